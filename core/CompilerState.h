@@ -1,0 +1,103 @@
+#pragma once
+// All state of one compilation. There is one instance, reached through State();
+// every compiler routine reads and writes it there.
+//
+// The record is composed of sub-records, each declared in the header of the
+// subsystem that owns it; scalar members that belong to the driver live here.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/DeviceInfo.h"
+#include "core/StatementBuffer.h"
+#include "core/SymbolTables.h"
+#include "core/TextList.h"
+#include "core/Types.h"
+#include "declarations/DeclareSettings.h"
+#include "emit/EmitState.h"
+#include "library/LibraryFlags.h"
+
+// The seven counters that number compiler-made labels.
+struct InternalLabelCounters {
+  std::uint32_t general = 1;     // bc@LL db@lb so@lb fr@lb nx@lb Pb@lb sk@lb Dat@end
+  std::uint32_t jumpTables = 1;  // jp@lb b@lb Je@lb Le@lb Ld@lb l@lb lk@lb lk@lp us@lb
+  std::uint32_t operators = 1;   // E@LB D@LB M@LB Sl@lb Sr@lb P@LB GB@LB
+  std::uint32_t comparisons = 1; // cp@lb P@LB
+  std::uint32_t negation = 1;    // n@lb
+  std::uint32_t strings = 1;     // str@lb
+  std::uint32_t dataReading = 1; // Dat@rd
+};
+
+struct CompilerState {
+  // Text lists.
+  TextList FileBuffer;
+  TextList SourceList;
+  TextList AsmText;
+  TextList MessageList;
+  TextList StringDataText;
+
+  // File names derived at start-up.
+  std::string SourcePath, CompilerFolder, DefaultsFolder, ResultPath, AsmPath,
+      LibraryPath, AssemblerSourcePath, ShortSourceFolder;
+  bool ShortPathFlag = false;
+  bool RelativePathFlag = false;
+  std::string Banner;
+
+  // Driver.
+  std::uint8_t CompilePass = 1;
+  std::uint32_t LineIndex = 0;
+  std::uint32_t LineCount = 0;
+  bool CancelFlag = false;
+  bool ErrorsFlag = false;
+  bool AssemblerErrorFlag = false;
+  std::uint8_t AssemblerRan = 0;
+
+  // Diagnostics.
+  std::uint32_t ErrorCount = 0;
+  bool WarningsIssued = false;
+  std::string CurrentFileName;
+  std::uint32_t CurrentLineNumber = 0;
+  std::uint32_t CurrentFileNumber = 0;
+
+  // Device.
+  std::string DeviceName = "16F84";
+  bool DeviceChosen = false;
+  DeviceInfo Device;
+
+  bool StringConstantsFlag = false;
+  bool MisplacedCloserFlag = false;
+  bool RamOverflowFlag = false;
+  bool FloatHighMemoryFlag = false;
+  std::uint32_t CodeWordsUsed = 0;
+  std::int32_t UserRamBytes = 0;
+  std::int32_t SystemRamBytes = 0;
+  std::int32_t SystemBytesNeeded = 0;
+  std::uint32_t EdataCount = 0;
+  std::uint8_t FileNumberCounter = 1;
+  std::string LoaderMessage;
+
+  StatementBuffer Statement;
+
+  VariableTable Variables;
+  LabelTable Labels;
+  MacroTable Macros;
+  FileNameTable FileNames;
+  ResolvedOperand Resolved;
+
+  std::int32_t TemporaryDepth = 0;
+
+  DeclareSettings Declare;
+  LibraryRequestFlags Requests;
+  LibraryDisableFlags Disables;
+
+  EmitState Emit;
+  InternalLabelCounters Labelno;
+
+  std::array<std::string, 1024> EdataItemList;
+};
+
+// The one compilation's state.
+CompilerState& State();
+
+// Puts a fresh state in place (start of a run; tests).
+void ResetCompilerState();

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "core/CompilerState.h"
+
+TEST(CompilerState, FreshStateStartsInPassOneFor16F84) {
+  ResetCompilerState();
+  EXPECT_EQ(State().CompilePass, 1);
+  EXPECT_EQ(State().DeviceName, "16F84");
+  State().ErrorCount = 3;
+  ResetCompilerState();
+  EXPECT_EQ(State().ErrorCount, 0u);
+}
