@@ -3,4 +3,9 @@
 
 struct DeclareSettings {
   int XTAL = 4;
+  int WATCHDOG = 0;
+  int BANK_SELECT_SWITCH = 0;
+  int OPTIMISE_BIT_TEST = 0;
+  int REMINDERS = 1;
+  int WARNINGS = 1;
 };
