@@ -77,6 +77,7 @@ struct CompilerState {
   std::string LoaderMessage;
 
   StatementBuffer Statement;
+  std::int32_t KeywordClass = -1; // class of the last LookupKeyword (core/Lexicon.h)
 
   VariableTable Variables;
   LabelTable Labels;

@@ -6,5 +6,7 @@
 struct VariableTable {};
 struct LabelTable {};
 struct MacroTable {};
-struct FileNameTable {};
+struct FileNameTable {
+  std::vector<std::string> paths = std::vector<std::string>(50); // by file number; 0 unused
+};
 struct ResolvedOperand {};

@@ -1,0 +1,239 @@
+#include "core/Diagnostics.h"
+
+#include <cstdio>
+
+#include "core/CompilerState.h"
+#include "emit/RamBank.h"
+
+namespace {
+
+struct MessageRow {
+  ErrorCode code;
+  const char* text; // "<word>" marks where the caller's text goes
+};
+
+// Error messages by code. Codes 1 (the text itself) and 2 (syntax error) are
+// composed in ErrorMessage; codes without a row give an empty message.
+constexpr MessageRow kErrorRows[] = {
+    {3, "Comma missing, or command terminated incorrectly"},
+    {4, "Square opening bracket '[' missing"},
+    {5, "Square closing bracket ']' missing"},
+    {6, "Wavy opening bracket '{' missing"},
+    {7, "Wavy closing bracket '}' missing"},
+    {9, "This type of expression not supported in <word>"},
+    {10, "ARRAY variables not supported in <word>"},
+    {11, "<word> not supported with 12-bit core devices"},
+    {12, "Expressions not supported at this position"},
+    {13, "Arrays or Strings not allowed as a PIN declaration"},
+    {14, "'<word>' is a PROTECTED keyword used by the compiler or assembler, and cannot be used at this position"},
+    {15, "Variable or Value is Missing"},
+    {16, "<word> only supported on 16-bit core devices"},
+    {17, "<word> Missing"},
+    {18, "Leading parenthasis '(' missing"},
+    {19, "Closing parenthasis ')' missing"},
+    {20, "<word> PIN variable/value required"},
+    {21, "<word> is an unsupported variable type/value at this position"},
+    {22, "Array name is Missing"},
+    {23, "PICmicro device does not contain a USART"},
+    {24, "PICmicro device does not support USB"},
+    {25, "PICmicro device does not contain an MSSP module"},
+    {26, "Must be a BYTE ARRAY variable for STR"},
+    {27, "Must be a constant value for STR length"},
+    {28, "<word> macro call is only supported with 16-bit core devices"},
+    {32, "'<word>' Character String End Quote Missing"},
+    {33, "BYTE array too small for possible conversion. At least <word> elements required"},
+    {34, "Cannot use macro call <word> at this position"},
+    {40, "Floating Point <word> only available with 16-bit core devices"},
+    {42, "Inappropriate operation for a STRING type variable"},
+    {43, "Cannot force a BIT length for a value"},
+    {45, "Cannot force a FLOAT value to a labels's address"},
+    {46, "Must be a CONSTANT declaration for the amount of REPEATS"},
+    {47, "A Quoted character string is not supported at this position"},
+    {48, "Unsupported DIGIT operation"},
+    {49, "Unsupported DIVIDE operation"},
+    {50, "Unsupported MAXIMUM operation"},
+    {51, "Unsupported MINIMUM operation"},
+    {52, "Unsupported MODULUS operation"},
+    {53, "Unsupported MULTIPLY HIGH operation"},
+    {54, "Unsupported MULTIPLY MIDDLE operation"},
+    {55, "Unsupported SHIFT LEFT operation"},
+    {56, "Unsupported SHIFT RIGHT operation"},
+    {57, "Unsupported REVERSE operation"},
+    {58, "Curly end brace missing from macro call"},
+    {59, "<word> Macro must be wrapped in curly braces at this position"},
+    {60, "Arrays or Strings are not supported with the WAIT modifier"},
+    {61, "Floating point not supported with <word>"},
+    {62, "<word> modifier is not supported with this command"},
+    {63, "Arithmetic overflow in expression"},
+    {64, "Division by Zero error"},
+    {65, "Invalid Port for this device"},
+    {66, "Invalid String comparison"},
+    {67, "Variable '<word>' Declared earlier as a different type"},
+    {68, "Inline Commands not supported at this position"},
+    {70, "Quotes missing in <word> Declare"},
+    {71, "Invalid Cast for this type of variable"},
+    {72, "Bit number out of range for this type of variable"},
+    {73, "Unsupported extension for this type of variable"},
+    {74, "Cannot complement a FLOAT type value or variable"},
+    {75, "Invalid <word> modifier"},
+    {76, "<word> mnemonic only operates on BYTE variables"},
+    {77, "SIGN comparison on an unsigned variable"},
+    {78, "Extra Comma found"},
+    {79, "Command terminated incorrectly"},
+    {80, "ARRAY variables not supported within ARRAY variables"},
+    {81, "Cannot have more than 3 part expressions as an array's index"},
+    {82, "PICmicro Device only allows I2C Slave mode"},
+    {83, "Misplaced <word> command"},
+    {84, "Must be a CONSTANT value for the amount of shifts"},
+    {85, "Not Enough Pins for an LCD on this Device"},
+    {86, "Cannot display a <word> floating point value"},
+    {87, "Label names not supported at this position"},
+    {89, "Cannot display more than 8 remainder digits"},
+    {91, "No <word> on this PICmicro device"},
+    {92, "PICmicro device not compatible with <word>"},
+    {93, "<word> is not supported in this version of the compiler. Version 3.0 onwards only"},
+};
+
+// Warning messages by code; code 1 is the text itself.
+constexpr MessageRow kWarningRows[] = {
+    {30, "<word> is a two part mnemonic"},
+    {31, "<word> is a multi instruction macro"},
+    {35, "The inline command at this position will always return its result as a <word>"},
+    {44, "Cannot force a character string into set data lengths. Directive will be ignored"},
+    {69, "This DECLARE will overide previous Declares of the same type"},
+    {88, "Maximum amount of shifts is 16, you may need to split the variable"},
+};
+
+// Reminder messages by code; code 1 is the text itself.
+constexpr MessageRow kReminderRows[] = {
+    {30, "<word> is a two part mnemonic"},
+    {31, "<word> is a multi instruction macro"},
+    {35, "This comparison will always be carried out as a <word> variable"},
+    {36, "Make sure BYTE array or STRING <word> is large enough to accomodate the DECIMAL "
+         "conversion"},
+    {37, "Make sure BYTE array or STRING <word> is large enough to accomodate the BINARY "
+         "conversion"},
+    {38, "Make sure BYTE array or STRING <word> is large enough to accomodate the HEXADECIMAL "
+         "conversion"},
+    {39, "Floating Point <word> only available with 16-bit core devices. Switching to QUIRN "
+         "COMPATIBLE (8-bit integer only) mode"},
+    {40, "Floating Point <word> only available with 16-bit core devices"},
+    {41, "SIGN comparison on an unsigned variable. Two's compliment values will be operated on"},
+    {90, "Ensure that the assignment String is large enough to accomodate all the characters"},
+};
+
+// The row's text with the caller's text in place of "<word>".
+template <std::size_t N>
+std::string ComposeFromRows(const MessageRow (&rows)[N], ErrorCode code, std::string_view word) {
+  if (code == ERR_TEXT) return std::string(word);
+  for (const MessageRow& row : rows) {
+    if (row.code != code) continue;
+    std::string text = row.text;
+    static constexpr std::string_view kMark = "<word>";
+    if (auto at = text.find(kMark); at != std::string::npos) text.replace(at, kMark.size(), word);
+    return text;
+  }
+  return {};
+}
+
+// "[<n>]\tIn file [<file>]\t*** <message>! ***", the positioned tail of every kind.
+std::string PositionedTail(const std::string& message) {
+  const CompilerState& st = State();
+  return "[" + std::to_string(st.CurrentLineNumber + 1) + "]\tIn file [" + st.CurrentFileName +
+         "]\t*** " + message + "! ***";
+}
+
+// Ends the statement: every scanner routine then sees the end of the line.
+void EndLine() {
+  StatementBuffer& sb = State().Statement;
+  sb.cursor = sb.lineLength;
+}
+
+// Records an error in the given pass; shared by ReportError and ReportLateError.
+void RecordError(std::uint8_t pass, ErrorCode code, std::string_view text) {
+  EndLine();
+  CompilerState& st = State();
+  if (st.CompilePass != pass || st.Statement.lineHasError) return;
+  if (st.ErrorCount >= kMaxRecordedErrors) return;
+  st.Statement.lineHasError = true;
+  ++st.ErrorCount;
+  if (code == ERR_FREE_TEXT)
+    st.MessageList.push_back("\t*** " + std::string(text) + " ***");
+  else
+    st.MessageList.push_back("Error at Line " + PositionedTail(ErrorMessage(code, text)));
+}
+
+}  // namespace
+
+std::string ErrorMessage(ErrorCode code, std::string_view text) {
+  if (code == ERR_SYNTAX)
+    return text.empty() ? std::string("General Syntax Error") : std::string(text) + " Syntax Error";
+  return ComposeFromRows(kErrorRows, code, text);
+}
+
+std::string WarningMessage(ErrorCode code, std::string_view text) {
+  return ComposeFromRows(kWarningRows, code, text);
+}
+
+std::string ReminderMessage(ErrorCode code, std::string_view text) {
+  return ComposeFromRows(kReminderRows, code, text);
+}
+
+void ReportError(ErrorCode code, std::string_view text) { RecordError(3, code, text); }
+
+void ReportErrorCode(ErrorCode code) { ReportError(code, {}); }
+
+void ReportLateError(std::string_view text) { RecordError(4, ERR_FREE_TEXT, text); }
+
+void ReportWarning(ErrorCode code, std::string_view text) {
+  CompilerState& st = State();
+  if (st.Declare.WARNINGS == 0) {
+    st.WarningsIssued = false;
+    return;
+  }
+  st.WarningsIssued = true;
+  if (st.CompilePass != 3 || st.Statement.lineHasError) return;
+  if (code == ERR_FREE_TEXT)
+    st.MessageList.push_back("\tWarning!\t*** " + std::string(text) + " ***");
+  else
+    st.MessageList.push_back("Warning! Line " + PositionedTail(WarningMessage(code, text)));
+}
+
+void ReportReminder(ErrorCode code, std::string_view text) {
+  CompilerState& st = State();
+  if (st.Declare.REMINDERS == 0 || st.CompilePass != 4 || st.Statement.lineHasError) return;
+  if (code == ERR_FREE_TEXT)
+    st.MessageList.push_back("\tReminder!\t*** " + std::string(text) + " ***");
+  else
+    st.MessageList.push_back("Reminder! Line " + PositionedTail(ReminderMessage(code, text)));
+}
+
+void EmitLine(std::string_view text) {
+  CompilerState& st = State();
+  if (st.CompilePass == 4) st.AsmText.emplace_back(text);
+}
+
+void EmitLabelLine(std::string_view text) {
+  EmitLine(text);
+  ResetRamBank();
+}
+
+void EmitSourceLineLabel() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (st.Declare.REMARKS == 0 || !sb.newLine) return;
+  std::string line = sb.writtenText.substr(0, sb.lineLength);
+  for (char& c : line)
+    if (c == '\t') c = ' ';
+  std::size_t first = 0;
+  while (first < line.size() && static_cast<unsigned char>(line[first]) <= ' ') ++first;
+  line.erase(0, first);
+  char number[16];
+  std::snprintf(number, sizeof number, "%06u", static_cast<unsigned>(st.CurrentLineNumber + 1));
+  const std::string& path = st.CurrentFileName;
+  std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  EmitLine("F" + std::to_string(st.CurrentFileNumber) + "_" + number + " equ $ ; in [" + name +
+           "] " + line);
+  sb.newLine = false;
+}

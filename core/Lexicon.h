@@ -1,0 +1,44 @@
+#pragma once
+// The keyword lexicon: every word the BASIC dialect reserves, with the token
+// number the rest of the compiler acts on and the class of the word.
+//
+//   LookupKeyword(word)   token 0..367, or -1; stores the class in
+//                         State().KeywordClass (-1 when no keyword)
+//   IsReservedWord(word)  the word may not be used as a name
+//   KeywordSpellings()    the whole table (for tests and listings)
+//
+// Words are matched exactly and case-sensitively: callers pass upper-cased
+// words from the scanner. PUSH and POP are keywords on the 16-bit core only.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Classes of keywords, as stored in State().KeywordClass.
+enum KeywordClassValue : std::int32_t {
+  KC_NONE = -1,       // not a keyword
+  KC_STATEMENT = 0,   // statements, directives, declarations, setting names, type words
+  KC_FUNCTION = 1,    // value functions
+  KC_SPECIAL = 3,     // DWORD, STRING, FILE_REF, WARNINGS, REMINDERS, LABEL_BANK_RESETS
+  KC_ASSEMBLER = 6,   // assembler-level words, PRM_n, QUIRN_*
+  KC_MODIFIER = 7,    // DEC, HEX, BIN families, REP, WAIT
+};
+
+// Token of a word that is not a keyword.
+inline constexpr std::int32_t kNoKeyword = -1;
+
+struct KeywordSpelling {
+  const char* spelling;
+  std::int32_t token;
+  std::int32_t keywordClass;
+};
+
+// Returns the word's token, or -1; stores its class in State().KeywordClass.
+std::int32_t LookupKeyword(std::string_view word);
+
+// True when the word may not name a variable, constant, label or macro: the
+// tokens of MAX, MIN and REV, and every word of class 0, 3 or 6. Leaves the
+// word's class stored, as LookupKeyword does.
+bool IsReservedWord(std::string_view word);
+
+// Every spelling of the lexicon, grouped by class.
+std::span<const KeywordSpelling> KeywordSpellings();

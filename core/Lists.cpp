@@ -1,0 +1,171 @@
+#include "core/Lists.h"
+
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+#include "core/SourceLine.h"
+
+namespace {
+
+StatementBuffer& Buffer() { return State().Statement; }
+
+// The file and line that messages name.
+struct SourcePosition {
+  std::uint32_t fileNumber;
+  std::string fileName;
+  std::uint32_t lineNumber;
+};
+
+SourcePosition CurrentPosition() {
+  const CompilerState& st = State();
+  return {st.CurrentFileNumber, st.CurrentFileName, st.CurrentLineNumber};
+}
+
+void SetPosition(const SourcePosition& p) {
+  CompilerState& st = State();
+  st.CurrentFileNumber = p.fileNumber;
+  st.CurrentFileName = p.fileName;
+  st.CurrentLineNumber = p.lineNumber;
+}
+
+// Carries the statement on to the next non-empty source line when the comma
+// just consumed is followed by a lone "_". Returns false when no line follows.
+bool ContinueAfterComma() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  PeekToken();
+  if (sb.lastWasQuoted || sb.wordBuffer != "_") return true;
+  SkipBlanksPeekChar();
+  ++sb.cursor;
+  CheckEndOfStatement();
+  const SourcePosition underscoreLine = CurrentPosition();
+  if (st.LineIndex + 1 < st.LineCount) {
+    ++st.LineIndex;
+    if (ReadSourceLine()) {
+      sb.cursor = 0;
+      return true;
+    }
+    // An empty line breaks the statement: skip the empty run, then report.
+    while (st.LineIndex + 1 < st.LineCount) {
+      ++st.LineIndex;
+      if (ReadSourceLine()) break;
+    }
+  }
+  // Report against the line that asked for the continuation, then leave the
+  // position on the last line loaded.
+  const SourcePosition lastLoaded = CurrentPosition();
+  SetPosition(underscoreLine);
+  ReportError(ERR_TEXT, "Command continuation error");
+  SetPosition(lastLoaded);
+  return false;
+}
+
+// Raises the step count of the list; past the limit the list is reported.
+bool CountListStep(bool result, unsigned limit) {
+  StatementBuffer& sb = Buffer();
+  if (sb.itemCount < 0xFFFF) ++sb.itemCount;
+  if (sb.itemCount > limit) {
+    ReportErrorCode(ERR_TERMINATED);
+    return false;
+  }
+  return result;
+}
+
+// The two bracketed list steppers, with their closing character.
+bool ExpectCommaOrClose(char closer) {
+  StatementBuffer& sb = Buffer();
+  char c = SkipBlanksPeekChar();
+  bool result;
+  if (c == ',') {
+    ++sb.cursor;
+    if (SkipBlanksPeekChar() == closer) {
+      ReportErrorCode(ERR_EXTRA_COMMA);
+      result = false;
+    } else {
+      result = ContinueAfterComma();
+    }
+  } else if (c == closer || !sb.InsideLine()) {
+    result = true;
+  } else {
+    ReportErrorCode(ERR_COMMA_MISSING);
+    result = false;
+  }
+  return CountListStep(result, kMaxBracketListSteps);
+}
+
+// Takes the next non-blank character when it is one of the two given.
+bool SkipEither(char a, char b) {
+  StatementBuffer& sb = Buffer();
+  char c = SkipBlanksPeekChar();
+  if (!sb.InsideLine() || (c != a && c != b)) return false;
+  ++sb.cursor;
+  return true;
+}
+
+}  // namespace
+
+bool ExpectComma() {
+  StatementBuffer& sb = Buffer();
+  if (SkipBlanksPeekChar() != ',') {
+    ReportErrorCode(ERR_COMMA_MISSING);
+    return false;
+  }
+  ++sb.cursor;
+  return ContinueAfterComma();
+}
+
+bool ExpectCommaOrEnd() {
+  StatementBuffer& sb = Buffer();
+  char c = SkipBlanksPeekChar();
+  bool result;
+  if (c == ',') {
+    ++sb.cursor;
+    result = ContinueAfterComma();
+  } else if (IsStatementEnd(c) || !sb.InsideLine()) {
+    result = true;
+  } else {
+    ReportErrorCode(ERR_COMMA_MISSING);
+    result = false;
+  }
+  return CountListStep(result, kMaxStatementListSteps);
+}
+
+bool ExpectCommaOrCloseBracket() { return ExpectCommaOrClose(']'); }
+bool ExpectCommaOrCloseParen() { return ExpectCommaOrClose(')'); }
+
+bool ExpectOpenBracket() {
+  StatementBuffer& sb = Buffer();
+  if (SkipBlanksPeekChar() == '[' && sb.InsideLine()) {
+    ++sb.cursor;
+    return true;
+  }
+  ReportErrorCode(ERR_OPEN_BRACKET);
+  return false;
+}
+
+bool CheckCloseBracket(char peeked) {
+  if (peeked == ']' && Buffer().InsideLine()) return true;
+  ReportErrorCode(ERR_CLOSE_BRACKET);
+  return false;
+}
+
+bool SkipOpenParen() { return SkipEither('(', '['); }
+bool SkipCloseParen() { return SkipEither(')', ']'); }
+
+bool CheckEndOfStatement() {
+  StatementBuffer& sb = Buffer();
+  SkipBlanksPeekChar();
+  sb.wordBuffer.clear();
+  for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
+    char c = sb.upperText[i];
+    if (c == ':' || c == ';' || c == '\'') break;
+    sb.wordBuffer += c;
+  }
+  if (sb.wordBuffer.empty()) return false;
+  const char* form = sb.wordBuffer.size() <= 2 ? "Unrecognised character ' "
+                                                : "Unrecognised characters ' ";
+  ReportError(ERR_TEXT, form + sb.wordBuffer + " '");
+  return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Steps between the arguments of a statement: commas, list separators,
+// brackets, the end-of-statement check, and the continuation of a statement
+// on the next source line after a comma followed by a lone "_".
+//
+// All work on State().Statement and return true on success. The list steppers
+// count their steps in itemCount, which the list's compiler sets to 0 first:
+//   ExpectCommaOrEnd           list ending at the statement end, 32767 steps
+//   ExpectCommaOrCloseBracket  list ending at ']', 255 steps
+//   ExpectCommaOrCloseParen    list ending at ')', 255 steps
+// None of them consumes the closing bracket or the statement end.
+
+bool ExpectComma();               // a comma (error 3 otherwise)
+bool ExpectCommaOrEnd();
+bool ExpectCommaOrCloseBracket();
+bool ExpectCommaOrCloseParen();
+bool ExpectOpenBracket();         // '[' (error 4 otherwise)
+bool CheckCloseBracket(char peeked); // peeked is ']' inside the line (error 5 otherwise)
+bool SkipOpenParen();             // takes '(' or '[' when present; no report
+bool SkipCloseParen();            // takes ')' or ']' when present; no report
+
+// True when something other than a comment or the next statement is left,
+// after reporting it as unrecognised; false when the statement is clean.
+bool CheckEndOfStatement();
+
+// Most steps of one list.
+inline constexpr unsigned kMaxStatementListSteps = 32767;
+inline constexpr unsigned kMaxBracketListSteps = 255;

@@ -1,0 +1,166 @@
+#include "core/Scanner.h"
+
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsValueStart(char c) { return IsDigit(c) || c == '"' || c == '$' || c == '%'; }
+bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || IsValueStart(c); }
+bool IsStatementEnd(char c) {
+  return c == '\0' || c == '\n' || c == '\r' || c == '\'' || c == ':' || c == ';';
+}
+bool IsDelimiterChar(char c) {
+  return c == '[' || c == '\\' || c == ']' || c == ',' || c == ';' || c == ':' || c == '=';
+}
+bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool IsAddOperatorChar(char c) { return c == '+' || c == '-'; }
+bool IsMulOperatorChar(char c) { return c == '*' || c == '/'; }
+bool IsAndOperatorChar(char c) { return c == '&'; }
+bool IsOrXorOperatorChar(char c) { return c == '|' || c == '^'; }
+bool IsShiftOperatorChar(char c) { return c == '<' || c == '>'; }
+bool IsBitwiseOperatorChar(char c) { return IsAndOperatorChar(c) || IsOrXorOperatorChar(c); }
+bool IsOperatorChar(char c) {
+  return IsAddOperatorChar(c) || IsMulOperatorChar(c) || IsBitwiseOperatorChar(c) ||
+         IsShiftOperatorChar(c) || c == '=';
+}
+
+namespace {
+
+StatementBuffer& Buffer() { return State().Statement; }
+
+// Everything outside '!'..'~' counts as blank for the readers.
+bool IsScannerBlank(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u < '!' || u > '~';
+}
+
+// Character sets of the token readers.
+bool IsTokenChar(char c) { return IsNameChar(c) || c == '#' || c == '-' || c == '~'; }
+bool IsDottedTokenChar(char c) { return IsTokenChar(c) || c == '.'; }
+bool IsPeekWordChar(char c) { return IsLetter(c) || c == '_' || c == '$'; }
+bool IsLetterWordChar(char c) { return IsLetter(c) || c == '$'; }
+bool IsRestStop(char c) {
+  return c == '\0' || c == '\r' || c == '\n' || c == ':' || c == ';' || c == '\'';
+}
+
+// Copies characters of the upper-cased line from the cursor into wordBuffer
+// while they belong to the set; the first other character stays unread.
+template <typename CharSet>
+void TakeWhile(CharSet inSet) {
+  StatementBuffer& sb = Buffer();
+  while (sb.InsideLine() && inSet(sb.Current())) sb.wordBuffer += sb.upperText[sb.cursor++];
+}
+
+// The common steps of the token readers.
+template <typename CharSet>
+void ReadTokenOf(CharSet inSet, bool peek) {
+  StatementBuffer& sb = Buffer();
+  const std::uint32_t start = sb.cursor;
+  SkipBlanksPeekChar();
+  sb.wordBuffer.clear();
+  if (!ReadQuotedString()) TakeWhile(inSet);
+  if (peek) sb.cursor = start;
+}
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+char SkipBlanksPeekChar() {
+  StatementBuffer& sb = Buffer();
+  if (!sb.InsideLine()) return '\0';
+  std::uint32_t i = sb.cursor;
+  while (i < sb.lineLength && IsScannerBlank(sb.upperText[i])) ++i;
+  if (i == sb.lineLength) {
+    sb.cursor = sb.lineLength - 1;
+    return ' ';
+  }
+  sb.cursor = i;
+  return sb.upperText[i];
+}
+
+bool ReadQuotedString() {
+  StatementBuffer& sb = Buffer();
+  sb.quotedLength = 0;
+  sb.lastWasQuoted = false;
+  if (sb.Current() != '"') return false;
+  sb.wordBuffer.clear();
+  std::uint32_t i = sb.cursor + 1;
+  bool closed = false;
+  while (i < sb.lineLength) {
+    char c = sb.writtenText[i];
+    if (c == '"') {
+      closed = true;
+      break;
+    }
+    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) {
+      c = sb.writtenText[i + 1];
+      ++i;
+    }
+    sb.wordBuffer += c;
+    ++i;
+  }
+  if (closed) {
+    sb.cursor = i + 1;
+  } else {
+    ReportError(ERR_TEXT, "End Quote missing");  // leaves the cursor at the end of the line
+  }
+  const std::size_t count = sb.wordBuffer.size();
+  if (count > kMaxQuotedLength)
+    ReportError(ERR_TEXT, "Too many characters in the quoted string. Maximum is 200");
+  sb.quotedLength = static_cast<std::uint16_t>(count);
+  sb.lastWasQuoted = true;
+  if (count == 1) {
+    sb.wordBuffer = std::to_string(static_cast<unsigned char>(sb.wordBuffer[0]));
+    SkipBlanksPeekChar();
+  } else if (count == 0) {
+    sb.wordBuffer = "32";
+    SkipBlanksPeekChar();
+  }
+  return true;
+}
+
+void ReadToken() { ReadTokenOf(IsTokenChar, false); }
+void ReadTokenWithDots() { ReadTokenOf(IsDottedTokenChar, false); }
+void PeekToken() { ReadTokenOf(IsDottedTokenChar, true); }
+void PeekWord() { ReadTokenOf(IsPeekWordChar, true); }
+
+void ReadLetterWord() {
+  SkipBlanksPeekChar();
+  Buffer().wordBuffer.clear();
+  TakeWhile(IsLetterWordChar);
+}
+
+void ReadRestOfStatement() {
+  StatementBuffer& sb = Buffer();
+  SkipBlanksPeekChar();
+  sb.wordBuffer.clear();
+  if (ReadQuotedString()) return;
+  while (sb.InsideLine() && !IsRestStop(sb.writtenText[sb.cursor]))
+    sb.wordBuffer += sb.writtenText[sb.cursor++];
+}
+
+bool LoadStatementText(std::string_view text) {
+  StatementBuffer& sb = Buffer();
+  std::size_t first = 0;
+  while (first < text.size() && IsTrimmed(text[first])) ++first;
+  sb.rawText.assign(text.substr(first));
+  std::size_t last = text.size();
+  while (last > first && IsTrimmed(text[last - 1])) --last;
+  std::string_view line = text.substr(first, last - first);
+  if (line.size() > kMaxLineLength) {
+    line = line.substr(0, kMaxLineLength);
+    ReportWarning(ERR_TEXT,
+                  "Line longer than 250 characters. Any characters after 250 will be ignored");
+  }
+  sb.writtenText.assign(line);
+  sb.upperText = sb.writtenText;
+  for (char& c : sb.upperText)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  sb.lineLength = static_cast<std::uint32_t>(line.size());
+  return sb.lineLength > 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The line scanner: character classes and the token readers that every
+// statement compiler uses to read the rest of its statement from
+// State().Statement (core/StatementBuffer.h).
+//
+// A reader skips blanks, takes one token into wordBuffer and leaves the cursor
+// on the first character it did not take; the peeking readers put the cursor
+// back. Quoted strings know the escapes \" and \\, hold at most 200 characters,
+// and a one-character string reads as the decimal code of its character, the
+// empty string as 32.
+#include <string_view>
+
+// Character classes. Letters are ASCII A-Z and a-z only.
+bool IsValueStart(char c);         // digit " $ %
+bool IsNameStart(char c);          // letter or _
+bool IsNameChar(char c);           // IsNameStart or IsValueStart
+bool IsStatementEnd(char c);       // NUL LF CR ' : ;
+bool IsDelimiterChar(char c);      // [ \ ] , ; : =
+bool IsBlankChar(char c);          // blank or tab
+bool IsAddOperatorChar(char c);    // + -
+bool IsMulOperatorChar(char c);    // * /
+bool IsAndOperatorChar(char c);    // &
+bool IsOrXorOperatorChar(char c);  // | ^
+bool IsShiftOperatorChar(char c);  // < >
+bool IsBitwiseOperatorChar(char c);// & | ^
+bool IsOperatorChar(char c);       // + - * / & | ^ < > =
+bool IsLetter(char c);             // A-Z a-z
+bool IsDigit(char c);              // 0-9
+
+// Readers; all work on State().Statement.
+char SkipBlanksPeekChar();   // next non-blank character, not consumed; NUL at the end
+bool ReadQuotedString();     // a quoted string at the cursor into wordBuffer
+void ReadToken();            // name characters, # - ~
+void ReadTokenWithDots();    // as ReadToken, and .
+void PeekToken();            // as ReadTokenWithDots; the cursor stays
+void PeekWord();             // letters _ $; the cursor stays
+void ReadLetterWord();       // letters $; no quoted string
+void ReadRestOfStatement();  // the as-written text up to NUL CR LF : ; '
+
+// Puts a line's text into the buffer: rawText keeps it (leading blanks
+// removed), the scanned copies hold it trimmed of blanks and control
+// characters at both ends, cut to 250 characters with a warning. The cursor
+// and the flags are left to the caller. Returns true when the line has text.
+bool LoadStatementText(std::string_view text);
