@@ -14,7 +14,7 @@ void ResetRamBank() {
     // The bank bits live in FSR on the 12-bit core and in STATUS on the 14-bit core.
     const std::string reg = st.Device.CORE == CORE_12 ? "FSR" : "STATUS";
     if (bank & 1) EmitLine("\tBcf " + reg + ",5");
-    if (bank & 2) EmitLine("\tBcf " + reg + ",6");
+    if (st.Device.ACTUAL_BANKS > 1 && (bank & 2)) EmitLine("\tBcf " + reg + ",6");
   }
   st.Emit.BankCache = 0;
   if (bank != 0) EmitLine("ram_bank = 0");
