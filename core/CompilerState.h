@@ -15,6 +15,7 @@
 #include "core/Types.h"
 #include "declarations/DeclareSettings.h"
 #include "emit/EmitState.h"
+#include "expressions/ExpressionState.h"
 #include "library/LibraryFlags.h"
 
 // The seven counters that number compiler-made labels.
@@ -84,8 +85,13 @@ struct CompilerState {
   MacroTable Macros;
   FileNameTable FileNames;
   ResolvedOperand Resolved;
+  LiteralValues Literals;
+  ArrayIndexState ArrayIndex;
 
   std::int32_t TemporaryDepth = 0;
+  std::string TemporaryName; // the expression temporary made last
+
+  ExpressionState Expr;
 
   DeclareSettings Declare;
   LibraryRequestFlags Requests;

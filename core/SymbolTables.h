@@ -1,12 +1,188 @@
 #pragma once
-// Variable, label, macro and file-name tables.
+// Variable, label, macro and file-name tables, and the resolver's answer.
+//
+// The tables keep the order and the first-match rules of fixed-size slot
+// tables; hash indexes behind them only speed up the lookups.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-struct VariableTable {};
-struct LabelTable {};
-struct MacroTable {};
-struct FileNameTable {
-  std::vector<std::string> paths = std::vector<std::string>(50); // by file number; 0 unused
+// Kind column of a VariableTable row: drives RAM allocation and the variable
+// definitions.
+enum SymbolKind : std::uint8_t {
+  SK_PREDEFINED = 1,          // device register or reserved name
+  SK_USER = 2,                // user variable that takes RAM
+  SK_SYSTEM_FIXED = 3,        // fixed system variable, expression temporary
+  SK_SYSTEM = 4,              // other compiler system variable
+  SK_CONSTANT = 5,            // constant, EDATA label
+  SK_ALIAS = 6,               // alias or bit of a variable; takes no RAM
+  SK_BYTE_ARRAY = 8,          // BYTE array head row
+  SK_WORD_ARRAY = 9,          // WORD array head row
+  SK_WORD_ARRAY_HIGH = 10,    // WORD array high row nameH
+  SK_BYTE_ELEMENT = 16,       // BYTE array element name#i
+  SK_WORD_ELEMENT = 17,       // WORD array element name#i, name#iH
+  SK_AT = 19,                 // variable at a fixed address, and its bytes
+  SK_BYTE_ARRAY_AT = 21,      // BYTE array at a fixed address, head row
+  SK_WORD_ARRAY_AT = 22,      // WORD array at a fixed address, head row
+  SK_WORD_ARRAY_AT_HIGH = 23, // its high row
+  SK_BYTE_ELEMENT_AT = 29,    // BYTE array at a fixed address, element rows
+  SK_WORD_ELEMENT_AT = 30,    // WORD array at a fixed address, element rows
+  SK_NO_LIST = 32,            // NO_LIST variable
+  SK_NO_LIST_CONSTANT = 33,   // NO_LIST constant
+  SK_CONTEXT = 59,            // context-save variable
+  SK_USB = 60,                // USB variable
 };
-struct ResolvedOperand {};
+
+// One symbol.
+struct VariableRow {
+  std::string name;        // as mangled
+  std::string text;        // assembler name, alias target or constant text
+  std::int32_t value = 0;  // RAM address, register address or constant value
+  std::uint8_t type = 0;   // TypeCode
+  std::uint16_t size = 0;  // element count, or bit number of a BIT row
+  std::uint8_t kind = 0;   // SymbolKind
+  std::uint8_t flag = 0;   // 1 on the main row of a user's declaration
+};
+
+// Variables, constants, aliases, registers and system variables, in the order
+// they were added (RAM allocation may reorder them through Rows()).
+class VariableTable {
+public:
+  static constexpr std::size_t kCapacity = 5000;
+
+  std::size_t Count() const { return rows_.size(); }
+  bool Full() const { return rows_.size() >= kCapacity; }
+  const VariableRow& operator[](std::size_t i) const { return rows_[i]; }
+  // Row i for changing any column but the name (use Rename for that).
+  VariableRow& Row(std::size_t i) { return rows_[i]; }
+  void Rename(std::size_t i, const std::string& name);
+  // All rows, for reordering; the name index is rebuilt on the next lookup.
+  std::vector<VariableRow>& Rows();
+  const std::vector<VariableRow>& Rows() const { return rows_; }
+
+  // Appends a row; false (nothing added) when the table is full.
+  bool Append(VariableRow row);
+  // Index of the first row carrying exactly this name, or -1.
+  int Find(const std::string& name) const;
+  // Empties the table (the pending declaration is left alone).
+  void Clear();
+
+  // The pending declaration: with the ResolvedOperand's type, size and text,
+  // what AddVariable and AddFixedRow build a row from.
+  std::uint32_t NextRamAddress = 0;  // next free RAM address
+  std::int32_t PendingFixedValue = 0; // value of a row that takes no RAM
+
+private:
+  void Reindex() const;
+  std::vector<VariableRow> rows_;
+  mutable std::unordered_map<std::string, std::size_t> index_;
+  mutable bool indexStale_ = false;
+};
+
+// Program labels, collected in pass 1, with the line numbers of duplicates.
+class LabelTable {
+public:
+  static constexpr std::size_t kCapacity = 1000;
+  static constexpr std::size_t kDuplicateCapacity = 200;
+  static constexpr std::size_t kMaxNameLength = 32;
+
+  std::size_t Count() const { return names_.size(); }
+  bool Full() const { return names_.size() >= kCapacity; }
+  const std::string& operator[](std::size_t i) const { return names_[i]; }
+  bool Contains(const std::string& name) const { return index_.count(name) != 0; }
+  // Adds a name not yet held; false when the table is full.
+  bool Add(const std::string& name);
+  // Records the line (counted from 1) of a label met again; false when full.
+  bool AddDuplicateLine(std::uint32_t line);
+  const std::vector<std::uint32_t>& DuplicateLabelLines() const { return duplicates_; }
+  void Clear();
+
+private:
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<std::uint32_t> duplicates_;
+};
+
+// One macro name with its return type and called flag.
+struct MacroEntry {
+  std::string name;
+  std::uint8_t returnType = 0; // TypeCode, set by the macro definition
+  bool called = false;
+};
+
+// Macro names, collected in pass 1.
+class MacroTable {
+public:
+  static constexpr std::size_t kCapacity = 300;
+
+  std::size_t Count() const { return entries_.size(); }
+  bool Full() const { return entries_.size() >= kCapacity; }
+  const MacroEntry& operator[](std::size_t i) const { return entries_[i]; }
+  MacroEntry& Entry(std::size_t i) { return entries_[i]; }
+  // Slot of the name, or -1.
+  int Find(const std::string& name) const;
+  // Adds a name not yet held; false when the table is full.
+  bool Add(const std::string& name);
+  void Clear();
+
+  std::uint8_t CurrentMacroType = 1; // return type of the macro found last
+
+private:
+  std::vector<MacroEntry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Source file paths by file number (1 = main source; entry 0 holds nothing).
+struct FileNameTable {
+  static constexpr std::size_t kCapacity = 50;
+  std::array<std::string, kCapacity> paths;
+  // The path of a file number; empty for a number outside the table.
+  const std::string& Get(std::size_t number) const;
+  // Stores a path; false for a number outside the table.
+  bool Set(std::size_t number, const std::string& path);
+  void Clear() { paths.fill(std::string()); }
+};
+
+// What the operand resolver and the variable lookup leave for their caller;
+// declarers also fill type, size and text before inserting a row.
+struct ResolvedOperand {
+  std::uint8_t type = 0;     // TypeCode
+  std::int32_t value = 0;    // address or value of a row found
+  std::uint32_t size = 0;    // element count, string length or bit number
+  std::string text;          // assembler text or constant text
+  std::string sourceName;    // table name of the row found last
+};
+
+// Outputs of the literal converters, read right after the call.
+struct LiteralValues {
+  // The four bytes of the float constant encoded last, in Microchip's 32-bit
+  // order: exponent; sign with mantissa bits 22-16; bits 15-8; bits 7-0.
+  std::array<std::uint32_t, 4> floatBytes{};
+  std::array<std::string, 4> floatByteTexts{"0", "0", "0", "0"};
+  // ParseConstantValue's value in pieces.
+  std::string ParsedValueText;        // decimal, negative when bit 31 is set
+  std::uint32_t ParsedHighValue = 0;  // value >> 8
+  std::uint32_t ParsedLowValue = 0;   // value & 255
+  std::string ParsedHighText;
+  std::string ParsedLowText;
+};
+
+// What the array index parser found for the index it read last.
+enum ArrayIndexKindCode : std::uint8_t {
+  AIK_BYTE = 0,
+  AIK_WORD = 1,
+  AIK_DWORD = 4,
+  AIK_BIT = 8,
+  AIK_EXPRESSION = 9, // computed into W
+  AIK_CONSTANT = 11,
+  AIK_FLOAT = 22,
+};
+
+struct ArrayIndexState {
+  std::string name = "ZQ0"; // ArrayIndexName
+  std::uint8_t kind = AIK_BYTE;
+  std::uint8_t bit = 0;
+};

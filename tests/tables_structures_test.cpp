@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "core/CompilerState.h"
+
+TEST(VariableTableRows, FirstRowOfANameWinsAndReorderingKeepsLookupsRight) {
+  VariableTable t;
+  t.Append({"_A", "_A", 32, 0, 0, SK_USER, 1});
+  t.Append({"B2", "B2", 33, 0, 0, SK_USER, 1});
+  t.Append({"_A", "_A", 99, 0, 0, SK_USER, 1});
+  EXPECT_EQ(t.Find("_A"), 0);
+  EXPECT_EQ(t.Find("A"), -1);
+  std::swap(t.Rows()[0], t.Rows()[1]);
+  EXPECT_EQ(t.Find("B2"), 0);
+  EXPECT_EQ(t.Find("_A"), 1);
+  t.Rename(0, "C3");
+  EXPECT_EQ(t.Find("B2"), -1);
+  EXPECT_EQ(t.Find("C3"), 0);
+  t.Clear();
+  EXPECT_EQ(t.Count(), 0u);
+  EXPECT_EQ(t.Find("_A"), -1);
+}
+
+TEST(VariableTableRows, RefusesRowsBeyondItsCapacity) {
+  VariableTable t;
+  for (std::size_t i = 0; i < VariableTable::kCapacity; ++i)
+    ASSERT_TRUE(t.Append({"V" + std::to_string(i), "", 0, 0, 0, SK_USER, 0}));
+  EXPECT_TRUE(t.Full());
+  EXPECT_FALSE(t.Append({"EXTRA", "", 0, 0, 0, SK_USER, 0}));
+  EXPECT_EQ(t.Find("EXTRA"), -1);
+  EXPECT_EQ(t.Find("V4999"), 4999);
+}
+
+TEST(LabelAndMacroTables, KeepFirstSlotAndStopAtCapacity) {
+  LabelTable labels;
+  for (std::size_t i = 0; i < LabelTable::kCapacity; ++i)
+    ASSERT_TRUE(labels.Add("L" + std::to_string(i)));
+  EXPECT_TRUE(labels.Add("L5")); // already held
+  EXPECT_FALSE(labels.Add("ONE_TOO_MANY"));
+  EXPECT_FALSE(labels.Contains("ONE_TOO_MANY"));
+  EXPECT_EQ(labels[5], "L5");
+  for (std::size_t i = 0; i < LabelTable::kDuplicateCapacity; ++i)
+    ASSERT_TRUE(labels.AddDuplicateLine(static_cast<std::uint32_t>(i + 1)));
+  EXPECT_FALSE(labels.AddDuplicateLine(999));
+  EXPECT_EQ(labels.DuplicateLabelLines().size(), LabelTable::kDuplicateCapacity);
+
+  MacroTable macros;
+  for (std::size_t i = 0; i < MacroTable::kCapacity; ++i)
+    ASSERT_TRUE(macros.Add("M" + std::to_string(i)));
+  EXPECT_FALSE(macros.Add("M300"));
+  EXPECT_EQ(macros.Find("M7"), 7);
+  EXPECT_EQ(macros.Find("M300"), -1);
+}
+
+TEST(FileNameTableSlots, HoldFiftyNumberedPaths) {
+  FileNameTable files;
+  EXPECT_TRUE(files.Set(1, "/p/MAIN.BAS"));
+  EXPECT_TRUE(files.Set(49, "/p/INC48.BAS"));
+  EXPECT_FALSE(files.Set(50, "/p/TOO_MANY.BAS"));
+  EXPECT_EQ(files.Get(1), "/p/MAIN.BAS");
+  EXPECT_EQ(files.Get(50), "");
+}
