@@ -1,0 +1,54 @@
+#pragma once
+// Runs the PIC assembler (gpasm, from gputils) on a generated .ASM file.
+//
+// gpasm works with the INC folder as its current folder and include path,
+// writes an error file, a listing (no cross reference), reports errors only,
+// matches symbols without regard to case, leaves macro expansions out of the
+// listing and reads plain numbers as decimal. Its own screen output is
+// discarded; it is never made quiet with -q, which would empty the error file.
+//
+// Its outputs lie beside the .ASM and carry lower-case extensions:
+// PROG.ASM gives PROG.err, PROG.lst, PROG.cod and, without errors, PROG.hex.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr const char* kAssemblerProgram = "gpasm";
+
+enum class AssemblerOutcome {
+  Finished,      // the assembler ran and ended (its error file tells how it went)
+  NotFound,      // no assembler program found
+  CouldNotStart, // found but it did not run
+  Interrupted,   // it was stopped by a signal before it finished; its files are not to be trusted
+};
+
+struct AssemblerRun {
+  AssemblerOutcome outcome = AssemblerOutcome::NotFound;
+  int exitStatus = -1;    // gpasm's own status: 0 clean, 1 errors
+  std::string asmPath;    // the absolute path gpasm was given
+  std::string message;    // what to tell the user when it did not run or finish
+};
+
+// The argument vector for one run (without the program name).
+std::vector<std::string> AssemblerArguments(const std::string& asmPath, const std::string& incFolder);
+
+// Assembles asmPath (made absolute first, since the assembler runs in the INC
+// folder; a relative incFolder is made absolute too). Stale .err and .lst
+// files of an earlier run are removed before the start. When the program is
+// missing, cannot be started or is stopped, the outcome says so and message
+// names the program looked for; the caller shows it (ProgressView::ShowMessage
+// or ShowMessageBox). program is the assembler to run (tests put a missing one
+// in).
+AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& incFolder,
+                                 const std::string& program = kAssemblerProgram);
+
+// The path of one of the assembler's outputs for asmPath, given its extension
+// in any case (".ERR", ".lst" ...): the .ASM's path with that extension in
+// lower case, as gpasm names it.
+std::string AssemblerOutputPath(const std::string& asmPath, const std::string& extension);
+
+// Counts the error lines of an error file's lines: those beginning "Er".
+int CountAssemblerErrorLines(const std::vector<std::string>& errorFileLines);
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// Whole-file text reading and writing, and file-name helpers.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Writes each line followed by a carriage return and a line feed, the line
+// ends of the result, assembler and library files. A line that itself holds
+// line breaks is written as it stands. Returns false when the file cannot be
+// written.
+bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Reads a text file into lines. A carriage return, a line feed or the pair
+// ends a line; a last line without an end still counts, and a final line end
+// adds no empty line. Returns false (and leaves lines empty) when the file
+// cannot be read.
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+// Splits text into lines by the rule of LoadTextLines.
+std::vector<std::string> SplitTextLines(const std::string& text);
+
+// Reads a whole file as bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+bool FileExists(const std::string& path);   // a regular file (or a link to one)
+bool FolderExists(const std::string& path);
+bool DeleteFile(const std::string& path);   // true when it is gone afterwards
+
+// Finds name in folder: the exact name when it exists, otherwise the one entry
+// whose name matches without regard to case (the first in name order when
+// several do). Returns the full path, or nothing.
+std::optional<std::string> FindFileNoCase(const std::string& folder, const std::string& name);
+
+// The folder of the running executable, without a trailing '/'.
+std::string ExecutableFolder();
+
+// The process's current folder, without a trailing '/'.
+std::string CurrentFolder();
+
+// The path made absolute against the current folder and tidied ("a/./b" is
+// "a/b"); it is returned unchanged when that fails.
+std::string AbsolutePath(const std::string& path);
+
+// Folder part of a path without the trailing '/' ("" when it has none).
+std::string FolderOf(const std::string& path);
+
+// Last component of a path.
+std::string FileNameOf(const std::string& path);
+
+// Extension of the last component, with its dot ("" when it has none).
+std::string ExtensionOf(const std::string& path);
+
+// Path with the extension of its last component replaced by extension (which
+// starts with a dot), or added when it has none.
+std::string ChangeExtension(const std::string& path, const std::string& extension);
+
+} // namespace platform

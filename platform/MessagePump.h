@@ -1,0 +1,31 @@
+#pragma once
+// Ctrl-C as the Cancel button, and the message pump that the loading and
+// compiling loops call once per line.
+//
+// The SIGINT handler does nothing but set a flag. PumpMessages, called from
+// the compiler's own thread, turns a set flag into the cancel action the
+// caller hands in, and keeps the progress view up to date.
+#include <functional>
+
+#include "platform/ProgressView.h"
+
+namespace platform {
+
+// Makes Ctrl-C (SIGINT) request a cancel instead of ending the program.
+// Returns false when the handler cannot be installed.
+bool InstallCancelHandler();
+
+// Puts back the default action of Ctrl-C.
+void RemoveCancelHandler();
+
+// What the handler does: mark a cancel request (tests call it directly).
+void RequestCancel();
+
+// True when a cancel was requested and not yet taken; taking it clears it.
+bool TakeCancelRequest();
+
+// One turn of the message pump: a pending cancel request runs cancelAction
+// once (on the caller's thread), then the view is redrawn if it changed.
+void PumpMessages(ProgressView& view, const std::function<void()>& cancelAction);
+
+} // namespace platform

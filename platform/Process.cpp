@@ -1,0 +1,158 @@
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// What the child reports through the status pipe when it fails before exec.
+struct ChildFailure {
+  int stage; // 1 changing folder, 2 redirecting, 3 exec
+  int error;
+};
+
+std::string DescribeFailure(const ChildFailure& failure, const ProcessRequest& request) {
+  std::string text = std::strerror(failure.error);
+  switch (failure.stage) {
+  case 1: return "cannot enter folder " + request.workingDirectory + ": " + text;
+  case 2: return "cannot redirect output: " + text;
+  default: return text;
+  }
+}
+
+// Retries a wait that a signal (Ctrl-C's handler, for one) interrupted.
+int WaitForChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+ssize_t ReadFully(int fd, void* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+} // namespace
+
+std::string FindProgram(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return Exists(program) ? program : std::string();
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (folder.empty()) folder = ".";
+    std::string candidate = folder + "/" + program;
+    if (IsExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+ProcessResult RunProcess(const ProcessRequest& request) {
+  ProcessResult result;
+  result.resolvedPath = FindProgram(request.program);
+  if (result.resolvedPath.empty()) {
+    result.outcome = ProcessOutcome::NotFound;
+    result.error = "not found";
+    return result;
+  }
+  result.outcome = ProcessOutcome::CouldNotStart;
+
+  // Everything the child needs is prepared before fork: after it the child
+  // may only make async-signal-safe calls.
+  std::vector<std::string> words;
+  words.reserve(request.arguments.size() + 1);
+  words.push_back(request.program);
+  words.insert(words.end(), request.arguments.begin(), request.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int output = request.outputFile.empty()
+                   ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                   : open(request.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int statusPipe[2] = {-1, -1};
+  if (input < 0 || output < 0 || pipe2(statusPipe, O_CLOEXEC) != 0) {
+    result.error = std::string("cannot prepare the process: ") + std::strerror(errno);
+    if (input >= 0) close(input);
+    if (output >= 0) close(output);
+    return result;
+  }
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    ChildFailure failure{0, 0};
+    if (!request.workingDirectory.empty() && chdir(request.workingDirectory.c_str()) != 0) {
+      failure = {1, errno};
+    } else if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
+      failure = {2, errno};
+    } else {
+      execv(result.resolvedPath.c_str(), argv.data());
+      failure = {3, errno};
+    }
+    ssize_t ignored = write(statusPipe[1], &failure, sizeof failure);
+    (void)ignored;
+    _exit(127);
+  }
+  close(input);
+  close(output);
+  close(statusPipe[1]);
+  if (pid < 0) {
+    result.error = std::string("cannot create a process: ") + std::strerror(errno);
+    close(statusPipe[0]);
+    return result;
+  }
+
+  // The pipe closes unread on a successful exec; a failure record means the
+  // program never ran.
+  ChildFailure failure{0, 0};
+  ssize_t got = ReadFully(statusPipe[0], &failure, sizeof failure);
+  close(statusPipe[0]);
+  int status = WaitForChild(pid);
+  if (got == static_cast<ssize_t>(sizeof failure)) {
+    result.error = DescribeFailure(failure, request);
+    return result;
+  }
+  if (status < 0) {
+    result.error = "lost track of the process";
+    return result;
+  }
+  if (WIFEXITED(status)) {
+    result.outcome = ProcessOutcome::Exited;
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.outcome = ProcessOutcome::Signalled;
+    result.signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+} // namespace platform

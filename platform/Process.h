@@ -1,0 +1,44 @@
+#pragma once
+// Starts another program with an argument vector (never through a shell) and
+// waits for it to end.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ProcessOutcome {
+  Exited,        // the program ran and ended; exitCode holds its status
+  Signalled,     // the program was ended by a signal; signal holds it
+  NotFound,      // no program of that name exists (on PATH or at the path given)
+  CouldNotStart, // it exists but could not be started (permissions, bad folder ...)
+};
+
+struct ProcessRequest {
+  std::string program;                // a bare name is looked up on PATH
+  std::vector<std::string> arguments; // without the program name itself
+  std::string workingDirectory;       // empty: the caller's current folder
+  std::string outputFile;             // stdout and stderr go here; empty: discarded
+};
+
+struct ProcessResult {
+  ProcessOutcome outcome = ProcessOutcome::NotFound;
+  int exitCode = -1;
+  int signal = 0;
+  std::string resolvedPath; // where the program was found
+  std::string error;        // why it could not start, for messages
+
+  bool ExitedWith(int code) const {
+    return outcome == ProcessOutcome::Exited && exitCode == code;
+  }
+};
+
+// Finds a program the way the shell would: a name holding '/' is taken as a
+// path, any other name is searched in the folders of PATH. Returns an empty
+// text when no executable file of that name exists.
+std::string FindProgram(const std::string& program);
+
+// Runs the program to its end. Standard input is always the null device, so a
+// program that waits for input cannot hang the caller.
+ProcessResult RunProcess(const ProcessRequest& request);
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// The compiler's progress display: the program's name, the device, the code and
+// variables used, a phase text and a percentage bar, drawn on standard error
+// and redrawn in place. It is drawn only when standard error is a terminal;
+// otherwise nothing but message boxes is written, so a run from a script or a
+// test stays quiet. What was drawn stays on screen at the end.
+#include <string>
+
+namespace platform {
+
+enum class ProgressColour { Plain, Blue, Lime, Red, Yellow };
+
+class ProgressView {
+public:
+  // Draws on file descriptor fd (standard error by default) when it is a
+  // terminal; forceDrawing draws whatever fd is (tests).
+  explicit ProgressView(int fd = 2, bool forceDrawing = false);
+  ProgressView(const ProgressView&) = delete;
+  ProgressView& operator=(const ProgressView&) = delete;
+
+  bool Drawing() const { return drawing_; }
+
+  void SetTitle(const std::string& text);
+  void SetProgramName(const std::string& text);
+  void SetDevice(const std::string& text);
+  void SetCodeUsed(const std::string& text);
+  void SetVariablesUsed(const std::string& text);
+  void SetPhase(const std::string& text);
+  void SetPhaseColour(ProgressColour colour);
+  void SetGaugeMaximum(long maximum);
+  void SetGaugeProgress(long progress);
+  void SetGaugeColour(ProgressColour colour);
+
+  const std::string& Phase() const { return phase_; }
+  long GaugeProgress() const { return gaugeProgress_; }
+  long GaugeMaximum() const { return gaugeMaximum_; }
+  int Percent() const;
+
+  // Redraws when what would be shown has changed (the bar counts in whole
+  // percent, so a redraw per source line costs nothing most of the time).
+  void Refresh();
+
+  // A message box of the original design: its text (whose "\r\n" and "\n\r"
+  // line breaks become plain line feeds) on standard error whether or not it
+  // is a terminal; a drawn view is drawn afresh beneath it.
+  void ShowMessage(const std::string& text);
+
+private:
+  std::string Render() const;
+  void Write(const std::string& text) const;
+
+  int fd_;
+  bool drawing_;
+  std::string title_ = "TAVRIN+ Compiler Ver 2.1.4";
+  std::string programName_, device_, codeUsed_, variablesUsed_;
+  std::string phase_ = "LOADING PROGRAM FILE";
+  ProgressColour phaseColour_ = ProgressColour::Blue;
+  ProgressColour gaugeColour_ = ProgressColour::Lime;
+  long gaugeMaximum_ = 100;
+  long gaugeProgress_ = 0;
+  std::string shown_; // what is on screen now
+  int shownLines_ = 0;
+};
+
+// A message box when no progress view exists: the text on standard error.
+void ShowMessageBox(const std::string& text);
+
+// The text of a message box as lines for a terminal: "\r\n", "\n\r", "\r" and
+// "\n" each become one line feed, and the text ends in one.
+std::string MessageBoxText(const std::string& text);
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+#include "tests/rig/TempDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(Files, SavesEveryLineWithCarriageReturnAndLineFeed) {
+  rig::TempDir dir;
+  std::string path = dir.File("list.txt");
+  ASSERT_TRUE(platform::SaveTextLines(path, {"first", "", "\tthird", "two\r\nlines"}));
+  EXPECT_EQ(platform::ReadWholeFile(path).value(), "first\r\n\r\n\tthird\r\ntwo\r\nlines\r\n");
+  ASSERT_TRUE(platform::SaveTextLines(path, {}));
+  EXPECT_EQ(platform::ReadWholeFile(path).value(), "");
+  EXPECT_FALSE(platform::SaveTextLines(dir.File("no-folder/x.txt"), {"a"}));
+}
+
+TEST(Files, LoadsLinesWhateverTheirEnds) {
+  struct Case { std::string text; Lines lines; };
+  const Case cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},
+      {"a\r\n\r\nb\n\nc", {"a", "", "b", "", "c"}},
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"\n", {""}},
+  };
+  rig::TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.Write("in.txt", c.text);
+    Lines lines{"stale"};
+    ASSERT_TRUE(platform::LoadTextLines(path, lines));
+    EXPECT_EQ(lines, c.lines) << "text: " << testing::PrintToString(c.text);
+  }
+  Lines lines{"stale"};
+  EXPECT_FALSE(platform::LoadTextLines(dir.File("absent.txt"), lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(platform::LoadTextLines(dir.Path(), lines));
+}
+
+TEST(Files, FindsANameWithoutRegardToCaseWhenTheExactOneIsAbsent) {
+  rig::TempDir dir;
+  dir.Write("Prog.bas", "");
+  dir.Write("REG_LD14.INC", "");
+  dir.Write("reg_ld14.inc", "");
+  EXPECT_EQ(platform::FindFileNoCase(dir.Path(), "Prog.bas"), dir.File("Prog.bas"));
+  EXPECT_EQ(platform::FindFileNoCase(dir.Path(), "PROG.BAS"), dir.File("Prog.bas"));
+  EXPECT_EQ(platform::FindFileNoCase(dir.Path(), "reg_ld14.inc"), dir.File("reg_ld14.inc"));
+  EXPECT_EQ(platform::FindFileNoCase(dir.Path(), "Reg_Ld14.Inc"), dir.File("REG_LD14.INC"));
+  EXPECT_EQ(platform::FindFileNoCase(dir.Path(), "OTHER.BAS"), std::nullopt);
+  EXPECT_EQ(platform::FindFileNoCase(dir.Path(), ""), std::nullopt);
+  EXPECT_EQ(platform::FindFileNoCase(dir.File("absent"), "PROG.BAS"), std::nullopt);
+}
+
+TEST(Files, NamePartsAndExtensions) {
+  EXPECT_EQ(platform::ChangeExtension("/a/prog.bas", ".QMR"), "/a/prog.QMR");
+  EXPECT_EQ(platform::ChangeExtension("/a.b/prog", ".ASM"), "/a.b/prog.ASM");
+  EXPECT_EQ(platform::ChangeExtension("prog.bas.txt", ".ASM"), "prog.bas.ASM");
+  EXPECT_EQ(platform::ChangeExtension("", ".QMR"), ".QMR");
+  EXPECT_EQ(platform::ExtensionOf("/a.b/prog.Bas"), ".Bas");
+  EXPECT_EQ(platform::ExtensionOf("/a.b/prog"), "");
+  EXPECT_EQ(platform::FolderOf("/a/b/prog.bas"), "/a/b");
+  EXPECT_EQ(platform::FolderOf("/prog.bas"), "/");
+  EXPECT_EQ(platform::FolderOf("prog.bas"), "");
+  EXPECT_EQ(platform::FileNameOf("/a/b/prog.bas"), "prog.bas");
+  EXPECT_EQ(platform::AbsolutePath("/a/./b/../c"), "/a/c");
+}
+
+TEST(Files, ExecutableFolderIsWhereTheTestBinaryLies) {
+  EXPECT_TRUE(platform::FileExists(platform::ExecutableFolder() + "/tavrin_tests"));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <thread>
+
+#include "platform/Files.h"
+#include "platform/MessagePump.h"
+#include "platform/Process.h"
+#include "tests/rig/TempDir.h"
+
+namespace {
+
+using platform::ProcessOutcome;
+using platform::ProcessRequest;
+using platform::RunProcess;
+
+std::string Output(const rig::TempDir& dir) { return platform::ReadWholeFile(dir.File("out")).value_or(""); }
+
+TEST(Process, PassesArgumentsAsTheyAreWithoutAShell) {
+  rig::TempDir dir;
+  ProcessRequest request{"printf", {"[%s]", "a b", "$HOME", "*", "x;y"}, "", dir.File("out")};
+  platform::ProcessResult result = RunProcess(request);
+  ASSERT_TRUE(result.ExitedWith(0)) << result.error;
+  EXPECT_EQ(Output(dir), "[a b][$HOME][*][x;y]");
+  EXPECT_EQ(result.resolvedPath.back(), 'f');
+}
+
+TEST(Process, RunsInTheGivenFolderAndReportsTheExitStatus) {
+  rig::TempDir dir;
+  ProcessRequest pwd{"pwd", {}, dir.Path(), dir.File("out")};
+  ASSERT_TRUE(RunProcess(pwd).ExitedWith(0));
+  EXPECT_EQ(Output(dir), platform::AbsolutePath(dir.Path()) + "\n");
+
+  EXPECT_TRUE(RunProcess({"false", {}, "", ""}).ExitedWith(1));
+  platform::ProcessResult killed = RunProcess({"sh", {"-c", "kill -TERM $$"}, "", ""});
+  EXPECT_EQ(killed.outcome, ProcessOutcome::Signalled);
+  EXPECT_EQ(killed.signal, SIGTERM);
+}
+
+TEST(Process, TellsNotFoundFromCouldNotStart) {
+  rig::TempDir dir;
+  EXPECT_EQ(RunProcess({"tavrin-no-such-program", {}, "", ""}).outcome, ProcessOutcome::NotFound);
+  EXPECT_EQ(RunProcess({dir.File("absent"), {}, "", ""}).outcome, ProcessOutcome::NotFound);
+
+  std::string plain = dir.Write("not-a-program", "text\n");
+  platform::ProcessResult notExecutable = RunProcess({plain, {}, "", ""});
+  EXPECT_EQ(notExecutable.outcome, ProcessOutcome::CouldNotStart);
+  EXPECT_FALSE(notExecutable.error.empty());
+
+  platform::ProcessResult badFolder = RunProcess({"true", {}, dir.File("no-folder"), ""});
+  EXPECT_EQ(badFolder.outcome, ProcessOutcome::CouldNotStart);
+  EXPECT_NE(badFolder.error.find("no-folder"), std::string::npos);
+}
+
+TEST(Process, ChildGetsNoInputToWaitFor) {
+  rig::TempDir dir;
+  // cat would wait for ever on a terminal; with the null device it ends at once.
+  EXPECT_TRUE(RunProcess({"cat", {}, "", dir.File("out")}).ExitedWith(0));
+  EXPECT_EQ(Output(dir), "");
+}
+
+TEST(Process, WaitSurvivesSignalsThatInterruptIt) {
+  ASSERT_TRUE(platform::InstallCancelHandler());
+  pthread_t waiter = pthread_self();
+  std::thread interrupter([waiter] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      pthread_kill(waiter, SIGINT);
+    }
+  });
+  platform::ProcessResult result = RunProcess({"sleep", {"0.4"}, "", ""});
+  interrupter.join();
+  platform::RemoveCancelHandler();
+  EXPECT_TRUE(result.ExitedWith(0)) << result.error;
+  EXPECT_TRUE(platform::TakeCancelRequest());
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/Files.h"
+#include "platform/MessagePump.h"
+#include "platform/ProgressView.h"
+#include "tests/rig/TempDir.h"
+
+namespace {
+
+// A view that draws into a file instead of a terminal.
+struct DrawnView {
+  rig::TempDir dir;
+  int fd = open(dir.File("screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  platform::ProgressView view{fd, true};
+  ~DrawnView() { close(fd); }
+  std::string Screen() const { return platform::ReadWholeFile(dir.File("screen")).value_or(""); }
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(ProgressView, DrawsNothingButMessagesWhenNotATerminal) {
+  rig::TempDir dir;
+  int fd = open(dir.File("screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  {
+    platform::ProgressView view(fd);
+    EXPECT_FALSE(view.Drawing());
+    view.SetPhase("COMPILING PASS 1");
+    view.ShowMessage("No BASIC File Loaded");
+  }
+  close(fd);
+  EXPECT_EQ(platform::ReadWholeFile(dir.File("screen")).value(), "No BASIC File Loaded\n");
+}
+
+TEST(ProgressView, ShowsTheFieldsAndRedrawsOnlyOnAChange) {
+  DrawnView drawn;
+  platform::ProgressView& view = drawn.view;
+  view.SetProgramName("BLINK.BAS");
+  view.SetDevice("16F877A");
+  view.SetPhase("COMPILING PASS 2");
+  view.SetGaugeMaximum(1000);
+  for (long line = 0; line <= 1000; ++line) view.SetGaugeProgress(line);
+  std::string screen = drawn.Screen();
+  EXPECT_NE(screen.find("BLINK.BAS"), std::string::npos);
+  EXPECT_NE(screen.find("16F877A"), std::string::npos);
+  EXPECT_NE(screen.find("COMPILING PASS 2"), std::string::npos);
+  EXPECT_NE(screen.find("] 100%"), std::string::npos);
+  EXPECT_NE(screen.find("] 57%"), std::string::npos);
+  // one redraw per whole percent, not one per line
+  EXPECT_LE(Count(screen, "COMPILING PASS 2"), 102u);
+  EXPECT_EQ(view.Percent(), 100);
+}
+
+TEST(ProgressView, MessageBoxesBecomeLinesBelowTheView) {
+  EXPECT_EQ(platform::MessageBoxText("Unable to Find gpasm\r\nMake sure"), "Unable to Find gpasm\nMake sure\n");
+  EXPECT_EQ(platform::MessageBoxText("Cannot find file 'X'. \n\rMake sure it is present"),
+            "Cannot find file 'X'. \nMake sure it is present\n");
+  EXPECT_EQ(platform::MessageBoxText("a\n\nb\n"), "a\n\nb\n");
+
+  DrawnView drawn;
+  drawn.view.SetPhase("CREATING MNEMONICS");
+  drawn.view.ShowMessage("Unable to Find gpasm");
+  std::string screen = drawn.Screen();
+  std::size_t message = screen.find("Unable to Find gpasm\n");
+  ASSERT_NE(message, std::string::npos);
+  // the view is drawn again beneath the message, without stepping back over it
+  std::string after = screen.substr(message);
+  EXPECT_NE(after.find("CREATING MNEMONICS"), std::string::npos);
+  EXPECT_EQ(after.find("\x1b["), after.find("\x1b[K"));
+}
+
+TEST(MessagePump, CtrlCBecomesOneCancelActionInThePump) {
+  DrawnView drawn;
+  int cancels = 0;
+  auto cancel = [&cancels] { ++cancels; };
+  platform::PumpMessages(drawn.view, cancel);
+  EXPECT_EQ(cancels, 0);
+
+  ASSERT_TRUE(platform::InstallCancelHandler());
+  raise(SIGINT); // the process lives on: the handler only marks the request
+  EXPECT_EQ(cancels, 0);
+  platform::PumpMessages(drawn.view, cancel);
+  platform::PumpMessages(drawn.view, cancel);
+  EXPECT_EQ(cancels, 1);
+  platform::RemoveCancelHandler();
+
+  platform::RequestCancel();
+  platform::PumpMessages(drawn.view, cancel);
+  EXPECT_EQ(cancels, 2);
+}
+
+} // namespace

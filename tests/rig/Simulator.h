@@ -1,0 +1,65 @@
+#pragma once
+// Runs an assembled program in gpsim (batch mode, one short process per run)
+// and reads back what the program left: RAM bytes by name, W, the cycle
+// counter, the program counter and port pins.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Assembly.h"
+
+namespace rig {
+
+struct SimRequest {
+  // Stop when execution reaches this label (before its instruction runs).
+  // Empty: run until maxCycles.
+  std::string stopAtLabel;
+  // Safety limit (and the end of a run without a label).
+  std::uint64_t maxCycles = 1'000'000;
+  // gpsim processor to load the program into; empty: the program's own
+  // device, or its stand-in when gpsim has no model of it (16F54 -> 16C54).
+  std::string processor;
+  // gpsim commands run after loading and before the run (stimuli, nodes,
+  // attach, frequency ...).
+  std::vector<std::string> setup;
+};
+
+struct SimResult {
+  bool ran = false;          // gpsim ran and answered the queries
+  bool reachedLabel = false; // the run stopped at stopAtLabel
+  bool wasReset = false;     // the device reset during the run (watchdog ...)
+  std::uint64_t cycles = 0;  // instruction cycles executed
+  unsigned w = 0;            // the W register
+  std::uint32_t pc = 0;
+  std::map<std::uint32_t, std::uint8_t> registers; // every implemented file register
+  SymbolTable symbols;
+  std::string output; // gpsim's whole output, for failure messages
+
+  // The byte at a file-register address; an unimplemented one is a test failure.
+  std::uint8_t At(std::uint32_t address) const;
+  // RAM by the names the program defines, lowest byte at name, the higher
+  // ones at name + "H", "HH", "HHH" (the compiler's layout) or, when those
+  // names do not exist, at the following addresses.
+  std::uint8_t Byte(const std::string& name) const;
+  std::uint16_t Word(const std::string& name) const;
+  std::uint32_t Dword(const std::string& name) const;
+  // The level of one pin as the port register reads it.
+  bool Pin(const std::string& port, int bit) const;
+
+private:
+  std::uint32_t Wide(const std::string& name, int bytes) const;
+};
+
+// Simulates an assembled program. A failure to run gpsim is a test failure.
+SimResult Simulate(const Assembly& program, const SimRequest& request);
+
+// Shorthands: run to a label, or for a number of cycles.
+SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles = 1'000'000);
+SimResult RunCycles(const Assembly& program, std::uint64_t cycles);
+
+// The gpsim processor name for a device name ("16F84" -> "pic16f84"),
+// with stand-ins for devices gpsim has no model of.
+std::string GpsimProcessor(const std::string& device);
+
+} // namespace rig
