@@ -1,12 +1,59 @@
 #!/usr/bin/env bash
-# Installs what the compiler needs, builds it, lays out INC beside the binary and
-# compiles the example program.
+# Installs what the compiler needs, builds it (the INC folder is laid out
+# beside the binary by the build), and compiles the example program, showing
+# its result file.
 set -euo pipefail
 cd "$(dirname "$0")"
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+echo "== Installing packages"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends \
+  g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils >/dev/null
+
+echo "== Building"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
+test -x build/tavrin
+test -d build/INC
+
+# The example is compiled in a copy under build/, so the repository stays
+# clean; the compiler writes its outputs beside the source. A compile error in
+# the example is shown, not fatal (the tests judge the compiler); a crash, a
+# hang or a success without a hex file fails the setup.
+echo "== Compiling examples/COUNTER.BAS"
+work=build/example
+rm -rf "$work"
+mkdir -p "$work"
+cp examples/COUNTER.BAS "$work/"
+status=0
+timeout 120 build/tavrin "$work/COUNTER.BAS" || status=$?
+echo
+if [ "$status" -ge 124 ]; then
+  echo "setup.sh: the compiler crashed or hung on the example (exit status $status)" >&2
+  exit 1
+fi
+result="$work/COUNTER.QMR"
+if [ ! -f "$result" ]; then
+  echo "setup.sh: the compiler wrote no result file for the example (exit status $status);" >&2
+  echo "          its messages above say why." >&2
+  exit 0
+fi
+echo "== Result file $result"
+sed 's/\r$//' "$result"
+first=$(head -n 1 "$result" | tr -d '\r')
+case "$first" in
+  ERROR|"ASSEMBLER ERROR"|"ASSEMBLER ERRORS")
+    echo "setup.sh: the example did not compile (status line \"$first\"); the result file above says why." >&2
+    ;;
+  *)
+    # A result that claims success must be true: the assembler made the hex file.
+    if [ ! -f "$work/COUNTER.hex" ]; then
+      echo "setup.sh: the result file reports success but there is no $work/COUNTER.hex" >&2
+      exit 1
+    fi
+    echo "== Compiled: $work/COUNTER.ASM, COUNTER.QMZ and COUNTER.hex"
+    ;;
+esac
