@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes P<device>.INF and P<device>.kqd for every device whose core the
+compiler serves, from gputils' device data.
+
+usage: gen_device_files.py [--out DIR] [--list-skipped] [device ...]
+
+Without device names every device gputils knows is considered. DIR defaults
+to the repository's inc/ folder. Files of devices no longer generated are
+removed from DIR only when the whole set is written.
+"""
+import argparse
+import glob
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import device_facts  # noqa: E402
+import device_files  # noqa: E402
+import gputils_data  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def file_stem(name):
+    # Two rfPIC parts keep their own name, without the leading P.
+    return name if name in ("RF509AF", "RF509AG") else "P" + name
+
+
+def write(path, text):
+    with open(path, "w", newline="\n") as f:
+        f.write(text)
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(REPO, "inc"))
+    ap.add_argument("--list-skipped", action="store_true")
+    ap.add_argument("devices", nargs="*")
+    args = ap.parse_args(argv)
+
+    processors = gputils_data.read_processors()
+    wanted = [n.lower() for n in args.devices] or sorted(processors)
+    os.makedirs(args.out, exist_ok=True)
+    written = set()
+    for name in wanted:
+        proc = processors.get(name)
+        if proc is None:
+            print("unknown device: " + name, file=sys.stderr)
+            return 1
+        facts, why = device_facts.derive(proc)
+        if facts is None:
+            if args.list_skipped:
+                print("%s: not served (%s)" % (name.upper(), why))
+            continue
+        stem = file_stem(facts.name)
+        write(os.path.join(args.out, stem + ".INF"), device_files.inf_text(facts))
+        write(os.path.join(args.out, stem + ".kqd"), device_files.kqd_text(facts))
+        written.update((stem + ".INF", stem + ".kqd"))
+    if not args.devices:
+        for path in glob.glob(os.path.join(args.out, "*.INF")) + glob.glob(os.path.join(args.out, "*.kqd")):
+            if os.path.basename(path) not in written:
+                os.remove(path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
