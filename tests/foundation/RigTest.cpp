@@ -158,3 +158,55 @@ TEST(SimulationRig, ReadsRamCyclesWAndPinsOnEveryCore) {
 }
 
 } // namespace
+
+namespace {
+
+const char* const kIdleLoop = "\tLIST P=16F84\n\t#include \"p16f84.inc\"\n%CONFIG%\torg 0\nloop\n\tgoto loop\nstop_here\n\tgoto stop_here\n\tEND\n";
+
+std::string IdleProgram(const std::string& config) {
+  std::string text = kIdleLoop;
+  return text.replace(text.find("%CONFIG%"), 8, config);
+}
+
+TEST(SimulationRig, StopsAtTheCycleLimitAndSeesAWatchdogReset) {
+  rig::TempDir dir;
+  rig::Assembly quiet = rig::AssembleText(dir, "QUIET.ASM", IdleProgram("\t__config _XT_OSC & _WDT_OFF\n"));
+  ASSERT_TRUE(quiet.Clean()) << quiet.ErrorText();
+  rig::SimResult limit = rig::RunToLabel(quiet, "stop_here", 5000);
+  EXPECT_TRUE(limit.ran);
+  EXPECT_FALSE(limit.reachedLabel);
+  EXPECT_FALSE(limit.wasReset);
+  EXPECT_GE(limit.cycles, 5000u);
+
+  // Without a configuration word the watchdog runs; at 4 MHz it bites after
+  // 18 ms x 128 and the run ends there.
+  rig::Assembly barking = rig::AssembleText(dir, "WDT.ASM", IdleProgram(""));
+  ASSERT_TRUE(barking.Clean()) << barking.ErrorText();
+  rig::SimRequest request;
+  request.maxCycles = 3'000'000;
+  request.setup = {"frequency 4000000"};
+  rig::SimResult reset = rig::Simulate(barking, request);
+  EXPECT_TRUE(reset.wasReset);
+  EXPECT_LT(reset.cycles, 3'000'000u);
+}
+
+TEST(SimulationRig, RunsADeviceWithoutAGpsimModelOnItsStandIn) {
+  EXPECT_EQ(rig::GpsimProcessor("16F54"), "pic16c54");
+  EXPECT_EQ(rig::GpsimProcessor("16f877a"), "pic16f877a");
+  rig::TempDir dir;
+  std::string text = std::string(kPrograms[1].text);
+  text.replace(text.find("%INCLUDE%"), 9, "p16f54.inc");
+  text.replace(text.find("P=12F509"), 8, "P=16F54");
+  text.replace(text.find("_IntRC_OSC"), 10, "_RC_OSC");
+  text.replace(text.find("GPIO"), 4, "PORTB");
+  text.replace(text.find("GPIO"), 4, "PORTB");
+  rig::Assembly assembly = rig::AssembleText(dir, "P54.ASM", text);
+  ASSERT_TRUE(assembly.Clean()) << assembly.ErrorText();
+  rig::SimResult run = rig::RunToLabel(assembly, "stop_here", 10'000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.cycles, kPrograms[1].cycles);
+  EXPECT_EQ(run.Word("total"), 1000);
+  EXPECT_TRUE(run.Pin("PORTB", 2));
+}
+
+} // namespace
