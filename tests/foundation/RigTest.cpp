@@ -1,142 +1,54 @@
 // The simulation rig proves itself on hand-written programs, one per core.
 #include <gtest/gtest.h>
 
-#include "platform/Assembler.h"
 #include "tests/rig/Rig.h"
 
 namespace {
 
 // One program per core: count to ten, add 100 ten times into a two-byte total,
-// then drive pins 0 and 2 of a port high. "include" names the definition file.
+// then drive pins 0 and 2 of a port high. The rows hold what differs.
 struct CoreProgram {
   const char* device;
-  const char* include;
-  const char* text; // with %INCLUDE% for the include line
-  std::uint64_t cycles;
+  const char* include;    // the definition file the program includes
+  const char* config;     // configuration lines (watchdog off)
+  const char* ramStart;   // first general-purpose register
+  const char* jump;       // unconditional jump
+  const char* portSetup;  // makes the port an output and writes 5 to it
   const char* port;
+  std::uint64_t cycles;   // cycles up to stop_here
 };
-
-const char* const kProgram14 = R"(	LIST P=16F84
-	#include "%INCLUDE%"
-	__config _XT_OSC & _WDT_OFF & _PWRTE_OFF
-	CBLOCK 0x0C
-	count
-	loops
-	total
-	totalH
-	ENDC
-	org 0
-	clrf count
-	clrf total
-	clrf totalH
-	movlw 10
-	movwf loops
-again
-	incf count,F
-	movlw 100
-	addwf total,F
-	btfsc STATUS,C
-	incf totalH,F
-	decfsz loops,F
-	goto again
-	bsf STATUS,RP0
-	clrf TRISB
-	bcf STATUS,RP0
-	movlw 5
-	movwf PORTB
-stop_here
-	goto stop_here
-	END
-)";
-
-const char* const kProgram12 = R"(	LIST P=12F509
-	#include "%INCLUDE%"
-	__config _IntRC_OSC & _WDT_OFF & _CP_OFF
-	CBLOCK 0x07
-	count
-	loops
-	total
-	totalH
-	ENDC
-	org 0
-	clrf count
-	clrf total
-	clrf totalH
-	movlw 10
-	movwf loops
-again
-	incf count,F
-	movlw 100
-	addwf total,F
-	btfsc STATUS,C
-	incf totalH,F
-	decfsz loops,F
-	goto again
-	movlw 0
-	tris GPIO
-	movlw 5
-	movwf GPIO
-stop_here
-	goto stop_here
-	END
-)";
-
-const char* const kProgram16 = R"(	LIST P=18F452
-	#include "%INCLUDE%"
-	CONFIG OSC = HS, WDT = OFF, LVP = OFF
-	CBLOCK 0x00
-	count
-	loops
-	total
-	totalH
-	ENDC
-	CBLOCK 0x120
-	far
-	farH
-	ENDC
-	org 0
-	clrf count
-	clrf total
-	clrf totalH
-	movlw 10
-	movwf loops
-again
-	incf count,F
-	movlw 100
-	addwf total,F
-	btfsc STATUS,C
-	incf totalH,F
-	decfsz loops,F
-	bra again
-	movff total, far
-	movff totalH, farH
-	clrf TRISB
-	movlw 5
-	movwf LATB
-stop_here
-	bra stop_here
-	END
-)";
 
 // Set-up 5 cycles; nine loop turns of 8 and a last one of 7; then the port.
+// A 12-bit core starts at its last word and wraps to 0: one cycle more.
 const CoreProgram kPrograms[] = {
-    {"16F84", "p16f84.inc", kProgram14, 5 + 79 + 5, "PORTB"},
-    // a 12-bit core starts at its last word and wraps to 0: one cycle more
-    {"12F509", "p12f509.inc", kProgram12, 1 + 5 + 79 + 4, "GPIO"},
-    {"18F452", "p18f452.inc", kProgram16, 5 + 79 + 4 + 3, "PORTB"},
+    {"16F84", "p16f84.inc", "\t__config _XT_OSC & _WDT_OFF & _PWRTE_OFF\n", "0x0C", "goto",
+     "\tbsf STATUS,RP0\n\tclrf TRISB\n\tbcf STATUS,RP0\n\tmovlw 5\n\tmovwf PORTB\n", "PORTB", 5 + 79 + 5},
+    {"12F509", "p12f509.inc", "\t__config _IntRC_OSC & _WDT_OFF & _CP_OFF\n", "0x07", "goto",
+     "\tmovlw 0\n\ttris GPIO\n\tmovlw 5\n\tmovwf GPIO\n", "GPIO", 1 + 5 + 79 + 4},
+    // the banked copy checks RAM above the access bank
+    {"18F452", "p18f452.inc", "\tCONFIG OSC = HS, WDT = OFF, LVP = OFF\n\tCBLOCK 0x120\n\tfar\n\tfarH\n\tENDC\n",
+     "0x00", "bra", "\tmovff total, far\n\tmovff totalH, farH\n\tclrf TRISB\n\tmovlw 5\n\tmovwf LATB\n", "PORTB",
+     5 + 79 + 4 + 3},
+    // gpsim has no 16F54: the rig runs it on the 16C54
+    {"16F54", "p16f54.inc", "\t__config _RC_OSC & _WDT_OFF & _CP_OFF\n", "0x07", "goto",
+     "\tmovlw 0\n\ttris PORTB\n\tmovlw 5\n\tmovwf PORTB\n", "PORTB", 1 + 5 + 79 + 4},
 };
 
-std::string WithInclude(const CoreProgram& program) {
-  std::string text = program.text;
-  text.replace(text.find("%INCLUDE%"), 9, program.include);
-  return text;
+std::string ProgramText(const CoreProgram& p) {
+  std::string jump = std::string("\t") + p.jump + " ";
+  return std::string("\tLIST P=") + p.device + "\n\t#include \"" + p.include + "\"\n" + p.config +
+         "\tCBLOCK " + p.ramStart + "\n\tcount\n\tloops\n\ttotal\n\ttotalH\n\tENDC\n"
+         "\torg 0\n\tclrf count\n\tclrf total\n\tclrf totalH\n\tmovlw 10\n\tmovwf loops\n"
+         "again\n\tincf count,F\n\tmovlw 100\n\taddwf total,F\n\tbtfsc STATUS,C\n\tincf totalH,F\n"
+         "\tdecfsz loops,F\n" + jump + "again\n" + p.portSetup +
+         "stop_here\n" + jump + "stop_here\n\tEND\n";
 }
 
 TEST(SimulationRig, ReadsRamCyclesWAndPinsOnEveryCore) {
   for (const CoreProgram& program : kPrograms) {
     SCOPED_TRACE(program.device);
     rig::TempDir dir;
-    rig::Assembly assembly = rig::AssembleText(dir, "PROG.ASM", WithInclude(program));
+    rig::Assembly assembly = rig::AssembleText(dir, "PROG.ASM", ProgramText(program));
     ASSERT_TRUE(assembly.Clean()) << assembly.ErrorText();
     EXPECT_EQ(assembly.symbols.Device(), program.device);
 
@@ -151,21 +63,17 @@ TEST(SimulationRig, ReadsRamCyclesWAndPinsOnEveryCore) {
     EXPECT_TRUE(run.Pin(program.port, 0));
     EXPECT_FALSE(run.Pin(program.port, 1));
     EXPECT_TRUE(run.Pin(program.port, 2));
-    if (std::string(program.device) == "18F452") {
-      EXPECT_EQ(run.Word("far"), 1000); // banked RAM above the access bank
+    if (assembly.symbols.Find("far")) {
+      EXPECT_EQ(run.Word("far"), 1000);
     }
   }
+  EXPECT_EQ(rig::GpsimProcessor("16F54"), "pic16c54");
+  EXPECT_EQ(rig::GpsimProcessor("16f877a"), "pic16f877a");
 }
 
-} // namespace
-
-namespace {
-
-const char* const kIdleLoop = "\tLIST P=16F84\n\t#include \"p16f84.inc\"\n%CONFIG%\torg 0\nloop\n\tgoto loop\nstop_here\n\tgoto stop_here\n\tEND\n";
-
 std::string IdleProgram(const std::string& config) {
-  std::string text = kIdleLoop;
-  return text.replace(text.find("%CONFIG%"), 8, config);
+  return "\tLIST P=16F84\n\t#include \"p16f84.inc\"\n" + config +
+         "\torg 0\nloop\n\tgoto loop\nstop_here\n\tgoto stop_here\n\tEND\n";
 }
 
 TEST(SimulationRig, StopsAtTheCycleLimitAndSeesAWatchdogReset) {
@@ -188,25 +96,6 @@ TEST(SimulationRig, StopsAtTheCycleLimitAndSeesAWatchdogReset) {
   rig::SimResult reset = rig::Simulate(barking, request);
   EXPECT_TRUE(reset.wasReset);
   EXPECT_LT(reset.cycles, 3'000'000u);
-}
-
-TEST(SimulationRig, RunsADeviceWithoutAGpsimModelOnItsStandIn) {
-  EXPECT_EQ(rig::GpsimProcessor("16F54"), "pic16c54");
-  EXPECT_EQ(rig::GpsimProcessor("16f877a"), "pic16f877a");
-  rig::TempDir dir;
-  std::string text = std::string(kPrograms[1].text);
-  text.replace(text.find("%INCLUDE%"), 9, "p16f54.inc");
-  text.replace(text.find("P=12F509"), 8, "P=16F54");
-  text.replace(text.find("_IntRC_OSC"), 10, "_RC_OSC");
-  text.replace(text.find("GPIO"), 4, "PORTB");
-  text.replace(text.find("GPIO"), 4, "PORTB");
-  rig::Assembly assembly = rig::AssembleText(dir, "P54.ASM", text);
-  ASSERT_TRUE(assembly.Clean()) << assembly.ErrorText();
-  rig::SimResult run = rig::RunToLabel(assembly, "stop_here", 10'000);
-  ASSERT_TRUE(run.reachedLabel) << run.output;
-  EXPECT_EQ(run.cycles, kPrograms[1].cycles);
-  EXPECT_EQ(run.Word("total"), 1000);
-  EXPECT_TRUE(run.Pin("PORTB", 2));
 }
 
 } // namespace
