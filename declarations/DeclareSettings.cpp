@@ -8,12 +8,13 @@ void DeclareSettings::SetPassDefaults(std::uint8_t core) {
   const int xtal = XTAL;
   const int icd = ICD_REQ;
   const int fsrChoice = ProgramFsrContextSave;
-  const int icdChoice = ProgramIcdReq;
+  const int pllCrystal = PllCrystal;
   *this = DeclareSettings{};
   XTAL = xtal;
   ICD_REQ = icd;
   ProgramFsrContextSave = fsrChoice;
-  ProgramIcdReq = icdChoice;
+  PllCrystal = pllCrystal;
+  FSR_CONTEXT_SAVE = fsrChoice;
 
   const int quirn = core == 14 ? 1 : 0;
   QUIRN_COMPATIBLE_SIN = QUIRN_COMPATIBLE_COS = QUIRN_COMPATIBLE_SQR = quirn;
@@ -28,5 +29,5 @@ void DeclareSettings::SetCompileDefaults() {
   XTAL = 4;
   ICD_REQ = 0;
   ProgramFsrContextSave = 1;
-  ProgramIcdReq = 0;
+  PllCrystal = 0;
 }

@@ -172,14 +172,20 @@ struct DeclareSettings {
 
   DeclaredFlags declared;
 
-  // What the program chose for the two settings that the fixed RAM placements
-  // read before a pass compiles any DECLARE. Recorded in pass 1 and kept for the
-  // whole compile, so the placements follow the program.
+  // What the program chose for FSR_CONTEXT_SAVE, recorded from pass 1 on and
+  // kept for the whole compile: each pass starts from it, so the fixed RAM
+  // placements made before a pass compiles any DECLARE follow the program.
   int ProgramFsrContextSave = 1;
-  int ProgramIcdReq = 0;
+
+  // XTAL was set in this pass (DECLARE XTAL or a defaults file), and the
+  // crystal that PLL_REQ multiplied in an earlier pass (0: none). PLL_REQ
+  // multiplies the crystal, not a product left over from the pass before.
+  bool XtalSetInPass = false;
+  int PllCrystal = 0;
 
   // Puts every setting and declared flag back to its default for a new pass.
-  // XTAL, ICD_REQ and the program's recorded choices are kept. Defaults that
+  // XTAL, ICD_REQ and the program's recorded choices are kept; FSR_CONTEXT_SAVE
+  // starts from the program's choice. Defaults that
   // depend on the core or on XTAL follow `core` (12, 14 or 18) and the XTAL in
   // force now.
   void SetPassDefaults(std::uint8_t core);

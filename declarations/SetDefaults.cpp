@@ -1,0 +1,107 @@
+#include "declarations/SetDefaults.h"
+
+#include <iostream>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+// Port names longer than the setting holds are cut.
+std::string PortText(const platform::IniFile& ini, const char* section, const char* key,
+                     const char* fallback) {
+  std::string text = ini.ReadString(section, key, fallback);
+  if (text.size() > kPortNameLimit) text.resize(kPortNameLimit);
+  return text;
+}
+
+} // namespace
+
+void ApplyDefaults(const platform::IniFile& ini) {
+  DeclareSettings& d = State().Declare;
+  auto number = [&](const char* section, const char* key, int fallback) {
+    return ini.ReadInteger(section, key, fallback);
+  };
+  auto onOff = [&](const char* section, const char* key, bool fallback) {
+    return ini.ReadSwitch(section, key, fallback) ? 1 : 0;
+  };
+  auto count = [&](const char* section, const char* key, int fallback) {
+    return static_cast<std::uint32_t>(number(section, key, fallback));
+  };
+  const char* busPort = State().Device.CORE == 12 ? "PORTB" : "PORTA";
+
+  d.XTAL = number("GENERAL", "XTAL", 4);
+  d.BOOTLOADER = onOff("GENERAL", "BOOTLOADER_REQ", true);
+  d.MACRO_PARAMS = onOff("GENERAL", "DISPLAY_PARAMS", true);
+  d.REMARKS = onOff("GENERAL", "REMARKS_REQ", true);
+  d.WATCHDOG = onOff("GENERAL", "WATCHDOG", false);
+
+  d.SDA_PIN.port = PortText(ini, "I2C", "SDA_PORT", busPort);
+  d.SDA_PIN.bit = number("I2C", "SDA_PIN", 0);
+  d.SCL_PIN.port = PortText(ini, "I2C", "SCL_PORT", busPort);
+  d.SCL_PIN.bit = number("I2C", "SCL_PIN", 1);
+
+  d.LCD_DTPORT = PortText(ini, "LCD", "LCD_DTPORT", "PORTB");
+  d.LCD_DTPIN = number("LCD", "LCD_DTPIN", 4);
+  d.LCD_RSPIN.port = PortText(ini, "LCD", "LCD_RSPORT", "PORTB");
+  d.LCD_RSPIN.bit = number("LCD", "LCD_RSPIN", 3);
+  d.LCD_ENPIN.port = PortText(ini, "LCD", "LCD_ENPORT", "PORTB");
+  d.LCD_ENPIN.bit = number("LCD", "LCD_ENPIN", 2);
+  d.LCD_INTERFACE = count("LCD", "LCD_INTERFACE", 4);
+  d.LCD_LINES = count("LCD", "LCD_LINES", 2);
+  d.LCD_TYPE = count("LCD", "LCD_TYPE", 0);
+  d.LCD_RWPIN.port = PortText(ini, "LCD", "LCD_RWPORT", "PORTE");
+  d.LCD_RWPIN.bit = number("LCD", "LCD_RWPIN", 0);
+  d.LCD_CS1PIN.port = PortText(ini, "LCD", "LCD_CS1PORT", "PORTE");
+  d.LCD_CS1PIN.bit = number("LCD", "LCD_CS1PIN", 1);
+  d.LCD_CS2PIN.port = PortText(ini, "LCD", "LCD_CS2PORT", "PORTE");
+  d.LCD_CS2PIN.bit = number("LCD", "LCD_CS2PIN", 2);
+  d.INTERNAL_FONT = onOff("LCD", "INTERNAL_FONT", false);
+  d.GLCD_CS_INVERT = onOff("LCD", "GLCD_INVERT_CS_REQ", false);
+
+  d.RSOUT_MODE = count("SERIAL", "RSOUT_MODE", 1);
+  d.RSIN_MODE = count("SERIAL", "RSIN_MODE", 1);
+  d.RSOUT_PACE = count("SERIAL", "RSOUT_PACE", 0);
+  d.RSIN_TIMEOUT = count("SERIAL", "RSIN_TIMEOUT", 10000);
+  d.SERIAL_BAUD = count("SERIAL", "SERIAL_BAUD", 9600);
+  d.RSOUT_PIN.port = PortText(ini, "SERIAL", "RSOUT_PORT", "PORTB");
+  d.RSOUT_PIN.bit = number("SERIAL", "RSOUT_PIN", 0);
+  d.RSIN_PIN.port = PortText(ini, "SERIAL", "RSIN_PORT", "PORTB");
+  d.RSIN_PIN.bit = number("SERIAL", "RSIN_PIN", 1);
+  d.KEYPAD_PORT = PortText(ini, "KEYPAD", "KEYPAD_PORT", "PORTB");
+  d.HSERIAL_SPBRG = count("SERIAL", "HSER_SPBRG", 32);
+  d.HSERIAL_TXSTA = count("SERIAL", "HSER_TXSTA", 32);
+  d.HSERIAL_RCSTA = count("SERIAL", "HSER_RCSTA", 144);
+  d.HSERIAL_BAUD = count("SERIAL", "HSER_BAUD", 2400);
+  d.HSERIAL2_SPBRG = count("SERIAL", "HSER2_SPBRG", 32);
+  d.HSERIAL2_TXSTA = count("SERIAL", "HSER2_TXSTA", 32);
+  d.HSERIAL2_RCSTA = count("SERIAL", "HSER2_RCSTA", 144);
+  d.HSERIAL2_BAUD = count("SERIAL", "HSER2_BAUD", 2400);
+  d.HBUS_BITRATE = count("HI2C", "HBUS_BITRATE", 9);
+}
+
+void ReadDefaultsFile(const std::string& path) {
+  platform::IniFile ini;
+  ini.Load(path);
+  ApplyDefaults(ini);
+}
+
+void CompileSetDefaults() {
+  CompilerState& st = State();
+  if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
+  ReadToken();
+  const std::string name = st.Statement.wordBuffer;
+  if (name.empty()) {
+    ReportError(17, "FILE NAME");
+    return;
+  }
+  if (auto path = platform::FindFileNoCase(st.DefaultsFolder, name + ".INI")) {
+    ReadDefaultsFile(*path);
+    return;
+  }
+  if (st.CompilePass == 4)
+    std::cerr << "Unrecognised DEFAULT file '" << name << "'\nUsing Compiler Defaults.\n";
+}
