@@ -13,11 +13,6 @@
 #include <cstdint>
 #include <string>
 
-// Longest register name a pin or port setting holds.
-inline constexpr std::size_t kPortNameLimit = 6;
-// Longest file or subroutine name a setting holds.
-inline constexpr std::size_t kSettingNameLimit = 49;
-
 // A port bit: the register's name and the bit number 0 to 7.
 struct PinSetting {
   std::string port;

@@ -10,12 +10,10 @@
 
 namespace {
 
-// Port names longer than the setting holds are cut.
+// Port names are held as written, whatever their length.
 std::string PortText(const platform::IniFile& ini, const char* section, const char* key,
                      const char* fallback) {
-  std::string text = ini.ReadString(section, key, fallback);
-  if (text.size() > kPortNameLimit) text.resize(kPortNameLimit);
-  return text;
+  return ini.ReadString(section, key, fallback);
 }
 
 } // namespace
@@ -34,6 +32,7 @@ void ApplyDefaults(const platform::IniFile& ini) {
   const char* busPort = State().Device.CORE == 12 ? "PORTB" : "PORTA";
 
   d.XTAL = number("GENERAL", "XTAL", 4);
+  d.XtalSetInPass = true;
   d.BOOTLOADER = onOff("GENERAL", "BOOTLOADER_REQ", true);
   d.MACRO_PARAMS = onOff("GENERAL", "DISPLAY_PARAMS", true);
   d.REMARKS = onOff("GENERAL", "REMARKS_REQ", true);

@@ -1,0 +1,85 @@
+#pragma once
+// Shared pieces of the DECLARE compiler: how a setting's row looks and the
+// readers its rules use. Only the Declare*.cpp files include this.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/DeviceInfo.h"
+#include "declarations/DeclareSettings.h"
+
+namespace declare {
+
+struct Row;
+
+// A setting's rule: reads, checks and stores the value. Returns true when the
+// declared flag is to be set.
+using Rule = bool (*)(const Row&);
+
+// How a repeat DECLARE of a setting with a flag is met.
+enum class Repeat : std::uint8_t {
+  Refused, // warning with the repeat text, nothing read
+  Obeyed,  // warning 69, then obeyed (the last one wins)
+  Own,     // the rule tests the flag itself
+};
+
+// One setting name. The field pointers the rule needs are set, the others are
+// null; a row without a flag is obeyed every time.
+struct Row {
+  std::string_view name;
+  Rule rule;
+  bool DeclaredFlags::*flag = nullptr;
+  Repeat repeat = Repeat::Refused;
+  int DeclareSettings::*sw = nullptr;
+  std::uint32_t DeclareSettings::*number = nullptr;
+  PinSetting DeclareSettings::*pin = nullptr;
+  std::string DeclareSettings::*port = nullptr;
+  std::int32_t DeviceInfo::*device = nullptr;
+};
+
+// The row of a setting name, or null.
+const Row* FindRow(std::string_view name);
+
+// Readers at the cursor.
+std::uint32_t ReadNumber();   // a constant expression; the cursor ends after it
+int ReadSwitch();             // one word through ParseSwitchValue
+const std::string& ReadWord(); // one token, upper-cased
+
+// The repeat warning of a setting.
+void WarnRepeat(std::string_view name);
+
+// Special rules (DeclareSpecial.cpp, DeclareRam.cpp).
+bool MaxMacroParams(const Row&);
+bool ShowSystemVariables(const Row&);
+bool OptimiseBitTest(const Row&);
+bool ByteMath(const Row&);
+bool LabelBankResets(const Row&);
+bool QuirnCompatible(const Row&);
+bool IcdReq(const Row&);
+bool Bootloader(const Row&);
+bool Xtal(const Row&);
+bool PllReq(const Row&);
+bool StackSize(const Row&);
+bool ReserveRam(const Row&);
+bool SerialMode(const Row&);
+bool SerialData(const Row&);
+bool Parity(const Row&);
+bool NothingRead(const Row&);
+bool InternalBus(const Row&);
+bool PulsinMaximum(const Row&);
+bool LcdDataPin(const Row&);
+bool LcdInterface(const Row&);
+bool LcdLines(const Row&);
+bool LcdType(const Row&);
+bool InternalFont(const Row&);
+bool FontAddress(const Row&);
+bool GlcdExternalPrint(const Row&);
+bool GlcdSize(const Row&);
+bool FloatDisplayType(const Row&);
+bool AdinTad(const Row&);
+bool UsbFileName(const Row&);
+bool Core(const Row&);
+bool PicPages(const Row&);
+bool RamBanks(const Row&);
+
+} // namespace declare
