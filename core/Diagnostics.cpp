@@ -183,7 +183,7 @@ void ReportError(ErrorCode code, std::string_view text) { RecordError(3, code, t
 
 void ReportErrorCode(ErrorCode code) { ReportError(code, {}); }
 
-void ReportLateError(std::string_view text) { RecordError(4, ERR_FREE_TEXT, text); }
+void ReportLateError(std::string_view text) { RecordError(4, ERR_TEXT, text); }
 
 void ReportWarning(ErrorCode code, std::string_view text) {
   CompilerState& st = State();

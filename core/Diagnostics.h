@@ -5,7 +5,8 @@
 //                              source line and 21 in all; always ends the line
 //                              (the cursor goes to the line's end in every pass)
 //   ReportErrorCode(code)      ReportError with an empty text
-//   ReportLateError(text)      free-text error recorded in pass 4
+//   ReportLateError(text)      error of the given text (with its position),
+//                              recorded in pass 4
 //   ReportWarning(code, text)  warning, recorded in pass 3 while WARNINGS is on
 //   ReportReminder(code, text) reminder, recorded in pass 4 while REMINDERS is on
 //   EmitLine(text)             the one line sink: appends to AsmText in pass 4

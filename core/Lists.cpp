@@ -159,8 +159,8 @@ bool CheckEndOfStatement() {
   SkipBlanksPeekChar();
   sb.wordBuffer.clear();
   for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
-    char c = sb.upperText[i];
-    if (c == ':' || c == ';' || c == '\'') break;
+    char c = sb.Upper(i);
+    if (c == '\0' || c == ':' || c == ';' || c == '\'') break;
     sb.wordBuffer += c;
   }
   if (sb.wordBuffer.empty()) return false;

@@ -52,7 +52,7 @@ bool IsRestStop(char c) {
 template <typename CharSet>
 void TakeWhile(CharSet inSet) {
   StatementBuffer& sb = Buffer();
-  while (sb.InsideLine() && inSet(sb.Current())) sb.wordBuffer += sb.upperText[sb.cursor++];
+  while (sb.InsideLine() && inSet(sb.Current())) sb.wordBuffer += sb.Upper(sb.cursor++);
 }
 
 // The common steps of the token readers.
@@ -74,13 +74,13 @@ char SkipBlanksPeekChar() {
   StatementBuffer& sb = Buffer();
   if (!sb.InsideLine()) return '\0';
   std::uint32_t i = sb.cursor;
-  while (i < sb.lineLength && IsScannerBlank(sb.upperText[i])) ++i;
+  while (i < sb.lineLength && IsScannerBlank(sb.Upper(i))) ++i;
   if (i == sb.lineLength) {
     sb.cursor = sb.lineLength - 1;
     return ' ';
   }
   sb.cursor = i;
-  return sb.upperText[i];
+  return sb.Upper(i);
 }
 
 bool ReadQuotedString() {
@@ -92,13 +92,13 @@ bool ReadQuotedString() {
   std::uint32_t i = sb.cursor + 1;
   bool closed = false;
   while (i < sb.lineLength) {
-    char c = sb.writtenText[i];
+    char c = sb.Written(i);
     if (c == '"') {
       closed = true;
       break;
     }
     if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) {
-      c = sb.writtenText[i + 1];
+      c = sb.Written(i + 1);
       ++i;
     }
     sb.wordBuffer += c;
@@ -140,12 +140,13 @@ void ReadRestOfStatement() {
   SkipBlanksPeekChar();
   sb.wordBuffer.clear();
   if (ReadQuotedString()) return;
-  while (sb.InsideLine() && !IsRestStop(sb.writtenText[sb.cursor]))
-    sb.wordBuffer += sb.writtenText[sb.cursor++];
+  while (sb.InsideLine() && !IsRestStop(sb.Written(sb.cursor)))
+    sb.wordBuffer += sb.Written(sb.cursor++);
 }
 
 bool LoadStatementText(std::string_view text) {
   StatementBuffer& sb = Buffer();
+  text = text.substr(0, text.find('\0'));  // a NUL ends the line
   std::size_t first = 0;
   while (first < text.size() && IsTrimmed(text[first])) ++first;
   sb.rawText.assign(text.substr(first));

@@ -32,9 +32,13 @@ struct StatementBuffer {
   bool lastWasQuoted = false;     // the last token read was a quoted string
 
   // Character at position i of the upper-cased line, '\0' at or past its end.
-  char Upper(std::uint32_t i) const { return i < lineLength ? upperText[i] : '\0'; }
+  char Upper(std::uint32_t i) const {
+    return i < lineLength && i < upperText.size() ? upperText[i] : '\0';
+  }
   // Character at position i of the line as written, '\0' at or past its end.
-  char Written(std::uint32_t i) const { return i < lineLength ? writtenText[i] : '\0'; }
+  char Written(std::uint32_t i) const {
+    return i < lineLength && i < writtenText.size() ? writtenText[i] : '\0';
+  }
   // The character under the cursor in the upper-cased line.
   char Current() const { return Upper(cursor); }
   // True while the cursor stands inside the line.

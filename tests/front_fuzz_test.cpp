@@ -17,7 +17,7 @@ namespace {
 
 // Characters that matter to the scanner, weighted towards the interesting ones.
 const std::string kAlphabet =
-    "AaBbXxZz09_$%#\"\"\"\\\\,,,,__[]()::;'.-~=+ \t\x01\x7f\xc3\xff\r\n";
+    "AaBbXxZz09_$%#\"\"\"\\\\,,,,__[]()::;'.-~=+ \t\x01\x7f\xc3\xff\r\n" + std::string(1, '\0');
 
 std::string RandomLine(std::mt19937& rng) {
   std::uniform_int_distribution<int> length(0, 300);

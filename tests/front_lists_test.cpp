@@ -170,6 +170,16 @@ TEST(FrontLists, BareListStepLimit) {
             std::vector<std::string>{Error(1, "Command terminated incorrectly")});
 }
 
+TEST(FrontLists, StatementEndsAreLeftForTheSplitter) {
+  for (const char* line : {"1 : X", "1 ; X", "1 ' X"}) {
+    LoadSource({line});
+    State().Statement.cursor = 1;
+    EXPECT_TRUE(ExpectCommaOrEnd()) << line;
+    EXPECT_EQ(State().Statement.cursor, 2u) << line;
+    EXPECT_EQ(State().Statement.itemCount, 1u) << line;
+  }
+}
+
 TEST(FrontLists, OptionalParentheses) {
   struct Case {
     const char* line;

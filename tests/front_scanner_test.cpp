@@ -155,6 +155,8 @@ TEST(FrontScanner, LoadingALine) {
   EXPECT_EQ(sb.lineLength, 13u);
   EXPECT_EQ(sb.Upper(13), '\0');
   EXPECT_EQ(sb.Upper(400), '\0');
+  EXPECT_TRUE(LoadStatementText(std::string("AB\0CD", 5)));
+  EXPECT_EQ(State().Statement.upperText, "AB");
   EXPECT_FALSE(LoadStatementText(" \t "));
   EXPECT_EQ(State().Statement.lineLength, 0u);
 }
