@@ -6,12 +6,13 @@
 namespace {
 
 // One program per core: count to ten, add 100 ten times into a two-byte total,
-// then drive pins 0 and 2 of a port high. The rows hold what differs.
+// then drive pins 0 and 2 of a port high. The rows hold what differs. Each
+// program includes the compiler's own definition file, whose default fuses
+// leave the watchdog off.
 struct CoreProgram {
   const char* device;
-  const char* include;    // the definition file the program includes
-  const char* config;     // configuration lines (watchdog off)
   const char* ramStart;   // first general-purpose register
+  const char* extraRam;   // more CBLOCKs
   const char* jump;       // unconditional jump
   const char* portSetup;  // makes the port an output and writes 5 to it
   const char* port;
@@ -21,22 +22,19 @@ struct CoreProgram {
 // Set-up 5 cycles; nine loop turns of 8 and a last one of 7; then the port.
 // A 12-bit core starts at its last word and wraps to 0: one cycle more.
 const CoreProgram kPrograms[] = {
-    {"16F84", "p16f84.inc", "\t__config _XT_OSC & _WDT_OFF & _PWRTE_OFF\n", "0x0C", "goto",
-     "\tbsf STATUS,RP0\n\tclrf TRISB\n\tbcf STATUS,RP0\n\tmovlw 5\n\tmovwf PORTB\n", "PORTB", 5 + 79 + 5},
-    {"12F509", "p12f509.inc", "\t__config _IntRC_OSC & _WDT_OFF & _CP_OFF\n", "0x07", "goto",
-     "\tmovlw 0\n\ttris GPIO\n\tmovlw 5\n\tmovwf GPIO\n", "GPIO", 1 + 5 + 79 + 4},
+    {"16F84", "0x0C", "", "goto", "\tbsf STATUS,RP0\n\tclrf TRISB\n\tbcf STATUS,RP0\n\tmovlw 5\n\tmovwf PORTB\n",
+     "PORTB", 5 + 79 + 5},
+    {"12F509", "0x07", "", "goto", "\tmovlw 0\n\ttris GPIO\n\tmovlw 5\n\tmovwf GPIO\n", "GPIO", 1 + 5 + 79 + 4},
     // the banked copy checks RAM above the access bank
-    {"18F452", "p18f452.inc", "\tCONFIG OSC = HS, WDT = OFF, LVP = OFF\n\tCBLOCK 0x120\n\tfar\n\tfarH\n\tENDC\n",
-     "0x00", "bra", "\tmovff total, far\n\tmovff totalH, farH\n\tclrf TRISB\n\tmovlw 5\n\tmovwf LATB\n", "PORTB",
-     5 + 79 + 4 + 3},
+    {"18F452", "0x00", "\tCBLOCK 0x120\n\tfar\n\tfarH\n\tENDC\n", "bra",
+     "\tmovff total, far\n\tmovff totalH, farH\n\tclrf TRISB\n\tmovlw 5\n\tmovwf LATB\n", "PORTB", 5 + 79 + 4 + 3},
     // gpsim has no 16F54: the rig runs it on the 16C54
-    {"16F54", "p16f54.inc", "\t__config _RC_OSC & _WDT_OFF & _CP_OFF\n", "0x07", "goto",
-     "\tmovlw 0\n\ttris PORTB\n\tmovlw 5\n\tmovwf PORTB\n", "PORTB", 1 + 5 + 79 + 4},
+    {"16F54", "0x07", "", "goto", "\tmovlw 0\n\ttris PORTB\n\tmovlw 5\n\tmovwf PORTB\n", "PORTB", 1 + 5 + 79 + 4},
 };
 
 std::string ProgramText(const CoreProgram& p) {
   std::string jump = std::string("\t") + p.jump + " ";
-  return std::string("\tLIST P=") + p.device + "\n\t#include \"" + p.include + "\"\n" + p.config +
+  return std::string("\tLIST P=") + p.device + "\n\t#include \"P" + p.device + ".kqd\"\n" + p.extraRam +
          "\tCBLOCK " + p.ramStart + "\n\tcount\n\tloops\n\ttotal\n\ttotalH\n\tENDC\n"
          "\torg 0\n\tclrf count\n\tclrf total\n\tclrf totalH\n\tmovlw 10\n\tmovwf loops\n"
          "again\n\tincf count,F\n\tmovlw 100\n\taddwf total,F\n\tbtfsc STATUS,C\n\tincf totalH,F\n"
