@@ -1,0 +1,42 @@
+#pragma once
+// The sections and routine blocks of the 14-bit core's library, each written
+// by its own function; Library_14.cpp puts them in file order.
+#include <cstdint>
+
+#include "library/LibraryWriter.h"
+
+// Writer constants that follow from XTAL and SERIAL_BAUD.
+struct Library14Constants {
+  std::int32_t msLoop = 0;
+  std::int32_t sound = 0;
+  std::int32_t loop = 0;
+  std::int32_t serialBit = 0;
+  static constexpr std::int32_t kOptionRegisterAddress = 129;
+};
+Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud);
+
+// Page and bank macros.
+void WritePageAndBankMacros14(LibraryWriter& w);
+
+// Float library: request symbols (returns the float size in words) and the
+// placement of the include after the last routine block.
+std::uint16_t WriteFloatRequests14(LibraryWriter& w);
+void PlaceFloatLibrary14(LibraryWriter& w, std::uint16_t floatSize);
+
+// Vectors at 0 and 4, and the request flags set in advance of the blocks.
+void WriteVectors14(LibraryWriter& w);
+void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d);
+
+// NO_LIST constants, Start@ and the start-up code.
+void WriteStartup14(LibraryWriter& w);
+
+// Routine blocks (in the order of the block table).
+void WriteClearAndRandom14(LibraryWriter& w);
+void WriteSnoozeAndSleep14(LibraryWriter& w);
+void WriteDelays14(LibraryWriter& w, const Library14Constants& constants);
+void WriteLookupAndPinHelpers14(LibraryWriter& w);
+void WritePinStatements14(LibraryWriter& w);
+void WriteCommonExit14(LibraryWriter& w);
+
+// The filler line that clears the watchdog when WATCHDOG is on.
+const char* WatchdogOrNop(const LibraryWriter& w);

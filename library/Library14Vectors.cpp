@@ -1,0 +1,175 @@
+// Reset and interrupt vectors, helper preludes and the start-up code of the
+// 14-bit library.
+#include <string>
+
+#include "library/Library14Parts.h"
+
+namespace {
+
+void Org4(LibraryWriter& w) {
+  w.Text("\torg 4");
+  w.SetWordCount(4);
+}
+
+// Context save for in-circuit debugging: the save slots lie just below
+// BANK0_START, in bank 0. W can only be stored before STATUS is touched, so
+// the bank that the interrupted code had selected is left first, one path per
+// bank, and its bank bits are put back into the saved copy of STATUS; W and
+// the flags pass every path unchanged (bit operations, skips and jumps leave
+// them alone, and iorlw only changes the Z flag after STATUS has been read).
+void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot) {
+  const std::string ws = std::to_string(wSlot), ss = std::to_string(statusSlot);
+  w.Template(
+      "\tbtfsc STATUS,6\n"
+      "\tgoto $ + 8\n"
+      "\tbtfss STATUS,5\n"
+      "\tgoto $ + 18\n"
+      "\tbcf STATUS,5\n"
+      "\tmovwf {W}\n"
+      "\tmovfw STATUS\n"
+      "\tiorlw 32\n"
+      "\tgoto $ + 15\n"
+      "\tbcf STATUS,6\n"
+      "\tbtfss STATUS,5\n"
+      "\tgoto $ + 6\n"
+      "\tbcf STATUS,5\n"
+      "\tmovwf {W}\n"
+      "\tmovfw STATUS\n"
+      "\tiorlw 96\n"
+      "\tgoto $ + 7\n"
+      "\tmovwf {W}\n"
+      "\tmovfw STATUS\n"
+      "\tiorlw 64\n"
+      "\tgoto $ + 3\n"
+      "\tmovwf {W}\n"
+      "\tmovfw STATUS\n"
+      "\tclrf STATUS\n"
+      "\tmovwf {S}",
+      {{"W", ws}, {"S", ss}});
+}
+
+void InterruptVector(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const std::string& isr = ctx.interruptHandler;
+  if (!ctx.bootloader) Org4(w);
+  if (ctx.watchdog) w.Line("\tclrwdt");
+  const std::uint32_t s = ctx.bankStart[0];
+  if (ctx.icdReq) {
+    const bool paged = ctx.pages > 1;
+    const std::uint32_t top = paged ? s - 4 : s - 3; // W, STATUS, FSR, PCLATH upward
+    IcdContextSave(w, top, top + 1);
+    if (ctx.fsrContextSave) {
+      w.Line("\tmovfw FSR");
+      w.Line("\tmovwf " + std::to_string(top + 2));
+    }
+    if (paged) {
+      w.Line("\tmovfw PCLATH");
+      w.Line("\tmovwf " + std::to_string(s - 1));
+      w.Line("\tmovlw high " + isr);
+      w.Line("\tmovwf PCLATH");
+    }
+  } else {
+    w.Line("\tmovwf wsave");
+    w.Line("\tmovfw " + w.Addr("STATUS"));
+    w.Line("\tclrf " + w.Addr("STATUS"));
+    w.Line("\tmovwf ssave");
+    if (ctx.fsrContextSave) {
+      w.Line("\tmovfw " + w.Addr("FSR"));
+      w.Line("\tmovwf fsrsave");
+    }
+    if (ctx.pages > 1) {
+      w.Line("\tmovfw " + w.Addr("PCLATH"));
+      w.Line("\tmovwf psave");
+      w.Line("\tmovlw high " + isr);
+      w.Line("\tmovwf " + w.Addr("PCLATH"));
+    }
+  }
+  w.Line("\tgoto " + isr);
+}
+
+} // namespace
+
+void WriteVectors14(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (ctx.icdReq && !ctx.bootloader) w.Line("\tnop");
+  if (ctx.bootloader) {
+    w.Line("\tnop");
+    if (ctx.pages <= 1) {
+      w.Line("\tnop");
+      w.Line("\tnop");
+    } else {
+      w.Line("\tmovlw high Start@");
+      w.Line("\tmovwf " + w.Addr("PCLATH"));
+    }
+    w.Line("\tgoto Start@");
+    Org4(w);
+  } else {
+    w.Line("\tgoto Start@");
+  }
+
+  if (!ctx.interruptHandler.empty()) {
+    InterruptVector(w);
+  } else if (ctx.softwareInterrupt) {
+    if (!ctx.bootloader) Org4(w);
+    w.Line("\treturn");
+  }
+}
+
+void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d) {
+  if (r.NeedDtmf_o && !d.DisableDTMFOUT) r.NeedSin = r.NeedFr_out = true;
+  if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
+  if (r.NeedGlcd_g) r.NeedRead_Byte = true;
+  // String output through a BYTE array reads its elements with get@array.
+  if (r.NeedSb_strout || r.NeedMb_strout) r.NeedGet_array = true;
+  if (r.NeedC_strout) r.NeedCh_snd = true;
+  if (r.NeedE_strout) r.NeedCh_snd = r.NeedEe_rd = true;
+  if (r.NeedPut_array || r.NeedGet_array || r.NeedPut_warray || r.NeedGet_warray)
+    r.NeedI_nt = r.NeedFind_address = true;
+  if (r.NeedValdec_32) r.NeedI_nt = r.NeedIn_dec32 = true;
+  if (r.NeedValhex_32) r.NeedI_nt = r.NeedIn_hex32 = true;
+  if (r.NeedValbin_32) r.NeedI_nt = r.NeedIn_bin32 = true;
+}
+
+void WriteStartup14(LibraryWriter& w) {
+  LibraryContext& ctx = w.Context();
+  for (const LibraryVariable& row : ctx.variables)
+    if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
+  w.Text("Start@");
+
+  const std::string bank1 = "\tbsf {STATUS},5\n", bank0 = "\tbcf {STATUS},5\n";
+  const std::string usartBank1 =
+      "\tmovlw {SPBRGV}\n\tmovwf {SPBRG}\n\tmovlw {TXSTAV}\n\tmovwf {TXSTA}\n";
+  const std::string usartBank0 = "\tmovlw {RCSTAV}\n\tmovwf {RCSTA}";
+  const std::string msspBank1 = "\tmovlw {SSPADDV}\n\tmovwf {SSPADD}\n\tmovlw B'10000000'\n\tmovwf {SSPSTAT}\n";
+  const std::string msspOn = "\tmovlw 40\n\tmovwf {SSPCON}";
+  const bool usart = ctx.requests.NeedUsartInit, mssp = ctx.requests.NeedMsspInit;
+  std::string setup;
+  if (usart && mssp)
+    setup = bank1 + usartBank1 + msspBank1 + bank0 + usartBank0 + "\n" + msspOn;
+  else if (usart)
+    setup = bank1 + usartBank1 + bank0 + usartBank0;
+  else if (mssp)
+    setup = msspOn + "\n" + bank1 + msspBank1 + "\tbcf {STATUS},5";
+  if (!setup.empty())
+    w.Template(setup, {{"SPBRGV", std::to_string(ctx.hserialSpbrg)},
+                       {"TXSTAV", std::to_string(ctx.hserialTxsta)},
+                       {"RCSTAV", std::to_string(ctx.hserialRcsta)},
+                       {"SSPADDV", std::to_string(ctx.hbusBitrate)}});
+
+  for (auto [flag, address] : {std::pair{ctx.setOsccal1K, "1023"}, std::pair{ctx.setOsccal2K, "2047"}})
+    if (flag)
+      w.Template("\tcall " + std::string(address) + "\n" + bank1 + "\tmovwf OSCCAL\n\tbcf {STATUS},5");
+
+  if (ctx.Find("_FP_FLAGS")) {
+    w.Line("\tmovlw B'1100000'");
+    w.Line("\tmovwf _FP_FLAGS");
+  }
+  if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
+  for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
+    if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+  if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
+    for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
+      if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+    w.Text(" #include \"" + w.IncPath(*ctx.glcdExternalPrint + ".INC") + "\"");
+  }
+}

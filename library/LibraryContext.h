@@ -1,0 +1,118 @@
+#pragma once
+// What a library writer reads of the compilation, gathered in one record.
+//
+// The writers work on this record rather than on the compiler state directly:
+// LibraryContextFromState() fills it after the last pass, the writer runs, and
+// StoreLibraryResults() puts back what the writer changed (computed settings,
+// the lowered code size, helper requests, failures). Tests fill it by hand.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "library/LibraryFlags.h"
+
+// Symbol kinds the writers tell apart.
+enum LibrarySymbolKind : std::uint8_t {
+  kKindSystemVariable = 3,
+  kKindSystemVariable2 = 4,
+  kKindNoListVariable = 32,
+  kKindNoListConstant = 33,
+  kKindContextSave = 59,
+  kKindUsbVariable = 60,
+};
+
+// One row of the variable table, as the writers see it.
+struct LibraryVariable {
+  std::string name;
+  std::uint32_t address = 0; // RAM address, or the value of a constant
+  std::uint8_t type = 0;     // TypeCode
+  std::uint16_t size = 0;    // array length
+  std::uint8_t kind = 0;     // SymbolKind
+  bool user = false;         // declared by the program
+};
+
+// A pin setting given as PORT.BIT.
+struct LibraryPin {
+  std::string port;
+  int bit = 0;
+};
+
+struct LibraryContext {
+  // Files and paths.
+  std::string libraryPath;    // the .QMZ to write
+  std::string compilerFolder; // folder of the compiler; INC lies below it
+  std::vector<std::string> sourceFiles; // file 1 is the main source
+  std::string banner;                   // comment block, lines ending in '\n'
+
+  // Tables.
+  std::vector<LibraryVariable> variables; // in table order
+  std::vector<std::string> calledMacros;  // names of invoked macros, table order
+  std::vector<std::string> edataItems;    // EEPROM bytes as text
+
+  // Device.
+  std::string deviceName = "16F84";
+  std::uint32_t maxRam = 0;      // RAM bytes available to variables
+  std::uint32_t ramEnd = 0;      // end of the last RAM bank
+  std::uint32_t codeSize = 1024; // words; lowered when floats go high
+  int adc = 0, adcResolution = 0, eepromSize = 0;
+  int pages = 1;       // PIC_PAGES
+  int actualBanks = 0; // highest RAM bank number
+  int ramBanks = 1;
+  int usart = 0, usb = 0, flash = 0;
+  std::uint32_t bankStart[4] = {0, 0, 0, 0};
+  std::uint32_t bankEnd[4] = {0, 0, 0, 0};
+  std::uint32_t eepromDataAddress = 0x2100;
+  std::uint16_t systemVariableCount = 0;
+  std::string lowPinPort = "PORTB", highPinPort = "PORTA";
+
+  // DECLARE settings.
+  int xtal = 4;
+  std::uint32_t serialBaud = 9600;
+  bool watchdog = false, debugReq = false, icdReq = false;
+  bool showSystemVariables = false, libraryCore = true, bootloader = true;
+  bool fsrContextSave = true;
+  std::uint32_t hserialBaud = 2400, hserialTxsta = 32, hserialRcsta = 144, hserialSpbrg = 32;
+  bool hserialSpbrgDeclared = false, hserialParityDeclared = false;
+  std::uint32_t hbusBitrate = 0;
+  bool hbusBitrateDeclared = false;
+  bool usbShowEnum = false, usbCountErrors = false;
+  std::string usbClassFile, usbDescriptor;
+  // Display settings: a value is present only when the program declared it.
+  std::optional<int> glcdXSize, glcdYSize, glcdCharWidth, glcdCharHeight;
+  std::optional<LibraryPin> lcdData, lcdRs, lcdEn, lcdRw, lcdCs1, lcdCs2;
+  std::optional<int> lcdInterface, lcdLines, internalFont, fontAddr, glcdCsInvert;
+  int lcdType = 0;
+  std::optional<std::string> glcdExternalPrint; // subroutine (file) name
+
+  // Directives.
+  bool configGiven = false;
+  std::string configLine; // "\t__CONFIG ..."
+  std::string interruptHandler; // label of ON_INTERRUPT, empty without one
+  bool softwareInterrupt = false;
+  bool setOsccal1K = false, setOsccal2K = false;
+
+  // Requests.
+  LibraryRequestFlags requests;
+  LibraryDisableFlags disables;
+
+  // Results the writer leaves.
+  bool floatLibraryHigh = false;
+  std::uint32_t errorCount = 0;
+  std::vector<std::string> messages;
+
+  // Lookups over `variables` (built on first use).
+  const LibraryVariable* Find(const std::string& name) const;
+  // RAM address of a register or variable; 0 when not declared.
+  std::uint32_t Address(const std::string& name) const;
+
+ private:
+  mutable std::unordered_map<std::string, std::size_t> index_;
+  mutable std::size_t indexed_ = 0;
+};
+
+// Gathers the record from the compiler state after the last pass.
+LibraryContext LibraryContextFromState();
+// Puts back into the compiler state what the writer changed.
+void StoreLibraryResults(const LibraryContext& context);

@@ -1,0 +1,152 @@
+#include "library/LibraryWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <unordered_map>
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Program words of the mnemonics the libraries use, pseudo-instructions
+// included; a name that is not here (directive, macro) counts nothing.
+int InstructionWords(std::string_view mnemonic) {
+  static const std::unordered_map<std::string, int> kWords = [] {
+    std::unordered_map<std::string, int> m;
+    for (const char* one :
+         {"ADDWF", "ANDWF", "CLRF", "CLRW", "COMF", "DECF", "DECFSZ", "INCF", "INCFSZ",
+          "IORWF", "MOVF", "MOVWF", "NOP", "RLF", "RRF", "SUBWF", "SWAPF", "XORWF", "BCF",
+          "BSF", "BTFSC", "BTFSS", "ADDLW", "ANDLW", "CALL", "CLRWDT", "GOTO", "IORLW",
+          "MOVLW", "RETFIE", "RETLW", "RETURN", "SLEEP", "SUBLW", "XORLW", "OPTION", "TRIS",
+          "MOVFW", "TSTF", "SKPC", "SKPNC", "SKPZ", "SKPNZ", "SKPDC", "SKPNDC", "CLRC", "SETC",
+          "CLRZ", "SETZ", "CLRDC", "SETDC", "B"})
+      m.emplace(one, 1);
+    for (const char* two : {"NEGF", "ADDCF", "SUBCF", "ADDDCF", "SUBDCF", "BC", "BNC", "BZ",
+                            "BNZ", "BDC", "BNDC"})
+      m.emplace(two, 2);
+    return m;
+  }();
+  auto it = kWords.find(Upper(mnemonic));
+  return it == kWords.end() ? 0 : it->second;
+}
+
+std::string_view NextToken(std::string_view& rest) {
+  std::size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  std::size_t end = rest.find_first_of(" \t");
+  std::string_view token = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  return token;
+}
+
+int LineWords(std::string_view line) {
+  std::string_view rest = line;
+  if (!line.empty() && line[0] != ' ' && line[0] != '\t') NextToken(rest); // label
+  return InstructionWords(NextToken(rest));
+}
+
+} // namespace
+
+bool IsInstructionLine(std::string_view line) { return LineWords(line) > 0; }
+
+const LibraryVariable* LibraryContext::Find(const std::string& name) const {
+  if (indexed_ != variables.size()) {
+    index_.clear();
+    for (std::size_t i = 0; i < variables.size(); ++i) index_.emplace(Upper(variables[i].name), i);
+    indexed_ = variables.size();
+  }
+  auto it = index_.find(Upper(name));
+  return it == index_.end() ? nullptr : &variables[it->second];
+}
+
+std::uint32_t LibraryContext::Address(const std::string& name) const {
+  const LibraryVariable* row = Find(name);
+  return row ? row->address : 0;
+}
+
+bool LibraryWriter::Open() {
+  out_.open(ctx_.libraryPath, std::ios::out | std::ios::trunc);
+  if (out_) return true;
+  failed_ = true;
+  // The progress view's message box becomes a line on standard error.
+  std::cerr << "Unable to Create " << ctx_.libraryPath << "\nMake sure it's not Write Protected\n";
+  Fail("Unable to Create Library file " + ctx_.libraryPath);
+  return false;
+}
+
+void LibraryWriter::Fail(const std::string& message) {
+  ctx_.messages.push_back(message);
+  ++ctx_.errorCount;
+}
+
+void LibraryWriter::Line(std::string_view text) {
+  words_ += static_cast<std::uint32_t>(LineWords(text));
+  out_ << text << '\n';
+}
+
+void LibraryWriter::Text(std::string_view text) { out_ << text << '\n'; }
+
+std::string LibraryWriter::Expand(std::string_view text,
+                                  std::initializer_list<TemplateValue> values) const {
+  std::string out;
+  out.reserve(text.size() + 32);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t open = text.find('{', i);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    std::size_t close = text.find('}', open);
+    out.append(text.substr(i, open - i));
+    std::string_view key = text.substr(open + 1, close - open - 1);
+    auto given = std::find_if(values.begin(), values.end(),
+                              [&](const TemplateValue& v) { return v.first == key; });
+    out += given != values.end() ? given->second : Addr(std::string(key));
+    i = close + 1;
+  }
+  return out;
+}
+
+void LibraryWriter::Template(std::string_view text, std::initializer_list<TemplateValue> values) {
+  std::string expanded = Expand(text, values);
+  std::string_view rest = expanded;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    Line(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+void LibraryWriter::Equate(std::string_view name, long long value) {
+  out_ << name << " = " << value << '\n';
+}
+
+std::string LibraryWriter::Addr(const std::string& name) const {
+  return std::to_string(ctx_.Address(name));
+}
+
+std::string LibraryWriter::IncPath(std::string_view name) const {
+  return ctx_.compilerFolder + "/INC/" + std::string(name);
+}
+
+BlockState BeginBlock(LibraryWriter& w, const LibraryBlock& block) {
+  LibraryRequestFlags& requests = w.Requests();
+  if (!(requests.*block.request)) return BlockState::Skip;
+  for (RequestFlag helper : block.helpers) requests.*helper = true;
+  if (block.disable && w.Disables().*block.disable) {
+    w.Text(std::string(block.disabledKeyword) + "#REQ = 1");
+    return BlockState::Disabled;
+  }
+  return BlockState::Write;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The frame every library writer shares: the output file, the word count, the
+// register-address notation and the protocol of the routine blocks.
+//
+// Routine blocks are written as text templates: lines separated by '\n', in
+// which {NAME} stands for the RAM address of the register or system variable
+// NAME in decimal, or for a value the block passes in by name. Each line that
+// holds an instruction counts one program word; labels alone, directives,
+// equates and macro definitions count nothing.
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "library/LibraryContext.h"
+
+// A value a template names besides the registers: {name} -> text.
+using TemplateValue = std::pair<std::string_view, std::string>;
+
+// True when the line holds one instruction word of a 12- or 14-bit core
+// (label first or not).
+bool IsInstructionLine(std::string_view line);
+
+class LibraryWriter {
+ public:
+  explicit LibraryWriter(LibraryContext& context) : ctx_(context) {}
+
+  // Opens the library file; reports the failure as the writers do.
+  bool Open();
+  bool Failed() const { return failed_; }
+
+  // Writes one line as it stands, counted when it is an instruction.
+  void Line(std::string_view text);
+  // Writes one line that is never counted (equates, #REQ lines, macros).
+  void Text(std::string_view text);
+  // Expands a template and writes its lines.
+  void Template(std::string_view text, std::initializer_list<TemplateValue> values = {});
+  // Expands a template into a string (for tests and composite lines).
+  std::string Expand(std::string_view text, std::initializer_list<TemplateValue> values = {}) const;
+
+  // "<name> = <value>" in column 1.
+  void Equate(std::string_view name, long long value);
+
+  // addr(NAME) in decimal.
+  std::string Addr(const std::string& name) const;
+
+  std::uint32_t WordCount() const { return words_; }
+  void SetWordCount(std::uint32_t count) { words_ = count; }
+  void AddWords(std::uint32_t count) { words_ += count; }
+
+  LibraryContext& Context() { return ctx_; }
+  const LibraryContext& Context() const { return ctx_; }
+  LibraryRequestFlags& Requests() { return ctx_.requests; }
+  const LibraryDisableFlags& Disables() const { return ctx_.disables; }
+
+  // Failure lines go to the messages and count as errors.
+  void Fail(const std::string& message);
+
+  // The path of an include file in the compiler's INC folder.
+  std::string IncPath(std::string_view name) const;
+
+ private:
+  LibraryContext& ctx_;
+  std::ofstream out_;
+  std::uint32_t words_ = 0;
+  bool failed_ = false;
+};
+
+// Block protocol: a routine written only when requested, and replaced by its
+// request symbol and parameter equates when #DISABLE named it.
+struct LibraryBlock {
+  RequestFlag request;                           // guard
+  std::initializer_list<RequestFlag> helpers;    // set before the disable test
+  DisableFlag disable;                           // may be null
+  std::string_view disabledKeyword;              // "<KEYWORD>#REQ = 1"
+};
+
+// Runs the protocol: false when the block writes nothing more (not requested,
+// or disabled, in which case its #REQ line has been written and the caller
+// adds its parameter equates).
+enum class BlockState { Skip, Disabled, Write };
+BlockState BeginBlock(LibraryWriter& w, const LibraryBlock& block);

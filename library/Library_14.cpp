@@ -1,0 +1,191 @@
+#include "library/Library_14.h"
+
+#include <filesystem>
+#include <string>
+
+#include "library/LibraryHeader.h"
+#include "library/Library14Parts.h"
+
+namespace {
+
+// One row of the block order: the routine blocks in the order they stand in
+// the file. Rows without a writer belong to statements not built yet.
+struct BlockRow {
+  const char* blocks;
+  void (*write)(LibraryWriter&, const Library14Constants&);
+};
+
+template <void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, const Library14Constants&) { F(w); }
+
+constexpr BlockRow kBlockOrder[] = {
+    {"COS, SIN", nullptr},
+    {"FREQOUT", nullptr},
+    {"DTMFOUT", nullptr},
+    {"bit-array read a@bit", nullptr},
+    {"bit-array write c2@fb", nullptr},
+    {"banked address mapping find@address", nullptr},
+    {"INKEY", nullptr},
+    {"comparisons", nullptr},
+    {"COUNT", nullptr},
+    {"LCD clear and cursor", nullptr},
+    {"input modifiers", nullptr},
+    {"binary and hexadecimal output", nullptr},
+    {"decimal output", nullptr},
+    {"float and 32-bit decimal output", nullptr},
+    {"string output", nullptr},
+    {"PRINT", nullptr},
+    {"graphic LCD shapes", nullptr},
+    {"graphic LCD pixels", nullptr},
+    {"graphic LCD controller access", nullptr},
+    {"mul@8x8", nullptr},
+    {"BUTTON", nullptr},
+    {"hardware I2C", nullptr},
+    {"software I2C", nullptr},
+    {"SERIN and SEROUT", nullptr},
+    {"RSOUT, RSIN", nullptr},
+    {"HRSIN, HRSOUT", nullptr},
+    {"character send and receive", nullptr},
+    {"HPWM", nullptr},
+    {"1-wire", nullptr},
+    {"PWM, PULSOUT, PULSIN, POT, RCIN", nullptr},
+    {"EEPROM and code memory", nullptr},
+    {"ADIN", nullptr},
+    {"SOUND, SOUND2", nullptr},
+    {"CLEAR, RANDOM", Plain<WriteClearAndRandom14>},
+    {"SHIFTIN, SHIFTOUT", nullptr},
+    {"XIN, XOUT", nullptr},
+    {"SNOOZE, SLEEP", Plain<WriteSnoozeAndSleep14>},
+    {"DELAYMS, DELAYUS", WriteDelays14},
+    {"LOOKUPL and pin helpers", Plain<WriteLookupAndPinHelpers14>},
+    {"maths", nullptr},
+    {"shifts", nullptr},
+    {"pins", Plain<WritePinStatements14>},
+    {"common exit", Plain<WriteCommonExit14>},
+};
+
+void WriteRequestDefines(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (ctx.configGiven) w.Text(" #define CONFIG_REQ 1");
+  if (ctx.watchdog) w.Text(" #define WATCHDOG_REQ 1");
+  if (ctx.debugReq || ctx.icdReq) w.Text(" #define DEBUG@REQ 1");
+}
+
+void WriteDeviceDefines(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  w.Text(" LIST  P = " + ctx.deviceName +
+         ",f = INHX8M ,w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255");
+  w.Text(" #include \"" + w.IncPath("P" + ctx.deviceName + ".kqd") + "\"");
+  const std::pair<const char*, long long> defines[] = {
+      {"XTAL", ctx.xtal},          {"_CORE", 14},
+      {"_MAXRAM", ctx.maxRam},     {"_RAM_END", ctx.ramEnd},
+      {"_MAXMEM", ctx.codeSize},   {"_ADC", ctx.adc},
+      {"_ADC_RES", ctx.adcResolution}, {"_EEPROM", ctx.eepromSize},
+      {"_PAGES", ctx.pages},       {"_BANKS", ctx.actualBanks},
+      {"RAM_BANKS", ctx.ramBanks}, {"_USART", ctx.usart},
+      {"_USB", ctx.usb},           {"_FLASH", ctx.flash}};
+  for (auto [name, value] : defines) w.Text(std::string(" #define ") + name + " " + std::to_string(value));
+  WriteBankDefines(w);
+  w.Text(" #define _SYSTEM_VARIABLE_COUNT " + std::to_string(ctx.systemVariableCount));
+  w.Text("ram_bank = 0");
+}
+
+// USB framework includes; false when a file is missing (reported).
+bool WriteUsbIncludes(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (ctx.usb != 1) return true;
+  if (ctx.usbShowEnum) w.Text("#define SHOW#ENUM#STATUS 1");
+  if (ctx.usbCountErrors) w.Text("#define COUNT#ERRORS 1");
+  w.Text("\torg 1800h");
+  const std::string folder = w.IncPath("USB/");
+  auto exists = [&](const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && std::filesystem::is_regular_file(folder + name, ec);
+  };
+  auto include = [&](const std::string& name) { w.Text(" #include \"" + folder + name + "\""); };
+  for (const char* name : {"USB_DEFS.INC", "USB_CH9.ASM"}) {
+    if (!exists(name)) {
+      w.Fail(std::string("Cannot find ") + name + " file. Make sure it's in the INC/USB folder");
+      return false;
+    }
+    include(name);
+  }
+  if (exists(ctx.usbClassFile)) {
+    include(ctx.usbClassFile);
+  } else if (exists("HIDCLASS.ASM")) {
+    include("HIDCLASS.ASM");
+  } else {
+    w.Fail("Cannot find HIDCLASS.ASM file. Make sure it's in the INC/USB folder");
+    return false;
+  }
+  if (!exists(ctx.usbDescriptor)) {
+    w.Fail("Cannot find USB descriptor file " + ctx.usbDescriptor);
+    return false;
+  }
+  include(ctx.usbDescriptor);
+  return true;
+}
+
+} // namespace
+
+Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud) {
+  Library14Constants c;
+  const std::uint32_t x = static_cast<std::uint32_t>(xtal);
+  const std::uint32_t bitTime = serialBaud ? 1000000u / serialBaud : 0u;
+  if (xtal == 3) {
+    c = {990, 86, 45, static_cast<std::int32_t>(bitTime - 14)};
+  } else if (xtal == 14) {
+    c = {997, 222, 179, static_cast<std::int32_t>(bitTime - 4)};
+  } else if (xtal > 0) {
+    c.msLoop = static_cast<std::int32_t>(1000u - 36u / x);
+    c.sound = static_cast<std::int32_t>(50u - 224u / x);
+    c.loop = static_cast<std::int32_t>((x * 50u) >> 2);
+    c.serialBit = static_cast<std::int32_t>(bitTime - 52u / x);
+  }
+  return c;
+}
+
+std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
+  const Library14Constants constants = ComputeLibrary14Constants(ctx.xtal, ctx.serialBaud);
+  LibraryWriter w(ctx);
+  if (!w.Open()) return 0;
+
+  WriteFileList(w);
+  const auto systemKinds = {std::uint8_t{kKindSystemVariable}, std::uint8_t{kKindSystemVariable2},
+                            std::uint8_t{kKindNoListVariable}, std::uint8_t{kKindContextSave},
+                            std::uint8_t{kKindUsbVariable}};
+  WriteVariableListing(w, systemKinds);
+  WriteBanner(w, "\tNOLIST", "\tLIST");
+  WriteRequestDefines(w);
+  WriteDeviceDefines(w);
+  WriteLcdDefines(w, 1);
+  WriteMacroRequests(w);
+  const std::uint16_t floatSize = WriteFloatRequests14(w);
+  if (ctx.configGiven) w.Text(ctx.configLine);
+  WritePageAndBankMacros14(w);
+  w.Text(" #include \"" + w.IncPath("REG_LD14.INC") + "\"");
+  WriteSystemEquates(w, systemKinds);
+  WriteHardwareSerialValues(w);
+  if (!WriteUsbIncludes(w)) return 10;
+  WriteEepromData(w, "DE");
+
+  w.SetWordCount(0);
+  if (!ctx.flash) ctx.bootloader = false;
+  w.Text("\torg 0");
+  if (!ctx.libraryCore) return 0;
+
+  WriteVectors14(w);
+  SetPreludeRequests14(ctx.requests, ctx.disables);
+  for (const BlockRow& row : kBlockOrder)
+    if (row.write) row.write(w, constants);
+  PlaceFloatLibrary14(w, floatSize);
+  const std::uint32_t words = w.WordCount();
+  WriteStartup14(w);
+  return words;
+}
+
+std::uint32_t WriteLibrary14Bit() {
+  LibraryContext context = LibraryContextFromState();
+  const std::uint32_t words = WriteLibrary14Bit(context);
+  StoreLibraryResults(context);
+  return words;
+}

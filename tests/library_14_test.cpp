@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "library/Library_14.h"
+#include "library_sim.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+} // namespace
+
+TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
+  for (const char* name : {"16F84", "16F628A", "16F877A", "16F88", "12F675"}) {
+    SCOPED_TRACE(name);
+    LibraryTestFolder folder;
+    LibraryContext ctx = MakeContext14(Device14(name), folder.Path());
+    const std::uint32_t words = WriteLibrary14Bit(ctx);
+    AsmResult built = AssembleWithLibrary(folder.Path(),
+                                          "\tmovlw 42\n"
+                                          "\tmovwf 64\n"
+                                          "done\tgoto done");
+    ASSERT_TRUE(built.ok) << built.messages << ReadText(ctx.libraryPath);
+    EXPECT_EQ(words, built.symbols.at("START@"));
+    const std::string out = RunGpsim(built, {"break c 1000", "break e done", "run",
+                                             "echo @@@ram", "ramData[64]"});
+    ASSERT_EQ(MarkedValues(out, "ram"), std::vector<std::uint64_t>{42}) << out;
+  }
+}
+
+TEST(Library14, DISABLED_Show) {
+  LibraryTestFolder folder;
+  LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
+  ctx.requests.NeedDl_ms = ctx.requests.NeedHigh_n = ctx.requests.NeedC_pin = true;
+  ctx.interruptHandler = "ISR";
+  WriteLibrary14Bit(ctx);
+  std::cout << ReadText(ctx.libraryPath);
+}
