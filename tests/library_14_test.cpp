@@ -35,11 +35,3 @@ TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
   }
 }
 
-TEST(Library14, DISABLED_Show) {
-  LibraryTestFolder folder;
-  LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
-  ctx.requests.NeedDl_ms = ctx.requests.NeedHigh_n = ctx.requests.NeedC_pin = true;
-  ctx.interruptHandler = "ISR";
-  WriteLibrary14Bit(ctx);
-  std::cout << ReadText(ctx.libraryPath);
-}
