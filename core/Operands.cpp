@@ -1,0 +1,315 @@
+#include "core/Operands.h"
+
+#include <optional>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+
+namespace {
+
+inline constexpr ErrorCode ERR_INVALID_CAST = 71;
+inline constexpr ErrorCode ERR_BIT_RANGE = 72;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithPrefix(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (Upper(text[i]) != prefix[i]) return false;
+  return true;
+}
+
+// Decimal digits after optional blanks and sign, modulo 2^32; 0 without digits.
+std::uint32_t ParseDecimalText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint32_t value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  return negative ? 0u - value : value;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Upper(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The operand text taken apart: the base name before the first '.', and the
+// modifier after a '.' (a bit number or a modifier name), if any.
+struct OperandParts {
+  std::string base;
+  std::string bitNumber;
+  std::string modifierName;
+};
+
+OperandParts SplitOperand(const std::string& text) {
+  OperandParts parts;
+  const std::size_t firstDot = text.find('.');
+  parts.base = text.substr(0, firstDot);
+  for (std::size_t dot = firstDot; dot != std::string::npos; dot = text.find('.', dot + 1)) {
+    const std::size_t start = dot + 1;
+    if (start >= text.size()) break;
+    const char c = text[start];
+    auto run = [&](bool (*inSet)(char)) {
+      std::size_t end = start;
+      while (end < text.size() && inSet(text[end])) ++end;
+      return text.substr(start, end - start);
+    };
+    if (IsValueStart(c)) {
+      parts.bitNumber = run(IsValueStart);
+      break;
+    }
+    if (IsNameStart(c)) {
+      parts.modifierName = run(IsNameChar);
+      break;
+    }
+  }
+  return parts;
+}
+
+// A signed integer literal: '-' negates and '~' complements within the width
+// the value needs (8, 16 or 32 bits).
+std::uint32_t ApplyLiteralSign(std::uint32_t v, char sign) {
+  const std::uint32_t top = v < 256 ? 256u : v < 65536 ? 65536u : 0u; // 0: 2^32
+  if (sign == '-') return v == 0 ? 0 : top - v;
+  if (sign == '~') return top - 1u - v;
+  return v;
+}
+
+// The result of a named modifier on a variable of the given type, or nothing
+// when the modifier refuses that type or is no byte or word modifier.
+struct CastResult {
+  std::uint8_t type;
+  std::string text;
+};
+
+enum class CastKind { Word, LowWord, HighWord, LowByte, HighByte, Byte1, Byte2, Byte3 };
+
+std::optional<CastKind> CastOf(const std::string& modifier) {
+  if (modifier == "WORD") return CastKind::Word;
+  if (modifier == "LOWWORD" || modifier == "WORD0") return CastKind::LowWord;
+  if (modifier == "HIGHWORD" || modifier == "WORD1") return CastKind::HighWord;
+  if (modifier == "BYTE0" || modifier == "LOWBYTE") return CastKind::LowByte;
+  if (modifier == "HIGHBYTE") return CastKind::HighByte;
+  if (modifier == "BYTE1") return CastKind::Byte1;
+  if (modifier == "BYTE2") return CastKind::Byte2;
+  if (modifier == "BYTE3") return CastKind::Byte3;
+  return std::nullopt;
+}
+
+std::optional<CastResult> ApplyCast(CastKind cast, std::uint8_t type, const std::string& base,
+                                    const std::string& rowText) {
+  const bool isByte = type == TC_BYTE, isBit = type == TC_BIT, isWord = type == TC_WORD;
+  const bool wide = type == TC_DWORD || type == TC_FLOAT;
+  switch (cast) {
+  case CastKind::Word:
+    if (isByte) return std::nullopt;
+    return CastResult{TC_WORD, base};
+  case CastKind::LowWord:
+    if (isByte || isBit) return std::nullopt;
+    return CastResult{TC_WORD, base};
+  case CastKind::HighWord:
+    if (isByte || isWord || isBit) return std::nullopt;
+    return CastResult{TC_WORD, base + "HH"};
+  case CastKind::LowByte:
+    if (isBit) return std::nullopt;
+    return CastResult{TC_BYTE, rowText};
+  case CastKind::HighByte:
+    if (isByte || isBit) return std::nullopt;
+    return CastResult{TC_BYTE, rowText + (wide ? "HHH" : "H")};
+  case CastKind::Byte1:
+    if (isByte || isBit) return std::nullopt;
+    return CastResult{TC_BYTE, base + "H"};
+  case CastKind::Byte2:
+    if (!wide) return std::nullopt;
+    return CastResult{TC_BYTE, base + "HH"};
+  case CastKind::Byte3:
+    if (!wide) return std::nullopt;
+    return CastResult{TC_BYTE, base + "HHH"};
+  }
+  return std::nullopt;
+}
+
+// A bit number on a variable: the bit is placed in the byte that holds it.
+void ApplyBitNumber(const std::string& bitText) {
+  ResolvedOperand& r = State().Resolved;
+  if (r.type == TC_BIT || r.type == TC_CONST || r.type == TC_FLOAT_CONST) {
+    ReportErrorCode(ERR_INVALID_CAST);
+    return;
+  }
+  std::uint32_t n = ParseConstantValue(bitText);
+  const bool wide = r.type == TC_DWORD || r.type == TC_FLOAT;
+  const std::uint32_t limit = r.type == TC_BYTE ? 8 : r.type == TC_WORD ? 16 : wide ? 32 : 0;
+  if (limit != 0 && n >= limit) {
+    ReportErrorCode(ERR_BIT_RANGE);
+    return;
+  }
+  if ((r.type == TC_WORD || wide) && n >= 8) {
+    const std::uint32_t byte = n / 8; // 1 to 3
+    r.text += std::string(byte, 'H');
+    n -= byte * 8;
+  }
+  r.type = TC_BIT;
+  r.size = n;
+}
+
+// Resolves the operand once its sign and quoted form are settled.
+void ResolveParts(bool report, const std::string& text, char sign) {
+  CompilerState& st = State();
+  ResolvedOperand& r = st.Resolved;
+  OperandParts parts = SplitOperand(text);
+
+  if (FindLabel(false, parts.base) == 1) {
+    r.type = TC_LABEL;
+    r.size = 0;
+    r.text = parts.base;
+    return;
+  }
+
+  if (!parts.modifierName.empty()) {
+    std::string base = parts.base;
+    if (!FindVariable(report, base)) return;
+    if (r.type == TC_BYTE_ARRAY || r.type == TC_WORD_ARRAY) {
+      ReportErrorCode(ERR_INVALID_CAST);
+      return;
+    }
+    if (std::optional<CastKind> cast = CastOf(parts.modifierName)) {
+      std::optional<CastResult> result = ApplyCast(*cast, r.type, base, r.text);
+      if (!result) {
+        ReportErrorCode(ERR_INVALID_CAST);
+        return;
+      }
+      r.type = result->type;
+      r.text = result->text;
+      r.size = 0;
+      return;
+    }
+    // Any other name must be a constant, which gives the bit number.
+    std::string modifier = parts.modifierName;
+    if (!FindVariable(false, modifier) || r.type != TC_CONST) {
+      ReportErrorCode(ERR_INVALID_CAST);
+      return;
+    }
+    const std::string bitText = r.text;
+    if (FindVariable(report, base)) ApplyBitNumber(bitText);
+    return;
+  }
+
+  if (!parts.base.empty() && IsValueStart(parts.base[0])) {
+    const std::uint32_t value = ApplyLiteralSign(ParseConstantValue(parts.base), sign);
+    r.type = TC_CONST;
+    r.text = ConstantText(value);
+    return;
+  }
+  if (parts.base.empty() || !IsNameStart(parts.base[0])) return;
+  std::string base = parts.base;
+  if (!FindVariable(report, base)) return;
+  if (!parts.bitNumber.empty()) ApplyBitNumber(parts.bitNumber);
+}
+
+} // namespace
+
+std::string ConstantText(std::uint32_t value) {
+  return std::to_string(static_cast<std::int32_t>(value));
+}
+
+std::uint32_t ParseBinaryText(std::string_view text) {
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c != '0' && c != '1' && c != ' ') {
+      ReportError(ERR_TEXT, "Not a Valid binary number");
+      return 0;
+    }
+    value = value * 2u + (c == '1' ? 1u : 0u);
+  }
+  return value;
+}
+
+std::uint32_t ParseHexText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::string_view rest = text.substr(i);
+  if (rest.size() > 2 && StartsWithPrefix(rest, "0X") && HexDigitValue(rest[2]) >= 0) i += 2;
+  std::uint32_t value = 0;
+  for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i)
+    value = value * 16u + static_cast<std::uint32_t>(HexDigitValue(text[i]));
+  return negative ? 0u - value : value;
+}
+
+std::uint32_t ParseConstantValue(std::string_view text) {
+  std::string copy(text);
+  std::uint32_t value;
+  auto blankPrefix = [&copy](std::size_t n) { copy.replace(0, n, n, ' '); };
+  if (StartsWithPrefix(copy, "0X")) {
+    blankPrefix(2);
+    value = ParseHexText(copy);
+  } else if (StartsWithPrefix(copy, "0B")) {
+    blankPrefix(2);
+    value = ParseBinaryText(copy);
+  } else if (StartsWithPrefix(copy, "$")) {
+    blankPrefix(1);
+    value = ParseHexText(copy);
+  } else if (StartsWithPrefix(copy, "%")) {
+    blankPrefix(1);
+    value = ParseBinaryText(copy);
+  } else {
+    value = ParseDecimalText(copy);
+  }
+  CompilerState& st = State();
+  LiteralValues& out = st.Literals;
+  out.ParsedValueText = ConstantText(value);
+  out.ParsedHighValue = value >> 8;
+  out.ParsedLowValue = value & 255u;
+  out.ParsedHighText = std::to_string(out.ParsedHighValue);
+  out.ParsedLowText = std::to_string(out.ParsedLowValue);
+  st.Expr.Reader.ValueText = out.ParsedValueText;
+  return value;
+}
+
+void ResolveOperand(bool report, std::string_view textIn) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  ResolvedOperand& r = st.Resolved;
+  const std::string savedWord = sb.wordBuffer;
+
+  if (sb.lastWasQuoted && sb.quotedLength >= 2) {
+    r.type = TC_QUOTED;
+    r.size = sb.quotedLength;
+    r.text = sb.wordBuffer;
+    sb.lastWasQuoted = false;
+    return;
+  }
+
+  std::string text(textIn);
+  char sign = 0;
+  if (!text.empty() && (text[0] == '-' || text[0] == '~')) {
+    sign = text[0];
+    text.erase(0, 1);
+  }
+  if (!text.empty() && (IsValueStart(text[0]) || text[0] == '.') && text.find('.') != std::string::npos) {
+    r.type = TC_FLOAT_CONST;
+    r.text = std::string(textIn);
+    r.size = 0;
+    return;
+  }
+  ResolveParts(report, text, sign);
+  sb.wordBuffer = savedWord;
+}
+
+std::string PortToTris(const std::string& port) {
+  static const char* const kPorts[][2] = {
+      {"PORTA", "TRISA"}, {"PORTB", "TRISB"}, {"PORTC", "TRISC"}, {"PORTD", "TRISD"},
+      {"PORTE", "TRISE"}, {"PORTF", "TRISF"}, {"PORTG", "TRISG"}, {"PORTH", "TRISH"},
+      {"PORTJ", "TRISJ"}, {"GPIO", "TRISB"}};
+  for (const auto& row : kPorts)
+    if (port == row[0]) return row[1];
+  ReportError(ERR_TEXT, "Unknown PORT");
+  return "TRISB";
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The operand resolver and the literal converters.
+//
+// ResolveOperand classifies an operand text (a name with an optional modifier
+// or bit number, a number in any notation, a float constant, a label, a quoted
+// string) and leaves the answer in State().Resolved.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// report: a name found nowhere is an error.
+void ResolveOperand(bool report, std::string_view text);
+
+// Value of a number text: "0X"/"$" hexadecimal, "0B"/"%" binary, otherwise
+// decimal with an optional sign, all modulo 2^32. Also leaves the value's
+// pieces in State().Literals and its constant text in the expression reader's
+// ValueText.
+std::uint32_t ParseConstantValue(std::string_view text);
+// Binary digits, blanks counting as 0; any other character is an error (0).
+std::uint32_t ParseBinaryText(std::string_view text);
+// Hexadecimal digits after optional blanks, up to the first other character.
+std::uint32_t ParseHexText(std::string_view text);
+
+// An integer constant as it travels between routines: the decimal text of the
+// 32-bit value read as signed (4294967295 travels as "-1").
+std::string ConstantText(std::uint32_t value);
+
+// Encodes a decimal real in Microchip's 32-bit float layout into
+// State().Literals; returns the value cut toward zero to a 32-bit integer.
+std::int32_t ConvertFloatConstant(std::string_view text);
+
+// The TRIS register of a port register name ("Unknown PORT" gives TRISB).
+std::string PortToTris(const std::string& port);

@@ -1,0 +1,238 @@
+#include "core/Symbols.h"
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/SystemVariables.h"
+
+namespace {
+
+bool IsGapFreeKind(std::uint8_t kind) {
+  switch (kind) {
+  case SK_CONSTANT: case SK_ALIAS: case SK_AT: case SK_BYTE_ARRAY_AT:
+  case SK_WORD_ARRAY_AT: case SK_BYTE_ELEMENT_AT: case SK_WORD_ELEMENT_AT:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Moves one address past the unusable addresses between banks 0 to 3.
+std::uint32_t PastBankGap(std::uint32_t v) {
+  const DeviceInfo& d = State().Device;
+  auto u = [](std::int32_t x) { return static_cast<std::uint32_t>(x); };
+  if (v > u(d.BANK0_END) && v < u(d.BANK1_START)) v = u(d.BANK1_START);
+  if (v > u(d.BANK1_END) && v <= u(d.BANK2_START)) v = u(d.BANK2_START);
+  if (v > u(d.BANK2_END) && v <= u(d.BANK3_START)) v = u(d.BANK3_START);
+  return v;
+}
+
+void ReportTableFull() {
+  ReportError(ERR_TEXT, "Too many variables, constants and registers. The maximum is " +
+                            std::to_string(VariableTable::kCapacity));
+}
+
+bool InRange(std::uint32_t v, std::int32_t start, std::int32_t end) {
+  return v >= static_cast<std::uint32_t>(start) && v <= static_cast<std::uint32_t>(end);
+}
+
+// Bank number of an address: 1 to 4 for banks 0 to 3, on the 16-bit core 5 to
+// 16 for banks 4 to 15 and 17 for the access bank (which counts as bank 0 when
+// 17 itself lies inside bank 0's range); 0 for an address outside every bank.
+std::uint32_t BankNumber(std::uint32_t address) {
+  DeviceInfo& d = State().Device;
+  const bool core16 = d.CORE == CORE_16;
+  std::uint32_t v = address;
+  bool mapped = false;
+  if (core16 && InRange(v, d.BANKA_START, d.BANKA_END)) {
+    v = 17;
+    mapped = true;
+  }
+  const int lastBank = core16 ? 15 : 3;
+  for (int bank = 0; bank <= lastBank; ++bank) {
+    // A value already mapped is a bank number: only the access bank's 17 is
+    // looked at again, and only against bank 0.
+    if (mapped && !(bank == 0 && v == 17)) continue;
+    if (InRange(v, BankStart(d, bank), BankEnd(d, bank))) {
+      v = static_cast<std::uint32_t>(bank + 1);
+      mapped = true;
+    }
+  }
+  return mapped ? v : 0;
+}
+
+} // namespace
+
+void MangleName(std::string& name) {
+  const bool oneLetter = name.size() == 1 && IsNameStart(name[0]) && FindLabel(false, name) == -1;
+  const bool hashSecond = name.size() >= 2 && name[1] == '#';
+  if (oneLetter || hashSecond) name.insert(name.begin(), '_');
+}
+
+void SkipBankGap() {
+  VariableTable& t = State().Variables;
+  t.NextRamAddress = PastBankGap(t.NextRamAddress);
+  t.PendingFixedValue = static_cast<std::int32_t>(PastBankGap(static_cast<std::uint32_t>(t.PendingFixedValue)));
+}
+
+void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_t flag) {
+  CompilerState& st = State();
+  if (st.CompilePass >= 3 &&
+      static_cast<std::uint32_t>(st.UserRamBytes + st.SystemRamBytes) >=
+          static_cast<std::uint32_t>(st.Device.AVAILABLE_RAM)) {
+    ReportError(ERR_FREE_TEXT, "Too Many Variables used for this device");
+    st.RamOverflowFlag = true;
+    return;
+  }
+  if (st.Variables.Full()) {
+    ReportTableFull();
+    return;
+  }
+  if (IsSystemVariableName(name)) kind = SK_SYSTEM_FIXED;
+  if (!IsGapFreeKind(kind)) SkipBankGap();
+  MangleName(name);
+  MangleName(st.Resolved.text);
+  std::int32_t value = st.Variables.PendingFixedValue;
+  if (allocate) {
+    value = static_cast<std::int32_t>(st.Variables.NextRamAddress);
+    st.UserRamBytes += 1;
+  }
+  st.Variables.Append(VariableRow{std::move(name), st.Resolved.text, value, st.Resolved.type,
+                                  static_cast<std::uint16_t>(st.Resolved.size), kind,
+                                  static_cast<std::uint8_t>(flag == 1 ? 1 : 0)});
+}
+
+void AddFixedRow(const std::string& name, std::uint8_t kind) {
+  CompilerState& st = State();
+  if (!st.Variables.Append(VariableRow{name, name, static_cast<std::int32_t>(st.Variables.NextRamAddress),
+                                       st.Resolved.type, static_cast<std::uint16_t>(st.Resolved.size),
+                                       kind, 0}))
+    ReportTableFull();
+}
+
+bool FindVariable(bool report, std::string& name) {
+  CompilerState& st = State();
+  ResolvedOperand& r = st.Resolved;
+  r.sourceName.clear();
+  MangleName(name);
+  const int i = st.Variables.Find(name);
+  if (i >= 0) {
+    const VariableRow& row = st.Variables[static_cast<std::size_t>(i)];
+    r.type = row.type;
+    r.size = row.size;
+    r.value = row.value;
+    r.text = row.text;
+    r.sourceName = row.name;
+    st.Variables.PendingFixedValue = row.value;
+    return true;
+  }
+  if (report) {
+    const bool mangledLetter = name.size() == 2 && name[0] == '_';
+    ReportError(ERR_TEXT, " Variable ' " + (mangledLetter ? name.substr(1) : name) + " ' not found");
+  }
+  return false;
+}
+
+bool FindVariable(bool report, const std::string& name) {
+  std::string copy = name;
+  return FindVariable(report, copy);
+}
+
+bool CheckDuplicateVariable(const std::string& name) {
+  std::string mangled = name;
+  if (!FindVariable(false, mangled)) return false;
+  ReportError(ERR_TEXT, "Duplicate Variable '" + mangled + "' ");
+  return true;
+}
+
+bool CheckNameNotLabel(std::string& name) {
+  FindVariable(false, name);
+  if (!State().Labels.Contains(name)) return false;
+  ReportError(ERR_TEXT, "The variable name '" + name + "' is already being used as a LABEL");
+  return true;
+}
+
+void AddLabel(const std::string& name) {
+  CompilerState& st = State();
+  LabelTable& labels = st.Labels;
+  if (st.CompilePass == 1) {
+    if (labels.Contains(name))
+      labels.AddDuplicateLine(st.CurrentLineNumber + 1);
+    else
+      labels.Add(name); // a full table drops the name; later passes report it
+    return;
+  }
+  if (FindVariable(false, name)) {
+    ReportError(ERR_TEXT, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
+  } else if (name.size() > LabelTable::kMaxNameLength) {
+    ReportError(ERR_TEXT, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
+  } else if (!labels.Contains(name)) {
+    ReportError(ERR_TEXT, "Too many labels. The maximum is " + std::to_string(LabelTable::kCapacity));
+  }
+}
+
+int FindLabel(bool report, const std::string& name) {
+  const CompilerState& st = State();
+  if (name.empty() || st.CompilePass == 1) return -1;
+  if (st.Labels.Contains(name)) return 1;
+  if (report) ReportError(ERR_TEXT, "Label '" + name + "' not found");
+  return -1;
+}
+
+void AddMacroName(const std::string& name) {
+  CompilerState& st = State();
+  MacroTable& macros = st.Macros;
+  if (st.CompilePass == 1) {
+    macros.Add(name); // a full table drops the name; later passes report it
+    return;
+  }
+  if (FindVariable(false, name)) {
+    ReportError(ERR_TEXT, "Duplicate MACRO and VARIABLE name found '" + name + "'");
+  } else if (macros.Find(name) < 0) {
+    ReportError(ERR_TEXT, "Too many macros. The maximum is " + std::to_string(MacroTable::kCapacity));
+  }
+}
+
+int FindMacro(bool report, const std::string& name) {
+  CompilerState& st = State();
+  MacroTable& macros = st.Macros;
+  macros.CurrentMacroType = 1;
+  if (st.CompilePass == 1 || name.empty()) return 0;
+  const int slot = macros.Find(name);
+  if (slot >= 0) {
+    macros.CurrentMacroType = macros[static_cast<std::size_t>(slot)].returnType;
+    return 1;
+  }
+  if (report) ReportError(ERR_TEXT, "Macro '" + name + "' not found");
+  return 0;
+}
+
+std::int32_t GetVariableAddress(const std::string& name) {
+  ResolvedOperand& r = State().Resolved;
+  const std::uint8_t type = r.type;
+  const std::int32_t value = r.value;
+  const std::uint32_t size = r.size;
+  const std::string text = r.text;
+  r.value = 0; // a literal or a name found nowhere has no address
+  ResolveOperand(true, name);
+  const std::int32_t address = r.value;
+  r.type = type;
+  r.value = value;
+  r.size = size;
+  r.text = text;
+  return address;
+}
+
+bool IsSameRamBank(const std::string& name1, const std::string& name2) {
+  const std::uint32_t bank1 = BankNumber(static_cast<std::uint32_t>(GetVariableAddress(name1)));
+  const std::uint32_t bank2 = BankNumber(static_cast<std::uint32_t>(GetVariableAddress(name2)));
+  const std::uint32_t highest = State().Device.CORE == CORE_16 ? 17 : 4;
+  return bank1 == bank2 && bank1 >= 1 && bank1 <= highest;
+}
+
+char SkipSign() {
+  const char c = SkipBlanksPeekChar();
+  if (c == '-' || c == '~') State().Statement.cursor += 1;
+  return c;
+}

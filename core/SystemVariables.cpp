@@ -1,0 +1,118 @@
+#include "core/SystemVariables.h"
+
+#include <initializer_list>
+#include <unordered_set>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Symbols.h"
+
+namespace {
+
+// The fixed system-variable names, 165 in all.
+std::unordered_set<std::string> MakeFixedNames() {
+  std::unordered_set<std::string> names = {
+      "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GENL", "GEN2L", "GPR", "GEN4", "GEN4H",
+      "BPF", "BPFH", "RPFH",
+      "_GLCD_XPOS", "_GLCD_FONT", "_GLCD_FLAG", "_GLCD_YPOS",
+      "QMZ_AARG", "QMZ_AARGH", "QMZ_AARGHH", "QMZ_AARGHHH",
+      "QMZ_BARG", "QMZ_BARGH", "QMZ_BARGHH", "QMZ_BARGHHH",
+      "_AARGB4", "_AARGB5", "_BARGB4", "_SIGN", "_FP_FLAGS", "_FP_TEMP",
+      "_FP_TEMPB0", "_FP_TEMPB1", "_FP_TEMPB2", "_FP_TEMPB3",
+      "QMZ#RND", "QMZ#RNDH",
+      "_GLCD_YPOS#TEMP", "_PFONT#HT", "_PSHIFT#LEFT", "_PPRINT#DATA", "_PPRINT#TEMP2",
+      "_PPRINT#TEMP3",
+      "_PFONT_TBL#ADDRS", "_PFONT_TBL#ADDRSH", "_PFONT_CHR#ADDRS", "_PFONT_CHR#ADDRSH", "CSTR@CT"};
+  auto withBytes = [&names](const std::string& base) {
+    for (const char* suffix : {"", "H", "HH", "HHH"}) names.insert(base + suffix);
+  };
+  for (int i = 0; i <= 12; ++i) withBytes("ZQ" + std::to_string(i));
+  withBytes("ZQZ");
+  for (int i = 0; i <= 6; ++i) withBytes("QMZ#VAR" + std::to_string(i));
+  withBytes("_PCHAR#DATA");
+  withBytes("_OVERWRITE#MASK");
+  for (int i = 1; i <= 16; ++i) names.insert("_B#VR" + std::to_string(i));
+  for (int i = 8; i <= 15; ++i) names.insert("SP#P" + std::to_string(i));
+  return names;
+}
+
+// The resolver fields that declaring a variable disturbs.
+struct SavedResolved {
+  SavedResolved() : saved(State().Resolved) {}
+  ~SavedResolved() { State().Resolved = saved; }
+  ResolvedOperand saved;
+};
+
+std::uint8_t SystemKind(const std::string& name) {
+  return IsSystemVariableName(name) ? SK_SYSTEM_FIXED : SK_SYSTEM;
+}
+
+// Adds one RAM row of the type unless the name exists; the row's text is its
+// name and the next RAM address moves on.
+void AddSystemRow(std::uint8_t typeCode, const std::string& name, std::uint8_t kind) {
+  std::string lookup = name;
+  CompilerState& st = State();
+  st.Resolved.type = typeCode;
+  if (FindVariable(false, lookup)) return;
+  st.Resolved.type = typeCode;
+  st.Resolved.size = 0;
+  st.Resolved.text = lookup;
+  AddVariable(true, lookup, kind, 0);
+  st.Variables.NextRamAddress += 1;
+}
+
+// The byte rows of a wider variable: H for a WORD; H, HH (WORD) and HHH for a
+// DWORD or FLOAT.
+template <typename AddRow>
+void AddByteRows(std::uint8_t typeCode, const std::string& name, AddRow add) {
+  if (typeCode == TC_WORD || typeCode == TC_DWORD || typeCode == TC_FLOAT) add(TC_BYTE, name + "H");
+  if (typeCode == TC_DWORD || typeCode == TC_FLOAT) {
+    add(TC_WORD, name + "HH");
+    add(TC_BYTE, name + "HHH");
+  }
+}
+
+} // namespace
+
+bool IsSystemVariableName(const std::string& name) {
+  static const std::unordered_set<std::string> kNames = MakeFixedNames();
+  return kNames.count(name) != 0;
+}
+
+void EnsureSystemVariable(const std::string& name) {
+  SavedResolved keep;
+  AddSystemRow(TC_BYTE, name, SystemKind(name));
+}
+
+void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name) {
+  SavedResolved keep;
+  std::string lookup = name;
+  if (FindVariable(false, lookup)) return;
+  auto add = [](std::uint8_t type, const std::string& row) { AddSystemRow(type, row, SystemKind(row)); };
+  add(typeCode, name);
+  AddByteRows(typeCode, name, add);
+}
+
+std::string AllocTemporary(std::uint8_t typeCode) {
+  CompilerState& st = State();
+  std::string name;
+  {
+    SavedResolved keep;
+    name = "QMZ#VAR" + std::to_string(st.TemporaryDepth);
+    auto add = [](std::uint8_t type, const std::string& row) { AddSystemRow(type, row, SK_SYSTEM_FIXED); };
+    add(typeCode, name);
+    AddByteRows(typeCode, name, add);
+  }
+  st.TemporaryName = name;
+  st.TemporaryDepth += 1;
+  return name;
+}
+
+void ReleaseTemporary() {
+  CompilerState& st = State();
+  st.TemporaryDepth -= 1;
+  if (st.TemporaryDepth < -1) {
+    ReportError(ERR_TEXT, "Compiler's internal STACK underflow. Please contact the tavrin maintainers");
+    st.TemporaryDepth = 0;
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Compiler system variables and expression temporaries.
+//
+// Generated code and the run-time library share byte variables that the
+// compiler owns; a generator declares each one when it first uses it.
+// Expression temporaries QMZ#VAR0, QMZ#VAR1 ... are allocated and released
+// strictly nested on State().TemporaryDepth.
+#include <cstdint>
+#include <string>
+
+// True for the fixed system-variable names (GEN, ZQ0..ZQ12HHH, QMZ#VAR0..6HHH,
+// the float accumulator ...).
+bool IsSystemVariableName(const std::string& name);
+
+// Declares a BYTE system variable unless it exists.
+void EnsureSystemVariable(const std::string& name);
+// Declares a system variable of the type with its byte rows unless it exists.
+void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name);
+
+// Makes the next temporary "QMZ#VAR" + depth of the type and returns its name
+// (also left in State().TemporaryName).
+std::string AllocTemporary(std::uint8_t typeCode);
+// Releases the innermost temporary.
+void ReleaseTemporary();
