@@ -31,6 +31,7 @@ REGISTER_ALIASES = [
     ("EEDATA", ("EEDAT", "EEDATL")),
     ("EEADR", ("EEADRL",)),
     ("ADRES", ("ADRESH",)),         # an 8-bit result is the high byte, left justified
+    ("ADCON0", ("ADCON",)),
     ("SSPCON", ("SSPCON1", "SSP1CON1")),
     ("SSPCON2", ("SSP1CON2",)),
     ("SSPSTAT", ("SSP1STAT",)),
@@ -53,6 +54,24 @@ REGISTER_ALIASES = [
     ("FSR1LH", ("FSR1H",)),
     ("FSR2LH", ("FSR2H",)),
 ]
+
+# Bit names the library writes, where a header spells them otherwise.
+BIT_ALIASES = [
+    ("GO_DONE", ("GO_NOT_DONE", "GO_NDONE", "NOT_DONE", "GO")),
+    ("R_W", ("R_NOT_W", "R_NW")),
+    ("RCIF", ("RC1IF",)),
+    ("TXIF", ("TX1IF",)),
+]
+
+# MSSP pins (port letter, SCL bit, SDA bit) where the header does not name
+# them in its port bit sections. From the device data sheets; every other
+# mid-range and 18F part with port C has SCL on RC3 and SDA on RC4.
+I2C_PINS = {
+    **{n: ("B", 1, 0) for n in ("18f2455", "18f2550", "18f4455", "18f4550", "18f2458", "18f2553",
+                                "18f4458", "18f4553", "18f24k50", "18f25k50", "18f45k50",
+                                "18lf24k50", "18lf25k50", "18lf45k50")},
+    "18f14k22lin": ("B", 6, 4),
+}
 
 ICD_SHARED_BYTE = 0x70      # the byte of common RAM the mid-range debugger takes
 
@@ -133,6 +152,23 @@ def _analogue_inputs(header):
     if an and max(an) + 1 > capacity // 2:
         return min(max(an) + 1, capacity)
     return capacity
+
+
+def _i2c_pins(name, header):
+    """(port register, SCL bit, SDA bit) of the MSSP, or None when unknown."""
+    for reg, bits in header.bits.items():
+        if not re.fullmatch(r"PORT[A-K]", reg):
+            continue
+        scl = [bits[b] for b in ("SCL", "SCL1") if b in bits]
+        sda = [bits[b] for b in ("SDA", "SDA1") if b in bits]
+        if scl and sda:
+            return reg, scl[0], sda[0]
+    if name in I2C_PINS:
+        letter, scl, sda = I2C_PINS[name]
+        return "PORT" + letter, scl, sda
+    if "PORTC" in header.registers:
+        return "PORTC", 3, 4
+    return None
 
 
 def _config_directive(proc, name):
@@ -231,6 +267,18 @@ def derive(proc):
             if source in regs:
                 d.aliases.append((alias, source, regs[source]))
                 break
+    bitnames = {}
+    for names in header.bits.values():
+        bitnames.update(names)
+    d.bit_aliases = []
+    for alias, sources in BIT_ALIASES:
+        if alias in bitnames or alias in regs:
+            continue
+        for source in sources:
+            if source in bitnames:
+                d.bit_aliases.append((alias, source))
+                break
+    d.i2c = _i2c_pins(proc.name, header) if d.mssp else None
     d.fuses = {}
     if core != 18:
         lower_regs = {r.lower() for r in regs}

@@ -189,6 +189,18 @@ def kqd_text(d):
     if d.aliases:
         lines.append("; register names the generated code uses")
         lines += [_equ(alias, source) for alias, source, _ in d.aliases]
+    if d.bit_aliases:
+        lines.append("; bit names the generated code uses")
+        lines += [_equ(alias, source) for alias, source in d.bit_aliases]
+    if d.i2c:
+        # The MSSP routines set these bits to make both pins inputs: on the
+        # 14-bit core they run in bank 1, where the port's address reaches
+        # its TRIS register; the 16-bit core names the TRIS register itself.
+        port, scl, sda = d.i2c
+        tris = port if d.core != 18 else "TRIS" + port[4:]
+        lines += ["; the MSSP's clock and data pins",
+                  _equ("_I2C_SCL_PORT", tris), _equ("_I2C_SCL_PIN", scl),
+                  _equ("_I2C_SDA_PORT", tris), _equ("_I2C_SDA_PIN", sda)]
     lines += pseudo_instructions(d)
     lines.append(_config_comment(d.proc))
     if d.core == 18:

@@ -260,9 +260,13 @@ class Assembly(unittest.TestCase):
     def test_16f877a(self):
         body = ("\t#include \"P16F877A.kqd\"\n\t#include \"P16F877A.kqd\"\n\torg 0\n"
                 "\tbsf STATUS,RP1\n\tmovf EEDAT,W\n\tbcf STATUS,RP1\n\tmovf ADRES,W\n"
+                "\tbsf STATUS,RP0\n\tbsf _I2C_SCL_PORT,_I2C_SCL_PIN\n\tbsf _I2C_SDA_PORT,_I2C_SDA_PIN\n"
                 "\tbtfsc PIR1,TXIF\n\tgoto $\n\tEND\n")
         head = " LIST  P = 16F877A,f = INHX8M ,w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255\n"
-        self.assertEqual(word(self.check(head + body), 0x400E), 0x3F7A)          # HS, no WDT, no LVP
+        hexdata = self.check(head + body)
+        self.assertEqual(word(hexdata, 0x400E), 0x3F7A)       # HS, no WDT, no LVP
+        self.assertEqual(word(hexdata, 10), 0x1587)           # bsf TRISC,3 (bank 1)
+        self.assertEqual(word(hexdata, 12), 0x1607)           # bsf TRISC,4
         hexdata = self.check(" #define WATCHDOG_REQ 1\n" + head + body)
         self.assertEqual(word(hexdata, 0x400E), 0x3F7E)
         user = (" #define CONFIG_REQ 1\n" + head + body.replace("\torg 0\n", "\t__CONFIG XT_OSC&WDT_OFF&16383 \n\torg 0\n"))
@@ -277,6 +281,14 @@ class Assembly(unittest.TestCase):
         self.assertEqual(word(hexdata, 0), 0x0C00)
         self.assertEqual(word(hexdata, 2), 0x0006)            # tris GPIO
         self.assertEqual(word(hexdata, 0x1FFE), 0x0FF9)       # XT, no WDT, MCLR on
+
+    def test_bit_names_spelt_otherwise(self):
+        hexdata = self.check(" LIST  P = 16F72, r = DEC\n #include \"P16F72.kqd\"\n"
+                             "\torg 0\n\tbsf ADCON0,GO_DONE\n\tEND\n")
+        self.assertEqual(word(hexdata, 0), 0x151F)
+        hexdata = self.check(" LIST  P = 18F4550, r = DEC\n #include \"P18F4550.kqd\"\n"
+                             "\torg 0\n\tbsf _I2C_SCL_PORT,_I2C_SCL_PIN\n\tEND\n")
+        self.assertEqual(word(hexdata, 0), 0x8293)            # bsf TRISB,1
 
     def test_16f54_return_macro(self):
         hexdata = self.check(" LIST  P = 16F54, r = DEC\n #include \"P16F54.kqd\"\n"
