@@ -1,0 +1,125 @@
+// Jumps, calls and code pages. On devices with more than one code page the
+// page macros (F@Call, F@Jump, set@page; on the 16-bit core also chk@slf,
+// G@oto, Go@to) choose the instruction sequence at assembly time. Every jump
+// and call returns the RAM bank to 0 first, so code at every label is entered
+// in bank 0.
+#include "core/CompilerState.h"
+#include "emit/Mnemonics.h"
+#include "emit/Services.h"
+
+namespace {
+
+bool Paged() { return State().Device.PIC_PAGES > 1; }
+
+// The bit test that skips the jump: Btfsc when jumping on a set bit.
+void BitTest(int jumpIfSet, const std::string& name, int bit) {
+  if (jumpIfSet)
+    EmitBtfscNoBank(name, bit);
+  else
+    EmitBtfssNoBank(name, bit);
+}
+
+void MacroLine(const char* macro, const std::string& label) {
+  EmitLine(std::string("\t") + macro + " " + label);
+}
+
+} // namespace
+
+void EmitJump(const std::string& label) {
+  ResetRamBank();
+  if (Paged())
+    MacroLine("F@Jump", label);
+  else
+    EmitGoto(label);
+}
+
+void EmitPagedJump(const std::string& label) { MacroLine("F@Jump", label); }
+
+void EmitCall(const std::string& label) {
+  ResetRamBank();
+  if (Paged())
+    MacroLine("F@Call", label);
+  else
+    EmitLine("\tCall " + label);
+}
+
+void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label) {
+  const DeviceInfo& device = State().Device;
+  if (!IsCore16() && IsUnbankedRegister(name) && device.PIC_PAGES < 2) {
+    ResetRamBank();
+    BitTest(jumpIfSet, name, bit);
+    EmitGoto(label);
+    return;
+  }
+  std::int32_t address = GetVariableAddress(name);
+
+  if (IsCore16()) {
+    if (State().Declare.WATCHDOG) MacroLine("chk@slf", label);
+    bool banked = address > device.BANKA_END && address < 0xF80;
+    if (banked && !State().Declare.OPTIMISE_BIT_TEST) {
+      // The result travels across the bank reset in STATUS bit 3.
+      EmitBcfNoBank("STATUS", 3);
+      SelectRamBank(name);
+      BitTest(jumpIfSet, name, bit);
+      EmitBsfNoBank("STATUS", 3);
+      ResetRamBank();
+      MacroLine("G@oto", label);
+    } else if (banked) {
+      SelectRamBank(name);
+      BitTest(jumpIfSet, name, bit);
+      MacroLine("Go@to", label);
+    } else {
+      ResetRamBank();
+      BitTest(jumpIfSet, name, bit);
+      MacroLine("Go@to", label);
+    }
+    return;
+  }
+
+  // 12- and 14-bit cores: a register outside bank 0 is tested in its own bank
+  // and the result carried across the bank reset in the digit-carry flag. The
+  // 14-bit core has no optimised form: testing after the reset would read the
+  // register at the same offset in bank 0.
+  bool outsideBankZero = IsCore12() ? (address & 0xFFE0) != 0 : (address & 0xFF80) != 0;
+  if (IsCore12() || Paged()) MacroLine("set@page", label);
+  if (outsideBankZero) {
+    SelectRamBank(name);
+    EmitClrdc();
+    BitTest(jumpIfSet, name, bit);
+    EmitSetdc();
+    ResetRamBank();
+    EmitSkpndc();
+  } else {
+    ResetRamBank();
+    BitTest(jumpIfSet, name, bit);
+  }
+  EmitGoto(label);
+}
+
+void EmitOnDebugHook(const std::string& handlerLabel) {
+  std::string label = "db@lb" + std::to_string(++State().Labelno.general);
+  EmitMovlw(label + " & 255");
+  EmitMovwf("DBG#ADDR");
+  EmitMovlw(label + " >> 8");
+  EmitMovwf("DBG#ADDRH");
+  EmitJump(handlerLabel);
+  EmitLine(label);
+}
+
+void EmitPageCrossingGuard(const std::string& sizeText) {
+  std::string label = "so@lb" + std::to_string(State().Labelno.general++);
+  if (IsCore16()) return;
+  EmitLine("\tif($ >> 8) != (($ + " + sizeText + ") >> 8)");
+  EmitGoto(label);
+  EmitLine("\tOrg (($ + 255) & 65280)");
+  EmitLine(label);
+  EmitLine("\tendif");
+}
+
+void EmitAlignTo512Words() {
+  EmitLine("\tif(($ & 256) != 0)");
+  EmitLine("\tOrg (($ + 511) & 65024)");
+  EmitLine("\tendif");
+}
+
+std::string NewPageLoopLabel() { return "P@LB" + std::to_string(State().Labelno.comparisons++); }

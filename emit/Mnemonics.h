@@ -1,0 +1,166 @@
+#pragma once
+// The instruction emitter: every assembler line of generated code is written by
+// one of these functions, through the line sink.
+//
+// Lines have the form "\tMnemonic operands"; file-register operands are the
+// register's assembler name followed by ",F" or ",W", bit operands the name, a
+// comma and the bit number; literals are written exactly as passed. Every
+// emitter that names a file register selects its RAM bank first, except the
+// NoBank forms.
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------- core tests
+std::uint8_t CurrentCore();
+bool IsCore12();
+bool IsCore14();
+bool IsCore16();
+
+// ----------------------------------------------------------- RAM bank selection
+bool IsUnbankedRegister(const std::string& name);
+void SelectRamBank(const std::string& name);
+void ResetRamBank();
+void ForceResetRamBank(); // both bank bits cleared (Movlb 0), recorded always
+void CompileSetBank(const std::string& name);
+void AssumeFsrRamBank(const std::string& name);
+
+// ------------------------------------------- file register with destination
+void EmitAndwf(const std::string& name, int toFile);
+void EmitComf(const std::string& name, int toFile);
+void EmitSwapf(const std::string& name, int toFile);
+void EmitSubwf(const std::string& name, int toFile);
+void EmitIncf(const std::string& name, int toFile);
+void EmitIncfsz(const std::string& name, int toFile);
+void EmitIncfszToF(const std::string& name);
+void EmitDecf(const std::string& name, int toFile);
+void EmitDecfToF(const std::string& name);
+void EmitDecfsz(const std::string& name, int toFile);
+void EmitDecfszToF(const std::string& name);
+void EmitMovf(const std::string& name, int toFile);
+void EmitMovfToF(const std::string& name);
+void EmitMovfToW(const std::string& name);
+void EmitXorwf(const std::string& name, int toFile);
+void EmitXorwfToF(const std::string& name);
+void EmitXorwfToW(const std::string& name);
+void EmitIorwf(const std::string& name, int toFile);
+void EmitIorwfToF(const std::string& name);
+void EmitIorwfToW(const std::string& name);
+void EmitAddwf(const std::string& name, int toFile);
+void EmitAddwfToF(const std::string& name);
+void EmitAddwfToW(const std::string& name);
+void EmitRrf(const std::string& name, int toFile); // Rrcf on the 16-bit core
+void EmitRlf(const std::string& name, int toFile); // Rlcf on the 16-bit core
+// 16-bit core only.
+void EmitAddwfc(const std::string& name, int toFile);
+void EmitAddwfcToF(const std::string& name);
+void EmitAddwfcToW(const std::string& name);
+void EmitSubwfb(const std::string& name, int toFile);
+void EmitSubwfbToW(const std::string& name);
+void EmitSubfwb(const std::string& name, int toFile);
+void EmitInfsnzToW(const std::string& name);
+
+// ---------------------------------------- file register without destination
+void EmitClrf(const std::string& name);
+void EmitMovwf(const std::string& name);
+// 16-bit core only.
+void EmitMulwf(const std::string& name);
+void EmitTstfsz(const std::string& name);
+void EmitCpfseq(const std::string& name);
+void EmitCpfsgt(const std::string& name);
+void EmitCpfslt(const std::string& name);
+
+// ------------------------------------------------------------------ bit forms
+// A bit number above 7 is reported (error 72) and nothing is written.
+void EmitBtfss(const std::string& name, int bit);
+void EmitBtfsc(const std::string& name, int bit);
+void EmitBsf(const std::string& name, int bit);
+void EmitBcf(const std::string& name, int bit);
+void EmitBtg(const std::string& name, int bit); // 16-bit core
+void EmitBtfssNoBank(const std::string& name, int bit);
+void EmitBtfscNoBank(const std::string& name, int bit);
+void EmitBsfNoBank(const std::string& name, int bit);
+void EmitBcfNoBank(const std::string& name, int bit);
+
+// -------------------------------------------------------------- literal forms
+void EmitMovlw(const std::string& literal);
+void EmitAndlw(const std::string& literal);
+void EmitIorlw(const std::string& literal);
+void EmitXorlw(const std::string& literal);
+void EmitAddlw(const std::string& literal);
+void EmitSublw(const std::string& literal);
+void EmitRetlw(const std::string& literal);
+void EmitGoto(const std::string& label); // raw jump: no bank reset, no page macro
+void EmitTris(const std::string& port);
+// 16-bit core only.
+void EmitMullw(const std::string& literal);
+void EmitMovlb(const std::string& literal);
+void EmitBra(const std::string& label);
+void EmitBz(const std::string& label);
+void EmitBnz(const std::string& label);
+void EmitBc(const std::string& label);
+void EmitBnc(const std::string& label);
+void EmitTblrd(const std::string& suffix); // "*" or "*+", joined without a blank
+
+// --------------------------------------------------------- without an operand
+void EmitNop();
+void EmitClrw();
+void EmitRetfie();
+void EmitOption(); // 12-bit core
+void EmitClrwdt(); // only while WATCHDOG is on
+
+// ---------------------------------------- STATUS flags (bit forms on 12-bit)
+void EmitClrc();
+void EmitSetc();
+void EmitClrdc();
+void EmitSetdc();
+void EmitClrz();
+void EmitSetz();
+void EmitSkpc();
+void EmitSkpnc();
+void EmitSkpdc();
+void EmitSkpndc();
+void EmitSkpz();
+void EmitSkpnz();
+
+// ------------------------------------------------------------------ composites
+void EmitSetf(const std::string& name);
+void EmitMovlwMovwf(const std::string& literal, const std::string& name);
+void EmitIncfJumpIfZero(const std::string& name, const std::string& label, int toFile);
+void EmitDecfJumpIfNotZero(const std::string& name, const std::string& label, int toFile);
+void EmitLfsr(const std::string& number, const std::string& value);
+void EmitMovff(const std::string& source, const std::string& destination);
+
+// ------------------------------------------------------ jumps, calls, pages
+void EmitJump(const std::string& label);
+void EmitPagedJump(const std::string& label);
+void EmitCall(const std::string& label);
+void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label);
+void EmitOnDebugHook(const std::string& handlerLabel);
+void EmitPageCrossingGuard(const std::string& sizeText);
+void EmitAlignTo512Words();
+// The next "P@LB" loop label. Every P@LB label, whoever makes it, takes its
+// number from this one series so that no two can collide.
+std::string NewPageLoopLabel();
+
+// ---------------------------------------------------------- 12-bit TRIS writes
+void ResetTrisShadows(); // at pass start, from the device's port count
+void WriteTrisConstant(const std::string& value, const std::string& port);
+void WriteTrisBit(const std::string& value, const std::string& port, int bit);
+// After a whole-byte store of W into a shadow (withReload false) or a bit
+// change (withReload true): the line that moves the shadow into the real
+// register. Nothing for other names or other cores.
+void EmitTrisShadowStep(const std::string& name, bool withReload);
+
+// ------------------------------------------------- variable bit index operations
+void BuildBitMaskByte();
+void BuildBitMaskWord();
+void BuildBitMaskDword();
+void SetVariableBitByte(const std::string& name);
+void SetVariableBitWord(const std::string& name);
+void SetVariableBitDword(const std::string& name);
+void ClearVariableBitByte(const std::string& name);
+void ClearVariableBitWord(const std::string& name);
+void ClearVariableBitDword(const std::string& name);
+void GetVariableBitByte(int indexKind);
+void GetVariableBitWord(int indexKind);
+void GetVariableBitDword(int indexKind);

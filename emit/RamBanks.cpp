@@ -1,0 +1,125 @@
+// RAM bank selection: the bank the generated code has selected is tracked in
+// BankCache, and bank-switch lines are written only where a register lies in
+// another bank. Every change is also recorded in the output as "ram_bank = n"
+// for the library macros that test it.
+#include "core/CompilerState.h"
+#include "emit/Mnemonics.h"
+#include "emit/Services.h"
+
+namespace {
+
+constexpr std::int32_t kAccessSfrStart = 0xF80;
+
+// The register that holds the bank bits on the 12- and 14-bit cores.
+const char* BankRegister() { return IsCore12() ? "FSR" : "STATUS"; }
+
+// Bank number of an address on the 12- and 14-bit cores.
+std::int32_t BankOfAddress(std::int32_t address) {
+  return IsCore12() ? (address & 0x60) >> 5 : (address & 0x180) >> 7;
+}
+
+// 16-bit core: the address needs BSR (it lies outside the access bank).
+bool NeedsBsr(std::int32_t address) {
+  return address > State().Device.BANKA_END && address < kAccessSfrStart;
+}
+
+void RecordBank(std::int32_t bank) { EmitLine("ram_bank = " + std::to_string(bank)); }
+
+// Sets or clears one bank bit (bit 5 is bank bit 0, bit 6 bank bit 1).
+void WriteBankBit(int bankBit, bool set) {
+  if (set)
+    EmitBsfNoBank(BankRegister(), 5 + bankBit);
+  else
+    EmitBcfNoBank(BankRegister(), 5 + bankBit);
+}
+
+} // namespace
+
+bool IsUnbankedRegister(const std::string& name) {
+  const DeviceInfo& device = State().Device;
+  if (IsCore16()) {
+    std::int32_t address = GetVariableAddress(name);
+    return address <= device.BANKA_END || address >= kAccessSfrStart;
+  }
+  if (IsCore12()) return GetVariableAddress(name) < 16;
+  if (name == "INDF" || name == "FSR" || name == "STATUS" || name == "PCLATH" || name == "INTCON" ||
+      name == "PCL")
+    return true;
+  if (State().Declare.BANK_SELECT_SWITCH) {
+    std::int32_t low = GetVariableAddress(name) & 0x7F;
+    return low >= 0x70 && low <= 0x7F && GetVariableAddress(name) <= 0x1FF;
+  }
+  return false;
+}
+
+void SelectRamBank(const std::string& name) {
+  if (IsUnbankedRegister(name)) return;
+  std::int32_t& cache = State().Emit.BankCache;
+  std::int32_t address = GetVariableAddress(name);
+  if (IsCore16()) {
+    if (NeedsBsr(address) && (cache << 8) != (address & 0xF00)) {
+      cache = address >> 8;
+      EmitMovlb(std::to_string(cache));
+      RecordBank(cache);
+    }
+    return;
+  }
+  std::int32_t wanted = BankOfAddress(address);
+  if (wanted > State().Device.ACTUAL_BANKS) return;
+  std::int32_t old = cache;
+  for (int bankBit = 0; bankBit < 2; ++bankBit) {
+    bool want = (wanted >> bankBit) & 1;
+    if (want != bool((old >> bankBit) & 1)) WriteBankBit(bankBit, want);
+  }
+  cache = wanted;
+  if (wanted != old) RecordBank(wanted);
+}
+
+void ResetRamBank() {
+  std::int32_t& cache = State().Emit.BankCache;
+  std::int32_t old = cache;
+  if (IsCore16()) {
+    if (old != 0) EmitMovlb("0");
+  } else {
+    if (old & 1) WriteBankBit(0, false);
+    if (State().Device.ACTUAL_BANKS > 1 && (old & 2)) WriteBankBit(1, false);
+  }
+  cache = 0;
+  if (old != 0) RecordBank(0);
+}
+
+void ForceResetRamBank() {
+  if (IsCore16()) {
+    EmitMovlb("0");
+  } else {
+    WriteBankBit(0, false);
+    WriteBankBit(1, false);
+  }
+  State().Emit.BankCache = 0;
+  RecordBank(0);
+}
+
+void CompileSetBank(const std::string& name) {
+  if (IsUnbankedRegister(name)) return;
+  std::int32_t address = GetVariableAddress(name);
+  std::int32_t& cache = State().Emit.BankCache;
+  if (IsCore16()) {
+    if (!NeedsBsr(address)) return;
+    cache = address >> 8;
+    EmitMovlb(std::to_string(cache));
+    RecordBank(cache);
+    return;
+  }
+  std::int32_t wanted = BankOfAddress(address);
+  if (wanted > State().Device.ACTUAL_BANKS) return;
+  WriteBankBit(0, wanted & 1);
+  WriteBankBit(1, wanted & 2);
+  cache = wanted;
+  RecordBank(wanted);
+}
+
+void AssumeFsrRamBank(const std::string& name) {
+  std::int32_t bank = (GetVariableAddress(name) & 0x60) >> 5;
+  State().Emit.BankCache = bank;
+  RecordBank(bank);
+}
