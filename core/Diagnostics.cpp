@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/CompilerState.h"
-#include "emit/RamBank.h"
+#include "emit/Mnemonics.h"
 
 namespace {
 

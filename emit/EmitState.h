@@ -1,8 +1,6 @@
 #pragma once
 // State of the instruction emitter that lives for one pass.
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 
 struct EmitState {
   std::int32_t BankCache = 0; // RAM bank the generated code has selected
@@ -12,8 +10,4 @@ struct EmitState {
   bool TrisAInUse = false;
   bool TrisBInUse = false;
   bool TrisCInUse = false;
-
-  // Stand-in symbol addresses until the symbol table lands.
-  std::unordered_map<std::string, std::int32_t> InterimAddresses;
-  std::int32_t InterimNextAddress = 0x70;
 };

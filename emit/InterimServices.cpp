@@ -1,38 +1,27 @@
-// Stand-ins for core services until the core provides them.
-#include "core/CompilerState.h"
-#include "emit/Services.h"
-
-void EmitLine(const std::string& line) {
-  if (State().CompilePass == 4) State().AsmText.push_back(line);
-}
-
-std::int32_t GetVariableAddress(const std::string& name) {
-  auto& table = State().Emit.InterimAddresses;
-  auto it = table.find(name);
-  return it == table.end() ? 0 : it->second;
-}
-
-void EnsureSystemVariable(const std::string& name) {
-  auto& table = State().Emit.InterimAddresses;
-  if (!table.count(name)) table[name] = State().Emit.InterimNextAddress++;
-}
-
-bool VariableExists(const std::string& name) { return State().Emit.InterimAddresses.count(name) != 0; }
-
-void ReportError(int code, const std::string& text) {
-  if (State().CompilePass == 3) State().MessageList.push_back("E" + std::to_string(code) + " " + text);
-  State().ErrorCount++;
-}
-void ReportWarning(int code, const std::string& text) {
-  if (State().CompilePass == 3) State().MessageList.push_back("W" + std::to_string(code) + " " + text);
-}
-void ReportReminder(int code, const std::string& text) {
-  if (State().CompilePass == 4) State().MessageList.push_back("R" + std::to_string(code) + " " + text);
-}
-
+// Stand-ins for symbol-table services until the core provides them.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/CompilerState.h"
+#include "emit/Services.h"
+
+std::int32_t GetVariableAddress(const std::string& name) {
+  int row = State().Variables.Find(name);
+  return row < 0 ? 0 : State().Variables[row].value;
+}
+
+void EnsureSystemVariable(const std::string& name) {
+  VariableTable& table = State().Variables;
+  if (table.Find(name) >= 0) return;
+  VariableRow row;
+  row.name = row.text = name;
+  row.value = static_cast<std::int32_t>(table.NextRamAddress++);
+  row.kind = SK_SYSTEM;
+  table.Append(row);
+}
+
+bool VariableExists(const std::string& name) { return State().Variables.Find(name) >= 0; }
 
 std::array<std::uint8_t, 4> FloatConstantBytesOf(const std::string& text) {
   float v = static_cast<float>(std::strtod(text.c_str(), nullptr));
