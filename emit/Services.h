@@ -1,17 +1,13 @@
 #pragma once
 // What the instruction emitter uses of the compiler core: the line sink and
-// diagnostics, and symbol-table lookups.
+// diagnostics, symbol-table lookups and the float constant encoder.
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/Diagnostics.h"
-
-// RAM or register address of a name, as the symbol table resolves it.
-std::int32_t GetVariableAddress(const std::string& name);
-
-// Declares a BYTE compiler system variable on first use.
-void EnsureSystemVariable(const std::string& name);
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
 
 // True when the symbol table holds the name (no report).
 bool VariableExists(const std::string& name);
