@@ -1,7 +1,87 @@
 // Gathering the library writers' record from the compiler state, and putting
 // back what they changed.
+#include <optional>
+
 #include "core/CompilerState.h"
 #include "library/LibraryContext.h"
+
+namespace {
+
+template <typename T> std::optional<int> IfDeclared(bool declared, T value) {
+  return declared ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
+}
+
+std::optional<LibraryPin> PinIfDeclared(bool declared, const PinSetting& pin) {
+  return declared ? std::optional<LibraryPin>(LibraryPin{pin.port, pin.bit}) : std::nullopt;
+}
+
+void GatherDevice(const CompilerState& s, LibraryContext& ctx) {
+  DeviceInfo d = s.Device;
+  ctx.deviceName = s.DeviceName;
+  ctx.maxRam = static_cast<std::uint32_t>(d.AVAILABLE_RAM);
+  ctx.ramEnd = static_cast<std::uint32_t>(d.RAM_BANKS > 0 ? BankEnd(d, d.RAM_BANKS - 1) : d.BANK0_END);
+  ctx.codeSize = static_cast<std::uint32_t>(d.codeSpace);
+  ctx.adc = d.ONBOARD_ADC;
+  ctx.adcResolution = d.ADC_RESOLUTION;
+  ctx.eepromSize = d.EEPROM_SIZE;
+  ctx.pages = d.PIC_PAGES;
+  ctx.actualBanks = d.ACTUAL_BANKS;
+  ctx.ramBanks = d.RAM_BANKS;
+  ctx.usart = d.ONBOARD_UART;
+  ctx.usb = d.ONBOARD_USB;
+  ctx.flash = d.FLASH_CAPABLE;
+  for (int n = 0; n < 4; ++n) {
+    ctx.bankStart[n] = static_cast<std::uint32_t>(BankStart(d, n));
+    ctx.bankEnd[n] = static_cast<std::uint32_t>(BankEnd(d, n));
+  }
+  ctx.eepromDataAddress = static_cast<std::uint32_t>(d.eepromDataAddress);
+  ctx.lowPinPort = d.portLoName;
+  ctx.highPinPort = d.portHiName;
+}
+
+void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
+  const DeclaredFlags& was = s.declared;
+  ctx.xtal = s.XTAL;
+  ctx.serialBaud = s.SERIAL_BAUD;
+  ctx.watchdog = s.WATCHDOG != 0;
+  ctx.debugReq = s.DEBUG_REQ != 0;
+  ctx.icdReq = s.ICD_REQ != 0;
+  ctx.showSystemVariables = s.SHOW_SYSTEM_VARIABLES != 0;
+  ctx.libraryCore = s.LIBRARY_CORE != 0;
+  ctx.bootloader = s.BOOTLOADER != 0;
+  ctx.fsrContextSave = s.FSR_CONTEXT_SAVE != 0;
+  ctx.hserialBaud = s.HSERIAL_BAUD;
+  ctx.hserialTxsta = s.HSERIAL_TXSTA;
+  ctx.hserialRcsta = s.HSERIAL_RCSTA;
+  ctx.hserialSpbrg = s.HSERIAL_SPBRG;
+  ctx.hserialSpbrgDeclared = was.HSERIAL_SPBRG;
+  ctx.hserialParityDeclared = was.HSERIAL_PARITY;
+  ctx.hbusBitrate = s.HBUS_BITRATE;
+  ctx.hbusBitrateDeclared = was.HBUS_BITRATE;
+  ctx.usbShowEnum = s.USB_SHOW_ENUM != 0;
+  ctx.usbCountErrors = s.USB_COUNT_ERRORS != 0;
+  ctx.usbClassFile = s.USB_CLASS_FILE;
+  ctx.usbDescriptor = s.USB_DESCRIPTOR;
+  ctx.glcdXSize = IfDeclared(was.GLCD_X_SIZE, s.GLCD_X_SIZE);
+  ctx.glcdYSize = IfDeclared(was.GLCD_Y_SIZE, s.GLCD_Y_SIZE);
+  ctx.glcdCharWidth = IfDeclared(was.GLCD_CHAR_WIDTH, s.GLCD_CHAR_WIDTH);
+  ctx.glcdCharHeight = IfDeclared(was.GLCD_CHAR_HEIGHT, s.GLCD_CHAR_HEIGHT);
+  if (was.LCD_DTPIN || was.LCD_DTPORT) ctx.lcdData = LibraryPin{s.LCD_DTPORT, s.LCD_DTPIN};
+  ctx.lcdRs = PinIfDeclared(was.LCD_RSPIN, s.LCD_RSPIN);
+  ctx.lcdEn = PinIfDeclared(was.LCD_ENPIN, s.LCD_ENPIN);
+  ctx.lcdRw = PinIfDeclared(was.LCD_RWPIN, s.LCD_RWPIN);
+  ctx.lcdCs1 = PinIfDeclared(was.LCD_CS1PIN, s.LCD_CS1PIN);
+  ctx.lcdCs2 = PinIfDeclared(was.LCD_CS2PIN, s.LCD_CS2PIN);
+  ctx.lcdInterface = IfDeclared(was.LCD_INTERFACE, s.LCD_INTERFACE);
+  ctx.lcdLines = IfDeclared(was.LCD_LINES, s.LCD_LINES);
+  ctx.lcdType = static_cast<int>(s.LCD_TYPE);
+  ctx.internalFont = IfDeclared(was.INTERNAL_FONT, s.INTERNAL_FONT);
+  ctx.fontAddr = IfDeclared(was.FONT_ADDR, s.FONT_ADDR);
+  ctx.glcdCsInvert = IfDeclared(was.GLCD_CS_INVERT, s.GLCD_CS_INVERT);
+  if (was.GLCD_EXTERNAL_PRINT) ctx.glcdExternalPrint = s.GLCD_EXTERNAL_PRINT;
+}
+
+} // namespace
 
 LibraryContext LibraryContextFromState() {
   const CompilerState& s = State();
@@ -9,10 +89,16 @@ LibraryContext LibraryContextFromState() {
   ctx.libraryPath = s.LibraryPath;
   ctx.compilerFolder = s.CompilerFolder;
   ctx.banner = s.Banner;
-  ctx.deviceName = s.DeviceName;
+  for (std::size_t n = 1; n < s.FileNumberCounter; ++n) ctx.sourceFiles.push_back(s.FileNames.Get(n));
+  for (const VariableRow& row : s.Variables.Rows())
+    ctx.variables.push_back({row.name, static_cast<std::uint32_t>(row.value), row.type,
+                             row.size, row.kind, row.flag == 1});
+  for (std::size_t i = 0; i < s.Macros.Count(); ++i)
+    if (s.Macros[i].called) ctx.calledMacros.push_back(s.Macros[i].name);
   for (std::uint32_t i = 0; i < s.EdataCount && i < s.EdataItemList.size(); ++i)
     ctx.edataItems.push_back(s.EdataItemList[i]);
-  ctx.xtal = s.Declare.XTAL;
+  GatherDevice(s, ctx);
+  GatherSettings(s.Declare, ctx);
   ctx.requests = s.Requests;
   ctx.disables = s.Disables;
   return ctx;
@@ -21,6 +107,10 @@ LibraryContext LibraryContextFromState() {
 void StoreLibraryResults(const LibraryContext& ctx) {
   CompilerState& s = State();
   s.Requests = ctx.requests;
+  s.Device.codeSpace = static_cast<std::int32_t>(ctx.codeSize);
+  s.Declare.HSERIAL_SPBRG = ctx.hserialSpbrg;
+  s.Declare.HBUS_BITRATE = ctx.hbusBitrate;
+  s.Declare.BOOTLOADER = ctx.bootloader ? 1 : 0;
   s.FloatHighMemoryFlag = ctx.floatLibraryHigh;
   s.ErrorCount += ctx.errorCount;
   for (const std::string& message : ctx.messages) s.MessageList.push_back(message);
