@@ -10,7 +10,7 @@
 // (DECLARE XTAL 20); otherwise the statement keyword itself is the name
 // (XTAL 20). In pass 1 only FSR_CONTEXT_SAVE and ICD_REQ are taken, so the
 // RAM placed before pass 2 already follows them.
-void CompileDeclare(bool nameRead);
+void CompileDeclare(int nameRead);
 
 // True when name is a DECLARE setting that may also begin a statement.
 bool IsStatementSettingName(std::string_view name);
