@@ -1,0 +1,30 @@
+#pragma once
+// Test support for the instruction emitter: a pass-4 state on a real device
+// (its numbered facts and registers read from INC/P<device>.INF), variables at
+// chosen addresses, the emitted lines, and a complete program around them for
+// the simulation rig.
+#include <string>
+#include <vector>
+
+namespace emittest {
+
+// Fresh state in pass 4 for the device ("16F877A").
+void UseDevice(const std::string& device);
+// A BYTE variable row at an address (also for system variables, so that the
+// emitters find them where the test wants them).
+void Define(const std::string& name, int address);
+// Rows name, nameH ... for a variable of `bytes` bytes from an address.
+void DefineBytes(const std::string& name, int address, int bytes);
+
+// The lines emitted so far, taken out of the output.
+std::vector<std::string> TakeLines();
+// The same lines joined with "|" and tabs written as "~", for compact goldens.
+std::string TakeText();
+
+// A complete program for the current device: the device include (and the
+// 16-bit page macros), the variable definitions of every non-register row,
+// page macros for 12- and 14-bit tests, the body at address 0 followed by the
+// label "stop_here". `extra` is placed after the stop loop (subroutines).
+std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra = {});
+
+} // namespace emittest
