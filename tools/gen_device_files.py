@@ -23,11 +23,6 @@ import gputils_data  # noqa: E402
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def file_stem(name):
-    # Two rfPIC parts keep their own name, without the leading P.
-    return name if name in ("RF509AF", "RF509AG") else "P" + name
-
-
 def write(path, text):
     with open(path, "w", newline="\n") as f:
         f.write(text)
@@ -54,7 +49,7 @@ def main(argv):
             if args.list_skipped:
                 print("%s: not served (%s)" % (name.upper(), why))
             continue
-        stem = file_stem(facts.name)
+        stem = device_files.file_stem(facts.name)
         write(os.path.join(args.out, stem + ".INF"), device_files.inf_text(facts))
         write(os.path.join(args.out, stem + ".kqd"), device_files.kqd_text(facts))
         written.update((stem + ".INF", stem + ".kqd"))

@@ -197,6 +197,26 @@ class DeviceFacts(unittest.TestCase):
         self.assertIn("INTRC_OSC", read_inf("12F509")["registers"])
         self.assertNotIn("WDT_OFF", read_inf("18F452")["registers"])
 
+    def test_no_register_takes_a_name_the_compiler_declares_itself(self):
+        # reserved words, port aliases and the fixed system and context-save variables
+        own = {"PIXEL", "LCDREAD", "RSIN", "HRSIN", "PULSIN", "RCIN", "POT", "DIG", "SIN", "COS",
+               "TAN", "ATAN", "LOG", "LOG10", "RANDOM", "NCD", "DCD", "ABS", "SQR", "CREAD", "LREAD",
+               "EREAD", "ADIN", "READ", "VAL", "LEN", "EXP", "POW", "XTAL", "_DEFAULT_PIC_PAGES",
+               "PORTLO", "PORTHI", "TRISLO", "TRISHI", "GPR", "BPF", "BPFH", "RPFH", "GENL", "GEN2L",
+               "WSAVE", "SSAVE", "PSAVE", "FSRSAVE", "BSRSAVE", "FSR0SAVE", "FSR0SAVEH", "TEMP",
+               "_GP_TEMP", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}
+        own |= {g + h for g in ("GEN", "GEN2", "GEN3", "GEN4") for h in ("", "H")}
+        own |= {"ZQ%d%s" % (n, h) for n in range(8) for h in ("", "H", "HH", "HHH")}
+        for path in glob.glob(os.path.join(INC, "*.INF")):
+            with open(path) as f:
+                text = f.read()
+            section = text[text.index("** HARDWARE REGISTERS **"):text.index("** BITNAMES **")]
+            names = {l.split("=")[0].strip() for l in section.split("\n")[1:] if l.strip()}
+            self.assertEqual(names & own, set(), os.path.basename(path))
+            if text.startswith("CORE            = 12"):
+                # the 12-bit core keeps RAM copies of these under the same names
+                self.assertEqual(names & {"TRISA", "TRISB", "TRISC", "OPTION_REG"}, set(), path)
+
     def test_devices_the_compiler_cannot_serve_get_no_files(self):
         # enhanced mid-range, and baseline parts too small for the system variables
         for dev in ("16F1827", "12F1822", "10F200", "16F59", "16F527"):
