@@ -187,10 +187,9 @@ void ReportLateError(std::string_view text) { RecordError(4, ERR_TEXT, text); }
 
 void ReportWarning(ErrorCode code, std::string_view text) {
   CompilerState& st = State();
-  if (st.Declare.WARNINGS == 0) {
-    st.WarningsIssued = false;
-    return;
-  }
+  // Switching warnings off stops further ones; those already listed still
+  // count, so the result does not claim a clean compile beside them.
+  if (st.Declare.WARNINGS == 0) return;
   st.WarningsIssued = true;
   if (st.CompilePass != 3 || st.Statement.lineHasError) return;
   if (code == ERR_FREE_TEXT)

@@ -163,7 +163,7 @@ TEST(FrontDiagnostics, WarningAndReminderSwitches) {
   EXPECT_TRUE(State().WarningsIssued);
   State().Declare.WARNINGS = 0;
   ReportWarning(69, "");
-  EXPECT_FALSE(State().WarningsIssued);
+  EXPECT_TRUE(State().WarningsIssued); // the listed warning still counts
   EXPECT_EQ(State().MessageList.size(), 1u);
   Begin(2);
   ReportWarning(69, "");  // not recorded outside pass 3, but counts as issued
