@@ -1,0 +1,74 @@
+#include "declarations/Directives.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+
+namespace {
+
+// A directive that passes the rest of its statement through behind a prefix;
+// nothing after the keyword is an error and writes nothing.
+void PassThrough(std::string_view prefix) {
+  ReadRestOfStatement();
+  const std::string& text = State().Statement.wordBuffer;
+  if (text.empty()) {
+    ReportErrorCode(15);
+    return;
+  }
+  EmitLine(std::string(prefix) + text);
+}
+
+// Where the remark or the next statement begins in a line as written: the
+// first apostrophe or colon outside double quotes.
+std::size_t StatementTextEnd(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && (c == '\'' || c == ':')) return i;
+  }
+  return line.size();
+}
+
+}  // namespace
+
+void CompileDefine() {
+  // The keyword starts just before the cursor; rawText lines up with the
+  // scanned copies and is not cut at the scanner's line limit.
+  const StatementBuffer& sb = State().Statement;
+  constexpr std::size_t kKeyword = 6;  // DEFINE
+  const std::size_t start = sb.cursor >= kKeyword ? sb.cursor - kKeyword : 0;
+  std::string_view line = sb.rawText;
+  line = start < line.size() ? line.substr(start) : std::string_view{};
+  line = line.substr(0, StatementTextEnd(line));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  EmitLine("\t#" + std::string(line));
+}
+
+void CompileErrorDirective(std::uint32_t /*lineNumber*/) {
+  StatementBuffer& sb = State().Statement;
+  if (SkipBlanksPeekChar() != '"') {
+    ReportError(ERR_TEXT, "Missing quotes from error directive");
+    return;
+  }
+  ++sb.cursor;
+  std::string message;
+  while (sb.InsideLine() && sb.Written(sb.cursor) != '"') message += sb.Written(sb.cursor++);
+  if (sb.InsideLine()) ++sb.cursor;  // the closing quote
+  if (message.size() > kMaxErrorDirectiveText) message.resize(kMaxErrorDirectiveText);
+  EmitLine("\tError \"(In Asm) " + message + "\"");
+}
+
+void CompileIncludeDirective() { PassThrough("\t#Include "); }
+void CompileIfDirective() { PassThrough("\tif "); }
+void CompileElseDirective() { EmitLine("\telse"); }
+void CompileEndifDirective() { EmitLine("\tendif"); }
+void CompileWhileDirective() { PassThrough("\twhile "); }
+void CompileEndwDirective() { EmitLine("\tendw"); }
+void CompileIfdefDirective() { PassThrough("\tifdef "); }
+void CompileIfndefDirective() { PassThrough("\tifndef "); }
+void CompileDefineDirective() { PassThrough("\t#define "); }
+void CompileUndefineDirective() { PassThrough("\t#undefine "); }
