@@ -1,0 +1,13 @@
+#pragma once
+// The integer constant evaluator: the value of an integer expression written in
+// the statement, in unsigned 32-bit arithmetic modulo 2^32.
+//
+// Reads numbers, the names of integer constants (their value) and of variables
+// (their RAM address), unary - and ~, parentheses and the operators
+// << >> + - ^ | MAX MIN & * */ ** / //. It reads one character ahead: on
+// return the cursor stands one past the first character that does not belong
+// to the expression, so a caller that goes on reading steps it back by one.
+// A lone "<" or ">" ends the expression (CurrentChar becomes ",").
+#include <cstdint>
+
+std::uint32_t EvaluateConstantExpression();
