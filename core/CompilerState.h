@@ -73,6 +73,8 @@ struct CompilerState {
   std::int32_t UserRamBytes = 0;
   std::int32_t SystemRamBytes = 0;
   std::int32_t SystemBytesNeeded = 0;
+  std::uint16_t SystemVariableCount = 0; // fixed system variables placed (core/RamAllocation.h)
+  bool FitsInFirstBank = true;           // every variable reachable without bank selection
   std::uint32_t EdataCount = 0;
   std::uint8_t FileNumberCounter = 1;
   std::string LoaderMessage;

@@ -1,0 +1,230 @@
+#include "core/RamAllocation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/CompilerState.h"
+
+namespace {
+
+std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// Moves an address out of the unusable gaps between banks 0 to 3 to the start
+// of the following bank.
+std::uint32_t PastBankGap(std::uint32_t v) {
+  const DeviceInfo& d = State().Device;
+  if (v > U(d.BANK0_END) && v < U(d.BANK1_START)) v = U(d.BANK1_START);
+  if (v > U(d.BANK1_END) && v <= U(d.BANK2_START)) v = U(d.BANK2_START);
+  if (v > U(d.BANK2_END) && v <= U(d.BANK3_START)) v = U(d.BANK3_START);
+  return v;
+}
+
+bool IsUserKind(std::uint8_t kind) {
+  switch (kind) {
+  case SK_USER: case SK_BYTE_ARRAY: case SK_WORD_ARRAY: case SK_WORD_ARRAY_HIGH:
+  case SK_BYTE_ELEMENT: case SK_WORD_ELEMENT: case SK_NO_LIST:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool IsFixedAddressKind(std::uint8_t kind) {
+  switch (kind) {
+  case SK_AT: case SK_BYTE_ARRAY_AT: case SK_WORD_ARRAY_AT: case SK_WORD_ARRAY_AT_HIGH:
+  case SK_BYTE_ELEMENT_AT: case SK_WORD_ELEMENT_AT:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Array heads and the WORD array high rows overlay their first element and
+// own no byte of their own.
+bool OwnsNoByte(std::uint8_t kind) {
+  return kind == SK_BYTE_ARRAY || kind == SK_WORD_ARRAY || kind == SK_WORD_ARRAY_HIGH ||
+         kind == SK_BYTE_ARRAY_AT || kind == SK_WORD_ARRAY_AT || kind == SK_WORD_ARRAY_AT_HIGH;
+}
+
+bool IsKnownKind(std::uint8_t kind) {
+  return kind == SK_PREDEFINED || kind == SK_SYSTEM_FIXED || kind == SK_SYSTEM || IsUserKind(kind) ||
+         IsFixedAddressKind(kind) || kind == SK_CONTEXT || kind == SK_USB || kind == SK_CONSTANT ||
+         kind == SK_NO_LIST_CONSTANT || kind == SK_ALIAS;
+}
+
+// Warns when a WORD, DWORD or FLOAT variable placed at the address would run
+// past the end of a bank.
+void WarnOfBankCrossing(const VariableRow& row, std::uint32_t address) {
+  const char* typeName = nullptr;
+  std::uint32_t span = 0; // how far below a bank's end the variable still crosses it
+  if (row.type == TC_WORD && row.kind != SK_WORD_ELEMENT) {
+    typeName = "WORD";
+    span = 1;
+  } else if (row.type == TC_DWORD) {
+    typeName = "DWORD";
+    span = 3;
+  } else if (row.type == TC_FLOAT) {
+    typeName = "FLOAT";
+    span = 3;
+  } else {
+    return;
+  }
+  const std::string head = std::string(typeName) + " Variable '" + row.text + "' Crossing ";
+  auto crosses = [&](std::int32_t end) {
+    for (std::uint32_t below = 0; below < span; ++below)
+      if (address == U(end) - below) return true;
+    return false;
+  };
+  DeviceInfo& d = State().Device;
+  const bool core16 = d.CORE == CORE_16;
+  if (core16 && address == 0) return;
+  if (core16 && crosses(d.BANKA_END)) AddPositionFreeWarning(head + "ACCESS Bank boundary");
+  const int lastBank = core16 ? 14 : 2;
+  for (int n = 0; n <= lastBank; ++n)
+    if (crosses(BankEnd(d, n)))
+      AddPositionFreeWarning(head + "Bank boundary " + std::to_string(n) + "-" + std::to_string(n + 1));
+}
+
+// On 12- and 14-bit cores a WORD array's high row may have been pushed across
+// a bank gap; the next address then steps back to the end of the lower bank so
+// that the first element still lands on the head.
+std::uint32_t StepBackAcrossGap(std::uint32_t next) {
+  DeviceInfo& d = State().Device;
+  if (d.CORE == CORE_16) return next;
+  for (int n = 1; n <= 3; ++n) {
+    if (d.RAM_BANKS <= n) break;
+    const std::uint32_t end = U(BankEnd(d, n - 1));
+    const std::uint32_t start = U(BankStart(d, n));
+    if (end + 1 <= next && next <= start - 2) next = end - 1;
+  }
+  return next;
+}
+
+class Allocator {
+public:
+  // The table is taken up to its first row without a name.
+  Allocator() : st_(State()), old_(std::move(st_.Variables.Rows())), next_(FirstRamAddress()) {
+    old_.erase(std::find_if(old_.begin(), old_.end(), [](const VariableRow& r) { return r.name.empty(); }),
+               old_.end());
+  }
+
+  bool Run() {
+    st_.SystemRamBytes = 0;
+    st_.FitsInFirstBank = true;
+    bool fits = true;
+
+    Keep([](std::uint8_t k) { return k == SK_PREDEFINED; }, false);
+    PlaceFixedSystemVariables();
+    for (const VariableRow& row : Walk())
+      if (row.kind == SK_SYSTEM) Place(row, next_++);
+
+    const DeviceInfo& d = st_.Device;
+    const std::int32_t firstBank =
+        d.CORE == CORE_16 ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
+    if (st_.SystemRamBytes > firstBank) {
+      st_.SystemBytesNeeded = st_.SystemRamBytes;
+      fits = false;
+    }
+
+    PlaceUserVariables();
+    PlaceFixedAddressVariables();
+    Keep([](std::uint8_t k) { return k == SK_CONTEXT; }, true);
+    Keep([](std::uint8_t k) { return k == SK_USB; }, true);
+    Keep([](std::uint8_t k) { return k == SK_CONSTANT || k == SK_NO_LIST_CONSTANT || k == SK_ALIAS; }, false);
+    // No declarer makes other kinds; should one appear it is kept, not lost.
+    Keep([](std::uint8_t k) { return !IsKnownKind(k); }, false);
+
+    st_.Variables.Rows() = std::move(new_);
+    if (st_.FitsInFirstBank) {
+      const std::int32_t used = st_.UserRamBytes + st_.SystemRamBytes;
+      st_.FitsInFirstBank = d.CORE == CORE_16 ? used < 256 : used <= d.BANK0_END - d.BANK0_START + 1;
+    }
+    st_.Variables.NextRamAddress = FirstRamAddress();
+    st_.Variables.Frozen = st_.CompilePass == 4;
+    return fits;
+  }
+
+private:
+  const std::vector<VariableRow>& Walk() const { return old_; }
+
+  template <typename Pred> void Keep(Pred pred, bool counted) {
+    for (const VariableRow& row : Walk()) {
+      if (!pred(row.kind)) continue;
+      new_.push_back(row);
+      if (counted) st_.SystemRamBytes += 1;
+    }
+  }
+
+  void Place(VariableRow row, std::uint32_t address) {
+    row.value = static_cast<std::int32_t>(address);
+    new_.push_back(std::move(row));
+    st_.SystemRamBytes += 1;
+  }
+
+  void PlaceFixedSystemVariables() {
+    std::vector<VariableRow> rows;
+    for (const VariableRow& row : Walk())
+      if (row.kind == SK_SYSTEM_FIXED) rows.push_back(row);
+    // Sorted by the character codes of their names; the 12-bit core keeps the
+    // declaration order, which puts its TRIS shadows first.
+    if (st_.Device.CORE != CORE_12)
+      std::stable_sort(rows.begin(), rows.end(),
+                       [](const VariableRow& a, const VariableRow& b) { return a.name < b.name; });
+    st_.SystemVariableCount = 0;
+    for (VariableRow& row : rows) {
+      next_ = PastBankGap(next_);
+      Place(std::move(row), next_++);
+      st_.SystemVariableCount += 1;
+    }
+  }
+
+  void PlaceUserVariables() {
+    for (const VariableRow& row : Walk()) {
+      if (!IsUserKind(row.kind)) continue;
+      next_ = PastBankGap(next_);
+      const std::uint32_t address = next_;
+      if (row.kind == SK_BYTE_ARRAY) next_ -= 1; // the head overlays element 0
+      if (row.kind == SK_WORD_ARRAY_HIGH) next_ = StepBackAcrossGap(address - 2);
+      WarnOfBankCrossing(row, address);
+      Place(row, address);
+      next_ += 1;
+      if (OwnsNoByte(row.kind)) st_.SystemRamBytes -= 1;
+    }
+  }
+
+  void PlaceFixedAddressVariables() {
+    const DeviceInfo& d = st_.Device;
+    for (const VariableRow& row : Walk()) {
+      if (!IsFixedAddressKind(row.kind)) continue;
+      // AT WORD array elements were declared one address higher.
+      const std::uint32_t address = U(row.value) - (row.kind == SK_WORD_ELEMENT_AT ? 1 : 0);
+      if (d.CORE == CORE_16 ? address > 255 : address > U(d.BANK0_END)) st_.FitsInFirstBank = false;
+      Place(row, address);
+      if (OwnsNoByte(row.kind)) st_.SystemRamBytes -= 1;
+    }
+  }
+
+  CompilerState& st_;
+  std::vector<VariableRow> old_;
+  std::vector<VariableRow> new_;
+  std::uint32_t next_;
+};
+
+} // namespace
+
+std::uint32_t FirstRamAddress() {
+  const DeviceInfo& d = State().Device;
+  return U(d.CORE == CORE_16 ? d.BANKA_START : d.BANK0_START);
+}
+
+void AddPositionFreeWarning(const std::string& text) {
+  CompilerState& st = State();
+  if (st.Declare.WARNINGS) {
+    st.MessageList.push_back("\tWarning!\t*** " + text + " ***");
+    st.WarningsIssued = true;
+  } else {
+    st.WarningsIssued = false;
+  }
+}
+
+bool AllocateRam() { return Allocator().Run(); }

@@ -1,0 +1,46 @@
+#pragma once
+// RAM allocation: gives every variable row of the VariableTable its address.
+//
+// Declarations give rows provisional addresses while a pass runs; before
+// passes 2, 3 and 4 the driver calls AllocateRam, which rebuilds the table in
+// a fixed order of kinds and places the rows bank by bank:
+//
+//   kind 1             device registers, kept
+//   kind 3             fixed system variables, from the first RAM address,
+//                      sorted by name (12-bit core: table order)
+//   kind 4             other system variables, right after them
+//   kinds 2 8 9 10 16 17 32
+//                      user variables and arrays, in declaration order, bank
+//                      gaps skipped; an array head shares its first element's
+//                      address
+//   kinds 19 21 22 23 29 30
+//                      variables at declared addresses
+//   kinds 59 60        context-save and USB rows, kept
+//   kinds 5 33 6       constants, aliases and BIT variables, kept
+//
+// It leaves in the CompilerState:
+//   SystemRamBytes       bytes placed or counted (the "Variables used" figure,
+//                        and a term of AddVariable's RAM limit)
+//   SystemVariableCount  kind-3 rows placed (the library's
+//                        _SYSTEM_VARIABLE_COUNT)
+//   SystemBytesNeeded    system bytes, when they do not fit the first bank
+//   FitsInFirstBank      every variable reachable without bank selection
+//   Variables.NextRamAddress  back at the first RAM address
+// The call of pass 4 fixes the final addresses, warns of WORD, DWORD and
+// FLOAT variables that cross a bank boundary, and freezes the table (see
+// VariableTable::Frozen).
+#include <cstdint>
+#include <string>
+
+// Returns true when the system variables (kinds 3 and 4) fit the first bank
+// (the access bank on the 16-bit core); the allocation is complete either way.
+bool AllocateRam();
+
+// First general-purpose RAM address: the access bank's start on the 16-bit
+// core, bank 0's start on the others.
+std::uint32_t FirstRamAddress();
+
+// Adds a warning without a position straight to the MessageList (for the
+// checks that run in pass 4, where ReportWarning no longer records), or, with
+// WARNINGS off, clears WarningsIssued.
+void AddPositionFreeWarning(const std::string& text);

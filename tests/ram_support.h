@@ -1,0 +1,56 @@
+#pragma once
+// Shared set-up of the RAM allocation, definition and DIM tests: a fresh
+// compiler state with a device's bank layout taken from its description file
+// in inc/, and rows added the way the declarers add them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/DeviceInfo.h"
+
+namespace ramtest {
+
+// Fresh state for the device; the RAM fields come from inc/P<device>.INF.
+inline void UseDevice(const std::string& device) {
+  ResetCompilerState();
+  State().DeviceName = device;
+  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/inc/P" + device + ".INF");
+  ASSERT_TRUE(in) << "no device file for " << device;
+  std::map<std::string, std::int32_t> fields;
+  for (std::string line; std::getline(in, line) && line.rfind("** HARDWARE", 0) != 0;) {
+    std::istringstream words(line);
+    std::string name, equals;
+    std::int32_t value = 0;
+    if (words >> name >> equals >> value) fields[name] = value;
+  }
+  DeviceInfo& d = State().Device;
+  d.CORE = static_cast<std::uint8_t>(fields["CORE"]);
+  d.AVAILABLE_RAM = fields["AVAILABLE_RAM"];
+  d.RAM_BANKS = fields["RAM_BANKS"];
+  d.PIC_PAGES = fields.count("PIC_PAGES") ? fields["PIC_PAGES"] : 2;
+  d.portCount = fields["PORT_COUNT"];
+  for (int n = 0; n < 16; ++n) {
+    BankStart(d, n) = fields["BANK" + std::to_string(n) + "_START"];
+    BankEnd(d, n) = fields["BANK" + std::to_string(n) + "_END"];
+  }
+  d.BANKA_START = fields["BANKA_START"];
+  d.BANKA_END = fields["BANKA_END"];
+}
+
+// Appends a row as a declarer leaves it (text = name unless given).
+inline void Row(const std::string& name, std::uint8_t type, std::uint8_t kind, std::int32_t value = 0,
+                std::uint16_t size = 0, std::string text = "") {
+  State().Variables.Append({name, text.empty() ? name : text, value, type, size, kind, 0});
+}
+
+// The value of a row, or -1 when there is none.
+inline std::int32_t ValueOf(const std::string& name) {
+  const int i = State().Variables.Find(name);
+  return i < 0 ? -1 : State().Variables[static_cast<std::size_t>(i)].value;
+}
+
+} // namespace ramtest
