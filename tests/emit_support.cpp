@@ -89,7 +89,6 @@ std::string Program(const std::vector<std::string>& body, const std::vector<std:
   out << "\t#include \"P" << st.DeviceName << ".kqd\"\n";
   if (st.Device.CORE == CORE_16) {
     out << "\t#include \"REG_LD16.INC\"\n";
-    out << "\tCONFIG WDT = OFF\n";
   } else {
     // Page macros as the run-time library provides them.
     out << "set@page macro dest_\n\tpagesel dest_\n\tendm\n";
