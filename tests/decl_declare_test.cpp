@@ -126,6 +126,7 @@ TEST(DeclDeclare, StackAndReservedRamOnTheSixteenBitCore) {
   DeviceInfo& dev = State().Device;
   dev.ramTop = 1535;
   dev.AVAILABLE_RAM = 1536;
+  dev.lfsrCapable = 1;
   Declare("STACK_SIZE 20");
   EXPECT_EQ(dev.AVAILABLE_RAM, 1515);
   EXPECT_NE(AsmLines().find("\tLfsr 2,1516"), std::string::npos) << AsmLines();

@@ -1,0 +1,326 @@
+// DECLARE: the table of setting names and the regular rules.
+#include "declarations/Declare.h"
+
+#include <unordered_map>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "declarations/DeclareRules.h"
+#include "expressions/Interpreter.h"
+
+namespace declare {
+namespace {
+
+using S = DeclareSettings;
+using F = DeclaredFlags;
+using D = DeviceInfo;
+
+bool SwitchSetting(const Row& row) {
+  State().Declare.*row.sw = ReadSwitch();
+  return true;
+}
+
+bool NumberSetting(const Row& row) {
+  State().Declare.*row.number = ReadNumber();
+  return true;
+}
+
+bool PinSettingRule(const Row& row) {
+  CompilerState& st = State();
+  if (ReadPortPin()) {
+    (st.Declare.*row.pin).port = st.Resolved.text;
+    (st.Declare.*row.pin).bit = static_cast<std::int32_t>(st.Resolved.size);
+  }
+  return true;
+}
+
+bool PortSetting(const Row& row) {
+  CompilerState& st = State();
+  ReadTokenWithDots();
+  const std::string name = st.Statement.wordBuffer;
+  if (name.empty()) {
+    ReportErrorCode(15);
+    return false;
+  }
+  ResolveOperand(true, name);
+  if (st.Resolved.type != TC_BYTE) {
+    ReportError(ERR_TEXT, "Not a valid Port declaration");
+    return false;
+  }
+  if (!CheckPortName(name)) return false;
+  st.Declare.*row.port = name;
+  return true;
+}
+
+bool DeviceNumber(const Row& row) {
+  State().Device.*row.device = static_cast<std::int32_t>(ReadNumber());
+  return true;
+}
+
+bool DeviceSwitch(const Row& row) {
+  State().Device.*row.device = ReadSwitch();
+  return true;
+}
+
+// Rows of the settings, in the order of the settings tables.
+Row Sw(std::string_view name, int S::*field, bool F::*flag = nullptr) {
+  return Row{name, SwitchSetting, flag, Repeat::Refused, field};
+}
+Row Num(std::string_view name, std::uint32_t S::*field, bool F::*flag) {
+  Row row{name, NumberSetting, flag};
+  row.number = field;
+  return row;
+}
+Row Pin(std::string_view name, PinSetting S::*field, bool F::*flag) {
+  Row row{name, PinSettingRule, flag};
+  row.pin = field;
+  return row;
+}
+Row Port(std::string_view name, std::string S::*field, bool F::*flag) {
+  Row row{name, PortSetting, flag};
+  row.port = field;
+  return row;
+}
+Row Dev(std::string_view name, std::int32_t D::*field, bool F::*flag = nullptr,
+        Rule rule = DeviceNumber) {
+  Row row{name, rule, flag};
+  row.device = field;
+  return row;
+}
+Row Special(std::string_view name, Rule rule, bool F::*flag = nullptr,
+            Repeat repeat = Repeat::Refused) {
+  return Row{name, rule, flag, repeat};
+}
+Row WithSwitch(Row row, int S::*field) {
+  row.sw = field;
+  return row;
+}
+Row WithNumber(Row row, std::uint32_t S::*field) {
+  row.number = field;
+  return row;
+}
+
+std::vector<Row> MakeRows() {
+  return {
+      // compiler options
+      Sw("WARNINGS", &S::WARNINGS),
+      Sw("REMINDERS", &S::REMINDERS),
+      Sw("SHOW_EXPRESSION_PARTS", &S::SHOW_EXPRESSION_PARTS),
+      Special("LABEL_BANK_RESETS", LabelBankResets),
+      Special("MAX_MACRO_PARAMS", MaxMacroParams, &F::MAX_MACRO_PARAMS),
+      Special("SHOW_SYSTEM_VARIABLES", ShowSystemVariables),
+      Special("OPTIMISE_BIT_TEST", OptimiseBitTest),
+      Special("BYTE_MATH", ByteMath),
+      Sw("SIGNED_DWORD_TERMS", &S::SIGNED_DWORD_TERMS, &F::SIGNED_DWORD_TERMS),
+      WithSwitch(Special("QUIRN_COMPATIBLE_SIN", QuirnCompatible, &F::QUIRN_COMPATIBLE_SIN),
+                 &S::QUIRN_COMPATIBLE_SIN),
+      WithSwitch(Special("QUIRN_COMPATIBLE_COS", QuirnCompatible, &F::QUIRN_COMPATIBLE_COS),
+                 &S::QUIRN_COMPATIBLE_COS),
+      WithSwitch(Special("QUIRN_COMPATIBLE_SQR", QuirnCompatible, &F::QUIRN_COMPATIBLE_SQR),
+                 &S::QUIRN_COMPATIBLE_SQR),
+      Sw("LIBRARY_CORE", &S::LIBRARY_CORE, &F::LIBRARY_CORE),
+      Sw("FSR_CONTEXT_SAVE", &S::FSR_CONTEXT_SAVE, &F::FSR_CONTEXT_SAVE),
+      Sw("BANK_SELECT_SWITCH", &S::BANK_SELECT_SWITCH, &F::BANK_SELECT_SWITCH),
+      Sw("DEBUG_REQ", &S::DEBUG_REQ, &F::DEBUG_REQ),
+      Special("ICD_REQ", IcdReq, &F::ICD_REQ),
+      {"WATCHDOG", SwitchSetting, &F::WATCHDOG, Repeat::Obeyed, &S::WATCHDOG},
+      Special("BOOTLOADER", Bootloader, &F::BOOTLOADER, Repeat::Obeyed),
+      Special("XTAL", Xtal, &F::XTAL),
+      Special("PLL_REQ", PllReq, &F::PLL_REQ, Repeat::Own),
+      Special("STACK_SIZE", StackSize),
+      Special("RESERVE_RAM", ReserveRam),
+      Dev("AVAILABLE_RAM", &D::AVAILABLE_RAM, &F::AVAILABLE_RAM),
+      // software serial, I2C bus, shifting and pulses
+      Pin("RSOUT_PIN", &S::RSOUT_PIN, &F::RSOUT_PIN),
+      Pin("RSIN_PIN", &S::RSIN_PIN, &F::RSIN_PIN),
+      Num("SERIAL_BAUD", &S::SERIAL_BAUD, &F::SERIAL_BAUD),
+      WithNumber(Special("RSOUT_MODE", SerialMode, &F::RSOUT_MODE), &S::RSOUT_MODE),
+      WithNumber(Special("RSIN_MODE", SerialMode, &F::RSIN_MODE), &S::RSIN_MODE),
+      Num("RSOUT_PACE", &S::RSOUT_PACE, &F::RSOUT_PACE),
+      Num("RSIN_TIMEOUT", &S::RSIN_TIMEOUT, &F::RSIN_TIMEOUT),
+      Special("SERIAL_DATA", SerialData, &F::SERIAL_DATA),
+      WithNumber(Special("SERIAL_PARITY", Parity, &F::SERIAL_PARITY), &S::SERIAL_PARITY),
+      Pin("SDA_PIN", &S::SDA_PIN, &F::SDA_PIN),
+      Pin("SCL_PIN", &S::SCL_PIN, &F::SCL_PIN),
+      Special("BUS_DELAYMS", NothingRead, &F::BUS_DELAYMS),
+      Sw("SLOW_BUS", &S::SLOW_BUS, &F::SLOW_BUS),
+      WithSwitch(Special("INTERNAL_BUS", InternalBus, &F::INTERNAL_BUS), &S::INTERNAL_BUS),
+      Sw("BUS_SCL", &S::BUS_SCL, &F::BUS_SCL),
+      Num("HBUS_BITRATE", &S::HBUS_BITRATE, &F::HBUS_BITRATE),
+      Num("SHIFT_DELAYUS", &S::SHIFT_DELAYUS, &F::SHIFT_DELAYUS),
+      Special("PULSIN_MAXIMUM", PulsinMaximum, &F::PULSIN_MAXIMUM),
+      Pin("CCP1_PIN", &S::CCP1_PIN, &F::CCP1_PIN),
+      Pin("CCP2_PIN", &S::CCP2_PIN, &F::CCP2_PIN),
+      Sw("XIN_TRANSLATE", &S::XIN_TRANSLATE, &F::XIN_TRANSLATE),
+      Sw("XOUT_TRANSLATE", &S::XOUT_TRANSLATE, &F::XOUT_TRANSLATE),
+      // text LCD, graphic LCD and keypad
+      Port("LCD_DTPORT", &S::LCD_DTPORT, &F::LCD_DTPORT),
+      Special("LCD_DTPIN", LcdDataPin, &F::LCD_DTPIN),
+      Pin("LCD_RSPIN", &S::LCD_RSPIN, &F::LCD_RSPIN),
+      Pin("LCD_ENPIN", &S::LCD_ENPIN, &F::LCD_ENPIN),
+      Pin("LCD_RWPIN", &S::LCD_RWPIN, &F::LCD_RWPIN),
+      Pin("LCD_CS1PIN", &S::LCD_CS1PIN, &F::LCD_CS1PIN),
+      Pin("LCD_CS2PIN", &S::LCD_CS2PIN, &F::LCD_CS2PIN),
+      Special("LCD_INTERFACE", LcdInterface, &F::LCD_INTERFACE),
+      Special("LCD_LINES", LcdLines, &F::LCD_LINES),
+      Special("LCD_TYPE", LcdType, &F::LCD_TYPE),
+      Special("INTERNAL_FONT", InternalFont, &F::INTERNAL_FONT),
+      Special("FONT_ADDR", FontAddress, &F::FONT_ADDR),
+      Sw("GLCD_CS_INVERT", &S::GLCD_CS_INVERT, &F::GLCD_CS_INVERT),
+      Special("GLCD_FAST_STROBE", NothingRead),
+      Special("GLCD_READ_DELAY", NothingRead),
+      Num("GLCD_STROBE_DELAY", &S::GLCD_STROBE_DELAY, &F::GLCD_STROBE_DELAY),
+      Special("GLCD_EXTERNAL_PRINT", GlcdExternalPrint, &F::GLCD_EXTERNAL_PRINT, Repeat::Own),
+      Special("GLCD_X_SIZE", GlcdSize, &F::GLCD_X_SIZE),
+      Special("GLCD_Y_SIZE", GlcdSize, &F::GLCD_Y_SIZE),
+      Special("GLCD_CHAR_WIDTH", GlcdSize, &F::GLCD_CHAR_WIDTH),
+      Special("GLCD_CHAR_HEIGHT", GlcdSize, &F::GLCD_CHAR_HEIGHT),
+      Special("FLOAT_DISPLAY_TYPE", FloatDisplayType, &F::FLOAT_DISPLAY_TYPE),
+      Port("KEYPAD_PORT", &S::KEYPAD_PORT, &F::KEYPAD_PORT),
+      Num("BUTTON_DELAY", &S::BUTTON_DELAY, &F::BUTTON_DELAY),
+      // A/D converter
+      Special("ADIN_TAD", AdinTad, &F::ADIN_TAD),
+      Num("ADIN_STIME", &S::ADIN_STIME, &F::ADIN_STIME),
+      Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME),
+      Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES),
+      // hardware serial ports
+      Num("HSERIAL_BAUD", &S::HSERIAL_BAUD, &F::HSERIAL_BAUD),
+      Num("HSERIAL2_BAUD", &S::HSERIAL2_BAUD, &F::HSERIAL2_BAUD),
+      Num("HSERIAL_SPBRG", &S::HSERIAL_SPBRG, &F::HSERIAL_SPBRG),
+      Num("HSERIAL2_SPBRG", &S::HSERIAL2_SPBRG, &F::HSERIAL2_SPBRG),
+      Num("HSERIAL_TXSTA", &S::HSERIAL_TXSTA, &F::HSERIAL_TXSTA),
+      Num("HSERIAL2_TXSTA", &S::HSERIAL2_TXSTA, &F::HSERIAL2_TXSTA),
+      Num("HSERIAL_RCSTA", &S::HSERIAL_RCSTA, &F::HSERIAL_RCSTA),
+      Num("HSERIAL2_RCSTA", &S::HSERIAL2_RCSTA, &F::HSERIAL2_RCSTA),
+      Sw("HSERIAL_CLEAR", &S::HSERIAL_CLEAR, &F::HSERIAL_CLEAR),
+      Sw("HSERIAL2_CLEAR", &S::HSERIAL2_CLEAR, &F::HSERIAL2_CLEAR),
+      WithNumber(Special("HSERIAL_PARITY", Parity, &F::HSERIAL_PARITY), &S::HSERIAL_PARITY),
+      WithNumber(Special("HSERIAL2_PARITY", Parity, &F::HSERIAL2_PARITY), &S::HSERIAL2_PARITY),
+      // USB
+      Special("USB_DESCRIPTOR", UsbFileName, &F::USB_DESCRIPTOR, Repeat::Own),
+      Special("USB_CLASS_FILE", UsbFileName, &F::USB_CLASS_FILE, Repeat::Own),
+      Sw("USB_SHOW_ENUM", &S::USB_SHOW_ENUM, &F::USB_SHOW_ENUM),
+      Sw("USB_COUNT_ERRORS", &S::USB_COUNT_ERRORS, &F::USB_COUNT_ERRORS),
+      // device description
+      Special("CORE", Core, &F::CORE),
+      Special("PIC_PAGES", PicPages, &F::PIC_PAGES, Repeat::Own),
+      Dev("RAM_BANKS", &D::RAM_BANKS, &F::RAM_BANKS, RamBanks),
+      Dev("ACTUAL_BANKS", &D::ACTUAL_BANKS, &F::ACTUAL_BANKS),
+      Dev("BANK0_START", &D::BANK0_START, &F::BANK0_START),
+      Dev("BANK0_END", &D::BANK0_END, &F::BANK0_END),
+      Dev("BANK1_START", &D::BANK1_START, &F::BANK1_START),
+      Dev("BANK1_END", &D::BANK1_END, &F::BANK1_END),
+      Dev("BANK2_START", &D::BANK2_START, &F::BANK2_START),
+      Dev("BANK2_END", &D::BANK2_END, &F::BANK2_END),
+      Dev("BANK3_START", &D::BANK3_START, &F::BANK3_START),
+      Dev("BANK3_END", &D::BANK3_END, &F::BANK3_END),
+      Dev("BANK4_START", &D::BANK4_START), Dev("BANK4_END", &D::BANK4_END),
+      Dev("BANK5_START", &D::BANK5_START), Dev("BANK5_END", &D::BANK5_END),
+      Dev("BANK6_START", &D::BANK6_START), Dev("BANK6_END", &D::BANK6_END),
+      Dev("BANK7_START", &D::BANK7_START), Dev("BANK7_END", &D::BANK7_END),
+      Dev("BANK8_START", &D::BANK8_START), Dev("BANK8_END", &D::BANK8_END),
+      Dev("BANK9_START", &D::BANK9_START), Dev("BANK9_END", &D::BANK9_END),
+      Dev("BANK10_START", &D::BANK10_START), Dev("BANK10_END", &D::BANK10_END),
+      Dev("BANK11_START", &D::BANK11_START), Dev("BANK11_END", &D::BANK11_END),
+      Dev("BANK12_START", &D::BANK12_START), Dev("BANK12_END", &D::BANK12_END),
+      Dev("BANK13_START", &D::BANK13_START), Dev("BANK13_END", &D::BANK13_END),
+      Dev("BANK14_START", &D::BANK14_START), Dev("BANK14_END", &D::BANK14_END),
+      Dev("BANK15_START", &D::BANK15_START), Dev("BANK15_END", &D::BANK15_END),
+      Dev("BANKA_START", &D::BANKA_START), Dev("BANKA_END", &D::BANKA_END),
+      Dev("ONBOARD_ADC", &D::ONBOARD_ADC, &F::ONBOARD_ADC, DeviceSwitch),
+      Dev("ADC_RESOLUTION", &D::ADC_RESOLUTION, &F::ADC_RESOLUTION),
+      Dev("EEPROM_SIZE", &D::EEPROM_SIZE, &F::EEPROM_SIZE),
+      Dev("ONBOARD_UART", &D::ONBOARD_UART, &F::ONBOARD_UART, DeviceSwitch),
+      Dev("ONBOARD_USB", &D::ONBOARD_USB, &F::ONBOARD_USB, DeviceSwitch),
+      Dev("FLASH_CAPABLE", &D::FLASH_CAPABLE, &F::FLASH_CAPABLE, DeviceSwitch),
+      Dev("MSSP_TYPE", &D::MSSP_TYPE, &F::MSSP_TYPE),
+  };
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = MakeRows();
+  return rows;
+}
+
+// In pass 1 only the two settings the fixed RAM placements read are taken.
+void RecordEarlyChoice(std::string_view name) {
+  DeclareSettings& d = State().Declare;
+  if (name == "FSR_CONTEXT_SAVE") {
+    const std::string& word = ReadWord();
+    if (word == "OFF" || word == "FALSE" || word == "0") d.ProgramFsrContextSave = 0;
+    if (word == "ON" || word == "TRUE" || word == "1") d.ProgramFsrContextSave = 1;
+    d.FSR_CONTEXT_SAVE = d.ProgramFsrContextSave;
+  } else if (name == "ICD_REQ") {
+    const std::string& word = ReadWord();
+    if (word == "ON" || word == "TRUE" || word == "1") d.ICD_REQ = 1;
+  }
+}
+
+} // namespace
+
+const Row* FindRow(std::string_view name) {
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const Row*> map;
+    for (const Row& row : Rows()) map.emplace(row.name, &row);
+    return map;
+  }();
+  auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+std::uint32_t ReadNumber() {
+  CompilerState& st = State();
+  const std::uint32_t value = EvaluateConstantExpression();
+  if (st.Statement.cursor > 0) --st.Statement.cursor;
+  return value;
+}
+
+const std::string& ReadWord() {
+  ReadToken();
+  return State().Statement.wordBuffer;
+}
+
+int ReadSwitch() { return ParseSwitchValue(ReadWord()); }
+
+void WarnRepeat(std::string_view name) {
+  ReportWarning(ERR_TEXT, "Declare '" + std::string(name) +
+                              "' Has already been used in the program. This declaration "
+                              "will be ignored");
+}
+
+} // namespace declare
+
+bool IsStatementSettingName(std::string_view name) {
+  if (name == "SIGNED_DWORD_TERMS" || name == "XIN_TRANSLATE" || name == "XOUT_TRANSLATE")
+    return false;
+  return declare::FindRow(name) != nullptr;
+}
+
+void CompileDeclare(int nameRead) {
+  using namespace declare;
+  CompilerState& st = State();
+  std::string name = nameRead ? ReadWord() : st.Statement.statementKeyword;
+  if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
+  if (st.CompilePass == 1) {
+    RecordEarlyChoice(name);
+    return;
+  }
+
+  const Row* row = FindRow(name);
+  if (row == nullptr) {
+    if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
+    ReadRestOfStatement();
+    EmitLine("\t#Define " + name + " " + st.Statement.wordBuffer);
+    return;
+  }
+  if (row->flag != nullptr && st.Declare.declared.*row->flag) {
+    if (row->repeat == Repeat::Refused) {
+      WarnRepeat(name);
+      return;
+    }
+    if (row->repeat == Repeat::Obeyed) ReportWarning(69, "");
+  }
+  if (row->rule(*row) && row->flag != nullptr) st.Declare.declared.*row->flag = true;
+}

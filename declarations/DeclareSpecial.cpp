@@ -1,0 +1,456 @@
+// DECLARE: the settings whose values are checked or have side effects.
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+#include "core/Operands.h"
+#include "core/SystemVariables.h"
+#include "declarations/Declare.h"
+#include "declarations/DeclareRules.h"
+#include "platform/Files.h"
+
+namespace declare {
+namespace {
+
+DeclareSettings& Settings() { return State().Declare; }
+
+template <typename T> bool IsOneOf(const T& value, std::initializer_list<T> values) {
+  for (const T& v : values)
+    if (v == value) return true;
+  return false;
+}
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+  return IsOneOf<std::string_view>(word, words);
+}
+
+// Reads a word for a setting that takes one; an empty one is reported.
+const std::string* ReadRequiredWord() {
+  const std::string& word = ReadWord();
+  if (word.empty()) {
+    ReportErrorCode(15);
+    return nullptr;
+  }
+  return &word;
+}
+
+} // namespace
+
+bool MaxMacroParams(const Row&) {
+  const std::uint8_t value = static_cast<std::uint8_t>(ReadNumber());
+  Settings().MAX_MACRO_PARAMS = value;
+  if (value == 0) ReportError(ERR_TEXT, "Minimum permitted amount of MACRO parameters is 1");
+  else if (value > 30) ReportError(ERR_TEXT, "Maximum permitted amount of MACRO parameters is 30");
+  return true;
+}
+
+bool ShowSystemVariables(const Row&) {
+  if (Settings().SHOW_SYSTEM_VARIABLES == 1) return false;
+  Settings().SHOW_SYSTEM_VARIABLES = ReadSwitch();
+  return false;
+}
+
+bool OptimiseBitTest(const Row&) {
+  if (State().Device.CORE == 12) {
+    ReportWarning(ERR_TEXT, "OPTIMISE_BIT_TEST option only applies to 14, and 16-bit core "
+                            "devices. Declaration will be ignored");
+    return false;
+  }
+  const int value = ReadSwitch();
+  Settings().OPTIMISE_BIT_TEST = value;
+  ReportWarning(ERR_TEXT, value ? "Using Optimised Comparison Testing. Please use with caution, "
+                                  "as large programs spanning many BANKS may fail to organise "
+                                  "themselves correctly"
+                                : "Disabling Optimised Comparison Testing. You can relax now");
+  return false;
+}
+
+bool ByteMath(const Row&) {
+  const int value = ReadSwitch();
+  Settings().BYTE_MATH = value;
+  ReportWarning(ERR_TEXT, value ? "Implementing BYTE Oriented Expressions. Please use with "
+                                  "caution, as complex expressions may fail to give the correct "
+                                  "answer"
+                                : "Disabling BYTE Oriented Expressions. You can relax now");
+  return false;
+}
+
+bool LabelBankResets(const Row&) {
+  const int value = ReadSwitch();
+  Settings().LABEL_BANK_RESETS = value;
+  ReportReminder(ERR_TEXT, value ? "Enabling Bank Resets on Labels"
+                                 : "Disabling Bank Resets on Labels");
+  return false;
+}
+
+bool QuirnCompatible(const Row& row) {
+  if (State().Device.CORE != 18) {
+    Settings().*row.sw = 1;
+    // The name ends in SIN, COS or SQR.
+    const std::string_view function = row.name.substr(row.name.size() - 3);
+    ReportReminder(ERR_TEXT, "12 and 14-bit core devices can only use BASIC QUIRN compatible " +
+                                 std::string(function) + ". Declare ignored");
+    return false;
+  }
+  Settings().*row.sw = ReadSwitch();
+  return true;
+}
+
+bool IcdReq(const Row&) {
+  CompilerState& st = State();
+  if (!st.Device.icdCapable) {
+    ReportError(ERR_TEXT, "ICD not supported on this device");
+    return false;
+  }
+  st.Declare.ICD_REQ = ReadSwitch();
+  st.Declare.DEBUG_REQ = 1;
+  if (st.Device.CORE == 18 && st.CompilePass == 4) {
+    st.Device.ramTop -= 11;
+    st.Device.AVAILABLE_RAM = st.Device.ramTop;
+  }
+  return true;
+}
+
+bool Bootloader(const Row&) {
+  DeclareSettings& d = Settings();
+  const std::string word = ReadWord();
+  bool highMemory = false;
+  if (IsOneOf(word, {"LOW_MEMORY", "LOW_MEM", "LOW"})) {
+    d.BOOTLOADER = 1;
+    d.BOOTLOADER_LOW_MEMORY = 1;
+  } else if (IsOneOf(word, {"HIGH_MEMORY", "HIGH_MEM", "HIGH"})) {
+    highMemory = true;
+  } else if (ParseSwitchValue(word) == 1) {
+    highMemory = true;
+  } else {
+    d.BOOTLOADER = 0;
+  }
+  if (highMemory) {
+    d.BOOTLOADER = 1;
+    d.BOOTLOADER_LOW_MEMORY = 0;
+    EnsureSystemVariable("BPF");
+  }
+  return true;
+}
+
+bool Xtal(const Row&) {
+  CompilerState& st = State();
+  const int value = static_cast<int>(ReadNumber());
+  st.Declare.XTAL = value;
+  st.Declare.XtalSetInPass = true;
+  if (st.Device.CORE == 12) {
+    if (!IsOneOf(value, {4, 8, 10, 12, 16, 20}))
+      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device");
+  } else if (!IsOneOf(value, {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64})) {
+    ReportError(ERR_TEXT, "Crystal Frequency not supported");
+  }
+  return true;
+}
+
+bool PllReq(const Row&) {
+  CompilerState& st = State();
+  DeclareSettings& d = st.Declare;
+  if (st.Device.CORE != 18) {
+    ReportWarning(ERR_TEXT, "PLL option is only available with 16-bit core devices. "
+                            "Declaration will be ignored");
+    return false;
+  }
+  if (d.declared.PLL_REQ) {
+    WarnRepeat("PLL_REQ");
+    return false;
+  }
+  d.PLL_REQ = ReadSwitch();
+  if (d.PLL_REQ != 1) return true;
+  // The crystal: the XTAL set in this pass, else the one an earlier pass
+  // multiplied (XTAL already holds its product then).
+  const int crystal = d.XtalSetInPass || d.PllCrystal == 0 ? d.XTAL : d.PllCrystal;
+  if (crystal == 10)
+    ReportReminder(ERR_TEXT, "XTAL values of 10MHz may not oscillate when using the PLL option");
+  if (crystal > 10) {
+    ReportWarning(ERR_TEXT, "XTAL values over 10MHz cannot be multiplied by 4. Declaration will "
+                            "be ignored");
+    return false;
+  }
+  d.PllCrystal = crystal;
+  if (crystal == 3) {
+    d.XTAL = 14;
+    ReportReminder(ERR_TEXT, "Now operating at a frequency of 14.32MHz using PLL fuse "
+                             "configuration");
+  } else {
+    d.XTAL = crystal * 4;
+    ReportReminder(ERR_TEXT, "Now operating at a frequency of " + std::to_string(d.XTAL) +
+                                 "MHz using PLL fuse configuration");
+  }
+  ReportReminder(ERR_TEXT, "Ensure XTAL declare precedes this Declare");
+  return true;
+}
+
+bool SerialMode(const Row& row) {
+  const std::string* word = ReadRequiredWord();
+  if (word == nullptr) return false;
+  if (IsOneOf(*word, {"TRUE", "0"})) Settings().*row.number = 0;
+  else if (IsOneOf(*word, {"INVERTED", "1"})) Settings().*row.number = 1;
+  return true;
+}
+
+bool SerialData(const Row&) {
+  const std::uint32_t value = ReadNumber();
+  Settings().SERIAL_DATA = value;
+  if (value < 4 || value > 9) ReportError(ERR_TEXT, "Invalid amount of SERIAL DATA bits (4 - 9) only");
+  return true;
+}
+
+// The software port keeps 1 for odd parity, the hardware ports 1 for even.
+bool Parity(const Row& row) {
+  const std::string* word = ReadRequiredWord();
+  if (word == nullptr) return false;
+  const std::uint32_t even = row.number == &DeclareSettings::SERIAL_PARITY ? 0 : 1;
+  if (IsOneOf(*word, {"EVEN", "1"})) {
+    Settings().*row.number = even;
+    return true;
+  }
+  if (IsOneOf(*word, {"ODD", "0"})) {
+    Settings().*row.number = 1 - even;
+    return true;
+  }
+  ReportError(ERR_TEXT, "Unknown PARITY type");
+  return false;
+}
+
+bool NothingRead(const Row&) { return true; }
+
+bool InternalBus(const Row&) {
+  DeclareSettings& d = Settings();
+  d.INTERNAL_BUS = ReadSwitch();
+  d.SDA_PIN = {"PORTB", 6};
+  d.SCL_PIN = {"PORTB", 7};
+  return true;
+}
+
+bool PulsinMaximum(const Row&) {
+  const std::uint32_t value = ReadNumber();
+  Settings().PULSIN_MAXIMUM = value;
+  if (value == 0 || (value & 0x80000000u) != 0) {
+    ReportError(ERR_TEXT, "PULSIN maximum count cannot be 0");
+    return false;
+  }
+  if (value >= 65536) {
+    ReportError(ERR_TEXT, "PULSIN maximum count cannot be over 65535");
+    return false;
+  }
+  return true;
+}
+
+bool LcdDataPin(const Row&) {
+  CompilerState& st = State();
+  if (ReadPortPin()) {
+    st.Declare.LCD_DTPORT = st.Resolved.text;
+    st.Declare.LCD_DTPIN = static_cast<std::int32_t>(st.Resolved.size);
+  }
+  return true;
+}
+
+bool LcdInterface(const Row&) {
+  const std::uint32_t value = ReadNumber();
+  if (value != 4 && value != 8) {
+    ReportError(ERR_TEXT, "Invalid LCD interface type");
+    return false;
+  }
+  Settings().LCD_INTERFACE = value;
+  return true;
+}
+
+bool LcdLines(const Row&) {
+  const std::uint32_t value = ReadNumber();
+  if (value != 1 && value != 2 && value != 4) {
+    ReportError(ERR_TEXT, "Invalid number of Lines. 1, 2 or 4 only");
+    return false;
+  }
+  Settings().LCD_LINES = value;
+  return true;
+}
+
+bool LcdType(const Row&) {
+  const std::string* word = ReadRequiredWord();
+  if (word == nullptr) return false;
+  std::uint32_t value = ParseConstantValue(*word);
+  if (*word == "GRAPHIC") value = 1;
+  if (IsOneOf(*word, {"ALNUM", "ALPHA", "ALPHANUMERIC"})) value = 0;
+  Settings().LCD_TYPE = value;
+  if (value > 1) {
+    ReportError(ERR_TEXT, "Invalid Display Type");
+    return false;
+  }
+  return true;
+}
+
+bool InternalFont(const Row&) {
+  CompilerState& st = State();
+  st.Declare.INTERNAL_FONT = ReadSwitch();
+  if (st.Device.FLASH_CAPABLE == 0) {
+    ReportError(ERR_TEXT, "Incompatible device for internal font");
+    return false;
+  }
+  return true;
+}
+
+bool FontAddress(const Row&) {
+  const std::uint32_t value = ReadNumber();
+  Settings().FONT_ADDR = value;
+  if (value > 7) {
+    ReportError(ERR_TEXT, "Invalid SLAVE Address for FONT EEPROM_SIZE");
+    return false;
+  }
+  return true;
+}
+
+bool GlcdExternalPrint(const Row& row) {
+  CompilerState& st = State();
+  DeclareSettings& d = st.Declare;
+  if (d.LCD_TYPE == 0) {
+    ReportError(ERR_TEXT, "Incompatible LCD type for EXTERNAL PRINT subroutine");
+    return false;
+  }
+  if (d.declared.GLCD_EXTERNAL_PRINT) {
+    WarnRepeat(row.name);
+    return false;
+  }
+  const std::string name = ReadWord();
+  if (name.empty()) {
+    ReportError(ERR_TEXT, "Name missing for EXTERNAL PRINT subroutine");
+    return false;
+  }
+  d.GLCD_EXTERNAL_PRINT = name;
+  if (!platform::FindFileNoCase(st.CompilerFolder + "/INC", name + ".INC")) {
+    ReportError(ERR_TEXT, "Cannot find " + name + ".INC file. Make sure it's in the INC folder");
+    return false;
+  }
+  d.GlcdExternalPrintFound = true;
+  return true;
+}
+
+// GLCD_X_SIZE is 16 bits wide, the Y size 16 bits with a limit of 255, the
+// character sizes 8 bits; 0 is a syntax error for each.
+bool GlcdSize(const Row& row) {
+  DeclareSettings& d = Settings();
+  const std::uint32_t value = ReadNumber();
+  std::uint32_t stored = 0;
+  const char* limitText = nullptr;
+  if (row.name == "GLCD_X_SIZE") {
+    d.GLCD_X_SIZE = stored = value & 0xFFFFu;
+    if (stored == 65535) limitText = "Maximum permitted is 65534";
+  } else if (row.name == "GLCD_Y_SIZE") {
+    d.GLCD_Y_SIZE = stored = value & 0xFFFFu;
+    if (stored > 255) limitText = "Maximum permitted is 255";
+  } else {
+    stored = value & 0xFFu;
+    (row.name == "GLCD_CHAR_WIDTH" ? d.GLCD_CHAR_WIDTH : d.GLCD_CHAR_HEIGHT) =
+        static_cast<std::uint8_t>(stored);
+    if (stored == 255) limitText = "Maximum permitted is 254";
+  }
+  if (stored == 0) ReportError(ERR_SYNTAX, "");
+  else if (limitText != nullptr) ReportError(ERR_TEXT, limitText);
+  return true;
+}
+
+bool FloatDisplayType(const Row&) {
+  const std::string* word = ReadRequiredWord();
+  if (word == nullptr) return false;
+  if (IsOneOf(*word, {"STANDARD", "1"})) {
+    Settings().FLOAT_DISPLAY_TYPE = 0;
+    return true;
+  }
+  if (IsOneOf(*word, {"LARGE", "0"})) {
+    Settings().FLOAT_DISPLAY_TYPE = 1;
+    return true;
+  }
+  ReportError(ERR_TEXT, "Unknown declare value");
+  return false;
+}
+
+bool AdinTad(const Row&) {
+  CompilerState& st = State();
+  PeekToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty()) {
+    ReportErrorCode(15);
+    return false;
+  }
+  static constexpr std::string_view kClocks[] = {"2_FOSC", "8_FOSC", "32_FOSC", "FRC"};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    if (word == kClocks[i]) {
+      st.Declare.ADIN_TAD = i;
+      return false;
+    }
+  }
+  st.Declare.ADIN_TAD = ReadNumber();
+  return true;
+}
+
+// USB_DESCRIPTOR needs its closing quote; USB_CLASS_FILE takes what it finds.
+bool UsbFileName(const Row& row) {
+  CompilerState& st = State();
+  const bool descriptor = row.name == "USB_DESCRIPTOR";
+  bool DeclaredFlags::*flag = row.flag;
+  if (st.Declare.declared.*flag) {
+    WarnRepeat(row.name);
+    return false;
+  }
+  if (SkipBlanksPeekChar() != '"') {
+    ReportError(70, row.name);
+    return false;
+  }
+  StatementBuffer& sb = st.Statement;
+  ++sb.cursor;
+  std::string name;
+  bool closed = false;
+  while (sb.InsideLine()) {
+    const char c = sb.Current();
+    if (c == '"') {
+      closed = true;
+      break;
+    }
+    name += c;
+    ++sb.cursor;
+    if (c == '\'' || (descriptor && c == ';')) break;
+  }
+  (descriptor ? st.Declare.USB_DESCRIPTOR : st.Declare.USB_CLASS_FILE) = name;
+  if (descriptor && !closed) {
+    ReportError(32, row.name);
+    return false;
+  }
+  return true;
+}
+
+bool Core(const Row&) {
+  CompilerState& st = State();
+  const std::uint8_t value = static_cast<std::uint8_t>(ReadNumber());
+  if (value == 12 || value == 14 || value == 16) {
+    st.Device.CORE = value == 16 ? 18 : value;
+    return true;
+  }
+  st.Device.CORE = 14;
+  ReportWarning(ERR_TEXT, "Unknown CORE. Defaulting to 14-bit");
+  return false;
+}
+
+bool PicPages(const Row&) {
+  CompilerState& st = State();
+  const std::uint32_t value = ReadNumber();
+  if (st.Device.CORE == 18) return false;
+  if (st.Declare.declared.PIC_PAGES) ReportWarning(69, "");
+  const std::uint32_t pages = value == 0 ? 1 : value;
+  st.Device.PIC_PAGES = static_cast<std::int32_t>(pages);
+  EmitLine(" #undefine _PAGES");
+  EmitLine(" #define _PAGES " + std::to_string(pages));
+  return true;
+}
+
+bool RamBanks(const Row&) {
+  const std::uint32_t value = ReadNumber();
+  State().Device.RAM_BANKS = static_cast<std::int32_t>(value == 0 ? 1 : value);
+  return true;
+}
+
+} // namespace declare

@@ -1,0 +1,75 @@
+// The value readers DECLARE shares with other statements, and REMARKS.
+#include <array>
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
+#include "core/Operands.h"
+#include "core/SystemVariables.h"
+#include "declarations/Declare.h"
+
+int ParseSwitchValue(std::string_view word) {
+  if (word.empty()) {
+    ReportErrorCode(15);
+    return 0;
+  }
+  if (word == "ON" || word == "TRUE" || word == "1") return 1;
+  if (word == "OFF" || word == "FALSE" || word == "0") return 0;
+  ReportError(ERR_TEXT, "Invalid switch");
+  return 0;
+}
+
+bool ReadPortPin() {
+  CompilerState& st = State();
+  ReadTokenWithDots();
+  ResolveOperand(true, st.Statement.wordBuffer);
+  if (st.Resolved.type == TC_BIT) {
+    if (st.Resolved.size < 8) return true;
+    ReportErrorCode(72);
+    return false;
+  }
+  ReportError(ERR_TEXT, "Not a valid Port/Bit combination");
+  return false;
+}
+
+bool CheckPortName(std::string_view name) {
+  // A port exists when the device has at least this many ports; GPIO only on
+  // a device with a single port.
+  struct Port {
+    std::string_view name;
+    int minimum;
+  };
+  static constexpr std::array<Port, 9> kPorts{{{"PORTA", 2}, {"PORTB", 0}, {"PORTC", 3},
+                                              {"PORTD", 4}, {"PORTE", 5}, {"PORTF", 6},
+                                              {"PORTG", 7}, {"PORTH", 8}, {"PORTJ", 9}}};
+  const int count = State().Device.portCount;
+  if (name == "GPIO") {
+    if (count < 2) return true;
+    ReportErrorCode(65);
+    return false;
+  }
+  for (const Port& port : kPorts) {
+    if (port.name != name) continue;
+    if (count >= port.minimum) return true;
+    ReportErrorCode(65);
+    return false;
+  }
+  ReportError(ERR_TEXT, "Unknown port Definition");
+  return false;
+}
+
+void CompileRemarks() {
+  CompilerState& st = State();
+  if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
+  ReadToken();
+  st.Declare.REMARKS = 0;
+  const std::string& word = st.Statement.wordBuffer;
+  if (word.empty()) {
+    ReportErrorCode(15);
+    return;
+  }
+  if (word == "ON" || word == "TRUE" || word == "1") st.Declare.REMARKS = 1;
+  CheckEndOfStatement();
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "declarations/Macro.h"
+#include "tests/decl_support.h"
+
+using namespace decl_test;
+
+namespace {
+
+// A call of the macro MM written as a statement in pass 4.
+void Call(const std::string& line, int form = 0, std::uint8_t type = 0,
+          const std::string& destination = "X") {
+  Statement(line);
+  InvokeMacro(form, "MM", type, destination, 0);
+}
+
+std::string Zeros(unsigned from, unsigned to) {
+  std::string text;
+  for (unsigned i = from; i <= to; ++i) text += ",0";
+  return text;
+}
+
+} // namespace
+
+TEST(DeclMacroCall, WithoutArguments) {
+  Fresh(4);
+  Call("MM");
+  const std::string summary = " Variable MAX_PARAMS=20,MM_RETURN=0,PRM_COUNT=0\n";
+  EXPECT_EQ(AsmLines(), summary + "\tMM 0" + Zeros(2, 20) + "\n" + summary);
+  Fresh(4);
+  State().Declare.MACRO_PARAMS = 0;
+  Call("MM : X = 1");
+  EXPECT_EQ(AsmLines(), "\tMM 0" + Zeros(2, 20) + "\n");
+}
+
+TEST(DeclMacroCall, ConstantsAreTypedBySizeAndSign) {
+  Fresh(4);
+  State().Declare.MAX_MACRO_PARAMS = 4;
+  Call("MM 5, 300, -1, -70000");
+  const std::string description =
+      " Variable PRM_1=8,PRM_2=16,PRM_3=10,PRM_4=31\n Variable MM_LST_PRM=0\n";
+  const std::string summary = " Variable MAX_PARAMS=4,MM_RETURN=0,PRM_COUNT=4\n";
+  EXPECT_EQ(AsmLines(), description + summary + "\tMM 5,300,255,-70000\n" + summary + description);
+  EXPECT_EQ(Messages(), "");
+}
+
+TEST(DeclMacroCall, QuotedCharactersAndBitsAndValueCalls) {
+  Fresh(4);
+  State().Declare.MAX_MACRO_PARAMS = 3;
+  Call("MM \"Ab\", PORTB.3", 1, 0, "RESULT");
+  const std::string text = AsmLines();
+  EXPECT_NE(text.find("\tMM 'A','b',PORTB\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Variable PRM_3_BIT=3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("LST_PRM_TYPE=1,LST_PRM_NAME=PORTB,LST_PRM_BIT=3"), std::string::npos);
+  EXPECT_NE(text.find(" Variable MAX_PARAMS=3,RETURN_TYPE=2,RETURN_VAR=RESULT,MM_RETURN=1,"
+                      "PRM_COUNT=3"),
+            std::string::npos)
+      << text;
+}
+
+TEST(DeclMacroCall, TooManyArgumentsForTheLimit) {
+  Fresh(3);
+  State().Declare.MAX_MACRO_PARAMS = 2;
+  Call("MM 1, 2, 3");
+  EXPECT_NE(Messages().find("Macro parameter limit of 2 exceeded"), std::string::npos)
+      << Messages();
+}
+
+TEST(DeclMacroCall, ConstantExpressionsAreFolded) {
+  Fresh(4);
+  State().Declare.MAX_MACRO_PARAMS = 2;
+  State().Declare.MACRO_PARAMS = 0;
+  Call("MM 2 * 3, -2 + 1");
+  EXPECT_EQ(AsmLines(), "\tMM 6,255\n");
+}
