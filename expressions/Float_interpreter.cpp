@@ -35,13 +35,10 @@ bool HasIntegerPrefix(const std::string& literal) {
 float ScanFloatLiteral() {
   CompilerState& st = State();
   ExpressionReader& reader = st.Expr.Reader;
-  StatementBuffer& sb = st.Statement;
   const char c = reader.CurrentChar;
   if (!(IsDigit(c) || c == '$' || c == '%' || c == '"' || c == '.')) ReportError(ERR_TEXT, "Integer Expected");
   if (c == '"') {
-    const auto code = static_cast<unsigned char>(sb.Written(sb.cursor));
-    sb.cursor += 2;
-    AdvanceChar();
+    const auto code = static_cast<unsigned char>(TakeQuotedCharacter());
     SkipParserBlanks();
     reader.ValueText = std::to_string(code);
     return static_cast<float>(code);

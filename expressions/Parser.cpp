@@ -1,5 +1,7 @@
 #include "expressions/Parser.h"
 
+#include <algorithm>
+
 #include "core/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
@@ -58,6 +60,14 @@ void ScanOperandName() {
   SkipParserBlanks();
 }
 
+char TakeQuotedCharacter() {
+  StatementBuffer& sb = State().Statement;
+  const char c = sb.Written(sb.cursor);
+  sb.cursor = std::min(sb.cursor + 2, sb.lineLength);
+  AdvanceChar();
+  return c;
+}
+
 void TakeExponentSign(std::string& literal) {
   ExpressionReader& reader = Reader();
   if (literal.empty() || literal.back() != 'E' || !IsDecimalLiteral(literal)) return;
@@ -80,9 +90,7 @@ void ScanNumberOperand() {
   if (reader.CurrentChar == '"') {
     // The character after the quote, as written, read as a signed byte; the
     // resolver's rule for "-" turns a negative text back into its code.
-    literal = std::to_string(static_cast<int>(static_cast<signed char>(sb.Written(sb.cursor))));
-    sb.cursor += 2;
-    AdvanceChar();
+    literal = std::to_string(static_cast<int>(static_cast<signed char>(TakeQuotedCharacter())));
   } else {
     while (IsNameChar(reader.CurrentChar) || reader.CurrentChar == '.') {
       literal += reader.CurrentChar;

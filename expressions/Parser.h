@@ -24,6 +24,10 @@ void ScanOperandName();
 // text; the resolver's type tells integer (11) from float literal (13).
 void ScanNumberOperand();
 
+// A quoted character constant at CurrentChar: returns the character after the
+// quote as written, and reads on behind the closing quote.
+char TakeQuotedCharacter();
+
 // Takes the sign and digits of a decimal exponent ("E-3") into the literal
 // being read, when the literal so far is a decimal number ending in "E".
 void TakeExponentSign(std::string& literal);
