@@ -167,7 +167,7 @@ void AddLabel(const std::string& name) {
     ReportError(ERR_TEXT, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
   } else if (name.size() > LabelTable::kMaxNameLength) {
     ReportError(ERR_TEXT, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
-  } else if (!labels.Contains(name)) {
+  } else if (!labels.Contains(name) && labels.Full()) {
     ReportError(ERR_TEXT, "Too many labels. The maximum is " + std::to_string(LabelTable::kCapacity));
   }
 }
@@ -189,7 +189,7 @@ void AddMacroName(const std::string& name) {
   }
   if (FindVariable(false, name)) {
     ReportError(ERR_TEXT, "Duplicate MACRO and VARIABLE name found '" + name + "'");
-  } else if (macros.Find(name) < 0) {
+  } else if (macros.Find(name) < 0 && macros.Full()) {
     ReportError(ERR_TEXT, "Too many macros. The maximum is " + std::to_string(MacroTable::kCapacity));
   }
 }

@@ -286,3 +286,14 @@ TEST(Temporaries, NestedByDepthAndWidenedByLaterRequests) {
   EXPECT_EQ(State().TemporaryDepth, 0);
   EXPECT_NE(Messages().find("Compiler's internal STACK underflow. Please contact "), std::string::npos);
 }
+
+TEST(Macros, AMacroBeyondTheTableIsReportedFromPassTwoOn) {
+  FreshPass(1);
+  for (std::size_t i = 0; i < MacroTable::kCapacity; ++i) AddMacroName("M" + std::to_string(i));
+  AddMacroName("LAST");
+  State().CompilePass = 3;
+  AddMacroName("M7");
+  EXPECT_EQ(Messages(), "");
+  AddMacroName("LAST");
+  EXPECT_NE(Messages().find("Too many macros"), std::string::npos);
+}
