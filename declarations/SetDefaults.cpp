@@ -97,6 +97,7 @@ void CompileSetDefaults() {
     ReportError(17, "FILE NAME");
     return;
   }
+  // The finder takes no path: a quoted name cannot lead out of the folder.
   if (auto path = platform::FindFileNoCase(st.DefaultsFolder, name + ".INI")) {
     ReadDefaultsFile(*path);
     return;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 
 #include "core/CompilerState.h"
 #include "core/Scanner.h"
 #include "declarations/SetDefaults.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "tests/rig/TempDir.h"
 
@@ -78,6 +81,12 @@ TEST(DeclDefaults, SetDefaultsFindsTheFileWithoutRegardToCase) {
   EXPECT_TRUE(State().MessageList.empty());
 
   State().Declare.XTAL = 8;
+  dir.Write("OUTSIDE.INI", "[GENERAL]\nXTAL=16\n");
+  LoadSetDefaults("SET_DEFAULTS \"../" + platform::FileNameOf(dir.Path()) + "/OUTSIDE\"", 3);
+  State().DefaultsFolder = dir.Path() + "/DEFAULTS";
+  std::filesystem::create_directory(State().DefaultsFolder);
+  CompileSetDefaults(); // no way out of the DEFAULTS folder
+  EXPECT_EQ(State().Declare.XTAL, 8);
   LoadSetDefaults("SET_DEFAULTS NOFILE", 4);
   CompileSetDefaults(); // a missing file only tells the user
   EXPECT_EQ(State().Declare.XTAL, 8);
