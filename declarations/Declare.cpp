@@ -292,12 +292,6 @@ void WarnRepeat(std::string_view name) {
 
 } // namespace declare
 
-bool IsStatementSettingName(std::string_view name) {
-  if (name == "SIGNED_DWORD_TERMS" || name == "XIN_TRANSLATE" || name == "XOUT_TRANSLATE")
-    return false;
-  return declare::FindRow(name) != nullptr;
-}
-
 void CompileDeclare(int nameRead) {
   using namespace declare;
   CompilerState& st = State();

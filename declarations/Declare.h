@@ -12,9 +12,6 @@
 // RAM placed before pass 2 already follows them.
 void CompileDeclare(int nameRead);
 
-// True when name is a DECLARE setting that may also begin a statement.
-bool IsStatementSettingName(std::string_view name);
-
 // 1 for ON, TRUE or 1; 0 for OFF, FALSE or 0; anything else is reported
 // (an empty word as a missing value) and gives 0.
 int ParseSwitchValue(std::string_view word);
