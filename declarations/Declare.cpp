@@ -44,8 +44,10 @@ bool PortSetting(const Row& row) {
     ReportErrorCode(15);
     return false;
   }
-  ResolveOperand(true, name);
-  if (st.Resolved.type != TC_BYTE) {
+  // A port name the device has no register for is judged by its name alone.
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, name);
+  if (st.Resolved.type != TC_NOT_FOUND && st.Resolved.type != TC_BYTE) {
     ReportError(ERR_TEXT, "Not a valid Port declaration");
     return false;
   }
