@@ -6,14 +6,17 @@
 // subsystem that owns it; scalar members that belong to the driver live here.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/DeviceInfo.h"
+#include "core/Dispatcher.h"
 #include "core/StatementBuffer.h"
 #include "core/SymbolTables.h"
 #include "core/TextList.h"
 #include "core/Types.h"
 #include "declarations/DeclareSettings.h"
+#include "declarations/DeviceDirectives.h"
 #include "emit/EmitState.h"
 #include "expressions/ExpressionState.h"
 #include "library/LibraryFlags.h"
@@ -28,6 +31,10 @@ struct InternalLabelCounters {
   std::uint32_t strings = 1;     // str@lb
   std::uint32_t dataReading = 1; // Dat@rd
 };
+
+namespace platform {
+class ProgressView;
+}
 
 struct CompilerState {
   // Text lists.
@@ -79,6 +86,9 @@ struct CompilerState {
   std::uint8_t FileNumberCounter = 1;
   std::string LoaderMessage;
 
+  DispatchState Dispatch;
+  DeviceDirectiveState Directives;
+
   StatementBuffer Statement;
   std::int32_t KeywordClass = -1; // class of the last LookupKeyword (core/Lexicon.h)
 
@@ -103,6 +113,10 @@ struct CompilerState {
   InternalLabelCounters Labelno;
 
   std::array<std::string, 1024> EdataItemList;
+
+  // The progress display (created on first use; shared so that this header
+  // needs only its name).
+  std::shared_ptr<platform::ProgressView> Progress;
 };
 
 // The one compilation's state.

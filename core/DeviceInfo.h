@@ -57,3 +57,5 @@ struct DeviceInfo {
 // Start and end field of bank n (0..15), so loops over banks need no switch.
 std::int32_t& BankStart(DeviceInfo& d, int n);
 std::int32_t& BankEnd(DeviceInfo& d, int n);
+std::int32_t BankStart(const DeviceInfo& d, int n);
+std::int32_t BankEnd(const DeviceInfo& d, int n);

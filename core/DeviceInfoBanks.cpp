@@ -20,3 +20,5 @@ constexpr Field kEnds[16] = {
 
 std::int32_t& BankStart(DeviceInfo& d, int n) { return d.*kStarts[n & 15]; }
 std::int32_t& BankEnd(DeviceInfo& d, int n) { return d.*kEnds[n & 15]; }
+std::int32_t BankStart(const DeviceInfo& d, int n) { return d.*kStarts[n & 15]; }
+std::int32_t BankEnd(const DeviceInfo& d, int n) { return d.*kEnds[n & 15]; }

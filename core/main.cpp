@@ -1,9 +1,16 @@
-// Command-line entry of the compiler.
-#include <cstdio>
+// Command-line entry of the compiler: tavrin [-z] <program.bas>
+#include <string>
+#include <vector>
+
+#include "core/StartUp.h"
+#include "platform/Files.h"
+#include "platform/MessagePump.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "tavrin: no source file given\n");
-  return 1;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  ParseCommandLine(arguments, platform::ExecutableFolder());
+  platform::InstallCancelHandler();
+  const int status = RunCompiler();
+  platform::RemoveCancelHandler();
+  return status;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// Running the assembler on the .ASM, reading back its error file and the
+// program size from its listing, and the result file (.QMR) the caller reads.
+//
+// Result file forms (first line): "<device>,<code>,<variables>," on success;
+// "ERROR" after errors or Cancel; "ASSEMBLER ERRORS" after assembler errors.
+
+// Runs the assembler and waits for it. Returns 1 when it ran to its end, 0
+// when it could not be found, started or finished (after a message).
+int RunAssembler();
+
+// 2 when the assembler's error file holds error lines, 0 when it holds none,
+// 1 when there is no error file. Leaves the file's lines in FileBuffer.
+int ReadAssemblerErrors();
+
+// Sets CodeWordsUsed from the listing.
+void ReadCodeSize();
+
+// Rewrites the result file in its assembler-error form when the assembler
+// failed.
+void WriteAssemblerErrorResult();
+
+// Writes the result file's lines after the first to standard output.
+void EchoResultFile();

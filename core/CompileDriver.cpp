@@ -1,0 +1,379 @@
+#include "core/CompileDriver.h"
+
+#include "core/AssemblerRun.h"
+#include "core/CompilerState.h"
+#include "core/DeviceFile.h"
+#include "core/Diagnostics.h"
+#include "core/Dispatcher.h"
+#include "core/LibraryInterface.h"
+#include "core/LineLoop.h"
+#include "core/PendingServices.h"
+#include "core/PassReset.h"
+#include "core/Progress.h"
+#include "core/SourceLoader.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Where a pass sends the driver next.
+enum class Next { NextPass, Checks, Output, Failed };
+
+std::string Plural(std::uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+void ClearVariableTable() { State().Variables.Clear(); }
+
+// Ends a compile that cannot go on: the message alone in the result.
+Next Abandon(const std::string& message, bool emptyMessages) {
+  auto& s = State();
+  if (emptyMessages) s.MessageList.clear();
+  s.AsmText.clear();
+  ++s.ErrorCount;
+  s.LineCount = 10;
+  SetGaugeMaximum(10);
+  s.ErrorsFlag = true;
+  s.MessageList.push_back(message);
+  return Next::Failed;
+}
+
+// Sends the pass's outcome on: a misplaced closer goes to the checks, a
+// Cancel to the output stage.
+Next AfterLines(int linesResult) {
+  if (linesResult == 0) return Next::Checks;
+  if (State().CancelFlag) return Next::Output;
+  return Next::NextPass;
+}
+
+void ReportRowsAddedInPass4(std::size_t rowsBefore) {
+  auto& s = State();
+  for (std::size_t i = rowsBefore; i < s.Variables.Count(); ++i) {
+    s.MessageList.push_back("\t*** Internal error: '" + s.Variables[i].name +
+                            "' was first declared in the last pass and has no RAM address ***");
+    ++s.ErrorCount;
+  }
+}
+
+void StartPass(std::uint8_t pass, const char* phase) {
+  auto& s = State();
+  s.CompilePass = pass;
+  ResetPassState();
+  ShowPhase(phase);
+}
+
+Next RunPass1() {
+  auto& s = State();
+  s.LineCount = static_cast<std::uint32_t>(s.SourceList.size());
+  s.DeviceChosen = false;
+  s.Requests.NeedDv_32 = false;
+  s.Requests.NeedDv_32w = false;
+  s.Declare.SetCompileDefaults();
+  s.FileNumberCounter = 1;
+
+  StartPass(1, "COMPILING PASS 1");
+  s.Declare.XTAL = 4;
+  s.Dispatch.OnDebugDeclared = false;
+  s.Dispatch.InterruptsOn = false;
+  s.Dispatch.HighInterruptLabel.clear();
+  s.Dispatch.LowInterruptLabel.clear();
+  s.WarningsIssued = false;
+  s.ErrorCount = 0;
+  s.DeviceName = "16F84";
+
+  LoadDeviceFile();  // a missing default device is judged before pass 2
+  ClearVariableTable();
+  DeclareDeviceRegisters();
+  return AfterLines(CompileLines(""));
+}
+
+Next RunPass2() {
+  auto& s = State();
+  StartPass(2, "COMPILING PASS 2");
+  s.WarningsIssued = false;
+  s.ErrorCount = 0;
+  if (!LoadDeviceFile()) {
+    ShowDevice("Unknown");
+    return Abandon("\t'" + s.DeviceName + "' PICmicro device not recognised by the compiler.", true);
+  }
+  MarkTrisShadows();
+  ClearVariableTable();
+  DeclareDeviceRegisters();
+  PlaceFixedSystemVariables();
+  AllocateRam();
+  return AfterLines(CompileLines(""));
+}
+
+Next RunPass3() {
+  auto& s = State();
+  s.RamOverflowFlag = false;
+  StartPass(3, "COMPILING PASS 3");
+  s.WarningsIssued = false;
+  s.ErrorCount = 0;
+  ClearVariableTable();
+  DeclareDeviceRegisters();
+  PlaceFixedAddressVariables();
+  AllocateRam();
+  const int result = CompileLines("");
+  if (result == 0) return Next::Checks;
+  if (s.ErrorCount > 0 || s.CancelFlag) return Next::Output;
+  return Next::NextPass;
+}
+
+Next RunPass4() {
+  auto& s = State();
+  StartPass(4, "CREATING MNEMONICS");
+  EmitLine(s.Banner);
+  EmitLine("\tNOLIST");
+  EmitLine("\r\n #include \"" + s.LibraryPath + "\" \r\n");
+  EmitLine("\tLIST");
+  if (!AllocateRam()) {
+    ShowDevice(s.DeviceName);
+    const auto& d = s.Device;
+    const std::int32_t available =
+        d.CORE == CORE_16 ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
+    return Abandon("\t'Too many SYSTEM variables. " + std::to_string(available) + " available. " +
+                       std::to_string(s.SystemBytesNeeded) + " used.'",
+                   true);
+  }
+  WriteVariableDefinitions();
+  // Every row has its address now: a row first added in this pass would have
+  // none, and its code would overlay other variables.
+  const std::size_t rows = s.Variables.Count();
+  const Next next = AfterLines(CompileLines(""));
+  ReportRowsAddedInPass4(rows);
+  if (next != Next::NextPass) return next;
+
+  if (s.StringConstantsFlag && s.ErrorCount == 0) {
+    const std::string stringPath = platform::ChangeExtension(s.AsmPath, ".STR");
+    platform::SaveTextLines(stringPath, s.StringDataText);
+    EmitLine("\r\n #include \"" + stringPath + "\"");
+  }
+  EmitLine("\tEND\r\n");
+  return Next::Checks;
+}
+
+// End checks: misplaced closers, RAM overflow, duplicate labels.
+void RunChecks() {
+  auto& s = State();
+  if (s.MisplacedCloserFlag) {
+    s.AsmText.clear();
+    const std::string& word = s.Statement.statementKeyword;
+    s.MessageList.push_back("Error at Line [" + std::to_string(s.CurrentLineNumber + 1) + "]\tIn file [" +
+                            s.CurrentFileName + "]\t*** Misplaced or Incorrect '" + word +
+                            "'. Also check its corresponding " + OpenerOfCloser(word) + " Command! ***");
+    s.WarningsIssued = false;
+    ++s.ErrorCount;
+  }
+  if (s.RamOverflowFlag) {
+    s.MessageList.clear();
+    s.AsmText.clear();
+    s.MessageList.push_back(
+        "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.");
+    s.WarningsIssued = false;
+    ++s.ErrorCount;
+  }
+  const auto& duplicates = s.Labels.DuplicateLabelLines();
+  if (!duplicates.empty()) {
+    s.AsmText.clear();
+    ++s.ErrorCount;
+    for (const std::uint32_t line : duplicates)
+      s.MessageList.push_back("Error at Line [" + std::to_string(line) + "]\tIn file [" + s.CurrentFileName +
+                              "]\t*** Duplicate Label Name Found! ***");
+  }
+}
+
+// Reports a library that has outgrown its room and skips the assembler.
+void RefuseLibrary(const std::string& message) {
+  auto& s = State();
+  s.AsmText.clear();
+  s.MessageList.clear();
+  s.MessageList.push_back(message);
+  ++s.ErrorCount;
+  s.WarningsIssued = false;
+  s.AssemblerRan = 0;
+}
+
+void AddPositionFreeWarning(const std::string& text) {
+  auto& s = State();
+  if (s.Declare.WARNINGS) {
+    s.MessageList.push_back("\tWarning!\t*** " + text + " ***");
+    s.WarningsIssued = true;
+  } else {
+    s.WarningsIssued = false;
+  }
+}
+
+// Writes the library of the device's core; false when it is refused.
+bool WriteLibrary() {
+  auto& s = State();
+  switch (s.Device.CORE) {
+    case CORE_12: {
+      const std::uint32_t words = WriteLibrary12Bit();
+      if (words > 256) {
+        RefuseLibrary("The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
+                      " Words. Reduce the amount of commands, or switch to a 14-bit device.");
+        return false;
+      }
+      return true;
+    }
+    case CORE_14: {
+      s.FloatHighMemoryFlag = false;
+      const std::uint32_t words = WriteLibrary14Bit();
+      if (words > 2048) {
+        RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - 2048) +
+                      " Words. Reduce the amount of commands, or switch to a 16-bit device.");
+        return false;
+      }
+      if (s.FloatHighMemoryFlag) AddPositionFreeWarning("Floating point library located in high memory");
+      return true;
+    }
+    default:
+      WriteLibrary16Bit();
+      return true;
+  }
+}
+
+void RunOutputStage() {
+  auto& s = State();
+  if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
+    ShowDevice(s.DeviceName);
+    platform::SaveTextLines(s.AsmPath, s.AsmText);
+    s.AsmText.clear();
+    if (WriteLibrary()) {
+      if (s.ErrorCount > 0) {
+        s.AssemblerRan = 0;
+      } else {
+        s.SourceList.clear();
+        s.AsmText.clear();
+        s.AssemblerRan = static_cast<std::uint8_t>(RunAssembler());
+        if (s.AssemblerRan != 1 || ReadAssemblerErrors() == 2) {
+          s.AssemblerErrorFlag = true;
+          s.MessageList.push_back("ASSEMBLER ERROR/s! HEX file NOT created");
+          ++s.ErrorCount;
+        }
+      }
+    }
+    if (s.AssemblerRan == 1 && s.ErrorCount == 0) ReadCodeSize();
+  }
+  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
+  if (s.CodeWordsUsed >= codeSpace - 1) {
+    s.AsmText.clear();
+    s.MessageList.clear();
+    s.MessageList.push_back(
+        "The program code does not fit in the PICmicro. Reduce the program size, or switch to a larger device.");
+    ++s.ErrorCount;
+    s.WarningsIssued = false;
+  }
+}
+
+void AddSuccessLines() {
+  auto& s = State();
+  const std::int32_t variables = s.UserRamBytes + s.SystemRamBytes;
+  const std::string words = std::to_string(s.CodeWordsUsed);
+  s.MessageList.insert(s.MessageList.begin(),
+                       s.DeviceName + "," + words + "," + std::to_string(variables) + ",");
+  ShowPhase("COMPILE SUCCESSFUL");
+  const bool bytes = s.Device.CORE == CORE_16;
+  s.MessageList.push_back(
+      std::string(s.WarningsIssued ? "\tPROGRAM COMPILED WITH WARNINGS. " : "\tPROGRAM COMPILED OK. ") + words +
+      (bytes ? Plural(s.CodeWordsUsed, " Byte used from a possible ", " Bytes used from a possible ")
+             : Plural(s.CodeWordsUsed, " Word used from a possible ", " Words used from a possible ")) +
+      std::to_string(s.Device.codeSpace));
+  ShowCodeUsed(words);
+  s.MessageList.push_back("\t" + std::to_string(variables) + " Variables used in the " + s.DeviceName +
+                          " from a possible " + std::to_string(s.Device.AVAILABLE_RAM));
+  ShowVariablesUsed(std::to_string(variables));
+  if (s.Device.FLASH_CAPABLE != 0 && s.Declare.BOOTLOADER) {
+    const std::uint32_t reserve = bytes ? 512 : 256;
+    if (s.CodeWordsUsed > static_cast<std::uint32_t>(s.Device.codeSpace) - reserve) {
+      s.MessageList.push_back("\tWarning! Code will overwrite bootloader routine at top of program area.");
+      s.WarningsIssued = true;
+    }
+  }
+  if (s.WarningsIssued) {
+    SetGaugeColour(GaugeColour::Yellow);
+    ShowPhase("THERE ARE WARNINGS");
+    s.MessageList.push_back("\tTHERE ARE WARNINGS!");
+  }
+}
+
+int SaveResult(int result) {
+  auto& s = State();
+  platform::SaveTextLines(s.ResultPath, s.MessageList);
+  s.MessageList.clear();
+  return result;
+}
+
+int FailureResult() {
+  auto& s = State();
+  s.ErrorsFlag = true;
+  ShowPhaseColour(PhaseColour::Red);
+  if (s.AssemblerErrorFlag) {
+    ShowPhase("ASSEMBLER ERRORS");
+    s.MessageList.insert(s.MessageList.begin(), "ASSEMBLER ERROR");
+  } else {
+    ShowPhase("THERE ARE ERRORS");
+    s.MessageList.insert(s.MessageList.begin(), "ERROR");
+  }
+  SetGaugeColour(GaugeColour::Red);
+  SetGaugeProgress(static_cast<long>(s.LineCount));
+  return SaveResult(0);
+}
+
+int CancelledResult() {
+  auto& s = State();
+  s.MessageList.clear();
+  s.MessageList.push_back("ERROR");
+  s.MessageList.push_back("\tCompilation Cancelled!");
+  return SaveResult(0);
+}
+
+}  // namespace
+
+const char* OpenerOfCloser(const std::string& closer) {
+  if (closer == "WEND") return "WHILE";
+  if (closer == "UNTIL") return "REPEAT";
+  if (closer == "NEXT") return "FOR";
+  if (closer == "ENDSELECT") return "SELECT";
+  if (closer == "ENDM") return "MACRO";
+  if (closer == "CASE" || closer == "TCASE") return "SELECT";
+  return "IF";
+}
+
+int CompileProgram() {
+  auto& s = State();
+  s.AssemblerErrorFlag = false;
+  s.ErrorsFlag = false;
+  s.CancelFlag = false;
+  ShowPhaseColour(PhaseColour::Blue);
+  ShowProgramName(platform::FileNameOf(s.SourcePath));
+  PumpMessages();
+  s.AsmText.clear();
+
+  s.Labels.Clear();
+  s.Macros.Clear();
+  s.FileNames.Clear();
+  s.Dispatch.InterruptsOn = false;
+
+  if (!LoadSource()) {
+    ++s.ErrorCount;
+    s.LineCount = 10;
+    SetGaugeMaximum(10);
+    s.ErrorsFlag = true;
+    s.MessageList.push_back(s.LoaderMessage);
+    return FailureResult();
+  }
+
+  Next next = RunPass1();
+  if (next == Next::NextPass) next = RunPass2();
+  if (next == Next::NextPass) next = RunPass3();
+  if (next == Next::NextPass) next = RunPass4();
+  if (next == Next::Failed) return FailureResult();
+  if (next == Next::Checks) RunChecks();
+  RunOutputStage();
+
+  if (s.CancelFlag) return CancelledResult();
+  if (s.ErrorCount == 0) {
+    AddSuccessLines();
+    return SaveResult(1);
+  }
+  return FailureResult();
+}

@@ -1,0 +1,404 @@
+#include "core/DeviceFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/CompilerState.h"
+#include "core/Scanner.h"
+#include "core/Operands.h"
+#include "core/Symbols.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
+std::string Upper(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The platform's integer conversion: optional minus, decimal, or hexadecimal
+// after "$", "0X" or "X"; anything else converts to 0.
+std::int32_t ConvertInteger(const std::string& token) {
+  std::string t = token;
+  bool negative = false;
+  if (!t.empty() && t[0] == '-') {
+    negative = true;
+    t.erase(0, 1);
+  }
+  int base = 10;
+  if (t.rfind("$", 0) == 0) {
+    base = 16;
+    t.erase(0, 1);
+  } else if (t.rfind("0X", 0) == 0) {
+    base = 16;
+    t.erase(0, 2);
+  } else if (t.rfind("X", 0) == 0) {
+    base = 16;
+    t.erase(0, 1);
+  }
+  if (t.empty() || t.size() > 10) return 0;
+  std::int64_t value = 0;
+  for (char c : t) {
+    int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                        : -1;
+    if (digit < 0) return 0;
+    value = value * base + digit;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return 0;
+  return static_cast<std::int32_t>(value);
+}
+
+void ReadLayout12And14(DeviceInfo& d) {
+  d.AVAILABLE_RAM = ReadDeviceFileValue(1);
+  d.codeSpace = ReadDeviceFileValue(2);
+  d.PIC_PAGES = d.filePicPages = ReadDeviceFileValue(3);
+  d.ACTUAL_BANKS = ReadDeviceFileValue(4);
+  d.portCount = ReadDeviceFileValue(5);
+  d.ONBOARD_ADC = ReadDeviceFileValue(6);
+  d.ADC_RESOLUTION = ReadDeviceFileValue(7);
+  d.EEPROM_SIZE = ReadDeviceFileValue(8);
+  for (int bank = 0; bank < 4; ++bank) {
+    BankStart(d, bank) = ReadDeviceFileValue(9 + 2 * bank);
+    BankEnd(d, bank) = ReadDeviceFileValue(10 + 2 * bank);
+  }
+  d.RAM_BANKS = ReadDeviceFileValue(17);
+  d.ONBOARD_UART = ReadDeviceFileValue(18);
+  d.ONBOARD_USB = ReadDeviceFileValue(19);
+  d.FLASH_CAPABLE = ReadDeviceFileValue(20);
+  d.MSSP_TYPE = ReadDeviceFileValue(21);
+  d.eepromDataAddress = ReadDeviceFileValue(22);
+  d.osccal = ReadDeviceFileValue(23);
+  ReadDeviceFileValue(24);
+  d.icdCapable = ReadDeviceFileValue(25) != 0 ? 1 : 0;
+  d.icdRam = ReadDeviceFileValue(26);
+  if (d.RAM_BANKS >= 1 && d.RAM_BANKS <= 4) d.ramTop = BankEnd(d, d.RAM_BANKS - 1);
+}
+
+void ReadLayout16(DeviceInfo& d) {
+  for (int bank = 0; bank < 16; ++bank) BankStart(d, bank) = BankEnd(d, bank) = 0;
+  d.AVAILABLE_RAM = ReadDeviceFileValue(1);
+  d.codeSpace = ReadDeviceFileValue(2);
+  d.portCount = ReadDeviceFileValue(3);
+  d.ONBOARD_ADC = ReadDeviceFileValue(4);
+  d.ADC_RESOLUTION = ReadDeviceFileValue(5);
+  d.EEPROM_SIZE = ReadDeviceFileValue(6);
+  d.RAM_BANKS = ReadDeviceFileValue(7);
+  const int pairs = std::clamp(d.RAM_BANKS, 0, 16);
+  for (int bank = 0; bank < pairs; ++bank) {
+    BankStart(d, bank) = ReadDeviceFileValue(8 + 2 * bank);
+    BankEnd(d, bank) = ReadDeviceFileValue(9 + 2 * bank);
+    d.ramTop = BankEnd(d, bank);
+  }
+  const std::uint32_t e = 8 + 2 * static_cast<std::uint32_t>(pairs);
+  d.BANKA_START = ReadDeviceFileValue(e);
+  d.BANKA_END = ReadDeviceFileValue(e + 1);
+  d.lfsrCapable = ReadDeviceFileValue(e + 2) != 0 ? 1 : 0;
+  d.ONBOARD_UART = ReadDeviceFileValue(e + 3);
+  d.ONBOARD_USB = ReadDeviceFileValue(e + 4);
+  d.FLASH_CAPABLE = ReadDeviceFileValue(e + 5);
+  d.MSSP_TYPE = ReadDeviceFileValue(e + 6);
+  d.eepromDataAddress = ReadDeviceFileValue(e + 7);
+  ReadDeviceFileValue(e + 8);
+  ReadDeviceFileValue(e + 9);
+  d.icdCapable = ReadDeviceFileValue(e + 10) != 0 ? 1 : 0;
+  d.icdRam = ReadDeviceFileValue(e + 11);
+  d.PIC_PAGES = 2;
+  d.ACTUAL_BANKS = 2;
+}
+
+// Reads name and value of the scanner's line: name, blanks, one separator,
+// value.
+std::string ReadNameAndValue(std::int32_t& value) {
+  auto& b = State().Statement;
+  b.cursor = 0;
+  ReadToken();
+  const std::string name = b.wordBuffer;
+  SkipBlanksPeekChar();
+  ++b.cursor;
+  ReadToken();
+  value = ConvertInteger(b.wordBuffer);
+  if (value == 65535) value = -1;
+  return name;
+}
+
+bool LoadFileBuffer() {
+  auto& s = State();
+  s.FileBuffer.clear();
+  const std::string path = DeviceFilePath();
+  return !path.empty() && platform::LoadTextLines(path, s.FileBuffer);
+}
+
+// Adds a predefined row that takes no RAM (kind 1), with its value as text.
+void AddPredefined(const std::string& name, std::uint8_t type, std::int32_t value, const std::string& text) {
+  auto& s = State();
+  s.Resolved.type = type;
+  s.Resolved.size = 0;
+  s.Resolved.text = text;
+  s.Variables.PendingFixedValue = value;
+  AddVariable(0, name, SK_PREDEFINED, 0);
+}
+
+constexpr const char* kReservedNames[] = {
+    "PIXEL", "LCDREAD", "RSIN", "HRSIN", "PULSIN", "RCIN", "POT",   "DIG",   "SIN",  "COS",    "TAN",
+    "ATAN",  "LOG",     "LOG10", "RANDOM", "NCD", "DCD", "ABS",     "SQR",   "CREAD", "LREAD", "EREAD",
+    "ADIN",  "READ",    "VAL",  "LEN",   "EXP",    "POW",  "LEFT$", "RIGHT$", "MID$"};
+
+constexpr const char* kUsbRows[] = {
+    "_BUFFER_DESCRIPTOR", "_BUFFER_DESCRIPTOR#1", "_BUFFER_DESCRIPTOR#2", "_BUFFER_DATA", "_BUFFER_DATA#1",
+    "_BUFFER_DATA#2", "_BUFFER_DATA#3", "_BUFFER_DATA#4", "_BUFFER_DATA#5", "_BUFFER_DATA#6", "_BUFFER_DATA#7",
+    "_USBMASKEDINTERRUPTS", "_USB_CURR_CONFIG", "_USB_STATUS_DEVICE", "_USB_DEV_REQ", "_USB_ADDRESS_PENDING",
+    "_USBMASKEDERRORS", "_PIDS", "EP0_START", "EP0_STARTH", "_EP0_END", "_EP0_MAXLENGTH", "TEMP2",
+    "_BUF_INDEX", "_USB_INTERFACE", "_USB_INTERFACE#1", "_USB_INTERFACE#2", "_USB_INNER", "_USB_OUTER",
+    "_DEST_PTR", "_SOURCE_PTR", "_HID_DEST_PTR", "_HID_SOURCE_PTR", "_USB_COUNTER", "_BYTE_COUNTER",
+    "_RP_SAVE", "_IS_IDLE", "_USB_USTAT", "_USB_PID_ERR", "_USB_PID_ERRH", "_USB_CRC5_ERR", "_USB_CRC5_ERRH",
+    "_USB_CRC16_ERR", "_USB_CRC16_ERRH", "_USB_DFN8_ERR", "_USB_DFN8_ERRH", "_USB_BTO_ERR", "_USB_BTO_ERRH",
+    "_USB_WRT_ERR", "_USB_WRT_ERRH", "_USB_OWN_ERR", "_USB_OWN_ERRH", "_USB_BTS_ERR", "_USB_BTS_ERRH"};
+static_assert(std::size(kUsbRows) == 54);
+
+constexpr const char* kSystem12[] = {"OPTION_REG", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP", "GEN",
+                                     "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H",
+                                     "GPR", "BPF", "BPFH"};
+constexpr const char* kSystem14[] = {"GEN",  "GENH",  "GEN2",  "GEN2H", "GEN3",   "GEN3H",   "GEN4", "GEN4H",
+                                     "ZQ0",  "ZQ0H",  "ZQ1",   "ZQ1H",  "ZQ2",    "ZQ2H",    "ZQ3",  "ZQ3H",
+                                     "ZQ4",  "ZQ4H",  "ZQ5",   "ZQ5H",  "ZQ6",    "ZQ6H",    "ZQ7",  "ZQ7H",
+                                     "ZQ7HH", "ZQ7HHH", "GPR", "BPF",   "BPFH",   "RPFH"};
+constexpr const char* kSystem16[] = {"GENL", "GEN",  "GENH", "GEN2L", "GEN2", "GEN2H", "GEN3", "GEN3H",
+                                     "GEN4", "GEN4H", "ZQ0", "ZQ0H",  "ZQ1",  "ZQ1H",  "ZQ2",  "ZQ2H",
+                                     "ZQ3",  "ZQ3H", "ZQ4",  "ZQ4H",  "ZQ5",  "ZQ5H",  "ZQ6",  "ZQ6H",
+                                     "ZQ7",  "ZQ7H", "GPR",  "BPF",   "BPFH"};
+
+// Adds fixed rows at consecutive addresses from start, each a BYTE of size 0.
+class FixedRows {
+ public:
+  explicit FixedRows(std::int32_t start) : saved_(State().Variables.NextRamAddress) {
+    auto& s = State();
+    s.Resolved.type = TC_BYTE;
+    s.Resolved.size = 0;
+    s.Variables.NextRamAddress = static_cast<std::uint32_t>(start);
+  }
+  ~FixedRows() { State().Variables.NextRamAddress = saved_; }
+  FixedRows(const FixedRows&) = delete;
+  FixedRows& operator=(const FixedRows&) = delete;
+
+  void Add(const char* name, std::uint8_t kind) {
+    AddFixedRow(name, kind);
+    ++State().Variables.NextRamAddress;
+  }
+  template <std::size_t N>
+  void AddAll(const char* const (&names)[N], std::uint8_t kind) {
+    for (const char* name : names) Add(name, kind);
+  }
+
+ private:
+  std::uint32_t saved_;
+};
+
+// The 12-bit core's TRIS shadows and OPTION copy at the bottom of bank 0.
+void AddTrisShadows(FixedRows& rows) {
+  const auto& e = State().Emit;
+  rows.Add("TRISB", SK_SYSTEM_FIXED);
+  rows.Add("ZQ4", SK_SYSTEM_FIXED);
+  if (e.TrisAInUse) rows.Add("TRISA", SK_SYSTEM_FIXED);
+  if (e.TrisCInUse) rows.Add("TRISC", SK_SYSTEM_FIXED);
+}
+
+bool ContextSaveNeeded() {
+  const auto& s = State();
+  return (s.Dispatch.InterruptsOn && s.Device.CORE != CORE_16) || s.Device.ONBOARD_USB == 1;
+}
+
+std::int32_t FirstRamAddress() {
+  const auto& d = State().Device;
+  return d.CORE == CORE_16 ? d.BANKA_START : d.BANK0_START;
+}
+
+}  // namespace
+
+std::string DeviceFilePath() {
+  const auto& s = State();
+  const bool bare = s.DeviceName == "RF509AF" || s.DeviceName == "RF509AG";
+  const std::string name = (bare ? "" : "P") + s.DeviceName + ".INF";
+  auto found = platform::FindFileNoCase(s.CompilerFolder + "/INC", name);
+  return found ? *found : std::string();
+}
+
+bool LoadDeviceFileLine(std::uint32_t line) {
+  const auto& s = State();
+  const std::string text = line < s.FileBuffer.size() ? Upper(Trimmed(s.FileBuffer[line])) : std::string();
+  auto& b = State().Statement;
+  b.upperText = b.writtenText = text;
+  b.lineLength = static_cast<std::uint32_t>(text.size());
+  b.cursor = 0;
+  return !text.empty();
+}
+
+std::int32_t ReadDeviceFileValue(std::uint32_t line) {
+  LoadDeviceFileLine(line);
+  std::int32_t value = 0;
+  ReadNameAndValue(value);
+  return value;
+}
+
+int LoadDeviceFile() {
+  auto& s = State();
+  if (!LoadFileBuffer()) {
+    s.DeviceChosen = false;
+    s.FileBuffer.clear();
+    return 0;
+  }
+  auto& d = s.Device;
+  d.CORE = static_cast<std::uint8_t>(ReadDeviceFileValue(0));
+  if (d.CORE == CORE_16)
+    ReadLayout16(d);
+  else
+    ReadLayout12And14(d);
+  s.FileBuffer.clear();
+  return 1;
+}
+
+void DeclareDeviceRegisters() {
+  auto& s = State();
+  LoadFileBuffer();
+  const auto& lines = s.FileBuffer;
+  std::size_t i = 0;
+  while (i < lines.size() && Upper(Trimmed(lines[i])) != "** HARDWARE REGISTERS **") ++i;
+
+  s.Variables.Clear();
+  s.Resolved.size = 0;
+  s.Resolved.type = TC_BYTE;
+  const std::uint32_t savedNext = s.Variables.NextRamAddress;
+  for (++i; i < lines.size(); ++i) {
+    const std::string line = Upper(Trimmed(lines[i]));
+    if (line == "** BITNAMES **") break;
+    if (line.empty()) continue;
+    LoadDeviceFileLine(static_cast<std::uint32_t>(i));
+    std::int32_t address = 0;
+    const std::string name = ReadNameAndValue(address);
+    s.Variables.NextRamAddress = static_cast<std::uint32_t>(address);
+    AddFixedRow(name, SK_PREDEFINED);
+  }
+  s.Variables.NextRamAddress = savedNext;
+  s.FileBuffer.clear();
+
+  auto& d = s.Device;
+  switch (d.portCount) {
+    case 1: d.portLoName = d.portHiName = "GPIO"; d.trisLoName = d.trisHiName = "TRISIO"; break;
+    case 2: d.portLoName = "PORTB"; d.portHiName = "PORTA"; d.trisLoName = "TRISB"; d.trisHiName = "TRISA"; break;
+    default:
+      if (d.portCount >= 3) {
+        d.portLoName = "PORTB"; d.portHiName = "PORTC"; d.trisLoName = "TRISB"; d.trisHiName = "TRISC";
+      }
+      break;
+  }
+  const std::pair<const char*, std::string> aliases[] = {
+      {"PORTLO", d.portLoName}, {"PORTHI", d.portHiName}, {"TRISLO", d.trisLoName}, {"TRISHI", d.trisHiName}};
+  for (const auto& [alias, target] : aliases) {
+    const std::int32_t address = GetVariableAddress(target);
+    AddPredefined(alias, TC_BYTE, address, std::to_string(address));
+  }
+  AddPredefined("XTAL", TC_CONST, s.Declare.XTAL, std::to_string(s.Declare.XTAL));
+  AddPredefined("_DEFAULT_PIC_PAGES", TC_CONST, d.filePicPages, std::to_string(d.filePicPages));
+  for (const char* name : kReservedNames) AddPredefined(name, TC_BYTE, 0, "");
+}
+
+void PlaceFixedSystemVariables() {
+  auto& s = State();
+  auto& d = s.Device;
+  const bool usb = d.ONBOARD_USB == 1;
+  if (ContextSaveNeeded() && !s.Declare.ICD_REQ) {
+    FixedRows rows(FirstRamAddress());
+    auto reserve = [&](const char* name) {
+      rows.Add(name, SK_CONTEXT);
+      --d.BANK0_END;
+    };
+    reserve("WSAVE");
+    reserve("SSAVE");
+    if (d.PIC_PAGES > 1) reserve("PSAVE");
+    if (s.Declare.ProgramFsrContextSave) reserve("FSRSAVE");
+    if (usb) {
+      reserve("_GP_TEMP");
+      reserve("TEMP");
+    }
+  }
+  FixedRows rows(FirstRamAddress());
+  if (d.CORE == CORE_12) {
+    AddTrisShadows(rows);
+    rows.AddAll(kSystem12, SK_SYSTEM_FIXED);
+  } else if (d.CORE == CORE_14) {
+    rows.AddAll(kSystem14, SK_SYSTEM_FIXED);
+    if (usb) {
+      FixedRows usbRows(d.BANK2_END - 55);
+      usbRows.AddAll(kUsbRows, SK_USB);
+      d.BANK2_END -= 55;
+    }
+  } else {
+    if (s.Dispatch.InterruptsOn) {
+      if (s.Declare.ProgramFsrContextSave) {
+        rows.Add("FSR0SAVE", SK_CONTEXT);
+        rows.Add("FSR0SAVEH", SK_CONTEXT);
+      }
+      rows.Add("BSRSAVE", SK_CONTEXT);
+      rows.Add("SSAVE", SK_CONTEXT);
+      rows.Add("WSAVE", SK_CONTEXT);
+    }
+    rows.AddAll(kSystem16, SK_SYSTEM_FIXED);
+  }
+}
+
+void PlaceFixedAddressVariables() {
+  auto& s = State();
+  auto& d = s.Device;
+  if (d.CORE == CORE_12) {
+    FixedRows rows(d.BANK0_START);
+    AddTrisShadows(rows);
+    rows.Add("OPTION_REG", SK_SYSTEM_FIXED);
+  }
+  if (ContextSaveNeeded()) {
+    if (s.Declare.ICD_REQ) {
+      const std::int32_t slots = d.PIC_PAGES <= 1 ? 3 : 4;
+      d.BANK0_START += slots;
+      d.AVAILABLE_RAM -= slots;
+      for (int bank = 1; bank <= 3 && bank < d.RAM_BANKS; ++bank) {
+        ++BankStart(d, bank);
+        --d.AVAILABLE_RAM;
+      }
+    } else {
+      FixedRows rows(d.BANK0_END + 1);
+      if (d.ONBOARD_USB == 1) {
+        rows.Add("TEMP", SK_CONTEXT);
+        rows.Add("_GP_TEMP", SK_CONTEXT);
+      }
+      if (s.Declare.ProgramFsrContextSave) rows.Add("FSRSAVE", SK_CONTEXT);
+      if (d.PIC_PAGES > 1) rows.Add("PSAVE", SK_CONTEXT);
+      rows.Add("SSAVE", SK_CONTEXT);
+      rows.Add("WSAVE", SK_CONTEXT);
+    }
+  }
+  if (s.Declare.ICD_REQ && d.CORE != CORE_16) {
+    const std::int32_t oldEnd = d.BANK0_END;
+    d.BANK0_END = d.icdRam - 1;
+    d.AVAILABLE_RAM -= oldEnd - d.icdRam;
+  }
+  if (d.ONBOARD_USB == 1) {
+    FixedRows rows(d.BANK2_END + 1);
+    rows.AddAll(kUsbRows, SK_USB);
+  }
+}
+
+void MarkTrisShadows() {
+  auto& s = State();
+  auto& e = s.Emit;
+  const std::int32_t ports = s.Device.portCount;
+  e.TrisAInUse = ports >= 2;
+  e.TrisBInUse = ports >= 1;
+  e.TrisCInUse = ports >= 3;
+}

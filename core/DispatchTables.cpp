@@ -1,0 +1,382 @@
+#include "core/DispatchTables.h"
+
+#include <string_view>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Dispatcher.h"
+#include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/StatementCompilers.h"
+#include "declarations/DeviceDirectives.h"
+#include "declarations/InlineAsm.h"
+
+namespace {
+
+constexpr ErrorCode kErrNotOnCore12 = 11;
+constexpr ErrorCode kErrNoUsb = 24;
+
+enum class Prologue : std::uint8_t { None, Full, HookOnly };
+
+// One statement word of the chain: by text when text is set, else by token.
+struct StatementWord {
+  const char* text;
+  std::int32_t token;
+  Prologue prologue;
+  CoreGate refuse;
+  ErrorCode code;       // report of a refusal: 11 (with the text) or 1
+  const char* refusal;  // its text
+  void (*compile)();
+};
+
+bool IsCore(std::uint8_t core) { return State().Device.CORE == core; }
+std::uint32_t LineNumber() { return State().CurrentLineNumber + 1; }
+
+// Statement forms of the compilers that also serve as value functions.
+template <void (*F)(int, std::uint8_t, const std::string&, std::uint8_t)>
+void StatementForm() {
+  F(kStatementForm, 0, std::string(), 0);
+}
+
+// Core variants, chosen after the prologue.
+void Button() { IsCore(CORE_12) ? CompileButtonCore12() : CompileButton(); }
+void Print() { IsCore(CORE_12) ? CompilePrintCore12() : CompilePrint(); }
+void Rsout() { IsCore(CORE_12) ? CompileRsoutCore12() : CompileRsout(); }
+void Rsin() { IsCore(CORE_12) ? CompileRsinCore12() : CompileRsin(); }
+void Cdata() { IsCore(CORE_14) ? CompileCdataCore14() : CompileCdataCore16(); }
+
+void AsmBlock() {
+  CheckEndOfStatement();
+  EmitStatementPrologue();
+  CompileAsmBlock(State().CurrentLineNumber);
+  // The block has read its own lines; no closing word is left for the loop.
+  State().Statement.statementKeyword = "NULL";
+}
+
+void Cls() {
+  CheckEndOfStatement();
+  EmitStatementPrologue();
+  CompileCls();
+}
+
+// DIM builds the table in passes 2 and 3; pass 4 keeps what pass 3 built.
+void Dim() {
+  if (State().CompilePass == 2 || State().CompilePass == 3) CompileDim();
+}
+
+template <void (*F)()>
+void UsbStatement() {
+  if (State().Device.ONBOARD_USB != 1) {
+    ReportError(kErrNoUsb, "");
+    return;
+  }
+  EmitDebugHook();
+  F();
+}
+
+void If() { CompileIf(LineNumber(), State().CurrentFileName, State().Dispatch.ExitLabel); }
+void Select() { CompileSelect(LineNumber(), State().CurrentFileName, State().Dispatch.ExitLabel); }
+void While() { CompileWhile(LineNumber(), State().CurrentFileName); }
+void Repeat() { CompileRepeat(LineNumber(), State().CurrentFileName); }
+void Call() { CompileCall(1); }
+void Rol() { CompileRolRor(0); }
+void Ror() { CompileRolRor(1); }
+void Plot() { CompilePlotUnplot(1); }
+void Unplot() { CompilePlotUnplot(0); }
+void Nothing() {}
+void BusPrimitive() { CompileBusPrimitive(LookupKeyword(State().Statement.statementKeyword)); }
+
+constexpr Prologue P = Prologue::Full;
+constexpr Prologue N = Prologue::None;
+constexpr CoreGate G0 = CoreGate::None;
+constexpr CoreGate G12 = CoreGate::Core12;
+
+// The statement words, in test order.
+constexpr StatementWord kStatementWords[] = {
+    {nullptr, 46, P, G0, 0, nullptr, StatementForm<CompileLookup>},
+    {nullptr, 48, P, G0, 0, nullptr, StatementForm<CompileLookupl>},
+    {nullptr, 45, P, G0, 0, nullptr, StatementForm<CompileLookdown>},
+    {nullptr, 47, P, G0, 0, nullptr, StatementForm<CompileLookdownl>},
+    {nullptr, 0, P, G0, 0, nullptr, StatementForm<CompileAdin>},
+    {nullptr, 60, P, G0, 0, nullptr, StatementForm<CompilePulsin>},
+    {nullptr, 58, P, G0, 0, nullptr, StatementForm<CompilePot>},
+    {nullptr, 64, P, G0, 0, nullptr, StatementForm<CompileRcin>},
+    {nullptr, 11, P, G0, 0, nullptr, StatementForm<CompileCounter>},
+    {"DEC", -1, P, G0, 0, nullptr, CompileDec},
+    {"DECREMENT", -1, P, G0, 0, nullptr, CompileDec},
+    {"ASM", -1, N, G0, 0, nullptr, AsmBlock},
+    {"ASM-", -1, N, G0, 0, nullptr, AsmBlock},
+    {nullptr, 100, P, G0, 0, nullptr, Button},
+    {nullptr, 132, N, G0, 0, nullptr, CompilePortbPullups},
+    {nullptr, 131, N, G0, 0, nullptr, CompileAllDigital},
+    {"EXIT_DEBUG", -1, N, G0, 0, nullptr, CompileExitDebug},
+    {nullptr, 275, P, G0, 0, nullptr, Rol},
+    {nullptr, 276, P, G0, 0, nullptr, Ror},
+    {nullptr, 118, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 127, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 119, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 120, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 123, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 124, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 125, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 126, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, 6, P, G0, 0, nullptr, CompileBusout},
+    {nullptr, 122, P, G0, 0, nullptr, CompileHbusout},
+    {nullptr, 129, N, CoreGate::Always, 1, "I2CWRITE command not supported. Use BUSOUT instead", Nothing},
+    {nullptr, 5, P, G0, 0, nullptr, CompileBusin},
+    {nullptr, 121, P, G0, 0, nullptr, CompileHbusin},
+    {nullptr, 130, N, CoreGate::Always, 1, "I2CREAD command not supported. Use BUSIN instead", Nothing},
+    {nullptr, 3, P, G0, 0, nullptr, CompileBranch},
+    {nullptr, 4, P, G0, 0, nullptr, CompileBranchl},
+    {nullptr, 10, N, G0, 0, nullptr, CompileConfig},
+    {nullptr, 268, P, G0, 0, nullptr, CompileLoadbit},
+    {nullptr, 270, P, G0, 0, nullptr, CompileSetbit},
+    {nullptr, 271, P, G0, 0, nullptr, CompileClearbit},
+    {nullptr, 9, N, G0, 0, nullptr, Cls},
+    {nullptr, 13, P, G12, kErrNotOnCore12, "CURSOR command", CompileCursor},
+    {nullptr, 50, P, G0, 0, nullptr, CompileClear},
+    {nullptr, 7, P, G0, 0, nullptr, Call},
+    {nullptr, 89, N, G12, kErrNotOnCore12, "CONTEXT", CompileContext},
+    {"WRITECODE", -1, N, CoreGate::Always, 1, "WRITECODE not supported. Use CWRITE instead", Nothing},
+    {"READCODE", -1, N, CoreGate::Always, 1, "READCODE not supported. Use CREAD instead", Nothing},
+    {"ERASECODE", -1, N, CoreGate::Always, 1, "ERASECODE not supported. Use CERASE instead", Nothing},
+    {nullptr, 14, P, G12, kErrNotOnCore12, "CWRITE", CompileCwrite},
+    {nullptr, 200, P, CoreGate::Core12Or14, 1, "CERASE only supported with 18 series devices", CompileCerase},
+    {nullptr, 15, N, G12, kErrNotOnCore12, "DATA", CompileData},
+    {nullptr, 202, N, G12, kErrNotOnCore12, "LDATA", CompileLdata},
+    {nullptr, 8, N, G12, kErrNotOnCore12, "CDATA", Cdata},
+    {nullptr, 22, N, G12, kErrNotOnCore12, "EDATA", CompileEdata},
+    {"EEPROM", -1, N, CoreGate::Always, 1, "EEPROM command not supported. Use EDATA instead", Nothing},
+    {nullptr, 21, N, G0, 0, nullptr, Dim},
+    {nullptr, 79, N, G0, 0, nullptr, CompileSymbol},
+    {nullptr, 97, N, G0, 0, nullptr, CompileDefine},
+    {nullptr, 103, P, G12, kErrNotOnCore12, "DTMFOUT", CompileDtmfout},
+    {nullptr, 104, P, G12, kErrNotOnCore12, "FREQOUT", CompileFreqout},
+    {nullptr, 17, P, G0, 0, nullptr, CompileDelayms},
+    {nullptr, 18, P, G0, 0, nullptr, CompileDelayus},
+    {"WRITE", -1, N, CoreGate::Always, 1, "WRITE command not supported. Use EWRITE instead", Nothing},
+    {nullptr, 25, P, G12, kErrNotOnCore12, "EWRITE", CompileEwrite},
+    {nullptr, 23, N, G0, 0, nullptr, CompileEnd},
+    {nullptr, 26, P, G0, 0, nullptr, CompileFor},
+    {nullptr, 32, P, G0, 0, nullptr, CompileGoto},
+    {nullptr, 30, P, G0, 0, nullptr, CompileGosub},
+    {nullptr, 33, P, G0, 0, nullptr, CompileHigh},
+    {nullptr, 257, P, G0, 0, nullptr, CompileHserout},
+    {nullptr, 351, P, G0, 0, nullptr, CompileHserout2},
+    {nullptr, 110, P, G0, 0, nullptr, CompileHrsout},
+    {nullptr, 256, P, G0, 0, nullptr, CompileHrsout2},
+    {nullptr, 258, P, G0, 0, nullptr, CompileHserin},
+    {nullptr, 352, P, G0, 0, nullptr, CompileHserin2},
+    {nullptr, 109, P, G0, 0, nullptr, CompileHrsin},
+    {nullptr, 255, P, G0, 0, nullptr, CompileHrsin2},
+    {nullptr, 39, N, G0, 0, nullptr, CompileInclude},
+    {nullptr, 41, P, G0, 0, nullptr, CompileInput},
+    {nullptr, 83, P, G0, 0, nullptr, CompileInc},
+    {nullptr, 35, P, G0, 0, nullptr, If},
+    {nullptr, 291, P, G0, 0, nullptr, Select},
+    {nullptr, 44, P, G12, kErrNotOnCore12, "LCDWRITE", CompileLcdwrite},
+    {nullptr, 49, P, G0, 0, nullptr, CompileLow},
+    {nullptr, 42, N, G0, 0, nullptr, CompileLet},
+    {"MACRO_PARAMS", -1, N, G0, 0, nullptr, CompileMacroParams},
+    {nullptr, 28, P, G0, 0, nullptr, Nothing},
+    {nullptr, 53, N, G0, 0, nullptr, CompileOrg},
+    {nullptr, 52, P, G0, 0, nullptr, CompileOutput},
+    {nullptr, 101, P, G0, 0, nullptr, CompileOread},
+    {nullptr, 102, P, G0, 0, nullptr, CompileOwrite},
+    {nullptr, 56, P, G12, kErrNotOnCore12, "PLOT", Plot},
+    {nullptr, 334, P, G12, kErrNotOnCore12, "CIRCLE", CompileCircle},
+    {nullptr, 336, P, G12, kErrNotOnCore12, "BOX", CompileBox},
+    {nullptr, 335, P, G12, kErrNotOnCore12, "LINE", CompileLine},
+    {nullptr, 337, P, G12, kErrNotOnCore12, "LINETO", CompileLineto},
+    {nullptr, 59, P, G0, 0, nullptr, Print},
+    {nullptr, 90, P, G0, 0, nullptr, CompileHpwm},
+    {nullptr, 62, P, G0, 0, nullptr, CompilePwm},
+    {nullptr, 61, P, G0, 0, nullptr, CompilePulsout},
+    {nullptr, 57, P, G0, 0, nullptr, CompilePoke},
+    {"POKECODE", -1, N, CoreGate::Always, 1, "POKECODE command not supported, use CWRITE instead", Nothing},
+    {"PEEKCODE", -1, N, CoreGate::Always, 1, "PEEKCODE command not supported, use CREAD instead", Nothing},
+    {nullptr, 31, P, G0, 0, nullptr, CompileReturn},
+    {nullptr, 94, N, G0, 0, nullptr, CompileRemarks},
+    {nullptr, 65, P, G12, kErrNotOnCore12, "READ", CompileRead},
+    {nullptr, 199, P, G0, 0, nullptr, CompileSeed},
+    {nullptr, 63, P, G0, 0, nullptr, StatementForm<CompileRandom>},
+    {nullptr, 67, P, G12, kErrNotOnCore12, "RESTORE", CompileRestore},
+    {nullptr, 66, N, G0, 0, nullptr, CompileRem},
+    {nullptr, 69, P, G0, 0, nullptr, Rsout},
+    {nullptr, 68, P, G0, 0, nullptr, Rsin},
+    {nullptr, 70, P, G0, 0, nullptr, CompileServo},
+    {nullptr, 71, P, G0, 0, nullptr, CompileSetOsccal},
+    {nullptr, 75, P, G0, 0, nullptr, CompileSleep},
+    {nullptr, 74, P, G0, 0, nullptr, CompileNap},
+    {nullptr, 76, P, G0, 0, nullptr, CompileSound},
+    {nullptr, 204, P, G0, 0, nullptr, CompileSound2},
+    {nullptr, 34, P, G0, 0, nullptr, CompileSet},
+    {nullptr, 72, P, G0, 0, nullptr, CompileShin},
+    {nullptr, 73, P, G0, 0, nullptr, CompileShout},
+    {nullptr, 105, P, G12, kErrNotOnCore12, "STR command", CompileStr},
+    {nullptr, 318, P, G12, kErrNotOnCore12, "STRN command", CompileStrn},
+    {nullptr, 78, P, G0, 0, nullptr, CompileSwap},
+    {nullptr, 98, P, G12, kErrNotOnCore12, "SERIN", CompileSerin},
+    {nullptr, 99, P, G12, kErrNotOnCore12, "SEROUT", CompileSerout},
+    {nullptr, 77, N, G0, 0, nullptr, CompileStop},
+    {nullptr, 96, P, G0, 0, nullptr, CompileToggle},
+    {nullptr, 80, P, G12, kErrNotOnCore12, "UNPLOT", Unplot},
+    {nullptr, 259, N, G0, 0, nullptr, UsbStatement<CompileUsbin>},
+    {nullptr, 260, N, G0, 0, nullptr, UsbStatement<CompileUsbout>},
+    {nullptr, 261, N, G0, 0, nullptr, CompileUsbinit},
+    {nullptr, 106, P, G12, kErrNotOnCore12, "XIN", CompileXin},
+    {nullptr, 107, P, G12, kErrNotOnCore12, "XOUT", CompileXout},
+    {nullptr, 81, P, G0, 0, nullptr, While},
+    {nullptr, 85, Prologue::HookOnly, G0, 0, nullptr, Repeat},
+    {nullptr, 95, P, G0, 0, nullptr, CompileSAsm},
+};
+
+// Synonyms that compile as another word, with the reminder that says so.
+struct SynonymReminder {
+  std::string_view word;
+  const char* better;
+};
+constexpr SynonymReminder kSynonymReminders[] = {
+    {"RCTIME", "RCIN"},   {"COUNT", "COUNTER"}, {"PAUSE", "DELAYMS"}, {"PAUSEUS", "DELAYUS"},
+    {"OWIN", "OREAD"},    {"OWOUT", "OWRITE"},  {"LCDOUT", "PRINT"},  {"DEBUG", "RSOUT"},
+    {"DEBUGIN", "RSIN"},  {"SHIFTIN", "SHIN"},  {"SHIFTOUT", "SHOUT"},
+};
+
+bool Refused(CoreGate gate) {
+  switch (gate) {
+    case CoreGate::Always: return true;
+    case CoreGate::Core12: return IsCore(CORE_12);
+    case CoreGate::Core12Or14: return !IsCore(CORE_16);
+    default: return false;
+  }
+}
+
+// Setting names tested by text; the others are tested by token.
+constexpr std::string_view kSettingTexts[] = {
+    "LIBRARY_CORE",         "WARNINGS",             "REMINDERS",            "GLCD_EXTERNAL_PRINT",
+    "INTERNAL_BUS",         "BUS_SCL",              "BANKA_START",          "BANKA_END",
+    "LABEL_BANK_RESETS",    "FSR_CONTEXT_SAVE",     "QUIRN_COMPATIBLE_SIN", "QUIRN_COMPATIBLE_COS",
+    "QUIRN_COMPATIBLE_SQR", "MAX_MACRO_PARAMS",
+};
+
+bool IsSettingToken(std::int32_t t) {
+  static constexpr std::int32_t kSingles[] = {272, 286, 287, 288, 273, 264, 262, 263, 265, 266, 267,
+                                             134, 320, 274, 319, 338, 155, 108, 201, 295, 296};
+  for (std::int32_t single : kSingles)
+    if (t == single) return true;
+  return (t >= 136 && t <= 154) || (t >= 345 && t <= 350) || (t >= 156 && t <= 169) ||
+         (t >= 364 && t <= 367) || (t >= 170 && t <= 178) || (t >= 186 && t <= 198);
+}
+
+// "BANK0_START" ... "BANK15_END".
+bool IsBankSettingName(std::string_view word) {
+  if (word.substr(0, 4) != "BANK") return false;
+  std::size_t i = 4, digits = 0;
+  while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i, ++digits;
+  if (digits == 0 || digits > 2) return false;
+  const int bank = std::stoi(std::string(word.substr(4, digits)));
+  const std::string_view rest = word.substr(i);
+  return bank <= 15 && (digits == 1 || word[4] != '0') && (rest == "_START" || rest == "_END");
+}
+
+using DirectiveCompiler = void (*)();
+struct Directive {
+  std::string_view word;
+  DirectiveCompiler compile;
+};
+void ErrorDirective() { CompileErrorDirective(LineNumber()); }
+constexpr Directive kDirectives[] = {
+    {"#ENABLE", CompileEnableDirective}, {"#DISABLE", CompileDisableDirective},
+    {"#LOCAL", CompileLocalDirective},   {"#ERROR", ErrorDirective},
+    {"#INCLUDE", CompileIncludeDirective}, {"#IF", CompileIfDirective},
+    {"#ELSE", CompileElseDirective},     {"#ENDIF", CompileEndifDirective},
+    {"#DEFINE", CompileDefineDirective}, {"#UNDEFINE", CompileUndefineDirective},
+    {"#IFDEF", CompileIfdefDirective},   {"#IFNDEF", CompileIfndefDirective},
+    {"#WHILE", CompileWhileDirective},   {"#ENDW", CompileEndwDirective},
+};
+
+constexpr std::string_view kInlineMnemonics[] = {
+    "ANDWF",  "ADDWF",  "COMF",   "DECF",   "DECFSZ", "INCF",   "INCFSZ", "IORWF",  "MOVF",
+    "RLF",    "RRF",    "SUBWF",  "SWAPF",  "XORWF",  "INFSNZ", "DCFSNZ", "RLNCF",  "RRNCF",
+    "ADDWFC", "SUBFWB", "SUBWFB", "RLCF",   "RRCF",   "CLRF",   "MOVWF",  "MOVFW",  "TSTF",
+    "SETF",   "TSTFSZ", "MULWF",  "MOVLB",  "CPFSEQ", "CPFSLT", "CPFSGT", "BCF",    "BSF",
+    "BTFSC",  "BTFSS",  "BTG",    "ANDLW",  "IORLW",  "XORLW",  "MOVLW",  "RETLW",  "ADDLW",
+    "SUBLW",  "MULLW",  "CLRW",   "CLRWDT", "NOP",    "OPTION", "RET",    "RETFIE", "DAW",
+    "RESET",  "CLRC",   "CLRDC",  "CLRZ",   "SETC",   "SETDC",  "SETZ",   "SKPC",   "SKPDC",
+    "SKPZ",   "SKPNC",  "SKPNDC", "SKPNZ",  "SKIP",   "TRIS",   "LGOTO",  "LJUMP",  "RCALL",
+    "BRA",    "BN",     "BNN",    "BOV",    "BNOV",   "BC",     "BNC",    "BZ",     "BNZ",
+    "BDC",    "BNDC",   "TBLRD",  "TBLWT",  "JUMP",   "SCALL",  "PUSH",   "POP",    "LFSR",
+    "MOVFF",
+};
+
+constexpr MacroParameterWord kMacroParameterWords[] = {
+    {"NUM_WREG", G0},          {"NUM_BYTE", G0},          {"NUM_WORD", G0},
+    {"NUM_BIT", G0},           {"BYTE_WREG", G0},         {"BYTE_BYTE", G0},
+    {"BYTE_WORD", G0},         {"BYTE_BIT", G0},          {"WORD_WREG", G0},
+    {"WORD_BYTE", G0},         {"WORD_WORD", G0},         {"WORD_BIT", G0},
+    {"BIT_WREG", G0},          {"BIT_BYTE", G0},          {"BIT_WORD", G0},
+    {"BIT_BIT", G0},           {"WREG_BYTE", G0},         {"WREG_WORD", G0},
+    {"WREG_BIT", G0},          {"NUM_DWORD", G12},        {"BYTE_DWORD", G12},
+    {"WORD_DWORD", G12},       {"BIT_DWORD", G12},        {"WREG_DWORD", G12},
+    {"DWORD_WREG", G12},       {"DWORD_BYTE", G12},       {"DWORD_WORD", G12},
+    {"DWORD_DWORD", G12},      {"DWORD_BIT", G12},        {"NUM_FLOAT", CoreGate::Core12Or14},
+    {"BYTE_FLOAT", CoreGate::Core12Or14},  {"DWORD_FLOAT", CoreGate::Core12Or14},
+    {"WORD_FLOAT", CoreGate::Core12Or14},  {"BIT_FLOAT", CoreGate::Core12Or14},
+    {"WREG_FLOAT", CoreGate::Core12Or14},  {"FLOAT_WREG", CoreGate::Core12Or14},
+    {"FLOAT_BYTE", CoreGate::Core12Or14},  {"FLOAT_WORD", CoreGate::Core12Or14},
+    {"FLOAT_DWORD", CoreGate::Core12Or14}, {"FLOAT_BIT", CoreGate::Core12Or14},
+    {"FLOAT_FLOAT", G12},      {"RETURN_WREG", G12},      {"RETURN_BIT", G12},
+    {"RETURN_BYTE", G12},      {"RETURN_WORD", G12},      {"RETURN_DWORD", G12},
+    {"RETURN_FLOAT", G12},
+};
+
+}  // namespace
+
+bool IsSettingName(const std::string& word, std::int32_t token) {
+  if (IsSettingToken(token) || IsBankSettingName(word)) return true;
+  for (std::string_view text : kSettingTexts)
+    if (word == text) return true;
+  return false;
+}
+
+bool DispatchStatementWord(const std::string& word, std::int32_t token) {
+  for (const StatementWord& entry : kStatementWords) {
+    const bool matches = entry.text ? word == entry.text : (token >= 0 && token == entry.token);
+    if (!matches) continue;
+    if (entry.refuse != CoreGate::None && Refused(entry.refuse)) {
+      ReportError(entry.code, entry.refusal);
+      return true;
+    }
+    for (const SynonymReminder& synonym : kSynonymReminders)
+      if (word == synonym.word)
+        ReportReminder(1, std::string(synonym.word) +
+                              " is recognised in TAVRIN+ but it's more appropriate to use " + synonym.better);
+    if (entry.prologue == Prologue::Full) EmitStatementPrologue();
+    if (entry.prologue == Prologue::HookOnly) EmitDebugHook();
+    entry.compile();
+    return true;
+  }
+  return false;
+}
+
+bool DispatchDirective(const std::string& word) {
+  for (const Directive& directive : kDirectives) {
+    if (word == directive.word) {
+      directive.compile();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsInlineMnemonic(const std::string& word) {
+  for (std::string_view mnemonic : kInlineMnemonics)
+    if (word == mnemonic) return true;
+  return false;
+}
+
+const MacroParameterWord* FindMacroParameterWord(const std::string& word) {
+  for (const MacroParameterWord& entry : kMacroParameterWords)
+    if (word == entry.word) return &entry;
+  return nullptr;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The word lists of the dispatcher: setting names, statement words with their
+// compilers, prologue and core refusals, assembler directives, inline
+// mnemonics and macro-parameter words.
+#include <cstdint>
+#include <string>
+
+// Cores on which a statement is refused.
+enum class CoreGate : std::uint8_t { None, Core12, Core12Or14, Always };
+
+struct MacroParameterWord {
+  const char* word;
+  CoreGate gate;  // Core12: code 11; Core12Or14: code 28
+};
+
+// True when the word (with its token) names a DECLARE setting.
+bool IsSettingName(const std::string& word, std::int32_t token);
+
+// Compiles the statement when the word is a statement word; false otherwise.
+bool DispatchStatementWord(const std::string& word, std::int32_t token);
+
+// Compiles an assembler directive (#ENABLE ... #ENDW); false for other words.
+bool DispatchDirective(const std::string& word);
+
+const MacroParameterWord* FindMacroParameterWord(const std::string& word);

@@ -1,0 +1,52 @@
+#pragma once
+// The statement dispatcher: decides what one statement is by its first word
+// and hands it to its compiler, with the statement prologue (the ON DEBUG
+// hook and the software-interrupt poll) before most statements.
+#include <cstdint>
+#include <string>
+
+// State the dispatcher and the prologue keep between statements.
+struct DispatchState {
+  // Prologue.
+  bool DebugHookActive = false;          // the ON DEBUG hook precedes statements
+  bool OnDebugDeclared = false;          // an ON DEBUG handler was declared (per compile)
+  std::string DebugHandlerLabel;         // where the hook jumps
+  bool InterruptPollActive = false;      // the poll routine is called before statements
+  bool SoftwareInterruptDeclared = false; // a polled handler was declared in this pass
+  std::string PollRoutineName = "INT@LBL1";
+
+  // Interrupt handlers.
+  bool InterruptsOn = false;             // ON_INTERRUPT was given (per compile)
+  std::string InterruptHandlerLabel;     // 12/14-bit hardware handler (per pass)
+  std::string HighInterruptLabel;        // 16-bit high-priority handler (per compile)
+  std::string LowInterruptLabel;         // 16-bit low-priority handler (per compile)
+
+  // DATA table end label.
+  bool DataTableOpen = false;
+  bool DataEndPlaced = false;
+  std::string DataEndLabel;
+
+  // The exit label of the statement being dispatched (for the compilers that
+  // need it: IF, SELECT, BREAK, SBREAK, CASE).
+  std::string ExitLabel;
+
+  // Nesting of the running line loops (0: none running).
+  std::uint32_t LineLoopDepth = 0;
+};
+
+// Compiles one statement whose first word is in statementKeyword, the cursor
+// just behind it. exitLabel: the innermost loop's or SELECT's exit label.
+void DispatchStatement(const std::string& exitLabel);
+
+// The ON DEBUG hook and, except on the 12-bit core, the poll call.
+void EmitStatementPrologue();
+
+// The ON DEBUG hook alone.
+void EmitDebugHook();
+
+// Reports a statement whose compiler is not part of this build yet.
+void ReportStatementNotAvailable(const std::string& word);
+
+// True when the word is one of the inline mnemonics the dispatcher routes to
+// CompileInlineMnemonic.
+bool IsInlineMnemonic(const std::string& word);

@@ -1,0 +1,14 @@
+#pragma once
+// The run-time library writer of each core, called by the driver after pass 4
+// to write the .QMZ. The 12- and 14-bit writers return the number of program
+// words the library takes ahead of the program's start; the 16-bit writer's
+// size is not needed. A writer that cannot write its file reports it and adds
+// 1 to ErrorCount.
+//
+// A core whose writer is not built yet writes nothing (core/LibraryPending.cpp
+// holds those stand-ins; a writer replaces its own when it lands).
+#include <cstdint>
+
+std::uint32_t WriteLibrary12Bit();
+std::uint32_t WriteLibrary14Bit();
+void WriteLibrary16Bit();

@@ -1,0 +1,5 @@
+// Stand-ins for library writers that are not built yet: they write nothing.
+#include "core/LibraryInterface.h"
+
+std::uint32_t WriteLibrary12Bit() { return 0; }
+void WriteLibrary16Bit() {}

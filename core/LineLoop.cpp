@@ -1,0 +1,232 @@
+#include "core/LineLoop.h"
+
+#include <string_view>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Dispatcher.h"
+#include "core/Lexicon.h"
+#include "core/Progress.h"
+#include "core/Scanner.h"
+#include "core/SourceLine.h"
+#include "core/Operands.h"
+#include "core/Symbols.h"
+#include "emit/RamBank.h"
+
+namespace {
+
+bool InSet(const std::string& word, std::initializer_list<std::string_view> set) {
+  for (std::string_view w : set)
+    if (word == w) return true;
+  return false;
+}
+
+bool IsStatementWordChar(char c) {
+  return IsLetter(c) || IsDigit(c) || c == '_' || c == '"' || c == '$' || c == '%' || c == '.' || c == '#';
+}
+
+// Reads the word of a statement start into statementKeyword.
+void ReadStatementWord() {
+  auto& b = State().Statement;
+  std::string word;
+  while (b.InsideLine() && IsStatementWordChar(b.Current())) word += b.Upper(b.cursor++);
+  b.statementKeyword = word;
+}
+
+// True when the label is the hardware interrupt handler's label, which takes
+// no bank handling.
+bool IsInterruptHandlerLabel(const std::string& name) {
+  const auto& d = State().Dispatch;
+  if (State().Device.CORE == CORE_16) return name == d.HighInterruptLabel || name == d.LowInterruptLabel;
+  return name == d.InterruptHandlerLabel;
+}
+
+// The label's explicit bank reset: both bank bits cleared whatever the
+// tracked bank, then the assembler's bank variable follows.
+void ExplicitBankReset() {
+  auto& s = State();
+  switch (s.Device.CORE) {
+    case CORE_16: EmitLine("\tMovlb 0"); break;
+    case CORE_12: EmitLine("\tBcf FSR,5"); EmitLine("\tBcf FSR,6"); break;
+    default: EmitLine("\tBcf STATUS,5"); EmitLine("\tBcf STATUS,6"); break;
+  }
+  s.Emit.BankCache = 0;
+  EmitLine("ram_bank = 0");
+}
+
+enum class BankHandling { None, Lazy, Explicit };
+
+// Writes the label line and the RAM bank reset its form asks for.
+void PlaceLabel(const std::string& name, BankHandling handling) {
+  EmitLine(name);
+  if (IsInterruptHandlerLabel(name)) return;
+  if (handling == BankHandling::Lazy) ResetRamBank();
+  if (handling == BankHandling::Explicit) ExplicitBankReset();
+}
+
+// An EDATA label: a constant holding the EEPROM address of the data after it.
+void DeclareEdataLabel(const std::string& word) {
+  auto& s = State();
+  auto declare = [&s](const std::string& name, std::uint32_t value) {
+    std::string lookup = name;
+    if (FindVariable(0, lookup)) return;  // its own row, met again in a later pass
+    s.Resolved.type = TC_CONST;
+    s.Resolved.size = 0;
+    s.Resolved.text = std::to_string(value);
+    s.Variables.PendingFixedValue = static_cast<std::int32_t>(value);
+    AddVariable(0, name, SK_CONSTANT, 1);
+  };
+  declare(word, s.EdataCount);
+  if (s.EdataCount > 255) declare(word + "H", (s.EdataCount >> 8) & 255);
+}
+
+}  // namespace
+
+bool IsLoopStopWord(const std::string& word) {
+  return InSet(word, {"ELSE", "ENDIF", "WEND", "CASE", "TCASE", "ELSEIF", "NEXT", "UNTIL", "ENDSELECT", "ENDM"});
+}
+
+bool IsLineStopWord(const std::string& word) {
+  return InSet(word, {"ELSE", "ENDIF", "ELSEIF", "WEND", "CASE", "TCASE", "NEXT", "UNTIL", "ENDSELECT"});
+}
+
+bool IsMisplacedWord(const std::string& word) {
+  return InSet(word, {"NEXT", "ELSE", "ELSEIF", "ENDIF", "WEND", "ENDSELECT", "UNTIL"});
+}
+
+bool IsNeverLabelWord(const std::string& word) {
+  return InSet(word, {"#ENDIF", "#ELSE", "ENDM",   "EXITM",  "CLS",    "NOP",   "ENDIF",  "END",    "ELSE",
+                      "NEXT",   "WEND",  "ENDSELECT", "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE", "RET",
+                      "REM",    "RESTORE", "STOP", "SKPZ",   "SKPNZ",  "SKPC",  "SKPNC",  "SKPDC",  "SKPNDC",
+                      "SKIP",   "CLRC",  "SETC",   "CLRZ",   "SETZ",   "CLRDC", "SETDC",  "CLRW",   "RESET",
+                      "PUSH",   "POP",   "DAW",    "TBLRD",  "TBLWT",  "BREAK", "SBREAK"});
+}
+
+char SkipToNextStatement() {
+  auto& b = State().Statement;
+  if (SkipBlanksPeekChar() == ':') return ':';
+  b.cursor = b.lineLength;
+  return 0;
+}
+
+void ScanStatementStart(std::uint32_t position) {
+  auto& s = State();
+  auto& b = s.Statement;
+  b.cursor = position;
+  b.statementKeyword.clear();
+  b.wordBuffer.clear();
+  b.statementLabel = false;
+
+  if (b.Current() == '@') {
+    b.statementKeyword = "S_ASM";
+    ++b.cursor;
+    return;
+  }
+  ReadStatementWord();
+  const std::string word = b.statementKeyword;
+  if (IsNeverLabelWord(word)) return;
+
+  PeekToken();
+  if (b.wordBuffer == "MACRO") {
+    if (IsReservedWord(word))
+      ReportError(ERR_PROTECTED_WORD, word);
+    else
+      AddMacroName(word);
+    return;
+  }
+  if (b.wordBuffer == "EDATA") {
+    DeclareEdataLabel(word);
+  } else if (b.Current() == ':') {
+    if (IsReservedWord(word)) {
+      ReportError(ERR_PROTECTED_WORD, word);
+      return;
+    }
+    BankHandling handling = s.Declare.LABEL_BANK_RESETS ? BankHandling::Explicit : BankHandling::Lazy;
+    const char after = b.Upper(b.cursor + 1);
+    if (after == '-') {
+      ++b.cursor;
+      handling = BankHandling::None;
+    } else if (after == ':') {
+      ++b.cursor;
+      handling = BankHandling::Lazy;
+    } else if (after == '+') {
+      ++b.cursor;
+      handling = BankHandling::Explicit;
+    } else {
+      const std::uint32_t colon = b.cursor;
+      ++b.cursor;
+      PeekToken();
+      if (b.wordBuffer == "CDATA" || b.wordBuffer == "LDATA") handling = BankHandling::None;
+      b.cursor = colon;
+    }
+    PlaceLabel(word, handling);
+    b.statementLabel = true;
+    AddLabel(word);
+  } else {
+    return;
+  }
+
+  const char first = word.empty() ? '\0' : word[0];
+  if (IsDigit(first) || first == '"' || first == '$' || first == '%') {
+    ReportError(ERR_TEXT, "Labels cannot start with a numeric value");
+    ++b.cursor;
+    return;
+  }
+  b.statementKeyword.clear();
+  ++b.cursor;
+  const char next = SkipBlanksPeekChar();
+  if (next == '\'' || next == ';')
+    b.statementKeyword = "REM";
+  else
+    ReadStatementWord();
+  if (b.statementKeyword.empty()) b.statementTaken = true;
+}
+
+void CompileLineStatements(const std::string& exitLabel) {
+  auto& b = State().Statement;
+  b.lineHasError = false;
+  do {
+    b.statementTaken = false;
+    ScanStatementStart(b.cursor);
+    if (!b.statementTaken) {
+      DispatchStatement(exitLabel);
+      if (b.statementKeyword.empty() || IsLineStopWord(b.statementKeyword)) return;
+    }
+    if (b.cursor < b.lineLength && SkipToNextStatement() == ':' && b.cursor < b.lineLength) {
+      ++b.cursor;
+      SkipBlanksPeekChar();
+    }
+  } while (static_cast<std::int64_t>(b.cursor) < static_cast<std::int64_t>(b.lineLength) - 1);
+}
+
+int CompileLines(const std::string& exitLabel) {
+  auto& s = State();
+  auto& b = s.Statement;
+  const bool wholeProgram = s.Dispatch.LineLoopDepth == 0;
+  ++s.Dispatch.LineLoopDepth;
+  s.MisplacedCloserFlag = false;
+  SetGaugeMaximum(static_cast<long>(s.LineCount));
+  while (s.LineIndex < s.LineCount) {
+    if (ReadSourceLine()) {
+      b.newLine = true;
+      b.cursor = 0;
+      b.statementKeyword.clear();
+      CompileLineStatements(exitLabel);
+      if (s.CompilePass >= 2 && IsLoopStopWord(b.statementKeyword)) break;
+    }
+    ++s.LineIndex;
+    SetGaugeProgress(static_cast<long>(s.LineIndex));
+    PumpMessages();
+  }
+  --s.Dispatch.LineLoopDepth;
+
+  // A closer that stops the whole-program loop stands outside every block; a
+  // stray ENDM, CASE or TCASE must not end the program quietly either.
+  const std::string& word = b.statementKeyword;
+  if (s.CompilePass == 3 && s.LineIndex < s.LineCount &&
+      (IsMisplacedWord(word) || (wholeProgram && IsLoopStopWord(word)))) {
+    s.MisplacedCloserFlag = true;
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,56 @@
+#include "core/PassReset.h"
+
+#include "core/CompilerState.h"
+
+void ResetPassState() {
+  auto& s = State();
+  auto& b = s.Statement;
+
+  // Position in the source.
+  s.LineIndex = 0;
+  b.cursor = 0;
+  b.lineHasError = false;
+  b.quotedLength = 0;
+  b.lastWasQuoted = false;
+
+  // Only the last pass's text reaches the files.
+  s.AsmText.clear();
+  s.StringDataText.clear();
+  s.StringConstantsFlag = false;
+
+  // Counters.
+  s.UserRamBytes = 0;
+  s.EdataCount = 0;
+  for (auto& item : s.EdataItemList) item.clear();
+  s.TemporaryDepth = 0;
+  s.Emit.BankCache = 0;
+  s.Labelno = InternalLabelCounters{};
+
+  s.CurrentFileName = s.SourcePath;
+
+  // Library flags: three requests stay set once made, whatever the pass.
+  const bool frOut1 = s.Requests.NeedFr_out1, asin = s.Requests.NeedFP_ASIN, acos = s.Requests.NeedFP_ACOS;
+  s.Requests.ClearForPass();
+  s.Requests.NeedFr_out1 = frOut1;
+  s.Requests.NeedFP_ASIN = asin;
+  s.Requests.NeedFP_ACOS = acos;
+  s.Disables.Clear();
+
+  // DECLARE settings (MACRO_PARAMS among them), from the core loaded last.
+  s.Declare.SetPassDefaults(s.Device.CORE);
+
+  // Per-pass statement state.
+  auto& d = s.Dispatch;
+  d.SoftwareInterruptDeclared = false;
+  d.InterruptPollActive = false;
+  d.InterruptHandlerLabel.clear();
+  d.DataTableOpen = false;
+  d.DataEndPlaced = false;
+  s.Directives = DeviceDirectiveState{};
+  s.Expr.Scan = ExpressionScan{};
+
+  if (!s.DeviceChosen && s.CompilePass > 1) {
+    s.DeviceName = "16F84";
+    s.DeviceChosen = true;
+  }
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Puts all per-pass state back to its starting value, so that every pass makes
+// the same decisions, labels and RAM layout. Called at the start of each pass,
+// after CompilePass is set and before the pass loads its device description.
+void ResetPassState();

@@ -1,0 +1,15 @@
+#pragma once
+// Services of other subsystems that are not built yet (see PendingServices.cpp).
+#include <cstdint>
+#include <string>
+
+void EmitOnDebugHook(const std::string& handlerLabel);
+void EmitCall(const std::string& label);
+
+// RAM allocation: true when the system variables fit the first bank.
+bool AllocateRam();
+// The variable definitions of the .ASM.
+void WriteVariableDefinitions();
+
+// The integer constant evaluator (expression compiler).
+std::uint32_t EvaluateConstantExpression();

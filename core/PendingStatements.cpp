@@ -1,0 +1,160 @@
+// Stand-ins for the statement compilers that are not built yet. Each reports
+// its statement as not available, so no statement is silently dropped; the
+// statement's own compiler replaces its stand-in here when it lands.
+#include "core/CompilerState.h"
+#include "core/Dispatcher.h"
+#include "core/StatementCompilers.h"
+
+namespace {
+void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
+}  // namespace
+
+void CompileOnInterrupt() { NotAvailable(); }
+void CompileOnLowInterrupt() { NotAvailable(); }
+void CompileOnSoftwareInterrupt() { NotAvailable(); }
+void CompileOnDebug() { NotAvailable(); }
+void CompileContext() { NotAvailable(); }
+void CompileEnableDisable(bool) { NotAvailable(); }
+void CompileResume() { NotAvailable(); }
+void CompileElse() { NotAvailable(); }
+void CompileEnd() { NotAvailable(); }
+void CompileStop() { NotAvailable(); }
+void CompileBreak(bool) { NotAvailable(); }
+void CompileLet() { NotAvailable(); }
+void CompilePortbPullups() { NotAvailable(); }
+void CompileAllDigital() { NotAvailable(); }
+void CompileExitDebug() { NotAvailable(); }
+void CompileBusPrimitive(std::int32_t) { NotAvailable(); }
+void CompileUsbinit() { NotAvailable(); }
+void CompileInlineMnemonic(const std::string&) { NotAvailable(); }
+void CompileDecrementJump(const std::string&) { NotAvailable(); }
+void CompileMacroParameterStatement(const std::string&) { NotAvailable(); }
+void CompileResetBank() { NotAvailable(); }
+void CompileSetBankStatement() { NotAvailable(); }
+void CompileReturn() { NotAvailable(); }
+void CompileDeclare(int) { NotAvailable(); }
+void CompileRemarks() { NotAvailable(); }
+void CompileEnableDirective() { NotAvailable(); }
+void CompileDisableDirective() { NotAvailable(); }
+void CompileLocalDirective() { NotAvailable(); }
+void CompileErrorDirective(std::uint32_t) { NotAvailable(); }
+void CompileIncludeDirective() { NotAvailable(); }
+void CompileIfDirective() { NotAvailable(); }
+void CompileElseDirective() { NotAvailable(); }
+void CompileEndifDirective() { NotAvailable(); }
+void CompileDefineDirective() { NotAvailable(); }
+void CompileUndefineDirective() { NotAvailable(); }
+void CompileIfdefDirective() { NotAvailable(); }
+void CompileIfndefDirective() { NotAvailable(); }
+void CompileWhileDirective() { NotAvailable(); }
+void CompileEndwDirective() { NotAvailable(); }
+void CompileMacroParams() { NotAvailable(); }
+void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
+void InvokeMacro(int, const std::string&, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileDim() { NotAvailable(); }
+void CompileSymbol() { NotAvailable(); }
+void CompileDefine() { NotAvailable(); }
+void CompileData() { NotAvailable(); }
+void CompileLdata() { NotAvailable(); }
+void CompileCdataCore14() { NotAvailable(); }
+void CompileCdataCore16() { NotAvailable(); }
+void CompileEdata() { NotAvailable(); }
+void CompileRead() { NotAvailable(); }
+void CompileRestore() { NotAvailable(); }
+void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
+void CompilePush() { NotAvailable(); }
+void CompilePop() { NotAvailable(); }
+void CompileAssignment() { NotAvailable(); }
+void CompileRem() {}  // Comments compile to nothing.
+void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileLookdown(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileLookdownl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileDec() { NotAvailable(); }
+void CompileInc() { NotAvailable(); }
+void CompileBranch() { NotAvailable(); }
+void CompileBranchl() { NotAvailable(); }
+void CompileCall(int) { NotAvailable(); }
+void CompileClear() { NotAvailable(); }
+void CompileFor() { NotAvailable(); }
+void CompileGoto() { NotAvailable(); }
+void CompileGosub() { NotAvailable(); }
+void CompileOnGotoGosub() { NotAvailable(); }
+void CompilePoke() { NotAvailable(); }
+void CompileSet() { NotAvailable(); }
+void CompileSwap() { NotAvailable(); }
+void CompileRandom(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileSeed() { NotAvailable(); }
+void CompileIf(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }
+void CompileSelect(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }
+void CompileWhile(std::uint32_t, const std::string&) { NotAvailable(); }
+void CompileRepeat(std::uint32_t, const std::string&) { NotAvailable(); }
+void CompileAdin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompilePulsin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompilePot(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileRcin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileCounter(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
+void CompileButton() { NotAvailable(); }
+void CompileButtonCore12() { NotAvailable(); }
+void CompileRolRor(int) { NotAvailable(); }
+void CompileBusout() { NotAvailable(); }
+void CompileHbusout() { NotAvailable(); }
+void CompileBusin() { NotAvailable(); }
+void CompileHbusin() { NotAvailable(); }
+void CompileLoadbit() { NotAvailable(); }
+void CompileSetbit() { NotAvailable(); }
+void CompileClearbit() { NotAvailable(); }
+void CompileCwrite() { NotAvailable(); }
+void CompileCerase() { NotAvailable(); }
+void CompileDtmfout() { NotAvailable(); }
+void CompileFreqout() { NotAvailable(); }
+void CompileDelayms() { NotAvailable(); }
+void CompileDelayus() { NotAvailable(); }
+void CompileEwrite() { NotAvailable(); }
+void CompileHigh() { NotAvailable(); }
+void CompileLow() { NotAvailable(); }
+void CompileInput() { NotAvailable(); }
+void CompileOutput() { NotAvailable(); }
+void CompileOread() { NotAvailable(); }
+void CompileOwrite() { NotAvailable(); }
+void CompileHpwm() { NotAvailable(); }
+void CompilePwm() { NotAvailable(); }
+void CompilePulsout() { NotAvailable(); }
+void CompileServo() { NotAvailable(); }
+void CompileSleep() { NotAvailable(); }
+void CompileNap() { NotAvailable(); }
+void CompileSound() { NotAvailable(); }
+void CompileSound2() { NotAvailable(); }
+void CompileShin() { NotAvailable(); }
+void CompileShout() { NotAvailable(); }
+void CompileToggle() { NotAvailable(); }
+void CompileUsbin() { NotAvailable(); }
+void CompileUsbout() { NotAvailable(); }
+void CompileXin() { NotAvailable(); }
+void CompileXout() { NotAvailable(); }
+void CompileCls() { NotAvailable(); }
+void CompileCursor() { NotAvailable(); }
+void CompileHserout() { NotAvailable(); }
+void CompileHserout2() { NotAvailable(); }
+void CompileHrsout() { NotAvailable(); }
+void CompileHrsout2() { NotAvailable(); }
+void CompileHserin() { NotAvailable(); }
+void CompileHserin2() { NotAvailable(); }
+void CompileHrsin() { NotAvailable(); }
+void CompileHrsin2() { NotAvailable(); }
+void CompileLcdwrite() { NotAvailable(); }
+void CompilePlotUnplot(int) { NotAvailable(); }
+void CompileCircle() { NotAvailable(); }
+void CompileBox() { NotAvailable(); }
+void CompileLine() { NotAvailable(); }
+void CompileLineto() { NotAvailable(); }
+void CompilePrint() { NotAvailable(); }
+void CompilePrintCore12() { NotAvailable(); }
+void CompileRsout() { NotAvailable(); }
+void CompileRsoutCore12() { NotAvailable(); }
+void CompileRsin() { NotAvailable(); }
+void CompileRsinCore12() { NotAvailable(); }
+void CompileStr() { NotAvailable(); }
+void CompileStrn() { NotAvailable(); }
+void CompileSerin() { NotAvailable(); }
+void CompileSerout() { NotAvailable(); }

@@ -1,0 +1,33 @@
+#pragma once
+// The progress display of one compilation: the fields the user watches (name,
+// device, code and variables used, phase text, gauge) and the message pump
+// that the loading and compiling loops call once per line, through which
+// Ctrl-C arrives as Cancel.
+#include <string>
+
+enum class PhaseColour { Blue, Red };
+enum class GaugeColour { Lime, Red, Yellow };
+
+void ShowTitle(const std::string& text);
+void ShowProgramName(const std::string& text);
+void ShowDevice(const std::string& text);
+void ShowCodeUsed(const std::string& text);
+void ShowVariablesUsed(const std::string& text);
+void ShowPhase(const std::string& text);
+void ShowPhaseColour(PhaseColour colour);
+void SetGaugeMaximum(long maximum);
+void SetGaugeProgress(long progress);
+void SetGaugeColour(GaugeColour colour);
+
+// A message box of the original design: a line (or lines) on standard error.
+void ShowMessageBox(const std::string& text);
+
+// One turn of the message pump: a pending Ctrl-C runs CancelClick.
+void PumpMessages();
+
+// What Cancel does: every running line loop ends at its next test, the
+// assembler text is dropped and the driver reports the cancelled result.
+void CancelClick();
+
+// The phase text shown last (tests).
+const std::string& CurrentPhase();

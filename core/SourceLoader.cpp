@@ -1,0 +1,254 @@
+#include "core/SourceLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Progress.h"
+#include "core/Scanner.h"
+#include "platform/Files.h"
+
+namespace {
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A line as the list holds it: trailing blanks and control characters gone.
+std::string TrimEnd(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(0, end);
+}
+
+std::string Upper(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Position just after the "[n][k]" prefix of a list line (0 without one).
+std::size_t PrefixEnd(const std::string& line) {
+  if (line.empty() || line[0] != '[') return 0;
+  std::size_t close = line.find(']');
+  if (close == std::string::npos || close + 1 >= line.size() || line[close + 1] != '[') return 0;
+  close = line.find(']', close + 1);
+  return close == std::string::npos ? 0 : close + 1;
+}
+
+// Reads a file's lines with the appended empty line every file gets.
+bool ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  if (!platform::LoadTextLines(path, lines)) return false;
+  lines.emplace_back();
+  return true;
+}
+
+// Finds a relative path below folder, each part matched without regard to case.
+std::optional<std::string> FindBelow(const std::string& folder, const std::string& name) {
+  std::string current = folder;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t slash = name.find('/', start);
+    std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty()) {
+      auto found = platform::FindFileNoCase(current.empty() ? "/" : current, part);
+      if (!found) {
+        // A folder part: look for a folder entry of that name.
+        if (slash == std::string::npos) return std::nullopt;
+        std::error_code ec;
+        std::optional<std::string> dir;
+        for (const auto& entry : std::filesystem::directory_iterator(current.empty() ? "/" : current, ec)) {
+          if (entry.is_directory(ec) && Upper(entry.path().filename().string()) == Upper(part)) {
+            dir = entry.path().string();
+            break;
+          }
+        }
+        if (!dir) return std::nullopt;
+        current = *dir;
+      } else {
+        current = *found;
+      }
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return platform::FileExists(current) ? std::optional<std::string>(current) : std::nullopt;
+}
+
+// The place an INCLUDE name refers to: beside the source, in the compiler's
+// folder, then in its INC folder.
+std::optional<std::string> FindIncludeFile(const std::string& name) {
+  const auto& s = State();
+  std::string relative = name;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  if (!relative.empty() && relative[0] == '/') return FindBelow("", relative);
+  for (const std::string& folder :
+       {platform::FolderOf(s.SourcePath), s.CompilerFolder, s.CompilerFolder + "/INC"}) {
+    if (auto found = FindBelow(folder, relative)) return found;
+  }
+  return std::nullopt;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code ec;
+  auto canonical = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : canonical.string();
+}
+
+std::string MarkerLine(std::uint32_t file, std::uint32_t line, char which, const std::string& path) {
+  return SourceLinePrefix(file, line) + "FILE_REF " + which + " " + std::to_string(file) + "," + path;
+}
+
+bool Fail(const std::string& message) {
+  State().LoaderMessage = message;
+  return false;
+}
+
+// Looks at one list line during the scan: a file marker updates the chain of
+// files being inserted, an INCLUDE line inserts its file after the line.
+bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
+  auto& s = State();
+  const std::string line = Upper(s.SourceList[i]);
+  std::size_t pos = PrefixEnd(line);
+  while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
+  std::size_t wordEnd = pos;
+  while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
+  const std::string word = line.substr(pos, wordEnd - pos);
+
+  if (word == "FILE_REF") {
+    // Markers are the loader's own: "FILE_REF S n,path" / "FILE_REF E n,path".
+    const std::string& original = s.SourceList[i];
+    std::size_t comma = original.find(',', wordEnd);
+    char which = wordEnd + 1 < line.size() ? line[wordEnd + 1] : ' ';
+    if (which == 'S' && comma != std::string::npos) openFiles.push_back(CanonicalPath(original.substr(comma + 1)));
+    if (which == 'E' && !openFiles.empty()) openFiles.pop_back();
+    return true;
+  }
+  if (word != "INCLUDE") return true;
+
+  pos = wordEnd;
+  while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
+  if (pos >= line.size() || line[pos] != '"') return Fail("\tQuotes missing in INCLUDE directive!");
+  std::size_t nameEnd = line.find('"', pos + 1);
+  std::string name = line.substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
+  if (name.size() > kMaxIncludeNameLength)
+    return Fail("\tInclude file name " + name.substr(0, 40) + "... is longer than 199 characters!");
+
+  auto path = FindIncludeFile(name);
+  if (!path) return Fail("\tInclude file " + name + " Cannot be found!");
+  const std::string canonical = CanonicalPath(*path);
+  if (std::find(openFiles.begin(), openFiles.end(), canonical) != openFiles.end())
+    return Fail("\tInclude file " + name + " includes itself!");
+  if (s.FileNumberCounter + 1u > kMaxSourceFiles)
+    return Fail("\tToo many INCLUDE files. No more than " + std::to_string(kMaxSourceFiles - 1) +
+                " allowed!");
+  ShowPhase("INSERTING " + platform::FileNameOf(*path));
+  if (!InsertIncludeFile(i + 1, *path)) return Fail("\tInclude file " + name + " Cannot be read!");
+  return true;
+}
+
+}  // namespace
+
+std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line) {
+  return "[" + std::to_string(file) + "][" + std::to_string(line) + "]";
+}
+
+bool InsertIncludeFile(std::size_t at, const std::string& path) {
+  auto& s = State();
+  const std::uint32_t n = s.FileNumberCounter + 1u;
+  s.FileBuffer.clear();
+  if (!ReadFileLines(path, s.FileBuffer)) return false;
+  SetGaugeMaximum(static_cast<long>(s.FileBuffer.size()));
+
+  std::vector<std::string> block;
+  block.reserve(s.FileBuffer.size() + 2);
+  block.push_back(MarkerLine(n, 0, 'S', path));
+  for (std::uint32_t k = 0; k < s.FileBuffer.size(); ++k)
+    block.push_back(SourceLinePrefix(n, k) + TrimEnd(s.FileBuffer[k]));
+  block.push_back(MarkerLine(n, static_cast<std::uint32_t>(s.FileBuffer.size()), 'E', path));
+  s.SourceList.insert(s.SourceList.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+  SetGaugeProgress(static_cast<long>(s.FileBuffer.size()));
+  PumpMessages();
+  s.FileBuffer.clear();
+  s.FileNumberCounter = static_cast<std::uint8_t>(n);
+  return true;
+}
+
+int LoadSource() {
+  auto& s = State();
+  s.SourceList.clear();
+  s.FileBuffer.clear();
+  s.FileNumberCounter = 0;
+  s.LoaderMessage.clear();
+
+  const std::string scanning = "SCANNING " + platform::FileNameOf(s.SourcePath);
+  bool ok = ReadFileLines(s.SourcePath, s.FileBuffer);
+  if (!ok) s.LoaderMessage = "\tFile " + s.SourcePath + " cannot be read";
+  SetGaugeMaximum(static_cast<long>(s.FileBuffer.size()));
+  ShowPhase(scanning);
+
+  if (ok) {
+    s.SourceList.reserve(s.FileBuffer.size() + 2);
+    s.SourceList.push_back(MarkerLine(1, 0, 'S', s.SourcePath));
+    for (std::uint32_t k = 0; k < s.FileBuffer.size(); ++k)
+      s.SourceList.push_back(SourceLinePrefix(1, k) + TrimEnd(s.FileBuffer[k]));
+  }
+  s.FileBuffer.clear();
+  s.FileNumberCounter = 1;
+  // A Cancel given while the main file was read still counts.
+
+  std::vector<std::string> openFiles;
+  for (std::size_t i = 0; ok && i < s.SourceList.size(); ++i) {
+    if (s.CancelFlag) {
+      ok = Fail("\tCompilation Cancelled");
+      break;
+    }
+    if (!ScanLoaderLine(i, openFiles)) {
+      ok = false;
+      break;
+    }
+    ShowPhase(scanning);
+    SetGaugeMaximum(static_cast<long>(s.SourceList.size()));
+    SetGaugeProgress(static_cast<long>(i));
+    PumpMessages();
+  }
+
+  s.SourceList.push_back(MarkerLine(1, 0, 'E', s.SourcePath));
+  s.LineCount = static_cast<std::uint32_t>(s.SourceList.size());
+  return ok ? 1 : 0;
+}
+
+void CompileFileRef() {
+  auto& s = State();
+  auto& b = s.Statement;
+  std::string suffix = "_SOF";
+  bool start = true;
+  if (SkipBlanksPeekChar() == 'E') {
+    suffix = "_EOF";
+    start = false;
+  }
+  ++b.cursor;  // the S or E
+  SkipBlanksPeekChar();
+  std::string number(1, b.Current());
+  ++b.cursor;
+  if (std::isdigit(static_cast<unsigned char>(b.Current()))) {
+    number += b.Current();
+    ++b.cursor;
+  }
+  ++b.cursor;  // the comma
+
+  // The path as written; taken from the untrimmed copy, which long paths need.
+  const std::size_t marker = b.rawText.find(',');
+  std::string path = marker == std::string::npos ? std::string() : b.rawText.substr(marker + 1);
+  std::size_t lead = path.find_first_not_of(' ');
+  path = lead == std::string::npos ? std::string() : path.substr(lead);
+  path = path.substr(0, path.find_first_of("\r\n';"));
+  b.cursor = b.lineLength;
+
+  if (s.CompilePass == 1 && start) {
+    s.FileNames.Set(s.FileNumberCounter, path);
+    ++s.FileNumberCounter;
+  }
+  if (s.Declare.REMARKS) EmitLabelLine("F" + number + suffix + " equ $ ; " + platform::FileNameOf(path));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The source loader: the program and its INCLUDE files as one flat list of
+// lines (State().SourceList), each line prefixed "[file][line]", with
+// "FILE_REF S n,path" and "FILE_REF E n,path" markers around every file.
+#include <cstdint>
+#include <string>
+
+// Files the file-name table holds: the main source and 48 include files.
+inline constexpr std::uint32_t kMaxSourceFiles = 49;
+// Longest INCLUDE file name.
+inline constexpr std::size_t kMaxIncludeNameLength = 199;
+
+// Loads SourcePath with every INCLUDE expanded in place. Returns 1, or 0 with
+// LoaderMessage set. LineCount is the list's length either way.
+int LoadSource();
+
+// Inserts the file at path as the next file number at list position at.
+// Returns false when the file cannot be read.
+bool InsertIncludeFile(std::size_t at, const std::string& path);
+
+// The FILE_REF statement: fills the file-name table in pass 1 and writes the
+// file's start or end label while REMARKS is on.
+void CompileFileRef();
+
+// The prefix of a SourceList line: "[file][line]".
+std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line);

@@ -1,0 +1,121 @@
+#include "core/StartUp.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/AssemblerRun.h"
+#include "core/CompileDriver.h"
+#include "core/CompilerState.h"
+#include "core/Progress.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// One framed banner line: ";*", the text centred in 53 columns, "*".
+std::string FramedLine(const std::string& text) {
+  const std::size_t width = 53;
+  const std::size_t left = (width - text.size()) / 2;
+  return ";*" + std::string(left, ' ') + text + std::string(width - left - text.size(), ' ') + "*";
+}
+
+// The library sources the generated code may include; the first one missing
+// stops the run.
+constexpr const char* kLibrarySources[] = {"REG_LD14.INC", "REG_LD16.INC", "DV32_SRC.INC",
+                                           "FP_DISP.INC",  "FL14SC.INC",   "FL_SRC.INC",
+                                           "FL_TRIG.INC"};
+
+// The pre-checks; false after reporting the first that fails.
+bool PreChecksPass() {
+  auto& s = State();
+  if (s.SourcePath.empty()) {
+    ShowMessageBox("No BASIC File Loaded");
+    return false;
+  }
+  if (!platform::FileExists(s.SourcePath)) {
+    ShowMessageBox("File " + s.SourcePath + " cannot be found");
+    return false;
+  }
+  if (Upper(platform::ExtensionOf(s.SourcePath)) != ".BAS") {
+    ShowMessageBox("Incorrect file type for compiler");
+    std::printf("Incorrect file type for compiler\n");
+    std::fflush(stdout);
+    return false;
+  }
+  for (const char* name : kLibrarySources)
+    if (!CheckIncFile(name)) return false;
+  return true;
+}
+
+}  // namespace
+
+void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& compilerFolder) {
+  auto& s = State();
+  s.RelativePathFlag = false;
+  for (const auto& argument : arguments) {
+    if (argument.empty()) continue;
+    if (argument[0] != '-') {
+      s.SourcePath = argument;
+    } else if (argument.size() > 1 && (argument[1] == 'z' || argument[1] == 'Z')) {
+      s.RelativePathFlag = true;
+    }
+  }
+  if (s.RelativePathFlag) s.SourcePath = platform::CurrentFolder() + "/" + s.SourcePath;
+
+  s.CompilerFolder = compilerFolder;
+  s.DefaultsFolder = compilerFolder + "/INC/DEFAULTS/";
+  // The assembler runs in the INC folder: the files it reads and writes are
+  // named by absolute paths.
+  const std::string source = s.SourcePath.empty() ? s.SourcePath : platform::AbsolutePath(s.SourcePath);
+  s.ResultPath = platform::ChangeExtension(source, ".QMR");
+  s.AsmPath = platform::ChangeExtension(source, ".ASM");
+  s.LibraryPath = platform::ChangeExtension(source, ".QMZ");
+  // Paths of any length reach the assembler unchanged: no short names.
+  s.ShortPathFlag = false;
+  s.AssemblerSourcePath = s.AsmPath;
+  s.ShortSourceFolder = platform::FolderOf(source) + "/";
+}
+
+std::string MakeBanner() {
+  const std::string rule = ";" + std::string(55, '*');
+  std::string banner;
+  for (const std::string& line :
+       {rule, std::string(";*                 Code Produced by the                *"),
+        std::string(";*             TAVRIN+ Compiler. Version 2.1.4         *"),
+        FramedLine("Assembler source for gpasm"), FramedLine("Do not edit: compile the BASIC source"),
+        rule})
+    banner += line + "\n";
+  return banner;
+}
+
+bool CheckIncFile(const std::string& name) {
+  auto& s = State();
+  if (platform::FindFileNoCase(s.CompilerFolder + "/INC", name)) return true;
+  ShowMessageBox("Cannot find file '" + name +
+                 "'. \n\rMake sure it is present in the compiler's INC folder.");
+  ++s.ErrorCount;
+  return false;
+}
+
+int RunCompiler() {
+  auto& s = State();
+  s.Banner = MakeBanner();
+
+  // A result file left by an earlier run of this source must not pass for
+  // this run's.
+  if (!s.SourcePath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS")
+    platform::DeleteFile(s.ResultPath);
+
+  if (!PreChecksPass()) {
+    ShowTitle("ERROR!");
+    return 1;
+  }
+  const int compiled = CompileProgram();
+  if (compiled == 0) WriteAssemblerErrorResult();
+  EchoResultFile();
+  return compiled == 1 ? 0 : 1;
+}

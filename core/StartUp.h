@@ -1,0 +1,23 @@
+#pragma once
+// Start-up of the compiler: the command line, the file names derived from the
+// source path, the pre-checks, the compile and the echo of the result.
+#include <string>
+#include <vector>
+
+inline constexpr const char* kCompilerTitle = "TAVRIN+ Compiler Ver 2.1.4";
+
+// Reads the arguments (without the program name) into SourcePath and
+// RelativePathFlag and derives every file name; compilerFolder is the folder
+// of the executable.
+void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& compilerFolder);
+
+// The six-line comment banner of the .ASM and .QMZ.
+std::string MakeBanner();
+
+// True when name exists in the INC folder; otherwise reports it and counts an
+// error.
+bool CheckIncFile(const std::string& name);
+
+// Runs the pre-checks, the compile and the echo. Returns the process's exit
+// status: 0 when the program compiled and assembled, 1 otherwise.
+int RunCompiler();
