@@ -14,7 +14,7 @@
 #include "core/StatementCompilers.h"
 #include "core/Symbols.h"
 #include "declarations/DeviceDirectives.h"
-#include "core/PendingServices.h"
+#include "emit/Mnemonics.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/SourceLine.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"
-#include "emit/RamBank.h"
+#include "emit/Mnemonics.h"
 
 namespace {
 
@@ -41,19 +41,6 @@ bool IsInterruptHandlerLabel(const std::string& name) {
   return name == d.InterruptHandlerLabel;
 }
 
-// The label's explicit bank reset: both bank bits cleared whatever the
-// tracked bank, then the assembler's bank variable follows.
-void ExplicitBankReset() {
-  auto& s = State();
-  switch (s.Device.CORE) {
-    case CORE_16: EmitLine("\tMovlb 0"); break;
-    case CORE_12: EmitLine("\tBcf FSR,5"); EmitLine("\tBcf FSR,6"); break;
-    default: EmitLine("\tBcf STATUS,5"); EmitLine("\tBcf STATUS,6"); break;
-  }
-  s.Emit.BankCache = 0;
-  EmitLine("ram_bank = 0");
-}
-
 enum class BankHandling { None, Lazy, Explicit };
 
 // Writes the label line and the RAM bank reset its form asks for.
@@ -61,7 +48,7 @@ void PlaceLabel(const std::string& name, BankHandling handling) {
   EmitLine(name);
   if (IsInterruptHandlerLabel(name)) return;
   if (handling == BankHandling::Lazy) ResetRamBank();
-  if (handling == BankHandling::Explicit) ExplicitBankReset();
+  if (handling == BankHandling::Explicit) ForceResetRamBank();
 }
 
 // An EDATA label: a constant holding the EEPROM address of the data after it.

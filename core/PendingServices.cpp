@@ -9,14 +9,6 @@
 #include "core/PendingServices.h"
 #include "core/Scanner.h"
 
-// The ON DEBUG hook (instruction emitter): only ON DEBUG switches it on.
-void EmitOnDebugHook(const std::string& handlerLabel) {
-  ReportError(ERR_TEXT, "ON DEBUG hook to '" + handlerLabel + "' is not supported by this version of the compiler");
-}
-
-// A page-aware call (instruction emitter); written plainly until it lands.
-void EmitCall(const std::string& label) { EmitLine("\tCall " + label); }
-
 // RAM allocation (its own issue): until it lands, rows keep the addresses
 // their declarers gave them.
 bool AllocateRam() {

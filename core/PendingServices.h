@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-void EmitOnDebugHook(const std::string& handlerLabel);
-void EmitCall(const std::string& label);
 
 // RAM allocation: true when the system variables fit the first bank.
 bool AllocateRam();

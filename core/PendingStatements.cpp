@@ -34,9 +34,6 @@ void CompileSetBankStatement() { NotAvailable(); }
 void CompileReturn() { NotAvailable(); }
 void CompileDeclare(int) { NotAvailable(); }
 void CompileRemarks() { NotAvailable(); }
-void CompileEnableDirective() { NotAvailable(); }
-void CompileDisableDirective() { NotAvailable(); }
-void CompileLocalDirective() { NotAvailable(); }
 void CompileErrorDirective(std::uint32_t) { NotAvailable(); }
 void CompileIncludeDirective() { NotAvailable(); }
 void CompileIfDirective() { NotAvailable(); }

@@ -6,7 +6,7 @@
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
-#include "emit/RamBank.h"
+#include "emit/Mnemonics.h"
 
 namespace {
 
