@@ -8,6 +8,3 @@
 bool AllocateRam();
 // The variable definitions of the .ASM.
 void WriteVariableDefinitions();
-
-// The integer constant evaluator (expression compiler).
-std::uint32_t EvaluateConstantExpression();

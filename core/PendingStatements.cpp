@@ -34,23 +34,11 @@ void CompileSetBankStatement() { NotAvailable(); }
 void CompileReturn() { NotAvailable(); }
 void CompileDeclare(int) { NotAvailable(); }
 void CompileRemarks() { NotAvailable(); }
-void CompileErrorDirective(std::uint32_t) { NotAvailable(); }
-void CompileIncludeDirective() { NotAvailable(); }
-void CompileIfDirective() { NotAvailable(); }
-void CompileElseDirective() { NotAvailable(); }
-void CompileEndifDirective() { NotAvailable(); }
-void CompileDefineDirective() { NotAvailable(); }
-void CompileUndefineDirective() { NotAvailable(); }
-void CompileIfdefDirective() { NotAvailable(); }
-void CompileIfndefDirective() { NotAvailable(); }
-void CompileWhileDirective() { NotAvailable(); }
-void CompileEndwDirective() { NotAvailable(); }
 void CompileMacroParams() { NotAvailable(); }
 void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
 void InvokeMacro(int, const std::string&, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileDim() { NotAvailable(); }
 void CompileSymbol() { NotAvailable(); }
-void CompileDefine() { NotAvailable(); }
 void CompileData() { NotAvailable(); }
 void CompileLdata() { NotAvailable(); }
 void CompileCdataCore14() { NotAvailable(); }

@@ -6,7 +6,7 @@
 #include "core/Scanner.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"
-#include "core/PendingServices.h"
+#include "expressions/Interpreter.h"
 
 namespace {
 
