@@ -7,7 +7,8 @@
 #include "core/Dispatcher.h"
 #include "core/LibraryInterface.h"
 #include "core/LineLoop.h"
-#include "core/PendingServices.h"
+#include "core/RamAllocation.h"
+#include "core/VariableDefinitions.h"
 #include "core/PassReset.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
@@ -189,16 +190,6 @@ void RefuseLibrary(const std::string& message) {
   ++s.ErrorCount;
   s.WarningsIssued = false;
   s.AssemblerRan = 0;
-}
-
-void AddPositionFreeWarning(const std::string& text) {
-  auto& s = State();
-  if (s.Declare.WARNINGS) {
-    s.MessageList.push_back("\tWarning!\t*** " + text + " ***");
-    s.WarningsIssued = true;
-  } else {
-    s.WarningsIssued = false;
-  }
 }
 
 // Writes the library of the device's core; false when it is refused.

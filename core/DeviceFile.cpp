@@ -6,6 +6,7 @@
 #include "core/CompilerState.h"
 #include "core/Scanner.h"
 #include "core/Operands.h"
+#include "core/RamAllocation.h"
 #include "core/Symbols.h"
 #include "platform/Files.h"
 
@@ -216,11 +217,6 @@ bool ContextSaveNeeded() {
   return (s.Dispatch.InterruptsOn && s.Device.CORE != CORE_16) || s.Device.ONBOARD_USB == 1;
 }
 
-std::int32_t FirstRamAddress() {
-  const auto& d = State().Device;
-  return d.CORE == CORE_16 ? d.BANKA_START : d.BANK0_START;
-}
-
 }  // namespace
 
 std::string DeviceFilePath() {
@@ -315,7 +311,7 @@ void PlaceFixedSystemVariables() {
   auto& d = s.Device;
   const bool usb = d.ONBOARD_USB == 1;
   if (ContextSaveNeeded() && !s.Declare.ICD_REQ) {
-    FixedRows rows(FirstRamAddress());
+    FixedRows rows(static_cast<std::int32_t>(FirstRamAddress()));
     auto reserve = [&](const char* name) {
       rows.Add(name, SK_CONTEXT);
       --d.BANK0_END;
@@ -329,7 +325,7 @@ void PlaceFixedSystemVariables() {
       reserve("TEMP");
     }
   }
-  FixedRows rows(FirstRamAddress());
+  FixedRows rows(static_cast<std::int32_t>(FirstRamAddress()));
   if (d.CORE == CORE_12) {
     AddTrisShadows(rows);
     rows.AddAll(kSystem12, SK_SYSTEM_FIXED);
