@@ -32,11 +32,8 @@ void CompileMacroParameterStatement(const std::string&) { NotAvailable(); }
 void CompileResetBank() { NotAvailable(); }
 void CompileSetBankStatement() { NotAvailable(); }
 void CompileReturn() { NotAvailable(); }
-void CompileDeclare(int) { NotAvailable(); }
-void CompileRemarks() { NotAvailable(); }
 void CompileMacroParams() { NotAvailable(); }
 void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
-void InvokeMacro(int, const std::string&, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileDim() { NotAvailable(); }
 void CompileSymbol() { NotAvailable(); }
 void CompileData() { NotAvailable(); }
