@@ -28,10 +28,6 @@ void CompileBusPrimitive(std::int32_t) { NotAvailable(); }
 void CompileUsbinit() { NotAvailable(); }
 void CompileInlineMnemonic(const std::string&) { NotAvailable(); }
 void CompileDecrementJump(const std::string&) { NotAvailable(); }
-void CompileMacroParameterStatement(const std::string&) { NotAvailable(); }
-void CompileResetBank() { NotAvailable(); }
-void CompileSetBankStatement() { NotAvailable(); }
-void CompileReturn() { NotAvailable(); }
 void CompileMacroParams() { NotAvailable(); }
 void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
 void CompileDim() { NotAvailable(); }
