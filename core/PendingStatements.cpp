@@ -9,25 +9,10 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileOnInterrupt() { NotAvailable(); }
-void CompileOnLowInterrupt() { NotAvailable(); }
-void CompileOnSoftwareInterrupt() { NotAvailable(); }
-void CompileOnDebug() { NotAvailable(); }
-void CompileContext() { NotAvailable(); }
-void CompileEnableDisable(bool) { NotAvailable(); }
-void CompileResume() { NotAvailable(); }
-void CompileElse() { NotAvailable(); }
-void CompileEnd() { NotAvailable(); }
-void CompileStop() { NotAvailable(); }
-void CompileBreak(bool) { NotAvailable(); }
-void CompileLet() { NotAvailable(); }
-void CompilePortbPullups() { NotAvailable(); }
-void CompileAllDigital() { NotAvailable(); }
-void CompileExitDebug() { NotAvailable(); }
-void CompileBusPrimitive(std::int32_t) { NotAvailable(); }
-void CompileUsbinit() { NotAvailable(); }
-void CompileInlineMnemonic(const std::string&) { NotAvailable(); }
-void CompileDecrementJump(const std::string&) { NotAvailable(); }
+void CompileMacroParameterStatement(const std::string&) { NotAvailable(); }
+void CompileResetBank() { NotAvailable(); }
+void CompileSetBankStatement() { NotAvailable(); }
+void CompileReturn() { NotAvailable(); }
 void CompileMacroParams() { NotAvailable(); }
 void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
 void CompileDim() { NotAvailable(); }
@@ -40,8 +25,6 @@ void CompileEdata() { NotAvailable(); }
 void CompileRead() { NotAvailable(); }
 void CompileRestore() { NotAvailable(); }
 void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
-void CompilePush() { NotAvailable(); }
-void CompilePop() { NotAvailable(); }
 void CompileAssignment() { NotAvailable(); }
 void CompileRem() {}  // Comments compile to nothing.
 void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }

@@ -1,0 +1,279 @@
+#include "core/DispatcherStatements.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Dispatcher.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
+#include "core/StatementCompilers.h"
+#include "core/Symbols.h"
+#include "declarations/Declare.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+
+namespace {
+
+constexpr ErrorCode kErrNotOnCore12 = 11;
+constexpr ErrorCode kErrMissingValue = 15;
+constexpr ErrorCode kErrNoUsb = 24;
+constexpr ErrorCode kErrNoMssp = 25;
+constexpr ErrorCode kErrSlaveOnly = 82;
+constexpr ErrorCode kErrMisplaced = 83;
+
+StatementBuffer& Buffer() { return State().Statement; }
+std::uint8_t Core() { return State().Device.CORE; }
+
+std::string PeekedWord() {
+  PeekToken();
+  return Buffer().wordBuffer;
+}
+
+// A new "Pb@lb" label, placed here; END and STOP loop back to it.
+std::string PlaceLoopLabel() {
+  const std::string label = "Pb@lb" + std::to_string(State().Labelno.general++);
+  EmitLabelLine(label);
+  return label;
+}
+
+// "[=] value" of the switch statements: the value word, empty (after error
+// 15) when it is missing. The source-line label comes between the two.
+std::string SwitchValue() {
+  StatementBuffer& sb = Buffer();
+  if (SkipBlanksPeekChar() == '=') ++sb.cursor;
+  EmitSourceLineLabel();
+  ReadToken();
+  if (sb.wordBuffer.empty()) ReportErrorCode(kErrMissingValue);
+  return sb.wordBuffer;
+}
+
+bool IsOn(std::string_view v) { return v == "ON" || v == "TRUE" || v == "1"; }
+bool IsOff(std::string_view v) { return v == "OFF" || v == "FALSE" || v == "0"; }
+
+bool Exists(const std::string& name) { return FindVariable(false, name); }
+
+void LoadIfPresent(const char* name, const char* value) {
+  if (Exists(name)) LoadConstantToByte(value, name);
+}
+
+// The devices whose analogue switches ALL_DIGITAL sets by name.
+bool OneOf(const std::string& device, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names)
+    if (device == name) return true;
+  return false;
+}
+
+struct BusPrimitive {
+  std::int32_t token;
+  bool hardware;   // needs an MSSP module that can be master
+  bool prologue;
+  const char* routine;
+  RequestFlag flags[3];
+};
+
+using R = LibraryRequestFlags;
+const BusPrimitive kBusPrimitives[] = {
+    {118, false, true, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
+    {127, false, false, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
+    {119, false, false, "bus@stp", {&R::NeedBusout}},
+    {120, false, false, "bus@ack", {&R::NeedBusout}},
+    {123, true, true, "Hbus@strt", {&R::NeedHbusout, &R::NeedMsspInit}},
+    {124, true, false, "Hbus@restrt", {&R::NeedHbus_restrt, &R::NeedHbusout, &R::NeedMsspInit}},
+    {125, true, false, "Hbus@stp", {&R::NeedHbusout, &R::NeedMsspInit}},
+    {126, true, false, "Hbus@ack", {&R::NeedHbusout, &R::NeedMsspInit}},
+};
+
+}  // namespace
+
+void CompileEnableDisable(bool enable) {
+  DispatchState& d = State().Dispatch;
+  EmitSourceLineLabel();
+  const std::string word = PeekedWord();
+  if (!word.empty() && word != "DEBUG" && word != "INTERRUPT" && word != "INTERRUPTS") {
+    ReportLateError(enable ? "Unknown ENABLE request" : "Unknown DISABLE request");
+    return;
+  }
+  if (word == "DEBUG") {
+    d.DebugHookActive = enable;
+    if (!d.OnDebugDeclared) {
+      ReportLateError("ON DEBUG directive not issued in the BASIC program");
+      d.DebugHookActive = false;
+    }
+    return;
+  }
+  if (!d.SoftwareInterruptDeclared) return;
+  d.InterruptPollActive = enable;
+  if (Core() == CORE_12) {
+    ReportError(kErrNotOnCore12, "Interrupts");
+    d.InterruptPollActive = false;
+  }
+}
+
+void CompileResume() {
+  DispatchState& d = State().Dispatch;
+  if (!d.SoftwareInterruptDeclared) return;
+  if (Core() == CORE_12) {
+    ReportError(kErrNotOnCore12, "Interrupts");
+    d.InterruptPollActive = false;
+    return;
+  }
+  EmitSourceLineLabel();
+  ResetRamBank();
+  EmitRetfie();
+}
+
+void CompileElse() {
+  if (PeekedWord() != "IF") return;
+  ReadToken();
+  Buffer().statementKeyword = "ELSEIF";
+}
+
+void CompileEnd() {
+  StatementBuffer& sb = Buffer();
+  EmitSourceLineLabel();
+  const std::string next = PeekedWord();
+  if (next == "IF" || next == "SELECT") {
+    ReadToken();
+    sb.statementKeyword = next == "IF" ? "ENDIF" : "ENDSELECT";
+    return;
+  }
+  const std::string label = PlaceLoopLabel();
+  EmitStatementPrologue();
+  EmitClrwdt();
+  EmitLine("\tSleep");
+  EmitJump(label);
+}
+
+void CompileStop() {
+  CheckEndOfStatement();
+  EmitSourceLineLabel();
+  const std::string label = PlaceLoopLabel();
+  EmitClrwdt();
+  EmitStatementPrologue();
+  EmitJump(label);
+}
+
+void CompileBreak(bool shortBranch) {
+  const std::string& exit = State().Dispatch.ExitLabel;
+  if (exit.empty()) {
+    ReportError(kErrMisplaced, shortBranch ? "SBREAK" : "BREAK");
+    return;
+  }
+  EmitSourceLineLabel();
+  if (shortBranch && Core() == CORE_16) EmitBra(exit);
+  else EmitJump(exit);
+}
+
+void CompileLet() {
+  StatementBuffer& sb = Buffer();
+  EmitSourceLineLabel();
+  ReadToken();
+  sb.statementKeyword = sb.wordBuffer;
+  SkipBlanksPeekChar();
+  EmitStatementPrologue();
+  CompileAssignment();
+}
+
+void CompilePortbPullups() {
+  const std::string value = SwitchValue();
+  if (value.empty()) return;
+  const bool on = IsOn(value);
+  if (!on && !IsOff(value)) return;
+  if (on) EmitStatementPrologue();
+  // The pull-ups are enabled by a clear bit.
+  switch (Core()) {
+    case CORE_12:
+      if (State().Device.portCount == 1) {
+        LoadConstantToBit(on ? "0" : "1", "OPTION_REG", 6);
+      } else {
+        ReportWarning(ERR_TEXT, "No internal pullup resistors on this device. Command will be ignored");
+      }
+      break;
+    case CORE_16: on ? EmitBcf("INTCON2", 7) : EmitBsf("INTCON2", 7); break;
+    default: on ? EmitBcf("OPTION_REG", 7) : EmitBsf("OPTION_REG", 7); break;
+  }
+}
+
+void CompileAllDigital() {
+  constexpr char kNoAnalogue[] = "No analogue ports on this device. ALL_DIGITAL Command ignored";
+  if (Core() == CORE_12) {
+    ReportWarning(ERR_TEXT, kNoAnalogue);
+    return;
+  }
+  const std::string value = SwitchValue();
+  if (value.empty()) return;
+  EmitStatementPrologue();
+  const bool on = ParseSwitchValue(value) == 1;
+  const std::string& device = State().DeviceName;
+  if (OneOf(device, {"12F675", "12F629", "12F683", "16F630", "16F676"})) {
+    LoadIfPresent("ANSEL", on ? "0" : "255");
+    LoadIfPresent("CMCON", on ? "7" : "0");
+    LoadIfPresent("CMCON0", on ? "7" : "0");
+    return;
+  }
+  if (OneOf(device, {"18F1220", "18F1320", "18F2220", "18F2320"})) {
+    LoadIfPresent("ADCON1", on ? "255" : "0");
+    return;
+  }
+  const char* target = Exists("ADCON1") ? "ADCON1" : Exists("CMCON") ? "CMCON" : nullptr;
+  if (target == nullptr) {
+    ReportWarning(ERR_TEXT, kNoAnalogue);
+    return;
+  }
+  if (!on) {
+    LoadConstantToByte("0", target);
+    return;
+  }
+  LoadIfPresent("ANSEL", "0");
+  LoadConstantToByte(State().Device.ONBOARD_ADC > 8 ? "15" : "7", target);
+}
+
+void CompileExitDebug() {
+  CheckEndOfStatement();
+  if (Core() == CORE_12) {
+    ReportError(kErrNotOnCore12, "EXIT_DEBUG");
+    return;
+  }
+  if (!Exists("DBG#ADDR")) return;
+  EmitSourceLineLabel();
+  MoveByteToByte("DBG#ADDRH", "PCLATH");
+  MoveByteToByte("DBG#ADDR", "PCL");
+}
+
+void CompileBusPrimitive(std::int32_t token) {
+  CompilerState& st = State();
+  CheckEndOfStatement();
+  for (const BusPrimitive& p : kBusPrimitives) {
+    if (p.token != token) continue;
+    if (p.hardware && st.Device.MSSP_TYPE <= 1) {
+      ReportErrorCode(st.Device.MSSP_TYPE == 0 ? kErrNoMssp : kErrSlaveOnly);
+      return;
+    }
+    for (RequestFlag flag : p.flags)
+      if (flag) st.Requests.*flag = true;
+    EmitSourceLineLabel();
+    if (p.prologue) EmitStatementPrologue();
+    EmitCall(p.routine);
+    return;
+  }
+}
+
+void CompileUsbinit() {
+  const CompilerState& st = State();
+  if (st.Device.ONBOARD_USB != 1) {
+    ReportErrorCode(kErrNoUsb);
+    return;
+  }
+  if (!st.Declare.declared.USB_DESCRIPTOR) {
+    ReportError(ERR_FREE_TEXT, "USB DECRIPTOR FILE has not been specified");
+    return;
+  }
+  if (!st.Declare.declared.USB_CLASS_FILE)
+    ReportWarning(ERR_FREE_TEXT, "Defaulting to HIDCLASS.ASM for USB CLASS File");
+  EmitDebugHook();
+  EmitSourceLineLabel();
+  // The USB initialisation code comes with the USB statements.
+  ReportStatementNotAvailable("USBINIT");
+}

@@ -1,0 +1,461 @@
+// Inline mnemonics: the table of the regular ones, the words with forms of
+// their own, and the decrement-and-jump family.
+#include "core/InlineMnemonics.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "emit/Mnemonics.h"
+#include "operators/Integer_addition.h"
+#include "operators/Integer_subtraction.h"
+
+void CompileCall(int call);  // CALL and SCALL
+
+namespace {
+
+constexpr ErrorCode kErrNotOnCore12 = 11;
+constexpr ErrorCode kErrMissingValue = 15;
+constexpr ErrorCode kErrOnly16Bit = 16;
+constexpr ErrorCode kErrMissing = 17;
+constexpr ErrorCode kWarnTwoPart = 30;
+constexpr ErrorCode kWarnMultiInstruction = 31;
+constexpr ErrorCode kErrByteOnly = 76;
+
+StatementBuffer& Buffer() { return State().Statement; }
+std::uint8_t Core() { return State().Device.CORE; }
+bool Core16() { return Core() == CORE_16; }
+
+// How a regular mnemonic reads its operand and what it writes.
+enum class Shape : std::uint8_t {
+  RegisterWithDestination,  // register, then ",W" or ",F"
+  Register,                 // register; the line ends in the row's suffix
+  Bit,                      // register,bit
+  Literal,                  // literal through the row's emitter
+  Line,                     // no operand: the row's line
+};
+
+// On which cores a mnemonic is taken.
+enum class Cores : std::uint8_t {
+  All,
+  Only16Early,  // 16-bit core only, refused before the operand is read
+  Only16Late,   // 16-bit core only, refused after the operand is read
+  Not12Early,   // not on the 12-bit core (error 11), refused before the operand
+};
+
+struct Mnemonic {
+  std::string_view word;
+  Shape shape;
+  Cores cores;
+  const char* text;    // mnemonic as written; the whole line for Shape::Line
+  const char* text16;  // on the 16-bit core, when it differs
+  const char* suffix = "";                            // Shape::Register
+  void (*literal)(const std::string&) = nullptr;      // Shape::Literal
+};
+
+using S = Shape;
+using C = Cores;
+
+constexpr Mnemonic kMnemonics[] = {
+    {"ANDWF", S::RegisterWithDestination, C::All, "Andwf", nullptr},
+    {"ADDWF", S::RegisterWithDestination, C::All, "Addwf", nullptr},
+    {"COMF", S::RegisterWithDestination, C::All, "Comf", nullptr},
+    {"DECF", S::RegisterWithDestination, C::All, "Decf", nullptr},
+    {"DECFSZ", S::RegisterWithDestination, C::All, "Decfsz", nullptr},
+    {"INCF", S::RegisterWithDestination, C::All, "Incf", nullptr},
+    {"INCFSZ", S::RegisterWithDestination, C::All, "Incfsz", nullptr},
+    {"IORWF", S::RegisterWithDestination, C::All, "Iorwf", nullptr},
+    {"MOVF", S::RegisterWithDestination, C::All, "Movf", nullptr},
+    {"RLF", S::RegisterWithDestination, C::All, "Rlf", nullptr},
+    {"RRF", S::RegisterWithDestination, C::All, "Rrf", nullptr},
+    {"SUBWF", S::RegisterWithDestination, C::All, "Subwf", nullptr},
+    {"SWAPF", S::RegisterWithDestination, C::All, "Swapf", nullptr},
+    {"XORWF", S::RegisterWithDestination, C::All, "Xorwf", nullptr},
+    {"INFSNZ", S::RegisterWithDestination, C::Only16Early, "Infsnz", nullptr},
+    {"DCFSNZ", S::RegisterWithDestination, C::Only16Early, "Dcfsnz", nullptr},
+    {"RLNCF", S::RegisterWithDestination, C::Only16Early, "Rlncf", nullptr},
+    {"RRNCF", S::RegisterWithDestination, C::Only16Early, "Rrncf", nullptr},
+    {"ADDWFC", S::RegisterWithDestination, C::Only16Early, "Addwfc", nullptr},
+    {"SUBFWB", S::RegisterWithDestination, C::Only16Early, "Subfwb", nullptr},
+    {"SUBWFB", S::RegisterWithDestination, C::Only16Early, "Subwfb", nullptr},
+    {"RLCF", S::RegisterWithDestination, C::All, "Rlf", "Rlcf"},
+    {"RRCF", S::RegisterWithDestination, C::All, "Rrf", "Rrcf"},
+    {"CLRF", S::Register, C::All, "Clrf", nullptr},
+    {"MOVWF", S::Register, C::All, "Movwf", nullptr},
+    {"MOVFW", S::Register, C::All, "Movf", nullptr, ",W"},
+    {"TSTF", S::Register, C::All, "Movf", nullptr, ",F"},
+    {"TSTFSZ", S::Register, C::Only16Late, "Tstfsz", nullptr},
+    {"MULWF", S::Register, C::Only16Late, "Mulwf", nullptr},
+    {"MOVLB", S::Register, C::Only16Late, "Movlb", nullptr},
+    {"CPFSEQ", S::Register, C::Only16Late, "Cpfseq", nullptr},
+    {"CPFSLT", S::Register, C::Only16Late, "Cpfslt", nullptr},
+    {"CPFSGT", S::Register, C::Only16Late, "Cpfsgt", nullptr},
+    {"BCF", S::Bit, C::All, "Bcf", nullptr},
+    {"BSF", S::Bit, C::All, "Bsf", nullptr},
+    {"BTFSC", S::Bit, C::All, "Btfsc", nullptr},
+    {"BTFSS", S::Bit, C::All, "Btfss", nullptr},
+    {"BTG", S::Bit, C::Only16Late, "Btg", nullptr},
+    {"ANDLW", S::Literal, C::All, nullptr, nullptr, "", EmitAndlw},
+    {"IORLW", S::Literal, C::All, nullptr, nullptr, "", EmitIorlw},
+    {"XORLW", S::Literal, C::All, nullptr, nullptr, "", EmitXorlw},
+    {"MOVLW", S::Literal, C::All, nullptr, nullptr, "", EmitMovlw},
+    {"RETLW", S::Literal, C::All, nullptr, nullptr, "", EmitRetlw},
+    {"ADDLW", S::Literal, C::Not12Early, nullptr, nullptr, "", EmitAddlw},
+    {"SUBLW", S::Literal, C::Not12Early, nullptr, nullptr, "", EmitSublw},
+    {"MULLW", S::Literal, C::Only16Late, nullptr, nullptr, "", EmitMullw},
+    {"RET", S::Line, C::All, "\tReturn", nullptr},
+    {"DAW", S::Line, C::Only16Early, "\tDaw", nullptr},
+    {"RESET", S::Line, C::Only16Early, "\tReset", nullptr},
+    {"CLRC", S::Line, C::All, "\tBcf STATUS,C", nullptr},
+    {"CLRDC", S::Line, C::All, "\tBcf STATUS,1", nullptr},
+    {"CLRZ", S::Line, C::All, "\tBcf STATUS,Z", nullptr},
+    {"SETC", S::Line, C::All, "\tBsf STATUS,C", nullptr},
+    {"SETDC", S::Line, C::All, "\tBsf STATUS,1", nullptr},
+    {"SETZ", S::Line, C::All, "\tBsf STATUS,Z", nullptr},
+    {"SKPC", S::Line, C::All, "\tBtfss STATUS,C", nullptr},
+    {"SKPDC", S::Line, C::All, "\tBtfss STATUS,1", nullptr},
+    {"SKPZ", S::Line, C::All, "\tBtfss STATUS,Z", nullptr},
+    {"SKPNC", S::Line, C::All, "\tBtfsc STATUS,C", nullptr},
+    {"SKPNDC", S::Line, C::All, "\tBtfsc STATUS,1", nullptr},
+    {"SKPNZ", S::Line, C::All, "\tBtfsc STATUS,Z", nullptr},
+};
+
+// Refuses a 16-bit-only word off the 16-bit core (error 16); true when
+// refused.
+bool RefusedOff16(const std::string& word) {
+  if (Core16()) return false;
+  ReportError(kErrOnly16Bit, word);
+  return true;
+}
+
+bool RefusedOn12(const std::string& word) {
+  if (Core() != CORE_12) return false;
+  ReportError(kErrNotOnCore12, word);
+  return true;
+}
+
+// ",W" when the next character is W or 0, else ",F"; the character is taken.
+std::string DestinationLetter() {
+  StatementBuffer& sb = Buffer();
+  const char c = SkipBlanksPeekChar();
+  if (sb.InsideLine()) ++sb.cursor;
+  return c == 'W' || c == '0' ? ",W" : ",F";
+}
+
+void CompileRegular(const std::string& word, const Mnemonic& m) {
+  if (m.cores == C::Only16Early && RefusedOff16(word)) return;
+  if (m.cores == C::Not12Early && RefusedOn12(word)) return;
+  const char* text = Core16() && m.text16 ? m.text16 : m.text;
+  if (m.shape == S::Line) {
+    EmitLine(text);
+    return;
+  }
+  const int kind = m.shape == S::Literal ? kLiteralOperand
+                   : m.shape == S::Bit   ? kBitOperand
+                                         : kRegisterOperand;
+  CompileMnemonicOperand(kind);
+  const std::string operand = Buffer().wordBuffer;
+  if (m.cores == C::Only16Late && RefusedOff16(word)) return;
+  switch (m.shape) {
+    case S::Literal: m.literal(operand); break;
+    case S::RegisterWithDestination:
+      EmitLine("\t" + std::string(text) + " " + operand + DestinationLetter());
+      break;
+    default: EmitLine("\t" + std::string(text) + " " + operand + m.suffix); break;
+  }
+}
+
+// The rest of the statement, upper-cased, blanks dropped (TBLRD * + -> *+).
+std::string UpperRestWithoutBlanks() {
+  StatementBuffer& sb = Buffer();
+  std::string text;
+  while (sb.InsideLine() && !IsStatementEnd(sb.Current())) {
+    const char c = sb.Upper(sb.cursor++);
+    if (c != ' ' && c != '\t') text += c;
+  }
+  return text;
+}
+
+std::string RawRest() {
+  ReadRestOfStatement();
+  return Buffer().wordBuffer;
+}
+
+std::string PeekedWord() {
+  PeekToken();
+  return Buffer().wordBuffer;
+}
+
+// JUMP: a Goto of the rest of the statement as it stands, upper-cased; no
+// bank reset, no page macro, no check that the label exists.
+void CompileJumpStatement() {
+  StatementBuffer& sb = Buffer();
+  SkipBlanksPeekChar();
+  std::string label;
+  while (sb.InsideLine() && !IsStatementEnd(sb.Current())) label += sb.Upper(sb.cursor++);
+  if (label.empty()) {
+    ReportErrorCode(ERR_SYNTAX);
+    return;
+  }
+  EmitGoto(label);
+}
+
+// BC, BNC, BZ, BNZ, BDC, BNDC: a branch on the 16-bit core, a flag test and a
+// Goto elsewhere.
+void CompileFlagBranch(const std::string& word, const char* test) {
+  if (Core16()) {
+    std::string mnemonic = word;
+    for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
+    EmitLine("\t" + mnemonic + " " + RawRest());
+    return;
+  }
+  ReportWarning(kWarnTwoPart, word);
+  EmitLine(test);
+  CompileJumpStatement();
+}
+
+void CompileRetfie(const std::string& word) {
+  if (RefusedOn12(word)) return;
+  if (Core16()) {
+    const std::string next = PeekedWord();
+    if (next == "FAST" || next == "1") {
+      EmitLine("\tRetfie 1");
+      return;
+    }
+  }
+  EmitRetfie();
+}
+
+void CompileSetf() {
+  CompileMnemonicOperand(kRegisterOperand);
+  const std::string x = Buffer().wordBuffer;
+  if (Core16()) {
+    EmitLine("\tSetf " + x);
+    return;
+  }
+  ReportWarning(kWarnTwoPart, "SETF");
+  EmitLine("\tClrf " + x);
+  EmitLine("\tDecf " + x + ",F");
+}
+
+// A token read with dots and resolved with report: its assembler text, empty
+// (after error 15) when there is none.
+bool ReadResolvedName(std::string& token, std::string& text) {
+  ReadTokenWithDots();
+  token = Buffer().wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(kErrMissingValue);
+    return false;
+  }
+  State().Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  text = State().Resolved.text;
+  return true;
+}
+
+void CompileLfsr(const std::string& word) {
+  if (RefusedOff16(word)) return;
+  if (!State().Device.lfsrCapable) {
+    ReportError(ERR_TEXT, "LFSR mnemonic not supported on this device");
+    return;
+  }
+  ReadToken();
+  const std::string number = Buffer().wordBuffer;
+  if (number.empty()) {
+    ReportErrorCode(kErrMissingValue);
+    return;
+  }
+  ResolveOperand(true, number);
+  const std::string n = State().Resolved.text;
+  if (!ExpectComma()) return;
+  CompileMnemonicOperand(kLiteralOperand);
+  EmitLine("\tLfsr " + n + "," + Buffer().wordBuffer);
+}
+
+void CompileMovff() {
+  std::string token, source, destination;
+  if (!ReadResolvedName(token, source)) return;
+  if (!ExpectComma()) return;
+  ReadTokenWithDots();
+  token = Buffer().wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(kErrMissingValue);
+    return;
+  }
+  if (token == "PCL" || token == "TOSL" || token == "TOSH" || token == "TOSU") {
+    ReportError(ERR_TEXT, "PCL, TOSL, TOSH, or TOSU cannot be a destination of MOVFF");
+    return;
+  }
+  State().Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  destination = State().Resolved.text;
+  if (Core16()) {
+    EmitLine("\tMovff " + source + "," + destination);
+    return;
+  }
+  ReportWarning(kWarnTwoPart, "MOVFF will effect WREG, and");
+  EmitLine("\tMovfw " + source);
+  EmitLine("\tMovwf " + destination);
+}
+
+// The words with forms of their own.
+bool CompileSpecial(const std::string& word) {
+  struct FlagTest {
+    std::string_view word;
+    const char* test;
+  };
+  static constexpr FlagTest kFlagBranches[] = {
+      {"BC", "\tBtfsc STATUS,C"},  {"BNC", "\tBtfss STATUS,C"}, {"BZ", "\tBtfsc STATUS,Z"},
+      {"BNZ", "\tBtfss STATUS,Z"}, {"BDC", "\tBtfsc STATUS,1"}, {"BNDC", "\tBtfss STATUS,1"},
+  };
+  for (const FlagTest& b : kFlagBranches)
+    if (word == b.word) {
+      CompileFlagBranch(word, b.test);
+      return true;
+    }
+
+  if (word == "CLRW") EmitClrw();
+  else if (word == "CLRWDT") EmitClrwdt();
+  else if (word == "NOP") EmitNop();
+  else if (word == "OPTION") EmitOption();
+  else if (word == "RETFIE") CompileRetfie(word);
+  else if (word == "SKIP") Core16() ? EmitLine("\tBra $ + 4") : EmitGoto("$ + 2");
+  else if (word == "SETF") CompileSetf();
+  else if (word == "TRIS") EmitTris(PeekedWord());
+  else if (word == "LGOTO") EmitJump(PeekedWord());
+  else if (word == "LJUMP") EmitCall(PeekedWord());
+  else if (word == "RCALL") {
+    const std::string rest = RawRest();
+    if (Core16()) {
+      EmitLine("\tRcall " + rest);
+    } else {
+      ReportWarning(ERR_TEXT, "RCALL only for use with 16-bit core devices. Using standard CALL instead");
+      EmitLine("\tCall " + rest);
+    }
+  } else if (word == "BRA") EmitLine((Core16() ? "\tBra " : "\tGoto ") + RawRest());
+  else if (word == "BN" || word == "BNN" || word == "BOV" || word == "BNOV") {
+    if (RefusedOff16(word)) return true;
+    std::string mnemonic = word;
+    for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
+    EmitLine("\t" + mnemonic + " " + RawRest());
+  } else if (word == "TBLRD" || word == "TBLWT") {
+    if (RefusedOff16(word)) return true;
+    EmitLine((word == "TBLRD" ? "\tTblrd " : "\tTblwt ") + UpperRestWithoutBlanks());
+  } else if (word == "JUMP") CompileJumpStatement();
+  else if (word == "SCALL") CompileCall(0);
+  else if (word == "PUSH") { if (!RefusedOff16(word)) CompilePush(); }
+  else if (word == "POP") { if (!RefusedOff16(word)) CompilePop(); }
+  else if (word == "LFSR") CompileLfsr(word);
+  else if (word == "MOVFF") CompileMovff();
+  else return false;
+  return true;
+}
+
+void CompileStackWord(const char* line, const char* refusal) {
+  EmitSourceLineLabel();
+  if (!PeekedWord().empty()) {
+    ReportError(93, refusal);
+  } else {
+    EmitLine(line);
+  }
+  CheckEndOfStatement();
+}
+
+}  // namespace
+
+void CompileInlineMnemonic(const std::string& word) {
+  EmitSourceLineLabel();
+  for (const Mnemonic& m : kMnemonics)
+    if (word == m.word) {
+      CompileRegular(word, m);
+      return;
+    }
+  CompileSpecial(word);
+}
+
+void CompilePush() { CompileStackWord("\tPush", "VARIABLE PUSHING"); }
+void CompilePop() { CompileStackWord("\tPop", "PARAMETER POPPING"); }
+
+// ------------------------------------------------------ decrement and jump
+
+namespace {
+
+struct CountJump {
+  std::string_view word;
+  bool increment;
+  bool early;         // the arithmetic comes before the comma and the label
+  int flagBit;        // STATUS bit tested: 2 (Z) or 0 (C)
+  int jumpIfSet;      // jump when the bit is set (1) or clear (0)
+  bool skipForm;      // one-page form: Decfsz/Incfsz and a Goto
+};
+
+constexpr CountJump kCountJumps[] = {
+    {"DJNZ", false, false, 2, 0, true}, {"IJNZ", true, false, 2, 0, true},
+    {"DJZ", false, true, 2, 1, false},  {"IJZ", true, true, 2, 1, false},
+    {"DJNC", false, true, 0, 0, false}, {"IJNC", true, true, 0, 0, false},
+    {"DJC", false, true, 0, 1, false},  {"IJC", true, true, 0, 1, false},
+};
+
+// The variable changed by one in place: Incf/Decf for the zero-flag forms,
+// an Addwf/Subwf of 1 for the carry forms.
+void StepInPlace(const CountJump& j, const std::string& v) {
+  if (j.flagBit == 2) {
+    j.increment ? Add_BCB(v, "1", v) : Sub_BCB(v, "1", v);
+    return;
+  }
+  EmitMovlw("1");
+  j.increment ? EmitAddwf(v, 1) : EmitSubwf(v, 1);
+}
+
+// The skip form jumps without returning the bank to 0, so it is taken only
+// where the variable needs no bank other than 0 (labels are entered in bank 0)
+// and the device has one code page (or a 16-bit core, where the page macro is
+// one skippable Goto).
+bool UsesSkipForm(const std::string& v) {
+  if (!Core16() && State().Device.PIC_PAGES > 1) return false;
+  SelectRamBank(v);
+  return State().Emit.BankCache == 0;
+}
+
+}  // namespace
+
+void CompileDecrementJump(const std::string& word) {
+  const CountJump* j = nullptr;
+  for (const CountJump& row : kCountJumps)
+    if (word == row.word) j = &row;
+  if (j == nullptr) return;
+  StatementBuffer& sb = Buffer();
+
+  EmitSourceLineLabel();
+  std::string token, v;
+  if (!ReadResolvedName(token, v)) return;
+  if (State().Resolved.type != TC_BYTE) {
+    ReportError(kErrByteOnly, word);
+    return;
+  }
+  if (j->early) StepInPlace(*j, v);
+
+  if (!ExpectComma()) return;
+  ReadToken();
+  const std::string label = sb.wordBuffer;
+  if (label.empty()) {
+    ReportError(kErrMissing, "LABEL");
+    return;
+  }
+  if (FindLabel(true, label) != 1) return;
+  ReportWarning(kWarnMultiInstruction, word);
+
+  if (j->skipForm && UsesSkipForm(v)) {
+    j->increment ? EmitIncfsz(v, 1) : EmitDecfsz(v, 1);
+    if (Core16()) EmitLine("\tF@Jump " + label);
+    else EmitGoto(label);
+    return;
+  }
+  if (!j->early) StepInPlace(*j, v);
+  EmitBitTestJump(j->jumpIfSet, "STATUS", j->flagBit, label);
+}

@@ -1,0 +1,183 @@
+// The operand reader of the inline mnemonics.
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/InlineMnemonics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "expressions/Interpreter.h"
+
+namespace {
+
+constexpr ErrorCode kErrQuoted = 47;
+
+StatementBuffer& Buffer() { return State().Statement; }
+
+// A parenthesised operand, as written: for a literal the rest of the
+// statement; for a register only up to the matching ")", so that a destination
+// after it is still read as one.
+std::string ParenthesisedText(bool wholeRest) {
+  StatementBuffer& sb = Buffer();
+  if (wholeRest) {
+    ReadRestOfStatement();
+    return sb.wordBuffer;
+  }
+  std::string text;
+  int depth = 0;
+  while (sb.InsideLine() && !IsStatementEnd(sb.Written(sb.cursor))) {
+    const char c = sb.Written(sb.cursor++);
+    text += c;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) break;
+  }
+  return text;
+}
+
+void SkipToStatementEnd() {
+  StatementBuffer& sb = Buffer();
+  while (sb.InsideLine() && !IsStatementEnd(sb.Current())) ++sb.cursor;
+}
+
+// The name resolves to a label (labels are known from pass 2 on).
+bool PeekedLabel() {
+  StatementBuffer& sb = Buffer();
+  PeekToken();
+  if (sb.wordBuffer.empty()) return false;
+  State().Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, sb.wordBuffer);
+  return State().Resolved.type == TC_LABEL;
+}
+
+// The folded value of the constant expression at the cursor.
+std::string FoldedExpression() {
+  StatementBuffer& sb = Buffer();
+  const std::uint32_t value = EvaluateConstantExpression();
+  if (sb.cursor > 0) --sb.cursor;  // the evaluator reads one character ahead
+  return ConstantText(value);
+}
+
+std::string LiteralOperand() {
+  StatementBuffer& sb = Buffer();
+  if (SkipBlanksPeekChar() == '(') return ParenthesisedText(true);
+  std::string sign;
+  const std::uint32_t signAt = sb.cursor;
+  if (sb.Current() == '+' || sb.Current() == '-') {
+    sign = std::string(1, sb.Current());
+    ++sb.cursor;
+  }
+  std::string prefix;
+  PeekToken();
+  if (sb.wordBuffer == "HIGH" || sb.wordBuffer == "LOW") {
+    prefix = sb.wordBuffer + " ";
+    ReadToken();
+  }
+  std::string value;
+  if (PeekedLabel()) {
+    ReadToken();
+    value = sb.wordBuffer;
+  } else if (sign == "-" && prefix.empty()) {
+    // The minus belongs to the first operand, not to the whole expression:
+    // -1 + 3 is 2.
+    sb.cursor = signAt;
+    sign.clear();
+    value = FoldedExpression();
+  } else {
+    value = FoldedExpression();
+  }
+  SkipToStatementEnd();
+  return sign + prefix + value;
+}
+
+void ArrayReminder() { ReportReminder(ERR_TEXT, "The Array's address will be operated on"); }
+
+// The register part of a register or bit operand, by the resolved type; false
+// after an error.
+bool RegisterText(const std::string& token, std::string& text) {
+  const ResolvedOperand& r = State().Resolved;
+  switch (r.type) {
+    case TC_QUOTED: ReportErrorCode(kErrQuoted); return false;
+    case TC_BYTE_ARRAY:
+    case TC_WORD_ARRAY: ArrayReminder(); text = r.text; return true;
+    case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_CONST:
+      text = r.text;
+      return true;
+    default: text = token; return true;
+  }
+}
+
+std::string RegisterOperand() {
+  StatementBuffer& sb = Buffer();
+  std::string text;
+  if (SkipBlanksPeekChar() == '(') {
+    text = ParenthesisedText(false);
+  } else {
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    State().Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    if (State().Resolved.type == TC_BIT) {
+      ReportError(ERR_TEXT, "BIT type variables are not compatible with this mnemonic");
+      return {};
+    }
+    if (!RegisterText(token, text)) return {};
+  }
+  if (SkipBlanksPeekChar() == ',') ++sb.cursor;
+  return text;
+}
+
+// The bit part of a register,bit operand; false after an error.
+bool BitText(std::string& bit) {
+  StatementBuffer& sb = Buffer();
+  ReadToken();
+  const std::string token = sb.wordBuffer;
+  if (!token.empty() && (IsValueStart(token[0]) || sb.lastWasQuoted)) {
+    bit = std::to_string(ParseConstantValue(token) & 255u);
+    return true;
+  }
+  if (token == "C" || token == "Z" || token == "DC" || token == "OV") {
+    bit = token;
+    return true;
+  }
+  std::string name = token;
+  if (FindVariable(false, name)) {
+    if (State().Resolved.type != TC_CONST) {
+      ReportError(ERR_TEXT, "Cannot assign a variable as a BIT");
+      return false;
+    }
+    bit = State().Resolved.text;
+    return true;
+  }
+  bit = token;  // a bit name of the device's include file (RP0 ...)
+  return true;
+}
+
+std::string BitOperand() {
+  StatementBuffer& sb = Buffer();
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  State().Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand& r = State().Resolved;
+  if (r.type == TC_BIT) return r.text + "," + std::to_string(r.size);
+  std::string reg;
+  if (!RegisterText(token, reg)) return {};
+  if (!ExpectComma()) return {};
+  std::string bit;
+  if (!BitText(bit)) return {};
+  return reg + "," + bit;
+}
+
+}  // namespace
+
+void CompileMnemonicOperand(int kind) {
+  std::string text;
+  switch (kind) {
+    case kLiteralOperand: text = LiteralOperand(); break;
+    case kRegisterOperand: text = RegisterOperand(); break;
+    default: text = BitOperand(); break;
+  }
+  Buffer().wordBuffer = text;
+}

@@ -1,0 +1,207 @@
+#include "declarations/Interrupts.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+
+namespace {
+
+constexpr ErrorCode kErrNotOnCore12 = 11;
+constexpr ErrorCode kErrMissing = 17;
+constexpr char kPollRoutine[] = "INT@LBL1";
+constexpr char kPollSkip[] = "INT@LBL2";
+
+std::uint8_t Core() { return State().Device.CORE; }
+
+// The handler label after an optional GOTO; empty (after error 17) when
+// missing.
+std::string ReadHandlerLabel() {
+  StatementBuffer& sb = State().Statement;
+  ReadToken();
+  if (sb.wordBuffer == "GOTO") ReadToken();
+  if (sb.wordBuffer.empty()) ReportError(kErrMissing, "LABEL");
+  return sb.wordBuffer;
+}
+
+// The handler label, which must be a label of the program (from pass 2 on).
+bool ReadKnownLabel(std::string& label) {
+  label = ReadHandlerLabel();
+  return !label.empty() && FindLabel(true, label) == 1;
+}
+
+void Movff(const char* from, const char* to) { EmitMovff(from, to); }
+
+void EnsureAll(std::initializer_list<const char*> names) {
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
+// 16-bit core: the FSR0 (and with a software stack FSR2) copies, when
+// FSR_CONTEXT_SAVE is on; save copies the registers out, restore back.
+void FsrCopies16(bool save) {
+  const DeclareSettings& d = State().Declare;
+  if (!d.FSR_CONTEXT_SAVE) return;
+  EnsureAll({"FSR0SAVE", "FSR0SAVEH"});
+  save ? (Movff("FSR0L", "FSR0SAVE"), Movff("FSR0H", "FSR0SAVEH"))
+       : (Movff("FSR0SAVE", "FSR0L"), Movff("FSR0SAVEH", "FSR0H"));
+  if (!d.StackReserved) return;
+  EnsureAll({"FSR2SAVE", "FSR2SAVEH"});
+  save ? (Movff("FSR2L", "FSR2SAVE"), Movff("FSR2H", "FSR2SAVEH"))
+       : (Movff("FSR2SAVE", "FSR2L"), Movff("FSR2SAVEH", "FSR2H"));
+}
+
+void ContextSave16() {
+  EnsureAll({"BSRSAVE", "SSAVE", "WSAVE"});
+  Movff("STATUS", "SSAVE");
+  EmitMovwf("WSAVE");
+  Movff("BSR", "BSRSAVE");
+  FsrCopies16(true);
+}
+
+void ContextRestore16() {
+  EnsureAll({"BSRSAVE", "SSAVE", "WSAVE"});
+  FsrCopies16(false);
+  Movff("BSRSAVE", "BSR");
+  EmitMovfToW("WSAVE");
+  Movff("SSAVE", "STATUS");
+}
+
+// 14-bit core. W was saved by the vector in whatever bank the interrupted code
+// had selected; once STATUS is restored that bank is selected again, so W is
+// swapped back without any bank selection (which would both change the
+// restored bank bits and read another byte).
+void ContextRestore14() {
+  const DeclareSettings& s = State().Declare;
+  const std::int32_t pages = State().Device.PIC_PAGES;
+  if (pages >= 2) {
+    EmitMovfToW("PSAVE");
+    EmitMovwf("PCLATH");
+  }
+  if (s.FSR_CONTEXT_SAVE) {
+    EmitMovfToW("FSRSAVE");
+    EmitMovwf("FSR");
+  }
+  EmitMovfToW("SSAVE");
+  EmitMovwf("STATUS");
+  EmitLine("\tSwapf WSAVE,F");
+  EmitLine("\tSwapf WSAVE,W");
+}
+
+// 14-bit core with the debugger: the copies lie in the slots below
+// BANK0_START, addressed by number.
+void ContextRestoreIcd14() {
+  const DeclareSettings& s = State().Declare;
+  const std::int32_t b = State().Device.BANK0_START;
+  const bool paged = State().Device.PIC_PAGES >= 2;
+  const std::int32_t top = paged ? b - 1 : b;  // the slot above FSR's
+  auto restore = [](std::int32_t slot, const char* reg) {
+    EmitLine("\tMovfw " + std::to_string(slot));
+    EmitMovwf(reg);
+  };
+  if (paged) restore(b - 1, "PCLATH");
+  if (s.FSR_CONTEXT_SAVE) restore(top - 1, "FSR");
+  restore(top - 2, "STATUS");
+  const std::string w = std::to_string(top - 3);
+  EmitLine("\tSwapf " + w + ",f");
+  EmitLine("\tSwapf " + w + ",w");
+}
+
+}  // namespace
+
+void CompileOnInterrupt() {
+  CompilerState& st = State();
+  if (Core() == CORE_12) {
+    ReportError(kErrNotOnCore12, "INTERRUPTS");
+    return;
+  }
+  const std::string label = ReadHandlerLabel();
+  if (label.empty()) return;
+  DispatchState& d = st.Dispatch;
+  d.InterruptHandlerLabel = label;
+  if (Core() == CORE_16) d.HighInterruptLabel = label;
+  d.InterruptsOn = true;
+}
+
+void CompileOnLowInterrupt() {
+  if (Core() == CORE_12) {
+    ReportError(kErrNotOnCore12, "LOW PRIORITY INTERRUPTS");
+    return;
+  }
+  if (Core() == CORE_14) {
+    ReportError(ERR_TEXT, "LOW PRIORITY INTERRUPTS not supported on 14-bit core devices");
+    return;
+  }
+  std::string label;
+  if (!ReadKnownLabel(label)) return;
+  State().Dispatch.LowInterruptLabel = label;
+}
+
+void CompileOnSoftwareInterrupt() {
+  CompilerState& st = State();
+  DispatchState& d = st.Dispatch;
+  if (Core() == CORE_12) {
+    ReportError(kErrNotOnCore12, "INTERRUPTS");
+    return;
+  }
+  if (st.Device.ONBOARD_USB == 1) {
+    ReportError(ERR_TEXT, "BASIC interrupts cannot be implemented with USB");
+    return;
+  }
+  if (d.SoftwareInterruptDeclared) return;
+  std::string label;
+  if (!ReadKnownLabel(label)) return;
+  d.SoftwareInterruptDeclared = true;
+  d.InterruptPollActive = true;
+
+  EmitBsfNoBank("INTCON", 7);
+  Core() == CORE_16 ? EmitBra(kPollSkip) : EmitJump(kPollSkip);
+  EmitLine(kPollRoutine);
+  EmitBtfscNoBank("INTCON", 7);
+  EmitLine("\tReturn");
+  EmitJump(label);
+  EmitLine(kPollSkip);
+  d.PollRoutineName = kPollRoutine;
+}
+
+void CompileOnDebug() {
+  std::string label;
+  if (!ReadKnownLabel(label)) return;
+  DispatchState& d = State().Dispatch;
+  d.DebugHookActive = true;
+  d.OnDebugDeclared = true;
+  d.DebugHandlerLabel = label;
+  EnsureAll({"DBG#ADDR", "DBG#ADDRH"});
+}
+
+void CompileContext() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  EmitSourceLineLabel();
+  ReadToken();
+  const std::string word = sb.wordBuffer;
+  if (word.empty()) {
+    ReportError(kErrMissing, "SAVE or RESTORE");
+    return;
+  }
+  if (!st.Dispatch.InterruptsOn && st.Dispatch.LowInterruptLabel.empty()) {
+    ReportReminder(ERR_TEXT, "Context Save/Restore ignored because interrupts have not been initialised");
+    return;
+  }
+  if (word == "SAVE") {
+    if (Core() == CORE_16) {
+      ContextSave16();
+    } else {
+      ReportReminder(ERR_TEXT, "CONTEXT saving is automatic on 14-bit core devices. Command ignored");
+    }
+    return;
+  }
+  if (Core() == CORE_16) ContextRestore16();
+  else if (st.Declare.ICD_REQ) ContextRestoreIcd14();
+  else ContextRestore14();
+  EmitLine("\tRetfie");
+}
