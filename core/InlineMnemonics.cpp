@@ -12,6 +12,7 @@
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "emit/Mnemonics.h"
+#include "emit/PlainStatements.h"
 #include "operators/Integer_addition.h"
 #include "operators/Integer_subtraction.h"
 
@@ -191,20 +192,6 @@ std::string PeekedWord() {
   return Buffer().wordBuffer;
 }
 
-// JUMP: a Goto of the rest of the statement as it stands, upper-cased; no
-// bank reset, no page macro, no check that the label exists.
-void CompileJumpStatement() {
-  StatementBuffer& sb = Buffer();
-  SkipBlanksPeekChar();
-  std::string label;
-  while (sb.InsideLine() && !IsStatementEnd(sb.Current())) label += sb.Upper(sb.cursor++);
-  if (label.empty()) {
-    ReportErrorCode(ERR_SYNTAX);
-    return;
-  }
-  EmitGoto(label);
-}
-
 // BC, BNC, BZ, BNZ, BDC, BNDC: a branch on the 16-bit core, a flag test and a
 // Goto elsewhere.
 void CompileFlagBranch(const std::string& word, const char* test) {
@@ -216,7 +203,7 @@ void CompileFlagBranch(const std::string& word, const char* test) {
   }
   ReportWarning(kWarnTwoPart, word);
   EmitLine(test);
-  CompileJumpStatement();
+  CompileJump();
 }
 
 void CompileRetfie(const std::string& word) {
@@ -346,7 +333,7 @@ bool CompileSpecial(const std::string& word) {
   } else if (word == "TBLRD" || word == "TBLWT") {
     if (RefusedOff16(word)) return true;
     EmitLine((word == "TBLRD" ? "\tTblrd " : "\tTblwt ") + UpperRestWithoutBlanks());
-  } else if (word == "JUMP") CompileJumpStatement();
+  } else if (word == "JUMP") CompileJump();
   else if (word == "SCALL") CompileCall(0);
   else if (word == "PUSH") { if (!RefusedOff16(word)) CompilePush(); }
   else if (word == "POP") { if (!RefusedOff16(word)) CompilePop(); }

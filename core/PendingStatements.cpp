@@ -9,10 +9,6 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileMacroParameterStatement(const std::string&) { NotAvailable(); }
-void CompileResetBank() { NotAvailable(); }
-void CompileSetBankStatement() { NotAvailable(); }
-void CompileReturn() { NotAvailable(); }
 void CompileMacroParams() { NotAvailable(); }
 void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
 void CompileDim() { NotAvailable(); }

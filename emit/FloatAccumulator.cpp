@@ -43,6 +43,11 @@ void DeclareFloatToIntegerVars() {
     Declare({"ZQZ", "_FP_TEMP"});
 }
 
+void DeclareFloatConversionVars() {
+  DeclareFloatAccumulatorVars();
+  DeclareBargVars();
+}
+
 void MoveFloatToAarg(const std::string& src) {
   if (src != "QMZ_AARG") MoveFloatToFloat(src, "QMZ_AARG");
 }

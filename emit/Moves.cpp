@@ -81,12 +81,6 @@ void CopyLowByte(const std::string& src, const std::string& dst) {
   }
 }
 
-// The compiler system variables of the conversions into FLOAT.
-void FloatSetUp() {
-  DeclareFloatAccumulatorVars();
-  DeclareBargVars();
-}
-
 // A value already in the AARG bytes converted by `routine` and copied out.
 void ConvertAargToFloat(const char* routine, const std::string& dst) {
   EmitCall(routine);
@@ -140,7 +134,7 @@ void MoveWToDword(const std::string& dst) {
 }
 
 void MoveWToFloat(const std::string& dst) {
-  FloatSetUp();
+  DeclareFloatConversionVars();
   State().Requests.NeedFLO_0832U = true;
   ConvertAargToFloat("FLO@0832U", dst);
 }
@@ -196,7 +190,7 @@ void MoveBitToDword(const std::string& src, int bit, const std::string& dst) {
 }
 
 void MoveBitToFloat(const std::string& src, int bit, const std::string& dst) {
-  FloatSetUp();
+  DeclareFloatConversionVars();
   State().Requests.NeedFLO_0832U = true;
   MoveBitToByte(src, bit, "QMZ_AARG");
   ConvertAargToFloat("FLO@0832U", dst);
@@ -258,7 +252,7 @@ void MoveByteToDword(const std::string& src, const std::string& dst) {
 }
 
 void MoveByteToFloat(const std::string& src, const std::string& dst) {
-  FloatSetUp();
+  DeclareFloatConversionVars();
   State().Requests.NeedFLO_0832U = true;
   MoveByteToW(src);
   ConvertAargToFloat("FLO@0832U", dst);
@@ -289,7 +283,7 @@ void MoveWordToDword(const std::string& src, const std::string& dst) {
 }
 
 void MoveWordToFloat(const std::string& src, const std::string& dst) {
-  FloatSetUp();
+  DeclareFloatConversionVars();
   State().Requests.NeedFLO_1632U = true;
   CopyBytes({{src + "H", "QMZ_AARGH"}, {src, "QMZ_AARG"}});
   ConvertAargToFloat("FLO@1632U", dst);
@@ -310,7 +304,7 @@ void MoveDwordToDword(const std::string& src, const std::string& dst) {
 }
 
 void MoveDwordToFloat(const std::string& src, const std::string& dst) {
-  FloatSetUp();
+  DeclareFloatConversionVars();
   State().Requests.NeedFLO_3232S = true;
   CopyBytes({{src, "QMZ_AARG"}, {src + "H", "QMZ_AARGH"}, {src + "HH", "QMZ_AARGHH"}, {src + "HHH", "QMZ_AARGHHH"}});
   ConvertAargToFloat("FLO@3232S", dst);

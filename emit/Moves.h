@@ -74,6 +74,8 @@ void LoadFloatConstantToDword(const std::string& text, const std::string& dst);
 void LoadFloatConstantToFloat(const std::string& text, const std::string& dst);
 
 // --------------------------------------------------------- float accumulator
+// The variables of the conversions into FLOAT: the accumulator, then BARG.
+void DeclareFloatConversionVars();
 void DeclareAargVars();
 void DeclareBargVars();
 void DeclareFloatAccumulatorVars();

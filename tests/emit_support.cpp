@@ -47,6 +47,7 @@ void UseDevice(const std::string& device) {
     }
     if (key == "CORE") d.CORE = static_cast<std::uint8_t>(value);
     if (key == "CODE_SPACE") d.codeSpace = value;
+    if (key == "AVAILABLE_RAM") d.AVAILABLE_RAM = value;
     if (key == "PIC_PAGES") d.PIC_PAGES = value;
     if (key == "ACTUAL_BANKS") d.ACTUAL_BANKS = value;
     if (key == "PORT_COUNT") d.portCount = value;

@@ -1,0 +1,164 @@
+// RETURN, JUMP, SET_BANK, RESET_BANK and the macro-parameter statements.
+#include "emit/PlainStatements.h"
+
+#include <cctype>
+
+#include "core/CompilerState.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Services.h"
+
+void CompileReturn() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  PeekToken();
+  if (!st.Statement.wordBuffer.empty()) {
+    ReportError(93, "PARAMETER PUSHING");
+    return;
+  }
+  if (IsCore12()) {
+    // Software return stack: pop the entry number into ZQ4 and go to the
+    // library's return table below the reset vector.
+    for (const char* name : {"ZQ4", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) EnsureSystemVariable(name);
+    EmitDecf("S@STP", 0);
+    EmitDecf("S@STP", 1);
+    EmitMovwf("FSR");
+    EmitMovfToW("INDF");
+    EmitMovwf("ZQ4");
+    EmitClrf("FSR");
+    std::uint32_t words = static_cast<std::uint32_t>(st.Device.codeSpace);
+    EmitJump(std::to_string(words - words / 1024 - 4));
+  } else {
+    if (VariableExists("DEBUG_STACK")) EmitDecf("DEBUG_STACK", 1);
+    ResetRamBank();
+    EmitLine("\tReturn");
+  }
+  CheckEndOfStatement();
+}
+
+void CompileJump() {
+  StatementBuffer& sb = State().Statement;
+  SkipBlanksPeekChar();
+  std::string target;
+  while (sb.InsideLine() && !IsStatementEnd(sb.Current())) target += sb.Upper(sb.cursor++);
+  if (target.empty())
+    ReportError(ERR_SYNTAX, "");
+  else
+    EmitGoto(target);
+}
+
+void CompileSetBankStatement() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  PeekToken();
+  std::string name = st.Statement.wordBuffer;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, name);
+  if (st.Resolved.type == TC_BIT) {
+    ReportError(ERR_TEXT, "Cannot set the BANK of a BIT type variable");
+    return;
+  }
+  if (st.Resolved.type == TC_CONST) {
+    ReportError(ERR_TEXT, "Cannot set the BANK using a numeric constant");
+    return;
+  }
+  if (!name.empty() && FindVariable(false, name)) {
+    ReadTokenWithDots();
+    CompileSetBank(st.Resolved.text);
+    CheckEndOfStatement();
+    return;
+  }
+  ReadRestOfStatement();
+  EmitLine("\tBANKSEL " + st.Statement.wordBuffer);
+  ReportReminder(ERR_TEXT, "Variable not recognised by compiler, switching to MPASM's BANKSEL directive");
+  ReportReminder(ERR_TEXT, "This will bypass the compiler's bank settings. Use with caution");
+}
+
+void CompileResetBank() {
+  EmitSourceLineLabel();
+  ForceResetRamBank();
+  CheckEndOfStatement();
+}
+
+namespace {
+
+enum CoreGate { ALL_CORES, NOT_12_BIT, ONLY_16_BIT };
+enum FloatPrep { NO_PREP, FROM_BYTE, FROM_WORD, FROM_DWORD, TO_INTEGER };
+
+struct MacroParameterWord {
+  const char* keyword;
+  CoreGate gate;
+  FloatPrep prep;
+};
+
+const MacroParameterWord kWords[] = {
+    {"NUM_WREG", ALL_CORES, NO_PREP},        {"NUM_BYTE", ALL_CORES, NO_PREP},
+    {"NUM_WORD", ALL_CORES, NO_PREP},        {"NUM_BIT", ALL_CORES, NO_PREP},
+    {"BYTE_WREG", ALL_CORES, NO_PREP},       {"BYTE_BYTE", ALL_CORES, NO_PREP},
+    {"BYTE_WORD", ALL_CORES, NO_PREP},       {"BYTE_BIT", ALL_CORES, NO_PREP},
+    {"WORD_WREG", ALL_CORES, NO_PREP},       {"WORD_BYTE", ALL_CORES, NO_PREP},
+    {"WORD_WORD", ALL_CORES, NO_PREP},       {"WORD_BIT", ALL_CORES, NO_PREP},
+    {"BIT_WREG", ALL_CORES, NO_PREP},        {"BIT_BYTE", ALL_CORES, NO_PREP},
+    {"BIT_WORD", ALL_CORES, NO_PREP},        {"BIT_BIT", ALL_CORES, NO_PREP},
+    {"WREG_BYTE", ALL_CORES, NO_PREP},       {"WREG_WORD", ALL_CORES, NO_PREP},
+    {"WREG_BIT", ALL_CORES, NO_PREP},        {"NUM_DWORD", NOT_12_BIT, NO_PREP},
+    {"BYTE_DWORD", NOT_12_BIT, NO_PREP},     {"WORD_DWORD", NOT_12_BIT, NO_PREP},
+    {"BIT_DWORD", NOT_12_BIT, NO_PREP},      {"WREG_DWORD", NOT_12_BIT, NO_PREP},
+    {"DWORD_WREG", NOT_12_BIT, NO_PREP},     {"DWORD_BYTE", NOT_12_BIT, NO_PREP},
+    {"DWORD_WORD", NOT_12_BIT, NO_PREP},     {"DWORD_BIT", NOT_12_BIT, NO_PREP},
+    {"DWORD_DWORD", NOT_12_BIT, NO_PREP},    {"NUM_FLOAT", ONLY_16_BIT, NO_PREP},
+    {"BYTE_FLOAT", ONLY_16_BIT, FROM_BYTE},  {"BIT_FLOAT", ONLY_16_BIT, FROM_BYTE},
+    {"WREG_FLOAT", ONLY_16_BIT, FROM_BYTE},  {"WORD_FLOAT", ONLY_16_BIT, FROM_WORD},
+    {"DWORD_FLOAT", ONLY_16_BIT, FROM_DWORD}, {"FLOAT_WREG", ONLY_16_BIT, TO_INTEGER},
+    {"FLOAT_BYTE", ONLY_16_BIT, TO_INTEGER}, {"FLOAT_WORD", ONLY_16_BIT, TO_INTEGER},
+    {"FLOAT_BIT", ONLY_16_BIT, TO_INTEGER},  {"FLOAT_DWORD", ONLY_16_BIT, TO_INTEGER},
+    {"FLOAT_FLOAT", NOT_12_BIT, NO_PREP},    {"RETURN_WREG", NOT_12_BIT, NO_PREP},
+    {"RETURN_BIT", NOT_12_BIT, NO_PREP},     {"RETURN_BYTE", NOT_12_BIT, NO_PREP},
+    {"RETURN_WORD", NOT_12_BIT, NO_PREP},    {"RETURN_DWORD", NOT_12_BIT, NO_PREP},
+    {"RETURN_FLOAT", NOT_12_BIT, NO_PREP},
+};
+
+const MacroParameterWord* FindWord(const std::string& keyword) {
+  for (const MacroParameterWord& word : kWords)
+    if (keyword == word.keyword) return &word;
+  return nullptr;
+}
+
+} // namespace
+
+bool IsMacroParameterKeyword(const std::string& keyword) { return FindWord(keyword) != nullptr; }
+
+void CompileMacroParameterStatement(const std::string& keyword) {
+  const MacroParameterWord* word = FindWord(keyword);
+  if (!word) return;
+  if (word->gate == NOT_12_BIT && IsCore12()) {
+    ReportError(11, keyword);
+    return;
+  }
+  if (word->gate == ONLY_16_BIT && !IsCore16()) {
+    ReportError(28, keyword);
+    return;
+  }
+  LibraryRequestFlags& requests = State().Requests;
+  if (word->prep != NO_PREP) requests.NeedFloatLibrary = true;
+  switch (word->prep) {
+  case FROM_BYTE: requests.NeedFLO_0832U = true; break;
+  case FROM_WORD: requests.NeedFLO_1632U = true; break;
+  case FROM_DWORD: requests.NeedFLO_3232S = true; break;
+  default: break;
+  }
+  if (word->prep == FROM_BYTE || word->prep == FROM_WORD || word->prep == FROM_DWORD) DeclareFloatConversionVars();
+  if (word->prep == TO_INTEGER) {
+    DeclareFloatToIntegerVars();
+    requests.NeedINT_3232 = true;
+  }
+  ReadRestOfStatement();
+  std::string macro = keyword;
+  for (char& c : macro) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EmitLine("\t" + macro + " " + State().Statement.wordBuffer);
+  // The macros leave the code in bank 0, all but the RETURN_ forms.
+  if (macro.rfind("return_", 0) != 0) State().Emit.BankCache = 0;
+}
