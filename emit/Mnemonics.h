@@ -143,7 +143,7 @@ void EmitAlignTo512Words();
 std::string NewPageLoopLabel();
 
 // ---------------------------------------------------------- 12-bit TRIS writes
-void ResetTrisShadows(); // at pass start, from the device's port count
+// The shadows in use are marked at pass start from the device's port count.
 void WriteTrisConstant(const std::string& value, const std::string& port);
 void WriteTrisBit(const std::string& value, const std::string& port, int bit);
 // After a whole-byte store of W into a shadow (withReload false) or a bit

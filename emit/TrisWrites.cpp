@@ -26,14 +26,6 @@ long ValueOf(const std::string& text) { return std::strtol(text.c_str(), nullptr
 
 } // namespace
 
-void ResetTrisShadows() {
-  EmitState& emit = State().Emit;
-  int ports = State().Device.portCount;
-  emit.TrisAInUse = ports == 2 || ports == 3;
-  emit.TrisBInUse = ports >= 1 && ports <= 3;
-  emit.TrisCInUse = ports == 3;
-}
-
 void EmitTrisShadowStep(const std::string& name, bool withReload) {
   if (!IsCore12()) return;
   const char* port = nullptr;

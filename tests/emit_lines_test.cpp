@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CompilerState.h"
+#include "core/DeviceFile.h"
 #include "emit/Mnemonics.h"
 #include "tests/emit_support.h"
 
@@ -132,14 +133,14 @@ const Golden kGolden[] = {
      "~if(($ & 256) != 0)|~Org (($ + 511) & 65024)|~endif"},
 
     // 12-bit TRIS writes (12F509: GPIO only, served by TRISB).
-    {"12F509", "TRIS constant", [] { Define("TRISB", 8), ResetTrisShadows(), WriteTrisConstant("5", "GPIO"); },
+    {"12F509", "TRIS constant", [] { Define("TRISB", 8), MarkTrisShadows(), WriteTrisConstant("5", "GPIO"); },
      "~Movlw 5|~Movwf TRISB|~Tris PORTB"},
-    {"12F509", "TRIS constant 0", [] { Define("TRISB", 8), ResetTrisShadows(), WriteTrisConstant("0", "PORTB"); },
+    {"12F509", "TRIS constant 0", [] { Define("TRISB", 8), MarkTrisShadows(), WriteTrisConstant("0", "PORTB"); },
      "~Clrf TRISB|~Clrw|~Tris PORTB"},
     {"12F509", "no TRISA shadow on a one-port device",
-     [] { ResetTrisShadows(), WriteTrisConstant("5", "PORTA"); }, ""},
+     [] { MarkTrisShadows(), WriteTrisConstant("5", "PORTA"); }, ""},
     {"12F509", "TRIS bit by bit 0 of the value",
-     [] { Define("TRISB", 8), ResetTrisShadows(), WriteTrisBit("3", "GPIO", 2), WriteTrisBit("2", "GPIO", 2); },
+     [] { Define("TRISB", 8), MarkTrisShadows(), WriteTrisBit("3", "GPIO", 2), WriteTrisBit("2", "GPIO", 2); },
      "~Bsf TRISB,2|~Movf TRISB,W|~Tris PORTB|~Bcf TRISB,2|~Movf TRISB,W|~Tris PORTB"},
 
     // Bit index loops.

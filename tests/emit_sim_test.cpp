@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CompilerState.h"
+#include "core/DeviceFile.h"
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
@@ -216,7 +217,7 @@ TEST(TrisWrites, ChangeThePinDirectionsOfA12BitGpioDevice) {
     UseDevice("12F509");
     Define("TRISB", 0x08);
     Define("PINS", 0x09);
-    ResetTrisShadows();
+    MarkTrisShadows();
     EmitClrw();
     EmitOption();
     WriteTrisConstant(value, "GPIO");

@@ -1,0 +1,17 @@
+#pragma once
+// The operand loader: reads one operand of a statement (a constant, a variable
+// of any type, a label, an array element, a value function written inline or
+// an expression, optionally preceded by '-' or '~') and loads it into a
+// destination of the caller's choice.
+#include <cstdint>
+#include <string>
+
+// kind: the destination's TypeCode (BYTE, WORD, DWORD, BIT, W or FLOAT; any
+// other kind reads the operand and loads nothing); name: the destination (empty
+// for W); bit: its bit for a BIT. Returns false after reporting an error.
+bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+
+// Services of the expression compiler that the loader calls.
+bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void LoadByteArrayElement(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void LoadWordArrayElement(std::uint8_t kind, const std::string& name, std::uint8_t bit);
