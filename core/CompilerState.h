@@ -17,6 +17,7 @@
 #include "core/Types.h"
 #include "declarations/DeclareSettings.h"
 #include "declarations/DeviceDirectives.h"
+#include "declarations/Dim.h"
 #include "emit/EmitState.h"
 #include "expressions/ExpressionState.h"
 #include "library/LibraryFlags.h"
@@ -106,6 +107,7 @@ struct CompilerState {
   ExpressionState Expr;
 
   DeclareSettings Declare;
+  DimState Dim;
   LibraryRequestFlags Requests;
   LibraryDisableFlags Disables;
 

@@ -4,18 +4,23 @@
 #include <vector>
 
 #include "core/CompilerState.h"
+#include "core/Symbols.h"
 
 namespace {
 
 std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
-// Moves an address out of the unusable gaps between banks 0 to 3 to the start
-// of the following bank.
+// An address moved out of the unusable gaps between banks 0 to 3 to the start
+// of the following bank (SkipBankGap, on a number of our own).
 std::uint32_t PastBankGap(std::uint32_t v) {
-  const DeviceInfo& d = State().Device;
-  if (v > U(d.BANK0_END) && v < U(d.BANK1_START)) v = U(d.BANK1_START);
-  if (v > U(d.BANK1_END) && v <= U(d.BANK2_START)) v = U(d.BANK2_START);
-  if (v > U(d.BANK2_END) && v <= U(d.BANK3_START)) v = U(d.BANK3_START);
+  VariableTable& t = State().Variables;
+  const std::uint32_t next = t.NextRamAddress;
+  const std::int32_t fixed = t.PendingFixedValue;
+  t.NextRamAddress = v;
+  SkipBankGap();
+  v = t.NextRamAddress;
+  t.NextRamAddress = next;
+  t.PendingFixedValue = fixed;
   return v;
 }
 

@@ -11,17 +11,9 @@ using namespace ramtest;
 
 namespace {
 
-// The rows DIM leaves for CNT AS BYTE, TOTAL AS WORD, BUF[8] AS BYTE,
-// FLAG AS BIT and LIMIT AS 10, in that order.
+// CNT AS BYTE, TOTAL AS WORD, BUF[8] AS BYTE, FLAG AS BIT and LIMIT AS 10.
 void DeclareWorkedExample() {
-  Row("CNT", TC_BYTE, SK_USER);
-  Row("TOTAL", TC_WORD, SK_USER);
-  Row("TOTALH", TC_BYTE, SK_USER);
-  Row("BUF", TC_BYTE_ARRAY, SK_BYTE_ARRAY, 0, 8);
-  for (int i = 0; i < 8; ++i) Row("BUF#" + std::to_string(i), TC_BYTE, SK_BYTE_ELEMENT);
-  Row("_B#VR1", TC_BYTE, SK_USER);
-  Row("FLAG", TC_BIT, SK_ALIAS, 43, 0, "_B#VR1");
-  Row("LIMIT", TC_CONST, SK_CONSTANT, 10, 0, "10");
+  Compile("DIM CNT AS BYTE, TOTAL AS WORD, BUF[8] AS BYTE, FLAG AS BIT, LIMIT AS 10");
 }
 
 std::vector<std::string> Definitions() {
@@ -49,6 +41,8 @@ TEST(VariableDefinitions, WorkedExample) {
                                "\t#Define FLAG _B#VR1,0",
                                "\t#Define LIMIT 10",
                            }));
+  // Eight bytes of RAM for the array, none for its head.
+  EXPECT_EQ(State().SystemRamBytes, 1 + 2 + 8 + 1);
 }
 
 TEST(VariableDefinitions, ElementRunsAndOtherForms) {

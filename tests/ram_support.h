@@ -11,6 +11,10 @@
 
 #include "core/CompilerState.h"
 #include "core/DeviceInfo.h"
+#include "core/RamAllocation.h"
+#include "core/Scanner.h"
+#include "declarations/Dim.h"
+#include "declarations/VarCon.h"
 
 namespace ramtest {
 
@@ -39,6 +43,38 @@ inline void UseDevice(const std::string& device) {
   }
   d.BANKA_START = fields["BANKA_START"];
   d.BANKA_END = fields["BANKA_END"];
+  State().Variables.NextRamAddress = FirstRamAddress();
+  State().CompilePass = 3;
+}
+
+// Compiles one statement line in the current pass: a DIM, or a statement that
+// starts with a name (VAR and CON). Errors and warnings are recorded in pass 3.
+inline void Compile(const std::string& line) {
+  LoadStatementText(line);
+  StatementBuffer& sb = State().Statement;
+  sb.cursor = 0;
+  sb.lineHasError = false;
+  sb.lastWasQuoted = false;
+  ReadToken();
+  const std::string first = sb.wordBuffer;
+  if (first == "DIM")
+    CompileDim();
+  else
+    EXPECT_TRUE(TryCompileVarConDeclaration(first)) << line;
+}
+
+// The messages recorded so far, one per line.
+inline std::string Messages() {
+  std::string all;
+  for (const std::string& m : State().MessageList) all += m + "\n";
+  return all;
+}
+
+// The row of a name; fails the test when there is none.
+inline VariableRow RowOf(const std::string& name) {
+  const int i = State().Variables.Find(name);
+  EXPECT_GE(i, 0) << "no row " << name;
+  return i < 0 ? VariableRow{} : State().Variables[static_cast<std::size_t>(i)];
 }
 
 // Appends a row as a declarer leaves it (text = name unless given).

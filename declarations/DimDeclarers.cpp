@@ -1,0 +1,242 @@
+// The DIM declarers of variables and arrays.
+#include <array>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "declarations/Dim.h"
+#include "declarations/DimRows.h"
+#include "expressions/Interpreter.h"
+
+namespace {
+
+inline constexpr ErrorCode ERR_DIFFERENT_TYPE = 67;
+inline constexpr ErrorCode ERR_UNSUPPORTED_EXTENSION = 73;
+inline constexpr ErrorCode ERR_NOT_IN_THIS_VERSION = 93;
+
+// The byte rows of a scalar variable: the name's own row, then H, HH, HHH.
+// A DWORD's HH row is a WORD row, unlike its neighbours and unlike FLOAT's.
+struct ScalarPart {
+  const char* suffix;
+  std::uint8_t type;
+};
+struct ScalarLayout {
+  std::uint8_t type;
+  std::array<ScalarPart, 3> parts; // suffix nullptr ends the list
+};
+constexpr ScalarLayout kLayouts[] = {
+    {TC_BYTE, {{{nullptr, 0}, {nullptr, 0}, {nullptr, 0}}}},
+    {TC_WORD, {{{"H", TC_BYTE}, {nullptr, 0}, {nullptr, 0}}}},
+    {TC_DWORD, {{{"H", TC_BYTE}, {"HH", TC_WORD}, {"HHH", TC_BYTE}}}},
+    {TC_FLOAT, {{{"H", TC_BYTE}, {"HH", TC_BYTE}, {"HHH", TC_BYTE}}}},
+};
+
+void AddScalarRows(const std::string& name, std::uint8_t type, std::uint8_t kind) {
+  AddDimRow(name, type, name, kind, 1, RowRam::Take);
+  for (const ScalarLayout& layout : kLayouts) {
+    if (layout.type != type) continue;
+    for (const ScalarPart& part : layout.parts)
+      if (part.suffix) AddDimRow(name + part.suffix, part.type, name + part.suffix, kind, 0, RowRam::Take);
+  }
+}
+
+// The type of an existing row of the name, or TC_NOT_FOUND.
+std::uint8_t ExistingType(const std::string& name) {
+  return FindVariable(false, name) ? State().Resolved.type : static_cast<std::uint8_t>(TC_NOT_FOUND);
+}
+
+void DeclareScalar(const std::string& name, std::uint8_t type) {
+  CompilerState& st = State();
+  const std::string option = PeekOption();
+  if (option == "AT") {
+    if (CheckDuplicateVariable(name)) return;
+    const std::uint32_t saved = ReadAtAddress();
+    AddScalarRows(name, type, SK_AT);
+    st.Variables.NextRamAddress = saved;
+  } else if (option == "NO_LIST") {
+    if (CheckDuplicateVariable(name)) return;
+    ReadToken();
+    AddScalarRows(name, type, SK_NO_LIST);
+  } else if (option == "SYSTEM") {
+    const std::uint8_t existing = ExistingType(name);
+    if (existing != TC_NOT_FOUND && existing != type) {
+      ReportError(ERR_DIFFERENT_TYPE, name);
+      return;
+    }
+    ReadToken();
+    DeclareVariableWithParts(type, name);
+  } else if (option == "SHARED") {
+    const std::uint8_t existing = ExistingType(name);
+    if (existing == TC_NOT_FOUND) {
+      AddScalarRows(name, type, SK_USER);
+    } else if (existing != type) {
+      ReportError(ERR_DIFFERENT_TYPE, name);
+      return;
+    }
+    ReadToken();
+  } else {
+    if (CheckDuplicateVariable(name)) return;
+    AddScalarRows(name, type, SK_USER);
+  }
+}
+
+std::string ElementName(const std::string& name, std::uint32_t i) { return name + "#" + std::to_string(i); }
+
+void AddArrayRows(const std::string& name, std::uint32_t count, bool word) {
+  const auto n = count;
+  if (!word) {
+    AddDimRow(name, TC_BYTE_ARRAY, name, SK_BYTE_ARRAY, 1, RowRam::TakeStay, 0, n);
+    for (std::uint32_t i = 0; i < n; ++i)
+      AddDimRow(ElementName(name, i), TC_BYTE, ElementName(name, i), SK_BYTE_ELEMENT, 0, RowRam::Take);
+    return;
+  }
+  AddDimRow(name, TC_WORD_ARRAY, name, SK_WORD_ARRAY, 1, RowRam::Take, 0, n);
+  AddDimRow(name + "H", TC_BYTE, name + "H", SK_WORD_ARRAY_HIGH, 0, RowRam::TakeStay);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string element = ElementName(name, i);
+    AddDimRow(element, TC_WORD, element, SK_WORD_ELEMENT, 0, RowRam::Take);
+    AddDimRow(element + "H", TC_BYTE, element + "H", SK_WORD_ELEMENT, 0, RowRam::Take);
+  }
+}
+
+// The rows of an array AT the next RAM address. They take consecutive
+// addresses; NON_BANKED moves them past the gaps between banks. A WORD
+// array's high row and element low bytes always pass the gaps, and its
+// elements are declared one address higher (RAM allocation brings them down).
+void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word, bool nonBanked) {
+  auto gap = [](bool skip) {
+    if (skip) SkipBankGap();
+  };
+  if (!word) {
+    gap(nonBanked);
+    AddDimRow(name, TC_BYTE_ARRAY, name, SK_BYTE_ARRAY_AT, 1, RowRam::TakeStay, 0, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      gap(nonBanked);
+      AddDimRow(ElementName(name, i), TC_BYTE, ElementName(name, i), SK_BYTE_ELEMENT_AT, 0, RowRam::Take);
+    }
+    return;
+  }
+  gap(nonBanked);
+  AddDimRow(name, TC_WORD_ARRAY, name, SK_WORD_ARRAY_AT, 1, RowRam::Take, 0, count);
+  AddDimRow(name + "H", TC_BYTE, name + "H", SK_WORD_ARRAY_AT_HIGH, 0, RowRam::TakeStay);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string element = ElementName(name, i);
+    gap(true);
+    AddDimRow(element, TC_WORD, element, SK_WORD_ELEMENT_AT, 0, RowRam::Take);
+    gap(nonBanked);
+    AddDimRow(element + "H", TC_BYTE, element + "H", SK_WORD_ELEMENT_AT, 0, RowRam::Take);
+  }
+}
+
+void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
+  CompilerState& st = State();
+  const std::string option = PeekOption();
+  if (option == "SYSTEM" || option == "NO_LIST") {
+    ReadToken();
+    ReportErrorCode(ERR_UNSUPPORTED_EXTENSION);
+    return;
+  }
+  std::string label = name;
+  const std::size_t rowsBefore = st.Variables.Count();
+  if (option == "AT") {
+    if (CheckDuplicateVariable(name) || CheckNameNotLabel(label)) return;
+    const std::uint32_t saved = ReadAtAddress();
+    const bool nonBanked = PeekOption() == "NON_BANKED";
+    if (nonBanked) ReadToken();
+    AddArrayRowsAt(name, count, word, nonBanked);
+    st.Variables.NextRamAddress = saved;
+  } else if (option == "SHARED") {
+    if (FindVariable(false, name)) {
+      if (st.Resolved.size != count) {
+        ReportError(ERR_TEXT, std::string("Lengths do not match for SHARED ") + (word ? "Word" : "Byte") +
+                                  " Array " + name);
+        return;
+      }
+      if (st.Resolved.type != (word ? TC_WORD_ARRAY : TC_BYTE_ARRAY)) {
+        ReportError(ERR_DIFFERENT_TYPE, name);
+        return;
+      }
+    } else {
+      AddArrayRows(name, count, word);
+    }
+    ReadToken();
+  } else {
+    if (CheckDuplicateVariable(name) || CheckNameNotLabel(label)) return;
+    AddArrayRows(name, count, word);
+  }
+  // The head (and a WORD array's high row) own no byte of their own.
+  if (st.Variables.Count() != rowsBefore) st.UserRamBytes -= word ? 2 : 1;
+}
+
+} // namespace
+
+std::int32_t AddDimRow(const std::string& name, std::uint8_t type, const std::string& text,
+                       std::uint8_t kind, std::uint8_t flag, RowRam ram, std::int32_t value,
+                       std::uint32_t size) {
+  CompilerState& st = State();
+  VariableTable& table = st.Variables;
+  st.Resolved.type = type;
+  st.Resolved.size = size;
+  st.Resolved.text = text;
+  table.PendingFixedValue = value;
+  const std::size_t before = table.Count();
+  AddVariable(ram != RowRam::None, name, kind, flag);
+  std::int32_t given = static_cast<std::int32_t>(table.NextRamAddress);
+  if (table.Count() != before) {
+    VariableRow& row = table.Row(before);
+    // The holding bytes of BIT variables bear fixed system names, yet DIM
+    // declares them as the program's own variables.
+    if (kind == SK_USER && row.kind == SK_SYSTEM_FIXED) row.kind = SK_USER;
+    given = row.value;
+  }
+  if (ram == RowRam::Take) table.NextRamAddress += 1;
+  return given;
+}
+
+std::uint32_t ReadAtAddress() {
+  CompilerState& st = State();
+  ReadToken(); // AT
+  const std::uint32_t saved = st.Variables.NextRamAddress;
+  st.Variables.NextRamAddress = EvaluateConstantExpression();
+  if (st.Statement.cursor > 0) st.Statement.cursor -= 1;
+  return saved;
+}
+
+std::string PeekOption() {
+  PeekWord();
+  return State().Statement.wordBuffer;
+}
+
+void DeclareByteVariable(const std::string& name) { DeclareScalar(name, TC_BYTE); }
+void DeclareWordVariable(const std::string& name) { DeclareScalar(name, TC_WORD); }
+void DeclareDwordVariable(const std::string& name) { DeclareScalar(name, TC_DWORD); }
+void DeclareFloatVariable(const std::string& name) { DeclareScalar(name, TC_FLOAT); }
+
+void DeclareBitVariable(const std::string& name) {
+  const std::string option = PeekOption();
+  if (option == "AT" || option == "SYSTEM" || option == "SHARED" || option == "NO_LIST") {
+    ReadToken();
+    ReportErrorCode(ERR_UNSUPPORTED_EXTENSION);
+    return;
+  }
+  if (CheckDuplicateVariable(name)) return;
+  DimState& bits = State().Dim;
+  if (bits.BitIndex == 0 || bits.BitIndex > 7) {
+    bits.BitIndex = 0;
+    bits.BitByteNumber += 1;
+    const std::string holder = "_B#VR" + std::to_string(bits.BitByteNumber);
+    bits.BitByteAddress = AddDimRow(holder, TC_BYTE, holder, SK_USER, 1, RowRam::Take);
+  }
+  AddDimRow(name, TC_BIT, "_B#VR" + std::to_string(bits.BitByteNumber), SK_ALIAS, 1, RowRam::None,
+            bits.BitByteAddress, bits.BitIndex);
+  bits.BitIndex += 1;
+}
+
+void DeclareByteArray(const std::string& name, std::uint32_t count) { DeclareArray(name, count, false); }
+void DeclareWordArray(const std::string& name, std::uint32_t count) { DeclareArray(name, count, true); }
+
+void DeclareStringVariable(const std::string&, std::uint32_t) {
+  ReportError(ERR_NOT_IN_THIS_VERSION, "STRING VARIABLE Declaration");
+}
