@@ -48,6 +48,7 @@ void ResetPassState() {
   d.DataEndPlaced = false;
   s.Directives = DeviceDirectiveState{};
   s.Expr.Scan = ExpressionScan{};
+  s.Dim = DimState{};
 
   if (!s.DeviceChosen && s.CompilePass > 1) {
     s.DeviceName = "16F84";

@@ -4,6 +4,7 @@
 #include "core/CompilerState.h"
 #include "core/Dispatcher.h"
 #include "core/StatementCompilers.h"
+#include "declarations/VarCon.h"
 
 namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
@@ -11,7 +12,6 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 
 void CompileMacroParams() { NotAvailable(); }
 void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
-void CompileDim() { NotAvailable(); }
 void CompileSymbol() { NotAvailable(); }
 void CompileData() { NotAvailable(); }
 void CompileLdata() { NotAvailable(); }
@@ -21,7 +21,9 @@ void CompileEdata() { NotAvailable(); }
 void CompileRead() { NotAvailable(); }
 void CompileRestore() { NotAvailable(); }
 void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
-void CompileAssignment() { NotAvailable(); }
+void CompileAssignment() {
+  if (!TryCompileVarConDeclaration(State().Statement.statementKeyword)) NotAvailable();
+}
 void CompileRem() {}  // Comments compile to nothing.
 void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }

@@ -145,7 +145,6 @@ public:
       st_.FitsInFirstBank = d.CORE == CORE_16 ? used < 256 : used <= d.BANK0_END - d.BANK0_START + 1;
     }
     st_.Variables.NextRamAddress = FirstRamAddress();
-    st_.Variables.Frozen = st_.CompilePass == 4;
     return fits;
   }
 

@@ -26,9 +26,8 @@
 //   SystemBytesNeeded    system bytes, when they do not fit the first bank
 //   FitsInFirstBank      every variable reachable without bank selection
 //   Variables.NextRamAddress  back at the first RAM address
-// The call of pass 4 fixes the final addresses, warns of WORD, DWORD and
-// FLOAT variables that cross a bank boundary, and freezes the table (see
-// VariableTable::Frozen).
+// The call of pass 4 fixes the final addresses and warns of WORD, DWORD and
+// FLOAT variables that cross a bank boundary; no row may be added after it.
 #include <cstdint>
 #include <string>
 

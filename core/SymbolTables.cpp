@@ -20,7 +20,6 @@ void VariableTable::Rename(std::size_t i, const std::string& name) {
 
 bool VariableTable::Append(VariableRow row) {
   if (Full()) return false;
-  if (Frozen) ++AppendedWhileFrozen;
   if (!indexStale_) index_.emplace(row.name, rows_.size());
   rows_.push_back(std::move(row));
   return true;
@@ -41,7 +40,6 @@ void VariableTable::Clear() {
   rows_.clear();
   index_.clear();
   indexStale_ = false;
-  Frozen = false;
 }
 
 // ---- LabelTable --------------------------------------------------------------

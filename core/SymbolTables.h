@@ -75,12 +75,6 @@ public:
   std::uint32_t NextRamAddress = 0;  // next free RAM address
   std::int32_t PendingFixedValue = 0; // value of a row that takes no RAM
 
-  // Set by the last RAM allocation (pass 4): a row appended afterwards would
-  // carry an address no allocation gave it. Such rows are still added but
-  // counted, and tests insist the count stays 0.
-  bool Frozen = false;
-  std::size_t AppendedWhileFrozen = 0;
-
 private:
   void Reindex() const;
   std::vector<VariableRow> rows_;

@@ -271,7 +271,8 @@ TEST(DimStatement, PassFourMeetsItsOwnRowsSilently) {
   Compile("DIM CNT AS BYTE, T AS WORD SHARED, S AS BYTE SYSTEM");
   State().CompilePass = 4;
   AllocateRam();
+  const std::size_t rows = State().Variables.Count();
   Compile("DIM CNT AS BYTE, T AS WORD SHARED, S AS BYTE SYSTEM");
-  EXPECT_EQ(State().Variables.AppendedWhileFrozen, 0u);
+  EXPECT_EQ(State().Variables.Count(), rows);
   EXPECT_EQ(Messages(), "");
 }

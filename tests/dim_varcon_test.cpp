@@ -55,9 +55,10 @@ TEST(DimVarCon, RemindersComeInPassFourOnly) {
   EXPECT_EQ(Messages(), "");
   State().CompilePass = 4;
   AllocateRam();
+  const std::size_t rows = State().Variables.Count();
   Compile("LIMIT CON 100");
   Compile("CNT VAR BYTE");
-  EXPECT_EQ(State().Variables.AppendedWhileFrozen, 0u);
+  EXPECT_EQ(State().Variables.Count(), rows);
   ASSERT_EQ(State().MessageList.size(), 2u) << Messages();
   EXPECT_NE(State().MessageList[0].find("*** Not TAVRIN+ syntax. Recognised only for Backward compatability. "
                                         "Use SYMBOL instead! ***"),

@@ -232,17 +232,3 @@ TEST(RamAllocation, WarningsOffRecordNothing) {
   EXPECT_TRUE(State().MessageList.empty());
   EXPECT_FALSE(State().WarningsIssued);
 }
-
-TEST(RamAllocation, PassFourFreezesTheTable) {
-  UseDevice("16F84");
-  State().CompilePass = 3;
-  AllocateRam();
-  EXPECT_FALSE(State().Variables.Frozen);
-  State().CompilePass = 4;
-  AllocateRam();
-  EXPECT_TRUE(State().Variables.Frozen);
-  Row("LATE", TC_BYTE, SK_USER);
-  EXPECT_EQ(State().Variables.AppendedWhileFrozen, 1u);
-  State().Variables.Clear();
-  EXPECT_FALSE(State().Variables.Frozen);
-}
