@@ -110,7 +110,13 @@ void DispatchStatement(const std::string& exitLabel) {
   if (s.CompilePass == 1) d.InterruptPollActive = false;
   if (s.CompilePass <= 3) d.DebugHookActive = false;
   if (word == "FILE_REF") return CompileFileRef();
-  if (s.CompilePass == 1) return;
+  if (s.CompilePass == 1) {
+    // The RAM placed before pass 2 follows the program's FSR_CONTEXT_SAVE
+    // and ICD_REQ, so DECLARE takes those two already in pass 1.
+    if (word == "DECLARE" || word == "FSR_CONTEXT_SAVE" || word == "ICD_REQ")
+      CompileDeclare(word == "DECLARE" ? 1 : 0);
+    return;
+  }
 
   // 6-8: interrupts, ON, ENABLE, DISABLE, RESUME.
   if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT") return CompileOnSoftwareInterrupt();

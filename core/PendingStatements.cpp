@@ -10,8 +10,6 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileMacroParams() { NotAvailable(); }
-void DefineMacro(const std::string&, std::uint32_t) { NotAvailable(); }
 void CompileSymbol() { NotAvailable(); }
 void CompileData() { NotAvailable(); }
 void CompileLdata() { NotAvailable(); }
