@@ -113,7 +113,9 @@ Next RunPass3() {
   PlaceFixedAddressVariables();
   AllocateRam();
   const int result = CompileLines("");
-  if (result == 0) return Next::Checks;
+  // Variables beyond the device's RAM are reported by the checks, in place
+  // of the errors each refused declaration recorded.
+  if (result == 0 || (s.RamOverflowFlag && !s.CancelFlag)) return Next::Checks;
   if (s.ErrorCount > 0 || s.CancelFlag) return Next::Output;
   return Next::NextPass;
 }
