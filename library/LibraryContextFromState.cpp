@@ -99,6 +99,8 @@ LibraryContext LibraryContextFromState() {
     ctx.edataItems.push_back(s.EdataItemList[i]);
   GatherDevice(s, ctx);
   GatherSettings(s.Declare, ctx);
+  ctx.interruptHandler = s.Dispatch.InterruptHandlerLabel;
+  ctx.softwareInterrupt = s.Dispatch.SoftwareInterruptDeclared;
   ctx.requests = s.Requests;
   ctx.disables = s.Disables;
   return ctx;
