@@ -25,6 +25,14 @@ bool NeedsBsr(std::int32_t address) {
 
 void RecordBank(std::int32_t bank) { EmitLine("ram_bank = " + std::to_string(bank)); }
 
+// 16-bit core: BSR set to the address's bank, and recorded.
+void SetBsr(std::int32_t address) {
+  std::int32_t& cache = State().Emit.BankCache;
+  cache = address >> 8;
+  EmitMovlb(std::to_string(cache));
+  RecordBank(cache);
+}
+
 // Sets or clears one bank bit (bit 5 is bank bit 0, bit 6 bank bit 1).
 void WriteBankBit(int bankBit, bool set) {
   if (set)
@@ -57,11 +65,7 @@ void SelectRamBank(const std::string& name) {
   std::int32_t& cache = State().Emit.BankCache;
   std::int32_t address = GetVariableAddress(name);
   if (IsCore16()) {
-    if (NeedsBsr(address) && (cache << 8) != (address & 0xF00)) {
-      cache = address >> 8;
-      EmitMovlb(std::to_string(cache));
-      RecordBank(cache);
-    }
+    if (NeedsBsr(address) && (cache << 8) != (address & 0xF00)) SetBsr(address);
     return;
   }
   std::int32_t wanted = BankOfAddress(address);
@@ -104,10 +108,7 @@ void CompileSetBank(const std::string& name) {
   std::int32_t address = GetVariableAddress(name);
   std::int32_t& cache = State().Emit.BankCache;
   if (IsCore16()) {
-    if (!NeedsBsr(address)) return;
-    cache = address >> 8;
-    EmitMovlb(std::to_string(cache));
-    RecordBank(cache);
+    if (NeedsBsr(address)) SetBsr(address);
     return;
   }
   std::int32_t wanted = BankOfAddress(address);

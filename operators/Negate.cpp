@@ -170,10 +170,7 @@ void CompileNegateConstToByte(const std::string& x, const std::string& d) {
   MoveWToByte(d);
 }
 void CompileNegateConstToBit(const std::string& x, const std::string& d, int bitd) {
-  if (ConstantValue(x) & 1)
-    EmitBsf(d, bitd);
-  else
-    EmitBcf(d, bitd);
+  (ConstantValue(x) & 1) ? EmitBsf(d, bitd) : EmitBcf(d, bitd);
 }
 void CompileNegateConstToWord(const std::string& x, const std::string& d) { LoadConstantToWord(NegatedText(x), d); }
 void CompileNegateConstToDword(const std::string& x, const std::string& d) { LoadConstantToDword(NegatedText(x), d); }

@@ -85,10 +85,7 @@ void CompileComplementByteToAarg(const std::string& x) {
 void CompileComplementConstToW(const std::string& x) { EmitMovlw(ComplementText(x)); }
 void CompileComplementConstToByte(const std::string& x, const std::string& d) { LoadConstantToByte(ComplementText(x), d); }
 void CompileComplementConstToBit(const std::string& x, const std::string& d, int bitd) {
-  if (std::strtoull(x.c_str(), nullptr, 10) & 1)
-    EmitBcf(d, bitd);
-  else
-    EmitBsf(d, bitd);
+  (std::strtoull(x.c_str(), nullptr, 10) & 1) ? EmitBcf(d, bitd) : EmitBsf(d, bitd);
 }
 void CompileComplementConstToWord(const std::string& x, const std::string& d) { LoadConstantToWord(ComplementText(x), d); }
 void CompileComplementConstToDword(const std::string& x, const std::string& d) { LoadConstantToDword(ComplementText(x), d); }
