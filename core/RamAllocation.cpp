@@ -1,6 +1,7 @@
 #include "core/RamAllocation.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CompilerState.h"
@@ -136,6 +137,7 @@ public:
     Keep([](std::uint8_t k) { return k == SK_CONTEXT; }, true);
     Keep([](std::uint8_t k) { return k == SK_USB; }, true);
     Keep([](std::uint8_t k) { return k == SK_CONSTANT || k == SK_NO_LIST_CONSTANT || k == SK_ALIAS; }, false);
+    FollowTargets();
     // No declarer makes other kinds; should one appear it is kept, not lost.
     Keep([](std::uint8_t k) { return !IsKnownKind(k); }, false);
 
@@ -163,6 +165,21 @@ private:
     row.value = static_cast<std::int32_t>(address);
     new_.push_back(std::move(row));
     st_.SystemRamBytes += 1;
+  }
+
+  // Aliases and BIT variables were given the address their target had when
+  // they were declared; code is banked by a row's value, so each follows its
+  // target (the row its text names) to the address placed here.
+  void FollowTargets() {
+    std::unordered_map<std::string, std::int32_t> placed;
+    for (const VariableRow& row : new_)
+      if (row.kind != SK_ALIAS && row.kind != SK_CONSTANT && row.kind != SK_NO_LIST_CONSTANT)
+        placed.emplace(row.name, row.value);
+    for (VariableRow& row : new_) {
+      if (row.kind != SK_ALIAS || row.type == TC_LABEL) continue;
+      const auto target = placed.find(row.text);
+      if (target != placed.end()) row.value = target->second;
+    }
   }
 
   void PlaceFixedSystemVariables() {

@@ -16,7 +16,9 @@
 //   kinds 19 21 22 23 29 30
 //                      variables at declared addresses
 //   kinds 59 60        context-save and USB rows, kept
-//   kinds 5 33 6       constants, aliases and BIT variables, kept
+//   kinds 5 33 6       constants, aliases and BIT variables, kept; an alias
+//                      or BIT variable takes the final address of the row
+//                      its text names
 //
 // It leaves in the CompilerState:
 //   SystemRamBytes       bytes placed or counted (the "Variables used" figure,

@@ -232,3 +232,30 @@ TEST(RamAllocation, WarningsOffRecordNothing) {
   EXPECT_TRUE(State().MessageList.empty());
   EXPECT_FALSE(State().WarningsIssued);
 }
+
+TEST(RamAllocation, AliasesAndBitVariablesFollowTheirTargets) {
+  UseDevice("16F877A");
+  // Declared in pass 3 after a system variable took the first byte; the
+  // final allocation puts the system variable first anyway, but the user
+  // rows move when another one comes before them.
+  Row("ZQ0", TC_BYTE, SK_SYSTEM, 32);
+  Row("TOTAL", TC_WORD, SK_USER, 33);
+  Row("TOTALH", TC_BYTE, SK_USER, 34);
+  Row("_B#VR1", TC_BYTE, SK_USER, 35);
+  Row("FLAG", TC_BIT, SK_ALIAS, 35, 0, "_B#VR1");
+  Row("SPEEDH", TC_WORD, SK_ALIAS, 34, 0, "TOTALH");
+  Row("GO", TC_LABEL, SK_ALIAS, 7, 0, "TOTAL");
+  Row("HALF", TC_FLOAT_CONST, SK_ALIAS, 2, 0, "2.5");
+  Row("LED", TC_BIT, SK_ALIAS, 6, 3, "PORTB");
+  Row("GEN", TC_BYTE, SK_SYSTEM_FIXED);
+  AllocateRam();
+  EXPECT_EQ(ValueOf("GEN"), 32);
+  EXPECT_EQ(ValueOf("ZQ0"), 33);
+  EXPECT_EQ(ValueOf("TOTALH"), 35);
+  EXPECT_EQ(ValueOf("SPEEDH"), 35);
+  EXPECT_EQ(ValueOf("_B#VR1"), 36);
+  EXPECT_EQ(ValueOf("FLAG"), 36);
+  EXPECT_EQ(ValueOf("GO"), 7);
+  EXPECT_EQ(ValueOf("HALF"), 2);
+  EXPECT_EQ(ValueOf("LED"), 6); // no such row here: kept
+}
