@@ -99,17 +99,33 @@ std::string AsmTextOf(const rig::Compilation& c) { return Joined(AsmLinesOf(c));
 } // namespace
 
 TEST(DeclRig, MacroStoresItsArgument) {
+  // The body tells variables from constants by the type the call describes.
   rig::TempDir dir;
   const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
                                                "DEVICE 16F628A\n"
+                                               "DIM B1 AS BYTE\n"
+                                               "DIM W1 AS WORD\n"
+                                               "DIM R1 AS BYTE\n"
+                                               "DIM R2 AS BYTE\n"
+                                               "DIM R3 AS BYTE\n"
+                                               "DIM R4 AS BYTE\n"
                                                "DECLARE MAX_MACRO_PARAMS 3\n"
                                                "STORE MACRO VALUE, PLACE\n"
-                                               "@ movlw VALUE\n"
-                                               "@ movwf PLACE\n"
+                                               "ASM\n"
+                                               " if PRM_1 == BYTE || PRM_1 == WORD\n"
+                                               "  movf VALUE,W\n"
+                                               " else\n"
+                                               "  movlw VALUE\n"
+                                               " endif\n"
+                                               " movwf PLACE\n"
+                                               "ENDASM\n"
                                                "ENDM\n"
-                                               "STORE 5, 0x30\n"
-                                               "STORE \"A\", 0x31\n"
-                                               "STORE -1, 0x32\n"
+                                               "STORE 7, B1\n"
+                                               "STORE 44, W1\n"
+                                               "STORE 5, R1\n"
+                                               "STORE B1, R2\n"
+                                               "STORE W1, R3\n"
+                                               "STORE \"Z\", R4\n"
                                                "END\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText() << AsmTextOf(c);
   const std::string text = AsmTextOf(c);
@@ -120,17 +136,19 @@ TEST(DeclRig, MacroStoresItsArgument) {
                       "BYTE_ARRAY_PTR=22,WORD_ARRAY_PTR=23\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find(" Variable PRM_1=8,PRM_2=8\n Variable PRM_3=0\n Variable STORE_LST_PRM=0\n"
+  EXPECT_NE(text.find(" Variable PRM_1=8,PRM_2=2\n Variable PRM_3=0\n"
+                      " Variable STORE_LST_PRM=1,LST_PRM_TYPE=2,LST_PRM_NAME=R1\n"
                       " Variable MAX_PARAMS=3,STORE_RETURN=0,PRM_COUNT=2\n"
-                      "\tSTORE 5,48,0\n"),
+                      "\tSTORE 5,R1,0\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\tSTORE 'A',49,0\n"), std::string::npos) << text;
-  const rig::SimResult run = rig::RunCycles(c.assembly, 300);
+  EXPECT_NE(text.find("\tSTORE 'Z',R4,0\n"), std::string::npos) << text;
+  const rig::SimResult run = rig::RunCycles(c.assembly, 400);
   ASSERT_TRUE(run.ran) << run.output;
-  EXPECT_EQ(run.At(0x30), 5);
-  EXPECT_EQ(run.At(0x31), 'A');
-  EXPECT_EQ(run.At(0x32), 255);
+  EXPECT_EQ(run.Byte("R1"), 5);
+  EXPECT_EQ(run.Byte("R2"), 7);
+  EXPECT_EQ(run.Byte("R3"), 44);
+  EXPECT_EQ(run.Byte("R4"), 'Z');
 }
 
 TEST(DeclRig, MacroDefinitionErrors) {
@@ -164,4 +182,59 @@ TEST(DeclRig, FsrContextSaveOffFreesItsByte) {
   };
   EXPECT_NE(program("").find("FSRSAVE"), std::string::npos);
   EXPECT_EQ(program("DECLARE FSR_CONTEXT_SAVE OFF\n").find("FSRSAVE"), std::string::npos);
+}
+
+namespace {
+
+// A copy of the compiler whose INC folder holds the built one's files and a
+// DEFAULTS folder of its own with the given files.
+std::string CompilerWithDefaults(const rig::TempDir& dir,
+                                 const std::vector<std::pair<std::string, std::string>>& files) {
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::path(dir.Path()) / "bin";
+  const fs::path builtInc = fs::path(TAVRIN_BINARY_DIR) / "INC";
+  fs::create_directories(bin / "INC" / "DEFAULTS");
+  fs::copy_file(rig::CompilerPath(), bin / "tavrin");
+  for (const auto& entry : fs::directory_iterator(builtInc))
+    if (entry.path().filename() != "DEFAULTS")
+      fs::create_symlink(entry.path(), bin / "INC" / entry.path().filename());
+  for (const auto& [name, text] : files) std::ofstream(bin / "INC" / "DEFAULTS" / name) << text;
+  return (bin / "tavrin").string();
+}
+
+// The library file of a compiled program without the lines naming its folder.
+std::string LibraryOf(const rig::Compilation& c) {
+  std::vector<std::string> lines;
+  platform::LoadTextLines(platform::ChangeExtension(c.basPath, ".QMZ"), lines);
+  const std::string folder = platform::FolderOf(c.basPath);
+  std::string text;
+  for (const auto& line : lines)
+    if (line.find(folder) == std::string::npos) text += line + "\n";
+  return text;
+}
+
+} // namespace
+
+TEST(DeclRig, DefaultsFileSetsTheCrystal) {
+  rig::TempDir dir;
+  const std::string compiler = CompilerWithDefaults(
+      dir, {{"Board.ini", "[GENERAL]\nXTAL=20\n[SERIAL]\nRSOUT_PORT=PORTA\nRSOUT_PIN=2\n"}});
+  const std::string body = "#ENABLE DELAYMS\nEND\n";
+  rig::TempDir a, b, missing;
+  const rig::Compilation fromFile =
+      rig::CompileBasic(a, "PROG.BAS", "DEVICE 16F628A\nSET_DEFAULTS BOARD\n" + body, {}, compiler);
+  const rig::Compilation declared =
+      rig::CompileBasic(b, "PROG.BAS", "DEVICE 16F628A\nDECLARE XTAL 20\n" + body, {}, compiler);
+  ASSERT_TRUE(fromFile.Succeeded()) << fromFile.ResultText();
+  ASSERT_TRUE(declared.Succeeded()) << declared.ResultText();
+  const std::string library = LibraryOf(fromFile);
+  EXPECT_NE(library.find(" #define XTAL 20\n"), std::string::npos) << library;
+  EXPECT_EQ(library, LibraryOf(declared)); // the delay constants of 20 MHz
+
+  const rig::Compilation noFile =
+      rig::CompileBasic(missing, "PROG.BAS", "DEVICE 16F628A\nSET_DEFAULTS NOFILE\n" + body, {},
+                        compiler);
+  EXPECT_TRUE(noFile.Succeeded()) << noFile.ResultText();
+  EXPECT_NE(LibraryOf(noFile).find(" #define XTAL 4\n"), std::string::npos);
+  EXPECT_NE(LibraryOf(noFile), library);
 }

@@ -22,7 +22,7 @@ std::string Compilation::ResultText() const {
 }
 
 Compilation CompileBasic(const TempDir& dir, const std::string& name, const std::string& source,
-                         const std::vector<std::string>& extraArguments) {
+                         const std::vector<std::string>& extraArguments, const std::string& compiler) {
   Compilation compilation;
   compilation.basPath = dir.Write(name, source);
   compilation.resultPath = platform::ChangeExtension(compilation.basPath, ".QMR");
@@ -30,7 +30,7 @@ Compilation CompileBasic(const TempDir& dir, const std::string& name, const std:
 
   platform::ProcessRequest request;
   request.program = "timeout";
-  request.arguments = {"60", CompilerPath()};
+  request.arguments = {"60", compiler};
   request.arguments.insert(request.arguments.end(), extraArguments.begin(), extraArguments.end());
   request.arguments.push_back(compilation.basPath);
   request.workingDirectory = dir.Path();

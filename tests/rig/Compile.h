@@ -30,8 +30,10 @@ struct Compilation {
 };
 
 // Writes source as name (a .BAS name) in dir and compiles it. extraArguments
-// go on the command line before the source path.
+// go on the command line before the source path; compiler: another copy of
+// the compiler (with its own INC folder beside it).
 Compilation CompileBasic(const TempDir& dir, const std::string& name, const std::string& source,
-                         const std::vector<std::string>& extraArguments = {});
+                         const std::vector<std::string>& extraArguments = {},
+                         const std::string& compiler = CompilerPath());
 
 } // namespace rig
