@@ -10,7 +10,6 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileSymbol() { NotAvailable(); }
 void CompileData() { NotAvailable(); }
 void CompileLdata() { NotAvailable(); }
 void CompileCdataCore14() { NotAvailable(); }
