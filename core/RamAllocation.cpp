@@ -239,13 +239,12 @@ std::uint32_t FirstRamAddress() {
 }
 
 void AddPositionFreeWarning(const std::string& text) {
+  // As for every warning: with WARNINGS off nothing is listed, and those
+  // listed before still count.
   CompilerState& st = State();
-  if (st.Declare.WARNINGS) {
-    st.MessageList.push_back("\tWarning!\t*** " + text + " ***");
-    st.WarningsIssued = true;
-  } else {
-    st.WarningsIssued = false;
-  }
+  if (!st.Declare.WARNINGS) return;
+  st.MessageList.push_back("\tWarning!\t*** " + text + " ***");
+  st.WarningsIssued = true;
 }
 
 bool AllocateRam() { return Allocator().Run(); }

@@ -42,6 +42,6 @@ bool AllocateRam();
 std::uint32_t FirstRamAddress();
 
 // Adds a warning without a position straight to the MessageList (for the
-// checks that run in pass 4, where ReportWarning no longer records), or, with
-// WARNINGS off, clears WarningsIssued.
+// checks that run in pass 4, where ReportWarning no longer records); nothing
+// while WARNINGS is off.
 void AddPositionFreeWarning(const std::string& text);
