@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/CompilerState.h"
+#include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/Operands.h"
 #include "core/RamAllocation.h"
@@ -139,13 +140,11 @@ bool LoadFileBuffer() {
 }
 
 // Adds a predefined row that takes no RAM (kind 1), with its value as text.
+// Appended as it stands: a register address in the gap between two RAM banks
+// (TRISC at 135 on most 14-bit parts) must not be moved across it.
 void AddPredefined(const std::string& name, std::uint8_t type, std::int32_t value, const std::string& text) {
-  auto& s = State();
-  s.Resolved.type = type;
-  s.Resolved.size = 0;
-  s.Resolved.text = text;
-  s.Variables.PendingFixedValue = value;
-  AddVariable(0, name, SK_PREDEFINED, 0);
+  if (!State().Variables.Append(VariableRow{name, text, value, type, 0, SK_PREDEFINED, 0}))
+    ReportError(ERR_FREE_TEXT, "Too many symbols: the symbol table is full");
 }
 
 constexpr const char* kReservedNames[] = {
@@ -298,7 +297,10 @@ void DeclareDeviceRegisters() {
   const std::pair<const char*, std::string> aliases[] = {
       {"PORTLO", d.portLoName}, {"PORTHI", d.portHiName}, {"TRISLO", d.trisLoName}, {"TRISHI", d.trisHiName}};
   for (const auto& [alias, target] : aliases) {
-    const std::int32_t address = GetVariableAddress(target);
+    // A register the device does not have (the 12-bit core's TRIS is an
+    // instruction, not a register) stands for address 0, without an error.
+    const int row = s.Variables.Find(target);
+    const std::int32_t address = row >= 0 ? s.Variables[static_cast<std::size_t>(row)].value : 0;
     AddPredefined(alias, TC_BYTE, address, std::to_string(address));
   }
   AddPredefined("XTAL", TC_CONST, s.Declare.XTAL, std::to_string(s.Declare.XTAL));

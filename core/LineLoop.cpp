@@ -162,10 +162,15 @@ void ScanStatementStart(std::uint32_t position) {
   b.statementKeyword.clear();
   ++b.cursor;
   const char next = SkipBlanksPeekChar();
-  if (next == '\'' || next == ';')
+  if (next == '\'' || next == ';') {
     b.statementKeyword = "REM";
-  else
+  } else if (next == '@') {
+    // An assembler line after a label is compiled, not dropped.
+    b.statementKeyword = "S_ASM";
+    ++b.cursor;
+  } else {
     ReadStatementWord();
+  }
   if (b.statementKeyword.empty()) b.statementTaken = true;
 }
 

@@ -116,11 +116,12 @@ bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
   while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
   const std::string word = line.substr(pos, wordEnd - pos);
 
-  if (word == "FILE_REF") {
-    // Markers are the loader's own: "FILE_REF S n,path" / "FILE_REF E n,path".
+  if (line.compare(PrefixEnd(line), 9, "FILE_REF ") == 0) {
+    // The loader's own markers: "FILE_REF S n,path" / "FILE_REF E n,path".
     const std::string& original = s.SourceList[i];
-    std::size_t comma = original.find(',', wordEnd);
-    char which = wordEnd + 1 < line.size() ? line[wordEnd + 1] : ' ';
+    const std::size_t at = PrefixEnd(line) + 9;
+    const std::size_t comma = original.find(',', at);
+    const char which = at < line.size() ? line[at] : ' ';
     if (which == 'S' && comma != std::string::npos) openFiles.push_back(CanonicalPath(original.substr(comma + 1)));
     if (which == 'E' && !openFiles.empty()) openFiles.pop_back();
     return true;

@@ -1,0 +1,87 @@
+// A whole program through the compiler, gpasm and gpsim: labels of every
+// form, comments, nested INCLUDE files and inline assembler that stores a
+// known value in RAM.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "tests/rig/Rig.h"
+
+namespace {
+
+struct Target {
+  const char* device;
+  const char* deviceLine;  // empty: no DEVICE statement
+};
+
+class DriverAcceptanceTest : public ::testing::TestWithParam<Target> {};
+
+// The program words gpasm's listing reports.
+std::string ListingWordsUsed(const std::string& lstPath) {
+  std::ifstream listing(lstPath);
+  std::string line, found;
+  while (std::getline(listing, line)) {
+    if (line.find("Memory Words Used:") != std::string::npos || line.find("Memory Bytes Used:") != std::string::npos) {
+      const std::size_t digits = line.find_first_of("0123456789", line.find(':'));
+      found = line.substr(digits, line.find_first_not_of("0123456789", digits) - digits);
+    }
+  }
+  return found;
+}
+
+TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
+  const Target target = GetParam();
+  rig::TempDir dir;
+  dir.Write("PARTS.INC", "; first include\nOne::\n  include \"more.inc\"\n  @ movlw 0x29\n");
+  dir.Write("MORE.INC", "Two:+ ' a label with an explicit bank reset\n  @ nop\n");
+  if (std::string(target.device) == "18F452") {
+    // The 16-bit library writer is not part of this build: a minimal library.
+    dir.Write("PROG.QMZ",
+              " LIST p = 18F452, r = DEC\n #include \"P18F452.kqd\"\n\torg 0\n\tgoto Start@\nStart@\n");
+  }
+  const std::string source = std::string(target.deviceLine) +
+                             "' the program\n"
+                             "; comments of both kinds\n"
+                             "Begin:\n"
+                             "INCLUDE \"PARTS.INC\"\n"
+                             "Three:- @ movwf 0x30\n"
+                             "ASM\n"
+                             "  nop\n"
+                             "ENDASM\n"
+                             "Finish: @ goto Finish\n";
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(c.exitStatus, 0);
+
+  // Status line: device, the words gpasm counted, the variables.
+  const std::string words = ListingWordsUsed(c.assembly.lstPath);
+  EXPECT_EQ(c.statusLine.rfind(std::string(target.device) + "," + words + ",", 0), 0u) << c.statusLine;
+
+  std::vector<std::string> asmLines;
+  ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.ASM"), asmLines));
+  ASSERT_GT(asmLines.size(), 12u);
+  EXPECT_EQ(asmLines[0], ";" + std::string(55, '*'));
+  EXPECT_EQ(asmLines[2], ";*             TAVRIN+ Compiler. Version 2.1.4         *");
+  EXPECT_EQ(asmLines[5], asmLines[0]);
+  EXPECT_EQ(asmLines[6], "");
+  EXPECT_EQ(asmLines[7], "\tNOLIST");
+  EXPECT_EQ(asmLines[9], " #include \"" + dir.File("PROG.QMZ") + "\" ");
+  EXPECT_EQ(asmLines[11], "\tLIST");
+  // The last entry is "\tEND" with a line end of its own.
+  EXPECT_EQ(asmLines[asmLines.size() - 2], "\tEND");
+  EXPECT_EQ(asmLines.back(), "");
+
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.At(0x30), 0x29);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, DriverAcceptanceTest,
+                         ::testing::Values(Target{"16F84", ""}, Target{"16F877A", "DEVICE 16F877A\n"},
+                                           Target{"18F452", "DEVICE = 18F452\n"}),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+}  // namespace

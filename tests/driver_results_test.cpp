@@ -1,0 +1,238 @@
+// The compiler run as a user runs it: pre-checks, result files, exit status,
+// the echo, Cancel and a large program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "tests/rig/Rig.h"
+
+extern char** environ;
+
+namespace {
+
+struct CompilerRun {
+  int exitStatus = -1;
+  std::string console;               // standard output and error together
+  std::vector<std::string> result;   // the result file; empty when there is none
+  bool resultExists = false;
+};
+
+// Runs a compiler binary with the arguments in dir.
+CompilerRun RunCompiler(const rig::TempDir& dir, const std::vector<std::string>& arguments,
+                const std::string& compiler = rig::CompilerPath(), const std::string& resultName = "PROG.QMR") {
+  platform::ProcessRequest request;
+  request.program = "timeout";
+  request.arguments = {"60", compiler};
+  request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+  request.workingDirectory = dir.Path();
+  request.outputFile = dir.File("console.txt");
+  const platform::ProcessResult process = platform::RunProcess(request);
+  CompilerRun run;
+  run.exitStatus = process.exitCode;
+  run.console = platform::ReadWholeFile(dir.File("console.txt")).value_or("");
+  run.resultExists = platform::LoadTextLines(dir.File(resultName), run.result);
+  return run;
+}
+
+CompilerRun CompileSource(const rig::TempDir& dir, const std::string& source) {
+  dir.Write("PROG.BAS", source);
+  return RunCompiler(dir, {dir.File("PROG.BAS")});
+}
+
+// ---------------------------------------------------------------- pre-checks
+
+TEST(DriverPreChecks, NoArgument) {
+  rig::TempDir dir;
+  const CompilerRun run = RunCompiler(dir, {}, rig::CompilerPath(), ".QMR");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.console.find("No BASIC File Loaded"), std::string::npos) << run.console;
+  EXPECT_FALSE(run.resultExists);
+}
+
+TEST(DriverPreChecks, MissingFileAndAStaleResult) {
+  rig::TempDir dir;
+  dir.Write("PROG.QMR", "16F84,1,1,\r\n\tPROGRAM COMPILED OK. from an earlier run\r\n");
+  const CompilerRun run = RunCompiler(dir, {"-z", "PROG.BAS"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.console.find("File " + dir.File("PROG.BAS") + " cannot be found"), std::string::npos)
+      << run.console;
+  // The earlier run's result is neither left for the caller nor echoed.
+  EXPECT_FALSE(run.resultExists);
+  EXPECT_EQ(run.console.find("earlier run"), std::string::npos);
+}
+
+TEST(DriverPreChecks, WrongExtension) {
+  rig::TempDir dir;
+  dir.Write("PROG.TXT", "@ nop\n");
+  const CompilerRun run = RunCompiler(dir, {"PROG.TXT"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.console.find("Incorrect file type for compiler\n"), std::string::npos);
+  EXPECT_FALSE(platform::FileExists(dir.File("PROG.QMR")));
+}
+
+TEST(DriverPreChecks, LowerCaseExtensionAndTheLastPathWin) {
+  rig::TempDir dir;
+  dir.Write("first.bas", "@ bogus_first\n");
+  dir.Write("prog.bas", "@ nop\n");
+  const CompilerRun run = RunCompiler(dir, {"first.bas", "-p", "prog.bas"}, rig::CompilerPath(), "prog.QMR");
+  EXPECT_EQ(run.exitStatus, 0) << run.console;
+  ASSERT_TRUE(run.resultExists);
+  EXPECT_EQ(run.result[0].rfind("16F84,", 0), 0u);
+}
+
+TEST(DriverPreChecks, MissingIncFile) {
+  rig::TempDir dir;
+  // A compiler of its own whose INC folder lacks FL_SRC.INC (and FL_TRIG.INC,
+  // which is then not looked for).
+  const std::string home = dir.File("compiler");
+  std::filesystem::create_directories(home + "/INC");
+  std::filesystem::copy_file(rig::CompilerPath(), home + "/tavrin");
+  for (const char* name : {"REG_LD14.INC", "REG_LD16.INC", "DV32_SRC.INC", "FP_DISP.INC", "FL14SC.INC"})
+    std::filesystem::copy_file(std::string(TAVRIN_BINARY_DIR) + "/INC/" + name, home + "/INC/" + name);
+  dir.Write("PROG.BAS", "@ nop\n");
+  const CompilerRun run = RunCompiler(dir, {"PROG.BAS"}, home + "/tavrin");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.console.find("Cannot find file 'FL_SRC.INC'. \n"), std::string::npos) << run.console;
+  EXPECT_EQ(run.console.find("FL_TRIG"), std::string::npos);
+  EXPECT_FALSE(run.resultExists);
+}
+
+// -------------------------------------------------------------- result files
+
+struct ResultCase {
+  const char* name;
+  const char* source;
+  std::vector<std::string> result;  // "<path>" stands for the source's path
+};
+
+class DriverResultTest : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(DriverResultTest, WritesExactlyThisResult) {
+  rig::TempDir dir;
+  dir.Write("SELF.BAS", "INCLUDE \"SELF.BAS\"\n");
+  const CompilerRun run = CompileSource(dir, GetParam().source);
+  std::vector<std::string> expected;
+  for (std::string line : GetParam().result) {
+    const std::size_t at = line.find("<path>");
+    if (at != std::string::npos) line.replace(at, 6, dir.File("PROG.BAS"));
+    expected.push_back(line);
+  }
+  EXPECT_EQ(run.result, expected) << run.console;
+  EXPECT_EQ(run.exitStatus, 1);
+  // The echo is every result line after the first, each on a line of its own.
+  std::string echo;
+  for (std::size_t i = 1; i < expected.size(); ++i) echo += expected[i] + "\n";
+  EXPECT_NE(run.console.find(echo), std::string::npos) << run.console;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, DriverResultTest,
+    ::testing::Values(
+        ResultCase{"UnknownDevice", "DEVICE = 16F999\n@ nop\n",
+                   {"ERROR", "\t'16F999' PICmicro device not recognised by the compiler."}},
+        ResultCase{"MissingInclude", "@ nop\nINCLUDE \"NOPE.INC\"\n",
+                   {"ERROR", "\tInclude file NOPE.INC Cannot be found!"}},
+        ResultCase{"SelfInclusion", "INCLUDE \"SELF.BAS\"\n", {"ERROR", "\tInclude file SELF.BAS includes itself!"}},
+        ResultCase{"TopLevelEndif", "@ nop\nENDIF\n@ nop\n",
+                   {"ERROR", "Error at Line [2]\tIn file [<path>]\t*** Misplaced or Incorrect 'ENDIF'. Also check "
+                             "its corresponding IF Command! ***"}},
+        ResultCase{"StrayEndm", "@ nop\n  ENDM\n@ nop\n",
+                   {"ERROR", "Error at Line [2]\tIn file [<path>]\t*** Misplaced or Incorrect 'ENDM'. Also check "
+                             "its corresponding MACRO Command! ***"}},
+        ResultCase{"DuplicateLabel", "L1: @ nop\nL2:\nL1:\nL2::\n",
+                   {"ERROR", "Error at Line [3]\tIn file [<path>]\t*** Duplicate Label Name Found! ***",
+                    "Error at Line [4]\tIn file [<path>]\t*** Duplicate Label Name Found! ***"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriverResults, AssemblerErrorsKeepEveryErrorLine) {
+  rig::TempDir dir;
+  const CompilerRun run = CompileSource(dir, "@ nop\n@ bogus_one\n@ nop\n@ bogus_two\n");
+  ASSERT_EQ(run.result.size(), 4u) << run.console;
+  EXPECT_EQ(run.result[0], "ASSEMBLER ERRORS");
+  EXPECT_EQ(run.result[1].rfind("Error[", 0), 0u);
+  EXPECT_NE(run.result[1].find("PROG.ASM"), std::string::npos);
+  EXPECT_EQ(run.result[2].rfind("Error[", 0), 0u);
+  EXPECT_EQ(run.result[3], "ASSEMBLER ERRORS. HEX file not Created");
+  EXPECT_EQ(run.exitStatus, 1);
+}
+
+TEST(DriverResults, StatementsNotYetBuiltAreErrorsNotSilence) {
+  rig::TempDir dir;
+  const CompilerRun run = CompileSource(dir, "@ nop\nHSEROUT [1]\n");
+  ASSERT_EQ(run.result.size(), 2u) << run.console;
+  EXPECT_EQ(run.result[0], "ERROR");
+  EXPECT_EQ(run.result[1].rfind("Error at Line [2]\tIn file [", 0), 0u);
+  EXPECT_NE(run.result[1].find("'HSEROUT'"), std::string::npos) << run.result[1];
+}
+
+TEST(DriverResults, RefusalsByCore) {
+  rig::TempDir dir;
+  const CompilerRun run = CompileSource(dir, "DEVICE 12F509\nCDATA 1,2\nI2CWRITE 1\n");
+  ASSERT_EQ(run.result.size(), 3u) << run.console;
+  EXPECT_NE(run.result[1].find("*** CDATA not supported with 12-bit core devices! ***"), std::string::npos)
+      << run.result[1];
+  EXPECT_NE(run.result[2].find("*** I2CWRITE command not supported. Use BUSOUT instead! ***"), std::string::npos)
+      << run.result[2];
+}
+
+// A program of many lines of inline assembler.
+std::string ManyLines(int lines) {
+  std::string text = "Start:\n";
+  for (int i = 0; i < lines; ++i) text += "  @ nop ; line " + std::to_string(i) + "\n";
+  return text;
+}
+
+// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!".
+TEST(DriverResults, CtrlCCancelsTheCompile) {
+  rig::TempDir dir;
+  const std::string source = dir.Write("PROG.BAS", ManyLines(300000));
+  const std::string compiler = rig::CompilerPath();
+  char* const argv[] = {const_cast<char*>(compiler.c_str()), const_cast<char*>(source.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, compiler.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Loading takes a small part of the run; the passes the most.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::vector<std::string> result;
+  ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.QMR"), result));
+  EXPECT_EQ(result, (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
+  EXPECT_FALSE(platform::FileExists(dir.File("PROG.ASM")));
+}
+
+// The large-program benchmark: its compile time is printed.
+TEST(DriverBenchmark, SixtyThousandLines) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", ManyLines(60000));
+  const auto start = std::chrono::steady_clock::now();
+  const CompilerRun run = RunCompiler(dir, {dir.File("PROG.BAS")});
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("[ BENCHMARK ] 60000-line program: %lld ms (compile, library and assembler)\n",
+              static_cast<long long>(ms.count()));
+  ASSERT_FALSE(run.result.empty()) << run.console;
+  // 60,000 words do not fit a 16F84: a clear result either way, never a hang.
+  EXPECT_TRUE(run.result[0] == "ERROR" || run.result[0] == "ASSEMBLER ERRORS") << run.result[0];
+  EXPECT_LT(ms.count(), 20000);
+}
+
+}  // namespace
