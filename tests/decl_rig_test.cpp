@@ -238,3 +238,20 @@ TEST(DeclRig, DefaultsFileSetsTheCrystal) {
   EXPECT_NE(LibraryOf(noFile).find(" #define XTAL 4\n"), std::string::npos);
   EXPECT_NE(LibraryOf(noFile), library);
 }
+
+TEST(DeclRig, IcdReservationCountsOnce) {
+  // 16F877A: 368 bytes, four pages and four banks, the debugger from 112 on.
+  // With ICD_REQ the context slots take 4 + 3 bytes and bank 0 ends at 111.
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                               "DEVICE 16F877A\n"
+                                               "DECLARE ICD_REQ ON\n"
+                                               "ON_INTERRUPT ISR\n"
+                                               "END\n"
+                                               "ISR:\n"
+                                               "CONTEXT RESTORE\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_NE(c.ResultText().find("Variables used in the 16F877A from a possible 346"),
+            std::string::npos)
+      << c.ResultText();
+}
