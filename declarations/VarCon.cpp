@@ -103,6 +103,12 @@ void DeclareVarAlias(const std::string& name, std::uint32_t at) {
     DeclareConstantAt(name, at);
     return;
   }
+  // A DWORD or FLOAT variable or a WORD array takes no modifier here: a
+  // plain alias, as CON makes of them.
+  if (type == TC_DWORD || type == TC_FLOAT || type == TC_WORD_ARRAY) {
+    DeclareAlias(name, State().Resolved.text);
+    return;
+  }
   if (type != TC_BYTE && type != TC_WORD && type != TC_BYTE_ARRAY) return;
   sb.cursor = at;
   ReadToken();

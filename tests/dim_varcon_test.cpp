@@ -15,6 +15,8 @@ TEST(DimVarCon, VarDeclaresThroughTheDimDeclarers) {
   Compile("HI VAR TBL#0.HIGHBYTE");
   Compile("TEN VAR 10");
   Compile("ALIAS VAR CNT");
+  Compile("WIDE VAR D");
+  Compile("TBL2 VAR TBL");
   EXPECT_EQ(RowOf("CNT").type, TC_BYTE);
   EXPECT_EQ(RowOf("TBL").size, 10);
   EXPECT_EQ(RowOf("TBL").kind, SK_WORD_ARRAY);
@@ -24,6 +26,8 @@ TEST(DimVarCon, VarDeclaresThroughTheDimDeclarers) {
   EXPECT_EQ(RowOf("HI").text, "TBL#0H");
   EXPECT_EQ(RowOf("TEN").value, 10);
   EXPECT_EQ(RowOf("ALIAS").text, "CNT");
+  EXPECT_EQ(RowOf("WIDEHHH").text, "_DHHH");
+  EXPECT_EQ(RowOf("TBL2").type, TC_WORD_ARRAY);
   EXPECT_EQ(Messages(), "");
 }
 
