@@ -208,14 +208,19 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
       ReportError(ERR_SYNTAX, "");
       return false;
     }
-    // The element name is in the word buffer, its index at the cursor.
+    // The element name is in the word buffer, its index at the cursor. The
+    // element loaders store integers only: a FLOAT takes the element through
+    // W (a BYTE element) or the accumulator (a WORD element) and converts it.
     sb.wordBuffer = token;
-    std::string target = column == C_W ? std::string() : name;
+    bool byteArray = source.type == TC_BYTE_ARRAY;
+    std::uint8_t loadKind = column != C_FLOAT ? kind : static_cast<std::uint8_t>(byteArray ? TC_W : TC_WORD);
+    std::string target = column == C_W || (column == C_FLOAT && byteArray) ? std::string()
+                         : column == C_FLOAT                              ? std::string("QMZ_AARG")
+                                                                          : name;
     std::uint8_t targetBit = column == C_BIT ? bit : 0;
-    if (source.type == TC_BYTE_ARRAY)
-      LoadByteArrayElement(kind, target, targetBit);
-    else
-      LoadWordArrayElement(kind, target, targetBit);
+    if (column == C_FLOAT && !byteArray) DeclareAargVars();
+    byteArray ? LoadByteArrayElement(loadKind, target, targetBit) : LoadWordArrayElement(loadKind, target, targetBit);
+    if (column == C_FLOAT) byteArray ? MoveWToFloat(name) : MoveWordToFloat("QMZ_AARG", name);
     return ApplyInPlace(prefix, column, name, bit);
   }
   case TC_LABEL: return LoadLabel(prefix, column, source.text.empty() ? token : source.text, name, bit);
