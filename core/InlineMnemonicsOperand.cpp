@@ -1,4 +1,5 @@
 // The operand reader of the inline mnemonics.
+#include <cctype>
 #include <string>
 
 #include "core/CompilerState.h"
@@ -16,14 +17,40 @@ constexpr ErrorCode kErrQuoted = 47;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
-// A parenthesised operand, as written: for a literal the rest of the
-// statement; for a register only up to the matching ")", so that a destination
-// after it is still read as one.
+// The text with every name of a variable or constant replaced by its
+// assembler text (a one-letter variable X is _X there); other names (labels,
+// the assembler's own symbols) stay as written.
+std::string WithAssemblerNames(const std::string& text) {
+  CompilerState& st = State();
+  const ResolvedOperand saved = st.Resolved;
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsNameStart(text[i])) {
+      // A number's digits and letters stay together.
+      const bool number = IsDigit(text[i]) || text[i] == '$';
+      out += text[i++];
+      while (number && i < text.size() && IsNameChar(text[i])) out += text[i++];
+      continue;
+    }
+    std::string name;
+    while (i < text.size() && (IsNameChar(text[i]) || text[i] == '#')) name += text[i++];
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out += FindVariable(false, upper) ? st.Resolved.text : name;
+  }
+  st.Resolved = saved;
+  return out;
+}
+
+// A parenthesised operand, as written but with the assembler names of the
+// program's variables: for a literal the rest of the statement; for a
+// register only up to the matching ")", so that a destination after it is
+// still read as one.
 std::string ParenthesisedText(bool wholeRest) {
   StatementBuffer& sb = Buffer();
   if (wholeRest) {
     ReadRestOfStatement();
-    return sb.wordBuffer;
+    return WithAssemblerNames(sb.wordBuffer);
   }
   std::string text;
   int depth = 0;
@@ -33,7 +60,7 @@ std::string ParenthesisedText(bool wholeRest) {
     if (c == '(') ++depth;
     if (c == ')' && --depth == 0) break;
   }
-  return text;
+  return WithAssemblerNames(text);
 }
 
 void SkipToStatementEnd() {

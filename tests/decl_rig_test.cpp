@@ -255,3 +255,19 @@ TEST(DeclRig, IcdReservationCountsOnce) {
             std::string::npos)
       << c.ResultText();
 }
+
+TEST(DeclRig, ParenthesisedRegisterOperandAssembles) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                               "DEVICE 16F628A\n"
+                                               "DIM X AS WORD\n"
+                                               "MOVLW 3\n"
+                                               "MOVWF X\n"
+                                               "MOVWF (X+1)\n"
+                                               "ADDWF (X+1), F\n"
+                                               "END\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const rig::SimResult run = rig::RunCycles(c.assembly, 200);
+  ASSERT_TRUE(run.ran) << run.output;
+  EXPECT_EQ(run.Word("_X"), 0x0603);
+}
