@@ -159,3 +159,95 @@ TEST(DeclDeclare, FsrContextSaveIsTakenInPassOne) {
   State().Declare.SetPassDefaults(14);
   EXPECT_EQ(State().Declare.FSR_CONTEXT_SAVE, 0);
 }
+
+TEST(DeclDeclare, MoreRefusalsAndTheirMessages) {
+  struct Case {
+    const char* line;
+    int core;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DECLARE USB_DESCRIPTOR DESC.ASM", 14, "Quotes missing in USB_DESCRIPTOR Declare"},
+      {"DECLARE USB_DESCRIPTOR \"DESC.ASM", 14,
+       "'USB_DESCRIPTOR' Character String End Quote Missing"},
+      {"DECLARE GLCD_X_SIZE 0", 14, "Syntax Error"},
+      {"DECLARE GLCD_X_SIZE 65535", 14, "Maximum permitted is 65534"},
+      {"DECLARE GLCD_Y_SIZE 256", 14, "Maximum permitted is 255"},
+      {"DECLARE GLCD_CHAR_WIDTH 255", 14, "Maximum permitted is 254"},
+      {"DECLARE FLOAT_DISPLAY_TYPE HUGE", 14, "Unknown declare value"},
+      {"DECLARE LCD_TYPE 2", 14, "Invalid Display Type"},
+      {"DECLARE FONT_ADDR 8", 14, "Invalid SLAVE Address for FONT EEPROM_SIZE"},
+      {"DECLARE INTERNAL_FONT ON", 14, "Incompatible device for internal font"},
+      {"DECLARE GLCD_EXTERNAL_PRINT MYPRINT", 14,
+       "Incompatible LCD type for EXTERNAL PRINT subroutine"},
+      {"DECLARE PULSIN_MAXIMUM 65536", 14, "PULSIN maximum count cannot be over 65535"},
+      {"DECLARE MAX_MACRO_PARAMS 256", 14, "Minimum permitted amount of MACRO parameters is 1"},
+      {"DECLARE RESERVE_RAM 5", 12, "RAM can only be reserved on 16-bit core devices"},
+      {"DECLARE ICD_REQ ON", 14, "ICD not supported on this device"},
+      {"DECLARE RSIN_MODE", 14, "Variable or Value is Missing"},
+      {"DECLARE STACK_SIZE 5000", 18, "PICmicro does not contain enough RAM to reserve 5000 bytes "
+                                      "for a STACK"},
+  };
+  for (const Case& c : cases) {
+    Fresh(3, c.core);
+    State().Device.ramTop = 1535;
+    Declare(c.line);
+    EXPECT_TRUE(Has(c.message)) << c.line << "\n" << Messages();
+  }
+}
+
+TEST(DeclDeclare, WarningsAndRemindersOfTheSwitches) {
+  Fresh(3, 12);
+  Declare("DECLARE OPTIMISE_BIT_TEST ON");
+  EXPECT_EQ(State().Declare.OPTIMISE_BIT_TEST, 0);
+  EXPECT_TRUE(Has("OPTIMISE_BIT_TEST option only applies to 14, and 16-bit core devices. "
+                  "Declaration will be ignored"));
+  Declare("DECLARE CORE 15");
+  EXPECT_EQ(State().Device.CORE, 14);
+  EXPECT_TRUE(Has("Unknown CORE. Defaulting to 14-bit"));
+  Declare("DECLARE CORE 12"); // the failed one set no flag
+  EXPECT_EQ(State().Device.CORE, 12);
+  Declare("DECLARE PLL_REQ ON");
+  EXPECT_TRUE(Has("PLL option is only available with 16-bit core devices"));
+
+  Fresh(4, 14);
+  Declare("DECLARE QUIRN_COMPATIBLE_SQR OFF");
+  Declare("DECLARE LABEL_BANK_RESETS ON");
+  EXPECT_EQ(State().Declare.QUIRN_COMPATIBLE_SQR, 1);
+  EXPECT_TRUE(Has("12 and 14-bit core devices can only use BASIC QUIRN compatible SQR. Declare "
+                  "ignored"));
+  EXPECT_TRUE(Has("Enabling Bank Resets on Labels"));
+  Declare("DECLARE PIC_PAGES 0");
+  Declare("DECLARE RAM_BANKS 0");
+  EXPECT_EQ(State().Device.PIC_PAGES, 1);
+  EXPECT_EQ(State().Device.RAM_BANKS, 1);
+  EXPECT_EQ(AsmLines(), " #undefine _PAGES\n #define _PAGES 1\n");
+}
+
+TEST(DeclDeclare, BootloaderForms) {
+  Fresh(3);
+  DeclareSettings& d = State().Declare;
+  Declare("DECLARE BOOTLOADER LOW");
+  EXPECT_EQ(d.BOOTLOADER, 1);
+  EXPECT_EQ(d.BOOTLOADER_LOW_MEMORY, 1);
+  EXPECT_FALSE(FindVariable(false, std::string("BPF")));
+  Declare("DECLARE BOOTLOADER OFF");
+  EXPECT_EQ(d.BOOTLOADER, 0);
+  Declare("DECLARE BOOTLOADER ON");
+  EXPECT_EQ(d.BOOTLOADER, 1);
+  EXPECT_EQ(d.BOOTLOADER_LOW_MEMORY, 0);
+  EXPECT_TRUE(FindVariable(false, std::string("BPF")));
+}
+
+TEST(DeclDeclare, UsbFileNamesAndAnExternalPrintRoutine) {
+  Fresh(3);
+  Declare("DECLARE USB_DESCRIPTOR \"MyDesc.asm\"");
+  Declare("DECLARE USB_CLASS_FILE \"HIDCLASS.ASM");
+  EXPECT_EQ(State().Declare.USB_DESCRIPTOR, "MYDESC.ASM");
+  EXPECT_EQ(State().Declare.USB_CLASS_FILE, "HIDCLASS.ASM");
+  EXPECT_TRUE(State().Declare.declared.USB_CLASS_FILE);
+  Declare("DECLARE LCD_TYPE GRAPHIC");
+  Declare("DECLARE GLCD_EXTERNAL_PRINT NOSUCHPRINT");
+  EXPECT_TRUE(Has("Cannot find NOSUCHPRINT.INC file. Make sure it's in the INC folder"));
+  EXPECT_FALSE(State().Declare.GlcdExternalPrintFound);
+}

@@ -18,6 +18,7 @@ inline void Fresh(int pass, int core = 14) {
   st.CompilePass = static_cast<std::uint8_t>(pass);
   st.Device.CORE = static_cast<std::uint8_t>(core);
   st.Device.portCount = 3;
+  st.Device.AVAILABLE_RAM = 200;
   st.Declare.SetPassDefaults(st.Device.CORE);
   st.CurrentFileName = "/p/PROG.BAS";
   st.Resolved.type = 0;
