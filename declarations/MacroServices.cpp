@@ -114,7 +114,12 @@ std::string EvaluateFloatConstantText() {
 }
 
 void CompileExpressionInto(std::uint8_t type, const std::string& name) {
-  ExpressionCompilerEntries().compile(type, name, 0);
+  const ExpressionEntries& entries = ExpressionCompilerEntries();
+  if (entries.compile == &InterimCompileExpression) {
+    NotSupported("An expression of variables");
+    return;
+  }
+  entries.compile(type, name, 0);
 }
 
 void NegateOrComplement(char sign, std::uint8_t type, const std::string& source,

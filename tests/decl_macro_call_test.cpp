@@ -73,3 +73,9 @@ TEST(DeclMacroCall, ConstantExpressionsAreFolded) {
   Call("MM 2 * 3, -2 + 1");
   EXPECT_EQ(AsmLines(), "\tMM 6,255\n");
 }
+
+TEST(DeclMacroCall, ExpressionsOfVariablesAreNotDroppedSilently) {
+  Fresh(3);
+  Call("MM PORTA + PORTB");
+  EXPECT_NE(Messages().find("cannot be a macro argument"), std::string::npos) << Messages();
+}
