@@ -110,6 +110,11 @@ void ScanStatementStart(std::uint32_t position) {
     return;
   }
   ReadStatementWord();
+  // "ASM-" opens a block without a bank reset: the '-' belongs to the word.
+  if (b.statementKeyword == "ASM" && b.Current() == '-') {
+    b.statementKeyword += '-';
+    ++b.cursor;
+  }
   const std::string word = b.statementKeyword;
   if (IsNeverLabelWord(word)) return;
 

@@ -194,10 +194,10 @@ std::string ManyLines(int lines) {
   return text;
 }
 
-// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!".
-TEST(DriverResults, CtrlCCancelsTheCompile) {
-  rig::TempDir dir;
-  const std::string source = dir.Write("PROG.BAS", ManyLines(300000));
+// Starts the compiler on source, sends Ctrl-C after delay and returns the
+// result file's lines and the exit status.
+std::vector<std::string> InterruptAfter(const rig::TempDir& dir, const std::string& source,
+                                        std::chrono::milliseconds delay, int& exitStatus) {
   const std::string compiler = rig::CompilerPath();
   char* const argv[] = {const_cast<char*>(compiler.c_str()), const_cast<char*>(source.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
@@ -205,19 +205,40 @@ TEST(DriverResults, CtrlCCancelsTheCompile) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, compiler.c_str(), &actions, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, compiler.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  // Loading takes a small part of the run; the passes the most.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  if (spawned != 0) return {};
+  std::this_thread::sleep_for(delay);
   kill(pid, SIGINT);
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::vector<std::string> result;
-  ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.QMR"), result));
-  EXPECT_EQ(result, (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
-  EXPECT_FALSE(platform::FileExists(dir.File("PROG.ASM")));
+  platform::LoadTextLines(dir.File("PROG.QMR"), result);
+  return result;
+}
+
+// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!"; while the
+// source still loads: "ERROR", "\tCompilation Cancelled". The first Ctrl-C
+// that lands in the passes ends the test (a slow build loads longer).
+TEST(DriverResults, CtrlCCancelsTheCompile) {
+  rig::TempDir dir;
+  const std::string source = dir.Write("PROG.BAS", ManyLines(300000));
+  const std::vector<std::string> inPasses{"ERROR", "\tCompilation Cancelled!"};
+  const std::vector<std::string> whileLoading{"ERROR", "\tCompilation Cancelled"};
+  bool sawPasses = false;
+  for (int delay : {300, 900, 2700}) {
+    int exitStatus = 0;
+    const auto result = InterruptAfter(dir, source, std::chrono::milliseconds(delay), exitStatus);
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_TRUE(result == inPasses || result == whileLoading) << (result.empty() ? "" : result.back());
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.ASM")));
+    if (result == inPasses) {
+      sawPasses = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(sawPasses);
 }
 
 // The large-program benchmark: its compile time is printed.

@@ -1,0 +1,155 @@
+// Statements of the driver's own issue through the whole compiler: labels in
+// their forms, DEVICE, CONFIG, ORG, SET_OSCCAL and inline assembler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/CompilerState.h"
+#include "core/DeviceFile.h"
+#include "core/Scanner.h"
+#include "declarations/DeviceDirectives.h"
+#include "platform/Files.h"
+#include "tests/rig/Rig.h"
+
+namespace {
+
+// The program's own lines of the .ASM: from after "\tLIST" to before the
+// main file's end label, source-line remarks left out.
+std::vector<std::string> ProgramLines(const rig::TempDir& dir) {
+  std::vector<std::string> lines, program;
+  platform::LoadTextLines(dir.File("PROG.ASM"), lines);
+  auto it = std::find(lines.begin(), lines.end(), "\tLIST");
+  for (++it; it < lines.end() && it->rfind("F1_EOF", 0) != 0; ++it)
+    if (it->rfind("F1_", 0) != 0) program.push_back(*it);
+  return program;
+}
+
+std::vector<std::string> Lines(std::initializer_list<const char*> lines) { return {lines.begin(), lines.end()}; }
+
+TEST(DriverStatements, LabelFormsAndTheirBankResets) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                         "DEVICE 16F877A\n"
+                                         "ASM-\n bsf STATUS,5\nENDASM-\n"  // the code is left in bank 0
+                                         "Plus:+\nTwo::\nMinus:-\nOne: @ nop\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(ProgramLines(dir), Lines({";[Start of Inline Code. No Bank Reset.]", "bsf STATUS,5",
+                                      ";[End of Inline Code. No Bank Reset.]", "PLUS", "\tBcf STATUS,5",
+                                      "\tBcf STATUS,6", "ram_bank = 0", "TWO", "MINUS", "ONE", "  nop"}));
+}
+
+TEST(DriverStatements, LabelBankResetsSettingMakesOneColonExplicit) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DECLARE LABEL_BANK_RESETS ON\nOne:\nTwo::\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(ProgramLines(dir),
+            Lines({"ONE", "\tBcf STATUS,5", "\tBcf STATUS,6", "ram_bank = 0", "TWO"}));
+}
+
+TEST(DriverStatements, InlineAssemblerBlockAndLines) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                         "@   movlw 1 ; indented after the @\n"
+                                         "ASM\n"
+                                         "\t\tmovwf 0x20   \n"
+                                         "\n"
+                                         "; a comment line\n"
+                                         "ENDASM\n"
+                                         "ORG 128 + 2\n"
+                                         "Here: @ goto Here\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(ProgramLines(dir),
+            Lines({"    movlw 1 ; indented after the @", ";[Start of Inline Code.]", "movwf 0x20", "; a comment line",
+                   ";[End of Inline Code.]", "\tOrg 130", "HERE", "  goto Here"}));
+}
+
+TEST(DriverStatements, AsmWithoutEndasm) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "@ nop\nASM\n nop\n");
+  EXPECT_EQ(c.statusLine, "ERROR");
+  ASSERT_EQ(c.messages.size(), 1u);
+  EXPECT_EQ(c.messages[0], "Error at Line [2]\tIn file [" + dir.File("PROG.BAS") + "]\t*** ASM without ENDASM! ***");
+}
+
+TEST(DriverStatements, ConfigLineReachesTheLibrary) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "CONFIG = XT_OSC, WDT_OFF, 0x3FF7\n@ nop\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  std::vector<std::string> library;
+  ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.QMZ"), library));
+  EXPECT_NE(std::find(library.begin(), library.end(), "\t__CONFIG XT_OSC&WDT_OFF&16375 "), library.end());
+  EXPECT_NE(std::find(library.begin(), library.end(), " #define CONFIG_REQ 1"), library.end());
+}
+
+struct ConfigError {
+  const char* name;
+  const char* source;
+  const char* message;
+};
+
+class DriverConfigErrorTest : public ::testing::TestWithParam<ConfigError> {};
+
+TEST_P(DriverConfigErrorTest, IsReported) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", GetParam().source);
+  EXPECT_EQ(c.statusLine, "ERROR");
+  ASSERT_FALSE(c.messages.empty());
+  EXPECT_NE(c.messages[0].find(GetParam().message), std::string::npos) << c.ResultText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, DriverConfigErrorTest,
+    ::testing::Values(
+        ConfigError{"Twice", "CONFIG XT_OSC\nCONFIG HS_OSC\n",
+                    "*** CONFIG directive already used in program. Only one iteration allowed! ***"},
+        ConfigError{"UnknownFuse", "CONFIG XT_OSC, NO_SUCH_FUSE\n", "*** Invalid Fuse setting [ NO_SUCH_FUSE ]! ***"},
+        ConfigError{"SixteenBitCore", "DEVICE 18F452\nCONFIG XT_OSC\n",
+                    "*** CONFIG command not supported with 16-bit core devices! ***"},
+        ConfigError{"NoOscillator", "SET_OSCCAL\n", "*** No on-board oscillator on this device! ***"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriverStatements, Device16X76SelectsThe16F76) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16X76\n@ nop\n");
+  EXPECT_EQ(c.statusLine.rfind("16F76,", 0), 0u) << c.ResultText();
+}
+
+// SET_OSCCAL's request flags, by core and program memory size.
+class SetOsccalTest : public ::testing::Test {
+ protected:
+  void Compile(const char* device, const std::string& statement) {
+    ResetCompilerState();
+    auto& s = State();
+    s.CompilerFolder = TAVRIN_BINARY_DIR;
+    s.CompilePass = 3;
+    s.DeviceName = device;
+    ASSERT_EQ(LoadDeviceFile(), 1);
+    DeclareDeviceRegisters();
+    LoadStatementText(statement);
+    s.Statement.cursor = 10;  // after SET_OSCCAL
+    CompileSetOsccal();
+  }
+};
+
+TEST_F(SetOsccalTest, TwelveBitValueAndSize) {
+  Compile("12F509", "SET_OSCCAL 0x34");
+  const auto& d = State().Directives;
+  EXPECT_TRUE(d.NeedOsccal);
+  EXPECT_TRUE(d.NeedOsccalAt1024);
+  EXPECT_FALSE(d.NeedOsccalAt512);
+  EXPECT_EQ(d.OsccalValue, 52u);
+  Compile("12F509", "SET_OSCCAL");
+  EXPECT_TRUE(State().Directives.NeedOsccal);
+  EXPECT_FALSE(State().Directives.NeedOsccalAt1024);
+}
+
+TEST_F(SetOsccalTest, FourteenBitSizeOnly) {
+  Compile("12F675", "SET_OSCCAL");
+  EXPECT_TRUE(State().Directives.NeedOsccal);
+  EXPECT_TRUE(State().Directives.NeedOsccalAt1024);
+  EXPECT_FALSE(State().Directives.NeedOsccalAt2048);
+}
+
+}  // namespace
