@@ -271,3 +271,20 @@ TEST(DeclRig, ParenthesisedRegisterOperandAssembles) {
   ASSERT_TRUE(run.ran) << run.output;
   EXPECT_EQ(run.Word("_X"), 0x0603);
 }
+
+TEST(DeclRig, EnableAndDisableShapeTheLibrary) {
+  auto library = [](const std::string& directives) {
+    rig::TempDir dir;
+    const rig::Compilation c =
+        rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F628A\n" + directives + "END\n");
+    EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+    return LibraryOf(c);
+  };
+  const std::string plain = library("");
+  const std::string enabled = library("#ENABLE DELAYMS\n");
+  const std::string disabled = library("#ENABLE DELAYMS\n#DISABLE DELAYMS\n");
+  EXPECT_EQ(plain.find("dl@ms"), std::string::npos);
+  EXPECT_NE(enabled.find("\ndl@ms clrf 0\ndly@w movwf 0\n"), std::string::npos) << enabled;
+  EXPECT_EQ(disabled.find("dl@ms"), std::string::npos) << disabled;
+  EXPECT_NE(disabled.find("\nDELAYMS#REQ = 1\n"), std::string::npos) << disabled;
+}
