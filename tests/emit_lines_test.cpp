@@ -10,17 +10,11 @@
 #include "tests/emit_support.h"
 
 using emittest::Define;
+using emittest::Golden;
 using emittest::TakeText;
 using emittest::UseDevice;
 
 namespace {
-
-struct Golden {
-  const char* device;
-  const char* what;
-  std::function<void()> emit;
-  const char* lines; // "|" between lines, "~" for a tab
-};
 
 // Variables used by the cases: XX in bank 0, YY in bank 1, ZZ in bank 2, VV
 // in bank 3 (14-bit); on the 12-bit core XX at 20 and YY at 50 (bank 1); on
@@ -161,8 +155,6 @@ const Golden kGolden[] = {
      "~Incf GEN,F|GB@LB1|~Rrf ZQ0,F|~Decf GEN,F|~set@page GB@LB1|~Btfss STATUS,2|~Goto GB@LB1|~Movlw 1|"
      "~Btfss STATUS,0|~Clrw"},
 };
-
-void PrintTo(const Golden& g, std::ostream* os) { *os << g.device << ": " << g.what; }
 
 class EmitterLines : public ::testing::TestWithParam<Golden> {};
 

@@ -98,9 +98,7 @@ TEST(OperandLoader, ErrorTexts) {
     Variables();
     Operand(e.operand);
     LoadNextOperand(e.kind, "DD", 0);
-    std::string all;
-    for (const std::string& m : State().MessageList) all += m + "\n";
-    EXPECT_NE(all.find(e.message), std::string::npos) << e.operand << "\n" << all;
+    EXPECT_NE(emittest::Messages().find(e.message), std::string::npos) << e.operand << "\n" << emittest::Messages();
   }
 }
 

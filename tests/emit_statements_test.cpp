@@ -10,6 +10,7 @@
 #include "tests/emit_support.h"
 
 using emittest::Define;
+using emittest::Messages;
 using emittest::TakeText;
 using emittest::UseDevice;
 
@@ -22,12 +23,6 @@ void Statement(const std::string& text) {
   sb.cursor = static_cast<std::uint32_t>(text.find_first_of(" \t") == std::string::npos ? text.size()
                                                                                         : text.find_first_of(" \t"));
   sb.newLine = false;
-}
-
-std::string Messages() {
-  std::string all;
-  for (const std::string& m : State().MessageList) all += m + "\n";
-  return all;
 }
 
 struct Case {

@@ -83,6 +83,12 @@ std::string TakeText() {
   return text;
 }
 
+std::string Messages() {
+  std::string all;
+  for (const std::string& m : State().MessageList) all += m + "\n";
+  return all;
+}
+
 std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra) {
   const CompilerState& st = State();
   std::ostringstream out;

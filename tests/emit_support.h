@@ -3,6 +3,8 @@
 // (its numbered facts and registers read from INC/P<device>.INF), variables at
 // chosen addresses, the emitted lines, and a complete program around them for
 // the simulation rig.
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,18 @@ std::string TakeText();
 // page macros for 12- and 14-bit tests, the body at address 0 followed by the
 // label "stop_here". `extra` is placed after the stop loop (subroutines).
 std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra = {});
+
+// All messages recorded so far, one per line.
+std::string Messages();
+
+// A table row of exact lines: what the emitters write on a device.
+struct Golden {
+  const char* device;
+  const char* what;
+  std::function<void()> emit;
+  const char* lines; // "|" between lines, "~" for a tab
+};
+
+inline void PrintTo(const Golden& g, std::ostream* os) { *os << g.device << ": " << g.what; }
 
 } // namespace emittest

@@ -14,20 +14,12 @@
 #include "tests/moves_support.h"
 
 using emittest::Define;
+using emittest::Golden;
 using emittest::DefineBytes;
 using emittest::TakeText;
 using emittest::UseDevice;
 
 namespace {
-
-struct Golden {
-  const char* device;
-  const char* what;
-  std::function<void()> emit;
-  const char* lines;
-};
-
-void PrintTo(const Golden& g, std::ostream* os) { *os << g.device << ": " << g.what; }
 
 const Golden kGolden[] = {
     {"12F509", "0 into a TRIS copy", [] { LoadConstantToByte("0", "TRISB"); }, "~Clrf TRISB|~Clrw|~Tris PORTB"},
@@ -89,8 +81,7 @@ TEST(ConstantLoads, TruncationWarnings) {
   LoadFloatConstantToDword("-1.5", "XX");
   LoadConstantToBit("3", "XX", 0);
   LoadFloatConstantToBit("2.5", "XX", 0);
-  std::string all;
-  for (const std::string& m : State().MessageList) all += m + "\n";
+  std::string all = emittest::Messages();
   for (const char* text : {"Value will be truncated to 44 in order to fit a BYTE variable",
                            "Value will be truncated to 65535 in order to fit a WORD variable",
                            "Value will be truncated to -1 in order to fit a DWORD variable",
