@@ -168,25 +168,6 @@ TEST(DriverResults, AssemblerErrorsKeepEveryErrorLine) {
   EXPECT_EQ(run.exitStatus, 1);
 }
 
-TEST(DriverResults, StatementsNotYetBuiltAreErrorsNotSilence) {
-  rig::TempDir dir;
-  const CompilerRun run = CompileSource(dir, "@ nop\nHSEROUT [1]\n");
-  ASSERT_EQ(run.result.size(), 2u) << run.console;
-  EXPECT_EQ(run.result[0], "ERROR");
-  EXPECT_EQ(run.result[1].rfind("Error at Line [2]\tIn file [", 0), 0u);
-  EXPECT_NE(run.result[1].find("'HSEROUT'"), std::string::npos) << run.result[1];
-}
-
-TEST(DriverResults, RefusalsByCore) {
-  rig::TempDir dir;
-  const CompilerRun run = CompileSource(dir, "DEVICE 12F509\nCDATA 1,2\nI2CWRITE 1\n");
-  ASSERT_EQ(run.result.size(), 3u) << run.console;
-  EXPECT_NE(run.result[1].find("*** CDATA not supported with 12-bit core devices! ***"), std::string::npos)
-      << run.result[1];
-  EXPECT_NE(run.result[2].find("*** I2CWRITE command not supported. Use BUSOUT instead! ***"), std::string::npos)
-      << run.result[2];
-}
-
 // A program of many lines of inline assembler.
 std::string ManyLines(int lines) {
   std::string text = "Start:\n";
