@@ -191,3 +191,50 @@ TEST(EmitterLines, PageLoopLabelsNeverRepeat) {
 }
 
 } // namespace
+
+namespace {
+
+// Every emitter once, on each core (variables in the access bank or bank 0).
+void EveryEmitter() {
+  EmitAndwf("XX", 1), EmitComf("XX", 0), EmitSwapf("XX", 1), EmitSubwf("XX", 0), EmitIncf("XX", 1);
+  EmitIncfsz("XX", 0), EmitIncfszToF("XX"), EmitDecf("XX", 0), EmitDecfToF("XX"), EmitDecfsz("XX", 0);
+  EmitDecfszToF("XX"), EmitMovf("XX", 1), EmitMovfToF("XX"), EmitMovfToW("XX"), EmitXorwf("XX", 1);
+  EmitXorwfToF("XX"), EmitXorwfToW("XX"), EmitIorwf("XX", 0), EmitIorwfToF("XX"), EmitIorwfToW("XX");
+  EmitAddwf("XX", 1), EmitAddwfToF("XX"), EmitAddwfToW("XX"), EmitRrf("XX", 1), EmitRlf("XX", 0);
+  EmitClrf("XX"), EmitMovwf("XX"), EmitBtfss("XX", 0), EmitBtfsc("XX", 1), EmitBsf("XX", 2), EmitBcf("XX", 7);
+  EmitMovlw("1"), EmitAndlw("2"), EmitIorlw("3"), EmitXorlw("4"), EmitRetlw("5"), EmitGoto("L1"), EmitTris("PORTB");
+  EmitNop(), EmitClrw(), EmitRetfie(), EmitOption(), EmitSetf("XX"), EmitMovlwMovwf("6", "XX");
+}
+
+const char* const kCommon =
+    "~Andwf XX,F|~Comf XX,W|~Swapf XX,F|~Subwf XX,W|~Incf XX,F|~Incfsz XX,W|~Incfsz XX,F|~Decf XX,W|"
+    "~Decf XX,F|~Decfsz XX,W|~Decfsz XX,F|~Movf XX,F|~Movf XX,F|~Movf XX,W|~Xorwf XX,F|~Xorwf XX,F|"
+    "~Xorwf XX,W|~Iorwf XX,W|~Iorwf XX,F|~Iorwf XX,W|~Addwf XX,F|~Addwf XX,F|~Addwf XX,W|";
+
+TEST(EmitterLines, EveryEmitterOnEachCore) {
+  struct Core {
+    const char* device;
+    std::string rest;
+  };
+  const std::string tail = "~Clrf XX|~Movwf XX|~Btfss XX,0|~Btfsc XX,1|~Bsf XX,2|~Bcf XX,7|~Movlw 1|~Andlw 2|"
+                           "~Iorlw 3|~Xorlw 4|~Retlw 5|~Goto L1|~Tris PORTB|~Nop|~Clrw|~Retfie|~Option|";
+  for (const Core& core : {Core{"12F509", "~Rrf XX,F|~Rlf XX,W|" + tail + "~Movlw 255|~Movwf XX|~Movlw 6|~Movwf XX"},
+                           Core{"16F877A", "~Rrf XX,F|~Rlf XX,W|" + tail + "~Movlw 255|~Movwf XX|~Movlw 6|~Movwf XX"},
+                           Core{"18F452", "~Rrcf XX,F|~Rlcf XX,W|" + tail + "~Setf XX|~Movlw 6|~Movwf XX"}}) {
+    UseDevice(core.device);
+    Define("XX", State().Device.CORE == CORE_12 ? 0x10 : 0x20);
+    EveryEmitter();
+    EXPECT_EQ(TakeText(), kCommon + core.rest) << core.device;
+  }
+  UseDevice("18F452");
+  Define("XX", 0x20);
+  EmitAddwfc("XX", 1), EmitAddwfcToF("XX"), EmitAddwfcToW("XX"), EmitSubwfb("XX", 1), EmitSubwfbToW("XX");
+  EmitSubfwb("XX", 0), EmitInfsnzToW("XX"), EmitMulwf("XX"), EmitTstfsz("XX"), EmitCpfseq("XX"), EmitCpfsgt("XX");
+  EmitCpfslt("XX"), EmitBtg("XX", 4), EmitMullw("7"), EmitMovlb("1"), EmitBra("L"), EmitBz("L"), EmitBnz("L");
+  EmitBc("L"), EmitBnc("L"), EmitTblrd("*"), EmitSublw("8"), EmitAddlw("9");
+  EXPECT_EQ(TakeText(), "~Addwfc XX,F|~Addwfc XX,F|~Addwfc XX,W|~Subwfb XX,F|~Subwfb XX,W|~Subfwb XX,W|"
+                        "~Infsnz XX,W|~Mulwf XX|~Tstfsz XX|~Cpfseq XX|~Cpfsgt XX|~Cpfslt XX|~Btg XX,4|~Mullw 7|"
+                        "~Movlb 1|~Bra L|~Bz L|~Bnz L|~Bc L|~Bnc L|~Tblrd*|~Sublw 8|~Addlw 9");
+}
+
+} // namespace
