@@ -11,8 +11,9 @@ PORT_LETTERS = "ABCDEFGHJK"
 
 # Bytes of the first RAM bank (bank 0; the access bank on the 16-bit core)
 # that the compiler's fixed system variables take, with the interrupt context
-# save; on the 12-bit core plus one TRIS copy per port A or C. A device must
-# have them and one byte more.
+# save; on the 12-bit core plus the TRIS copies the port count calls for
+# (TRISA from 2 ports on, TRISC from 3). A device must have them and one byte
+# more.
 FIXED_RAM_NEED = {12: 21, 14: 34, 18: 34}
 
 # Converters of 12 bits, which the header cannot tell from 10-bit ones
@@ -126,11 +127,13 @@ def _contiguous_from_zero(banks):
 
 
 def _port_count(regs):
+    # A device with GPIO has that single port, also where the header names it
+    # PORTB as well (12F519).
+    if "GPIO" in regs:
+        return 1
     letters = [PORT_LETTERS.index(m.group(1)) + 1
                for m in (re.fullmatch(r"PORT([A-K])", r) for r in regs) if m]
-    if letters:
-        return max(letters)
-    return 1 if "GPIO" in regs else 0
+    return max(letters) if letters else 0
 
 
 def _analogue_inputs(header):
@@ -202,9 +205,10 @@ def derive(proc):
         first_bank = d.access[1] - d.access[0] + 1 if access else 0
     else:
         first_bank = banks[0][1] - banks[0][0] + 1 if 0 in banks else 0
+    d.port_count = _port_count(regs)
     need = FIXED_RAM_NEED[core]
     if core == 12:
-        need += len([p for p in ("PORTA", "PORTC") if p in regs])
+        need += min(max(d.port_count - 1, 0), 2)
     if first_bank <= need:
         return None, "first RAM bank of %d bytes" % first_bank
     if core == 12 and d.code_space < 512:
@@ -219,7 +223,6 @@ def derive(proc):
         d.pages = int(proc.prop("Page Number"))
         d.actual_banks = int(proc.prop("Bank Number")) - 1
 
-    d.port_count = _port_count(regs)
     d.adc_inputs = _analogue_inputs(header)
     if not d.adc_inputs:
         d.adc_resolution = 0
@@ -267,6 +270,16 @@ def derive(proc):
             if source in regs:
                 d.aliases.append((alias, source, regs[source]))
                 break
+    d.ram_copies = []
+    if core == 12 and d.port_count == 1:
+        # The single port is addressed as port B (the library writes
+        # "tris PORTB"), and its TRIS register, named TRISIO in programs, is
+        # the RAM copy TRISB that the compiler places first in bank 0. The
+        # assembler learns TRISIO from the library, so only the compiler
+        # reads this row.
+        if "PORTB" not in regs:
+            d.aliases.append(("PORTB", "GPIO", regs["GPIO"]))
+        d.ram_copies.append(("TRISIO", banks[0][0]))
     bitnames = {}
     for names in header.bits.values():
         bitnames.update(names)

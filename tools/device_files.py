@@ -42,6 +42,7 @@ def inf_text(d):
     lines += ["", "** HARDWARE REGISTERS **"]
     lines += [_line(name, addr) for name, addr in d.header.registers.items()]
     lines += [_line(alias, addr) for alias, _, addr in d.aliases]
+    lines += [_line(name, addr) for name, addr in d.ram_copies]
     lines += [_line(name.upper(), value) for name, value in d.fuses.items()]
     lines += ["** BITNAMES **", "; " + GENERATED_NOTE]
     return "\n".join(lines) + "\n"
@@ -242,8 +243,6 @@ def pseudo_instructions(d):
             lines += _macro(name, params, body)
     if d.core == 12:
         regs = d.header.registers
-        if "GPIO" in regs and "PORTB" not in regs:
-            lines += ["; the single port is addressed as port B", _equ("PORTB", "GPIO")]
         missing = [t for t, p in (("TRISA", "PORTA"), ("TRISC", "PORTC")) if p not in regs]
         if missing:
             lines.append("; stand-ins for the TRIS copies of absent ports (never a RAM address)")

@@ -217,6 +217,22 @@ class DeviceFacts(unittest.TestCase):
                 # the 12-bit core keeps RAM copies of these under the same names
                 self.assertEqual(names & {"TRISA", "TRISB", "TRISC", "OPTION_REG"}, set(), path)
 
+    def test_single_port_of_the_12_bit_core(self):
+        # GPIO is also port B, and TRISIO names the TRIS copy at the start of
+        # bank 0; 12F519's header calls GPIO PORTB too, which is no second port.
+        for dev in ("12F509", "10F222", "12F519", "12F508"):
+            with self.subTest(device=dev):
+                f = read_inf(dev)
+                self.assertEqual(f["portCount"], 1)
+                self.assertEqual(f["registers"]["PORTB"], f["registers"]["GPIO"])
+                self.assertEqual(f["registers"]["TRISIO"], f["BANK0_START"])
+        # the mid-range TRISIO is the register itself; several ports: no TRISIO
+        self.assertEqual(read_inf("12F675")["registers"]["TRISIO"], 0x85)
+        self.assertNotIn("PORTB", read_inf("12F675")["registers"])
+        for dev in ("16F54", "16F57", "16F505"):
+            with self.subTest(device=dev):
+                self.assertNotIn("TRISIO", read_inf(dev)["registers"])
+
     def test_devices_the_compiler_cannot_serve_get_no_files(self):
         # enhanced mid-range, and baseline parts too small for the system variables
         for dev in ("16F1827", "12F1822", "10F200", "16F59", "16F527"):
@@ -301,6 +317,20 @@ class Assembly(unittest.TestCase):
         self.assertEqual(word(hexdata, 0), 0x0C00)
         self.assertEqual(word(hexdata, 2), 0x0006)            # tris GPIO
         self.assertEqual(word(hexdata, 0x1FFE), 0x0FF9)       # XT, no WDT, MCLR on
+
+    def test_trisio_of_the_12_bit_core_is_left_to_the_library(self):
+        # The .kqd defines no TRISIO, so the library's define of it as the
+        # TRIS copy takes effect; a store into it reaches the copy.
+        for dev, copy in (("12F509", 7), ("10F222", 9), ("12F519", 7)):
+            with self.subTest(device=dev):
+                with open(os.path.join(INC, "P%s.kqd" % dev)) as f:
+                    self.assertNotIn("TRISIO", f.read())
+                hexdata = self.check(
+                    " LIST  P = %s, r = DEC\n #include \"P%s.kqd\"\n"
+                    "TRISB = %d\n #define  TRISIO TRISB\n"
+                    "\torg 0\n\tmovwf TRISIO\n\ttris PORTB\n\tEND\n" % (dev, dev, copy))
+                self.assertEqual(word(hexdata, 0), 0x0020 | copy)     # movwf copy
+                self.assertEqual(word(hexdata, 2), 0x0006)            # tris GPIO
 
     def test_bit_names_spelt_otherwise(self):
         hexdata = self.check(" LIST  P = 16F72, r = DEC\n #include \"P16F72.kqd\"\n"

@@ -1,0 +1,140 @@
+// Devices with a single port: the port aliases and TRISIO reach the right
+// register. On the 12-bit core TRISIO is the RAM copy of the port's TRIS
+// register (TRISB, first in bank 0); on the 14-bit core it is the register.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/DeviceFile.h"
+#include "core/RamAllocation.h"
+#include "tests/rig/Rig.h"
+
+namespace {
+
+std::int32_t ValueOf(const std::string& name) {
+  const int row = State().Variables.Find(name);
+  EXPECT_GE(row, 0) << name;
+  return row >= 0 ? State().Variables[static_cast<std::size_t>(row)].value : -999;
+}
+
+// The table as pass 3 starts it, with the addresses pass 4 keeps.
+void DeclareAsPassThree(const std::string& device) {
+  ResetCompilerState();
+  State().CompilerFolder = TAVRIN_BINARY_DIR;
+  State().DeviceName = device;
+  ASSERT_EQ(LoadDeviceFile(), 1) << device;
+  MarkTrisShadows();
+  State().CompilePass = 3;
+  DeclareDeviceRegisters();
+  PlaceFixedAddressVariables();
+  AllocateRam();
+}
+
+// The file's lines, each ended by "\n" (the compiler ends them with CR LF).
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+} // namespace
+
+TEST(SinglePortDevices, TwelveBitTrisNamesReachTheTrisCopy) {
+  // 12F519's header also calls GPIO PORTB: still one port, no TRISA copy.
+  for (const char* device : {"12F509", "12F508", "10F222", "12F519"}) {
+    SCOPED_TRACE(device);
+    DeclareAsPassThree(device);
+    const DeviceInfo& d = State().Device;
+    EXPECT_EQ(d.portCount, 1);
+    EXPECT_EQ(ValueOf("TRISB"), d.BANK0_START);
+    EXPECT_EQ(ValueOf("TRISIO"), ValueOf("TRISB"));
+    EXPECT_EQ(ValueOf("TRISLO"), ValueOf("TRISB"));
+    EXPECT_EQ(ValueOf("TRISHI"), ValueOf("TRISB"));
+    EXPECT_EQ(ValueOf("PORTLO"), ValueOf("GPIO"));
+    EXPECT_EQ(ValueOf("PORTB"), ValueOf("GPIO"));
+    EXPECT_LT(State().Variables.Find("TRISA"), 0);
+    EXPECT_EQ(State().MessageList.size(), 0u);
+  }
+}
+
+TEST(SinglePortDevices, FourteenBitTrisioIsTheRegister) {
+  DeclareAsPassThree("12F675");
+  EXPECT_EQ(ValueOf("TRISIO"), 0x85);
+  EXPECT_EQ(ValueOf("TRISLO"), 0x85);
+  EXPECT_EQ(ValueOf("PORTLO"), 5);
+  EXPECT_LT(State().Variables.Find("TRISB"), 0);
+  EXPECT_LT(State().Variables.Find("PORTB"), 0);
+}
+
+// What the 12-bit run-time library writes before the program's code that a
+// program of declarations needs: the device, the addresses of the fixed
+// system variables, and TRISIO as the TRIS copy. A stand-in until the
+// compiler writes that library itself.
+const char* const kLibraryHead12F509 =
+    " LIST  P = 12F509, f = INHX8M, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255\n"
+    " #include \"P12F509.kqd\"\n"
+    "TRISB = 7\nZQ4 = 8\nOPTION_REG = 9\n"
+    " #define  TRISIO TRISB\n"
+    "\torg 0\n";
+
+// The compiler gets through every pass on a 12-bit single-port device; only
+// the missing library stops the assembly. With the library's head in its
+// place the .ASM assembles, and stores through TRISIO, TRISLO and their
+// aliases reach the TRIS copy in bank 0, and the variables follow it.
+TEST(SinglePortDevices, TwelveBitProgramCompilesUpToTheLibrary) {
+  rig::TempDir dir;
+  const std::string source =
+      "DEVICE 12F509\n"
+      "DIM B1 AS BYTE, W1 AS WORD, BUF[4] AS BYTE\n"
+      "DIM DIRS AS TRISIO, DIR3 AS TRISIO.3, LOWDIR AS TRISLO, PINS AS PORTB\n"
+      "@ movlw 0x21\n@ movwf DIRS\n@ tris PINS\n@ bsf DIR3\n"
+      "@ movf LOWDIR,W\n@ movwf B1\n@ movlw 0x5A\n@ movwf BUF#3\n@ movwf W1H\n"
+      "stop_here:\n@ goto stop_here\n";
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.ran);
+  EXPECT_EQ(c.statusLine, "ASSEMBLER ERRORS") << c.ResultText();
+  for (const std::string& line : c.messages)
+    EXPECT_EQ(line.find("Error at Line"), std::string::npos) << c.ResultText();
+  EXPECT_NE(c.ResultText().find("PROG.QMZ\" not found"), std::string::npos) << c.ResultText();
+
+  const std::string asmPath = dir.File("PROG.ASM");
+  const std::string text = ReadFile(asmPath);
+  for (const char* line : {"\nB1 = 10\n", "\nW1 = 11\n", "\nW1H = 12\n", "\nBUF = 13\n",
+                           "\n Variable BUF#0=13,BUF#1=14,BUF#2=15,BUF#3=16\n",
+                           "\n\t#Define DIRS TRISIO\n", "\n\t#Define DIR3 TRISIO,3\n",
+                           "\n\t#Define LOWDIR 7\n", "\n\t#Define PINS PORTB\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+
+  dir.Write("PROG.QMZ", kLibraryHead12F509);
+  rig::Assembly program = rig::AssembleFile(asmPath);
+  ASSERT_TRUE(program.Clean()) << program.ErrorText();
+  rig::SimResult run = rig::RunToLabel(program, "stop_here", 1'000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.At(7), 0x29);  // the TRIS copy: stored, then bit 3 set
+  EXPECT_EQ(run.At(10), 0x29); // B1, read back through TRISLO
+  EXPECT_EQ(run.At(12), 0x5A); // W1H
+  EXPECT_EQ(run.At(16), 0x5A); // BUF#3
+}
+
+// The 14-bit single-port device is unchanged: TRISIO and TRISLO are the TRIS
+// register in bank 1.
+TEST(SinglePortDevices, FourteenBitProgramStoresIntoTrisio) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                         "DEVICE 12F675\nDIM DIRS AS TRISIO, LOWDIR AS TRISLO\n"
+                                         "@ bsf STATUS,RP0\n@ movlw 0x15\n@ movwf DIRS\n"
+                                         "@ bsf LOWDIR,5\n@ bcf STATUS,RP0\n"
+                                         "stop_here:\n@ goto stop_here\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const std::string text = ReadFile(dir.File("PROG.ASM"));
+  EXPECT_NE(text.find("\n\t#Define LOWDIR 133\n"), std::string::npos) << text;
+  rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 10'000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.At(0x85), 0x35);
+}
