@@ -35,6 +35,7 @@ void WriteClearAndRandom14(LibraryWriter& w);
 void WriteSnoozeAndSleep14(LibraryWriter& w);
 void WriteDelays14(LibraryWriter& w, const Library14Constants& constants);
 void WriteLookupAndPinHelpers14(LibraryWriter& w);
+void WriteMaths14(LibraryWriter& w);
 void WritePinStatements14(LibraryWriter& w);
 void WriteCommonExit14(LibraryWriter& w);
 

@@ -37,6 +37,7 @@ void GatherDevice(const CompilerState& s, LibraryContext& ctx) {
   ctx.eepromDataAddress = static_cast<std::uint32_t>(d.eepromDataAddress);
   ctx.lowPinPort = d.portLoName;
   ctx.highPinPort = d.portHiName;
+  ctx.systemVariableCount = s.SystemVariableCount;
 }
 
 void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
@@ -99,6 +100,10 @@ LibraryContext LibraryContextFromState() {
     ctx.edataItems.push_back(s.EdataItemList[i]);
   GatherDevice(s, ctx);
   GatherSettings(s.Declare, ctx);
+  ctx.configGiven = s.Directives.ConfigGiven;
+  ctx.configLine = s.Directives.ConfigLine;
+  ctx.setOsccal1K = s.Directives.NeedOsccalAt1024;
+  ctx.setOsccal2K = s.Directives.NeedOsccalAt2048;
   ctx.interruptHandler = s.Dispatch.InterruptHandlerLabel;
   ctx.softwareInterrupt = s.Dispatch.SoftwareInterruptDeclared;
   ctx.configGiven = s.Directives.ConfigGiven;

@@ -57,7 +57,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"SNOOZE, SLEEP", Plain<WriteSnoozeAndSleep14>},
     {"DELAYMS, DELAYUS", WriteDelays14},
     {"LOOKUPL and pin helpers", Plain<WriteLookupAndPinHelpers14>},
-    {"maths", nullptr},
+    {"maths", Plain<WriteMaths14>},
     {"shifts", nullptr},
     {"pins", Plain<WritePinStatements14>},
     {"common exit", Plain<WriteCommonExit14>},
