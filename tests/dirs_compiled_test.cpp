@@ -5,23 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/library_sim.h"
 #include "tests/rig/Rig.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // MOVLW/MOVWF/INCF with and without a destination, BTFSC STATUS,Z, SKPNZ,
 // BZ and a DJNZ loop of 10 passes counting in TALLY.
@@ -282,7 +274,7 @@ TEST(DirsCompiled, EnableAndDisableShapeTheLibrary) {
                                          "#DISABLE RANDOM, DELAYMS, SLEEP\n"
                                          "@ nop\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  const std::string library = ReadText(dir.File("PROG.QMZ"));
+  const std::string library = ReadFile(dir.File("PROG.QMZ"));
   const std::size_t from = library.find("\torg 0\n");
   ASSERT_NE(from, std::string::npos) << library;
   EXPECT_EQ(library.substr(from),

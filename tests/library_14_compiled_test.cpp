@@ -4,21 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/CompilerState.h"
 #include "library/LibraryContext.h"
+#include "tests/library_sim.h"
 #include "tests/rig/Rig.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The word at a program-memory (or configuration) address of an Intel hex
 // file, -1 when no record holds it.
@@ -64,7 +57,7 @@ TEST(Library14Compiled, InlineAssemblerProgramRunsOnEveryDevice) {
                                                "stop_here:\n"
                                                "@ goto stop_here\n");
     ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-    const std::string library = ReadText(dir.File("PROG.QMZ"));
+    const std::string library = ReadFile(dir.File("PROG.QMZ"));
     EXPECT_NE(library.find(" LIST  P = " + std::string(device) + ","), std::string::npos) << library;
     // Nothing requested: the reset vector alone before Start@.
     EXPECT_EQ(c.assembly.symbols.Value("Start@"), vectorWords);
@@ -84,7 +77,7 @@ TEST(Library14Compiled, ConfigGivesTheConfigurationWord) {
                                          "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n"
                                          "@ nop\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  const std::string library = ReadText(dir.File("PROG.QMZ"));
+  const std::string library = ReadFile(dir.File("PROG.QMZ"));
   EXPECT_NE(library.find("\n #define CONFIG_REQ 1\n"), std::string::npos) << library;
   EXPECT_NE(library.find("\n\t__CONFIG XT_OSC&WDT_OFF&LVP_OFF \n"), std::string::npos) << library;
   EXPECT_EQ(HexWord(c.assembly.hexPath, 0x2007), 0x3FFD & 0x3FFB & 0x3F7F);
@@ -93,7 +86,7 @@ TEST(Library14Compiled, ConfigGivesTheConfigurationWord) {
   rig::TempDir plain;
   rig::Compilation p = rig::CompileBasic(plain, "PROG.BAS", "DEVICE 16F877A\n@ nop\n");
   ASSERT_TRUE(p.Succeeded()) << p.ResultText();
-  const std::string bare = ReadText(plain.File("PROG.QMZ"));
+  const std::string bare = ReadFile(plain.File("PROG.QMZ"));
   EXPECT_EQ(bare.find("CONFIG"), std::string::npos) << bare;
 }
 
@@ -115,7 +108,7 @@ TEST(Library14Compiled, SetOsccalLoadsTheCalibrationValue) {
                                          "  org here@\n"
                                          "ENDASM\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  const std::string library = ReadText(dir.File("PROG.QMZ"));
+  const std::string library = ReadFile(dir.File("PROG.QMZ"));
   EXPECT_NE(library.find("\nStart@\n\tcall 1023\n\tbsf 3,5\n\tmovwf OSCCAL\n\tbcf 3,5\n"), std::string::npos)
       << library;
   rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here");

@@ -3,8 +3,6 @@
 // and the number of watchdog periods SLEEP computes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,10 +27,7 @@ void Build(Built& b, void (*request)(LibraryContext&), const std::string& progra
   request(ctx);
   const std::uint32_t words = WriteLibrary14Bit(ctx);
   b.assembled = AssembleWithLibrary(b.folder.Path(), program + "\ndone\tgoto done");
-  std::ifstream in(ctx.libraryPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  b.library = text.str();
+  b.library = ReadFile(ctx.libraryPath);
   ASSERT_TRUE(b.assembled.ok) << b.assembled.messages << b.library;
   EXPECT_EQ(words, b.assembled.symbols.at("START@"));
 }

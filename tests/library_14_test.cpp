@@ -1,21 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "library/Library_14.h"
 #include "library_sim.h"
-
-namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-} // namespace
 
 TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
   for (const char* name : {"16F84", "16F628A", "16F877A", "16F88", "12F675"}) {
@@ -27,7 +13,7 @@ TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
                                           "\tmovlw 42\n"
                                           "\tmovwf 64\n"
                                           "done\tgoto done");
-    ASSERT_TRUE(built.ok) << built.messages << ReadText(ctx.libraryPath);
+    ASSERT_TRUE(built.ok) << built.messages << ReadFile(ctx.libraryPath);
     EXPECT_EQ(words, built.symbols.at("START@"));
     const std::string out = RunGpsim(built, {"break c 1000", "break e done", "run",
                                              "echo @@@ram", "ramData[64]"});

@@ -28,12 +28,6 @@ const TestDevice14 kDevices[] = {
     {"12F675", "p12f675", 1024, 1, 2, 1, {32, 160, 0, 0}, {95, 223, 0, 0}, 1, true},
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs a program with an argument vector in `dir`, its output to `outPath`.
 int Run(const std::vector<std::string>& argv, const std::string& dir, const std::string& outPath) {
@@ -60,6 +54,13 @@ void AddRow(LibraryContext& ctx, const std::string& name, std::uint32_t address,
 }
 
 } // namespace
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 const TestDevice14& Device14(const std::string& name) {
   for (const TestDevice14& d : kDevices)

@@ -47,6 +47,9 @@ struct AsmResult {
 // Writes PROG.ASM (config, the library include, then `program`), assembles it.
 AsmResult AssembleWithLibrary(const std::string& folder, const std::string& program);
 
+// The whole text of a file ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
+
 // Runs gpsim on the .cod with the given script lines (quit is added); returns
 // the output. Numbers are read with the helpers below.
 std::string RunGpsim(const AsmResult& assembled, const std::vector<std::string>& script);
