@@ -7,8 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "core/VariableDefinitions.h"
-#include "tests/ram_support.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -140,47 +138,24 @@ struct Device {
 
 } // namespace
 
-// Through the compiler: BASIC source in, gpsim RAM out.
+// Through the compiler: BASIC source in, gpsim RAM out. The 12- and 16-bit
+// devices compile with the rig's minimal library.
 TEST(DimAcceptance, CompiledProgramsStoreIntoTheDeclaredAddresses) {
-  for (const Device& device : {Device{"16F84", 0x40}, Device{"16F877A", 0x60}}) {
+  for (const Device& device :
+       {Device{"16F84", 0x40}, Device{"16F877A", 0x60}, Device{"12F509", 30}, Device{"18F452", 0x60}}) {
     SCOPED_TRACE(device.name);
+    const bool core12 = rig::DeviceCore(device.name) == 12;
     std::string source = std::string("DEVICE ") + device.name + "\n";
-    for (const std::string& line : DimLines(false, device.atAddress)) source += line + "\n";
-    for (const std::string& line : StoreInstructions(false)) source += "@ " + line + "\n";
+    for (const std::string& line : DimLines(core12, device.atAddress)) source += line + "\n";
+    for (const std::string& line : StoreInstructions(core12)) source += "@ " + line + "\n";
     source += "stop_here:\n@ goto stop_here\n";
     rig::TempDir dir;
-    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+    rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device.name, source);
     ASSERT_TRUE(c.Succeeded()) << c.ResultText();
     const Definitions d = ReadDefinitions(FileLines(c.assembly.asmPath));
     rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 10'000);
     ASSERT_TRUE(run.reachedLabel) << run.output;
-    CheckRam(run, d, false);
-  }
-}
-
-// The declarers, allocation and definitions driven directly, for the cores
-// whose run-time library is not written yet.
-TEST(DimAcceptance, DefinitionsOfEveryCoreAssembleAndAddressTheirVariables) {
-  for (const Device& device : {Device{"12F509", 30}, Device{"18F452", 0x60}, Device{"16F877A", 0x60}}) {
-    SCOPED_TRACE(device.name);
-    ramtest::UseDevice(device.name);
-    const bool core12 = State().Device.CORE == CORE_12;
-    for (const std::string& line : DimLines(core12, device.atAddress)) ramtest::Compile(line);
-    ASSERT_EQ(ramtest::Messages(), "");
-    State().CompilePass = 4;
-    ASSERT_TRUE(AllocateRam());
-    WriteVariableDefinitions();
-    std::string text = std::string("\tLIST P=") + device.name + "\n\t#include \"P" + device.name + ".kqd\"\n";
-    for (const std::string& line : State().AsmText) text += line + "\n";
-    text += "\torg 0\n";
-    for (const std::string& line : StoreInstructions(core12)) text += "\t" + line + "\n";
-    text += "stop_here\n\tgoto stop_here\n\tEND\n";
-    rig::TempDir dir;
-    rig::Assembly program = rig::AssembleText(dir, "DEFS.ASM", text);
-    ASSERT_TRUE(program.Clean()) << program.ErrorText();
-    rig::SimResult run = rig::RunToLabel(program, "stop_here", 10'000);
-    ASSERT_TRUE(run.reachedLabel) << run.output;
-    CheckRam(run, ReadDefinitions(State().AsmText), core12);
+    CheckRam(run, d, core12);
   }
 }
 

@@ -47,8 +47,9 @@ std::string BuildScript(const Assembly& program, const SimRequest& request, std:
   script += "run\n"
             "echo @@@CYCLES\ncycles\n"
             "echo @@@W\nW\n"
-            "echo @@@PC\npc\n"
-            "echo @@@DUMP\ndump r\n"
+            "echo @@@PC\npc\n";
+  for (const std::string& symbol : request.queries) script += "echo @@@Q " + symbol + "\n" + symbol + "\n";
+  script += "echo @@@DUMP\ndump r\n"
             "echo @@@END\nquit\n";
   return script;
 }
@@ -125,6 +126,15 @@ bool SimResult::Pin(const std::string& port, int bit) const {
   return ((Byte(port) >> bit) & 1) != 0;
 }
 
+std::uint64_t SimResult::Value(const std::string& symbol) const {
+  auto found = values.find(symbol);
+  if (found == values.end()) {
+    ADD_FAILURE() << "gpsim gave no value of '" << symbol << "' (was it queried?)";
+    return 0;
+  }
+  return found->second;
+}
+
 SimResult Simulate(const Assembly& program, const SimRequest& request) {
   SimResult result;
   result.symbols = program.symbols;
@@ -176,6 +186,11 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
   result.w = static_cast<unsigned>(w);
   result.pc = static_cast<std::uint32_t>(pc);
   ReadDump(lines, result.registers);
+  for (const std::string& symbol : request.queries) {
+    std::uint64_t value = 0;
+    if (ReadAnswer(lines, "@@@Q " + symbol, std::regex(symbol + R"( = (0x[0-9a-fA-F]+))", std::regex::icase), value))
+      result.values[symbol] = value;
+  }
   result.reachedLabel = labelAddress >= 0 && result.pc == static_cast<std::uint64_t>(labelAddress) &&
                         result.cycles < request.maxCycles;
   result.wasReset = result.output.find("expired reset") != std::string::npos ||

@@ -23,6 +23,9 @@ struct SimRequest {
   // gpsim commands run after loading and before the run (stimuli, nodes,
   // attach, frequency ...).
   std::vector<std::string> setup;
+  // gpsim symbols whose values are read after the run, for registers outside
+  // the file-register dump ("option", the 12-bit core's OPTION register).
+  std::vector<std::string> queries;
 };
 
 struct SimResult {
@@ -33,6 +36,7 @@ struct SimResult {
   unsigned w = 0;            // the W register
   std::uint32_t pc = 0;
   std::map<std::uint32_t, std::uint8_t> registers; // every implemented file register
+  std::map<std::string, std::uint64_t> values;      // the queried symbols that gpsim answered
   SymbolTable symbols;
   std::string output; // gpsim's whole output, for failure messages
 
@@ -46,6 +50,8 @@ struct SimResult {
   std::uint32_t Dword(const std::string& name) const;
   // The level of one pin as the port register reads it.
   bool Pin(const std::string& port, int bit) const;
+  // A queried symbol's value; one gpsim did not answer is a test failure.
+  std::uint64_t Value(const std::string& symbol) const;
 
 private:
   std::uint32_t Wide(const std::string& name, int bytes) const;
