@@ -20,9 +20,9 @@ test -x build/tavrin
 test -d build/INC
 
 # The example is compiled in a copy under build/, so the repository stays
-# clean; the compiler writes its outputs beside the source. A compile error in
-# the example is shown, not fatal (the tests judge the compiler); a crash, a
-# hang or a success without a hex file fails the setup.
+# clean; the compiler writes its outputs beside the source. The setup fails
+# unless the example compiles and assembles: a crash, a hang, no result file,
+# an error status or a success without a hex file.
 echo "== Compiling examples/COUNTER.BAS"
 work=build/example
 rm -rf "$work"
@@ -39,21 +39,24 @@ result="$work/COUNTER.QMR"
 if [ ! -f "$result" ]; then
   echo "setup.sh: the compiler wrote no result file for the example (exit status $status);" >&2
   echo "          its messages above say why." >&2
-  exit 0
+  exit 1
 fi
 echo "== Result file $result"
 sed 's/\r$//' "$result"
 first=$(head -n 1 "$result" | tr -d '\r')
-case "$first" in
-  ERROR|"ASSEMBLER ERROR"|"ASSEMBLER ERRORS")
-    echo "setup.sh: the example did not compile (status line \"$first\"); the result file above says why." >&2
-    ;;
-  *)
-    # A result that claims success must be true: the assembler made the hex file.
-    if [ ! -f "$work/COUNTER.hex" ]; then
-      echo "setup.sh: the result file reports success but there is no $work/COUNTER.hex" >&2
-      exit 1
-    fi
-    echo "== Compiled: $work/COUNTER.ASM, COUNTER.QMZ and COUNTER.hex"
-    ;;
-esac
+# Success is the status line "DEVICE,code,variables,"; anything else (ERROR,
+# ASSEMBLER ERRORS ...) is a failed compile.
+if [[ ! "$first" =~ ^[0-9A-Za-z]+,[0-9]+,[0-9]+,$ ]]; then
+  echo "setup.sh: the example did not compile (status line \"$first\"); the result file above says why." >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "setup.sh: the result file reports success but the compiler ended with status $status" >&2
+  exit 1
+fi
+# A result that claims success must be true: the assembler made the hex file.
+if [ ! -f "$work/COUNTER.hex" ]; then
+  echo "setup.sh: the result file reports success but there is no $work/COUNTER.hex" >&2
+  exit 1
+fi
+echo "== Compiled: $work/COUNTER.ASM, COUNTER.QMZ and COUNTER.hex"
