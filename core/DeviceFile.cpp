@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 #include "core/CompilerState.h"
 #include "core/Diagnostics.h"
@@ -202,13 +204,42 @@ class FixedRows {
   std::uint32_t saved_;
 };
 
-// The 12-bit core's TRIS shadows and OPTION copy at the bottom of bank 0.
-void AddTrisShadows(FixedRows& rows) {
+// The 12-bit core writes its TRIS registers only with the TRIS instruction,
+// so it keeps RAM copies of them at the bottom of bank 0: TRISB, the work
+// byte ZQ4, then TRISA and TRISC when in use, one address each from the first
+// RAM address. Allocation keeps the order of the 12-bit fixed rows, and these
+// come first.
+std::vector<const char*> TrisShadowNames() {
   const auto& e = State().Emit;
-  rows.Add("TRISB", SK_SYSTEM_FIXED);
-  rows.Add("ZQ4", SK_SYSTEM_FIXED);
-  if (e.TrisAInUse) rows.Add("TRISA", SK_SYSTEM_FIXED);
-  if (e.TrisCInUse) rows.Add("TRISC", SK_SYSTEM_FIXED);
+  std::vector<const char*> names{"TRISB", "ZQ4"};
+  if (e.TrisAInUse) names.push_back("TRISA");
+  if (e.TrisCInUse) names.push_back("TRISC");
+  return names;
+}
+
+void AddTrisShadows(FixedRows& rows) {
+  for (const char* name : TrisShadowNames()) rows.Add(name, SK_SYSTEM_FIXED);
+}
+
+// The address the 12-bit TRIS copy of this name gets when placed (TRISIO is
+// the one-port devices' name for the TRISB copy); none when not in use.
+std::optional<std::int32_t> TrisShadowAddress(const std::string& name) {
+  const std::string copy = name == "TRISIO" ? "TRISB" : name;
+  const auto names = TrisShadowNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (copy == names[i]) return static_cast<std::int32_t>(FirstRamAddress() + i);
+  return std::nullopt;
+}
+
+// The address of the register a port alias stands for; none when the device
+// lacks it. On the 12-bit core a TRIS name is its RAM copy: the copies are
+// placed only after the aliases are declared, so their address is taken from
+// the placement's own order.
+std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) {
+  if (tris && State().Device.CORE == CORE_12) return TrisShadowAddress(name);
+  const int row = State().Variables.Find(name);
+  if (row < 0) return std::nullopt;
+  return State().Variables[static_cast<std::size_t>(row)].value;
 }
 
 bool ContextSaveNeeded() {
@@ -294,14 +325,26 @@ void DeclareDeviceRegisters() {
       }
       break;
   }
-  const std::pair<const char*, std::string> aliases[] = {
-      {"PORTLO", d.portLoName}, {"PORTHI", d.portHiName}, {"TRISLO", d.trisLoName}, {"TRISHI", d.trisHiName}};
-  for (const auto& [alias, target] : aliases) {
-    // A register the device does not have (the 12-bit core's TRIS is an
-    // instruction, not a register) stands for address 0, without an error.
-    const int row = s.Variables.Find(target);
-    const std::int32_t address = row >= 0 ? s.Variables[static_cast<std::size_t>(row)].value : 0;
-    AddPredefined(alias, TC_BYTE, address, std::to_string(address));
+  // A one-port 12-bit device file lists TRISIO at the TRISB copy's address
+  // as the file gives BANK0_START; it follows the copy when that moves.
+  if (d.CORE == CORE_12)
+    if (const int row = s.Variables.Find("TRISIO"); row >= 0)
+      s.Variables.Row(static_cast<std::size_t>(row)).value = *TrisShadowAddress("TRISIO");
+  struct Alias {
+    const char* name;
+    const std::string& target;
+    bool tris;
+  };
+  const Alias aliases[] = {{"PORTLO", d.portLoName, false},
+                           {"PORTHI", d.portHiName, false},
+                           {"TRISLO", d.trisLoName, true},
+                           {"TRISHI", d.trisHiName, true}};
+  for (const Alias& alias : aliases) {
+    // An alias of a register the device lacks (PORTB on a part with ports A
+    // and C) is left undeclared: a program that uses it is told so, rather
+    // than reaching address 0 (INDF) unawares.
+    if (const auto address = PortAliasTarget(alias.target, alias.tris))
+      AddPredefined(alias.name, TC_BYTE, *address, std::to_string(*address));
   }
   AddPredefined("XTAL", TC_CONST, s.Declare.XTAL, std::to_string(s.Declare.XTAL));
   AddPredefined("_DEFAULT_PIC_PAGES", TC_CONST, d.filePicPages, std::to_string(d.filePicPages));
@@ -356,7 +399,7 @@ void PlaceFixedAddressVariables() {
   auto& s = State();
   auto& d = s.Device;
   if (d.CORE == CORE_12) {
-    FixedRows rows(d.BANK0_START);
+    FixedRows rows(static_cast<std::int32_t>(FirstRamAddress()));
     AddTrisShadows(rows);
     rows.Add("OPTION_REG", SK_SYSTEM_FIXED);
   }

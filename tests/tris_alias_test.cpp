@@ -1,0 +1,174 @@
+// The port aliases TRISLO and TRISHI stand for the TRIS register of the low
+// and the high port. On the 12-bit core that register is the RAM copy the
+// compiler keeps (TRISB, ZQ4, then TRISA and TRISC when in use, from the
+// first RAM address), which is placed only after the aliases are declared;
+// the aliases must still hold its address, in every pass and wherever a
+// DECLARE moves the first RAM address.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/CompilerState.h"
+#include "core/DeviceFile.h"
+#include "core/RamAllocation.h"
+#include "tests/rig/Rig.h"
+
+namespace {
+
+// The table as pass 2 (fixed system variables) or pass 3 (fixed-address
+// variables) builds it before its lines, allocated; bank0Start stands in for
+// a DECLARE BANK0_START of the pass before (0: the device file's).
+void BuildTable(const std::string& device, int pass, std::int32_t bank0Start = 0) {
+  ResetCompilerState();
+  CompilerState& s = State();
+  s.CompilerFolder = TAVRIN_BINARY_DIR;
+  s.DeviceName = device;
+  ASSERT_EQ(LoadDeviceFile(), 1) << device;
+  MarkTrisShadows();
+  if (bank0Start != 0) s.Device.BANK0_START = bank0Start;
+  s.CompilePass = pass;
+  DeclareDeviceRegisters();
+  if (pass == 2)
+    PlaceFixedSystemVariables();
+  else
+    PlaceFixedAddressVariables();
+  AllocateRam();
+}
+
+std::int32_t Address(const std::string& name) {
+  const int row = State().Variables.Find(name);
+  EXPECT_GE(row, 0) << name << " is not declared";
+  return row >= 0 ? State().Variables[static_cast<std::size_t>(row)].value : -1;
+}
+
+bool Declared(const std::string& name) { return State().Variables.Find(name) >= 0; }
+
+struct AliasCase {
+  const char* device;
+  std::int32_t trisLo, trisHi;  // the addresses the aliases must hold
+  const char* lowTris;          // the rows they stand for
+  const char* highTris;
+};
+
+constexpr AliasCase kAliasCases[] = {
+    {"16F54", 7, 9, "TRISB", "TRISA"},        // 12-bit, ports A and B: TRISB, ZQ4, TRISA
+    {"16F57", 8, 11, "TRISB", "TRISC"},       // 12-bit, three ports: TRISB, ZQ4, TRISA, TRISC
+    {"16F505", 8, 11, "TRISB", "TRISC"},      // 12-bit, ports B and C
+    {"12F509", 7, 7, "TRISB", "TRISIO"},      // 12-bit, one port
+    {"16F877A", 0x86, 0x87, "TRISB", "TRISC"}, // 14-bit: the registers
+    {"18F452", 0xF93, 0xF94, "TRISB", "TRISC"}, // 16-bit: the registers
+};
+
+} // namespace
+
+TEST(TrisAliases, StandForTheTrisRegisterOrItsCopyInPassesTwoAndThree) {
+  for (const AliasCase& c : kAliasCases) {
+    for (int pass : {2, 3}) {
+      SCOPED_TRACE(std::string(c.device) + " pass " + std::to_string(pass));
+      BuildTable(c.device, pass);
+      EXPECT_EQ(Address("TRISLO"), c.trisLo);
+      EXPECT_EQ(Address("TRISHI"), c.trisHi);
+      // The rows as placed (on the 12-bit core by the allocator) agree.
+      EXPECT_EQ(Address(c.lowTris), c.trisLo);
+      EXPECT_EQ(Address(c.highTris), c.trisHi);
+      EXPECT_EQ(State().Variables[static_cast<std::size_t>(State().Variables.Find("TRISLO"))].text,
+                std::to_string(c.trisLo));
+      EXPECT_TRUE(State().MessageList.empty());
+    }
+  }
+}
+
+TEST(TrisAliases, FollowTheCopiesWhenTheFirstRamAddressMoves) {
+  BuildTable("16F57", 3, 16);
+  EXPECT_EQ(Address("TRISB"), 16);
+  EXPECT_EQ(Address("TRISLO"), 16);
+  EXPECT_EQ(Address("TRISC"), 19);
+  EXPECT_EQ(Address("TRISHI"), 19);
+  // One port: TRISIO, listed in the device file at the file's first RAM
+  // address, moves with the TRISB copy it names.
+  BuildTable("12F509", 3, 12);
+  EXPECT_EQ(Address("TRISB"), 12);
+  EXPECT_EQ(Address("TRISIO"), 12);
+  EXPECT_EQ(Address("TRISLO"), 12);
+  EXPECT_EQ(Address("TRISHI"), 12);
+}
+
+// Some devices lack the register an alias stands for by their port count
+// (16F684 has ports A and C; 12F752's one port is PORTA, not GPIO). The alias
+// is then not declared, instead of standing for address 0 (INDF).
+TEST(TrisAliases, AliasOfAMissingRegisterIsNotDeclared) {
+  BuildTable("16F684", 3);
+  EXPECT_FALSE(Declared("PORTLO"));
+  EXPECT_FALSE(Declared("TRISLO"));
+  EXPECT_EQ(Address("PORTHI"), 7);
+  EXPECT_EQ(Address("TRISHI"), 0x87);
+  BuildTable("12F752", 3);
+  for (const char* alias : {"PORTLO", "PORTHI", "TRISLO", "TRISHI"}) EXPECT_FALSE(Declared(alias)) << alias;
+  EXPECT_TRUE(State().MessageList.empty());
+
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F684\nDIM DIRS AS TRISLO\n");
+  ASSERT_TRUE(c.ran);
+  EXPECT_FALSE(c.Succeeded());
+  EXPECT_NE(c.ResultText().find("Error at Line [2]"), std::string::npos) << c.ResultText();
+}
+
+namespace {
+
+// A 12-bit program compiled up to its library, which is not written yet: the
+// stand-in gives what the library puts before the program's code, the device
+// and the addresses of the TRIS copies and OPTION copy.
+struct CompiledCase {
+  const char* device;
+  const char* declare;      // a line before the declarations, or ""
+  const char* libraryHead;  // the stand-in library
+  const char* defines;      // the definitions the .ASM must hold
+  std::uint32_t lowCopy, highCopy;
+};
+
+constexpr CompiledCase kCompiledCases[] = {
+    {"16F54", "",
+     " LIST  P = 16F54, r = DEC\n #include \"P16F54.kqd\"\n"
+     "TRISB = 7\nZQ4 = 8\nTRISA = 9\nOPTION_REG = 10\n\torg 0\n",
+     "\t#Define LOWDIR 7\r\n\t#Define HIDIR 9\r\n", 7, 9},
+    {"16F505", "DECLARE BANK0_START = 16\n",
+     " LIST  P = 16F505, r = DEC\n #include \"P16F505.kqd\"\n"
+     "TRISB = 16\nZQ4 = 17\nTRISA = 18\nTRISC = 19\nOPTION_REG = 20\n\torg 0\n",
+     "\t#Define LOWDIR 16\r\n\t#Define HIDIR 19\r\n", 16, 19},
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+// Stores through variables declared AS TRISLO and AS TRISHI reach the TRIS
+// copies in bank 0 (before the fix they went to INDF).
+TEST(TrisAliases, StoresThroughTheAliasesReachTheTrisCopies) {
+  for (const CompiledCase& t : kCompiledCases) {
+    SCOPED_TRACE(t.device);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + t.device + "\n" + t.declare +
+                               "DIM LOWDIR AS TRISLO, HIDIR AS TRISHI\n"
+                               "@ clrf FSR\n@ movlw 0x21\n@ movwf LOWDIR\n@ movlw 0x0C\n@ movwf HIDIR\n"
+                               "stop_here:\n@ goto stop_here\n";
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(c.ran);
+    EXPECT_NE(c.ResultText().find("PROG.QMZ\" not found"), std::string::npos) << c.ResultText();
+    const std::string asmPath = dir.File("PROG.ASM");
+    const std::string text = ReadWhole(asmPath);
+    EXPECT_NE(text.find(t.defines), std::string::npos) << text;
+
+    dir.Write("PROG.QMZ", t.libraryHead);
+    rig::Assembly program = rig::AssembleFile(asmPath);
+    ASSERT_TRUE(program.Clean()) << program.ErrorText();
+    rig::SimResult run = rig::RunToLabel(program, "stop_here", 1'000);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.At(t.lowCopy), 0x21);
+    EXPECT_EQ(run.At(t.highCopy), 0x0C);
+  }
+}
