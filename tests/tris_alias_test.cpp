@@ -117,22 +117,19 @@ TEST(TrisAliases, AliasOfAMissingRegisterIsNotDeclared) {
 
 namespace {
 
-// A 12-bit program compiled up to its library, which is not written yet: the
-// stand-in gives what the library puts before the program's code, the device
-// and the addresses of the TRIS copies and OPTION copy.
+// A 12-bit program compiled with a stand-in for its library (the 12-bit
+// library writer is not there yet): the rig's minimal library, or, where a
+// DECLARE moves the TRIS copies, one of the test's own with their addresses.
 struct CompiledCase {
   const char* device;
   const char* declare;      // a line before the declarations, or ""
-  const char* libraryHead;  // the stand-in library
+  const char* libraryHead;  // the stand-in library; "" for the rig's
   const char* defines;      // the definitions the .ASM must hold
   std::uint32_t lowCopy, highCopy;
 };
 
 constexpr CompiledCase kCompiledCases[] = {
-    {"16F54", "",
-     " LIST  P = 16F54, r = DEC\n #include \"P16F54.kqd\"\n"
-     "TRISB = 7\nZQ4 = 8\nTRISA = 9\nOPTION_REG = 10\n\torg 0\n",
-     "\t#Define LOWDIR 7\r\n\t#Define HIDIR 9\r\n", 7, 9},
+    {"16F54", "", "", "\t#Define LOWDIR 7\r\n\t#Define HIDIR 9\r\n", 7, 9},
     {"16F505", "DECLARE BANK0_START = 16\n",
      " LIST  P = 16F505, r = DEC\n #include \"P16F505.kqd\"\n"
      "TRISB = 16\nZQ4 = 17\nTRISA = 18\nTRISC = 19\nOPTION_REG = 20\n\torg 0\n",
@@ -147,26 +144,24 @@ std::string ReadWhole(const std::string& path) {
 } // namespace
 
 // Stores through variables declared AS TRISLO and AS TRISHI reach the TRIS
-// copies in bank 0 (before the fix they went to INDF).
+// copies in bank 0 (they once went to INDF).
 TEST(TrisAliases, StoresThroughTheAliasesReachTheTrisCopies) {
   for (const CompiledCase& t : kCompiledCases) {
     SCOPED_TRACE(t.device);
     rig::TempDir dir;
+    if (*t.libraryHead != '\0')
+      dir.Write("PROG.QMZ", t.libraryHead);
+    else
+      rig::PlaceMinimalLibrary(dir, "PROG.BAS", t.device);
     const std::string source = std::string("DEVICE ") + t.device + "\n" + t.declare +
                                "DIM LOWDIR AS TRISLO, HIDIR AS TRISHI\n"
                                "@ clrf FSR\n@ movlw 0x21\n@ movwf LOWDIR\n@ movlw 0x0C\n@ movwf HIDIR\n"
                                "stop_here:\n@ goto stop_here\n";
     rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
-    ASSERT_TRUE(c.ran);
-    EXPECT_NE(c.ResultText().find("PROG.QMZ\" not found"), std::string::npos) << c.ResultText();
-    const std::string asmPath = dir.File("PROG.ASM");
-    const std::string text = ReadWhole(asmPath);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    const std::string text = ReadWhole(c.assembly.asmPath);
     EXPECT_NE(text.find(t.defines), std::string::npos) << text;
-
-    dir.Write("PROG.QMZ", t.libraryHead);
-    rig::Assembly program = rig::AssembleFile(asmPath);
-    ASSERT_TRUE(program.Clean()) << program.ErrorText();
-    rig::SimResult run = rig::RunToLabel(program, "stop_here", 1'000);
+    rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 1'000);
     ASSERT_TRUE(run.reachedLabel) << run.output;
     EXPECT_EQ(run.At(t.lowCopy), 0x21);
     EXPECT_EQ(run.At(t.highCopy), 0x0C);
