@@ -69,9 +69,14 @@ TEST_P(Switches, WriteTheirRegisters) {
   EXPECT_EQ(PullupBit(on, t), 0);
   EXPECT_EQ(PullupBit(off, t), 1);
   if (Core12(t)) {
-    // The OPTION copy holds what went into OPTION.
+    // The OPTION copy holds what went into OPTION; the weak pull-ups lift
+    // the open inputs GP0 and GP1 (which gpsim then leaves floating high).
     EXPECT_EQ(on.Byte("OPTION_REG"), on.Value("option"));
     EXPECT_EQ(off.Byte("OPTION_REG"), off.Value("option"));
+    for (int pin : {0, 1}) {
+      EXPECT_FALSE(start.Pin("GPIO", pin)) << pin;
+      EXPECT_TRUE(on.Pin("GPIO", pin)) << pin;
+    }
   } else {
     EXPECT_EQ(on.Byte(t.digitalRegister) & 0x0F, t.digitalOn);
     EXPECT_EQ(off.Byte(t.digitalRegister) & 0x0F, t.digitalOff);

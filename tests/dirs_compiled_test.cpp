@@ -15,19 +15,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The 12-bit and 16-bit library writers are not part of this build: for
-// those cores a test writes a minimal library in the compiler's place, with
-// the page macro END's loop uses and, on the 12-bit core, the OPTION copy
-// that the start-up code sets.
-void WriteStandInLibrary(const rig::TempDir& dir, const std::string& device) {
-  const std::string head = " LIST p = " + device + ", r = DEC\n #include \"P" + device + ".kqd\"\n" +
-                           "F@Jump macro dest_\n\tgoto dest_\n\tendm\n";
-  if (device == "18F452") dir.Write("PROG.QMZ", head + "\torg 0\n\tgoto Start@\nStart@\n");
-  if (device == "12F509")
-    dir.Write("PROG.QMZ", head + "OPTION_REG = 8\n\torg 0\n\tgoto Start@\nStart@\n\tmovlw 255\n"
-                                 "\tmovwf OPTION_REG\n");
-}
-
 // MOVLW/MOVWF/INCF with and without a destination, BTFSC STATUS,Z, SKPNZ,
 // BZ and a DJNZ loop of 10 passes counting in TALLY.
 const char* const kMnemonicProgram =
@@ -66,8 +53,9 @@ class DirsCompiledProgram : public ::testing::TestWithParam<Target> {};
 TEST_P(DirsCompiledProgram, LeavesItsRamAndSleepsInEnd) {
   const Target target = GetParam();
   rig::TempDir dir;
-  WriteStandInLibrary(dir, target.device);
-  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", std::string(target.header) + kMnemonicProgram);
+  // The 16-bit core compiles with the rig's minimal library.
+  rig::Compilation c =
+      rig::CompileWithLibrary(dir, "PROG.BAS", target.device, std::string(target.header) + kMnemonicProgram);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   Lines warnings = {"Warning! Line [17]\tIn file [" + dir.File("PROG.BAS") +
                     "]\t*** DJNZ is a multi instruction macro! ***"};
@@ -263,33 +251,6 @@ TEST(DirsCompiledRefusals, SwitchStatementsOnASeveralPortDevice) {
       {"ALL_DIGITAL 1", WARN("No analogue ports on this device. ALL_DIGITAL Command ignored")},
       {"ADDLW 1", ERR("ADDLW not supported with 12-bit core devices")},
   });
-}
-
-// PORTB_PULLUPS and ALL_DIGITAL leave their registers on the 16-bit core and
-// on a one-port 12-bit device, whose weak pull-ups then lift the inputs.
-TEST(DirsCompiledSwitches, PullupsAndDigitalPortsOnTheOtherCores) {
-  for (const char* value : {"ON", "OFF"}) {
-    SCOPED_TRACE(value);
-    const bool on = std::string(value) == "ON";
-    for (const char* device : {"18F452", "12F509"}) {
-      rig::TempDir dir;
-      WriteStandInLibrary(dir, device);
-      rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
-                                             std::string("DEVICE ") + device + "\nPORTB_PULLUPS = " + value +
-                                                 "\nALL_DIGITAL = ON\nstop_here:\nEND\n");
-      ASSERT_TRUE(c.statusLine.rfind(std::string(device) + ",", 0) == 0) << c.ResultText();
-      rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here");
-      ASSERT_TRUE(run.reachedLabel) << run.output;
-      if (std::string(device) == "18F452") {
-        EXPECT_EQ(run.At(0xFF1) & 0x80, on ? 0 : 0x80);  // INTCON2's RBPU
-        EXPECT_EQ(run.At(0xFC1) & 0x0F, 7);             // ADCON1
-      } else {
-        EXPECT_EQ(run.Byte("OPTION_REG"), on ? 0xBF : 0xFF);
-        EXPECT_EQ(run.Pin("GPIO", 0), on);
-        EXPECT_EQ(run.Pin("GPIO", 1), on);
-      }
-    }
-  }
 }
 
 #undef ERR

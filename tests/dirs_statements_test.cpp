@@ -187,8 +187,8 @@ TEST(DirsStatementsSim, SoftwareInterruptPollReachesItsHandler) {
   EXPECT_EQ(run.At(0x60), 3);
 }
 
-// PORTB_PULLUPS and ALL_DIGITAL leave their registers (the 16-bit core's
-// lines are checked as text above until its library writer exists).
+// PORTB_PULLUPS and ALL_DIGITAL leave their registers (the 16-bit and 12-bit
+// cores: accept_switches_test.cpp).
 TEST(DirsStatementsSim, PullupsAndDigitalPorts) {
   struct {
     const char* device;
