@@ -83,8 +83,9 @@ std::optional<std::string> FindIncludeFile(const std::string& name) {
   std::string relative = name;
   std::replace(relative.begin(), relative.end(), '\\', '/');
   if (!relative.empty() && relative[0] == '/') return FindBelow("", relative);
-  for (const std::string& folder :
-       {platform::FolderOf(s.SourcePath), s.CompilerFolder, s.CompilerFolder + "/INC"}) {
+  // A source named without a folder lies in the current folder, not in "/".
+  for (const std::string& folder : {platform::FolderOf(platform::AbsolutePath(s.SourcePath)), s.CompilerFolder,
+                                    s.CompilerFolder + "/INC"}) {
     if (auto found = FindBelow(folder, relative)) return found;
   }
   return std::nullopt;
@@ -152,7 +153,9 @@ bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
 }  // namespace
 
 std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line) {
-  return "[" + std::to_string(file) + "][" + std::to_string(line) + "]";
+  std::string prefix = "[";
+  prefix.append(std::to_string(file)).append("][").append(std::to_string(line)).push_back(']');
+  return prefix;
 }
 
 bool InsertIncludeFile(std::size_t at, const std::string& path) {

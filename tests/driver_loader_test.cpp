@@ -8,6 +8,9 @@
 
 #include "core/CompilerState.h"
 #include "core/SourceLoader.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "tests/rig/Rig.h"
 #include "tests/rig/TempDir.h"
 
 namespace {
@@ -115,6 +118,25 @@ TEST_F(LoaderTest, TooManyIncludeFilesIsAnError) {
 TEST_F(LoaderTest, AFileIncludedTwiceSideBySideIsNotASelfInclusion) {
   dir.Write("X.BAS", "x");
   EXPECT_EQ(Load("INCLUDE \"X.BAS\"\nINCLUDE \"X.BAS\""), 1) << State().LoaderMessage;
+}
+
+
+// The usual command line names the source without a folder: its INCLUDE files
+// are found beside it in the current folder.
+TEST_F(LoaderTest, IncludeBesideASourceNamedWithoutAFolder) {
+  dir.Write("PART.INC", "@ nop\n");
+  dir.Write("PROG.BAS", "INCLUDE \"part.inc\"\n");
+  platform::ProcessRequest request;
+  request.program = rig::CompilerPath();
+  request.arguments = {"PROG.BAS"};
+  request.workingDirectory = dir.Path();
+  request.outputFile = dir.File("console.txt");
+  const platform::ProcessResult run = platform::RunProcess(request);
+  std::vector<std::string> result;
+  ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.QMR"), result));
+  EXPECT_EQ(run.exitCode, 0) << platform::ReadWholeFile(dir.File("console.txt")).value_or("");
+  ASSERT_FALSE(result.empty());
+  EXPECT_EQ(result[0], "16F84,2,0,");
 }
 
 }  // namespace
