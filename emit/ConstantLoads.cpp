@@ -185,6 +185,7 @@ void LoadFloatConstantToByte(const std::string& text, const std::string& x) {
     EmitMovlw(Decimal(ByteOf(v, 0)));
     EmitMovwf(x);
   }
+  EmitTrisShadowStep(x, v == 0);
 }
 
 void LoadFloatConstantToBit(const std::string& text, const std::string& x, int bit) {
@@ -198,6 +199,7 @@ void LoadFloatConstantToBit(const std::string& text, const std::string& x, int b
     EmitBsf(x, bit);
   else
     EmitBcf(x, bit);
+  EmitTrisShadowStep(x, true);
 }
 
 void LoadFloatConstantToWord(const std::string& text, const std::string& x) {

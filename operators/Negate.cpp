@@ -31,12 +31,14 @@ void NegateByteIntoW(const std::string& x) {
   }
 }
 
-// d := -x for the low byte, not in place.
+// d := -x for the low byte, not in place. On the 12-bit core the negation is
+// finished in d, and only then does a TRIS or OPTION copy reach its register.
 void NegateLowByteInto(const std::string& x, const std::string& d) {
   EmitComf(x, 0);
   if (IsCore12()) {
-    MoveWToByte(d);
+    EmitMovwf(d);
     EmitIncf(d, 1);
+    EmitTrisShadowStep(d, true);
   } else {
     EmitAddlw("1");
     MoveWToByte(d);
@@ -128,6 +130,7 @@ void CompileNegateByteToByte(const std::string& x, const std::string& d) {
   } else {
     EmitComf(d, 1);
     EmitIncf(d, 1);
+    EmitTrisShadowStep(d, true);
   }
 }
 void CompileNegateByteToBit(const std::string& x, const std::string& d, int bitd) { MoveByteToBit(x, d, bitd); }
@@ -171,6 +174,7 @@ void CompileNegateConstToByte(const std::string& x, const std::string& d) {
 }
 void CompileNegateConstToBit(const std::string& x, const std::string& d, int bitd) {
   (ConstantValue(x) & 1) ? EmitBsf(d, bitd) : EmitBcf(d, bitd);
+  EmitTrisShadowStep(d, true);
 }
 void CompileNegateConstToWord(const std::string& x, const std::string& d) { LoadConstantToWord(NegatedText(x), d); }
 void CompileNegateConstToDword(const std::string& x, const std::string& d) { LoadConstantToDword(NegatedText(x), d); }

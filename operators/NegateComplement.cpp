@@ -51,6 +51,7 @@ void CompileComplementByteToW(const std::string& x) { EmitComf(x, 0); }
 void CompileComplementByteToByte(const std::string& x, const std::string& d) {
   if (IsSameRegister(x, d)) {
     EmitComf(d, 1);
+    EmitTrisShadowStep(d, true);
     return;
   }
   EmitComf(x, 0);
@@ -86,6 +87,7 @@ void CompileComplementConstToW(const std::string& x) { EmitMovlw(ComplementText(
 void CompileComplementConstToByte(const std::string& x, const std::string& d) { LoadConstantToByte(ComplementText(x), d); }
 void CompileComplementConstToBit(const std::string& x, const std::string& d, int bitd) {
   (std::strtoull(x.c_str(), nullptr, 10) & 1) ? EmitBcf(d, bitd) : EmitBsf(d, bitd);
+  EmitTrisShadowStep(d, true);
 }
 void CompileComplementConstToWord(const std::string& x, const std::string& d) { LoadConstantToWord(ComplementText(x), d); }
 void CompileComplementConstToDword(const std::string& x, const std::string& d) { LoadConstantToDword(ComplementText(x), d); }
@@ -107,6 +109,7 @@ void CompileComplementBitToBit(const std::string& x, int bitx, const std::string
   EmitBcfNoBank(d, bitd);
   EmitBtfssNoBank("STATUS", 2);
   EmitBsfNoBank(d, bitd);
+  EmitTrisShadowStep(d, true);
 }
 void CompileComplementBitToWord(const std::string& x, int bitx, const std::string& d) {
   CompileComplementBitToByte(x, bitx, d);

@@ -11,6 +11,7 @@
 #include "operators/Negate.h"
 #include "tests/emit_support.h"
 #include "tests/moves_support.h"
+#include "tests/rig/Rig.h"
 
 using movetest::ExpectValue;
 using movetest::Preset;
@@ -153,3 +154,46 @@ TEST(NegateComplement, ComplementOfAFloatIsRefused) {
 }
 
 } // namespace
+
+// On the 12-bit core OPTION can only be written by the Option instruction:
+// every negate, complement or float constant load into its RAM copy must end
+// with the copy's value in the real register, as the typed moves do.
+TEST(OptionCopy, EveryWriterReachesTheRealRegister) {
+  struct Case {
+    const char* what;
+    unsigned preset; // OPTION_REG (and OPTION) before, AA's value
+    std::function<void()> generate;
+    unsigned option; // OPTION afterwards
+  };
+  const Case cases[] = {
+      {"negated byte", 0x21, [] { CompileNegateByteToByte("AA", "OPTION_REG"); }, 0xDF},
+      {"negated in place", 0x0F, [] { CompileNegateByteToByte("OPTION_REG", "OPTION_REG"); }, 0xF1},
+      {"complemented in place", 0x0F, [] { CompileComplementByteToByte("OPTION_REG", "OPTION_REG"); }, 0xF0},
+      {"complemented bit", 0xFF, [] { CompileComplementBitToBit("AA", 0, "OPTION_REG", 5); }, 0xDF},
+      {"complemented constant bit", 0xFF, [] { CompileComplementConstToBit("1", "OPTION_REG", 3); }, 0xF7},
+      {"negated constant bit", 0x00, [] { CompileNegateConstToBit("1", "OPTION_REG", 3); }, 0x08},
+      {"float constant", 0x00, [] { LoadFloatConstantToByte("5.5", "OPTION_REG"); }, 0x05},
+      {"float constant 0", 0xFF, [] { LoadFloatConstantToByte("0.5", "OPTION_REG"); }, 0x00},
+      {"float constant bit", 0x00, [] { LoadFloatConstantToBit("1.2", "OPTION_REG", 3); }, 0x08},
+  };
+  for (const Case& c : cases) {
+    emittest::UseDevice("12F509");
+    emittest::Define("OPTION_REG", 0x0A);
+    emittest::Define("AA", 0x0B);
+    emittest::Define("ZQ4", 0x0C);
+    LoadConstantToByte(std::to_string(c.preset), "OPTION_REG");
+    LoadConstantToByte(std::to_string(c.preset), "AA");
+    c.generate();
+    rig::TempDir dir;
+    rig::Assembly program = rig::AssembleText(dir, "T.ASM", emittest::Program(emittest::TakeLines()));
+    ASSERT_TRUE(program.Clean()) << program.ErrorText();
+    rig::SimRequest request;
+    request.stopAtLabel = "stop_here";
+    request.maxCycles = 1000;
+    request.queries = {"option"};
+    rig::SimResult run = rig::Simulate(program, request);
+    ASSERT_TRUE(run.reachedLabel) << c.what;
+    EXPECT_EQ(run.Byte("OPTION_REG"), c.option) << c.what << " (the copy)";
+    EXPECT_EQ(run.Value("option"), c.option) << c.what << " (the register)";
+  }
+}
