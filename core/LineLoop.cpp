@@ -67,6 +67,13 @@ void DeclareEdataLabel(const std::string& word) {
   if (s.EdataCount > 255) declare(word + "H", (s.EdataCount >> 8) & 255);
 }
 
+// True when nothing but blanks or a comment stands at the cursor.
+bool StartsNothingOrAComment() {
+  auto& b = State().Statement;
+  const char c = SkipBlanksPeekChar();
+  return !b.InsideLine() || c == '\'' || c == ';';
+}
+
 }  // namespace
 
 bool IsLoopStopWord(const std::string& word) {
@@ -185,6 +192,12 @@ void CompileLineStatements(const std::string& exitLabel) {
   do {
     b.statementTaken = false;
     ScanStatementStart(b.cursor);
+    if (b.statementKeyword.empty() && !StartsNothingOrAComment()) {
+      // A statement that begins with a character no statement begins with is
+      // an error, not a line quietly left out.
+      ReportError(ERR_SYNTAX, "");
+      return;
+    }
     if (!b.statementTaken) {
       DispatchStatement(exitLabel);
       if (b.statementKeyword.empty() || IsLineStopWord(b.statementKeyword)) return;

@@ -40,6 +40,8 @@ std::size_t PrefixEnd(const std::string& line) {
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   if (!platform::LoadTextLines(path, lines)) return false;
+  // The byte-order mark some editors put first is no part of the text.
+  if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
   lines.emplace_back();
   return true;
 }

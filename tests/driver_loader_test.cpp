@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoaderTest, TooManyIncludeFilesIsAnError) {
   std::string main;
   for (int i = 0; i < 49; ++i) {
-    const std::string name = "F" + std::to_string(i) + ".BAS";
+    std::string name = "F";
+    name.append(std::to_string(i)).append(".BAS");
     dir.Write(name, "x");
     main += "INCLUDE \"" + name + "\"\n";
   }
@@ -137,6 +138,17 @@ TEST_F(LoaderTest, IncludeBesideASourceNamedWithoutAFolder) {
   EXPECT_EQ(run.exitCode, 0) << platform::ReadWholeFile(dir.File("console.txt")).value_or("");
   ASSERT_FALSE(result.empty());
   EXPECT_EQ(result[0], "16F84,2,0,");
+}
+
+
+// A byte-order mark before the first line of a file is no part of its text.
+TEST_F(LoaderTest, ByteOrderMarksAreDropped) {
+  dir.Write("A.INC", "\xEF\xBB\xBF" "a0\n");
+  ASSERT_EQ(Load("\xEF\xBB\xBF" "INCLUDE \"A.INC\"\n"), 1) << State().LoaderMessage;
+  const std::vector<std::string> list = List();
+  ASSERT_GE(list.size(), 4u);
+  EXPECT_EQ(list[1], "[1][0]INCLUDE \"A.INC\"");
+  EXPECT_EQ(list[3], "[2][0]a0");
 }
 
 }  // namespace

@@ -152,4 +152,22 @@ TEST_F(SetOsccalTest, FourteenBitSizeOnly) {
   EXPECT_FALSE(State().Directives.NeedOsccalAt2048);
 }
 
+
+// A statement that begins with no word and no comment is reported, not left
+// out; comments, labels alone and a byte-order mark pass.
+TEST(DriverStatements, StatementsBeginningWithNoWordAreErrors) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                         "\xEF\xBB\xBF" "DEVICE 16F877A\n(X) = 1\nL1: {\n' a comment\n; another\n"
+                                         "L2: ' after a label\nL3:\n@ nop ; inline\n");
+  EXPECT_EQ(c.statusLine, "ERROR");
+  EXPECT_EQ(c.messages, std::vector<std::string>({"Error at Line [2]\tIn file [" + dir.File("PROG.BAS") + "]\t*** General Syntax Error! ***",
+                               "Error at Line [3]\tIn file [" + dir.File("PROG.BAS") + "]\t*** General Syntax Error! ***"}))
+      << c.ResultText();
+
+  c = rig::CompileBasic(dir, "PROG.BAS", "\xEF\xBB\xBF" "DEVICE 16F877A\n' a comment\nL1: ; c\n@ nop\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(c.statusLine.rfind("16F877A,", 0), 0u);
+}
+
 }  // namespace
