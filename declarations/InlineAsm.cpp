@@ -6,6 +6,7 @@
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
+#include "core/SourceLoader.h"
 #include "emit/Mnemonics.h"
 
 namespace {
@@ -19,6 +20,15 @@ std::string FirstWord() {
     if (c == ' ' || c == '\t' || c == ';') break;
     word += c;
   }
+  return word;
+}
+
+// The run of letters and digits the line begins with, upper-cased: the word
+// by which the loader knows an INCLUDE line.
+std::string LeadingWord() {
+  const auto& b = State().Statement;
+  std::string word;
+  for (std::uint32_t i = 0; i < b.lineLength && (IsLetter(b.Upper(i)) || IsDigit(b.Upper(i))); ++i) word += b.Upper(i);
   return word;
 }
 
@@ -58,6 +68,12 @@ void CompileAsmBlock(std::uint32_t asmLineNumber) {
       } else if (word == "ENDASM-") {
         Remark(";[End of Inline Code. No Bank Reset.]");
         closed = true;
+      } else if (LeadingWord() == "INCLUDE") {
+        // The loader has put the file's lines after this one.
+      } else if (word == "FILE_REF") {
+        // The loader's marker of an included file: its remark label only.
+        b.cursor = static_cast<std::uint32_t>(word.size());
+        CompileFileRef();
       } else {
         // As written, from its first non-blank character, trailing blanks kept.
         EmitLine(b.rawText);
