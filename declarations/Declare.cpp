@@ -306,6 +306,12 @@ void CompileDeclare(int nameRead) {
 
   const Row* row = FindRow(name);
   if (row == nullptr) {
+    // Without a name there is nothing to define: a bare "#Define" line would
+    // only stop the assembler.
+    if (name.empty()) {
+      ReportErrorCode(15);
+      return;
+    }
     if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
     ReadRestOfStatement();
     EmitLine("\t#Define " + name + " " + st.Statement.wordBuffer);

@@ -260,7 +260,9 @@ void InvokeMacro(int form, const std::string& name, std::uint8_t type,
 
   StatementBuffer& sb = st.Statement;
   const char first = PeekPastBracket();
-  bool hasArguments = first == '~' || first == '-' || first == '(';
+  // A quoted string starts the arguments; it is read (and an end quote that
+  // is missing reported) by the argument loop, not by a look ahead.
+  bool hasArguments = first == '~' || first == '-' || first == '(' || first == '"';
   if (!hasArguments) {
     PeekToken();
     hasArguments = !sb.wordBuffer.empty() && LookupKeyword(sb.wordBuffer) < 0;

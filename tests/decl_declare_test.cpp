@@ -79,6 +79,22 @@ TEST(DeclDeclare, UnknownNameBecomesAnAssemblerDefine) {
   EXPECT_EQ(Messages(), "");
 }
 
+// A DECLARE without a setting name defines nothing and says so.
+TEST(DeclDeclare, MissingNameIsReportedAndDefinesNothing) {
+  for (const char* line : {"DECLARE", "DECLARE = 5", "DECLARE ' remark"}) {
+    for (int pass : {3, 4}) {
+      Fresh(pass);
+      Declare(line);
+      if (pass == 3) {
+        EXPECT_TRUE(Has("Variable or Value is Missing")) << line;
+        EXPECT_EQ(State().ErrorCount, 1u) << line;
+      } else {
+        EXPECT_EQ(AsmLines(), "") << line;
+      }
+    }
+  }
+}
+
 TEST(DeclDeclare, WordsAndSwitches) {
   Fresh(3);
   DeclareSettings& d = State().Declare;

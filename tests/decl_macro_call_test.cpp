@@ -58,6 +58,14 @@ TEST(DeclMacroCall, QuotedCharactersAndBitsAndValueCalls) {
       << text;
 }
 
+TEST(DeclMacroCall, UnterminatedStringNamesTheMacroCall) {
+  Fresh(3);
+  Call("MM \"Ab");
+  EXPECT_NE(Messages().find("'MACRO' Character String End Quote Missing"), std::string::npos)
+      << Messages();
+  EXPECT_EQ(State().ErrorCount, 1u);
+}
+
 TEST(DeclMacroCall, TooManyArgumentsForTheLimit) {
   Fresh(3);
   State().Declare.MAX_MACRO_PARAMS = 2;
