@@ -10,6 +10,28 @@
 #include "core/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
+#include "core/Scanner.h"
+
+bool IsFloatLiteralText(std::string_view text) {
+  if (text.empty() || !(IsValueStart(text[0]) || text[0] == '.')) return false;
+  if (text.find('.') != std::string_view::npos) return true;
+  // Digits, "E", an optional sign and digits.
+  std::size_t i = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == 0 || i >= text.size() || text[i] != 'E') return false;
+  ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t digits = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i > digits && i == text.size();
+}
+
+std::uint32_t FloatLiteralWhole(std::string_view textIn) {
+  const std::string text(textIn);
+  const double whole = std::trunc(std::strtod(text.c_str(), nullptr));
+  if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+}
 
 std::int32_t ConvertFloatConstant(std::string_view textIn) {
   const std::string text(textIn);
@@ -17,8 +39,6 @@ std::int32_t ConvertFloatConstant(std::string_view textIn) {
   const float v = std::strtof(text.c_str(), nullptr);
   const bool overflow = std::isinf(v) || std::isnan(v);
   if (overflow) ReportError(ERR_TEXT, "Floating point value out of range");
-  const double whole = std::trunc(std::strtod(text.c_str(), nullptr));
-
   LiteralValues& out = State().Literals;
   out.floatBytes = {0, 0, 0, 0};
   if (v != 0.0f && !overflow) {
@@ -33,6 +53,5 @@ std::int32_t ConvertFloatConstant(std::string_view textIn) {
   for (std::size_t i = 0; i < 4; ++i) out.floatByteTexts[i] = std::to_string(out.floatBytes[i]);
 
   // The value cut toward zero, taken modulo 2^32 when it does not fit.
-  if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) return 0;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(whole)));
+  return static_cast<std::int32_t>(FloatLiteralWhole(text));
 }

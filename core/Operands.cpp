@@ -293,7 +293,7 @@ void ResolveOperand(bool report, std::string_view textIn) {
     sign = text[0];
     text.erase(0, 1);
   }
-  if (!text.empty() && (IsValueStart(text[0]) || text[0] == '.') && text.find('.') != std::string::npos) {
+  if (IsFloatLiteralText(text)) {
     r.type = TC_FLOAT_CONST;
     r.text = std::string(textIn);
     r.size = 0;

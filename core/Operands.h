@@ -25,6 +25,15 @@ std::uint32_t ParseHexText(std::string_view text);
 // 32-bit value read as signed (4294967295 travels as "-1").
 std::string ConstantText(std::uint32_t value);
 
+// A float literal: a number text that holds a point (1.5, .5, 2.5E-3), or
+// decimal digits with a decimal exponent (1E5, 15E-3). A sign before it is
+// not part of the test.
+bool IsFloatLiteralText(std::string_view text);
+
+// The value of a float literal cut toward zero, modulo 2^32 (0 when it does not
+// fit in 64 bits): -1.5 gives 4294967295, 1.5E3 gives 1500.
+std::uint32_t FloatLiteralWhole(std::string_view text);
+
 // Encodes a decimal real in Microchip's 32-bit float layout into
 // State().Literals; returns the value cut toward zero to a 32-bit integer.
 std::int32_t ConvertFloatConstant(std::string_view text);

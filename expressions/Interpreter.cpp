@@ -56,7 +56,13 @@ struct IntegerArithmetic {
     ResolvedOperand& r = st.Resolved;
     if (!IsNameStart(reader.CurrentChar)) {
       ScanNumberOperand();
-      if (r.type == TC_FLOAT_CONST) reader.OperandSign = ' '; // a float literal took its sign
+      if (r.type == TC_FLOAT_CONST) {
+        // A float literal took its sign, and counts as its whole part.
+        reader.OperandSign = ' ';
+        const Value whole = FloatLiteralWhole(reader.ValueText);
+        ParseConstantValue(ConstantText(whole)); // its pieces, and ValueText
+        return whole;
+      }
       return ParseConstantValue(reader.ValueText);
     }
     ScanOperandName();

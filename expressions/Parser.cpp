@@ -95,8 +95,8 @@ void ScanNumberOperand() {
     while (IsNameChar(reader.CurrentChar) || reader.CurrentChar == '.') {
       literal += reader.CurrentChar;
       AdvanceChar();
-      // A decimal exponent keeps its sign only where the point marks a float.
-      if (literal.find('.') != std::string::npos) TakeExponentSign(literal);
+      // A decimal exponent keeps its sign: 15E-3 is one literal, not 15 - 3.
+      TakeExponentSign(literal);
     }
   }
   if (literal.empty()) literal = "0"; // nothing readable: the error above stands

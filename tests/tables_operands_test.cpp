@@ -54,6 +54,9 @@ TEST(ResolveOperand, EveryLiteralModifierAndBitForm) {
       {"-1.5", TC_FLOAT_CONST, "-1.5", 0, ""},
       {".5", TC_FLOAT_CONST, ".5", 0, ""},
       {"1.5E-3", TC_FLOAT_CONST, "1.5E-3", 0, ""},
+      {"1E5", TC_FLOAT_CONST, "1E5", 0, ""},
+      {"-15E-3", TC_FLOAT_CONST, "-15E-3", 0, ""},
+      {"15E", TC_CONST, "15", 0, ""},
       // names, modifiers and bits
       {"B0", TC_BYTE, "B0", 0, ""},
       {"-B0", TC_BYTE, "B0", 0, ""},
