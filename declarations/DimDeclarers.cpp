@@ -82,18 +82,29 @@ void DeclareScalar(const std::string& name, std::uint8_t type) {
   }
 }
 
+// An array's head, or a WORD array's high row: it takes its place in RAM but
+// owns no byte of its own, so it is not counted against the device's RAM
+// while the elements are declared either.
+void AddRowOwningNoByte(const std::string& name, std::uint8_t type, std::uint8_t kind, std::uint8_t flag, RowRam ram,
+                        std::uint32_t size = 0) {
+  CompilerState& st = State();
+  const std::size_t before = st.Variables.Count();
+  AddDimRow(name, type, name, kind, flag, ram, 0, size);
+  if (st.Variables.Count() != before) st.UserRamBytes -= 1;
+}
+
 std::string ElementName(const std::string& name, std::uint32_t i) { return name + "#" + std::to_string(i); }
 
 void AddArrayRows(const std::string& name, std::uint32_t count, bool word) {
   const auto n = count;
   if (!word) {
-    AddDimRow(name, TC_BYTE_ARRAY, name, SK_BYTE_ARRAY, 1, RowRam::TakeStay, 0, n);
+    AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY, 1, RowRam::TakeStay, n);
     for (std::uint32_t i = 0; i < n; ++i)
       AddDimRow(ElementName(name, i), TC_BYTE, ElementName(name, i), SK_BYTE_ELEMENT, 0, RowRam::Take);
     return;
   }
-  AddDimRow(name, TC_WORD_ARRAY, name, SK_WORD_ARRAY, 1, RowRam::Take, 0, n);
-  AddDimRow(name + "H", TC_BYTE, name + "H", SK_WORD_ARRAY_HIGH, 0, RowRam::TakeStay);
+  AddRowOwningNoByte(name, TC_WORD_ARRAY, SK_WORD_ARRAY, 1, RowRam::Take, n);
+  AddRowOwningNoByte(name + "H", TC_BYTE, SK_WORD_ARRAY_HIGH, 0, RowRam::TakeStay);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::string element = ElementName(name, i);
     AddDimRow(element, TC_WORD, element, SK_WORD_ELEMENT, 0, RowRam::Take);
@@ -111,7 +122,7 @@ void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word, boo
   };
   if (!word) {
     gap(nonBanked);
-    AddDimRow(name, TC_BYTE_ARRAY, name, SK_BYTE_ARRAY_AT, 1, RowRam::TakeStay, 0, count);
+    AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY_AT, 1, RowRam::TakeStay, count);
     for (std::uint32_t i = 0; i < count; ++i) {
       gap(nonBanked);
       AddDimRow(ElementName(name, i), TC_BYTE, ElementName(name, i), SK_BYTE_ELEMENT_AT, 0, RowRam::Take);
@@ -119,8 +130,8 @@ void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word, boo
     return;
   }
   gap(nonBanked);
-  AddDimRow(name, TC_WORD_ARRAY, name, SK_WORD_ARRAY_AT, 1, RowRam::Take, 0, count);
-  AddDimRow(name + "H", TC_BYTE, name + "H", SK_WORD_ARRAY_AT_HIGH, 0, RowRam::TakeStay);
+  AddRowOwningNoByte(name, TC_WORD_ARRAY, SK_WORD_ARRAY_AT, 1, RowRam::Take, count);
+  AddRowOwningNoByte(name + "H", TC_BYTE, SK_WORD_ARRAY_AT_HIGH, 0, RowRam::TakeStay);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string element = ElementName(name, i);
     gap(true);
@@ -139,7 +150,6 @@ void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
     return;
   }
   std::string label = name;
-  const std::size_t rowsBefore = st.Variables.Count();
   if (option == "AT") {
     if (CheckDuplicateVariable(name) || CheckNameNotLabel(label)) return;
     const std::uint32_t saved = ReadAtAddress();
@@ -166,8 +176,6 @@ void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
     if (CheckDuplicateVariable(name) || CheckNameNotLabel(label)) return;
     AddArrayRows(name, count, word);
   }
-  // The head (and a WORD array's high row) own no byte of their own.
-  if (st.Variables.Count() != rowsBefore) st.UserRamBytes -= word ? 2 : 1;
 }
 
 } // namespace

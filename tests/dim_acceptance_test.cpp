@@ -197,3 +197,17 @@ TEST(DimAcceptance, ContextSaveBytesTakeTheTopOfBankZero) {
   EXPECT_EQ(c.assembly.symbols.Value("WSAVE"), 127);
   EXPECT_LT(c.assembly.symbols.Value("CNT"), 124);
 }
+
+// Arrays that fill the device's RAM to its last byte fit: an array's head and
+// a WORD array's high row own no byte, not even while the elements are
+// declared. One byte more is refused.
+TEST(DimAcceptance, ArraysFillTheRamToTheLastByte) {
+  rig::TempDir dir;
+  for (const char* arrays : {"DIM A[68] AS BYTE", "DIM W[34] AS WORD", "DIM A[30] AS BYTE, W[19] AS WORD"}) {
+    SCOPED_TRACE(arrays);
+    rig::Compilation c = rig::CompileBasic(dir, "FULL.BAS", std::string("DEVICE 16F84\n") + arrays + "\n");
+    EXPECT_EQ(c.statusLine, "16F84,1,68,") << c.ResultText();
+    c = rig::CompileBasic(dir, "OVER.BAS", std::string("DEVICE 16F84\n") + arrays + "\nDIM X AS BYTE\n");
+    EXPECT_EQ(c.statusLine, "ERROR");
+  }
+}
