@@ -63,7 +63,13 @@ void WriteLookupAndPinHelpers14(LibraryWriter& w) {
                "\tmovwf {FSR}",
                {{"LO", w.Context().lowPinPort}, {"HI", w.Context().highPinPort}});
   if (w.Requests().NeedDc_d) w.Requests().NeedC_bt = true;
-  if (Requested(w, &R::NeedC_bt, {}))
+  if (Requested(w, &R::NeedC_bt, {})) {
+    // The jump into c@tbl adds the bit number to PCL alone, so the eight
+    // entries must not cross a 256-word block: nops before the entry move the
+    // table into the next block when it would (c@pin runs through them).
+    const std::uint32_t table = w.WordCount() + 5;
+    if ((table & 255) > 248)
+      for (std::uint32_t n = 256 - (table & 255); n > 0; --n) w.Line("\tnop");
     w.Template("c@bt movlw high c@tbl\n"
                "\tmovwf {PCLATH}\n"
                "\tmovfw {ZQ4}\n"
@@ -76,7 +82,11 @@ void WriteLookupAndPinHelpers14(LibraryWriter& w) {
                "\tretlw 16\n"
                "\tretlw 32\n"
                "\tretlw 64\n"
-               "\tretlw 128");
+               "\tretlw 128\n"
+               "\tif ((c@tbl & 255) > 248)\n"
+               "\terror \"c@tbl crosses a 256-word block\"\n"
+               "\tendif");
+  }
 }
 
 void WritePinStatements14(LibraryWriter& w) {

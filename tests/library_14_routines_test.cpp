@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "library/Library14Parts.h"
 #include "library/Library_14.h"
 #include "library_sim.h"
 
@@ -139,4 +140,40 @@ TEST(Library14Routines, PageMacrosReachEveryCodePage) {
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0], 5u);
   EXPECT_EQ(values[1], 3u);
+}
+
+// The bit-mask table is reached by adding to PCL alone: wherever the blocks
+// before it leave it, its eight entries stay inside one 256-word block.
+TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
+  for (std::uint32_t start : {236u, 240u, 243u, 244u, 247u, 250u, 251u}) {
+    SCOPED_TRACE("c@pin at " + std::to_string(start));
+    LibraryTestFolder folder;
+    LibraryContext ctx = MakeContext14(Device14("16F628A"), folder.Path());
+    ctx.requests.NeedC_pin = true;
+    {
+      LibraryWriter w(ctx);
+      ASSERT_TRUE(w.Open());
+      w.Text(" LIST  P = 16F628A, r = DEC");
+      w.Text(" #include \"" + w.IncPath("P16F628A.kqd") + "\"");
+      w.Text("\torg 0");
+      w.Line("\tgoto Start@");
+      w.Text("\torg " + std::to_string(start));
+      w.SetWordCount(start);
+      WriteLookupAndPinHelpers14(w);
+      w.Text("Start@");
+    }
+    std::string program;
+    for (int pin = 0; pin < 8; ++pin)
+      program += "\tmovlw " + std::to_string(pin) + "\n\tcall c@pin\n\tmovwf " + std::to_string(0x70 + pin) + "\n";
+    AsmResult built = AssembleWithLibrary(folder.Path(), program + "done\tgoto done");
+    ASSERT_TRUE(built.ok) << built.messages << ReadFile(ctx.libraryPath);
+    EXPECT_LE(built.symbols.at("C@TBL") & 255u, 248u);
+    std::vector<std::string> script = {"break c 10000", "break e done", "run"};
+    for (int pin = 0; pin < 8; ++pin) {
+      script.push_back("echo @@@m");
+      script.push_back("ramData[" + std::to_string(0x70 + pin) + "]");
+    }
+    EXPECT_EQ(MarkedValues(RunGpsim(built, script), "m"),
+              (std::vector<std::uint64_t>{1, 2, 4, 8, 16, 32, 64, 128}));
+  }
 }
