@@ -21,3 +21,13 @@ TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
   }
 }
 
+
+// A library file that cannot be created is an error, and nothing is counted.
+TEST(Library14, UncreatableFileIsReportedAsAnError) {
+  LibraryTestFolder folder;
+  LibraryContext ctx = MakeContext14(Device14("16F84"), folder.Path());
+  ctx.libraryPath = folder.Path(); // a folder cannot be opened as a file
+  EXPECT_EQ(WriteLibrary14Bit(ctx), 0u);
+  EXPECT_EQ(ctx.errorCount, 1u);
+  EXPECT_EQ(ctx.messages, std::vector<std::string>{"Unable to Create Library file " + folder.Path()});
+}
