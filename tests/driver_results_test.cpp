@@ -10,8 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Files.h"
@@ -175,51 +176,114 @@ std::string ManyLines(int lines) {
   return text;
 }
 
-// Starts the compiler on source, sends Ctrl-C after delay and returns the
-// result file's lines and the exit status.
-std::vector<std::string> InterruptAfter(const rig::TempDir& dir, const std::string& source,
-                                        std::chrono::milliseconds delay, int& exitStatus) {
-  const std::string compiler = rig::CompilerPath();
-  char* const argv[] = {const_cast<char*>(compiler.c_str()), const_cast<char*>(source.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, compiler.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
-  std::this_thread::sleep_for(delay);
-  kill(pid, SIGINT);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::vector<std::string> result;
-  platform::LoadTextLines(dir.File("PROG.QMR"), result);
-  return result;
-}
+// The compiler run on a terminal of the test's own (a pseudo-terminal), so
+// that it draws its progress view, which tells what it is doing.
+class TerminalRun {
+public:
+  TerminalRun(const std::string& compiler, const std::string& source) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* name = ptsname(master_);
+    const int terminal = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal < 0) return;
+    char* const argv[] = {const_cast<char*>(compiler.c_str()), const_cast<char*>(source.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, terminal, 1);
+    posix_spawn_file_actions_adddup2(&actions, terminal, 2);
+    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);  // the child holds the only copy: its end reads as the end of the screen
+  }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  ~TerminalRun() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
 
-// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!"; while the
-// source still loads: "ERROR", "\tCompilation Cancelled". The first Ctrl-C
-// that lands in the passes ends the test (a slow build loads longer).
-TEST(DriverResults, CtrlCCancelsTheCompile) {
-  rig::TempDir dir;
-  const std::string source = dir.Write("PROG.BAS", ManyLines(300000));
-  const std::vector<std::string> inPasses{"ERROR", "\tCompilation Cancelled!"};
-  const std::vector<std::string> whileLoading{"ERROR", "\tCompilation Cancelled"};
-  bool sawPasses = false;
-  for (int delay : {300, 900, 2700}) {
-    int exitStatus = 0;
-    const auto result = InterruptAfter(dir, source, std::chrono::milliseconds(delay), exitStatus);
-    EXPECT_EQ(exitStatus, 1);
-    EXPECT_TRUE(result == inPasses || result == whileLoading) << (result.empty() ? "" : result.back());
-    EXPECT_FALSE(platform::FileExists(dir.File("PROG.ASM")));
-    if (result == inPasses) {
-      sawPasses = true;
-      break;
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  bool Exited() const { return exited_; }
+  int ExitStatus() const { return exitStatus_; }
+  const std::string& Screen() const { return screen_; }
+
+  // Reads what the compiler draws until it has drawn text or has exited;
+  // true when text was drawn. The screen is read all along, so the compiler
+  // never waits on a full terminal.
+  bool WaitForText(const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (screen_.find(text) == std::string::npos) {
+      if (exited_ || std::chrono::steady_clock::now() > deadline) return false;
+      ReadScreen(20);
+    }
+    return true;
+  }
+
+  // Reads the screen until the compiler exits (or the limit passes).
+  void WaitForExit(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exited_ && std::chrono::steady_clock::now() < deadline) ReadScreen(20);
+  }
+
+private:
+  void ReadScreen(int milliseconds) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) > 0) {
+      char buffer[4096];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    if (!exited_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
   }
-  EXPECT_TRUE(sawPasses);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int exitStatus_ = -1;
+  std::string screen_;
+};
+
+// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!", exit status
+// 1 and no assembler file. Ctrl-C is given once the progress view shows the
+// first pass: the compiler has its Cancel handler by then and has loaded the
+// program. A run that finished its passes before the signal reached it (a
+// machine so loaded that the test did not see the first pass in time) proves
+// nothing and is run again.
+TEST(DriverResults, CtrlCCancelsTheCompile) {
+  rig::TempDir dir;
+  // Long enough that its passes outlast the moment between the test seeing
+  // the first pass and the signal.
+  const std::string source = dir.Write("PROG.BAS", ManyLines(60000));
+  const std::vector<std::string> inPasses{"ERROR", "\tCompilation Cancelled!"};
+  bool cancelled = false;
+  for (int attempt = 0; attempt < 4 && !cancelled; ++attempt) {
+    platform::DeleteFile(dir.File("PROG.QMR"));
+    platform::DeleteFile(dir.File("PROG.ASM"));
+    TerminalRun run(rig::CompilerPath(), source);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForText("COMPILING PASS 1", std::chrono::seconds(120))) << run.Screen();
+    ASSERT_EQ(kill(run.Pid(), SIGINT), 0);
+    run.WaitForExit(std::chrono::seconds(120));
+    ASSERT_TRUE(run.Exited()) << "the compiler did not stop after Ctrl-C";
+    std::vector<std::string> result;
+    platform::LoadTextLines(dir.File("PROG.QMR"), result);
+    // Finished all the same: the passes were over before the signal came.
+    if (!result.empty() && result[0] == "ASSEMBLER ERRORS") continue;
+    EXPECT_EQ(run.ExitStatus(), 1);
+    EXPECT_EQ(result, inPasses);
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.ASM")));
+    cancelled = true;
+  }
+  EXPECT_TRUE(cancelled) << "every run finished before Ctrl-C reached it";
 }
 
 // The large-program benchmark: its compile time is printed.
@@ -234,7 +298,11 @@ TEST(DriverBenchmark, SixtyThousandLines) {
   ASSERT_FALSE(run.result.empty()) << run.console;
   // 60,000 words do not fit a 16F84: a clear result either way, never a hang.
   EXPECT_TRUE(run.result[0] == "ERROR" || run.result[0] == "ASSEMBLER ERRORS") << run.result[0];
+  // The bound is for the normal build; a sanitizer build is many times
+  // slower, and its run is bounded by the compiler's time limit alone.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(ms.count(), 20000);
+#endif
 }
 
 }  // namespace
