@@ -261,8 +261,9 @@ private:
 TEST(DriverResults, CtrlCCancelsTheCompile) {
   rig::TempDir dir;
   // Long enough that its passes outlast the moment between the test seeing
-  // the first pass and the signal.
-  const std::string source = dir.Write("PROG.BAS", ManyLines(60000));
+  // the first pass and the signal. The compiler cannot run far ahead of the
+  // test in any case: it waits whenever the terminal is full.
+  const std::string source = dir.Write("PROG.BAS", ManyLines(30000));
   const std::vector<std::string> inPasses{"ERROR", "\tCompilation Cancelled!"};
   bool cancelled = false;
   for (int attempt = 0; attempt < 4 && !cancelled; ++attempt) {
