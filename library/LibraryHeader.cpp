@@ -142,8 +142,11 @@ void WriteHardwareSerialValues(LibraryWriter& w) {
     w.Equate("HSERIAL_RCSTA", ctx.hserialRcsta);
     w.Equate("HSERIAL_BAUD", ctx.hserialBaud);
   }
+  // The divisor is formed in 64 bits: four times a large declared rate must
+  // not wrap to zero.
   if (ctx.hbusBitrateDeclared && ctx.hbusBitrate != 0)
-    ctx.hbusBitrate = static_cast<std::uint32_t>(ctx.xtal) * 1000u / (ctx.hbusBitrate * 4u) - 1u;
+    ctx.hbusBitrate = static_cast<std::uint32_t>(static_cast<std::uint32_t>(ctx.xtal) * 1000u /
+                                                 (std::uint64_t{ctx.hbusBitrate} * 4u)) - 1u;
 }
 
 void WriteEepromData(LibraryWriter& w, const char* directive) {
