@@ -1,0 +1,83 @@
+// The summary of a successful compile and the end checks on the code size:
+// the words gpasm counted against the device's code space, the warnings
+// summary and the bootloader warning.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+// A program of n words of inline assembler after the header lines.
+std::string Words(const std::string& header, int n) {
+  std::string text = header;
+  for (int i = 0; i < n; ++i) text += "@ nop\n";
+  return text;
+}
+
+// The code used that the status line reports ("16F84,12,3," gives 12).
+int CodeUsed(const rig::Compilation& c) {
+  const std::size_t first = c.statusLine.find(',');
+  return first == std::string::npos ? -1 : std::stoi(c.statusLine.substr(first + 1));
+}
+
+// The words the compiler adds to n inline words on this device.
+int Overhead(const rig::TempDir& dir, const std::string& header) {
+  const rig::Compilation c = rig::CompileBasic(dir, "BASE.BAS", Words(header, 10));
+  EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+  return CodeUsed(c) - 10;
+}
+
+// A program may use at most the code space less two words.
+TEST(DriverSummary, CodeSpaceLessTwoFitsLessOneDoesNot) {
+  rig::TempDir dir;
+  const std::string header = "DEVICE 16F84\n";
+  const int overhead = Overhead(dir, header);
+
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 1022 - overhead));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(c.statusLine, "16F84,1022,0,");
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 1022 Words used from a possible 1024",
+                                                  "\t0 Variables used in the 16F84 from a possible 68"}));
+  EXPECT_EQ(c.exitStatus, 0);
+
+  c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 1023 - overhead));
+  EXPECT_EQ(c.statusLine, "ERROR");
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"The program code does not fit in the PICmicro. Reduce the program "
+                                                  "size, or switch to a larger device."}));
+  EXPECT_EQ(c.exitStatus, 1);
+}
+
+TEST(DriverSummary, WarningsChangeTheSummary) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DIM X\n@ nop\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  ASSERT_EQ(c.messages.size(), 4u) << c.ResultText();
+  EXPECT_EQ(c.messages[1].rfind("\tPROGRAM COMPILED WITH WARNINGS. ", 0), 0u);
+  EXPECT_EQ(c.messages[2], "\t1 Variables used in the 16F84 from a possible 68");
+  EXPECT_EQ(c.messages[3], "\tTHERE ARE WARNINGS!");
+  EXPECT_EQ(c.exitStatus, 0);
+}
+
+// With a bootloader on a flash device the top 256 words are its own.
+TEST(DriverSummary, BootloaderWarningAboveTheCodeSpaceLess256) {
+  rig::TempDir dir;
+  const std::string header = "DEVICE 16F877A\nDECLARE BOOTLOADER ON\n";
+  const int overhead = Overhead(dir, header);
+  const std::string warning = "\tWarning! Code will overwrite bootloader routine at top of program area.";
+
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 8192 - 256 - overhead));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(CodeUsed(c), 8192 - 256);
+  EXPECT_EQ(c.ResultText().find(warning), std::string::npos) << c.ResultText();
+
+  c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 8192 - 255 - overhead));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 7937 Words used from a possible 8192",
+                                                  "\t1 Variables used in the 16F877A from a possible 368", warning,
+                                                  "\tTHERE ARE WARNINGS!"}));
+}
+
+}  // namespace
