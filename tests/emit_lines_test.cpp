@@ -7,6 +7,7 @@
 #include "core/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "emit/Mnemonics.h"
+#include "emit/Moves.h"
 #include "tests/emit_support.h"
 
 using emittest::Define;
@@ -136,6 +137,19 @@ const Golden kGolden[] = {
     {"12F509", "TRIS bit by bit 0 of the value",
      [] { Define("TRISB", 8), MarkTrisShadows(), WriteTrisBit("3", "GPIO", 2), WriteTrisBit("2", "GPIO", 2); },
      "~Bsf TRISB,2|~Movf TRISB,W|~Tris PORTB|~Bcf TRISB,2|~Movf TRISB,W|~Tris PORTB"},
+    {"16F57", "TRISA and TRISC on a three-port device",
+     [] {
+       Define("TRISB", 8), Define("TRISA", 9), Define("TRISC", 10), MarkTrisShadows();
+       WriteTrisConstant("0", "PORTA"), WriteTrisBit("1", "PORTC", 7);
+     },
+     "~Clrf TRISA|~Clrw|~Tris PORTA|~Bsf TRISC,7|~Movf TRISC,W|~Tris PORTC"},
+    {"12F509", "stores into the TRISIO and OPTION copies reach their registers",
+     [] { Define("OPTION_REG", 9), MoveByteToByte("XX", "TRISIO"), MoveWToBit("OPTION_REG", 5); },
+     "~Movf XX,W|~Movwf TRISIO|~Tris PORTB|~Andlw 1|~Btfsc STATUS,2|~Bcf OPTION_REG,5|~Btfss STATUS,2|"
+     "~Bsf OPTION_REG,5|~Movf OPTION_REG,W|~Option"},
+    {"16F877A", "no TRIS or OPTION lines off the 12-bit core",
+     [] { MoveByteToByte("XX", "TRISB"), LoadConstantToBit("1", "OPTION_REG", 5); },
+     "~Movf XX,W|~Bsf STATUS,5|ram_bank = 1|~Movwf TRISB|~Bsf OPTION_REG,5"},
 
     // Bit index loops.
     {"16F84", "SETBIT on one page", [] { SetVariableBitByte("XX"); },
