@@ -5,15 +5,12 @@
 
 namespace {
 
-// 2 for one code page, 4 for two, 8 for three or four.
+// 2 for one code page, 4 for two, 8 for three or four. A larger page count
+// (only a DECLARE PIC_PAGES can give one) keeps both page bits rather than
+// dropping them, so jumps still reach every page that exists.
 int PageSelectMode(int pages) {
-  switch (pages) {
-  case 1: return 2;
-  case 2: return 4;
-  case 3:
-  case 4: return 8;
-  default: return 2;
-  }
+  if (pages <= 1) return 2;
+  return pages == 2 ? 4 : 8;
 }
 
 // PCLATH bit 3 (group A) or bit 4 (group B) set from the destination.
