@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -78,6 +80,25 @@ TEST(DriverSummary, BootloaderWarningAboveTheCodeSpaceLess256) {
   EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 7937 Words used from a possible 8192",
                                                   "\t1 Variables used in the 16F877A from a possible 368", warning,
                                                   "\tTHERE ARE WARNINGS!"}));
+}
+
+
+// Without an assembler to run: a message on standard error and the
+// assembler-error result, never success.
+TEST(DriverSummary, MissingAssemblerIsAnAssemblerError) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", "@ nop\n");
+  platform::ProcessRequest request;
+  request.program = "env";
+  request.arguments = {"PATH=" + dir.Path(), rig::CompilerPath(), dir.File("PROG.BAS")};
+  request.outputFile = dir.File("console.txt");
+  const platform::ProcessResult run = platform::RunProcess(request);
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string console = platform::ReadWholeFile(dir.File("console.txt")).value_or("");
+  EXPECT_NE(console.find("Unable to Find gpasm"), std::string::npos) << console;
+  std::vector<std::string> result;
+  ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.QMR"), result));
+  EXPECT_EQ(result, (std::vector<std::string>{"ASSEMBLER ERRORS", "ASSEMBLER ERRORS. HEX file not Created"}));
 }
 
 }  // namespace
