@@ -30,6 +30,11 @@ void ReadStatementWord() {
   auto& b = State().Statement;
   std::string word;
   while (b.InsideLine() && IsStatementWordChar(b.Current())) word += b.Upper(b.cursor++);
+  // "ASM-" opens a block without a bank reset: the '-' belongs to the word.
+  if (word == "ASM" && b.InsideLine() && b.Current() == '-') {
+    word += '-';
+    ++b.cursor;
+  }
   b.statementKeyword = word;
 }
 
@@ -117,11 +122,6 @@ void ScanStatementStart(std::uint32_t position) {
     return;
   }
   ReadStatementWord();
-  // "ASM-" opens a block without a bank reset: the '-' belongs to the word.
-  if (b.statementKeyword == "ASM" && b.Current() == '-') {
-    b.statementKeyword += '-';
-    ++b.cursor;
-  }
   const std::string word = b.statementKeyword;
   if (IsNeverLabelWord(word)) return;
 

@@ -53,9 +53,12 @@ void CompileAsmBlock(std::uint32_t asmLineNumber) {
   auto& s = State();
   auto& b = s.Statement;
   bool closed = false;
+  // The opening line is ASM or ASM- whatever label stands before the word.
+  std::string opener = b.statementKeyword;
   do {
     if (ReadSourceLine()) {
-      const std::string word = FirstWord();
+      const std::string word = opener.empty() ? FirstWord() : opener;
+      opener.clear();
       if (word == "ASM") {
         Remark(";[Start of Inline Code.]");
         ResetRamBank();

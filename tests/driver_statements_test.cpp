@@ -81,6 +81,16 @@ TEST(DriverStatements, IncludeInsideAnAssemblerBlock) {
   EXPECT_EQ(run.At(0x30), 0x29);
 }
 
+// A label may stand before ASM and ASM- like before any statement.
+TEST(DriverStatements, LabelBeforeAnAssemblerBlock) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "One: ASM\n nop\nENDASM\nTwo:- ASM-\n nop\nENDASM-\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(ProgramLines(dir), Lines({"ONE", ";[Start of Inline Code.]", "nop", ";[End of Inline Code.]", "TWO",
+                                      ";[Start of Inline Code. No Bank Reset.]", "nop",
+                                      ";[End of Inline Code. No Bank Reset.]"}));
+}
+
 TEST(DriverStatements, AsmWithoutEndasm) {
   rig::TempDir dir;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "@ nop\nASM\n nop\n");
