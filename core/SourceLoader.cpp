@@ -235,7 +235,12 @@ void CompileFileRef() {
     start = false;
   }
   ++b.cursor;  // the S or E
-  SkipBlanksPeekChar();
+  // The loader's markers carry a file number; a line written to look like
+  // one without it is no marker.
+  if (!std::isdigit(static_cast<unsigned char>(SkipBlanksPeekChar()))) {
+    ReportError(ERR_SYNTAX, "FILE_REF");
+    return;
+  }
   std::string number(1, b.Current());
   ++b.cursor;
   if (std::isdigit(static_cast<unsigned char>(b.Current()))) {

@@ -196,4 +196,17 @@ TEST(DriverStatements, StatementsBeginningWithNoWordAreErrors) {
   EXPECT_EQ(c.statusLine.rfind("16F877A,", 0), 0u);
 }
 
+
+// A FILE_REF line of the program's own without a file number is reported; it
+// puts no broken label into the assembler source.
+TEST(DriverStatements, FileMarkerWithoutANumberIsASyntaxError) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "@ nop\nFILE_REF\nFILE_REF S\n");
+  EXPECT_EQ(c.statusLine, "ERROR");
+  EXPECT_EQ(c.messages,
+            std::vector<std::string>({"Error at Line [2]\tIn file [" + dir.File("PROG.BAS") + "]\t*** FILE_REF Syntax Error! ***",
+                                      "Error at Line [3]\tIn file [" + dir.File("PROG.BAS") + "]\t*** FILE_REF Syntax Error! ***"}))
+      << c.ResultText();
+}
+
 }  // namespace
