@@ -93,22 +93,56 @@ void ContextRestore14() {
 }
 
 // 14-bit core with the debugger: the copies lie in the slots below
-// BANK0_START, addressed by number.
+// BANK0_START, addressed by number, all in bank 0 (the vector leaves the
+// interrupted bank before it stores W, and keeps that bank's bits in the
+// STATUS copy). W can only be fetched from bank 0 after the flags are back, so
+// the interrupted bank is chosen first, while jumps are still free to change
+// PCLATH, and each of the four ends restores the registers with the flags and
+// bank 0, fetches W and then sets its own bank bits (bit operations and swapf
+// leave W and the flags alone). The last end falls into the Retfie that
+// follows.
 void ContextRestoreIcd14() {
-  const DeclareSettings& s = State().Declare;
-  const std::int32_t b = State().Device.BANK0_START;
-  const bool paged = State().Device.PIC_PAGES >= 2;
+  CompilerState& st = State();
+  const std::int32_t b = st.Device.BANK0_START;
+  const bool paged = st.Device.PIC_PAGES >= 2;
   const std::int32_t top = paged ? b - 1 : b;  // the slot above FSR's
-  auto restore = [](std::int32_t slot, const char* reg) {
-    EmitLine("\tMovfw " + std::to_string(slot));
-    EmitMovwf(reg);
+  const std::string status = std::to_string(top - 2), w = std::to_string(top - 3);
+  ResetRamBank();
+  std::string ends[4];
+  for (int bank = 1; bank < 4; ++bank) ends[bank] = "cr@lb" + std::to_string(st.Labelno.general++);
+  auto jumpIfSet = [&](int bit, const std::string& label) {
+    if (paged) EmitLine("\tset@page " + label);
+    EmitLine("\tBtfsc " + status + "," + std::to_string(bit));
+    EmitLine("\tGoto " + label);
   };
-  if (paged) restore(b - 1, "PCLATH");
-  if (s.FSR_CONTEXT_SAVE) restore(top - 1, "FSR");
-  restore(top - 2, "STATUS");
-  const std::string w = std::to_string(top - 3);
-  EmitLine("\tSwapf " + w + ",f");
-  EmitLine("\tSwapf " + w + ",w");
+  auto end = [&](int bank) {
+    if (paged) {
+      EmitLine("\tMovfw " + std::to_string(b - 1));
+      EmitLine("\tMovwf PCLATH");
+    }
+    if (st.Declare.FSR_CONTEXT_SAVE) {
+      EmitLine("\tMovfw " + std::to_string(top - 1));
+      EmitLine("\tMovwf FSR");
+    }
+    EmitLine("\tSwapf " + w + ",f");
+    EmitLine("\tMovfw " + status);
+    EmitLine("\tAndlw 159");  // the flags and IRP, bank 0
+    EmitLine("\tMovwf STATUS");
+    EmitLine("\tSwapf " + w + ",w");
+    if (bank & 1) EmitLine("\tBsf STATUS,5");
+    if (bank & 2) EmitLine("\tBsf STATUS,6");
+    if (bank != 3) EmitLine("\tRetfie");
+  };
+  jumpIfSet(6, ends[2]);
+  jumpIfSet(5, ends[1]);
+  end(0);
+  EmitLine(ends[1]);
+  end(1);
+  EmitLine(ends[2]);
+  jumpIfSet(5, ends[3]);
+  end(2);
+  EmitLine(ends[3]);
+  end(3);
 }
 
 }  // namespace

@@ -52,9 +52,15 @@ TEST(DirsStatements, ContextRestoreWithTheDebugger) {
   st.Declare.FSR_CONTEXT_SAVE = 1;
   st.Device.PIC_PAGES = 2;
   st.Device.BANK0_START = 36;
+  // The interrupted bank is found first; each of the four ends then restores
+  // PCLATH, FSR and the flags in bank 0, fetches W and sets its bank bits.
+  const std::string common = "~Movfw 35|~Movwf PCLATH|~Movfw 34|~Movwf FSR|~Swapf 32,f|~Movfw 33|"
+                             "~Andlw 159|~Movwf STATUS|~Swapf 32,w|";
   EXPECT_EQ(Compiled("CONTEXT RESTORE", CompileContext),
-            "~Movfw 35|~Movwf PCLATH|~Movfw 34|~Movwf FSR|~Movfw 33|~Movwf STATUS|"
-            "~Swapf 32,f|~Swapf 32,w|~Retfie");
+            "~set@page cr@lb2|~Btfsc 33,6|~Goto cr@lb2|~set@page cr@lb1|~Btfsc 33,5|~Goto cr@lb1|" +
+                common + "~Retfie|cr@lb1|" + common + "~Bsf STATUS,5|~Retfie|cr@lb2|" +
+                "~set@page cr@lb3|~Btfsc 33,5|~Goto cr@lb3|" + common + "~Bsf STATUS,6|~Retfie|cr@lb3|" +
+                common + "~Bsf STATUS,5|~Bsf STATUS,6|~Retfie");
 }
 
 TEST(DirsStatements, ContextWithoutInterruptsIsIgnored) {
@@ -132,19 +138,23 @@ rig::SimResult CompileAndRun(const std::string& source, const std::string& label
   return rig::RunToLabel(c.assembly, label, 200000);
 }
 
+// A Timer0 handler that counts its interrupts in $60; the main program
+// follows at MAIN.
+constexpr const char* kTimerHandler =
+    "ON_INTERRUPT GOTO ISR\n"
+    "JUMP MAIN\n"
+    "ISR:\n"
+    "  INCF $60, F\n"
+    "  BCF INTCON, 2\n"
+    "  CONTEXT RESTORE\n"
+    "MAIN:\n";
+
 // Timer0 overflows every 256 cycles; the handler counts in $60 while the main
 // loop checks that W and the carry it set survive every interrupt ($63 counts
 // failures).
 TEST(DirsStatementsSim, HardwareInterruptHandlerKeepsWAndStatus) {
   const std::string source =
-      "DEVICE 16F877A\n"
-      "ON_INTERRUPT GOTO ISR\n"
-      "JUMP MAIN\n"
-      "ISR:\n"
-      "  INCF $60, F\n"
-      "  BCF INTCON, 2\n"
-      "  CONTEXT RESTORE\n"
-      "MAIN:\n"
+      "DEVICE 16F877A\n" + std::string(kTimerHandler) +
       "  CLRF $60 : CLRF $61 : CLRF $63\n"
       "  BSF STATUS, 5 : MOVLW $88 : MOVWF OPTION_REG : BCF STATUS, 5\n"
       "  MOVLW $A0 : MOVWF INTCON\n"
@@ -161,6 +171,38 @@ TEST(DirsStatementsSim, HardwareInterruptHandlerKeepsWAndStatus) {
   EXPECT_EQ(run.At(0x60), 5);
   EXPECT_EQ(run.At(0x63), 0);
   EXPECT_GT(run.At(0x61), 20);
+}
+
+// With the in-circuit debugger the context lies in bank 0 below BANK0_START.
+// The main loop runs in bank 1, so every interrupt comes from there: W, the
+// carry and the bank must come back, and the bytes at the slots' offsets in
+// bank 1 must stay as they are ($63 counts lost banks, $A4 lost W or carry).
+TEST(DirsStatementsSim, DebuggerContextComesBackToTheInterruptedBank) {
+  for (const char* device : {"16F818", "16F877A"}) {
+    SCOPED_TRACE(device);
+    const std::string source =
+        std::string("DEVICE ") + device + "\nDECLARE ICD_REQ ON\n" + kTimerHandler +
+        "  CLRF $60 : CLRF $63\n"
+        "  BSF STATUS, 5 : MOVLW $88 : MOVWF OPTION_REG : CLRF $A4\n"
+        "  MOVLW $5A : MOVWF $A0 : MOVWF $A1 : MOVWF $A2 : MOVWF $A3 : BCF STATUS, 5\n"
+        "  MOVLW $A0 : MOVWF INTCON\n"
+        "MAIN_LOOP:\n"
+        "  BSF STATUS, 5\n"
+        "  MOVLW $55 : SETC : NOP : NOP : NOP : NOP : NOP : NOP\n"
+        "  BTFSS STATUS, C : INCF $A4, F\n"
+        "  XORLW $55 : BTFSS STATUS, Z : INCF $A4, F\n"
+        "  BTFSS STATUS, 5 : INCF $63, F\n"
+        "  BCF STATUS, 5\n"
+        "  MOVF $60, W : XORLW 20 : BTFSS STATUS, Z : JUMP MAIN_LOOP\n"
+        "DONE:\n"
+        "END\n";
+    rig::SimResult run = CompileAndRun(source, "DONE");
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.At(0x60), 20);
+    EXPECT_EQ(run.At(0x63), 0);
+    EXPECT_EQ(run.At(0xA4), 0);
+    for (int a = 0xA0; a <= 0xA3; ++a) EXPECT_EQ(run.At(a), 0x5A) << a;
+  }
 }
 
 // The poll routine called before the RESET_BANK statement of the loop finds

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "library/Library14Parts.h"
 #include "library/Library_14.h"
 #include "library_sim.h"
 
@@ -121,5 +122,42 @@ TEST(Library14Vectors, DebuggerContextSaveWorksFromEveryBank) {
     EXPECT_EQ(v[0], 0xA5u);                    // W saved in bank 0
     EXPECT_EQ(v[1] & 0x61u, bank * 32u + 1u);  // saved STATUS: the bank bits and the carry
     for (int b = 1; b < 4; ++b) EXPECT_EQ(v[1 + b], 0x11u); // other banks untouched
+  }
+}
+
+// The preludes request, before any block is written, the helpers that stand
+// earlier in the file than the routines calling them.
+TEST(Library14Vectors, PreludesRequestTheHelpersWrittenEarlier) {
+  using R = LibraryRequestFlags;
+  struct Case {
+    const char* name;
+    std::vector<bool R::*> requests;
+    bool disableFreqout, disableDtmf;
+    std::vector<bool R::*> set, clear;
+  };
+  const Case cases[] = {
+      {"DTMFOUT", {&R::NeedDtmf_o}, false, false, {&R::NeedSin, &R::NeedFr_out}, {}},
+      {"DTMFOUT disabled", {&R::NeedDtmf_o}, false, true, {}, {&R::NeedSin, &R::NeedFr_out}},
+      {"FREQOUT", {&R::NeedFr_out}, false, false, {&R::NeedSin}, {}},
+      {"FREQOUT disabled", {&R::NeedFr_out}, true, false, {}, {&R::NeedSin}},
+      {"GLCD read", {&R::NeedGlcd_g}, false, false, {&R::NeedRead_Byte}, {}},
+      {"string output", {&R::NeedMb_strout}, false, false,
+       {&R::NeedGet_array, &R::NeedFind_address, &R::NeedI_nt}, {}},
+      {"code string", {&R::NeedC_strout}, false, false, {&R::NeedCh_snd}, {&R::NeedEe_rd}},
+      {"EEPROM string", {&R::NeedE_strout}, false, false, {&R::NeedCh_snd, &R::NeedEe_rd}, {}},
+      {"array write", {&R::NeedPut_warray}, false, false, {&R::NeedFind_address, &R::NeedI_nt}, {}},
+      {"VAL hex", {&R::NeedValhex_32}, false, false, {&R::NeedIn_hex32, &R::NeedI_nt},
+       {&R::NeedIn_dec32, &R::NeedIn_bin32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryRequestFlags r;
+    LibraryDisableFlags d;
+    for (auto flag : c.requests) r.*flag = true;
+    d.DisableFREQOUT = c.disableFreqout;
+    d.DisableDTMFOUT = c.disableDtmf;
+    SetPreludeRequests14(r, d);
+    for (auto flag : c.set) EXPECT_TRUE(r.*flag);
+    for (auto flag : c.clear) EXPECT_FALSE(r.*flag);
   }
 }
