@@ -103,8 +103,14 @@ std::string LiteralOperand() {
   }
   std::string value;
   if (PeekedLabel()) {
+    // More text after the label (TABLE + 1) goes to the assembler with it,
+    // rather than being dropped.
     ReadToken();
     value = sb.wordBuffer;
+    ReadRestOfStatement();
+    while (!sb.wordBuffer.empty() && (sb.wordBuffer.back() == ' ' || sb.wordBuffer.back() == '\t'))
+      sb.wordBuffer.pop_back();
+    if (!sb.wordBuffer.empty()) value += " " + WithAssemblerNames(sb.wordBuffer);
   } else if (sign == "-" && prefix.empty()) {
     // The minus belongs to the first operand, not to the whole expression:
     // -1 + 3 is 2.

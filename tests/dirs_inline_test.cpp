@@ -98,7 +98,8 @@ TEST(DirsInline, LinesOnTheFourteenBitCore) {
       {"MOVLW HIGH TABLE_START", "~Movlw HIGH TABLE_START"},
       {"MOVLW LOW 1000", "~Movlw LOW 1000"},
       {"MOVLW (TABLE_START + 1)", "~Movlw (TABLE_START + 1)"},
-      {"MOVLW TABLE_START + 1", "~Movlw TABLE_START"},
+      {"MOVLW TABLE_START + 1", "~Movlw TABLE_START + 1"}, // the offset is not dropped
+      {"MOVLW LOW TABLE_START + COUNT ' remark", "~Movlw LOW TABLE_START + COUNT"},
       {"ADDWF (TALLY + 1), W", "~Addwf (TALLY + 1),W"},
       {"ADDWF (TALLY + 1)", "~Addwf (TALLY + 1),F"},
       {"RLCF COUNT,F", "~Rlf COUNT,F"},
