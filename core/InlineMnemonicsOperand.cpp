@@ -1,5 +1,7 @@
 // The operand reader of the inline mnemonics.
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "core/CompilerState.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr ErrorCode kErrQuoted = 47;
+constexpr ErrorCode kErrBitRange = 72;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
@@ -161,13 +164,23 @@ std::string RegisterOperand() {
   return text;
 }
 
+// A bit number the compiler knows must be 0 to 7; otherwise error 72 (the
+// assembler would silently take the low three bits of it).
+bool BitNumberInRange(std::int64_t number) {
+  if (number >= 0 && number <= 7) return true;
+  ReportError(kErrBitRange, "");
+  return false;
+}
+
 // The bit part of a register,bit operand; false after an error.
 bool BitText(std::string& bit) {
   StatementBuffer& sb = Buffer();
   ReadToken();
   const std::string token = sb.wordBuffer;
   if (!token.empty() && (IsValueStart(token[0]) || sb.lastWasQuoted)) {
-    bit = std::to_string(ParseConstantValue(token) & 255u);
+    const std::uint32_t number = ParseConstantValue(token);
+    if (!BitNumberInRange(number)) return false;
+    bit = std::to_string(number);
     return true;
   }
   if (token == "C" || token == "Z" || token == "DC" || token == "OV") {
@@ -180,7 +193,11 @@ bool BitText(std::string& bit) {
       ReportError(ERR_TEXT, "Cannot assign a variable as a BIT");
       return false;
     }
+    // A constant's text is its decimal value.
     bit = State().Resolved.text;
+    std::int64_t number = 0;
+    const auto [end, fault] = std::from_chars(bit.data(), bit.data() + bit.size(), number);
+    if (fault == std::errc() && end == bit.data() + bit.size() && !BitNumberInRange(number)) return false;
     return true;
   }
   bit = token;  // a bit name of the device's include file (RP0 ...)

@@ -21,6 +21,14 @@ bool StartsWithPrefix(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// value * base + digit modulo 2^32; a number that no longer fits in 32 bits
+// is noted in State().Literals.
+std::uint32_t AppendDigit(std::uint32_t value, std::uint32_t base, int digit) {
+  const std::uint64_t exact = std::uint64_t{value} * base + static_cast<std::uint64_t>(digit);
+  if (exact > 0xFFFFFFFFu) State().Literals.ParsedBeyond32Bits = true;
+  return static_cast<std::uint32_t>(exact);
+}
+
 // Decimal digits after optional blanks and sign, modulo 2^32; 0 without digits.
 std::uint32_t ParseDecimalText(std::string_view text) {
   std::size_t i = 0;
@@ -28,7 +36,7 @@ std::uint32_t ParseDecimalText(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::uint32_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = AppendDigit(value, 10u, text[i] - '0');
   return negative ? 0u - value : value;
 }
 
@@ -225,7 +233,7 @@ std::uint32_t ParseBinaryText(std::string_view text) {
       ReportError(ERR_TEXT, "Not a Valid binary number");
       return 0;
     }
-    value = value * 2u + (c == '1' ? 1u : 0u);
+    value = AppendDigit(value, 2u, c == '1' ? 1 : 0);
   }
   return value;
 }
@@ -239,7 +247,7 @@ std::uint32_t ParseHexText(std::string_view text) {
   if (rest.size() > 2 && StartsWithPrefix(rest, "0X") && HexDigitValue(rest[2]) >= 0) i += 2;
   std::uint32_t value = 0;
   for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i)
-    value = value * 16u + static_cast<std::uint32_t>(HexDigitValue(text[i]));
+    value = AppendDigit(value, 16u, HexDigitValue(text[i]));
   return negative ? 0u - value : value;
 }
 

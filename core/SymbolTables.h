@@ -168,6 +168,9 @@ struct LiteralValues {
   std::uint32_t ParsedLowValue = 0;   // value & 255
   std::string ParsedHighText;
   std::string ParsedLowText;
+  // Set when a number read did not fit in 32 bits (its value wrapped); only
+  // set here, so a caller that needs to know clears it before reading.
+  bool ParsedBeyond32Bits = false;
 };
 
 // What the array index parser found for the index it read last.

@@ -125,7 +125,9 @@ bool DeclareAliasOrConstant(const std::string& name, std::uint32_t afterAs, char
   return true;
 }
 
-// Reads "[count]" after a name; false after an error.
+// Reads "[count]" after a name; false after an error. A count written with a
+// number beyond 32 bits is taken as the largest count, never as what is left
+// of it after wrapping, so the type's limit or the device's RAM refuses it.
 bool ReadElementCount(const std::string& name, std::uint32_t& count) {
   StatementBuffer& sb = Buffer();
   sb.cursor += 1; // [
@@ -138,7 +140,10 @@ bool ReadElementCount(const std::string& name, std::uint32_t& count) {
     return false;
   }
   sb.cursor = start;
-  count = EvaluateConstantExpression() & 0xFFFFu;
+  bool& beyond = State().Literals.ParsedBeyond32Bits;
+  beyond = false;
+  count = EvaluateConstantExpression();
+  if (beyond) count = 0xFFFFFFFFu;
   StepBack();
   if (count == 0) {
     ReportError(ERR_TEXT, "Too few elements in ARRAY '" + name + "' Declaration. Minimum value is 1");

@@ -95,20 +95,30 @@ void AddRowOwningNoByte(const std::string& name, std::uint8_t type, std::uint8_t
 
 std::string ElementName(const std::string& name, std::uint32_t i) { return name + "#" + std::to_string(i); }
 
+// An element row taking one byte; false when the table refused it (full, or
+// the device's RAM used up): then no further element is tried, which also
+// keeps a huge count from running on and on.
+bool AddElementRow(const std::string& name, std::uint8_t type, std::uint8_t kind) {
+  const VariableTable& table = State().Variables;
+  const std::size_t before = table.Count();
+  AddDimRow(name, type, name, kind, 0, RowRam::Take);
+  return table.Count() != before;
+}
+
 void AddArrayRows(const std::string& name, std::uint32_t count, bool word) {
   const auto n = count;
   if (!word) {
     AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY, 1, RowRam::TakeStay, n);
     for (std::uint32_t i = 0; i < n; ++i)
-      AddDimRow(ElementName(name, i), TC_BYTE, ElementName(name, i), SK_BYTE_ELEMENT, 0, RowRam::Take);
+      if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT)) return;
     return;
   }
   AddRowOwningNoByte(name, TC_WORD_ARRAY, SK_WORD_ARRAY, 1, RowRam::Take, n);
   AddRowOwningNoByte(name + "H", TC_BYTE, SK_WORD_ARRAY_HIGH, 0, RowRam::TakeStay);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::string element = ElementName(name, i);
-    AddDimRow(element, TC_WORD, element, SK_WORD_ELEMENT, 0, RowRam::Take);
-    AddDimRow(element + "H", TC_BYTE, element + "H", SK_WORD_ELEMENT, 0, RowRam::Take);
+    if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT)) return;
+    if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT)) return;
   }
 }
 
@@ -125,7 +135,7 @@ void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word, boo
     AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY_AT, 1, RowRam::TakeStay, count);
     for (std::uint32_t i = 0; i < count; ++i) {
       gap(nonBanked);
-      AddDimRow(ElementName(name, i), TC_BYTE, ElementName(name, i), SK_BYTE_ELEMENT_AT, 0, RowRam::Take);
+      if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT_AT)) return;
     }
     return;
   }
@@ -135,9 +145,9 @@ void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word, boo
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string element = ElementName(name, i);
     gap(true);
-    AddDimRow(element, TC_WORD, element, SK_WORD_ELEMENT_AT, 0, RowRam::Take);
+    if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT_AT)) return;
     gap(nonBanked);
-    AddDimRow(element + "H", TC_BYTE, element + "H", SK_WORD_ELEMENT_AT, 0, RowRam::Take);
+    if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT_AT)) return;
   }
 }
 

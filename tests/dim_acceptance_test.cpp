@@ -183,6 +183,34 @@ TEST(DimAcceptance, VariablesBeyondBankZeroAndBeyondTheDevice) {
       << c.ResultText();
 }
 
+// Array sizes that cannot be: each is reported, none is declared at what is
+// left of it after wrapping, and a size without AS (which has no element
+// limit) ends in the device's RAM running out rather than running on.
+TEST(DimAcceptance, ArraySizesOutOfRangeAreReported) {
+  const std::string tooMany = "*** Too many elements in BYTE array 'BUF' declaration. Maximum value is 256! ***";
+  const std::string noRam =
+      "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.";
+  struct Case {
+    const char* dim;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"DIM BUF[4294967297] AS BYTE", tooMany},
+      {"DIM BUF[-1] AS BYTE", tooMany},
+      {"DIM BUF[0] AS BYTE", "*** Too few elements in ARRAY 'BUF' Declaration. Minimum value is 1! ***"},
+      {"DIM BUF[4294967297]", noRam},
+      {"DIM BUF[-1]", noRam},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.dim);
+    rig::TempDir dir;
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE 16F877A\n") + k.dim + "\n");
+    EXPECT_EQ(c.statusLine, "ERROR") << c.ResultText();
+    ASSERT_EQ(c.messages.size(), 1u) << c.ResultText();
+    EXPECT_NE(c.messages[0].find(k.message), std::string::npos) << c.ResultText();
+  }
+}
+
 // With interrupts on a 4-page 14-bit device and FSR_CONTEXT_SAVE on, the
 // context-save bytes take the top of bank 0.
 TEST(DimAcceptance, ContextSaveBytesTakeTheTopOfBankZero) {
