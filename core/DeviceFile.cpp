@@ -61,29 +61,43 @@ std::int32_t ConvertInteger(const std::string& token) {
   return static_cast<std::int32_t>(value);
 }
 
+// The records of both layouts keep these runs of fields in the same order;
+// each reader takes its run from the given line on.
+void ReadPortsAdcEeprom(DeviceInfo& d, std::uint32_t first) {
+  d.portCount = ReadDeviceFileValue(first);
+  d.ONBOARD_ADC = ReadDeviceFileValue(first + 1);
+  d.ADC_RESOLUTION = ReadDeviceFileValue(first + 2);
+  d.EEPROM_SIZE = ReadDeviceFileValue(first + 3);
+}
+
+void ReadPeripherals(DeviceInfo& d, std::uint32_t first) {
+  d.ONBOARD_UART = ReadDeviceFileValue(first);
+  d.ONBOARD_USB = ReadDeviceFileValue(first + 1);
+  d.FLASH_CAPABLE = ReadDeviceFileValue(first + 2);
+  d.MSSP_TYPE = ReadDeviceFileValue(first + 3);
+  d.eepromDataAddress = ReadDeviceFileValue(first + 4);
+}
+
+void ReadIcd(DeviceInfo& d, std::uint32_t first) {
+  d.icdCapable = ReadDeviceFileValue(first) != 0 ? 1 : 0;
+  d.icdRam = ReadDeviceFileValue(first + 1);
+}
+
 void ReadLayout12And14(DeviceInfo& d) {
   d.AVAILABLE_RAM = ReadDeviceFileValue(1);
   d.codeSpace = ReadDeviceFileValue(2);
   d.PIC_PAGES = d.filePicPages = ReadDeviceFileValue(3);
   d.ACTUAL_BANKS = ReadDeviceFileValue(4);
-  d.portCount = ReadDeviceFileValue(5);
-  d.ONBOARD_ADC = ReadDeviceFileValue(6);
-  d.ADC_RESOLUTION = ReadDeviceFileValue(7);
-  d.EEPROM_SIZE = ReadDeviceFileValue(8);
+  ReadPortsAdcEeprom(d, 5);
   for (int bank = 0; bank < 4; ++bank) {
     BankStart(d, bank) = ReadDeviceFileValue(9 + 2 * bank);
     BankEnd(d, bank) = ReadDeviceFileValue(10 + 2 * bank);
   }
   d.RAM_BANKS = ReadDeviceFileValue(17);
-  d.ONBOARD_UART = ReadDeviceFileValue(18);
-  d.ONBOARD_USB = ReadDeviceFileValue(19);
-  d.FLASH_CAPABLE = ReadDeviceFileValue(20);
-  d.MSSP_TYPE = ReadDeviceFileValue(21);
-  d.eepromDataAddress = ReadDeviceFileValue(22);
+  ReadPeripherals(d, 18);
   d.osccal = ReadDeviceFileValue(23);
   ReadDeviceFileValue(24);
-  d.icdCapable = ReadDeviceFileValue(25) != 0 ? 1 : 0;
-  d.icdRam = ReadDeviceFileValue(26);
+  ReadIcd(d, 25);
   if (d.RAM_BANKS >= 1 && d.RAM_BANKS <= 4) d.ramTop = BankEnd(d, d.RAM_BANKS - 1);
 }
 
@@ -91,10 +105,7 @@ void ReadLayout16(DeviceInfo& d) {
   for (int bank = 0; bank < 16; ++bank) BankStart(d, bank) = BankEnd(d, bank) = 0;
   d.AVAILABLE_RAM = ReadDeviceFileValue(1);
   d.codeSpace = ReadDeviceFileValue(2);
-  d.portCount = ReadDeviceFileValue(3);
-  d.ONBOARD_ADC = ReadDeviceFileValue(4);
-  d.ADC_RESOLUTION = ReadDeviceFileValue(5);
-  d.EEPROM_SIZE = ReadDeviceFileValue(6);
+  ReadPortsAdcEeprom(d, 3);
   d.RAM_BANKS = ReadDeviceFileValue(7);
   const int pairs = std::clamp(d.RAM_BANKS, 0, 16);
   for (int bank = 0; bank < pairs; ++bank) {
@@ -106,15 +117,10 @@ void ReadLayout16(DeviceInfo& d) {
   d.BANKA_START = ReadDeviceFileValue(e);
   d.BANKA_END = ReadDeviceFileValue(e + 1);
   d.lfsrCapable = ReadDeviceFileValue(e + 2) != 0 ? 1 : 0;
-  d.ONBOARD_UART = ReadDeviceFileValue(e + 3);
-  d.ONBOARD_USB = ReadDeviceFileValue(e + 4);
-  d.FLASH_CAPABLE = ReadDeviceFileValue(e + 5);
-  d.MSSP_TYPE = ReadDeviceFileValue(e + 6);
-  d.eepromDataAddress = ReadDeviceFileValue(e + 7);
+  ReadPeripherals(d, e + 3);
   ReadDeviceFileValue(e + 8);
   ReadDeviceFileValue(e + 9);
-  d.icdCapable = ReadDeviceFileValue(e + 10) != 0 ? 1 : 0;
-  d.icdRam = ReadDeviceFileValue(e + 11);
+  ReadIcd(d, e + 10);
   d.PIC_PAGES = 2;
   d.ACTUAL_BANKS = 2;
 }

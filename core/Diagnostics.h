@@ -29,7 +29,11 @@ inline constexpr ErrorCode ERR_SYNTAX = 2;          // "<word> Syntax Error"
 inline constexpr ErrorCode ERR_COMMA_MISSING = 3;
 inline constexpr ErrorCode ERR_OPEN_BRACKET = 4;
 inline constexpr ErrorCode ERR_CLOSE_BRACKET = 5;
+inline constexpr ErrorCode ERR_NOT_ON_CORE12 = 11;    // "<word> not supported with 12-bit core devices"
 inline constexpr ErrorCode ERR_PROTECTED_WORD = 14;
+inline constexpr ErrorCode ERR_MISSING_VALUE = 15;    // "Variable or Value is Missing"
+inline constexpr ErrorCode ERR_MISSING = 17;          // "<word> Missing"
+inline constexpr ErrorCode ERR_NO_USB = 24;           // "PICmicro device does not support USB"
 inline constexpr ErrorCode ERR_EXTRA_COMMA = 78;
 inline constexpr ErrorCode ERR_TERMINATED = 79;
 

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr ErrorCode kErrMissing = 17;      // "<text> Missing"
 constexpr ErrorCode kErrMisplaced = 83;    // "Misplaced <text> command"
-constexpr ErrorCode kErrNotOnCore12 = 11;  // "<text> not supported with 12-bit core devices"
 constexpr ErrorCode kErrOnly16Bit = 28;    // "<text> macro call is only supported with 16-bit core devices"
 
 std::int32_t TokenOf(const std::string& word) { return LookupKeyword(word); }
@@ -43,7 +41,7 @@ void DispatchOn() {
     if (FindVariable(0, name) || TokenOf(next) != kNoKeyword)
       CompileOnGotoGosub();
     else
-      ReportError(kErrMissing, "INTERRUPT, DEBUG text, or Valid VARIABLE");
+      ReportError(ERR_MISSING, "INTERRUPT, DEBUG text, or Valid VARIABLE");
   }
 }
 
@@ -67,7 +65,7 @@ bool DispatchMacroParameterWord(const std::string& word) {
   const MacroParameterWord* entry = FindMacroParameterWord(word);
   if (!entry) return false;
   if (entry->gate == CoreGate::Core12 && IsCore(CORE_12))
-    ReportError(kErrNotOnCore12, word);
+    ReportError(ERR_NOT_ON_CORE12, word);
   else if (entry->gate == CoreGate::Core12Or14 && !IsCore(CORE_16))
     ReportError(kErrOnly16Bit, word);
   else

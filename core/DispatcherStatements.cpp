@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr ErrorCode kErrNotOnCore12 = 11;
-constexpr ErrorCode kErrMissingValue = 15;
-constexpr ErrorCode kErrNoUsb = 24;
 constexpr ErrorCode kErrNoMssp = 25;
 constexpr ErrorCode kErrSlaveOnly = 82;
 constexpr ErrorCode kErrMisplaced = 83;
@@ -45,7 +42,7 @@ std::string SwitchValue() {
   if (SkipBlanksPeekChar() == '=') ++sb.cursor;
   EmitSourceLineLabel();
   ReadToken();
-  if (sb.wordBuffer.empty()) ReportErrorCode(kErrMissingValue);
+  if (sb.wordBuffer.empty()) ReportErrorCode(ERR_MISSING_VALUE);
   return sb.wordBuffer;
 }
 
@@ -106,7 +103,7 @@ void CompileEnableDisable(bool enable) {
   if (!d.SoftwareInterruptDeclared) return;
   d.InterruptPollActive = enable;
   if (Core() == CORE_12) {
-    ReportError(kErrNotOnCore12, "Interrupts");
+    ReportError(ERR_NOT_ON_CORE12, "Interrupts");
     d.InterruptPollActive = false;
   }
 }
@@ -115,7 +112,7 @@ void CompileResume() {
   DispatchState& d = State().Dispatch;
   if (!d.SoftwareInterruptDeclared) return;
   if (Core() == CORE_12) {
-    ReportError(kErrNotOnCore12, "Interrupts");
+    ReportError(ERR_NOT_ON_CORE12, "Interrupts");
     d.InterruptPollActive = false;
     return;
   }
@@ -233,7 +230,7 @@ void CompileAllDigital() {
 void CompileExitDebug() {
   CheckEndOfStatement();
   if (Core() == CORE_12) {
-    ReportError(kErrNotOnCore12, "EXIT_DEBUG");
+    ReportError(ERR_NOT_ON_CORE12, "EXIT_DEBUG");
     return;
   }
   if (!Exists("DBG#ADDR")) return;
@@ -263,7 +260,7 @@ void CompileBusPrimitive(std::int32_t token) {
 void CompileUsbinit() {
   const CompilerState& st = State();
   if (st.Device.ONBOARD_USB != 1) {
-    ReportErrorCode(kErrNoUsb);
+    ReportErrorCode(ERR_NO_USB);
     return;
   }
   if (!st.Declare.declared.USB_DESCRIPTOR) {

@@ -20,10 +20,7 @@ void CompileCall(int call);  // CALL and SCALL
 
 namespace {
 
-constexpr ErrorCode kErrNotOnCore12 = 11;
-constexpr ErrorCode kErrMissingValue = 15;
 constexpr ErrorCode kErrOnly16Bit = 16;
-constexpr ErrorCode kErrMissing = 17;
 constexpr ErrorCode kWarnTwoPart = 30;
 constexpr ErrorCode kWarnMultiInstruction = 31;
 constexpr ErrorCode kErrByteOnly = 76;
@@ -136,7 +133,7 @@ bool RefusedOff16(const std::string& word) {
 
 bool RefusedOn12(const std::string& word) {
   if (Core() != CORE_12) return false;
-  ReportError(kErrNotOnCore12, word);
+  ReportError(ERR_NOT_ON_CORE12, word);
   return true;
 }
 
@@ -236,7 +233,7 @@ bool ReadResolvedName(std::string& token, std::string& text) {
   ReadTokenWithDots();
   token = Buffer().wordBuffer;
   if (token.empty()) {
-    ReportErrorCode(kErrMissingValue);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return false;
   }
   State().Resolved.type = TC_NOT_FOUND;
@@ -254,7 +251,7 @@ void CompileLfsr(const std::string& word) {
   ReadToken();
   const std::string number = Buffer().wordBuffer;
   if (number.empty()) {
-    ReportErrorCode(kErrMissingValue);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return;
   }
   ResolveOperand(true, number);
@@ -271,7 +268,7 @@ void CompileMovff() {
   ReadTokenWithDots();
   token = Buffer().wordBuffer;
   if (token.empty()) {
-    ReportErrorCode(kErrMissingValue);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return;
   }
   if (token == "PCL" || token == "TOSL" || token == "TOSH" || token == "TOSU") {
@@ -431,7 +428,7 @@ void CompileDecrementJump(const std::string& word) {
   ReadToken();
   const std::string label = sb.wordBuffer;
   if (label.empty()) {
-    ReportError(kErrMissing, "LABEL");
+    ReportError(ERR_MISSING, "LABEL");
     return;
   }
   if (FindLabel(true, label) != 1) return;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// Statements the dispatcher compiles itself (ENABLE ... USBINIT).
+#include "core/DispatcherStatements.h"
+
 // Statement forms of the value functions: inline 0, no destination.
 inline constexpr int kStatementForm = 0;
 
@@ -16,20 +19,6 @@ void CompileOnLowInterrupt();
 void CompileOnSoftwareInterrupt();
 void CompileOnDebug();
 void CompileContext();
-
-// Statements the dispatcher compiles itself (ENABLE ... USBINIT).
-void CompileEnableDisable(bool enable);
-void CompileResume();
-void CompileElse();
-void CompileEnd();
-void CompileStop();
-void CompileBreak(bool shortBranch);
-void CompileLet();
-void CompilePortbPullups();
-void CompileAllDigital();
-void CompileExitDebug();
-void CompileBusPrimitive(std::int32_t token);
-void CompileUsbinit();
 
 // Inline mnemonics and the decrement-and-jump family.
 void CompileInlineMnemonic(const std::string& word);

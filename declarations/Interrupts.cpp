@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr ErrorCode kErrNotOnCore12 = 11;
-constexpr ErrorCode kErrMissing = 17;
 constexpr char kPollRoutine[] = "INT@LBL1";
 constexpr char kPollSkip[] = "INT@LBL2";
 
@@ -25,7 +23,7 @@ std::string ReadHandlerLabel() {
   StatementBuffer& sb = State().Statement;
   ReadToken();
   if (sb.wordBuffer == "GOTO") ReadToken();
-  if (sb.wordBuffer.empty()) ReportError(kErrMissing, "LABEL");
+  if (sb.wordBuffer.empty()) ReportError(ERR_MISSING, "LABEL");
   return sb.wordBuffer;
 }
 
@@ -150,7 +148,7 @@ void ContextRestoreIcd14() {
 void CompileOnInterrupt() {
   CompilerState& st = State();
   if (Core() == CORE_12) {
-    ReportError(kErrNotOnCore12, "INTERRUPTS");
+    ReportError(ERR_NOT_ON_CORE12, "INTERRUPTS");
     return;
   }
   const std::string label = ReadHandlerLabel();
@@ -163,7 +161,7 @@ void CompileOnInterrupt() {
 
 void CompileOnLowInterrupt() {
   if (Core() == CORE_12) {
-    ReportError(kErrNotOnCore12, "LOW PRIORITY INTERRUPTS");
+    ReportError(ERR_NOT_ON_CORE12, "LOW PRIORITY INTERRUPTS");
     return;
   }
   if (Core() == CORE_14) {
@@ -179,7 +177,7 @@ void CompileOnSoftwareInterrupt() {
   CompilerState& st = State();
   DispatchState& d = st.Dispatch;
   if (Core() == CORE_12) {
-    ReportError(kErrNotOnCore12, "INTERRUPTS");
+    ReportError(ERR_NOT_ON_CORE12, "INTERRUPTS");
     return;
   }
   if (st.Device.ONBOARD_USB == 1) {
@@ -219,7 +217,7 @@ void CompileContext() {
   ReadToken();
   const std::string word = sb.wordBuffer;
   if (word.empty()) {
-    ReportError(kErrMissing, "SAVE or RESTORE");
+    ReportError(ERR_MISSING, "SAVE or RESTORE");
     return;
   }
   if (!st.Dispatch.InterruptsOn && st.Dispatch.LowInterruptLabel.empty()) {

@@ -29,6 +29,12 @@ void ApplyDefaults(const platform::IniFile& ini) {
   auto count = [&](const char* section, const char* key, int fallback) {
     return static_cast<std::uint32_t>(number(section, key, fallback));
   };
+  // A pin's port (held as written, whatever its length) and its bit.
+  auto pin = [&](PinSetting& p, const char* section, const char* portKey, const char* portFallback,
+                 const char* bitKey, int bitFallback) {
+    p.port = PortText(ini, section, portKey, portFallback);
+    p.bit = number(section, bitKey, bitFallback);
+  };
   const char* busPort = State().Device.CORE == 12 ? "PORTB" : "PORTA";
 
   d.XTAL = number("GENERAL", "XTAL", 4);
@@ -38,26 +44,19 @@ void ApplyDefaults(const platform::IniFile& ini) {
   d.REMARKS = onOff("GENERAL", "REMARKS_REQ", true);
   d.WATCHDOG = onOff("GENERAL", "WATCHDOG", false);
 
-  d.SDA_PIN.port = PortText(ini, "I2C", "SDA_PORT", busPort);
-  d.SDA_PIN.bit = number("I2C", "SDA_PIN", 0);
-  d.SCL_PIN.port = PortText(ini, "I2C", "SCL_PORT", busPort);
-  d.SCL_PIN.bit = number("I2C", "SCL_PIN", 1);
+  pin(d.SDA_PIN, "I2C", "SDA_PORT", busPort, "SDA_PIN", 0);
+  pin(d.SCL_PIN, "I2C", "SCL_PORT", busPort, "SCL_PIN", 1);
 
   d.LCD_DTPORT = PortText(ini, "LCD", "LCD_DTPORT", "PORTB");
   d.LCD_DTPIN = number("LCD", "LCD_DTPIN", 4);
-  d.LCD_RSPIN.port = PortText(ini, "LCD", "LCD_RSPORT", "PORTB");
-  d.LCD_RSPIN.bit = number("LCD", "LCD_RSPIN", 3);
-  d.LCD_ENPIN.port = PortText(ini, "LCD", "LCD_ENPORT", "PORTB");
-  d.LCD_ENPIN.bit = number("LCD", "LCD_ENPIN", 2);
+  pin(d.LCD_RSPIN, "LCD", "LCD_RSPORT", "PORTB", "LCD_RSPIN", 3);
+  pin(d.LCD_ENPIN, "LCD", "LCD_ENPORT", "PORTB", "LCD_ENPIN", 2);
   d.LCD_INTERFACE = count("LCD", "LCD_INTERFACE", 4);
   d.LCD_LINES = count("LCD", "LCD_LINES", 2);
   d.LCD_TYPE = count("LCD", "LCD_TYPE", 0);
-  d.LCD_RWPIN.port = PortText(ini, "LCD", "LCD_RWPORT", "PORTE");
-  d.LCD_RWPIN.bit = number("LCD", "LCD_RWPIN", 0);
-  d.LCD_CS1PIN.port = PortText(ini, "LCD", "LCD_CS1PORT", "PORTE");
-  d.LCD_CS1PIN.bit = number("LCD", "LCD_CS1PIN", 1);
-  d.LCD_CS2PIN.port = PortText(ini, "LCD", "LCD_CS2PORT", "PORTE");
-  d.LCD_CS2PIN.bit = number("LCD", "LCD_CS2PIN", 2);
+  pin(d.LCD_RWPIN, "LCD", "LCD_RWPORT", "PORTE", "LCD_RWPIN", 0);
+  pin(d.LCD_CS1PIN, "LCD", "LCD_CS1PORT", "PORTE", "LCD_CS1PIN", 1);
+  pin(d.LCD_CS2PIN, "LCD", "LCD_CS2PORT", "PORTE", "LCD_CS2PIN", 2);
   d.INTERNAL_FONT = onOff("LCD", "INTERNAL_FONT", false);
   d.GLCD_CS_INVERT = onOff("LCD", "GLCD_INVERT_CS_REQ", false);
 
@@ -66,10 +65,8 @@ void ApplyDefaults(const platform::IniFile& ini) {
   d.RSOUT_PACE = count("SERIAL", "RSOUT_PACE", 0);
   d.RSIN_TIMEOUT = count("SERIAL", "RSIN_TIMEOUT", 10000);
   d.SERIAL_BAUD = count("SERIAL", "SERIAL_BAUD", 9600);
-  d.RSOUT_PIN.port = PortText(ini, "SERIAL", "RSOUT_PORT", "PORTB");
-  d.RSOUT_PIN.bit = number("SERIAL", "RSOUT_PIN", 0);
-  d.RSIN_PIN.port = PortText(ini, "SERIAL", "RSIN_PORT", "PORTB");
-  d.RSIN_PIN.bit = number("SERIAL", "RSIN_PIN", 1);
+  pin(d.RSOUT_PIN, "SERIAL", "RSOUT_PORT", "PORTB", "RSOUT_PIN", 0);
+  pin(d.RSIN_PIN, "SERIAL", "RSIN_PORT", "PORTB", "RSIN_PIN", 1);
   d.KEYPAD_PORT = PortText(ini, "KEYPAD", "KEYPAD_PORT", "PORTB");
   d.HSERIAL_SPBRG = count("SERIAL", "HSER_SPBRG", 32);
   d.HSERIAL_TXSTA = count("SERIAL", "HSER_TXSTA", 32);

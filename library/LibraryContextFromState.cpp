@@ -106,10 +106,6 @@ LibraryContext LibraryContextFromState() {
   ctx.setOsccal2K = s.Directives.NeedOsccalAt2048;
   ctx.interruptHandler = s.Dispatch.InterruptHandlerLabel;
   ctx.softwareInterrupt = s.Dispatch.SoftwareInterruptDeclared;
-  ctx.configGiven = s.Directives.ConfigGiven;
-  ctx.configLine = s.Directives.ConfigLine;
-  ctx.setOsccal1K = s.Directives.NeedOsccalAt1024;
-  ctx.setOsccal2K = s.Directives.NeedOsccalAt2048;
   ctx.requests = s.Requests;
   ctx.disables = s.Disables;
   return ctx;

@@ -268,15 +268,7 @@ void CompileNegateDwordToWord(const std::string& x, const std::string& d) { Comp
 void CompileNegateDwordToDword(const std::string& x, const std::string& d) {
   if (IsSameRegister(x, d) || IsCore12()) {
     // Complement every byte, then increment with the zero flag carrying.
-    bool inPlace = IsSameRegister(x, d);
-    for (const char* suffix : {"", "H", "HH", "HHH"}) {
-      if (inPlace) {
-        EmitComf(d + suffix, 1);
-      } else {
-        EmitComf(x + suffix, 0);
-        MoveWToByte(d + suffix);
-      }
-    }
+    CompileComplementDwordToDword(x, d);
     EmitIncf(d, 1);
     for (const char* suffix : kUpper) CarryIncrement(d + suffix);
     return;
