@@ -90,6 +90,15 @@ void TruncationWarning(const std::string& value, const char* fit) {
   ReportWarning(1, "Value will be truncated to " + value + fit);
 }
 
+// The bit set or cleared, then a TRIS or OPTION copy brought up to date.
+void StoreBit(bool set, const std::string& x, int bit) {
+  if (set)
+    EmitBsf(x, bit);
+  else
+    EmitBcf(x, bit);
+  EmitTrisShadowStep(x, true);
+}
+
 } // namespace
 
 void LoadConstantToW(const std::string& text) {
@@ -129,11 +138,7 @@ void LoadConstantToBit(const std::string& text, const std::string& x, int bit) {
     ReportWarning(1, "Values larger than 1 will be treated as 1");
     b = 1;
   }
-  if (b)
-    EmitBsf(x, bit);
-  else
-    EmitBcf(x, bit);
-  EmitTrisShadowStep(x, true);
+  StoreBit(b != 0, x, bit);
 }
 
 void LoadConstantToWord(const std::string& text, const std::string& x) {
@@ -195,11 +200,7 @@ void LoadFloatConstantToBit(const std::string& text, const std::string& x, int b
   unsigned b = v > 1 ? 1 : static_cast<unsigned>(v & 1);
   TruncationWarning(Decimal(b), " in order to fit a BIT variable");
   if (v > 1) ReportWarning(1, "Values larger than 1 will be treated as 1");
-  if (b)
-    EmitBsf(x, bit);
-  else
-    EmitBcf(x, bit);
-  EmitTrisShadowStep(x, true);
+  StoreBit(b != 0, x, bit);
 }
 
 void LoadFloatConstantToWord(const std::string& text, const std::string& x) {

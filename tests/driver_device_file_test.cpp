@@ -75,6 +75,12 @@ class DeviceFileTest : public ::testing::Test {
     std::filesystem::create_directories(dir.File("INC"));
   }
   void Install(const std::string& fileName, const std::string& text) { dir.Write("INC/" + fileName, text); }
+  // Installs the device's P<device>.INF, chooses the device and loads its file.
+  int Load(const std::string& device, const std::string& text) {
+    Install("P" + device + ".INF", text);
+    State().DeviceName = device;
+    return LoadDeviceFile();
+  }
   std::int32_t ValueOf(const std::string& name) {
     const int row = State().Variables.Find(name);
     EXPECT_GE(row, 0) << name;
@@ -84,10 +90,8 @@ class DeviceFileTest : public ::testing::Test {
 };
 
 TEST_F(DeviceFileTest, Reads14BitLayoutWithEveryValueForm) {
-  Install("P16TEST.INF", k14BitFile);
-  State().DeviceName = "16TEST";
   State().DeviceChosen = true;
-  ASSERT_EQ(LoadDeviceFile(), 1);
+  ASSERT_EQ(Load("16TEST", k14BitFile), 1);
   const DeviceInfo& d = State().Device;
   EXPECT_EQ(d.CORE, 14);
   EXPECT_EQ(d.codeSpace, 8192);          // "$" hexadecimal
@@ -107,9 +111,7 @@ TEST_F(DeviceFileTest, Reads14BitLayoutWithEveryValueForm) {
 
 TEST_F(DeviceFileTest, Sixteen_BitPairsDecideWhereTheTailStarts) {
   for (int banks : {0, 3}) {
-    Install("P18TEST.INF", SixteenBitFile(banks));
-    State().DeviceName = "18TEST";
-    ASSERT_EQ(LoadDeviceFile(), 1);
+    ASSERT_EQ(Load("18TEST", SixteenBitFile(banks)), 1);
     const DeviceInfo& d = State().Device;
     EXPECT_EQ(d.CORE, CORE_16);
     EXPECT_EQ(d.BANKA_END, 127) << banks;
@@ -142,9 +144,7 @@ TEST_F(DeviceFileTest, RfDevicesAreNamedWithoutP) {
 }
 
 TEST_F(DeviceFileTest, RegistersAliasesAndReservedNames) {
-  Install("P16TEST.INF", k14BitFile);
-  State().DeviceName = "16TEST";
-  ASSERT_EQ(LoadDeviceFile(), 1);
+  ASSERT_EQ(Load("16TEST", k14BitFile), 1);
   State().Declare.XTAL = 20;
   DeclareDeviceRegisters();
   EXPECT_EQ(ValueOf("STATUS"), 3);
@@ -162,9 +162,7 @@ TEST_F(DeviceFileTest, RegistersAliasesAndReservedNames) {
 }
 
 TEST_F(DeviceFileTest, ContextSaveTakesTheTopOfBankZero) {
-  Install("P16TEST.INF", k14BitFile);
-  State().DeviceName = "16TEST";
-  ASSERT_EQ(LoadDeviceFile(), 1);
+  ASSERT_EQ(Load("16TEST", k14BitFile), 1);
   auto& s = State();
   s.Dispatch.InterruptsOn = true;
   s.Declare.ProgramFsrContextSave = 1;
@@ -180,9 +178,7 @@ TEST_F(DeviceFileTest, ContextSaveTakesTheTopOfBankZero) {
 }
 
 TEST_F(DeviceFileTest, IcdReservesTheSaveSlotsInstead) {
-  Install("P16TEST.INF", k14BitFile);
-  State().DeviceName = "16TEST";
-  ASSERT_EQ(LoadDeviceFile(), 1);
+  ASSERT_EQ(Load("16TEST", k14BitFile), 1);
   auto& s = State();
   s.Dispatch.InterruptsOn = true;
   s.Declare.ICD_REQ = 1;
@@ -202,9 +198,7 @@ TEST_F(DeviceFileTest, TrisShadowsFollowTheLoadedDevice) {
   onePort.replace(onePort.find("= 14"), 4, "= 12");                       // CORE
   onePort.replace(onePort.find("PORT_COUNT      = 5") + 18, 1, "1");
   onePort.erase(onePort.find("TRISB"), onePort.find("** BITNAMES") - onePort.find("TRISB"));
-  Install("P12TEST.INF", onePort);
-  State().DeviceName = "12TEST";
-  ASSERT_EQ(LoadDeviceFile(), 1);
+  ASSERT_EQ(Load("12TEST", onePort), 1);
   MarkTrisShadows();
   DeclareDeviceRegisters();
   PlaceFixedSystemVariables();
