@@ -136,10 +136,7 @@ void CompileComplementWordToByte(const std::string& x, const std::string& d) {
   EmitComf(x, 0);
   MoveWToByte(d);
 }
-void CompileComplementWordToBit(const std::string& x, const std::string& d, int bitd) {
-  EmitComf(x, 0);
-  MoveWToBit(d, bitd);
-}
+void CompileComplementWordToBit(const std::string& x, const std::string& d, int bitd) { CompileComplementByteToBit(x, d, bitd); }
 void CompileComplementWordToWord(const std::string& x, const std::string& d) {
   if (IsSameRegister(x, d)) {
     EmitComf(d, 1);

@@ -4,6 +4,9 @@
 #include "core/Symbols.h"
 #include "operators/Integer_addition.h"
 #include "operators/Integer_subtraction.h"
+#include "tests/decl_support.h"
+
+using decl_test::AsmLines;
 
 namespace {
 
@@ -28,19 +31,13 @@ void Fresh() {
   }
 }
 
-std::string Text() {
-  std::string all;
-  for (const auto& line : State().AsmText) all += line + "\n";
-  return all;
-}
-
 } // namespace
 
 TEST(DeclAddSubBcb, InPlaceConstantOneIsOneInstruction) {
   Fresh();
   Add_BCB("CNT", "1", "CNT");
   Sub_BCB("CNT", "257", "CNT"); // only the low byte counts
-  EXPECT_EQ(Text(), "\tIncf CNT,F\n\tDecf CNT,F\n");
+  EXPECT_EQ(AsmLines(), "\tIncf CNT,F\n\tDecf CNT,F\n");
 }
 
 TEST(DeclAddSubBcb, OtherConstantsAndDestinations) {
@@ -49,7 +46,7 @@ TEST(DeclAddSubBcb, OtherConstantsAndDestinations) {
   Add_BCB("CNT", "1", "OUT");
   Sub_BCB("CNT", "0", "CNT");
   Sub_BCB("CNT", "-1", "OUT");
-  EXPECT_EQ(Text(), "\tMovlw 0\n\tAddwf CNT,F\n"
+  EXPECT_EQ(AsmLines(), "\tMovlw 0\n\tAddwf CNT,F\n"
                     "\tIncf CNT,W\n\tMovwf OUT\n"
                     "\tMovlw 255\n\tSubwf CNT,W\n\tMovwf OUT\n");
 }
@@ -57,7 +54,7 @@ TEST(DeclAddSubBcb, OtherConstantsAndDestinations) {
 TEST(DeclAddSubBcb, BankSelectedBeforeTheRegister) {
   Fresh();
   Add_BCB("FAR", "1", "FAR");
-  const std::string text = Text();
+  const std::string text = AsmLines();
   EXPECT_NE(text.find("Bsf STATUS,5"), std::string::npos) << text;
   EXPECT_NE(text.find("\tIncf FAR,F"), std::string::npos) << text;
 }

@@ -3,6 +3,9 @@
 #include "core/CompilerState.h"
 #include "core/Scanner.h"
 #include "declarations/EnableDisable.h"
+#include "tests/decl_support.h"
+
+using decl_test::Messages;
 
 namespace {
 
@@ -17,12 +20,6 @@ void Compile(const std::string& line, void (*directive)(), std::uint8_t core = 1
                                                             ? line.size()
                                                             : line.find(' '));
   directive();
-}
-
-std::string Messages() {
-  std::string all;
-  for (const auto& m : State().MessageList) all += m + "\n";
-  return all;
 }
 
 } // namespace
