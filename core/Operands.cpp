@@ -29,12 +29,18 @@ std::uint32_t AppendDigit(std::uint32_t value, std::uint32_t base, int digit) {
   return static_cast<std::uint32_t>(exact);
 }
 
-// Decimal digits after optional blanks and sign, modulo 2^32; 0 without digits.
-std::uint32_t ParseDecimalText(std::string_view text) {
+// The position after leading blanks and an optional sign; a minus sets negative.
+std::size_t SkipBlanksAndSign(std::string_view text, bool& negative) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  return i;
+}
+
+// Decimal digits after optional blanks and sign, modulo 2^32; 0 without digits.
+std::uint32_t ParseDecimalText(std::string_view text) {
+  bool negative = false;
+  std::size_t i = SkipBlanksAndSign(text, negative);
   std::uint32_t value = 0;
   for (; i < text.size() && IsDigit(text[i]); ++i) value = AppendDigit(value, 10u, text[i] - '0');
   return negative ? 0u - value : value;
@@ -239,10 +245,8 @@ std::uint32_t ParseBinaryText(std::string_view text) {
 }
 
 std::uint32_t ParseHexText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::size_t i = SkipBlanksAndSign(text, negative);
   const std::string_view rest = text.substr(i);
   if (rest.size() > 2 && StartsWithPrefix(rest, "0X") && HexDigitValue(rest[2]) >= 0) i += 2;
   std::uint32_t value = 0;

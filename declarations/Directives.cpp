@@ -7,19 +7,17 @@
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 
-namespace {
-
-// A directive that passes the rest of its statement through behind a prefix;
-// nothing after the keyword is an error and writes nothing.
-void PassThrough(std::string_view prefix) {
+void PassThroughDirective(std::string_view prefix) {
   ReadRestOfStatement();
   const std::string& text = State().Statement.wordBuffer;
   if (text.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return;
   }
   EmitLine(std::string(prefix) + text);
 }
+
+namespace {
 
 // Where the remark or the next statement begins in a line as written: the
 // first apostrophe or colon outside double quotes.
@@ -62,13 +60,13 @@ void CompileErrorDirective(std::uint32_t /*lineNumber*/) {
   EmitLine("\tError \"(In Asm) " + message + "\"");
 }
 
-void CompileIncludeDirective() { PassThrough("\t#Include "); }
-void CompileIfDirective() { PassThrough("\tif "); }
+void CompileIncludeDirective() { PassThroughDirective("\t#Include "); }
+void CompileIfDirective() { PassThroughDirective("\tif "); }
 void CompileElseDirective() { EmitLine("\telse"); }
 void CompileEndifDirective() { EmitLine("\tendif"); }
-void CompileWhileDirective() { PassThrough("\twhile "); }
+void CompileWhileDirective() { PassThroughDirective("\twhile "); }
 void CompileEndwDirective() { EmitLine("\tendw"); }
-void CompileIfdefDirective() { PassThrough("\tifdef "); }
-void CompileIfndefDirective() { PassThrough("\tifndef "); }
-void CompileDefineDirective() { PassThrough("\t#define "); }
-void CompileUndefineDirective() { PassThrough("\t#undefine "); }
+void CompileIfdefDirective() { PassThroughDirective("\tifdef "); }
+void CompileIfndefDirective() { PassThroughDirective("\tifndef "); }
+void CompileDefineDirective() { PassThroughDirective("\t#define "); }
+void CompileUndefineDirective() { PassThroughDirective("\t#undefine "); }

@@ -5,6 +5,11 @@
 // others.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+// A directive that passes the rest of its statement through behind a prefix;
+// nothing after the keyword is error 15 and writes nothing.
+void PassThroughDirective(std::string_view prefix);
 
 // DEFINE ...: "\t#" and the source line from the keyword on, as written
 // (its remark and any following statements left out).

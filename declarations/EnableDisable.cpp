@@ -5,6 +5,7 @@
 #include "core/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
+#include "declarations/Directives.h"
 #include "library/LibraryFlags.h"
 
 namespace {
@@ -60,12 +61,4 @@ void CompileDisableDirective() {
   });
 }
 
-void CompileLocalDirective() {
-  ReadRestOfStatement();
-  const std::string& text = State().Statement.wordBuffer;
-  if (text.empty()) {
-    ReportErrorCode(15);
-    return;
-  }
-  EmitLine(" Local " + text);
-}
+void CompileLocalDirective() { PassThroughDirective(" Local "); }

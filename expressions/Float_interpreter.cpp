@@ -43,12 +43,7 @@ float ScanFloatLiteral() {
     reader.ValueText = std::to_string(code);
     return static_cast<float>(code);
   }
-  std::string literal;
-  while (IsNameChar(reader.CurrentChar) || reader.CurrentChar == '.') {
-    literal += reader.CurrentChar;
-    AdvanceChar();
-    TakeExponentSign(literal);
-  }
+  const std::string literal = ReadLiteralText();
   SkipParserBlanks();
   reader.ValueText = literal;
   if (HasIntegerPrefix(literal)) return static_cast<float>(ParseConstantValue(literal));

@@ -80,6 +80,17 @@ void TakeExponentSign(std::string& literal) {
   }
 }
 
+std::string ReadLiteralText() {
+  ExpressionReader& reader = Reader();
+  std::string literal;
+  while (IsNameChar(reader.CurrentChar) || reader.CurrentChar == '.') {
+    literal += reader.CurrentChar;
+    AdvanceChar();
+    TakeExponentSign(literal);
+  }
+  return literal;
+}
+
 void ScanNumberOperand() {
   CompilerState& st = State();
   ExpressionReader& reader = st.Expr.Reader;
@@ -92,12 +103,7 @@ void ScanNumberOperand() {
     // resolver's rule for "-" turns a negative text back into its code.
     literal = std::to_string(static_cast<int>(static_cast<signed char>(TakeQuotedCharacter())));
   } else {
-    while (IsNameChar(reader.CurrentChar) || reader.CurrentChar == '.') {
-      literal += reader.CurrentChar;
-      AdvanceChar();
-      // A decimal exponent keeps its sign: 15E-3 is one literal, not 15 - 3.
-      TakeExponentSign(literal);
-    }
+    literal = ReadLiteralText();
   }
   if (literal.empty()) literal = "0"; // nothing readable: the error above stands
   SkipParserBlanks();

@@ -31,3 +31,7 @@ char TakeQuotedCharacter();
 // Takes the sign and digits of a decimal exponent ("E-3") into the literal
 // being read, when the literal so far is a decimal number ending in "E".
 void TakeExponentSign(std::string& literal);
+
+// Reads the letters, digits and points of a literal at CurrentChar, a
+// decimal exponent with its sign (15E-3 is one literal, not 15 - 3).
+std::string ReadLiteralText();
