@@ -21,12 +21,8 @@ using dirs_test::Lines;
 // A pass-4 state for the device with the test's variables, labels and
 // constants; pass: the pass the statements then compile in.
 void Begin(const std::string& device, int pass = 4) {
-  emittest::UseDevice(device);
+  dirs_test::UseDeviceAtLine5(device);
   CompilerState& st = State();
-  st.CurrentFileName = "/p/PROG.BAS";
-  st.CurrentLineNumber = 4;
-  st.Declare.WARNINGS = true;
-  st.Declare.REMINDERS = true;
   auto row = [&st](const std::string& name, int value, std::uint8_t type, const std::string& text) {
     VariableRow r;
     r.name = name;

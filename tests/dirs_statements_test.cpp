@@ -17,13 +17,8 @@ namespace {
 using dirs_test::Lines;
 
 void Begin(const std::string& device, int pass = 4) {
-  emittest::UseDevice(device);
-  CompilerState& st = State();
-  st.CompilePass = static_cast<std::uint8_t>(pass);
-  st.CurrentFileName = "/p/PROG.BAS";
-  st.CurrentLineNumber = 4;
-  st.Declare.WARNINGS = true;
-  st.Declare.REMINDERS = true;
+  dirs_test::UseDeviceAtLine5(device);
+  State().CompilePass = static_cast<std::uint8_t>(pass);
 }
 
 std::string Compiled(const std::string& line, void (*compile)()) {

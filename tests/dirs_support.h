@@ -6,6 +6,7 @@
 
 #include "core/CompilerState.h"
 #include "core/Scanner.h"
+#include "tests/emit_support.h"
 
 namespace dirs_test {
 
@@ -20,6 +21,17 @@ inline void Fresh(int pass, int core = 14) {
   st.CurrentFileName = "/p/PROG.BAS";
   st.CurrentFileNumber = 1;
   st.CurrentLineNumber = 4;
+}
+
+// The device's fresh state at line 5 of /p/PROG.BAS, with warnings and
+// reminders recorded.
+inline void UseDeviceAtLine5(const std::string& device) {
+  emittest::UseDevice(device);
+  CompilerState& st = State();
+  st.CurrentFileName = "/p/PROG.BAS";
+  st.CurrentLineNumber = 4;
+  st.Declare.WARNINGS = true;
+  st.Declare.REMINDERS = true;
 }
 
 // Puts a statement line in the buffer with the cursor just behind its first
