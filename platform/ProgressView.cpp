@@ -49,16 +49,37 @@ void WriteAll(int fd, const std::string& text) {
 ProgressView::ProgressView(int fd, bool forceDrawing)
     : fd_(fd), drawing_(forceDrawing || isatty(fd) == 1) {}
 
-void ProgressView::SetTitle(const std::string& text) { title_ = text; Refresh(); }
-void ProgressView::SetProgramName(const std::string& text) { programName_ = text; Refresh(); }
-void ProgressView::SetDevice(const std::string& text) { device_ = text; Refresh(); }
-void ProgressView::SetCodeUsed(const std::string& text) { codeUsed_ = text; Refresh(); }
-void ProgressView::SetVariablesUsed(const std::string& text) { variablesUsed_ = text; Refresh(); }
-void ProgressView::SetPhase(const std::string& text) { phase_ = text; Refresh(); }
-void ProgressView::SetPhaseColour(ProgressColour colour) { phaseColour_ = colour; Refresh(); }
-void ProgressView::SetGaugeMaximum(long maximum) { gaugeMaximum_ = maximum; Refresh(); }
-void ProgressView::SetGaugeProgress(long progress) { gaugeProgress_ = progress; Refresh(); }
-void ProgressView::SetGaugeColour(ProgressColour colour) { gaugeColour_ = colour; Refresh(); }
+// Setters redraw only when what is shown changes: the compiler calls them
+// several times per source line, and a redraw costs a terminal query.
+namespace {
+template <typename T> bool Assign(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+} // namespace
+
+void ProgressView::SetTitle(const std::string& text) { if (Assign(title_, text)) Refresh(); }
+void ProgressView::SetProgramName(const std::string& text) { if (Assign(programName_, text)) Refresh(); }
+void ProgressView::SetDevice(const std::string& text) { if (Assign(device_, text)) Refresh(); }
+void ProgressView::SetCodeUsed(const std::string& text) { if (Assign(codeUsed_, text)) Refresh(); }
+void ProgressView::SetVariablesUsed(const std::string& text) { if (Assign(variablesUsed_, text)) Refresh(); }
+void ProgressView::SetPhase(const std::string& text) { if (Assign(phase_, text)) Refresh(); }
+void ProgressView::SetPhaseColour(ProgressColour colour) { if (Assign(phaseColour_, colour)) Refresh(); }
+void ProgressView::SetGaugeColour(ProgressColour colour) { if (Assign(gaugeColour_, colour)) Refresh(); }
+
+// The gauge shows whole percents: a step that leaves the percent as it was
+// draws nothing.
+void ProgressView::SetGaugeMaximum(long maximum) {
+  int before = Percent();
+  gaugeMaximum_ = maximum;
+  if (Percent() != before) Refresh();
+}
+void ProgressView::SetGaugeProgress(long progress) {
+  int before = Percent();
+  gaugeProgress_ = progress;
+  if (Percent() != before) Refresh();
+}
 
 int ProgressView::Percent() const {
   if (gaugeMaximum_ <= 0) return 0;
