@@ -197,6 +197,10 @@ void RefuseLibrary(const std::string& message) {
 // Writes the library of the device's core; false when it is refused.
 bool WriteLibrary() {
   auto& s = State();
+  // A library left by an earlier run, or placed beside the source by hand, is
+  // never assembled in place of the one this compile writes: it goes first,
+  // so that a writer which cannot write leaves no file to be taken for its own.
+  if (!kLibraryWriterPending12 || s.Device.CORE != CORE_12) platform::DeleteFile(s.LibraryPath);
   switch (s.Device.CORE) {
     case CORE_12: {
       const std::uint32_t words = WriteLibrary12Bit();

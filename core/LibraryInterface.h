@@ -6,8 +6,13 @@
 // 1 to ErrorCount.
 //
 // A core whose writer is not built yet writes nothing (core/LibraryPending.cpp
-// holds those stand-ins; a writer replaces its own when it lands).
+// holds those stand-ins; a writer replaces its own when it lands). While the
+// 12-bit writer is pending the driver keeps a .QMZ found beside the source
+// for that core, the tests' stand-in; every other core's library is removed
+// before its writer runs, so only what the writer wrote is ever assembled.
 #include <cstdint>
+
+inline constexpr bool kLibraryWriterPending12 = true;
 
 std::uint32_t WriteLibrary12Bit();
 std::uint32_t WriteLibrary14Bit();

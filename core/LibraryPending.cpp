@@ -2,4 +2,3 @@
 #include "core/LibraryInterface.h"
 
 std::uint32_t WriteLibrary12Bit() { return 0; }
-void WriteLibrary16Bit() {}

@@ -61,8 +61,10 @@ struct LibraryContext {
   int actualBanks = 0; // highest RAM bank number
   int ramBanks = 1;
   int usart = 0, usb = 0, flash = 0;
-  std::uint32_t bankStart[4] = {0, 0, 0, 0};
-  std::uint32_t bankEnd[4] = {0, 0, 0, 0};
+  std::uint32_t bankStart[16] = {};
+  std::uint32_t bankEnd[16] = {};
+  std::uint32_t accessBankStart = 0, accessBankEnd = 0; // 16-bit core
+  bool lfsr = false;                                    // 16-bit core: Lfsr accepted
   std::uint32_t eepromDataAddress = 0x2100;
   std::uint16_t systemVariableCount = 0;
   std::string lowPinPort = "PORTB", highPinPort = "PORTA";
@@ -73,8 +75,12 @@ struct LibraryContext {
   bool watchdog = false, debugReq = false, icdReq = false;
   bool showSystemVariables = false, libraryCore = true, bootloader = true;
   bool fsrContextSave = true;
+  bool bootloaderLow = false; // the bootloader sits in low memory (16-bit core)
+  bool pllReq = false, signedDwordTerms = false;
   std::uint32_t hserialBaud = 2400, hserialTxsta = 32, hserialRcsta = 144, hserialSpbrg = 32;
   bool hserialSpbrgDeclared = false, hserialParityDeclared = false;
+  std::uint32_t hserial2Baud = 2400, hserial2Txsta = 32, hserial2Rcsta = 144, hserial2Spbrg = 32;
+  bool hserial2SpbrgDeclared = false, hserial2ParityDeclared = false;
   std::uint32_t hbusBitrate = 0;
   bool hbusBitrateDeclared = false;
   bool usbShowEnum = false, usbCountErrors = false;
@@ -90,6 +96,7 @@ struct LibraryContext {
   bool configGiven = false;
   std::string configLine; // "\t__CONFIG ..."
   std::string interruptHandler; // label of ON_INTERRUPT, empty without one
+  std::string highInterruptHandler, lowInterruptHandler; // 16-bit core; empty without one
   bool softwareInterrupt = false;
   bool setOsccal1K = false, setOsccal2K = false;
 

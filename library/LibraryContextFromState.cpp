@@ -30,10 +30,13 @@ void GatherDevice(const CompilerState& s, LibraryContext& ctx) {
   ctx.usart = d.ONBOARD_UART;
   ctx.usb = d.ONBOARD_USB;
   ctx.flash = d.FLASH_CAPABLE;
-  for (int n = 0; n < 4; ++n) {
+  for (int n = 0; n < 16; ++n) {
     ctx.bankStart[n] = static_cast<std::uint32_t>(BankStart(d, n));
     ctx.bankEnd[n] = static_cast<std::uint32_t>(BankEnd(d, n));
   }
+  ctx.accessBankStart = static_cast<std::uint32_t>(d.BANKA_START);
+  ctx.accessBankEnd = static_cast<std::uint32_t>(d.BANKA_END);
+  ctx.lfsr = d.lfsrCapable != 0;
   ctx.eepromDataAddress = static_cast<std::uint32_t>(d.eepromDataAddress);
   ctx.lowPinPort = d.portLoName;
   ctx.highPinPort = d.portHiName;
@@ -51,12 +54,21 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.libraryCore = s.LIBRARY_CORE != 0;
   ctx.bootloader = s.BOOTLOADER != 0;
   ctx.fsrContextSave = s.FSR_CONTEXT_SAVE != 0;
+  ctx.bootloaderLow = s.BOOTLOADER != 0 && s.BOOTLOADER_LOW_MEMORY != 0;
+  ctx.pllReq = s.PLL_REQ != 0;
+  ctx.signedDwordTerms = s.SIGNED_DWORD_TERMS != 0;
   ctx.hserialBaud = s.HSERIAL_BAUD;
   ctx.hserialTxsta = s.HSERIAL_TXSTA;
   ctx.hserialRcsta = s.HSERIAL_RCSTA;
   ctx.hserialSpbrg = s.HSERIAL_SPBRG;
   ctx.hserialSpbrgDeclared = was.HSERIAL_SPBRG;
   ctx.hserialParityDeclared = was.HSERIAL_PARITY;
+  ctx.hserial2Baud = s.HSERIAL2_BAUD;
+  ctx.hserial2Txsta = s.HSERIAL2_TXSTA;
+  ctx.hserial2Rcsta = s.HSERIAL2_RCSTA;
+  ctx.hserial2Spbrg = s.HSERIAL2_SPBRG;
+  ctx.hserial2SpbrgDeclared = was.HSERIAL2_SPBRG;
+  ctx.hserial2ParityDeclared = was.HSERIAL2_PARITY;
   ctx.hbusBitrate = s.HBUS_BITRATE;
   ctx.hbusBitrateDeclared = was.HBUS_BITRATE;
   ctx.usbShowEnum = s.USB_SHOW_ENUM != 0;
@@ -106,6 +118,8 @@ LibraryContext LibraryContextFromState() {
   ctx.setOsccal2K = s.Directives.NeedOsccalAt2048;
   ctx.interruptHandler = s.Dispatch.InterruptHandlerLabel;
   ctx.softwareInterrupt = s.Dispatch.SoftwareInterruptDeclared;
+  ctx.highInterruptHandler = s.Dispatch.HighInterruptLabel;
+  ctx.lowInterruptHandler = s.Dispatch.LowInterruptLabel;
   ctx.requests = s.Requests;
   ctx.disables = s.Disables;
   return ctx;
@@ -116,6 +130,7 @@ void StoreLibraryResults(const LibraryContext& ctx) {
   s.Requests = ctx.requests;
   s.Device.codeSpace = static_cast<std::int32_t>(ctx.codeSize);
   s.Declare.HSERIAL_SPBRG = ctx.hserialSpbrg;
+  s.Declare.HSERIAL2_SPBRG = ctx.hserial2Spbrg;
   s.Declare.HBUS_BITRATE = ctx.hbusBitrate;
   s.Declare.BOOTLOADER = ctx.bootloader ? 1 : 0;
   s.FloatHighMemoryFlag = ctx.floatLibraryHigh;

@@ -118,11 +118,19 @@ std::string LibraryWriter::Expand(std::string_view text,
 }
 
 void LibraryWriter::Template(std::string_view text, std::initializer_list<TemplateValue> values) {
-  std::string expanded = Expand(text, values);
-  std::string_view rest = expanded;
+  std::string_view rest = text;
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
-    Line(rest.substr(0, end));
+    const std::string_view line = rest.substr(0, end);
+    const std::string expanded = Expand(line, values);
+    if (expanded.empty() && !line.empty()) {
+      // an optional line left out
+    } else {
+      std::string_view lines = expanded;
+      for (std::size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1))
+        Line(lines.substr(0, cut));
+      Line(lines);
+    }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }

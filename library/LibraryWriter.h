@@ -25,7 +25,9 @@ bool IsInstructionLine(std::string_view line);
 
 class LibraryWriter {
  public:
-  explicit LibraryWriter(LibraryContext& context) : ctx_(context) {}
+  // core: the writer's core as a LibraryCoreSet member (kLibraryCore14 ...),
+  // which chooses the rows of its routine blocks.
+  LibraryWriter(LibraryContext& context, std::uint8_t core) : ctx_(context), core_(core) {}
 
   // Opens the library file; reports the failure as the writers do.
   bool Open();
@@ -35,7 +37,8 @@ class LibraryWriter {
   void Line(std::string_view text);
   // Writes one line that is never counted (equates, #REQ lines, macros).
   void Text(std::string_view text);
-  // Expands a template and writes its lines.
+  // Expands a template and writes its lines; a line that is one placeholder
+  // standing for an empty text writes nothing (an optional line).
   void Template(std::string_view text, std::initializer_list<TemplateValue> values = {});
   // Expands a template into a string (for tests and composite lines).
   std::string Expand(std::string_view text, std::initializer_list<TemplateValue> values = {}) const;
@@ -50,6 +53,7 @@ class LibraryWriter {
   void SetWordCount(std::uint32_t count) { words_ = count; }
   void AddWords(std::uint32_t count) { words_ += count; }
 
+  std::uint8_t Core() const { return core_; }
   LibraryContext& Context() { return ctx_; }
   const LibraryContext& Context() const { return ctx_; }
   LibraryRequestFlags& Requests() { return ctx_.requests; }
@@ -63,6 +67,7 @@ class LibraryWriter {
 
  private:
   LibraryContext& ctx_;
+  std::uint8_t core_;
   std::ofstream out_;
   std::uint32_t words_ = 0;
   bool failed_ = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
 #include "library/Library14Parts.h"
 
@@ -146,7 +147,7 @@ Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud)
 
 std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
   const Library14Constants constants = ComputeLibrary14Constants(ctx.xtal, ctx.serialBaud);
-  LibraryWriter w(ctx);
+  LibraryWriter w(ctx, kLibraryCore14);
   if (!w.Open()) return 0;
 
   WriteFileList(w);

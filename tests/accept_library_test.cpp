@@ -1,6 +1,7 @@
-// The rig's minimal run-time library for the cores whose library writer is
-// not built: the compiler leaves a placed library alone, and programs of
-// every core then assemble and run.
+// The rig's minimal run-time library for the core whose library writer is
+// not built: the compiler leaves a placed library alone, and programs of that
+// core then assemble and run. Where a writer exists, the placed file is
+// never assembled: the writer's own library replaces it.
 #include <gtest/gtest.h>
 
 #include "platform/Files.h"
@@ -46,19 +47,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"12F509", 12, {"TRISB", "OPTION_REG"}},
                       Case{"12F508", 12, {"TRISB", "OPTION_REG"}},
                       Case{"16F54", 12, {"TRISA", "TRISB", "OPTION_REG"}},
-                      Case{"16C55", 12, {"TRISA", "TRISB", "TRISC", "OPTION_REG"}},
-                      Case{"18F452", 16, {}}, Case{"18F4550", 16, {}}),
+                      Case{"16C55", 12, {"TRISA", "TRISB", "TRISC", "OPTION_REG"}}),
     [](const auto& info) { return std::string(info.param.device); });
 
-// A 14-bit program gets the library the compiler writes, over a placed one.
-TEST(MinimalLibraryOnFourteenBits, TheWriterReplacesIt) {
+// A 14- or 16-bit program gets the library the compiler writes, over a
+// placed one, and runs on it.
+struct Written {
+  const char* device;
+  const char* include; // the register-load include its library names
+};
+
+class MinimalLibraryReplaced : public ::testing::TestWithParam<Written> {};
+
+TEST_P(MinimalLibraryReplaced, TheWriterReplacesIt) {
+  const Written c = GetParam();
   rig::TempDir dir;
-  const std::string placed = rig::PlaceMinimalLibrary(dir, "PROG.BAS", "16F628A");
-  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F628A\n@ nop\n");
+  const std::string placed = rig::PlaceMinimalLibrary(dir, "PROG.BAS", c.device);
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS",
+                                                std::string("DEVICE ") + c.device +
+                                                    "\nDIM STORE AS BYTE\n@ movlw 42\n@ movwf STORE\n"
+                                                    "stop_here:\n@ goto stop_here\n");
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   const std::string written = platform::ReadWholeFile(placed).value_or("");
   EXPECT_EQ(written.find("placed by the test rig"), std::string::npos) << written;
-  EXPECT_NE(written.find("REG_LD14.INC"), std::string::npos) << written;
+  EXPECT_NE(written.find(c.include), std::string::npos) << written;
+  rig::SimResult run = rig::RunToLabel(compiled.assembly, "stop_here", 1000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("STORE"), 42);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, MinimalLibraryReplaced,
+                         ::testing::Values(Written{"16F628A", "REG_LD14.INC"}, Written{"18F452", "REG_LD16.INC"},
+                                           Written{"18F4550", "REG_LD16.INC"}),
+                         [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace

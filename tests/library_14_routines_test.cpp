@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "library/LibraryBlocks.h"
 #include "library/Library14Parts.h"
 #include "library/Library_14.h"
 #include "library_sim.h"
@@ -151,7 +152,7 @@ TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
     LibraryContext ctx = MakeContext14(Device14("16F628A"), folder.Path());
     ctx.requests.NeedC_pin = true;
     {
-      LibraryWriter w(ctx);
+      LibraryWriter w(ctx, kLibraryCore14);
       ASSERT_TRUE(w.Open());
       w.Text(" LIST  P = 16F628A, r = DEC");
       w.Text(" #include \"" + w.IncPath("P16F628A.kqd") + "\"");

@@ -1,0 +1,563 @@
+// Routine blocks of the 14-bit core's library, one row each (see
+// LibraryBlocks.h). Library14*.cpp put them in file order; rows that the
+// 16-bit core shares carry both cores.
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+using R = LibraryRequestFlags;
+using D = LibraryDisableFlags;
+constexpr std::uint8_t k14 = kLibraryCore14;
+
+constexpr LibraryBlockRow kRows[] = {
+    // RAM clear and random numbers. {CLRH} is the bank-2/3 entry and {CLRWDT}
+    // the watchdog line, each empty when not wanted.
+    {"cl@r", k14, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},
+     "{CLRH}\n"
+     "{CLRWDT}\n"
+     "cl@r clrf {INDF}\n"
+     "\tincf {FSR},F\n"
+     "\taddlw 255\n"
+     "\tskpz\n"
+     "\tgoto $ - 4\n"
+     "\tgoto i@nt"},
+    {"rn@dm", k14, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
+     "rn@dm movfw QMZ#RNDH\n"
+     "\tiorwf QMZ#RND,w\n"
+     "\tskpnz\n"
+     "\tincf QMZ#RND,f\n"
+     "\tmovlw 128\n"
+     "\tbtfsc QMZ#RND,4\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\tbtfsc QMZ#RND,2\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\tbtfsc QMZ#RND,1\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\trlf QMZ#RNDH,w\n"
+     "\trlf QMZ#RND,f\n"
+     "\trlf QMZ#RNDH,f\n"
+     "\tmovfw QMZ#RND\n"
+     "\tgoto i@nt"},
+
+    // SNOOZE and SLEEP; {OPT} is the OPTION register's address in bank 1.
+    {"sn@ze", k14, &R::NeedSn_ze, {&R::NeedI_nt}, &D::DisableSNOOZE, "SNOOZE",
+     "sn@ze bsf {STATUS},5\n"
+     "\tiorlw 248\n"
+     "\tandwf {OPT},f\n"
+     "\tandlw 15\n"
+     "\tiorwf {OPT},f\n"
+     "\tclrwdt\n"
+     "\tsleep\n"
+     "\tmovlw 15\n"
+     "\tiorwf {OPT},f\n"
+     "\tgoto i@nt"},
+    {"dl@s", k14, &R::NeedDl_s, {&R::NeedI_nt}, &D::DisableSLEEP, "SLEEP",
+     "dl@s clrf {ZQ3H}\n"
+     "dl@sw movwf {ZQ3}\n"
+     "\tmovlw 28\n"
+     "\tmovwf {ZQ1}\n"
+     "\tmovlw 111\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tcall m@py\n"
+     "\tmovlw 15\n"
+     "\tbsf {STATUS},5\n"
+     "\tiorwf {OPT},f\n"
+     "\tbcf {STATUS},5\n"
+     "\tmovlw 255\n"
+     "\tclrwdt\n"
+     "\tsleep\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 6\n"
+     "\tgoto i@nt"},
+
+    // DELAYMS ({HI} and {LO}: the microseconds of one millisecond's pass) and
+    // the DELAYUS variants, one per crystal ({WD}: the watchdog-or-nop filler).
+    {"dl@ms", k14, &R::NeedDl_ms, {&R::NeedI_nt}, &D::DisableDELAYMS, "DELAYMS",
+     "dl@ms clrf {ZQ1H}\n"
+     "dly@w movwf {ZQ1}\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ1},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tskpc\n"
+     "\tgoto i@nt\n"
+     "\tmovlw {HI}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw {LO}\n"
+     "\tcall dlus@w\n"
+     "\tgoto $ - 10"},
+    {"dl@us/3", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 226\n"
+     "\tgoto $ + 2\n"
+     "\tmovlw 246\n"
+     "\t{WD}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovlw 255\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 7\n"
+     "\treturn"},
+    {"dl@us/4", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 232\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tmovlw 252\n"
+     "\tskpc\n"
+     "\tgoto $ + 4\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 2\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tbtfss {ZQ0},1\n"
+     "\tgoto $ + 3\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\treturn"},
+    {"dl@us/8", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 244\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tmovlw 254\n"
+     "\tskpc\n"
+     "\tgoto $ + 4\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 2\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\t{WD}\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\treturn"},
+    {"dl@us/10", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 246\n"
+     "\tmovwf ZQ0\n"
+     "\tcomf ZQ0H,F\n"
+     "\tskpc\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 254\n"
+     "\t{WD}\n"
+     "\taddwf ZQ0,F\n"
+     "\tskpnc\n"
+     "\tgoto $ - 3\n"
+     "\taddwf ZQ0,F\n"
+     "\t{WD}\n"
+     "\tincfsz ZQ0H,F\n"
+     "\tgoto $ - 8\n"
+     "\t{WD}\n"
+     "\tbtfsc ZQ0,0\n"
+     "\tgoto $ + 1\n"
+     "\tbtfsc ZQ0,0\n"
+     "\tgoto $ + 1\n"
+     "\treturn"},
+    {"dl@us/12", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 247\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 254\n"
+     "\tgoto $ + 1\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 3\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tnop\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 9\n"
+     "\tgoto $ + 1\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tgoto $ + 3\n"
+     "\tgoto $ + 1\n"
+     "\tgoto $ + 1\n"
+     "\treturn"},
+    {"dl@us/14", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 242\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\tgoto dl@h\n"
+     "dlus@lp0 movlw 255\n"
+     "dlus@lp addwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto dlus@lp\n"
+     "\taddwf {ZQ0},f\n"
+     "dl@h {WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto dlus@lp0\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\treturn"},
+    {"dl@us/16", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 251\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tmovlw 255\n"
+     "\tskpc\n"
+     "\tgoto $ + 4\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 2\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\t{WD}\n"
+     "\treturn"},
+    {"dl@us/20", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 252\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 255\n"
+     "\t{WD}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 3\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 8\n"
+     "\treturn"},
+    {"dl@us/24", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 252\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},f\n"
+     "\t{WD}\n"
+     "\tskpc\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 255\n"
+     "\tgoto $ + 1\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tgoto $ - 3\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 9\n"
+     "\treturn"},
+    {"dl@us/25", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 253\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw 255\n"
+     "\tgoto dl@h\n"
+     "dlus@lp addwf {ZQ0},f\n"
+     "dl@h {WD}\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tnop\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tnop\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tgoto dlus@lp"},
+    {"dl@us/32", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 253\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw 255\n"
+     "\tnop\n"
+     "\tgoto dl@h\n"
+     "dlus@lp addwf {ZQ0},f\n"
+     "dl@h {WD}\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tgoto dlus@lp"},
+    {"dl@us/33", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 253\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw 255\n"
+     "\tgoto dl@h\n"
+     "dlus@lp addwf {ZQ0},f\n"
+     "dl@h {WD}\n"
+     "\tgoto $ + 1\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tnop\n"
+     "\tgoto $ + 1\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tnop\n"
+     "\tgoto $ + 1\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tgoto $ + 1\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tgoto dlus@lp"},
+    {"dl@us/40", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 253\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw 255\n"
+     "\tgoto $ + 1\n"
+     "\tgoto dl@h\n"
+     "dlus@lp addwf {ZQ0},f\n"
+     "dl@h {WD}\n"
+     "\tgoto $ + 1\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tgoto dlus@lp"},
+    {"dl@us/64", k14, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w addlw 252\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw 255\n"
+     "\tnop\n"
+     "\tgoto dl@h\n"
+     "dlus@lp addwf {ZQ0},f\n"
+     "dl@h {WD}\n"
+     "\tgoto $ + 1\n"
+     "\tgoto $ + 1\n"
+     "\tgoto $ + 1\n"
+     "\tgoto $ + 1\n"
+     "\tnop\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\treturn\n"
+     "\tgoto dlus@lp"},
+
+    // LOOKUPL entry fetch and the pin-number helpers.
+    {"l@kl", k14, &R::NeedL_kl, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+     "l@kl iorlw 0\n"
+     "\tskpnz\n"
+     "\tgoto $ + 22\n"
+     "\tmovwf {ZQ4}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tmovwf {FSR}\n"
+     "\tbtfsc {ZQ0H},0\n"
+     "\tbsf {STATUS},7\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "\tbtfsc {ZQ4},7\n"
+     "\tgoto $ + 9\n"
+     "\tmovfw {INDF}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tbtfss {ZQ4},1\n"
+     "\tgoto $ + 9\n"
+     "\tincf {FSR},f\n"
+     "\tmovfw {INDF}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tgoto $ + 5\n"
+     "\tcall c@bt\n"
+     "\tandwf {INDF},w\n"
+     "\tskpz\n"
+     "\tincf {ZQ0},f\n"
+     "\tgoto i@nt"},
+    {"p@gen", k14, &R::NeedP_gen, {&R::NeedC_pin}, nullptr, {},
+     "p@gen call c@pin\n"
+     "\tmovwf {GENH}\n"
+     "\tmovfw {FSR}\n"
+     "\tmovwf {GEN}\n"
+     "\treturn"},
+    {"p@gen2", k14, &R::NeedP_gen2, {&R::NeedC_pin}, nullptr, {},
+     "p@gen2 call c@pin\n"
+     "\tmovwf {GEN2H}\n"
+     "\tmovfw {FSR}\n"
+     "\tmovwf {GEN2}\n"
+     "\treturn"},
+    {"t@gl", k14, &R::NeedT_gl, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {},
+     "t@gl call c@pin\n"
+     "\txorwf {INDF},f\n"
+     "\tgoto out@t"},
+    // {LO} and {HI}: the ports of pins 0-7 and 8-15.
+    {"c@pin", k14, &R::NeedC_pin, {&R::NeedC_bt}, nullptr, {},
+     "c@pin movwf {ZQ4}\n"
+     "\tmovlw {LO}\n"
+     "\tbtfsc {ZQ4},3\n"
+     "\tmovlw {HI}\n"
+     "\tmovwf {FSR}"},
+    // The caller places nops ahead of it so that the table stays in one
+    // 256-word block; the assembler stops if it does not.
+    {"c@bt", k14, &R::NeedC_bt, {}, nullptr, {},
+     "c@bt movlw high c@tbl\n"
+     "\tmovwf {PCLATH}\n"
+     "\tmovfw {ZQ4}\n"
+     "\tandlw 7\n"
+     "\taddwf {PCL},f\n"
+     "c@tbl retlw 1\n"
+     "\tretlw 2\n"
+     "\tretlw 4\n"
+     "\tretlw 8\n"
+     "\tretlw 16\n"
+     "\tretlw 32\n"
+     "\tretlw 64\n"
+     "\tretlw 128\n"
+     "\tif ((c@tbl & 255) > 248)\n"
+     "\terror \"c@tbl crosses a 256-word block\"\n"
+     "\tendif"},
+
+    // Arithmetic.
+    {"dig", k14, &R::NeedDig, {&R::NeedD_vd}, nullptr, {},
+     "dig addlw 1\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tmovlw 10\n"
+     "d@b movwf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tcall d@vd\n"
+     "\tdecfsz {ZQ3H},f\n"
+     "\tgoto $ - 2\n"
+     "\tmovfw {ZQ2}\n"
+     "\treturn"},
+    {"dv@32", k14 | kLibraryCore16, &R::NeedDv_32, {&R::NeedDv_32w}, nullptr, {},
+     "dv@32 clrf {ZQ1H}"},
+    // The words of the dividend exchanged; the caller adds the jump into the
+    // division.
+    {"dv@32w", k14, &R::NeedDv_32w, {&R::NeedD_vd}, nullptr, {},
+     "dv@32w movwf {ZQ1}\n"
+     "dv@32p movfw {ZQ0}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovfw {ZQ3}\n"
+     "\tmovwf {ZQ2}\n"
+     "\tmovfw {ZQ0H}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ3}\n"
+     "\tmovwf {ZQ2H}"},
+    {"d@vd", k14, &R::NeedD_vd, {&R::NeedI_nt}, &D::DisableDIVIDE, "DIVIDE",
+     "d@vd clrf {ZQ2H}\n"
+     "\tclrf {ZQ2}\n"
+     "d@vd2 movlw 16\n"
+     "\tmovwf {ZQ3}\n"
+     "\trlf {ZQ0H},w\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ + 8\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 21\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"m@py", k14, &R::NeedM_py, {&R::NeedI_nt}, &D::DisableMULTIPLY, "MULTIPLY",
+     "m@py movlw 16\n"
+     "\tmovwf {ZQ6H}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "\trrf {ZQ3H},f\n"
+     "\trrf {ZQ3},f\n"
+     "\tskpc\n"
+     "\tgoto $ + 7\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ0H},f\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\trrf {ZQ2H},f\n"
+     "\trrf {ZQ2},f\n"
+     "\tdecfsz {ZQ6H},f\n"
+     "\tgoto $ - 15\n"
+     "\tmovfw {ZQ2}\n"
+     "\tgoto i@nt"},
+
+    // Pin statements and the common exit; each entry runs on into the block
+    // written after it.
+    {"high@n", k14, &R::NeedHigh_n, {&R::NeedC_pin, &R::NeedB_hi}, nullptr, {}, "high@n call c@pin"},
+    {"b@hi", k14, &R::NeedB_hi, {&R::NeedO_bi, &R::NeedOut_t}, nullptr, {},
+     "b@hi iorwf {INDF},f\n"
+     "\tgoto out@t"},
+    {"low@n", k14, &R::NeedLow_n, {&R::NeedC_pin, &R::NeedB_lo}, nullptr, {}, "low@n call c@pin"},
+    {"b@lo", k14, &R::NeedB_lo, {&R::NeedO_bi}, nullptr, {},
+     "b@lo xorlw 255\n"
+     "\tandwf {INDF},f\n"
+     "\tgoto o@bi"},
+    {"input", k14, &R::NeedInput, {&R::NeedC_pin, &R::NeedI_bi}, nullptr, {}, "input call c@pin"},
+    {"i@bi", k14, &R::NeedI_bi, {&R::NeedI_nt}, nullptr, {},
+     "i@bi bsf {FSR},7\n"
+     "\tiorwf {INDF},f\n"
+     "\tgoto i@nt"},
+    {"output", k14, &R::NeedOutput, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {}, "output call c@pin"},
+    {"out@t", k14, &R::NeedOut_t, {&R::NeedO_bi}, nullptr, {}, "out@t xorlw 255"},
+    {"o@bi", k14, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
+     "o@bi bsf {FSR},7\n"
+     "\tandwf {INDF},f"},
+    {"i@nt", k14, &R::NeedI_nt, {}, nullptr, {},
+     "i@nt bcf {STATUS},7\n"
+     "i@nt2 bcf {STATUS},5\n"
+     "\tbcf {STATUS},6\n"
+     "\t{WD}\n"
+     "\treturn"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocks14() { return {kRows, std::size(kRows)}; }

@@ -1,0 +1,408 @@
+// The run-time library writer for 16-bit core devices: the header, the
+// vectors, the requests made in advance, the routine blocks in their order,
+// the common exit and the start-up code. The blocks' text is in
+// LibraryBlocks16.cpp.
+#include "library/Library_18.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/LibraryInterface.h"
+#include "library/LibraryBlocks.h"
+#include "library/LibraryHeader.h"
+#include "library/LibraryWriter.h"
+
+namespace {
+
+using R = LibraryRequestFlags;
+constexpr std::uint8_t kSystemKinds[] = {kKindSystemVariable, kKindSystemVariable2, kKindNoListVariable,
+                                         kKindContextSave};
+
+std::string Include(const LibraryWriter& w, const std::string& name) {
+  return " #include \"" + w.IncPath(name) + "\"";
+}
+
+void Define(LibraryWriter& w, const std::string& name, long long value) {
+  w.Text(" #define " + name + " " + std::to_string(value));
+}
+
+void WriteRequestDefines(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (ctx.watchdog) w.Text(" #define WATCHDOG_REQ 1");
+  if (ctx.pllReq) w.Text(" #define PLL@REQ 1");
+  if (ctx.debugReq || ctx.icdReq) w.Text(" #define DEBUG@REQ 1");
+  if (ctx.lfsr) w.Text(" #define _USELFSR 1");
+}
+
+void WriteDeviceDefines(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  w.Text(" LIST  P = " + ctx.deviceName + ",f = INHX32 ,w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255");
+  w.Text(Include(w, "P" + ctx.deviceName + ".kqd"));
+  const std::pair<const char*, long long> defines[] = {
+      {"XTAL", ctx.xtal},          {"_CORE", 16},
+      {"_MAXRAM", ctx.maxRam},     {"_RAM_END", ctx.ramEnd},
+      {"_MAXMEM", ctx.codeSize},   {"_ADC", ctx.adc},
+      {"_ADC_RES", ctx.adcResolution}, {"_EEPROM", ctx.eepromSize},
+      {"RAM_BANKS", ctx.ramBanks}, {"_USART", ctx.usart},
+      {"_USB", ctx.usb},           {"_FLASH", ctx.flash}};
+  for (auto [name, value] : defines) Define(w, name, value);
+  for (int n = 0; n < 16 && n < ctx.ramBanks; ++n) {
+    Define(w, "BANK" + std::to_string(n) + "_START", ctx.bankStart[n]);
+    Define(w, "BANK" + std::to_string(n) + "_END", ctx.bankEnd[n]);
+  }
+  Define(w, "BANKA_START", ctx.accessBankStart);
+  Define(w, "BANKA_END", ctx.accessBankEnd);
+  Define(w, "_SYSTEM_VARIABLE_COUNT", ctx.systemVariableCount);
+  w.Text("ram_bank = 0");
+}
+
+// The float request symbols; the trigonometric ones also bring in the
+// second float include.
+struct FloatRequest {
+  RequestFlag flag;
+  const char* line;
+  bool trig;
+};
+constexpr FloatRequest kFloatRequests[] = {
+    {&R::NeedTAEQB_32, "TAEQB@32_REQ = 1", false}, {&R::NeedTAGEB_32, "TAGEB@32_REQ = 1", false},
+    {&R::NeedTAGTB_32, "TAGTB@32_REQ = 1", false}, {&R::NeedTALTB_32, "TALTB@32_REQ = 1", false},
+    {&R::NeedFPS_32, "FPS@32_REQ = 1", false},     {&R::NeedFPA_32, "FPA@32_REQ = 1", false},
+    {&R::NeedFPD_32, "FPD@32_REQ = 1", false},     {&R::NeedFPM_32, "FPM@32_REQ = 1", false},
+    {&R::NeedINT_3232, "INT@3232_REQ = 1", false}, {&R::NeedFLO_0832U, "FLO@0832U_REQ = 1", false},
+    {&R::NeedFLO_1632U, "FLO@1632U_REQ = 1", false}, {&R::NeedFLO_3232S, "FLO@3232S_REQ = 1", false},
+    {&R::NeedFP_SQR, "FP@SQR_REQ = 1", true},      {&R::NeedFP_SIN, "FP@SIN_REQ = 1", true},
+    {&R::NeedFP_COS, "FP@COS_REQ = 1", true},      {&R::NeedFP_TAN, "FP@TAN_REQ = 1", true},
+    {&R::NeedFP_ATAN, "FP@ATAN_REQ = 1", true},    {&R::NeedFP_ASIN, "FP@ASIN_REQ = 1", true},
+    {&R::NeedFP_ACOS, "FP@ACOS_REQ = 1", true},    {&R::NeedFP_LOG, "FP@LOG_REQ = 1", true},
+    {&R::NeedFP_LOG10, "FP@LOG10_REQ = 1", true},  {&R::NeedFP_EXP, "FP@EXP_REQ = 1", true},
+    {&R::NeedFP_POW, "FP@POW_REQ = 1", true},
+};
+
+void WriteFloatRequests(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  for (const FloatRequest& request : kFloatRequests) {
+    if (!(r.*request.flag)) continue;
+    w.Text(request.line);
+    r.NeedFloatLibrary = true;
+    if (request.trig) r.NeedFLM_TRIG = true;
+  }
+}
+
+// The second USART's baud value, parity request and equates.
+void WriteSecondUsartValues(LibraryWriter& w) {
+  LibraryContext& ctx = w.Context();
+  if (!ctx.hserial2SpbrgDeclared && ctx.hserial2Baud != 0) {
+    const std::uint32_t perBaud = OscillatorHz(ctx.xtal) / ctx.hserial2Baud;
+    ctx.hserial2Spbrg = (ctx.hserial2Txsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
+  }
+  if (ctx.hserial2ParityDeclared) {
+    ctx.requests.NeedHs_par2 = true;
+    w.Equate("HSERIAL2_PARITY", 1);
+  }
+  if (ctx.requests.NeedHrsout_2 || ctx.requests.NeedHrsin_2) {
+    w.Equate("HSERIAL2_SPBRG", ctx.hserial2Spbrg);
+    w.Equate("HSERIAL2_TXSTA", ctx.hserial2Txsta);
+    w.Equate("HSERIAL2_RCSTA", ctx.hserial2Rcsta);
+    w.Equate("HSERIAL2_BAUD", ctx.hserial2Baud);
+  }
+}
+
+// Program memory addresses of the vectors (bytes); the bootloader in low
+// memory moves them up by 512.
+std::uint32_t VectorBase(const LibraryContext& ctx) { return ctx.bootloaderLow ? 512 : 0; }
+
+void WriteHeader(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  WriteFileList(w);
+  WriteVariableListing(w, {kKindSystemVariable, kKindSystemVariable2, kKindNoListVariable, kKindContextSave});
+  w.Text(" NOLIST");
+  std::string banner = ctx.banner;
+  if (!banner.empty() && banner.back() == '\n') banner.pop_back();
+  if (!banner.empty()) w.Text(banner);
+  w.Text("");
+  w.Text(" LIST");
+  WriteRequestDefines(w);
+  WriteDeviceDefines(w);
+  WriteLcdDefines(w, 1);
+  WriteMacroRequests(w);
+  WriteFloatRequests(w);
+  w.Text(Include(w, "REG_LD16.INC"));
+  WriteSystemEquates(w, {kKindSystemVariable, kKindSystemVariable2, kKindNoListVariable, kKindContextSave});
+  WriteHardwareSerialValues(w);
+  WriteSecondUsartValues(w);
+  WriteEepromData(w, "DB");
+  w.Text("\torg " + std::to_string(VectorBase(ctx)));
+}
+
+void WriteVectors(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const std::string base = std::to_string(VectorBase(ctx));
+  const bool high = !ctx.highInterruptHandler.empty(), low = !ctx.lowInterruptHandler.empty();
+  const bool soft = ctx.softwareInterrupt;
+  w.Line("\tgoto Start@");
+  if (ctx.bootloaderLow) {
+    w.Text("\torg 520");
+    if (high) w.Line("\tgoto " + ctx.highInterruptHandler);
+    else if (soft) w.Line("\treturn");
+  } else {
+    if (ctx.bootloader) w.Text("\torg 8");
+    if (high || soft) {
+      if (!ctx.bootloader) w.Text("\torg 8");
+      w.Line(high ? "\tgoto " + ctx.highInterruptHandler : std::string("\treturn"));
+    }
+  }
+  if (low || soft) {
+    w.Text(std::string("\torg ") + (ctx.bootloaderLow ? "536" : "24"));
+    w.Line(low ? "\tgoto " + ctx.lowInterruptHandler : std::string("\treturn"));
+  }
+}
+
+// Subroutines whose blocks stand ahead of their callers' are requested before
+// the first block.
+void SetPreludeRequests(LibraryRequestFlags& r, const LibraryDisableFlags& d, bool& readStatus) {
+  if (r.NeedGlcd_cur) {
+    r.NeedI_nt = true;
+    if (!d.DisableGLCD_CURSOR) r.NeedSetup_lcd = r.NeedTg_l = readStatus = r.NeedCheck_page = true;
+  }
+  if (r.NeedGlcd_cls) {
+    r.NeedI_nt = true;
+    if (!d.DisableGLCD_CLS) r.NeedSetup_lcd = r.NeedTg_l = readStatus = true;
+  }
+  if (r.NeedDtmf_o && !d.DisableDTMFOUT) r.NeedSin = r.NeedFr_out = true;
+  if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
+  if (r.NeedGlcd_g && !d.DisableGLCD_GETBYTE) r.NeedRead_Byte = true;
+  if (r.NeedC_strout) r.NeedCh_snd = true;
+  if (r.NeedE_strout) r.NeedCh_snd = r.NeedEe_rd = true;
+  if (r.NeedE_strstr) r.NeedEe_rd = true;
+}
+
+// ---- blocks that are more than their row
+
+void RequestGreaterForMin(LibraryWriter& w) {
+  if (w.Requests().NeedMi_n) w.Requests().NeedT_gt = true;
+}
+void RequestLessForMax(LibraryWriter& w) {
+  if (w.Requests().NeedMa_x) w.Requests().NeedT_lt = true;
+}
+void RequestBitTableForDcd(LibraryWriter& w) {
+  if (w.Requests().NeedDc_d) w.Requests().NeedC_bt = true;
+}
+
+void WriteSleep(LibraryWriter& w) {
+  if (WriteLibraryBlock(w, "dl@s") == BlockState::Write) w.Requests().NeedM_py = true;
+}
+
+void WriteDelayMs(LibraryWriter& w) {
+  const std::uint32_t perMs = DelayMsCount16(w.Context().xtal);
+  switch (WriteLibraryBlock(w, "dl@ms", {{"HI", std::to_string(perMs >> 8)}, {"LO", std::to_string(perMs & 255)}})) {
+  case BlockState::Skip: break;
+  case BlockState::Disabled: w.Equate("DELAYMS#TIMING", perMs); break;
+  case BlockState::Write: w.Requests().NeedDl_us = true; break;
+  }
+}
+
+// DELAYUS has no request test of its own: a #DISABLE writes its symbol
+// whether or not the program uses it.
+void WriteDelayUs(LibraryWriter& w) {
+  if (w.Disables().DisableDELAYUS) {
+    w.Text("DELAYUS#REQ = 1");
+    return;
+  }
+  if (!w.Requests().NeedDl_us) return;
+  const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
+  if (FindLibraryBlock(variant, w.Core())) {
+    WriteLibraryBlockText(w, variant, {{"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
+  } else {
+    // A crystal without a timed variant: the assembler stops with this text
+    // rather than at an undefined label.
+    w.Text("\terror \"DELAYUS has no timing for XTAL " + std::to_string(w.Context().xtal) + "\"");
+  }
+}
+
+void WritePinNumber(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  WriteLibraryBlock(w, ctx.lfsr ? "c@pin" : "c@pin/bytes", {{"LO", ctx.lowPinPort}, {"HI", ctx.highPinPort}});
+}
+
+void WriteLongDivide(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (!ctx.signedDwordTerms) {
+    if (WriteLibraryBlock(w, "l@div/include") == BlockState::Write) w.Text(Include(w, "DIV32_SRC.INC"));
+    return;
+  }
+  WriteLibraryBlock(w, "l@div");
+}
+
+// dv@32p exchanges the two words of the dividend and runs on into the
+// division past its clearing lines. With DIVIDE disabled its own body is not
+// behind it, so the jump names the entry rather than counting bytes.
+void WriteDivide32(LibraryWriter& w) {
+  if (WriteLibraryBlock(w, "dv@32w") == BlockState::Write)
+    w.Line(w.Disables().DisableDIVIDE ? "\tgoto d@vd2" : "\tbra $ + 6");
+}
+
+void WriteMax(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedMa_x) return;
+  if (r.NeedMin_b || r.NeedMin_w || r.NeedMi_n) r.NeedMaxMinLink = true;
+  WriteLibraryBlock(w, "ma@x", {{"LINK", r.NeedMaxMinLink ? "\tbra max@min" : ""}});
+}
+
+void WriteInputBit(LibraryWriter& w) {
+  const LibraryRequestFlags& r = w.Requests();
+  const bool more = r.NeedOutput || r.NeedOut_t || r.NeedO_bi;
+  WriteLibraryBlock(w, "i@bi", {{"EXIT", more ? "\tbra i@nt" : ""}});
+}
+
+// ---- the block order
+
+struct OrderRow {
+  const char* block; // the block's first label; "-x": a request made in advance for x
+  void (*write)(LibraryWriter&);
+};
+
+constexpr OrderRow kBlockOrder[] = {
+    {"cos", nullptr}, {"sin", nullptr}, {"fr@out1", nullptr}, {"dtmf@o", nullptr}, {"a@bit", nullptr},
+    {"c2@fb", nullptr}, {"inkey", nullptr}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
+    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
+    {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
+    {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
+    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", nullptr}, {"c@nt", nullptr}, {"lcd@cls", nullptr},
+    {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", nullptr}, {"valhex@32", nullptr},
+    {"valbin@32", nullptr}, {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
+    {"in@bnf", nullptr}, {"in@bin32", nullptr}, {"in@hex32", nullptr}, {"in@dec32", nullptr},
+    {"in@bnf32", nullptr}, {"out@sbin32", nullptr}, {"out@bin32", nullptr}, {"out@sbinb", nullptr},
+    {"out@sbin", nullptr}, {"out@binb", nullptr}, {"out@bin", nullptr}, {"out@shex32", nullptr},
+    {"out@hex32", nullptr}, {"out@shexb", nullptr}, {"out@shex", nullptr}, {"out@hexb", nullptr},
+    {"out@hex", nullptr}, {"h@dig", nullptr}, {"out@sdecb", nullptr}, {"out@sdec", nullptr},
+    {"out@decb", nullptr}, {"out@dec", nullptr}, {"send@it", nullptr}, {"out@sign", nullptr},
+    {"out@float", nullptr}, {"out@sdec32", nullptr}, {"out@dec32", nullptr}, {"out@sign32", nullptr},
+    {"sb@strout", nullptr}, {"rep", nullptr}, {"print@mstr", nullptr}, {"print/graphic", nullptr},
+    {"print/text", nullptr}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
+    {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
+    {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
+    {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},
+    {"srin@f", nullptr}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
+    {"sro@t", nullptr}, {"sro@f", nullptr}, {"serout", nullptr}, {"sro@x", nullptr}, {"sro@gf", nullptr},
+    {"srin@sd", nullptr}, {"rsout@mstr", nullptr}, {"rsout@", nullptr}, {"rsout", nullptr},
+    {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"hrsin2", nullptr},
+    {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", nullptr}, {"hrsout", nullptr},
+    {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
+    {"hrsout2@mstr", nullptr}, {"hrsout@2", nullptr}, {"hs@par2", nullptr}, {"ch@snd", nullptr},
+    {"ch@rcv", nullptr}, {"h@pwm", nullptr}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
+    {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
+    {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
+    {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", nullptr},
+    {"pwm@n", nullptr}, {"potn", nullptr}, {"p@inn", nullptr}, {"p@outn", nullptr}, {"rc@inn", nullptr},
+    {"fl@st", nullptr}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
+    {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", nullptr}, {"c@write", nullptr},
+    {"c@erase", nullptr}, {"rd@ad", nullptr}, {"noise", nullptr}, {"snd@2", nullptr}, {"rn@dm", nullptr},
+    {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
+    {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},
+    {"dl@us", WriteDelayUs}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
+    {"c@pin", WritePinNumber}, {"-dc@d", RequestBitTableForDcd}, {"c@bt", nullptr}, {"dig", nullptr},
+    {"dig@32", nullptr}, {"l@div", WriteLongDivide}, {"dv@32", nullptr}, {"dv@32w", WriteDivide32},
+    {"d@vd", nullptr}, {"al@mul", nullptr}, {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr},
+    {"abs@w32", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr}, {"n@gt32", nullptr}, {"n@gt", nullptr},
+    {"i@zq0", nullptr}, {"dc@d", nullptr}, {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr},
+    {"max@w", nullptr}, {"ma@x", WriteMax}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr},
+    {"max@min", nullptr}, {"sq@r", nullptr}, {"sqr@w", nullptr}, {"sqr@32", nullptr},
+    {"ll@sll", nullptr}, {"ll@slr", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
+    {"high@n", nullptr}, {"b@hi", nullptr}, {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr},
+    {"i@bi", WriteInputBit}, {"output", nullptr}, {"out@t", nullptr}, {"o@bi", nullptr},
+};
+
+void WriteBlocks(LibraryWriter& w) {
+  const std::string watchdogLine = w.Context().watchdog ? "\tclrwdt" : "";
+  for (const OrderRow& row : kBlockOrder) {
+    if (row.write) {
+      row.write(w);
+    } else if (FindLibraryBlock(row.block, w.Core())) {
+      WriteLibraryBlock(w, row.block, {{"CLRWDT", watchdogLine}});
+    }
+  }
+}
+
+void WriteTail(LibraryWriter& w, bool needI_nt3) {
+  const LibraryContext& ctx = w.Context();
+  if (ctx.requests.NeedI_nt) {
+    w.Line("i@nt movlb 0");
+    if (needI_nt3) w.Line(ctx.watchdog ? "i@nt3 clrwdt" : "i@nt3 nop");
+    w.Line("i@ntr return");
+  }
+  if (ctx.requests.NeedFLM_TRIG) w.Text(Include(w, "FLM_TRIG.INC"));
+  if (ctx.requests.NeedFloatLibrary) w.Text(Include(w, "FLM_SRC.INC"));
+  for (const LibraryVariable& row : ctx.variables)
+    if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
+  w.Text("Start@ equ $");
+}
+
+void WriteStartup(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  auto load = [&](std::uint32_t value, const char* reg) {
+    w.Line("\tmovlw " + std::to_string(value));
+    w.Line("\tmovwf " + w.Addr(reg));
+  };
+  if (ctx.Find("_FP_FLAGS")) {
+    w.Line("\tmovlw B'01000000'");
+    w.Line("\tmovwf _FP_FLAGS");
+  }
+  if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
+  if (ctx.requests.NeedUsartInit) {
+    load(ctx.hserialSpbrg, "SPBRG");
+    load(ctx.hserialTxsta, "TXSTA");
+    load(ctx.hserialRcsta, "RCSTA");
+  } else if (ctx.bootloader) {
+    w.Line("\tclrf " + w.Addr("RCSTA"));
+  }
+  if (ctx.requests.NeedUsart2Init) {
+    load(ctx.hserial2Spbrg, "SPBRG2");
+    load(ctx.hserial2Txsta, "TXSTA2");
+    load(ctx.hserial2Rcsta, "RCSTA2");
+  }
+  if (ctx.requests.NeedMsspInit) {
+    load(40, "SSPCON1");
+    load(ctx.hbusBitrate, "SSPADD");
+    w.Line("\tmovlw B'10000000'");
+    w.Line("\tmovwf " + w.Addr("SSPSTAT"));
+  }
+  for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
+    if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+  if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
+    for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
+      if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+    w.Text(Include(w, *ctx.glcdExternalPrint + ".INC"));
+  }
+}
+
+} // namespace
+
+std::uint32_t DelayMsCount16(int xtal) {
+  if (xtal == 3) return 990;
+  if (xtal == 14) return 997;
+  if (xtal <= 0) return 1000;
+  const auto x = static_cast<std::uint32_t>(xtal);
+  return 1000u - (x / 2u + 36u) / x;
+}
+
+bool WriteLibrary16Bit(LibraryContext& ctx) {
+  LibraryWriter w(ctx, kLibraryCore16);
+  if (!w.Open()) return false;
+  WriteHeader(w);
+  if (!ctx.libraryCore) return true;
+
+  WriteVectors(w);
+  bool readStatus = false;
+  SetPreludeRequests(ctx.requests, ctx.disables, readStatus);
+  WriteBlocks(w);
+  const LibraryRequestFlags& r = ctx.requests;
+  WriteTail(w, r.NeedSro_x || r.NeedOw_in || r.NeedPwm || r.NeedPwm_n);
+  WriteStartup(w);
+  return true;
+}
+
+void WriteLibrary16Bit() {
+  LibraryContext context = LibraryContextFromState();
+  WriteLibrary16Bit(context);
+  StoreLibraryResults(context);
+}
