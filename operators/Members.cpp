@@ -1,17 +1,35 @@
 #include "operators/Members.h"
 
-#include "operators/Integer_addition.h"
-#include "operators/Integer_subtraction.h"
+#include <map>
+
+#include "operators/MemberTable.h"
+
+namespace {
+
+// Every built member by its name, over the families' tables.
+const std::map<std::string_view, const MemberRow*>& Index() {
+  static const std::map<std::string_view, const MemberRow*> index = [] {
+    std::map<std::string_view, const MemberRow*> rows;
+    for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers})
+      for (const MemberRow& row : family) rows.emplace(row.name, &row);
+    return rows;
+  }();
+  return index;
+}
+
+} // namespace
+
+const MemberRow* FindMemberRow(std::string_view name) {
+  auto it = Index().find(name);
+  return it == Index().end() ? nullptr : it->second;
+}
+
+bool OperatorMemberExists(std::string_view name) { return FindMemberRow(name) != nullptr; }
 
 bool RunOperatorMember(std::string_view name, const MemberOperand& x, const MemberOperand& y,
                        const MemberOperand& d) {
-  if (name == "Add_BCB") {
-    Add_BCB(x.text, y.text, d.text);
-    return true;
-  }
-  if (name == "Sub_BCB") {
-    Sub_BCB(x.text, y.text, d.text);
-    return true;
-  }
-  return false;
+  const MemberRow* row = FindMemberRow(name);
+  if (row == nullptr) return false;
+  RunMemberRow(*row, x, y, d);
+  return true;
 }

@@ -17,3 +17,6 @@ struct MemberOperand {
 // no member of that name is built.
 bool RunOperatorMember(std::string_view name, const MemberOperand& x, const MemberOperand& y,
                        const MemberOperand& d);
+
+// True when a member of that name is built.
+bool OperatorMemberExists(std::string_view name);

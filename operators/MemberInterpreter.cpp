@@ -1,0 +1,526 @@
+// The interpreter of member rows: picks a row's first form whose guards hold
+// and turns its lines into emitter calls. The notation is described in
+// operators/README.md.
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "operators/GeneratorNames.h"
+#include "operators/MemberTable.h"
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == separator) {
+      std::string_view part = Trim(s.substr(start, i - start));
+      if (!part.empty()) parts.push_back(part);
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool IsNumberText(std::string_view s) { return !s.empty() && (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-'); }
+
+// The operands of one run of a member, and what its forms read of them.
+struct Run {
+  std::string_view member;
+  const MemberOperand& x;
+  const MemberOperand& y;
+  const MemberOperand& d;
+  std::uint32_t k = 0;   // the constant operand's 32-bit pattern
+  std::string kt;        // its text unchanged
+  LocalLabels labels;
+
+  Run(std::string_view name, const MemberOperand& a, const MemberOperand& b, const MemberOperand& c)
+      : member(name), x(a), y(b), d(c) {
+    labels.fill("E@LB");
+    const std::string_view letters = name.substr(name.size() - 3);
+    const MemberOperand& constant = letters[0] == 'C' && letters[1] != 'C' ? x : y;
+    if (letters[0] == 'C' || letters[1] == 'C') {
+      kt = constant.text;
+      k = ConstantPattern(kt);
+    }
+  }
+
+  // x, y, d with their bit numbers.
+  const MemberOperand* Slot(char c) const { return c == 'x' ? &x : c == 'y' ? &y : c == 'd' ? &d : nullptr; }
+
+  // A numeric term's value, when the word is one.
+  bool Term(std::string_view word, std::int64_t& value) const {
+    static const char* const kBytes[] = {"k0", "k1", "k2", "k3"};
+    static const char* const kNegBytes[] = {"n0", "n1", "n2", "n3"};
+    static const char* const kNotBytes[] = {"c0", "c1", "c2", "c3"};
+    for (int i = 0; i < 4; ++i) {
+      if (word == kBytes[i]) return value = (k >> (8 * i)) & 255u, true;
+      if (word == kNegBytes[i]) return value = ((0u - k) >> (8 * i)) & 255u, true;
+      if (word == kNotBytes[i]) return value = (~k >> (8 * i)) & 255u, true;
+    }
+    if (word == "k") return value = k, true;
+    if (word == "kw") return value = k & 0xFFFFu, true;
+    if (word == "kh") return value = k >> 8, true;
+    if (word == "sum" || word == "diff") {
+      std::uint32_t a = ConstantPattern(x.text), b = ConstantPattern(y.text);
+      value = static_cast<std::int32_t>(word == "sum" ? a + b : a - b);
+      return true;
+    }
+    if (IsNumberText(word)) return value = std::strtoll(std::string(word).c_str(), nullptr, 10), true;
+    return false;
+  }
+
+  // A word of a line as text: a byte name, a label, a number (with +n or -n
+  // worked out), or the word itself.
+  std::string Text(std::string_view word) const {
+    if (word == "kt") return kt;
+    if (const MemberOperand* slot = word.empty() ? nullptr : Slot(word[0])) {
+      std::string_view suffix = word.substr(1);
+      if (suffix.empty() || suffix == "H" || suffix == "HH" || suffix == "HHH") return slot->text + std::string(suffix);
+    }
+    if (word.size() == 2 && word[0] == 'L' && word[1] >= '1' && word[1] <= '6') return labels[word[1] - '1'];
+    std::int64_t value = 0;
+    std::size_t sign = word.find_first_of("+-", 1);
+    if (sign != std::string_view::npos && Term(word.substr(0, sign), value)) {
+      std::int64_t offset = std::strtoll(std::string(word.substr(sign + 1)).c_str(), nullptr, 10);
+      // Only literals of one byte are worked out: k1+1 of 255 is 0.
+      return std::to_string((word[sign] == '+' ? value + offset : value - offset) & 255);
+    }
+    if (Term(word, value)) return std::to_string(value);
+    return std::string(word);
+  }
+
+  // A bit operand: "x.b" (an operand and its bit) or "NAME,n".
+  std::pair<std::string, int> Bit(std::string_view word) const {
+    std::size_t comma = word.find(',');
+    if (comma != std::string_view::npos)
+      return {Text(Trim(word.substr(0, comma))), std::atoi(std::string(word.substr(comma + 1)).c_str())};
+    if (word.size() > 2 && word.substr(word.size() - 2) == ".b")
+      if (const MemberOperand* slot = Slot(word[0])) return {slot->text + std::string(word.substr(1, word.size() - 3)), slot->bit};
+    return {Text(word), 0};
+  }
+
+  // A word as the operand of another member.
+  MemberOperand Operand(std::string_view word) const {
+    if (word.size() > 2 && word.substr(word.size() - 2) == ".b") {
+      auto [name, bit] = Bit(word);
+      return {name, static_cast<std::uint8_t>(bit)};
+    }
+    return {Text(word), 0};
+  }
+};
+
+bool InPlace(const std::string& a, const std::string& b) { return GetVariableAddress(a) == GetVariableAddress(b); }
+
+bool Compare(std::int64_t a, std::string_view op, std::int64_t b) {
+  if (op == "=") return a == b;
+  if (op == "!=") return a != b;
+  if (op == "<") return a < b;
+  if (op == ">") return a > b;
+  if (op == "<=") return a <= b;
+  return a >= b;
+}
+
+bool Guard(const Run& run, std::string_view guard) {
+  if (!guard.empty() && guard[0] == '!') return !Guard(run, guard.substr(1));
+  if (guard.find_first_not_of("0123456789/") == std::string_view::npos) {
+    for (std::string_view core : Split(guard, '/'))
+      if ((core == "12" && IsCore12()) || (core == "14" && IsCore14()) || (core == "16" && IsCore16())) return true;
+    return false;
+  }
+  if (guard == "d=x") return InPlace(run.d.text, run.x.text);
+  if (guard == "d=y") return InPlace(run.d.text, run.y.text);
+  if (guard.substr(0, 5) == "bank(") {
+    std::vector<std::string_view> names = Split(guard.substr(5, guard.size() - 6), ',');
+    return IsSameRamBank(run.Text(names[0]), run.Text(names[1]));
+  }
+  std::size_t op = guard.find_first_of("=!<>");
+  std::size_t opEnd = guard.find_first_not_of("=!<>", op);
+  std::string_view term = guard.substr(0, op);
+  std::int64_t value = 0;
+  std::size_t mask = term.find('&');
+  run.Term(term.substr(0, mask), value);
+  if (mask != std::string_view::npos) value &= std::strtoll(std::string(term.substr(mask + 1)).c_str(), nullptr, 10);
+  std::int64_t against = 0;
+  run.Term(guard.substr(opEnd), against);
+  return Compare(value, guard.substr(op, opEnd - op), against);
+}
+
+// -------------------------------------------------------------- mnemonics
+
+using FileDestEmitter = void (*)(const std::string&, int);
+using FileEmitter = void (*)(const std::string&);
+using BitEmitter = void (*)(const std::string&, int);
+using LiteralEmitter = void (*)(const std::string&);
+using PlainEmitter = void (*)();
+
+const std::map<std::string_view, FileDestEmitter> kFileDest = {
+    {"Addwf", EmitAddwf},   {"Subwf", EmitSubwf},   {"Incf", EmitIncf},     {"Decf", EmitDecf},
+    {"Comf", EmitComf},     {"Movf", EmitMovf},     {"Rlf", EmitRlf},       {"Rrf", EmitRrf},
+    {"Addwfc", EmitAddwfc}, {"Subwfb", EmitSubwfb}, {"Subfwb", EmitSubfwb}, {"Incfsz", EmitIncfsz},
+    {"Decfsz", EmitDecfsz}, {"Iorwf", EmitIorwf},   {"Andwf", EmitAndwf},   {"Xorwf", EmitXorwf},
+    {"Swapf", EmitSwapf},
+};
+const std::map<std::string_view, FileEmitter> kFile = {{"Movwf", EmitMovwf}, {"Clrf", EmitClrf}, {"Setf", EmitSetf}};
+const std::map<std::string_view, std::pair<BitEmitter, BitEmitter>> kBit = {
+    {"Btfsc", {EmitBtfsc, EmitBtfscNoBank}},
+    {"Btfss", {EmitBtfss, EmitBtfssNoBank}},
+    {"Bsf", {EmitBsf, EmitBsfNoBank}},
+    {"Bcf", {EmitBcf, EmitBcfNoBank}},
+};
+const std::map<std::string_view, LiteralEmitter> kLiteral = {
+    {"Movlw", EmitMovlw}, {"Addlw", EmitAddlw}, {"Sublw", EmitSublw},
+    {"Xorlw", EmitXorlw}, {"Andlw", EmitAndlw}, {"Iorlw", EmitIorlw},
+};
+const std::map<std::string_view, PlainEmitter> kPlain = {
+    {"Clrw", EmitClrw},   {"Clrc", EmitClrc},     {"Setc", EmitSetc}, {"Clrdc", EmitClrdc}, {"Setdc", EmitSetdc},
+    {"Clrz", EmitClrz},   {"Setz", EmitSetz},     {"Skpc", EmitSkpc}, {"Skpnc", EmitSkpnc}, {"Skpz", EmitSkpz},
+    {"Skpnz", EmitSkpnz}, {"Skpdc", EmitSkpdc},   {"Skpndc", EmitSkpndc},
+};
+
+// A line the rows cannot mean: the assembler is made to stop on it, so no
+// program is built from a member that was written wrongly.
+void Unreadable(const Run& run, std::string_view line) {
+  EmitLine("\terror \"" + std::string(run.member) + ": " + std::string(line) + "\"");
+}
+
+// ----------------------------------------------------------------- words
+
+using Args = std::vector<std::string_view>;
+using Word = std::function<void(Run&, const Args&)>;
+
+bool IsRegister(const std::string& text) { return !IsNumberText(text); }
+
+long long Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+std::string ByteText(long long value) { return std::to_string(value & 255); }
+
+bool SameRegister(const std::string& a, const std::string& b) {
+  return IsRegister(a) && IsRegister(b) && GetVariableAddress(a) == GetVariableAddress(b);
+}
+
+// W := v (a register's value or a literal).
+void LoadW(const std::string& v) {
+  if (IsRegister(v))
+    EmitMovf(v, 0);
+  else
+    EmitMovlw(v);
+}
+
+// W := v + C on the 12-bit core, which has no Addlw: a register through an
+// increment, a literal through a second literal (the carry out is lost).
+void LoadWPlusCarry12(const std::string& v) {
+  LoadW(v);
+  EmitSkpnc();
+  if (IsRegister(v))
+    EmitIncf(v, 0);
+  else
+    EmitMovlw(ByteText(Number(v) + 1));
+}
+
+// The carry and borrow steps below select the bank of their target ahead of
+// their one skip, so target and operand may lie in any banks. On the 12-bit
+// core (no Addlw) a step whose operand wraps loses its carry out; the rows use
+// them there only for a top byte.
+
+// t := t + v + C, with the carry out.
+void AddWithCarry(const std::string& t, const std::string& v) {
+  if (IsCore16()) {
+    LoadW(v);
+    EmitAddwfc(t, 1);
+  } else if (!IsRegister(v) && Number(v) == 0) {
+    EmitMovlw("0");
+    EmitSkpnc();
+    EmitMovlw("1");
+    EmitAddwf(t, 1);
+  } else if (IsCore12()) {
+    LoadWPlusCarry12(v);
+    EmitAddwf(t, 1);
+  } else {
+    LoadW(v);
+    EmitSkpnc();
+    EmitAddlw("1"); // W wraps to 0, carry set, only when v is 255 and C was set
+    SelectRamBank(t);
+    EmitSkpc();
+    EmitAddwf(t, 1);
+  }
+}
+
+// t := t - v - borrow (C clear), with the borrow out; on the 14-bit core as
+// the sum t + ~v + C.
+void SubtractWithBorrow(const std::string& t, const std::string& v) {
+  if (IsCore16()) {
+    LoadW(v);
+    EmitSubwfb(t, 1);
+    return;
+  }
+  if (IsCore12()) {
+    LoadW(v);
+    EmitSkpc();
+    if (IsRegister(v))
+      EmitIncf(v, 0);
+    else
+      EmitMovlw(ByteText(Number(v) + 1));
+    EmitSubwf(t, 1);
+    return;
+  }
+  if (IsRegister(v))
+    EmitComf(v, 0);
+  else
+    EmitMovlw(ByteText(~Number(v)));
+  EmitSkpnc();
+  EmitAddlw("1");
+  SelectRamBank(t);
+  EmitSkpc();
+  EmitAddwf(t, 1);
+}
+
+// t := a + b + C with the carry out; a and b registers or literals, t may be
+// either of them.
+void AddInto(const std::string& t, std::string a, std::string b) {
+  if (!IsRegister(a)) std::swap(a, b);
+  if (SameRegister(t, a)) return AddWithCarry(t, b);
+  if (SameRegister(t, b)) return AddWithCarry(t, a);
+  const bool bZero = !IsRegister(b) && Number(b) == 0;
+  if (!IsRegister(a) && bZero) std::swap(a, b); // t := b + C for a literal b
+  if (!IsRegister(b) && Number(a) == 0 && !IsRegister(a)) {
+    if (Number(b) == 0) {
+      EmitClrf(t);
+      EmitRlf(t, 1);
+    } else if (IsCore16()) {
+      EmitClrf(t);
+      EmitMovlw(b);
+      EmitAddwfc(t, 1);
+    } else if (IsCore12()) {
+      LoadWPlusCarry12(b);
+      EmitMovwf(t);
+    } else {
+      EmitMovlw(b);
+      EmitSkpnc();
+      EmitAddlw("1");
+      EmitMovwf(t);
+    }
+  } else if (IsCore16() && IsRegister(a)) {
+    LoadW(b);
+    EmitAddwfc(a, 0);
+    EmitMovwf(t);
+  } else if (bZero && IsCore14()) {
+    LoadW(a);
+    EmitSkpnc();
+    EmitAddlw("1");
+    EmitMovwf(t);
+  } else if (bZero && IsCore12()) {
+    LoadWPlusCarry12(a);
+    EmitMovwf(t);
+  } else {
+    if (IsRegister(a))
+      MoveByteToByte(a, t);
+    else
+      LoadConstantToByte(a, t);
+    AddWithCarry(t, b);
+  }
+}
+
+// t := a - b - borrow with the borrow out; t may be a or b.
+void SubInto(const std::string& t, const std::string& a, const std::string& b) {
+  if (SameRegister(t, a)) return SubtractWithBorrow(t, b);
+  const bool bZero = !IsRegister(b) && Number(b) == 0;
+  if (SameRegister(t, b)) {
+    if (IsCore16()) {
+      LoadW(a);
+      EmitSubfwb(t, 1);
+    } else {
+      EmitComf(t, 1);
+      AddWithCarry(t, a);
+    }
+  } else if (IsCore16() && (IsRegister(a) || IsRegister(b))) {
+    if (IsRegister(a)) {
+      LoadW(b);
+      EmitSubwfb(a, 0);
+    } else {
+      LoadW(a);
+      EmitSubfwb(b, 0);
+    }
+    EmitMovwf(t);
+  } else if (bZero && IsCore14()) {
+    LoadW(a);
+    EmitSkpc();
+    EmitAddlw("255");
+    EmitMovwf(t);
+  } else {
+    if (IsRegister(a))
+      MoveByteToByte(a, t);
+    else
+      LoadConstantToByte(a, t);
+    SubtractWithBorrow(t, b);
+  }
+}
+
+// Each register := 0 - borrow (0, or 255 after a borrow), the borrow kept.
+void FillBorrow(const std::vector<std::string>& targets) {
+  EmitMovlw("0");
+  EmitSkpc();
+  EmitMovlw("255");
+  for (const std::string& t : targets) EmitMovwf(t);
+}
+
+std::string RestOf(const Args& args) {
+  std::string text;
+  for (std::string_view a : args) text += (text.empty() ? "" : " ") + std::string(a);
+  return text;
+}
+
+const std::map<std::string_view, Word>& Words() {
+  using S = const std::string&;
+  auto one = [](void (*f)(S)) { return [f](Run& r, const Args& a) { f(r.Text(a[0])); }; };
+  auto two = [](void (*f)(S, S)) { return [f](Run& r, const Args& a) { f(r.Text(a[0]), r.Text(a[1])); }; };
+  static const std::map<std::string_view, Word> words = {
+      {"MoveWToByte", one(MoveWToByte)},
+      {"MoveWToWord", one(MoveWToWord)},
+      {"MoveWToDword", one(MoveWToDword)},
+      {"MoveByteToW", one(MoveByteToW)},
+      {"LoadConstantToW", one(LoadConstantToW)},
+      {"Bank", one(SelectRamBank)},
+      {"MoveByteToByte", two(MoveByteToByte)},
+      {"MoveByteToWord", two(MoveByteToWord)},
+      {"MoveByteToDword", two(MoveByteToDword)},
+      {"MoveWordToByte", two(MoveWordToByte)},
+      {"MoveWordToWord", two(MoveWordToWord)},
+      {"MoveWordToDword", two(MoveWordToDword)},
+      {"MoveDwordToDword", two(MoveDwordToDword)},
+      {"LoadConstantToByte", two(LoadConstantToByte)},
+      {"LoadConstantToWord", two(LoadConstantToWord)},
+      {"LoadConstantToDword", two(LoadConstantToDword)},
+      {"AddC", two(AddWithCarry)},
+      {"SubB", two(SubtractWithBorrow)},
+      {"AddInto", [](Run& r, const Args& a) { AddInto(r.Text(a[0]), r.Text(a[1]), r.Text(a[2])); }},
+      {"SubInto", [](Run& r, const Args& a) { SubInto(r.Text(a[0]), r.Text(a[1]), r.Text(a[2])); }},
+      {"FillBorrow",
+       [](Run& r, const Args& a) {
+         std::vector<std::string> names;
+         for (std::string_view n : a) names.push_back(r.Text(n));
+         FillBorrow(names);
+       }},
+      {"MoveWToBit", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveWToBit(n, b); }},
+      {"MoveBitToW", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToW(n, b); }},
+      {"MoveBitToByte", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToByte(n, b, r.Text(a[1])); }},
+      {"MoveByteToBit", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[1]); MoveByteToBit(r.Text(a[0]), n, b); }},
+      {"MoveBitToBit",
+       [](Run& r, const Args& a) {
+         auto [n, b] = r.Bit(a[0]);
+         auto [m, c] = r.Bit(a[1]);
+         MoveBitToBit(n, b, m, c);
+       }},
+      {"LoadConstantToBit", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[1]); LoadConstantToBit(r.Text(a[0]), n, b); }},
+      {"Ensure", [](Run& r, const Args& a) { for (std::string_view n : a) EnsureSystemVariable(r.Text(n)); }},
+      {"Labels", [](Run& r, const Args& a) { r.labels = MakeLocalLabels(std::atoi(std::string(a[0]).c_str())); }},
+      {"Label", [](Run& r, const Args& a) { EmitLabelLine(r.Text(a[0])); }},
+      {"JumpIfSet", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); EmitBitTestJump(1, n, b, r.Text(a[1])); }},
+      {"JumpIfClear", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); EmitBitTestJump(0, n, b, r.Text(a[1])); }},
+      {"Warn", [](Run&, const Args& a) { ReportWarning(ERR_TEXT, RestOf(a)); }},
+      {"Run",
+       [](Run& r, const Args& a) {
+         MemberOperand none;
+         RunOperatorMember(a[0], r.Operand(a[1]), r.Operand(a[2]), a.size() > 3 ? r.Operand(a[3]) : none);
+       }},
+  };
+  return words;
+}
+
+// One line of a form.
+void Line(Run& run, std::string_view line) {
+  std::size_t blank = line.find(' ');
+  std::string_view head = line.substr(0, blank);
+  std::string_view rest = blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank + 1));
+  const bool noBank = !head.empty() && head.back() == '-';
+  if (noBank) head.remove_suffix(1);
+
+  if (auto w = Words().find(head); w != Words().end()) {
+    w->second(run, Split(rest, ' '));
+    return;
+  }
+  if (auto f = kFileDest.find(head); f != kFileDest.end()) {
+    std::size_t comma = rest.rfind(',');
+    std::string name = run.Text(Trim(rest.substr(0, comma)));
+    const bool toFile = rest.substr(comma + 1) == "F";
+    if (noBank)
+      EmitLine("\t" + std::string(head) + " " + name + (toFile ? ",F" : ",W"));
+    else
+      f->second(name, toFile ? 1 : 0);
+    return;
+  }
+  if (auto f = kFile.find(head); f != kFile.end()) {
+    std::string name = run.Text(rest);
+    if (noBank)
+      EmitLine("\t" + std::string(head) + " " + name);
+    else
+      f->second(name);
+    return;
+  }
+  if (auto f = kBit.find(head); f != kBit.end()) {
+    auto [name, bit] = run.Bit(rest);
+    (noBank ? f->second.second : f->second.first)(name, bit);
+    return;
+  }
+  if (auto f = kLiteral.find(head); f != kLiteral.end()) {
+    f->second(run.Text(rest));
+    return;
+  }
+  if (auto f = kPlain.find(head); f != kPlain.end()) {
+    f->second();
+    return;
+  }
+  Unreadable(run, line);
+}
+
+// The text of a form after its guards, or nothing when a guard fails.
+bool Holds(const Run& run, std::string_view form, std::string_view& lines) {
+  std::size_t colon = form.find(':');
+  lines = form;
+  if (colon == std::string_view::npos) return true;
+  lines = form.substr(colon + 1);
+  for (std::string_view guard : Split(form.substr(0, colon), ' '))
+    if (!Guard(run, guard)) return false;
+  return true;
+}
+
+} // namespace
+
+void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOperand& y, const MemberOperand& d) {
+  std::string_view text = row.text;
+  if (text.substr(0, 7) == "mirror ") {
+    RunOperatorMember(text.substr(7), y, x, d);
+    return;
+  }
+  if (text.substr(0, 9) == "delegate ") {
+    RunOperatorMember(text.substr(9), x, y, d);
+    return;
+  }
+  if (text.substr(0, 6) == "error ") {
+    ReportErrorCode(static_cast<ErrorCode>(std::atoi(std::string(text.substr(6)).c_str())));
+    return;
+  }
+  Run run(row.name, x, y, d);
+  for (std::string_view form : Split(text, '|')) {
+    std::string_view lines;
+    if (!Holds(run, form, lines)) continue;
+    for (std::string_view line : Split(lines, ';')) Line(run, line);
+    return;
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Operator members as rows of data (see operators/README.md): a member's name,
+// "<Op>_<combination>", and its text: "mirror <member>", "delegate <member>",
+// "error <code>", or its forms of lines.
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "operators/Members.h"
+
+struct MemberRow {
+  const char* name;
+  const char* text;
+};
+
+// The families' tables, each in its family's member order.
+extern const std::span<const MemberRow> kAdditionMembers;
+extern const std::span<const MemberRow> kSubtractionMembers;
+
+// The row of a member, or nullptr when none is built.
+const MemberRow* FindMemberRow(std::string_view name);
+
+// Runs one row with its operands (the interpreter of the rows' notation).
+void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOperand& y, const MemberOperand& d);

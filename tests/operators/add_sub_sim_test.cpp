@@ -1,0 +1,332 @@
+// Every ADD and SUB member run in gpsim on the three cores: boundary operand
+// values, in place and not, operands and destination spread over the RAM
+// banks. The device itself compares each destination byte with the host's
+// arithmetic (exact modulo the destination's width) and each operand that is
+// not the destination with its preset; a failing case leaves its number in
+// FAIL and counts in FAILS. Many cases share one program and one gpsim run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "operators/MemberTable.h"
+#include "tests/emit_support.h"
+#include "tests/rig/Rig.h"
+
+namespace {
+
+const char* const kLetters = "BCTWD";
+const char* const kDestinations = "ABTWD";
+const char* const kSuffix[] = {"", "H", "HH", "HHH"};
+
+int Bytes(char letter) { return letter == 'W' ? 2 : letter == 'D' ? 4 : 1; }
+
+// The boundary values of each operand class.
+std::vector<std::uint32_t> Values(char letter) {
+  switch (letter) {
+  case 'B':
+    return {0, 1, 127, 128, 255};
+  case 'W':
+    return {0, 1, 255, 256, 32767, 32768, 65535};
+  case 'D':
+    return {0, 1, 255, 65535, 65536, 0x80000000u, 0xFFFFFFFFu};
+  case 'T':
+    return {0, 1};
+  default: // constants
+    return {0, 1, 2, 127, 128, 255, 256, 257, 32768, 65535, 65536, 0x80000000u, 0xFFFFFFFFu};
+  }
+}
+
+// A constant as the dispatcher passes it: decimal, negative when bit 31 is set.
+std::string ConstantText(std::uint32_t v) { return std::to_string(static_cast<std::int32_t>(v)); }
+
+struct Case {
+  std::string member;
+  std::uint32_t x = 0, y = 0;
+  int xBank = 0, yBank = 0, dBank = 0;
+  char inPlace = 0; // 'x' or 'y' when the destination is that operand
+  std::string What() const {
+    std::ostringstream s;
+    s << member << " x=" << x << " y=" << y << " banks " << xBank << yBank << dBank
+      << (inPlace ? std::string(" in place with ") + inPlace : "");
+    return s.str();
+  }
+};
+
+// The member's result as the host computes it, cut to the destination.
+std::uint32_t Expected(const Case& c) {
+  const char op1 = c.member[4], op2 = c.member[5], dest = c.member[6];
+  std::uint32_t sum = c.member[0] == 'A' ? c.x + c.y : c.x - c.y;
+  (void)op1;
+  (void)op2;
+  switch (dest) {
+  case 'A':
+  case 'B':
+    return sum & 255;
+  case 'W':
+    return sum & 65535;
+  case 'T':
+    // Two constants go through the BIT's constant load: a low byte above 1 counts as 1.
+    if (op1 == 'C' && op2 == 'C') return (sum & 255) != 0;
+    return sum & 1;
+  default:
+    return sum;
+  }
+}
+
+// Registers of the rig: each operand role has a 4-byte slot in every bank.
+struct Layout {
+  int banks = 0;
+  std::string Slot(char role, int bank) const { return std::string("OP") + role + std::to_string(bank % banks); }
+};
+
+Layout DefineRam() {
+  Layout layout;
+  std::vector<int> bankStart;
+  int system = 0;
+  switch (State().Device.CORE) {
+  case CORE_12:
+    bankStart = {0x10, 0x30}; // 0x07..0x0F is shared by both banks
+    system = 0x07;
+    break;
+  case CORE_14:
+    bankStart = {0x40, 0xC0, 0x140, 0x1C0};
+    system = 0x20;
+    break;
+  default:
+    bankStart = {0x80, 0x100, 0x200, 0x500};
+    system = 0x08;
+  }
+  layout.banks = static_cast<int>(bankStart.size());
+  for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT"}) emittest::Define(name, system++);
+  if (State().Device.CORE != CORE_12) {
+    emittest::DefineBytes("ZQ2", system, 4);
+    emittest::Define("ZQ4H", system + 4);
+  }
+  const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
+  for (int b = 0; b < layout.banks; ++b)
+    for (int r = 0; r < 3; ++r) emittest::DefineBytes(layout.Slot("XYD"[r], b), bankStart[b] + r * slot, slot);
+  return layout;
+}
+
+void Preset(const std::string& name, int bytes, std::uint32_t value) {
+  for (int i = 0; i < bytes; ++i) LoadConstantToByte(std::to_string((value >> (8 * i)) & 255), name + kSuffix[i]);
+}
+
+// The device's own comparison of a register with the expected byte.
+void Check(const std::string& name, std::uint8_t expected, int caseNumber) {
+  EmitMovf(name, 0);
+  EmitXorlw(std::to_string(expected));
+  SelectRamBank("FAIL");
+  EmitMovlw(std::to_string(caseNumber));
+  EmitBtfssNoBank("STATUS", 2);
+  EmitMovwf("FAIL");
+  EmitBtfssNoBank("STATUS", 2);
+  EmitIncf("FAILS", 1);
+}
+
+bool IsSkip(const std::string& line) {
+  for (const char* m : {"\tBtfsc ", "\tBtfss ", "\tSkp", "\tIncfsz ", "\tDecfsz "})
+    if (line.rfind(m, 0) == 0) return true;
+  return false;
+}
+
+bool IsBankLine(const std::string& line) {
+  if (line.rfind("\tMovlb", 0) == 0) return true;
+  for (const char* r : {"STATUS,5", "STATUS,6", "FSR,5", "FSR,6"})
+    if ((line.rfind("\tBsf ", 0) == 0 || line.rfind("\tBcf ", 0) == 0) && line.find(r) != std::string::npos)
+      return true;
+  return false;
+}
+
+// A bit operand or destination: the register's bit 5 (bit 3 for a BIT
+// destination not in place), the other bits a pattern that must survive.
+constexpr int kOperandBit = 5, kDestBit = 3;
+std::uint8_t BitByte(std::uint8_t pattern, int bit, bool set) {
+  return static_cast<std::uint8_t>(set ? pattern | (1 << bit) : pattern & ~(1 << bit));
+}
+
+// Emits one case and its checks; returns the expected bytes checked.
+void EmitCase(const Layout& layout, const Case& c, int number, std::vector<std::string>& skipFaults) {
+  const char lx = c.member[4], ly = c.member[5], ld = c.member[6];
+  MemberOperand x, y, d;
+  std::vector<std::pair<std::string, std::uint8_t>> keep; // operand bytes that must not change
+  auto operand = [&](char letter, char role, int bank, std::uint32_t value, MemberOperand& out) {
+    if (letter == 'C') {
+      out.text = ConstantText(value);
+      return;
+    }
+    out.text = layout.Slot(role, bank);
+    if (letter == 'T') {
+      out.bit = kOperandBit;
+      std::uint8_t byte = BitByte(0x5A, kOperandBit, value & 1);
+      Preset(out.text, 1, byte);
+      keep.push_back({out.text, byte});
+      return;
+    }
+    Preset(out.text, Bytes(letter), value);
+    for (int i = 0; i < Bytes(letter); ++i)
+      keep.push_back({out.text + kSuffix[i], static_cast<std::uint8_t>(value >> (8 * i))});
+  };
+  operand(lx, 'X', c.xBank, c.x, x);
+  operand(ly, 'Y', c.yBank, c.y, y);
+
+  const std::uint32_t result = Expected(c);
+  std::vector<std::pair<std::string, std::uint8_t>> expect;
+  if (ld == 'A') {
+    expect.push_back({"WOUT", static_cast<std::uint8_t>(result)});
+  } else if (c.inPlace) {
+    d = c.inPlace == 'x' ? x : y;
+    keep.clear(); // the other operand's bytes are checked below
+    const MemberOperand& other = c.inPlace == 'x' ? y : x;
+    const char otherLetter = c.inPlace == 'x' ? ly : lx;
+    const std::uint32_t otherValue = c.inPlace == 'x' ? c.y : c.x;
+    if (otherLetter == 'T') keep.push_back({other.text, BitByte(0x5A, kOperandBit, otherValue & 1)});
+    else if (otherLetter != 'C')
+      for (int i = 0; i < Bytes(otherLetter); ++i)
+        keep.push_back({other.text + kSuffix[i], static_cast<std::uint8_t>(otherValue >> (8 * i))});
+    if (ld == 'T')
+      expect.push_back({d.text, BitByte(0x5A, kOperandBit, result & 1)});
+    else
+      for (int i = 0; i < Bytes(ld); ++i) expect.push_back({d.text + kSuffix[i], static_cast<std::uint8_t>(result >> (8 * i))});
+  } else {
+    d.text = layout.Slot('D', c.dBank);
+    if (ld == 'T') {
+      d.bit = kDestBit;
+      Preset(d.text, 1, BitByte(0xA5, kDestBit, !(result & 1)));
+      expect.push_back({d.text, BitByte(0xA5, kDestBit, result & 1)});
+    } else {
+      Preset(d.text, Bytes(ld), 0xC3C3C3C3u);
+      for (int i = 0; i < Bytes(ld); ++i) expect.push_back({d.text + kSuffix[i], static_cast<std::uint8_t>(result >> (8 * i))});
+    }
+  }
+
+  const std::size_t first = State().AsmText.size();
+  EmitLine("; " + c.What());
+  EXPECT_TRUE(RunOperatorMember(c.member, x, y, d)) << c.member;
+  const std::vector<std::string>& lines = State().AsmText;
+  for (std::size_t i = first; i + 1 < lines.size(); ++i)
+    if (IsSkip(lines[i]) && IsBankLine(lines[i + 1])) skipFaults.push_back(c.What() + ": " + lines[i] + lines[i + 1]);
+  if (ld == 'A') EmitMovwf("WOUT");
+  for (const auto& [name, value] : expect) Check(name, value, number);
+  for (const auto& [name, value] : keep) Check(name, value, number);
+}
+
+// All cases of one family on one device.
+std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
+  std::vector<Case> cases;
+  int spread = 0, index = 0;
+  for (const char* p = kLetters; *p; ++p)
+    for (const char* q = kLetters; *q; ++q)
+      for (const char* r = kDestinations; *r; ++r) {
+        const std::string letters = {*p, *q, *r};
+        if (!dwords && letters.find('D') != std::string::npos) continue;
+        const std::string member = family + "_" + letters;
+        if (index++ % 2 != shard) continue;
+        const std::vector<std::uint32_t> xs = Values(*p), ys = Values(*q);
+        const std::size_t pairs = xs.size() * ys.size();
+        // At most 20 pairs a member (6 for one that hands its operands to
+        // another), spread over the whole cross product.
+        const std::string_view text = FindMemberRow(member)->text;
+        const std::size_t most = text.starts_with("mirror") || text.starts_with("delegate") ? 6 : 20;
+        const std::size_t step = pairs > most ? pairs / most + (pairs / most % 2 == 0) : 1;
+        for (std::size_t k = 0; k < pairs; k += step) {
+          Case c{member, xs[k % xs.size()], ys[(k / xs.size()) % ys.size()]};
+          ++spread;
+          if (spread % 3 == 0) c.xBank = 1, c.yBank = 2, c.dBank = 3; // spread over the banks
+          if (spread % 3 == 1) c.dBank = 1;
+          cases.push_back(c);
+          for (char role : {'x', 'y'}) {
+            const char letter = role == 'x' ? *p : *q;
+            const bool sameKind = letter == *r && letter != 'C';
+            if (!sameKind || k % (step * 2) != 0) continue;
+            Case in = c;
+            in.inPlace = role;
+            cases.push_back(in);
+          }
+        }
+      }
+  return cases;
+}
+
+struct Target {
+  const char* device;
+  const char* family;
+  int shard; // the cases of one of two halves of the members
+};
+
+class AddSubMembers : public ::testing::TestWithParam<Target> {};
+
+TEST_P(AddSubMembers, EveryMemberMatchesHostArithmetic) {
+  const Target& run = GetParam();
+  emittest::UseDevice(run.device);
+  const bool core12 = State().Device.CORE == CORE_12;
+  const std::vector<Case> cases = Cases(run.family, !core12, run.shard);
+  // Programs stay within the code space (counted in instruction lines) and
+  // 250 cases, the most FAIL can name.
+  const std::size_t budget = core12 ? 900 : State().Device.CORE == CORE_14 ? 7000 : 12000;
+  auto words = [] {
+    std::size_t n = 0;
+    for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
+    return n;
+  };
+  std::size_t next = 0;
+  int programs = 0;
+  while (next < cases.size()) {
+    emittest::UseDevice(run.device);
+    const Layout layout = DefineRam();
+    EmitClrf("FAIL");
+    EmitClrf("FAILS");
+    std::vector<std::string> skipFaults;
+    std::vector<const Case*> inProgram;
+    while (next < cases.size() && inProgram.size() < 250 && words() < budget) {
+      inProgram.push_back(&cases[next]);
+      EmitCase(layout, cases[next], static_cast<int>(inProgram.size()), skipFaults);
+      ++next;
+    }
+    ResetRamBank();
+    if (!IsCore16()) EmitLine("\tpagesel stop_here"); // the code may run on into a later page
+    for (const std::string& fault : skipFaults) ADD_FAILURE() << "bank line after a skip: " << fault;
+    rig::TempDir dir;
+    rig::Assembly program = rig::AssembleText(dir, "T.ASM", emittest::Program(emittest::TakeLines()));
+    ASSERT_TRUE(program.Clean()) << program.ErrorText();
+    rig::SimResult sim = rig::RunToLabel(program, "stop_here", 400000);
+    ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
+    const int failed = sim.Byte("FAIL");
+    EXPECT_EQ(sim.Byte("FAILS"), 0) << run.device << ": last failing case "
+                                     << (failed ? inProgram[failed - 1]->What() : std::string("?"));
+    ++programs;
+  }
+  EXPECT_GT(programs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, AddSubMembers,
+                         ::testing::Values(Target{"12F509", "Add", 0}, Target{"12F509", "Add", 1},
+                                           Target{"12F509", "Sub", 0}, Target{"12F509", "Sub", 1},
+                                           Target{"16F877A", "Add", 0}, Target{"16F877A", "Add", 1},
+                                           Target{"16F877A", "Sub", 0}, Target{"16F877A", "Sub", 1},
+                                           Target{"18F452", "Add", 0}, Target{"18F452", "Add", 1},
+                                           Target{"18F452", "Sub", 0}, Target{"18F452", "Sub", 1}),
+                         [](const ::testing::TestParamInfo<Target>& info) {
+                           return std::string(info.param.family) + "_" + info.param.device + "_" + std::to_string(info.param.shard);
+                         });
+
+// Every ADD and SUB combination of the integer types has its member.
+TEST(AddSubMembers, AllBuilt) {
+  for (const char* family : {"Add", "Sub"})
+    for (const char* p = kLetters; *p; ++p)
+      for (const char* q = kLetters; *q; ++q)
+        for (const char* r = kDestinations; *r; ++r) {
+          const std::string name = std::string(family) + "_" + *p + *q + *r;
+          EXPECT_TRUE(OperatorMemberExists(name)) << name;
+        }
+  EXPECT_FALSE(OperatorMemberExists("Add_FFF"));
+}
+
+} // namespace
