@@ -270,7 +270,7 @@ TEST_P(AddSubMembers, EveryMemberMatchesHostArithmetic) {
   const std::vector<Case> cases = Cases(run.family, !core12, run.shard);
   // Programs stay within the code space (counted in instruction lines) and
   // 250 cases, the most FAIL can name.
-  const std::size_t budget = core12 ? 900 : State().Device.CORE == CORE_14 ? 7000 : 12000;
+  const std::size_t budget = core12 ? 900 : 3000;
   auto words = [] {
     std::size_t n = 0;
     for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
