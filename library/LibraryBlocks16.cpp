@@ -162,7 +162,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra dlus@d\n"
      "\tnop\n"
      "\tbra $ + 2\n"
-     "\tdlus@d return"},
+     "dlus@d return"},
     {"dl@us/8", k16, nullptr, {}, nullptr, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 244\n"
@@ -228,7 +228,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra dlus@rt\n"
      "\tbra $ + 2\n"
      "\tbra $ + 2\n"
-     "\tdlus@rt return"},
+     "dlus@rt return"},
     {"dl@us/14", k16, nullptr, {}, nullptr, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
