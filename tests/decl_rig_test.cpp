@@ -63,11 +63,11 @@ TEST(DeclRig, RepeatWarningAndAssemblerDefine) {
   EXPECT_NE(asmText.find("\t#Define MY_LIMIT 5 + 2\r\n"), std::string::npos) << asmText;
 }
 
-// The 18F452 programs compile with the rig's minimal library.
+// The 18F452 programs compile with the library the compiler writes.
 TEST(DeclRig, StackAndReservedRamLowerTheAvailableRam) {
   auto possible = [](const std::string& source) {
     rig::TempDir dir;
-    const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "18F452", source);
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
     EXPECT_TRUE(c.Succeeded()) << c.ResultText();
     for (const auto& m : c.messages) {
       const auto at = m.find("from a possible ");

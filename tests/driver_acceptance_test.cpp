@@ -37,8 +37,6 @@ TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
   rig::TempDir dir;
   dir.Write("PARTS.INC", "; first include\nOne::\n  include \"more.inc\"\n  @ movlw 0x29\n");
   dir.Write("MORE.INC", "Two:+ ' a label with an explicit bank reset\n  @ nop\n");
-  // The 16-bit library writer is not part of this build: the rig's minimal library.
-  if (rig::DeviceCore(target.device) == 16) rig::PlaceMinimalLibrary(dir, "PROG.BAS", target.device);
   const std::string source = std::string(target.deviceLine) +
                              "' the program\n"
                              "; comments of both kinds\n"

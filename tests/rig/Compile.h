@@ -36,4 +36,9 @@ Compilation CompileBasic(const TempDir& dir, const std::string& name, const std:
                          const std::vector<std::string>& extraArguments = {},
                          const std::string& compiler = CompilerPath());
 
+// The devices every compiled-program suite runs on, one per core that has a
+// library writer: instantiate such a suite with ::testing::ValuesIn of this
+// list so that each statement is proved on the 14- and 16-bit cores alike.
+inline constexpr const char* kCompiledProgramDevices[] = {"16F877A", "18F452"};
+
 } // namespace rig

@@ -90,7 +90,7 @@ Compilation CompileWithLibrary(const TempDir& dir, const std::string& name, cons
                                const std::string& source, const std::vector<std::string>& extraArguments,
                                const std::string& extraLines) {
   const int core = DeviceCore(device);
-  if (core == 12 || core == 16) PlaceMinimalLibrary(dir, name, device, extraLines);
+  if (core == 12) PlaceMinimalLibrary(dir, name, device, extraLines);
   return CompileBasic(dir, name, source, extraArguments);
 }
 

@@ -48,9 +48,9 @@ std::string MinimalLibraryText(const std::string& device, const std::string& ext
 std::string PlaceMinimalLibrary(const TempDir& dir, const std::string& basName, const std::string& device,
                                 const std::string& extraLines = "");
 
-// CompileBasic for a program of the device: a 12- or 16-bit device gets the
-// minimal library placed first; a 14-bit device gets the library the
-// compiler writes.
+// CompileBasic for a program of the device: a 12-bit device gets the minimal
+// library placed first; 14- and 16-bit devices get the library the compiler
+// writes (it removes a placed one).
 Compilation CompileWithLibrary(const TempDir& dir, const std::string& name, const std::string& device,
                                const std::string& source, const std::vector<std::string>& extraArguments = {},
                                const std::string& extraLines = "");
