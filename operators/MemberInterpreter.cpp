@@ -78,9 +78,13 @@ struct Run {
     if (word == "k") return value = k, true;
     if (word == "kw") return value = k & 0xFFFFu, true;
     if (word == "kh") return value = k >> 8, true;
-    if (word == "sum" || word == "diff") {
+    if (word == "sum" || word == "diff" || word == "and") {
       std::uint32_t a = ConstantPattern(x.text), b = ConstantPattern(y.text);
-      value = static_cast<std::int32_t>(word == "sum" ? a + b : a - b);
+      value = static_cast<std::int32_t>(word == "sum" ? a + b : word == "diff" ? a - b : a & b);
+      return true;
+    }
+    if (std::size_t mask = word.find('&'); mask != std::string_view::npos && Term(word.substr(0, mask), value)) {
+      value &= std::strtoll(std::string(word.substr(mask + 1)).c_str(), nullptr, 10);
       return true;
     }
     if (IsNumberText(word)) return value = std::strtoll(std::string(word).c_str(), nullptr, 10), true;

@@ -16,6 +16,7 @@ struct MemberRow {
 // The families' tables, each in its family's member order.
 extern const std::span<const MemberRow> kAdditionMembers;
 extern const std::span<const MemberRow> kSubtractionMembers;
+extern const std::span<const MemberRow> kAndMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

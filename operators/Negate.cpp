@@ -137,9 +137,13 @@ void CompileNegateByteToBit(const std::string& x, const std::string& d, int bitd
 void CompileNegateByteToWord(const std::string& x, const std::string& d) {
   EmitComf(x, 0);
   if (IsCore12()) {
+    // The zero flag of the increment tells the high byte, whose bank is
+    // selected ahead of the skip (the two bytes may lie in different banks).
     MoveWToWord(d);
-    EmitIncfsz(d, 1);
-    EmitLine("\tDecf " + d + "H,F");
+    EmitIncf(d, 1);
+    SelectRamBank(d + "H");
+    EmitBtfssNoBank("STATUS", 2);
+    EmitDecf(d + "H", 1);
     return;
   }
   EmitAddlw("1");

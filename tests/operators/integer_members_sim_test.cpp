@@ -1,4 +1,4 @@
-// Every ADD and SUB member run in gpsim on the three cores: boundary operand
+// Every ADD, SUB and AND member run in gpsim on the three cores: boundary operand
 // values, in place and not, operands and destination spread over the RAM
 // banks. The device itself compares each destination byte with the host's
 // arithmetic (exact modulo the destination's width) and each operand that is
@@ -62,7 +62,8 @@ struct Case {
 // The member's result as the host computes it, cut to the destination.
 std::uint32_t Expected(const Case& c) {
   const char op1 = c.member[4], op2 = c.member[5], dest = c.member[6];
-  std::uint32_t sum = c.member[0] == 'A' ? c.x + c.y : c.x - c.y;
+  const std::string family = c.member.substr(0, 3);
+  std::uint32_t sum = family == "Add" ? c.x + c.y : family == "Sub" ? c.x - c.y : c.x & c.y;
   (void)op1;
   (void)op2;
   switch (dest) {
@@ -261,9 +262,9 @@ struct Target {
   int shard; // the cases of one of two halves of the members
 };
 
-class AddSubMembers : public ::testing::TestWithParam<Target> {};
+class IntegerMembers : public ::testing::TestWithParam<Target> {};
 
-TEST_P(AddSubMembers, EveryMemberMatchesHostArithmetic) {
+TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
   const Target& run = GetParam();
   emittest::UseDevice(run.device);
   const bool core12 = State().Device.CORE == CORE_12;
@@ -306,20 +307,23 @@ TEST_P(AddSubMembers, EveryMemberMatchesHostArithmetic) {
   EXPECT_GT(programs, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, AddSubMembers,
+INSTANTIATE_TEST_SUITE_P(Cores, IntegerMembers,
                          ::testing::Values(Target{"12F509", "Add", 0}, Target{"12F509", "Add", 1},
                                            Target{"12F509", "Sub", 0}, Target{"12F509", "Sub", 1},
                                            Target{"16F877A", "Add", 0}, Target{"16F877A", "Add", 1},
                                            Target{"16F877A", "Sub", 0}, Target{"16F877A", "Sub", 1},
                                            Target{"18F452", "Add", 0}, Target{"18F452", "Add", 1},
-                                           Target{"18F452", "Sub", 0}, Target{"18F452", "Sub", 1}),
+                                           Target{"18F452", "Sub", 0}, Target{"18F452", "Sub", 1},
+                                           Target{"12F509", "And", 0}, Target{"12F509", "And", 1},
+                                           Target{"16F877A", "And", 0}, Target{"16F877A", "And", 1},
+                                           Target{"18F452", "And", 0}, Target{"18F452", "And", 1}),
                          [](const ::testing::TestParamInfo<Target>& info) {
                            return std::string(info.param.family) + "_" + info.param.device + "_" + std::to_string(info.param.shard);
                          });
 
-// Every ADD and SUB combination of the integer types has its member.
-TEST(AddSubMembers, AllBuilt) {
-  for (const char* family : {"Add", "Sub"})
+// Every ADD, SUB and AND combination of the integer types has its member.
+TEST(IntegerMembers, AllBuilt) {
+  for (const char* family : {"Add", "Sub", "And"})
     for (const char* p = kLetters; *p; ++p)
       for (const char* q = kLetters; *q; ++q)
         for (const char* r = kDestinations; *r; ++r) {
