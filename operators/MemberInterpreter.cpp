@@ -78,9 +78,14 @@ struct Run {
     if (word == "k") return value = k, true;
     if (word == "kw") return value = k & 0xFFFFu, true;
     if (word == "kh") return value = k >> 8, true;
-    if (word == "sum" || word == "diff" || word == "and") {
-      std::uint32_t a = ConstantPattern(x.text), b = ConstantPattern(y.text);
-      value = static_cast<std::int32_t>(word == "sum" ? a + b : word == "diff" ? a - b : a & b);
+    if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor") {
+      const std::uint32_t a = ConstantPattern(x.text), b = ConstantPattern(y.text);
+      const std::uint32_t folded = word == "sum"    ? a + b
+                                   : word == "diff" ? a - b
+                                   : word == "and"  ? a & b
+                                   : word == "or"   ? a | b
+                                                    : a ^ b;
+      value = static_cast<std::int32_t>(folded);
       return true;
     }
     if (std::size_t mask = word.find('&'); mask != std::string_view::npos && Term(word.substr(0, mask), value)) {
@@ -295,6 +300,22 @@ void SubtractWithBorrow(const std::string& t, const std::string& v) {
   EmitAddwf(t, 1);
 }
 
+// t := a (a register or a literal); the carry is kept.
+void CopyInto(const std::string& t, const std::string& a) {
+  if (IsRegister(a))
+    MoveByteToByte(a, t);
+  else
+    LoadConstantToByte(a, t);
+}
+
+// t := a, plus `literal` unless the flag test skips it (14-bit core).
+void AdjustInto(const std::string& t, const std::string& a, void (*flagTest)(), const char* literal) {
+  LoadW(a);
+  flagTest();
+  EmitAddlw(literal);
+  EmitMovwf(t);
+}
+
 // t := a + b + C with the carry out; a and b registers or literals, t may be
 // either of them.
 void AddInto(const std::string& t, std::string a, std::string b) {
@@ -315,28 +336,19 @@ void AddInto(const std::string& t, std::string a, std::string b) {
       LoadWPlusCarry12(b);
       EmitMovwf(t);
     } else {
-      EmitMovlw(b);
-      EmitSkpnc();
-      EmitAddlw("1");
-      EmitMovwf(t);
+      AdjustInto(t, b, EmitSkpnc, "1");
     }
   } else if (IsCore16() && IsRegister(a)) {
     LoadW(b);
     EmitAddwfc(a, 0);
     EmitMovwf(t);
   } else if (bZero && IsCore14()) {
-    LoadW(a);
-    EmitSkpnc();
-    EmitAddlw("1");
-    EmitMovwf(t);
+    AdjustInto(t, a, EmitSkpnc, "1");
   } else if (bZero && IsCore12()) {
     LoadWPlusCarry12(a);
     EmitMovwf(t);
   } else {
-    if (IsRegister(a))
-      MoveByteToByte(a, t);
-    else
-      LoadConstantToByte(a, t);
+    CopyInto(t, a);
     AddWithCarry(t, b);
   }
 }
@@ -363,15 +375,9 @@ void SubInto(const std::string& t, const std::string& a, const std::string& b) {
     }
     EmitMovwf(t);
   } else if (bZero && IsCore14()) {
-    LoadW(a);
-    EmitSkpc();
-    EmitAddlw("255");
-    EmitMovwf(t);
+    AdjustInto(t, a, EmitSkpc, "255");
   } else {
-    if (IsRegister(a))
-      MoveByteToByte(a, t);
-    else
-      LoadConstantToByte(a, t);
+    CopyInto(t, a);
     SubtractWithBorrow(t, b);
   }
 }
@@ -425,6 +431,7 @@ const std::map<std::string_view, Word>& Words() {
       {"MoveBitToW", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToW(n, b); }},
       {"MoveBitToByte", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToByte(n, b, r.Text(a[1])); }},
       {"MoveByteToBit", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[1]); MoveByteToBit(r.Text(a[0]), n, b); }},
+      {"MoveWordToBit", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[1]); MoveWordToBit(r.Text(a[0]), n, b); }},
       {"MoveBitToBit",
        [](Run& r, const Args& a) {
          auto [n, b] = r.Bit(a[0]);

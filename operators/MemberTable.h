@@ -17,6 +17,8 @@ struct MemberRow {
 extern const std::span<const MemberRow> kAdditionMembers;
 extern const std::span<const MemberRow> kSubtractionMembers;
 extern const std::span<const MemberRow> kAndMembers;
+extern const std::span<const MemberRow> kOrMembers;
+extern const std::span<const MemberRow> kXorMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

@@ -1,4 +1,4 @@
-// Every ADD, SUB and AND member run in gpsim on the three cores: boundary operand
+// Every ADD, SUB, AND, OR and XOR member run in gpsim on the three cores: boundary operand
 // values, in place and not, operands and destination spread over the RAM
 // banks. The device itself compares each destination byte with the host's
 // arithmetic (exact modulo the destination's width) and each operand that is
@@ -61,9 +61,14 @@ struct Case {
 
 // The member's result as the host computes it, cut to the destination.
 std::uint32_t Expected(const Case& c) {
-  const char op1 = c.member[4], op2 = c.member[5], dest = c.member[6];
-  const std::string family = c.member.substr(0, 3);
-  std::uint32_t sum = family == "Add" ? c.x + c.y : family == "Sub" ? c.x - c.y : c.x & c.y;
+  const std::size_t at = c.member.size() - 3;
+  const char op1 = c.member[at], op2 = c.member[at + 1], dest = c.member[at + 2];
+  const std::string family = c.member.substr(0, c.member.find('_'));
+  std::uint32_t sum = family == "Add"   ? c.x + c.y
+                      : family == "Sub" ? c.x - c.y
+                      : family == "And" ? c.x & c.y
+                      : family == "Or"  ? c.x | c.y
+                                        : c.x ^ c.y;
   (void)op1;
   (void)op2;
   switch (dest) {
@@ -155,7 +160,8 @@ std::uint8_t BitByte(std::uint8_t pattern, int bit, bool set) {
 
 // Emits one case and its checks; returns the expected bytes checked.
 void EmitCase(const Layout& layout, const Case& c, int number, std::vector<std::string>& skipFaults) {
-  const char lx = c.member[4], ly = c.member[5], ld = c.member[6];
+  const std::size_t at = c.member.size() - 3;
+  const char lx = c.member[at], ly = c.member[at + 1], ld = c.member[at + 2];
   MemberOperand x, y, d;
   std::vector<std::pair<std::string, std::uint8_t>> keep; // operand bytes that must not change
   auto operand = [&](char letter, char role, int bank, std::uint32_t value, MemberOperand& out) {
@@ -262,6 +268,15 @@ struct Target {
   int shard; // the cases of one of two halves of the members
 };
 
+// Each family on each device, its members in two halves.
+std::vector<Target> AllTargets() {
+  std::vector<Target> targets;
+  for (const char* family : {"Add", "Sub", "And", "Or", "Xor"})
+    for (const char* device : {"12F509", "16F877A", "18F452"})
+      for (int shard = 0; shard < 2; ++shard) targets.push_back({device, family, shard});
+  return targets;
+}
+
 class IntegerMembers : public ::testing::TestWithParam<Target> {};
 
 TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
@@ -308,22 +323,14 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, IntegerMembers,
-                         ::testing::Values(Target{"12F509", "Add", 0}, Target{"12F509", "Add", 1},
-                                           Target{"12F509", "Sub", 0}, Target{"12F509", "Sub", 1},
-                                           Target{"16F877A", "Add", 0}, Target{"16F877A", "Add", 1},
-                                           Target{"16F877A", "Sub", 0}, Target{"16F877A", "Sub", 1},
-                                           Target{"18F452", "Add", 0}, Target{"18F452", "Add", 1},
-                                           Target{"18F452", "Sub", 0}, Target{"18F452", "Sub", 1},
-                                           Target{"12F509", "And", 0}, Target{"12F509", "And", 1},
-                                           Target{"16F877A", "And", 0}, Target{"16F877A", "And", 1},
-                                           Target{"18F452", "And", 0}, Target{"18F452", "And", 1}),
+                         ::testing::ValuesIn(AllTargets()),
                          [](const ::testing::TestParamInfo<Target>& info) {
                            return std::string(info.param.family) + "_" + info.param.device + "_" + std::to_string(info.param.shard);
                          });
 
-// Every ADD, SUB and AND combination of the integer types has its member.
+// Every ADD, SUB, AND, OR and XOR combination of the integer types has its member.
 TEST(IntegerMembers, AllBuilt) {
-  for (const char* family : {"Add", "Sub", "And"})
+  for (const char* family : {"Add", "Sub", "And", "Or", "Xor"})
     for (const char* p = kLetters; *p; ++p)
       for (const char* q = kLetters; *q; ++q)
         for (const char* r = kDestinations; *r; ++r) {
