@@ -126,22 +126,29 @@ std::uint32_t OscillatorHz(int xtal) {
   return static_cast<std::uint32_t>(xtal) * 1000000u;
 }
 
+void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
+  if (!u.spbrgDeclared && u.baud != 0) {
+    const std::uint32_t perBaud = OscillatorHz(w.Context().xtal) / u.baud;
+    u.spbrg = (u.txsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
+  }
+  const std::string prefix = u.prefix;
+  if (u.parityDeclared) {
+    u.parityRequest = true;
+    w.Equate(prefix + "_PARITY", 1);
+  }
+  if (u.used) {
+    w.Equate(prefix + "_SPBRG", u.spbrg);
+    w.Equate(prefix + "_TXSTA", u.txsta);
+    w.Equate(prefix + "_RCSTA", u.rcsta);
+    w.Equate(prefix + "_BAUD", u.baud);
+  }
+}
+
 void WriteHardwareSerialValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
-  if (!ctx.hserialSpbrgDeclared && ctx.hserialBaud != 0) {
-    const std::uint32_t perBaud = OscillatorHz(ctx.xtal) / ctx.hserialBaud;
-    ctx.hserialSpbrg = (ctx.hserialTxsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
-  }
-  if (ctx.hserialParityDeclared) {
-    ctx.requests.NeedHs_par = true;
-    w.Equate("HSERIAL_PARITY", 1);
-  }
-  if (ctx.requests.NeedHrsout || ctx.requests.NeedHrsin) {
-    w.Equate("HSERIAL_SPBRG", ctx.hserialSpbrg);
-    w.Equate("HSERIAL_TXSTA", ctx.hserialTxsta);
-    w.Equate("HSERIAL_RCSTA", ctx.hserialRcsta);
-    w.Equate("HSERIAL_BAUD", ctx.hserialBaud);
-  }
+  WriteUsartValues(w, {"HSERIAL", ctx.hserialSpbrg, ctx.hserialBaud, ctx.hserialTxsta, ctx.hserialRcsta,
+                       ctx.hserialSpbrgDeclared, ctx.hserialParityDeclared, ctx.requests.NeedHs_par,
+                       ctx.requests.NeedHrsout || ctx.requests.NeedHrsin});
   // The divisor is formed in 64 bits: four times a large declared rate must
   // not wrap to zero.
   if (ctx.hbusBitrateDeclared && ctx.hbusBitrate != 0)

@@ -28,6 +28,19 @@ void WriteMacroRequests(LibraryWriter& w);
 // "<name> = <address>" for every row of the given kinds.
 void WriteSystemEquates(LibraryWriter& w, std::initializer_list<std::uint8_t> kinds);
 
+// One USART's settings: its baud value is computed into spbrg unless
+// declared, a declared parity requests its routine, and the equates
+// "<prefix>_SPBRG" ... are written when the USART is used.
+struct UsartValues {
+  const char* prefix; // "HSERIAL", "HSERIAL2"
+  std::uint32_t& spbrg;
+  std::uint32_t baud, txsta, rcsta;
+  bool spbrgDeclared, parityDeclared;
+  bool& parityRequest;
+  bool used;
+};
+void WriteUsartValues(LibraryWriter& w, const UsartValues& u);
+
 // Computes HSERIAL_SPBRG (unless declared) and HBUS_BITRATE (when declared),
 // requests the parity routine and writes the hardware serial equates.
 void WriteHardwareSerialValues(LibraryWriter& w);

@@ -91,20 +91,9 @@ void WriteFloatRequests(LibraryWriter& w) {
 // The second USART's baud value, parity request and equates.
 void WriteSecondUsartValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
-  if (!ctx.hserial2SpbrgDeclared && ctx.hserial2Baud != 0) {
-    const std::uint32_t perBaud = OscillatorHz(ctx.xtal) / ctx.hserial2Baud;
-    ctx.hserial2Spbrg = (ctx.hserial2Txsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
-  }
-  if (ctx.hserial2ParityDeclared) {
-    ctx.requests.NeedHs_par2 = true;
-    w.Equate("HSERIAL2_PARITY", 1);
-  }
-  if (ctx.requests.NeedHrsout_2 || ctx.requests.NeedHrsin_2) {
-    w.Equate("HSERIAL2_SPBRG", ctx.hserial2Spbrg);
-    w.Equate("HSERIAL2_TXSTA", ctx.hserial2Txsta);
-    w.Equate("HSERIAL2_RCSTA", ctx.hserial2Rcsta);
-    w.Equate("HSERIAL2_BAUD", ctx.hserial2Baud);
-  }
+  WriteUsartValues(w, {"HSERIAL2", ctx.hserial2Spbrg, ctx.hserial2Baud, ctx.hserial2Txsta, ctx.hserial2Rcsta,
+                       ctx.hserial2SpbrgDeclared, ctx.hserial2ParityDeclared, ctx.requests.NeedHs_par2,
+                       ctx.requests.NeedHrsout_2 || ctx.requests.NeedHrsin_2});
 }
 
 // Program memory addresses of the vectors (bytes); the bootloader in low

@@ -187,4 +187,31 @@ TEST(Library16Text, WatchdogFillsTheDelaySlotsAndTheCommonExit) {
   EXPECT_TRUE(has("i@nt3 clrwdt"));
 }
 
+TEST(Library16Text, HardwareSerialEquatesAndStartUp) {
+  rig::TempDir dir;
+  LibraryContext ctx = MakeContext16(dir, 20);
+  ctx.hserialBaud = 9600;
+  ctx.hserialTxsta = 32;
+  ctx.hserial2Baud = 2400;
+  ctx.hserial2Txsta = 36;
+  ctx.requests.NeedHrsout = ctx.requests.NeedUsartInit = true;
+  ctx.requests.NeedHrsout_2 = ctx.requests.NeedUsart2Init = true;
+  const auto lines = Written(ctx);
+  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has("HSERIAL_SPBRG = 32"));  // ((20000000 / 9600 + 32) >> 6) - 1
+  EXPECT_TRUE(has("HSERIAL2_SPBRG = 520")); // ((20000000 / 2400 + 8) >> 4) - 1
+  EXPECT_TRUE(has("HSERIAL2_BAUD = 2400"));
+  const auto start = Between(lines, "Start@ equ $", "no such line");
+  const std::string spbrg = std::to_string(ctx.Address("SPBRG")), rcsta = std::to_string(ctx.Address("RCSTA"));
+  ASSERT_GE(start.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(start.begin() + 1, start.begin() + 7),
+            (std::vector<std::string>{"\tclrf " + std::to_string(ctx.Address("BPF")), "\tmovlw 32", "\tmovwf " + spbrg,
+                                      "\tmovlw 32", "\tmovwf " + std::to_string(ctx.Address("TXSTA")), "\tmovlw 144"}));
+
+  // With the bootloader on and no hardware serial port, its port is switched off.
+  ctx = MakeContext16(dir, 20);
+  const auto plain = Written(ctx);
+  EXPECT_NE(std::find(plain.begin(), plain.end(), "\tclrf " + rcsta), plain.end());
+}
+
 } // namespace
