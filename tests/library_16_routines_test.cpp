@@ -39,10 +39,12 @@ std::string KeepWord(const std::string& reg) { return Keep16(reg) + Keep16(reg +
 std::string KeepDword(const std::string& reg) { return KeepWord(reg) + Keep16(reg + "HH") + Keep16(reg + "HHH"); }
 
 // Writes the library with the requests, runs the batch and compares.
-void RunBatch(const Batch& batch, const std::vector<RequestFlag>& requests, bool signedDwordTerms = false) {
+void RunBatch(const Batch& batch, const std::vector<RequestFlag>& requests, bool signedDwordTerms = false,
+              bool lfsr = true) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir);
   ctx.signedDwordTerms = signedDwordTerms;
+  ctx.lfsr = lfsr;
   for (RequestFlag flag : requests) ctx.requests.*flag = true;
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const rig::Assembly built =
@@ -125,6 +127,57 @@ TEST(Library16Bits, BitArrayReadAndWriteAndBitMasks) {
     b.Expect({v & 255, v & 255, v >> 8});
   }
   RunBatch(b, {&R::NeedA_bit, &R::NeedC2_fb, &R::NeedDc_d});
+}
+
+// Pin numbers 0-7 are PORTB, 8-15 PORTC; the direction register lies 18
+// addresses above the port. With and without the lfsr instruction.
+TEST(Library16Pins, PinNumbersDriveTheirPortAndDirection) {
+  for (bool lfsr : {true, false}) {
+    SCOPED_TRACE(lfsr ? "lfsr" : "byte loads");
+    Batch b;
+    b.program += "\tsetf TRISB\n\tsetf TRISC\n\tclrf LATB\n\tsetf LATC\n";
+    // Directions in full; of the latches only the bits of the pins driven
+    // (a read-modify-write of a port reads the levels of its input pins).
+    auto keepPorts = [&](unsigned trisb, unsigned trisc, unsigned latb3, unsigned latc1) {
+      b.program += Keep16("TRISB") + Keep16("TRISC") + "\tmovf LATB,w\n\tandlw 8\n\tmovwf POSTINC2\n" +
+                   "\tmovf LATC,w\n\tandlw 2\n\tmovwf POSTINC2\n";
+      b.Expect({trisb, trisc, latb3, latc1});
+    };
+    b.program += "\tmovlw 3\n\tcall high@n\n";
+    keepPorts(0xF7, 0xFF, 8, 2);
+    b.program += "\tmovlw 9\n\tcall low@n\n";
+    keepPorts(0xF7, 0xFD, 8, 0);
+    b.program += "\tmovlw 3\n\tcall t@gl\n\tmovlw 9\n\tcall t@gl\n";
+    keepPorts(0xF7, 0xFD, 0, 2);
+    b.program += "\tmovlw 5\n\tcall output\n";
+    keepPorts(0xD7, 0xFD, 0, 2);
+    b.program += "\tmovlw 3\n\tcall input\n";
+    keepPorts(0xDF, 0xFD, 0, 2);
+    b.program += "\tmovlw 10\n\tcall p@gen\n" + Keep16("GEN") + Keep16("GENL") + Keep16("GENH");
+    b.Expect({0x82, 0x0F, 0x04});
+    b.program += "\tmovlw 7\n\tcall p@gen2\n" + Keep16("GEN2") + Keep16("GEN2L") + Keep16("GEN2H");
+    b.Expect({0x81, 0x0F, 0x80});
+    RunBatch(b, {&R::NeedHigh_n, &R::NeedLow_n, &R::NeedInput, &R::NeedOutput, &R::NeedT_gl, &R::NeedP_gen,
+                 &R::NeedP_gen2, &R::NeedC_pin},
+             false, lfsr);
+  }
+}
+
+// LOOKUPL entries: a value, a byte, a word and a bit variable.
+TEST(Library16Pins, LookuplFetchesEveryKindOfEntry) {
+  Batch b;
+  b.program += "\tmovlb 3\n\tmovlw 0x5A\n\tmovwf 0x310,BANKED\n\tmovlw 0xC3\n\tmovwf 0x311,BANKED\n\tmovlb 0\n";
+  struct Entry {
+    unsigned value, type, expected;
+  };
+  for (const Entry& e : {Entry{1234, 0, 1234}, Entry{0x310, 1, 0x5A}, Entry{0x310, 2, 0xC35A},
+                         Entry{0x311, 0x80 | 1, 1}, Entry{0x311, 0x80 | 2, 0}, Entry{0x311, 0x80 | 7, 1}}) {
+    b.program += "\tmovlw " + std::to_string(e.value & 255) + "\n\tmovwf ZQ0\n\tmovlw " +
+                 std::to_string(e.value >> 8) + "\n\tmovwf ZQ0H\n\tmovlw " + std::to_string(e.type) +
+                 "\n\tcall l@kl\n" + "\tmovff ZQ0,POSTINC2\n\tmovff ZQ0H,POSTINC2\n";
+    b.ExpectWord(e.expected);
+  }
+  RunBatch(b, {&R::NeedL_kl});
 }
 
 // Host models of the 16-bit routines.
