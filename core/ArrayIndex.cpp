@@ -1,10 +1,10 @@
 #include "core/ArrayIndex.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
-#include "expressions/ExpressionSeam.h"
+#include "core/ExpressionSeam.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Progress.h"
 #include "platform/Assembler.h"
 #include "platform/Files.h"
@@ -56,7 +56,7 @@ void ReadCodeSize() {
   s.CodeWordsUsed = 0;
   std::ifstream listing(AssemblerOutput(".LST"));
   if (!listing) return;
-  const char* wanted = s.Device.CORE == CORE_16 ? "MEMORY BYTES USED" : "MEMORY WORDS USED";
+  const char* wanted = IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED";
   std::string line;
   while (std::getline(listing, line)) {
     for (auto& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,7 +64,7 @@ void ReadCodeSize() {
   }
   // On the 16-bit core the listing counts each EEPROM data byte as program
   // memory; take them off again, never below nothing.
-  if (s.Device.CORE == CORE_16)
+  if (IsCore16())
     s.CodeWordsUsed = s.CodeWordsUsed > s.EdataCount ? s.CodeWordsUsed - s.EdataCount : 0;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/Operands.h"
@@ -242,7 +242,7 @@ std::optional<std::int32_t> TrisShadowAddress(const std::string& name) {
 // placed only after the aliases are declared, so their address is taken from
 // the placement's own order.
 std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) {
-  if (tris && State().Device.CORE == CORE_12) return TrisShadowAddress(name);
+  if (tris && IsCore12()) return TrisShadowAddress(name);
   const int row = State().Variables.Find(name);
   if (row < 0) return std::nullopt;
   return State().Variables[static_cast<std::size_t>(row)].value;
@@ -250,7 +250,7 @@ std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) 
 
 bool ContextSaveNeeded() {
   const auto& s = State();
-  return (s.Dispatch.InterruptsOn && s.Device.CORE != CORE_16) || s.Device.ONBOARD_USB == 1;
+  return (s.Dispatch.InterruptsOn && !IsCore16()) || s.Device.ONBOARD_USB == 1;
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ int LoadDeviceFile() {
   }
   auto& d = s.Device;
   d.CORE = static_cast<std::uint8_t>(ReadDeviceFileValue(0));
-  if (d.CORE == CORE_16)
+  if (IsCore16())
     ReadLayout16(d);
   else
     ReadLayout12And14(d);
@@ -333,7 +333,7 @@ void DeclareDeviceRegisters() {
   }
   // A one-port 12-bit device file lists TRISIO at the TRISB copy's address
   // as the file gives BANK0_START; it follows the copy when that moves.
-  if (d.CORE == CORE_12)
+  if (IsCore12())
     if (const int row = s.Variables.Find("TRISIO"); row >= 0)
       s.Variables.Row(static_cast<std::size_t>(row)).value = *TrisShadowAddress("TRISIO");
   struct Alias {
@@ -377,10 +377,10 @@ void PlaceFixedSystemVariables() {
     }
   }
   FixedRows rows(static_cast<std::int32_t>(FirstRamAddress()));
-  if (d.CORE == CORE_12) {
+  if (IsCore12()) {
     AddTrisShadows(rows);
     rows.AddAll(kSystem12, SK_SYSTEM_FIXED);
-  } else if (d.CORE == CORE_14) {
+  } else if (IsCore14()) {
     rows.AddAll(kSystem14, SK_SYSTEM_FIXED);
     if (usb) {
       FixedRows usbRows(d.BANK2_END - 55);
@@ -404,7 +404,7 @@ void PlaceFixedSystemVariables() {
 void PlaceFixedAddressVariables() {
   auto& s = State();
   auto& d = s.Device;
-  if (d.CORE == CORE_12) {
+  if (IsCore12()) {
     FixedRows rows(static_cast<std::int32_t>(FirstRamAddress()));
     AddTrisShadows(rows);
     rows.Add("OPTION_REG", SK_SYSTEM_FIXED);
@@ -430,7 +430,7 @@ void PlaceFixedAddressVariables() {
       rows.Add("WSAVE", SK_CONTEXT);
     }
   }
-  if (s.Declare.ICD_REQ && d.CORE != CORE_16) {
+  if (s.Declare.ICD_REQ && !IsCore16()) {
     const std::int32_t oldEnd = d.BANK0_END;
     d.BANK0_END = d.icdRam - 1;
     d.AVAILABLE_RAM -= oldEnd - d.icdRam;

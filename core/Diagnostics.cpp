@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "core/CompilerState.h"
-#include "emit/Mnemonics.h"
+#include "state/CompilerState.h"
 
 namespace {
 
@@ -207,14 +206,13 @@ void ReportReminder(ErrorCode code, std::string_view text) {
     st.MessageList.push_back("Reminder! Line " + PositionedTail(ReminderMessage(code, text)));
 }
 
+void ReportStatementNotAvailable(const std::string& word) {
+  ReportError(ERR_TEXT, "'" + word + "' is not supported by this version of the compiler");
+}
+
 void EmitLine(std::string_view text) {
   CompilerState& st = State();
   if (st.CompilePass == 4) st.AsmText.emplace_back(text);
-}
-
-void EmitLabelLine(std::string_view text) {
-  EmitLine(text);
-  ResetRamBank();
 }
 
 void EmitSourceLineLabel() {

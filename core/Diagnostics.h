@@ -9,14 +9,15 @@
 //                              recorded in pass 4
 //   ReportWarning(code, text)  warning, recorded in pass 3 while WARNINGS is on
 //   ReportReminder(code, text) reminder, recorded in pass 4 while REMINDERS is on
+//   ReportStatementNotAvailable(word)  a statement this build does not compile
 //   EmitLine(text)             the one line sink: appends to AsmText in pass 4
-//   EmitLabelLine(text)        a label line, then the RAM bank returns to 0
 //   EmitSourceLineLabel()      the remark label of the current source line
 //
 // Code 0 is free text without a position, code 1 free text with a position;
 // other codes pick a message from the tables, with the text placed where the
 // message names a word.
 #include <cstdint>
+#include <string>
 #include <string>
 #include <string_view>
 
@@ -45,9 +46,10 @@ void ReportErrorCode(ErrorCode code);
 void ReportLateError(std::string_view text);
 void ReportWarning(ErrorCode code, std::string_view text);
 void ReportReminder(ErrorCode code, std::string_view text);
+// A statement whose compiler is not part of this build yet.
+void ReportStatementNotAvailable(const std::string& word);
 
 void EmitLine(std::string_view text);
-void EmitLabelLine(std::string_view text);
 void EmitSourceLineLabel();
 
 // The message part of each kind for a code and its text (empty when the code

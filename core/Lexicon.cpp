@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ std::int32_t LookupKeyword(std::string_view word) {
   auto it = index.find(word);
   if (it == index.end()) return kNoKeyword;
   const KeywordSpelling& s = *it->second;
-  if ((s.token == kTokenPush || s.token == kTokenPop) && st.Device.CORE != CORE_16)
+  if ((s.token == kTokenPush || s.token == kTokenPop) && !IsCore16())
     return kNoKeyword;
   st.KeywordClass = s.keywordClass;
   return s.token;

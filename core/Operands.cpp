@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"

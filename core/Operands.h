@@ -40,10 +40,3 @@ std::int32_t ConvertFloatConstant(std::string_view text);
 
 // The TRIS register of a port register name ("Unknown PORT" gives TRISB).
 std::string PortToTris(const std::string& port);
-
-// Load a label's address into a variable: its low byte (BYTE, BIT), both
-// bytes (WORD), or both bytes with cleared upper bytes (DWORD).
-void LoadLabelAddressByte(const std::string& label, const std::string& dest);
-void LoadLabelAddressWord(const std::string& label, const std::string& dest);
-void LoadLabelAddressDword(const std::string& label, const std::string& dest);
-void LoadLabelAddressBit(const std::string& label, const std::string& dest, std::uint8_t bit);

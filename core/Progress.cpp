@@ -1,6 +1,6 @@
 #include "core/Progress.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "platform/MessagePump.h"
 #include "platform/ProgressView.h"
 

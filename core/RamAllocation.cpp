@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Symbols.h"
 
 namespace {
@@ -82,7 +82,7 @@ void WarnOfBankCrossing(const VariableRow& row, std::uint32_t address) {
     return false;
   };
   DeviceInfo& d = State().Device;
-  const bool core16 = d.CORE == CORE_16;
+  const bool core16 = IsCore16();
   if (core16 && address == 0) return;
   if (core16 && crosses(d.BANKA_END)) AddPositionFreeWarning(head + "ACCESS Bank boundary");
   const int lastBank = core16 ? 14 : 2;
@@ -96,7 +96,7 @@ void WarnOfBankCrossing(const VariableRow& row, std::uint32_t address) {
 // that the first element still lands on the head.
 std::uint32_t StepBackAcrossGap(std::uint32_t next) {
   DeviceInfo& d = State().Device;
-  if (d.CORE == CORE_16) return next;
+  if (IsCore16()) return next;
   for (int n = 1; n <= 3; ++n) {
     if (d.RAM_BANKS <= n) break;
     const std::uint32_t end = U(BankEnd(d, n - 1));
@@ -126,7 +126,7 @@ public:
 
     const DeviceInfo& d = st_.Device;
     const std::int32_t firstBank =
-        d.CORE == CORE_16 ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
+        IsCore16() ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
     if (st_.SystemRamBytes > firstBank) {
       st_.SystemBytesNeeded = st_.SystemRamBytes;
       fits = false;
@@ -144,7 +144,7 @@ public:
     st_.Variables.Rows() = std::move(new_);
     if (st_.FitsInFirstBank) {
       const std::int32_t used = st_.UserRamBytes + st_.SystemRamBytes;
-      st_.FitsInFirstBank = d.CORE == CORE_16 ? used < 256 : used <= d.BANK0_END - d.BANK0_START + 1;
+      st_.FitsInFirstBank = IsCore16() ? used < 256 : used <= d.BANK0_END - d.BANK0_START + 1;
     }
     st_.Variables.NextRamAddress = FirstRamAddress();
     return fits;
@@ -188,7 +188,7 @@ private:
       if (row.kind == SK_SYSTEM_FIXED) rows.push_back(row);
     // Sorted by the character codes of their names; the 12-bit core keeps the
     // declaration order, which puts its TRIS shadows first.
-    if (st_.Device.CORE != CORE_12)
+    if (!IsCore12())
       std::stable_sort(rows.begin(), rows.end(),
                        [](const VariableRow& a, const VariableRow& b) { return a.name < b.name; });
     st_.SystemVariableCount = 0;
@@ -219,7 +219,7 @@ private:
       if (!IsFixedAddressKind(row.kind)) continue;
       // AT WORD array elements were declared one address higher.
       const std::uint32_t address = U(row.value) - (row.kind == SK_WORD_ELEMENT_AT ? 1 : 0);
-      if (d.CORE == CORE_16 ? address > 255 : address > U(d.BANK0_END)) st_.FitsInFirstBank = false;
+      if (IsCore16() ? address > 255 : address > U(d.BANK0_END)) st_.FitsInFirstBank = false;
       Place(row, address);
       if (OwnsNoByte(row.kind)) st_.SystemRamBytes -= 1;
     }
@@ -235,7 +235,7 @@ private:
 
 std::uint32_t FirstRamAddress() {
   const DeviceInfo& d = State().Device;
-  return U(d.CORE == CORE_16 ? d.BANKA_START : d.BANK0_START);
+  return U(IsCore16() ? d.BANKA_START : d.BANK0_START);
 }
 
 void AddPositionFreeWarning(const std::string& text) {

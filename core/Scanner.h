@@ -1,7 +1,7 @@
 #pragma once
 // The line scanner: character classes and the token readers that every
 // statement compiler uses to read the rest of its statement from
-// State().Statement (core/StatementBuffer.h).
+// State().Statement (state/StatementBuffer.h).
 //
 // A reader skips blanks, takes one token into wordBuffer and leaves the cursor
 // on the first character it did not take; the peeking readers put the cursor

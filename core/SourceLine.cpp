@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Progress.h"
 #include "core/Scanner.h"
@@ -223,43 +223,4 @@ int LoadSource() {
   s.SourceList.push_back(MarkerLine(1, 0, 'E', s.SourcePath));
   s.LineCount = static_cast<std::uint32_t>(s.SourceList.size());
   return ok ? 1 : 0;
-}
-
-void CompileFileRef() {
-  auto& s = State();
-  auto& b = s.Statement;
-  std::string suffix = "_SOF";
-  bool start = true;
-  if (SkipBlanksPeekChar() == 'E') {
-    suffix = "_EOF";
-    start = false;
-  }
-  ++b.cursor;  // the S or E
-  // The loader's markers carry a file number; a line written to look like
-  // one without it is no marker.
-  if (!std::isdigit(static_cast<unsigned char>(SkipBlanksPeekChar()))) {
-    ReportError(ERR_SYNTAX, "FILE_REF");
-    return;
-  }
-  std::string number(1, b.Current());
-  ++b.cursor;
-  if (std::isdigit(static_cast<unsigned char>(b.Current()))) {
-    number += b.Current();
-    ++b.cursor;
-  }
-  ++b.cursor;  // the comma
-
-  // The path as written; taken from the untrimmed copy, which long paths need.
-  const std::size_t marker = b.rawText.find(',');
-  std::string path = marker == std::string::npos ? std::string() : b.rawText.substr(marker + 1);
-  std::size_t lead = path.find_first_not_of(' ');
-  path = lead == std::string::npos ? std::string() : path.substr(lead);
-  path = path.substr(0, path.find_first_of("\r\n';"));
-  b.cursor = b.lineLength;
-
-  if (s.CompilePass == 1 && start) {
-    s.FileNames.Set(s.FileNumberCounter, path);
-    ++s.FileNumberCounter;
-  }
-  if (s.Declare.REMARKS) EmitLabelLine("F" + number + suffix + " equ $ ; " + platform::FileNameOf(path));
 }

@@ -18,9 +18,5 @@ int LoadSource();
 // Returns false when the file cannot be read.
 bool InsertIncludeFile(std::size_t at, const std::string& path);
 
-// The FILE_REF statement: fills the file-name table in pass 1 and writes the
-// file's start or end label while REMARKS is on.
-void CompileFileRef();
-
 // The prefix of a SourceList line: "[file][line]".
 std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line);

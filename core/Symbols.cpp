@@ -1,6 +1,6 @@
 #include "core/Symbols.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
@@ -42,7 +42,7 @@ bool InRange(std::uint32_t v, std::int32_t start, std::int32_t end) {
 // 17 itself lies inside bank 0's range); 0 for an address outside every bank.
 std::uint32_t BankNumber(std::uint32_t address) {
   DeviceInfo& d = State().Device;
-  const bool core16 = d.CORE == CORE_16;
+  const bool core16 = IsCore16();
   std::uint32_t v = address;
   bool mapped = false;
   if (core16 && InRange(v, d.BANKA_START, d.BANKA_END)) {
@@ -227,7 +227,7 @@ std::int32_t GetVariableAddress(const std::string& name) {
 bool IsSameRamBank(const std::string& name1, const std::string& name2) {
   const std::uint32_t bank1 = BankNumber(static_cast<std::uint32_t>(GetVariableAddress(name1)));
   const std::uint32_t bank2 = BankNumber(static_cast<std::uint32_t>(GetVariableAddress(name2)));
-  const std::uint32_t highest = State().Device.CORE == CORE_16 ? 17 : 4;
+  const std::uint32_t highest = IsCore16() ? 17 : 4;
   return bank1 == bank2 && bank1 >= 1 && bank1 <= highest;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Operations on the symbol tables (core/SymbolTables.h).
+// Operations on the symbol tables (state/SymbolTables.h).
 //
 // Every VariableTable insert and lookup first mangles the name: a one-letter
 // name that is not a label, and any name whose second character is '#', get a

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <unordered_set>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Symbols.h"
 

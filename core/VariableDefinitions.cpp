@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/RamAllocation.h"
 
@@ -46,7 +46,7 @@ std::string DefinitionLine(const VariableRow& row) {
 // bank 3 is warned of (12- and 14-bit cores).
 void CheckArrayExtent(const VariableRow& row) {
   DeviceInfo& d = State().Device;
-  if (d.CORE == CORE_16) return;
+  if (IsCore16()) return;
   const char* typeName = nullptr;
   std::uint32_t bytes = row.size;
   if (row.kind == SK_BYTE_ARRAY || row.kind == SK_BYTE_ARRAY_AT) {

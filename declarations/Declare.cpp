@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

@@ -2,7 +2,7 @@
 // core's RAM for a stack and for the program's own use.
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "declarations/DeclareRules.h"
 #include "emit/Mnemonics.h"
@@ -12,7 +12,7 @@ namespace declare {
 bool StackSize(const Row&) {
   CompilerState& st = State();
   DeclareSettings& d = st.Declare;
-  if (st.Device.CORE != 18) {
+  if (!IsCore16()) {
     ReportError(ERR_TEXT, "STACK_SIZE can only be implemented on 16-bit core devices");
     return false;
   }
@@ -42,7 +42,7 @@ bool StackSize(const Row&) {
 bool ReserveRam(const Row&) {
   CompilerState& st = State();
   DeclareSettings& d = st.Declare;
-  if (st.Device.CORE != 18) {
+  if (!IsCore16()) {
     ReportError(ERR_TEXT, "RAM can only be reserved on 16-bit core devices");
     return false;
   }

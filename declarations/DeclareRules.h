@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/DeviceInfo.h"
-#include "declarations/DeclareSettings.h"
+#include "state/DeviceInfo.h"
+#include "state/DeclareSettings.h"
 
 namespace declare {
 

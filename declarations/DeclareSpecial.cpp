@@ -1,7 +1,7 @@
 // DECLARE: the settings whose values are checked or have side effects.
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/Operands.h"
@@ -52,7 +52,7 @@ bool ShowSystemVariables(const Row&) {
 }
 
 bool OptimiseBitTest(const Row&) {
-  if (State().Device.CORE == 12) {
+  if (IsCore12()) {
     ReportWarning(ERR_TEXT, "OPTIMISE_BIT_TEST option only applies to 14, and 16-bit core "
                             "devices. Declaration will be ignored");
     return false;
@@ -85,7 +85,7 @@ bool LabelBankResets(const Row&) {
 }
 
 bool QuirnCompatible(const Row& row) {
-  if (State().Device.CORE != 18) {
+  if (!IsCore16()) {
     Settings().*row.sw = 1;
     // The name ends in SIN, COS or SQR.
     const std::string_view function = row.name.substr(row.name.size() - 3);
@@ -105,7 +105,7 @@ bool IcdReq(const Row&) {
   }
   st.Declare.ICD_REQ = ReadSwitch();
   st.Declare.DEBUG_REQ = 1;
-  if (st.Device.CORE == 18 && st.CompilePass == 4) {
+  if (IsCore16() && st.CompilePass == 4) {
     st.Device.ramTop -= 11;
     st.Device.AVAILABLE_RAM = st.Device.ramTop;
   }
@@ -139,7 +139,7 @@ bool Xtal(const Row&) {
   const int value = static_cast<int>(ReadNumber());
   st.Declare.XTAL = value;
   st.Declare.XtalSetInPass = true;
-  if (st.Device.CORE == 12) {
+  if (IsCore12()) {
     if (!IsOneOf(value, {4, 8, 10, 12, 16, 20}))
       ReportError(ERR_TEXT, "Crystal Frequency not supported with this device");
   } else if (!IsOneOf(value, {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64})) {
@@ -151,7 +151,7 @@ bool Xtal(const Row&) {
 bool PllReq(const Row&) {
   CompilerState& st = State();
   DeclareSettings& d = st.Declare;
-  if (st.Device.CORE != 18) {
+  if (!IsCore16()) {
     ReportWarning(ERR_TEXT, "PLL option is only available with 16-bit core devices. "
                             "Declaration will be ignored");
     return false;
@@ -438,7 +438,7 @@ bool Core(const Row&) {
 bool PicPages(const Row&) {
   CompilerState& st = State();
   const std::uint32_t value = ReadNumber();
-  if (st.Device.CORE == 18) return false;
+  if (IsCore16()) return false;
   if (st.Declare.declared.PIC_PAGES) ReportWarning(69, "");
   const std::uint32_t pages = value == 0 ? 1 : value;
   st.Device.PIC_PAGES = static_cast<std::int32_t>(pages);

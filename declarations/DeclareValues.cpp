@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"

@@ -1,6 +1,6 @@
 #include "declarations/DeviceDirectives.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
@@ -38,7 +38,7 @@ void CompileConfig() {
   auto& b = s.Statement;
   auto& c = s.Directives;
   EmitSourceLineLabel();
-  if (s.Device.CORE == CORE_16) {
+  if (IsCore16()) {
     ReportError(ERR_TEXT, "CONFIG command not supported with 16-bit core devices");
     return;
   }
@@ -87,7 +87,7 @@ void CompileSetOsccal() {
     return;
   }
   c.NeedOsccal = true;
-  if (d.CORE == CORE_12) {
+  if (IsCore12()) {
     PeekToken();
     if (s.Statement.wordBuffer.empty()) return;
     ReadTokenWithDots();

@@ -1,5 +1,5 @@
 // The DIM statement: reads each item and hands it to its declarer.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"
@@ -164,7 +164,7 @@ bool TooMany(const std::string& kind, const std::string& name, std::uint32_t cou
 // STRING * n: refused on every core (the 16-bit core's form is not built).
 void DeclareString(const std::string& name) {
   StatementBuffer& sb = Buffer();
-  if (State().Device.CORE != CORE_16) {
+  if (!IsCore16()) {
     ReportError(ERR_16_BIT_ONLY, "STRING variables");
     return;
   }
@@ -192,7 +192,7 @@ void DeclareString(const std::string& name) {
 // understood.
 bool DeclareTyped(const std::string& name, bool array, std::uint32_t count) {
   StatementBuffer& sb = Buffer();
-  const bool core12 = State().Device.CORE == CORE_12;
+  const bool core12 = IsCore12();
   const std::uint32_t afterAs = sb.cursor;
   const char first = SkipBlanksPeekChar();
   ReadToken();

@@ -1,5 +1,5 @@
 // The DIM declarers of aliases, bit aliases, modifier aliases and constants.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

@@ -1,7 +1,7 @@
 // The DIM declarers of variables and arrays.
 #include <array>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"

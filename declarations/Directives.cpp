@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 

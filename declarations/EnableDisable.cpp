@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "declarations/Directives.h"
-#include "library/LibraryFlags.h"
+#include "state/LibraryFlags.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 template <typename Apply> void CompileLibraryDirective(const char* directive, Apply apply) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  if (st.Device.CORE == 12) {
+  if (IsCore12()) {
     ReportError(11, directive);
     return;
   }

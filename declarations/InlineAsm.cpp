@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
 #include "core/SourceLoader.h"
 #include "emit/Mnemonics.h"
+#include "declarations/FileRef.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
@@ -15,7 +15,6 @@ namespace {
 constexpr char kPollRoutine[] = "INT@LBL1";
 constexpr char kPollSkip[] = "INT@LBL2";
 
-std::uint8_t Core() { return State().Device.CORE; }
 
 // The handler label after an optional GOTO; empty (after error 17) when
 // missing.
@@ -147,7 +146,7 @@ void ContextRestoreIcd14() {
 
 void CompileOnInterrupt() {
   CompilerState& st = State();
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportError(ERR_NOT_ON_CORE12, "INTERRUPTS");
     return;
   }
@@ -155,16 +154,16 @@ void CompileOnInterrupt() {
   if (label.empty()) return;
   DispatchState& d = st.Dispatch;
   d.InterruptHandlerLabel = label;
-  if (Core() == CORE_16) d.HighInterruptLabel = label;
+  if (IsCore16()) d.HighInterruptLabel = label;
   d.InterruptsOn = true;
 }
 
 void CompileOnLowInterrupt() {
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportError(ERR_NOT_ON_CORE12, "LOW PRIORITY INTERRUPTS");
     return;
   }
-  if (Core() == CORE_14) {
+  if (IsCore14()) {
     ReportError(ERR_TEXT, "LOW PRIORITY INTERRUPTS not supported on 14-bit core devices");
     return;
   }
@@ -176,7 +175,7 @@ void CompileOnLowInterrupt() {
 void CompileOnSoftwareInterrupt() {
   CompilerState& st = State();
   DispatchState& d = st.Dispatch;
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportError(ERR_NOT_ON_CORE12, "INTERRUPTS");
     return;
   }
@@ -191,7 +190,7 @@ void CompileOnSoftwareInterrupt() {
   d.InterruptPollActive = true;
 
   EmitBsfNoBank("INTCON", 7);
-  Core() == CORE_16 ? EmitBra(kPollSkip) : EmitJump(kPollSkip);
+  IsCore16() ? EmitBra(kPollSkip) : EmitJump(kPollSkip);
   EmitLine(kPollRoutine);
   EmitBtfscNoBank("INTCON", 7);
   EmitLine("\tReturn");
@@ -225,14 +224,14 @@ void CompileContext() {
     return;
   }
   if (word == "SAVE") {
-    if (Core() == CORE_16) {
+    if (IsCore16()) {
       ContextSave16();
     } else {
       ReportReminder(ERR_TEXT, "CONTEXT saving is automatic on 14-bit core devices. Command ignored");
     }
     return;
   }
-  if (Core() == CORE_16) ContextRestore16();
+  if (IsCore16()) ContextRestore16();
   else if (st.Declare.ICD_REQ) ContextRestoreIcd14();
   else ContextRestore14();
   EmitLine("\tRetfie");

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
-#include "core/LineLoop.h"
+#include "core/LineLoopSeam.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
 #include "declarations/Macro.h"
@@ -80,7 +80,7 @@ void DefineMacro(const std::string& macroName, std::uint32_t lineNumber) {
   for (const std::string& line : MacroLocalLines()) EmitLine(line);
 
   ++st.LineIndex;
-  CompileLines("");
+  CompileBodyLines("");
   StatementBuffer& sb = st.Statement;
   if (sb.statementKeyword == "ENDM") {
     EmitLine("\tEndm");

@@ -5,14 +5,14 @@
 // and array elements are reported as not supported.
 #include "declarations/MacroServices.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "operators/Negate.h"
-#include "expressions/ExpressionSeam.h"
+#include "core/ExpressionSeam.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "platform/Files.h"
@@ -35,7 +35,7 @@ void ApplyDefaults(const platform::IniFile& ini) {
     p.port = PortText(ini, section, portKey, portFallback);
     p.bit = number(section, bitKey, bitFallback);
   };
-  const char* busPort = State().Device.CORE == 12 ? "PORTB" : "PORTA";
+  const char* busPort = IsCore12() ? "PORTB" : "PORTA";
 
   d.XTAL = number("GENERAL", "XTAL", 4);
   d.XtalSetInPass = true;

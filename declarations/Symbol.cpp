@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Operands.h"

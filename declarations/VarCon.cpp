@@ -1,6 +1,6 @@
 #include "declarations/VarCon.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"

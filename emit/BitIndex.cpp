@@ -5,7 +5,7 @@
 // The count is in GEN on the 12- and 14-bit cores and in W on the 16-bit core.
 #include <array>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Services.h"
 

@@ -1,5 +1,5 @@
 // Small adapters over the core's symbol table and literal converters.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Operands.h"
 #include "emit/Services.h"
 

@@ -1,13 +1,8 @@
 // One emitter per PIC instruction and line form.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
-
-std::uint8_t CurrentCore() { return State().Device.CORE; }
-bool IsCore12() { return CurrentCore() == CORE_12; }
-bool IsCore14() { return CurrentCore() == CORE_14; }
-bool IsCore16() { return CurrentCore() == CORE_16; }
 
 namespace {
 

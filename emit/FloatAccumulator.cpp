@@ -5,7 +5,7 @@
 // INT@3232 leaves its result on the 14-bit core lowest byte in QMZ_AARG, then
 // QMZ_AARGHHH, QMZ_AARGHH, QMZ_AARGH; on the other cores lowest byte in W,
 // then QMZ_AARGHH, QMZ_AARGH, QMZ_AARG.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"

@@ -3,7 +3,7 @@
 // G@oto, Go@to) choose the instruction sequence at assembly time. Every jump
 // and call returns the RAM bank to 0 first, so code at every label is entered
 // in bank 0.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Services.h"
 
@@ -104,6 +104,17 @@ void EmitOnDebugHook(const std::string& handlerLabel) {
   EmitMovwf("DBG#ADDRH");
   EmitJump(handlerLabel);
   EmitLine(label);
+}
+
+void EmitDebugHook() {
+  const DispatchState& d = State().Dispatch;
+  if (d.DebugHookActive) EmitOnDebugHook(d.DebugHandlerLabel);
+}
+
+void EmitStatementPrologue() {
+  const DispatchState& d = State().Dispatch;
+  EmitDebugHook();
+  if (!IsCore12() && d.InterruptPollActive) EmitCall(d.PollRoutineName);
 }
 
 void EmitPageCrossingGuard(const std::string& sizeText) {

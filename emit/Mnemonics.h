@@ -9,17 +9,14 @@
 // NoBank forms.
 #include <cstdint>
 #include <string>
-
-// ---------------------------------------------------------------- core tests
-std::uint8_t CurrentCore();
-bool IsCore12();
-bool IsCore14();
-bool IsCore16();
+#include <string_view>
 
 // ----------------------------------------------------------- RAM bank selection
 bool IsUnbankedRegister(const std::string& name);
 void SelectRamBank(const std::string& name);
 void ResetRamBank();
+// A label line: code reaches it by a jump, so the RAM bank returns to 0.
+void EmitLabelLine(std::string_view text);
 void ForceResetRamBank(); // both bank bits cleared (Movlb 0), recorded always
 void CompileSetBank(const std::string& name);
 void AssumeFsrRamBank(const std::string& name);
@@ -136,6 +133,11 @@ void EmitPagedJump(const std::string& label);
 void EmitCall(const std::string& label);
 void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label);
 void EmitOnDebugHook(const std::string& handlerLabel);
+// The statement prologue: the ON DEBUG hook and, except on the 12-bit core,
+// the call of the software-interrupt poll.
+void EmitStatementPrologue();
+// The ON DEBUG hook alone (while the hook is active).
+void EmitDebugHook();
 void EmitPageCrossingGuard(const std::string& sizeText);
 void EmitAlignTo512Words();
 // The next "P@LB" loop label. Every P@LB label, whoever makes it, takes its

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"

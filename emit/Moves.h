@@ -4,6 +4,7 @@
 //
 // Names are assembler names; the bytes of a WORD, DWORD or FLOAT are the name
 // with "", "H", "HH", "HHH" appended, lowest first.
+#include <cstdint>
 #include <string>
 
 // ------------------------------------------------------------------ typed moves
@@ -101,3 +102,10 @@ void MoveAargIntegerToByte(const std::string& dst);
 void MoveAargIntegerToBit(const std::string& dst, int bit);
 void MoveAargIntegerToWord(const std::string& dst);
 void MoveAargIntegerToDword(const std::string& dst);
+
+// Load a label's address into a variable: its low byte (BYTE, BIT), both
+// bytes (WORD), or both bytes with cleared upper bytes (DWORD).
+void LoadLabelAddressByte(const std::string& label, const std::string& dest);
+void LoadLabelAddressWord(const std::string& label, const std::string& dest);
+void LoadLabelAddressDword(const std::string& label, const std::string& dest);
+void LoadLabelAddressBit(const std::string& label, const std::string& dest, std::uint8_t bit);

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

@@ -2,7 +2,7 @@
 // BankCache, and bank-switch lines are written only where a register lies in
 // another bank. Every change is also recorded in the output as "ram_bank = n"
 // for the library macros that test it.
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Services.h"
 
@@ -90,6 +90,11 @@ void ResetRamBank() {
   }
   cache = 0;
   if (old != 0) RecordBank(0);
+}
+
+void EmitLabelLine(std::string_view text) {
+  EmitLine(text);
+  ResetRamBank();
 }
 
 void ForceResetRamBank() {

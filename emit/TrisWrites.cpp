@@ -4,7 +4,7 @@
 // moves it into the real register.
 #include <cstdlib>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Services.h"
 

@@ -15,7 +15,7 @@
 //   static Value Negate(Value), Complement(Value);
 #include <optional>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "expressions/Parser.h"
 
 enum class ConstOp { Shl, Shr, Add, Sub, Xor, Or, Max, Min, Dig, Rev, And, Mul, MulMid, MulHigh, Div, Mod };

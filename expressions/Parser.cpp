@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "library/LibraryFlags.h"
+#include "state/LibraryFlags.h"
 
 // Symbol kinds the writers tell apart.
 enum LibrarySymbolKind : std::uint8_t {

@@ -2,7 +2,7 @@
 // back what they changed.
 #include <optional>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "library/LibraryContext.h"
 
 namespace {

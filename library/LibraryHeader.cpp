@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Types.h"
+#include "state/Types.h"
 
 namespace {
 

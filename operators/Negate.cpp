@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"

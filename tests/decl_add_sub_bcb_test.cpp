@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Symbols.h"
 #include "operators/Integer_addition.h"
 #include "operators/Integer_subtraction.h"

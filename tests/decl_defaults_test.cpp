@@ -3,7 +3,7 @@
 #include <filesystem>
 
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 #include "declarations/SetDefaults.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 #include "declarations/EnableDisable.h"
 #include "tests/decl_support.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/InlineMnemonics.h"
+#include "statements/InlineMnemonics.h"
 #include "tests/decl_support.h"
 
 using namespace decl_test;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "declarations/DeclareSettings.h"
+#include "state/DeclareSettings.h"
 
 TEST(DeclSettings, PassDefaultsFollowCoreAndKeepXtal) {
   DeclareSettings s;

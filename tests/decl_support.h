@@ -4,7 +4,7 @@
 // them.
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "declarations/Directives.h"
 #include "declarations/EnableDisable.h"
 #include "tests/dirs_support.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
-#include "core/InlineMnemonics.h"
+#include "state/CompilerState.h"
+#include "statements/InlineMnemonics.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "tests/dirs_support.h"

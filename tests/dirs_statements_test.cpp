@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/CompilerState.h"
-#include "core/DispatcherStatements.h"
+#include "state/CompilerState.h"
+#include "driver/DispatcherStatements.h"
 #include "declarations/Interrupts.h"
 #include "tests/dirs_support.h"
 #include "tests/emit_support.h"

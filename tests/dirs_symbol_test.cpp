@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Symbols.h"
 #include "declarations/Symbol.h"
 #include "tests/dirs_support.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/AssemblerRun.h"
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 
 namespace {

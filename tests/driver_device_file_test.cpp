@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "core/Symbols.h"
 #include "tests/rig/TempDir.h"

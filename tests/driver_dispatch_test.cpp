@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
-#include "core/Dispatcher.h"
+#include "state/CompilerState.h"
+#include "driver/Dispatcher.h"
+#include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "tests/rig/Rig.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/SourceLoader.h"
 #include "platform/Files.h"
 #include "platform/Process.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "core/Scanner.h"
 #include "declarations/DeviceDirectives.h"

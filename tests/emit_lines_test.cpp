@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"

@@ -2,11 +2,11 @@
 // and loaded values checked in gpsim.
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
-#include "emit/OperandLoader.h"
+#include "expressions/OperandLoader.h"
 #include "tests/emit_support.h"
 #include "tests/moves_support.h"
 

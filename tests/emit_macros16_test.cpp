@@ -1,7 +1,7 @@
 // The 16-bit core's register-load macros of REG_LD16.INC, run in gpsim.
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "tests/emit_support.h"
 #include "tests/rig/Rig.h"
 

@@ -2,7 +2,7 @@
 // loops, TRIS writes, calls and jumps across code pages.
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"

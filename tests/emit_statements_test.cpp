@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 #include "emit/Mnemonics.h"
 #include "emit/PlainStatements.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/CompilerState.h"
-#include "core/SymbolTables.h"
+#include "state/CompilerState.h"
+#include "state/SymbolTables.h"
 
 namespace emittest {
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
+#include "emit/Mnemonics.h"
 
 namespace {
 

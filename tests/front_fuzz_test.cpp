@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Lexicon.h"
 
 namespace {

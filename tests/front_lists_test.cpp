@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"

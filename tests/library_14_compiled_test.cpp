@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "library/LibraryContext.h"
 #include "tests/library_sim.h"
 #include "tests/rig/Rig.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Types.h"
+#include "state/Types.h"
 #include "library/Library_14.h"
 #include "library_sim.h"
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "core/CompilerState.h"
-#include "library/LibraryFlags.h"
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 
 TEST(LibraryFlags, DirectiveTablesHaveTheirFullSizeAndUniqueNames) {
   EXPECT_EQ(EnableNameCount(), 137u);

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/Types.h"
+#include "state/Types.h"
 
 extern char** environ;
 

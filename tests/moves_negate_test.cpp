@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "operators/Negate.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/CompilerState.h"
-#include "core/DeviceInfo.h"
+#include "state/CompilerState.h"
+#include "state/DeviceInfo.h"
 #include "core/RamAllocation.h"
 #include "core/Scanner.h"
 #include "declarations/Dim.h"

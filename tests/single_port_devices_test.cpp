@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "core/RamAllocation.h"
 #include "tests/rig/Rig.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 
 TEST(CompilerState, FreshStateStartsInPassOneFor16F84) {
   ResetCompilerState();

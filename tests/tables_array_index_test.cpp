@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ArrayIndex.h"
-#include "expressions/ExpressionSeam.h"
+#include "core/ExpressionSeam.h"
 #include "tables_support.h"
 
 using namespace tables_test;

@@ -2,8 +2,9 @@
 // address as the assembler places it.
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Operands.h"
+#include "emit/Moves.h"
 #include "tests/emit_support.h"
 #include "tests/rig/Rig.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 
 TEST(VariableTableRows, FirstRowOfANameWinsAndReorderingKeepsLookupsRight) {
   VariableTable t;

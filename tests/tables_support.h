@@ -2,7 +2,7 @@
 // Helpers shared by the symbol-table, resolver and evaluator tests.
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "core/RamAllocation.h"
 #include "tests/rig/Rig.h"

@@ -1,4 +1,4 @@
-#include "declarations/DeclareSettings.h"
+#include "state/DeclareSettings.h"
 
 std::uint32_t DefaultHbusBitrate(int xtal) {
   return static_cast<std::uint32_t>(xtal) * 1000u / 400u - 1u;

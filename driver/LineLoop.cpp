@@ -1,11 +1,12 @@
-#include "core/LineLoop.h"
+#include "driver/LineLoop.h"
 
 #include <string_view>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
-#include "core/Dispatcher.h"
+#include "driver/Dispatcher.h"
 #include "core/Lexicon.h"
+#include "core/LineLoopSeam.h"
 #include "core/Progress.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
@@ -14,6 +15,9 @@
 #include "emit/Mnemonics.h"
 
 namespace {
+
+// The layers below the driver compile the lines of a body through the seam.
+const bool kLineLoopInSeam = (LineLoopSeam().compileLines = &CompileLines, true);
 
 bool InSet(const std::string& word, std::initializer_list<std::string_view> set) {
   for (std::string_view w : set)
@@ -42,7 +46,7 @@ void ReadStatementWord() {
 // no bank handling.
 bool IsInterruptHandlerLabel(const std::string& name) {
   const auto& d = State().Dispatch;
-  if (State().Device.CORE == CORE_16) return name == d.HighInterruptLabel || name == d.LowInterruptLabel;
+  if (IsCore16()) return name == d.HighInterruptLabel || name == d.LowInterruptLabel;
   return name == d.InterruptHandlerLabel;
 }
 

@@ -1,6 +1,6 @@
-#include "core/PassReset.h"
+#include "driver/PassReset.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 
 void ResetPassState() {
   auto& s = State();

@@ -1,7 +1,6 @@
 #pragma once
-// The statement dispatcher: decides what one statement is by its first word
-// and hands it to its compiler, with the statement prologue (the ON DEBUG
-// hook and the software-interrupt poll) before most statements.
+// What the statement dispatcher and the statement prologue keep between
+// statements (driver/Dispatcher.h).
 #include <cstdint>
 #include <string>
 
@@ -33,20 +32,3 @@ struct DispatchState {
   // Nesting of the running line loops (0: none running).
   std::uint32_t LineLoopDepth = 0;
 };
-
-// Compiles one statement whose first word is in statementKeyword, the cursor
-// just behind it. exitLabel: the innermost loop's or SELECT's exit label.
-void DispatchStatement(const std::string& exitLabel);
-
-// The ON DEBUG hook and, except on the 12-bit core, the poll call.
-void EmitStatementPrologue();
-
-// The ON DEBUG hook alone.
-void EmitDebugHook();
-
-// Reports a statement whose compiler is not part of this build yet.
-void ReportStatementNotAvailable(const std::string& word);
-
-// True when the word is one of the inline mnemonics the dispatcher routes to
-// CompileInlineMnemonic.
-bool IsInlineMnemonic(const std::string& word);

@@ -1,4 +1,4 @@
-#include "core/DeviceInfo.h"
+#include "state/DeviceInfo.h"
 
 namespace {
 using Field = std::int32_t DeviceInfo::*;

@@ -1,20 +1,21 @@
-#include "core/Dispatcher.h"
+#include "driver/Dispatcher.h"
 
 #include <array>
 #include <string_view>
 #include <unordered_set>
 
-#include "core/CompilerState.h"
-#include "core/DispatchTables.h"
+#include "state/CompilerState.h"
+#include "driver/DispatchTables.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
 #include "core/SourceLoader.h"
-#include "core/StatementCompilers.h"
+#include "driver/StatementCompilers.h"
 #include "core/Symbols.h"
 #include "declarations/DeviceDirectives.h"
 #include "emit/Mnemonics.h"
+#include "declarations/FileRef.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr ErrorCode kErrOnly16Bit = 28;    // "<text> macro call is only support
 
 std::int32_t TokenOf(const std::string& word) { return LookupKeyword(word); }
 
-bool IsCore(std::uint8_t core) { return State().Device.CORE == core; }
 
 // Step 7: ON INTERRUPT, ON DEBUG, or ON index GOTO/GOSUB.
 void DispatchOn() {
@@ -64,9 +64,9 @@ bool DispatchMacro() {
 bool DispatchMacroParameterWord(const std::string& word) {
   const MacroParameterWord* entry = FindMacroParameterWord(word);
   if (!entry) return false;
-  if (entry->gate == CoreGate::Core12 && IsCore(CORE_12))
+  if (entry->gate == CoreGate::Core12 && IsCore12())
     ReportError(ERR_NOT_ON_CORE12, word);
-  else if (entry->gate == CoreGate::Core12Or14 && !IsCore(CORE_16))
+  else if (entry->gate == CoreGate::Core12Or14 && !IsCore16())
     ReportError(kErrOnly16Bit, word);
   else
     CompileMacroParameterStatement(word);
@@ -74,21 +74,6 @@ bool DispatchMacroParameterWord(const std::string& word) {
 }
 
 }  // namespace
-
-void ReportStatementNotAvailable(const std::string& word) {
-  ReportError(ERR_TEXT, "'" + word + "' is not supported by this version of the compiler");
-}
-
-void EmitDebugHook() {
-  auto& d = State().Dispatch;
-  if (d.DebugHookActive) EmitOnDebugHook(d.DebugHandlerLabel);
-}
-
-void EmitStatementPrologue() {
-  auto& d = State().Dispatch;
-  EmitDebugHook();
-  if (!IsCore(CORE_12) && d.InterruptPollActive) EmitCall(d.PollRoutineName);
-}
 
 void DispatchStatement(const std::string& exitLabel) {
   auto& s = State();

@@ -1,11 +1,11 @@
-#include "core/StartUp.h"
+#include "driver/StartUp.h"
 
 #include <cctype>
 #include <cstdio>
 
 #include "core/AssemblerRun.h"
-#include "core/CompileDriver.h"
-#include "core/CompilerState.h"
+#include "driver/CompileDriver.h"
+#include "state/CompilerState.h"
 #include "core/Progress.h"
 #include "platform/Files.h"
 

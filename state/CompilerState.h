@@ -9,18 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "core/DeviceInfo.h"
-#include "core/Dispatcher.h"
-#include "core/StatementBuffer.h"
-#include "core/SymbolTables.h"
-#include "core/TextList.h"
-#include "core/Types.h"
-#include "declarations/DeclareSettings.h"
-#include "declarations/DeviceDirectives.h"
-#include "declarations/Dim.h"
-#include "emit/EmitState.h"
-#include "expressions/ExpressionState.h"
-#include "library/LibraryFlags.h"
+#include "state/DeviceInfo.h"
+#include "state/DispatchState.h"
+#include "state/StatementBuffer.h"
+#include "state/SymbolTables.h"
+#include "state/TextList.h"
+#include "state/Types.h"
+#include "state/DeclareSettings.h"
+#include "state/DeviceDirectiveState.h"
+#include "state/DimState.h"
+#include "state/EmitState.h"
+#include "state/ExpressionState.h"
+#include "state/LibraryFlags.h"
 
 // The seven counters that number compiler-made labels.
 struct InternalLabelCounters {
@@ -126,3 +126,8 @@ CompilerState& State();
 
 // Puts a fresh state in place (start of a run; tests).
 void ResetCompilerState();
+
+// The target's core, the one way to ask it.
+bool IsCore12();
+bool IsCore14();
+bool IsCore16();

@@ -1,15 +1,15 @@
-#include "core/CompileDriver.h"
+#include "driver/CompileDriver.h"
 
 #include "core/AssemblerRun.h"
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/DeviceFile.h"
 #include "core/Diagnostics.h"
-#include "core/Dispatcher.h"
-#include "core/LibraryInterface.h"
-#include "core/LineLoop.h"
+#include "driver/Dispatcher.h"
+#include "library/LibraryInterface.h"
+#include "driver/LineLoop.h"
 #include "core/RamAllocation.h"
 #include "core/VariableDefinitions.h"
-#include "core/PassReset.h"
+#include "driver/PassReset.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
 #include "platform/Files.h"
@@ -131,7 +131,7 @@ Next RunPass4() {
     ShowDevice(s.DeviceName);
     const auto& d = s.Device;
     const std::int32_t available =
-        d.CORE == CORE_16 ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
+        IsCore16() ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
     return Abandon("\t'Too many SYSTEM variables. " + std::to_string(available) + " available. " +
                        std::to_string(s.SystemBytesNeeded) + " used.'",
                    true);
@@ -200,32 +200,29 @@ bool WriteLibrary() {
   // A library left by an earlier run, or placed beside the source by hand, is
   // never assembled in place of the one this compile writes: it goes first,
   // so that a writer which cannot write leaves no file to be taken for its own.
-  if (!kLibraryWriterPending12 || s.Device.CORE != CORE_12) platform::DeleteFile(s.LibraryPath);
-  switch (s.Device.CORE) {
-    case CORE_12: {
-      const std::uint32_t words = WriteLibrary12Bit();
-      if (words > 256) {
-        RefuseLibrary("The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
-                      " Words. Reduce the amount of commands, or switch to a 14-bit device.");
-        return false;
-      }
-      return true;
+  if (!kLibraryWriterPending12 || !IsCore12()) platform::DeleteFile(s.LibraryPath);
+  if (IsCore12()) {
+    const std::uint32_t words = WriteLibrary12Bit();
+    if (words > 256) {
+      RefuseLibrary("The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
+                    " Words. Reduce the amount of commands, or switch to a 14-bit device.");
+      return false;
     }
-    case CORE_14: {
-      s.FloatHighMemoryFlag = false;
-      const std::uint32_t words = WriteLibrary14Bit();
-      if (words > 2048) {
-        RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - 2048) +
-                      " Words. Reduce the amount of commands, or switch to a 16-bit device.");
-        return false;
-      }
-      if (s.FloatHighMemoryFlag) AddPositionFreeWarning("Floating point library located in high memory");
-      return true;
-    }
-    default:
-      WriteLibrary16Bit();
-      return true;
+    return true;
   }
+  if (IsCore14()) {
+    s.FloatHighMemoryFlag = false;
+    const std::uint32_t words = WriteLibrary14Bit();
+    if (words > 2048) {
+      RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - 2048) +
+                    " Words. Reduce the amount of commands, or switch to a 16-bit device.");
+      return false;
+    }
+    if (s.FloatHighMemoryFlag) AddPositionFreeWarning("Floating point library located in high memory");
+    return true;
+  }
+  WriteLibrary16Bit();
+  return true;
 }
 
 void RunOutputStage() {
@@ -268,7 +265,7 @@ void AddSuccessLines() {
   s.MessageList.insert(s.MessageList.begin(),
                        s.DeviceName + "," + words + "," + std::to_string(variables) + ",");
   ShowPhase("COMPILE SUCCESSFUL");
-  const bool bytes = s.Device.CORE == CORE_16;
+  const bool bytes = IsCore16();
   s.MessageList.push_back(
       std::string(s.WarningsIssued ? "\tPROGRAM COMPILED WITH WARNINGS. " : "\tPROGRAM COMPILED OK. ") + words +
       (bytes ? Plural(s.CodeWordsUsed, " Byte used from a possible ", " Bytes used from a possible ")

@@ -1,6 +1,6 @@
-#include "expressions/ExpressionSeam.h"
+#include "core/ExpressionSeam.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Scanner.h"
 
 ExpressionEntries& ExpressionCompilerEntries() {

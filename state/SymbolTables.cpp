@@ -1,4 +1,4 @@
-#include "core/SymbolTables.h"
+#include "state/SymbolTables.h"
 
 // ---- VariableTable ----------------------------------------------------------
 

@@ -1,14 +1,14 @@
 #pragma once
 // Every statement compiler the dispatcher calls, by the name and arguments it
 // calls them with. Each is defined by the subsystem that owns the statement;
-// core/PendingStatements.cpp holds stand-ins for those not built yet, which
+// driver/PendingStatements.cpp holds stand-ins for those not built yet, which
 // report the statement as not available (a compiler replaces its stand-in
 // when it lands).
 #include <cstdint>
 #include <string>
 
 // Statements the dispatcher compiles itself (ENABLE ... USBINIT).
-#include "core/DispatcherStatements.h"
+#include "driver/DispatcherStatements.h"
 
 // Statement forms of the value functions: inline 0, no destination.
 inline constexpr int kStatementForm = 0;

@@ -1,15 +1,16 @@
-#include "core/DispatchTables.h"
+#include "driver/DispatchTables.h"
 
 #include <string_view>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
-#include "core/Dispatcher.h"
+#include "driver/Dispatcher.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"
-#include "core/StatementCompilers.h"
+#include "driver/StatementCompilers.h"
 #include "declarations/DeviceDirectives.h"
 #include "declarations/InlineAsm.h"
+#include "emit/Mnemonics.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ struct StatementWord {
   void (*compile)();
 };
 
-bool IsCore(std::uint8_t core) { return State().Device.CORE == core; }
 std::uint32_t LineNumber() { return State().CurrentLineNumber + 1; }
 
 // Statement forms of the compilers that also serve as value functions.
@@ -36,11 +36,11 @@ void StatementForm() {
 }
 
 // Core variants, chosen after the prologue.
-void Button() { IsCore(CORE_12) ? CompileButtonCore12() : CompileButton(); }
-void Print() { IsCore(CORE_12) ? CompilePrintCore12() : CompilePrint(); }
-void Rsout() { IsCore(CORE_12) ? CompileRsoutCore12() : CompileRsout(); }
-void Rsin() { IsCore(CORE_12) ? CompileRsinCore12() : CompileRsin(); }
-void Cdata() { IsCore(CORE_14) ? CompileCdataCore14() : CompileCdataCore16(); }
+void Button() { IsCore12() ? CompileButtonCore12() : CompileButton(); }
+void Print() { IsCore12() ? CompilePrintCore12() : CompilePrint(); }
+void Rsout() { IsCore12() ? CompileRsoutCore12() : CompileRsout(); }
+void Rsin() { IsCore12() ? CompileRsinCore12() : CompileRsin(); }
+void Cdata() { IsCore14() ? CompileCdataCore14() : CompileCdataCore16(); }
 
 void AsmBlock() {
   CheckEndOfStatement();
@@ -242,8 +242,8 @@ constexpr SynonymReminder kSynonymReminders[] = {
 bool Refused(CoreGate gate) {
   switch (gate) {
     case CoreGate::Always: return true;
-    case CoreGate::Core12: return IsCore(CORE_12);
-    case CoreGate::Core12Or14: return !IsCore(CORE_16);
+    case CoreGate::Core12: return IsCore12();
+    case CoreGate::Core12Or14: return !IsCore16();
     default: return false;
   }
 }

@@ -1,4 +1,4 @@
-#include "library/LibraryFlags.h"
+#include "state/LibraryFlags.h"
 
 #include <array>
 #include <utility>

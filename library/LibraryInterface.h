@@ -5,7 +5,7 @@
 // size is not needed. A writer that cannot write its file reports it and adds
 // 1 to ErrorCount.
 //
-// A core whose writer is not built yet writes nothing (core/LibraryPending.cpp
+// A core whose writer is not built yet writes nothing (library/LibraryPending.cpp
 // holds those stand-ins; a writer replaces its own when it lands). While the
 // 12-bit writer is pending the driver keeps a .QMZ found beside the source
 // for that core, the tests' stand-in; every other core's library is removed

@@ -1,9 +1,9 @@
 // Stand-ins for the statement compilers that are not built yet. Each reports
 // its statement as not available, so no statement is silently dropped; the
 // statement's own compiler replaces its stand-in here when it lands.
-#include "core/CompilerState.h"
-#include "core/Dispatcher.h"
-#include "core/StatementCompilers.h"
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "driver/StatementCompilers.h"
 #include "declarations/VarCon.h"
 
 namespace {

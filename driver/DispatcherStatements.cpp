@@ -1,14 +1,14 @@
-#include "core/DispatcherStatements.h"
+#include "driver/DispatcherStatements.h"
 
 #include <string>
 #include <string_view>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
-#include "core/Dispatcher.h"
+#include "driver/Dispatcher.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
-#include "core/StatementCompilers.h"
+#include "driver/StatementCompilers.h"
 #include "core/Symbols.h"
 #include "declarations/Declare.h"
 #include "emit/Mnemonics.h"
@@ -21,7 +21,6 @@ constexpr ErrorCode kErrSlaveOnly = 82;
 constexpr ErrorCode kErrMisplaced = 83;
 
 StatementBuffer& Buffer() { return State().Statement; }
-std::uint8_t Core() { return State().Device.CORE; }
 
 std::string PeekedWord() {
   PeekToken();
@@ -102,7 +101,7 @@ void CompileEnableDisable(bool enable) {
   }
   if (!d.SoftwareInterruptDeclared) return;
   d.InterruptPollActive = enable;
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportError(ERR_NOT_ON_CORE12, "Interrupts");
     d.InterruptPollActive = false;
   }
@@ -111,7 +110,7 @@ void CompileEnableDisable(bool enable) {
 void CompileResume() {
   DispatchState& d = State().Dispatch;
   if (!d.SoftwareInterruptDeclared) return;
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportError(ERR_NOT_ON_CORE12, "Interrupts");
     d.InterruptPollActive = false;
     return;
@@ -159,7 +158,7 @@ void CompileBreak(bool shortBranch) {
     return;
   }
   EmitSourceLineLabel();
-  if (shortBranch && Core() == CORE_16) EmitBra(exit);
+  if (shortBranch && IsCore16()) EmitBra(exit);
   else EmitJump(exit);
 }
 
@@ -180,22 +179,22 @@ void CompilePortbPullups() {
   if (!on && !IsOff(value)) return;
   if (on) EmitStatementPrologue();
   // The pull-ups are enabled by a clear bit.
-  switch (Core()) {
-    case CORE_12:
-      if (State().Device.portCount == 1) {
-        LoadConstantToBit(on ? "0" : "1", "OPTION_REG", 6);
-      } else {
-        ReportWarning(ERR_TEXT, "No internal pullup resistors on this device. Command will be ignored");
-      }
-      break;
-    case CORE_16: on ? EmitBcf("INTCON2", 7) : EmitBsf("INTCON2", 7); break;
-    default: on ? EmitBcf("OPTION_REG", 7) : EmitBsf("OPTION_REG", 7); break;
+  if (IsCore12()) {
+    if (State().Device.portCount == 1) {
+      LoadConstantToBit(on ? "0" : "1", "OPTION_REG", 6);
+    } else {
+      ReportWarning(ERR_TEXT, "No internal pullup resistors on this device. Command will be ignored");
+    }
+  } else if (IsCore16()) {
+    on ? EmitBcf("INTCON2", 7) : EmitBsf("INTCON2", 7);
+  } else {
+    on ? EmitBcf("OPTION_REG", 7) : EmitBsf("OPTION_REG", 7);
   }
 }
 
 void CompileAllDigital() {
   constexpr char kNoAnalogue[] = "No analogue ports on this device. ALL_DIGITAL Command ignored";
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportWarning(ERR_TEXT, kNoAnalogue);
     return;
   }
@@ -229,7 +228,7 @@ void CompileAllDigital() {
 
 void CompileExitDebug() {
   CheckEndOfStatement();
-  if (Core() == CORE_12) {
+  if (IsCore12()) {
     ReportError(ERR_NOT_ON_CORE12, "EXIT_DEBUG");
     return;
   }

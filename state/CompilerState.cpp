@@ -1,4 +1,4 @@
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 
 #include <memory>
 
@@ -9,3 +9,7 @@ std::unique_ptr<CompilerState> g_state = std::make_unique<CompilerState>();
 CompilerState& State() { return *g_state; }
 
 void ResetCompilerState() { g_state = std::make_unique<CompilerState>(); }
+
+bool IsCore12() { return g_state->Device.CORE == CORE_12; }
+bool IsCore14() { return g_state->Device.CORE == CORE_14; }
+bool IsCore16() { return g_state->Device.CORE == CORE_16; }

@@ -1,11 +1,11 @@
 // Inline mnemonics: the table of the regular ones, the words with forms of
 // their own, and the decrement-and-jump family.
-#include "core/InlineMnemonics.h"
+#include "statements/InlineMnemonics.h"
 
 #include <string>
 #include <string_view>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -26,8 +26,6 @@ constexpr ErrorCode kWarnMultiInstruction = 31;
 constexpr ErrorCode kErrByteOnly = 76;
 
 StatementBuffer& Buffer() { return State().Statement; }
-std::uint8_t Core() { return State().Device.CORE; }
-bool Core16() { return Core() == CORE_16; }
 
 // How a regular mnemonic reads its operand and what it writes.
 enum class Shape : std::uint8_t {
@@ -126,13 +124,13 @@ constexpr Mnemonic kMnemonics[] = {
 // Refuses a 16-bit-only word off the 16-bit core (error 16); true when
 // refused.
 bool RefusedOff16(const std::string& word) {
-  if (Core16()) return false;
+  if (IsCore16()) return false;
   ReportError(kErrOnly16Bit, word);
   return true;
 }
 
 bool RefusedOn12(const std::string& word) {
-  if (Core() != CORE_12) return false;
+  if (!IsCore12()) return false;
   ReportError(ERR_NOT_ON_CORE12, word);
   return true;
 }
@@ -148,7 +146,7 @@ std::string DestinationLetter() {
 void CompileRegular(const std::string& word, const Mnemonic& m) {
   if (m.cores == C::Only16Early && RefusedOff16(word)) return;
   if (m.cores == C::Not12Early && RefusedOn12(word)) return;
-  const char* text = Core16() && m.text16 ? m.text16 : m.text;
+  const char* text = IsCore16() && m.text16 ? m.text16 : m.text;
   if (m.shape == S::Line) {
     EmitLine(text);
     return;
@@ -192,7 +190,7 @@ std::string PeekedWord() {
 // BC, BNC, BZ, BNZ, BDC, BNDC: a branch on the 16-bit core, a flag test and a
 // Goto elsewhere.
 void CompileFlagBranch(const std::string& word, const char* test) {
-  if (Core16()) {
+  if (IsCore16()) {
     std::string mnemonic = word;
     for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
     EmitLine("\t" + mnemonic + " " + RawRest());
@@ -205,7 +203,7 @@ void CompileFlagBranch(const std::string& word, const char* test) {
 
 void CompileRetfie(const std::string& word) {
   if (RefusedOn12(word)) return;
-  if (Core16()) {
+  if (IsCore16()) {
     const std::string next = PeekedWord();
     if (next == "FAST" || next == "1") {
       EmitLine("\tRetfie 1");
@@ -218,7 +216,7 @@ void CompileRetfie(const std::string& word) {
 void CompileSetf() {
   CompileMnemonicOperand(kRegisterOperand);
   const std::string x = Buffer().wordBuffer;
-  if (Core16()) {
+  if (IsCore16()) {
     EmitLine("\tSetf " + x);
     return;
   }
@@ -278,7 +276,7 @@ void CompileMovff() {
   State().Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   destination = State().Resolved.text;
-  if (Core16()) {
+  if (IsCore16()) {
     EmitLine("\tMovff " + source + "," + destination);
     return;
   }
@@ -308,20 +306,20 @@ bool CompileSpecial(const std::string& word) {
   else if (word == "NOP") EmitNop();
   else if (word == "OPTION") EmitOption();
   else if (word == "RETFIE") CompileRetfie(word);
-  else if (word == "SKIP") Core16() ? EmitLine("\tBra $ + 4") : EmitGoto("$ + 2");
+  else if (word == "SKIP") IsCore16() ? EmitLine("\tBra $ + 4") : EmitGoto("$ + 2");
   else if (word == "SETF") CompileSetf();
   else if (word == "TRIS") EmitTris(PeekedWord());
   else if (word == "LGOTO") EmitJump(PeekedWord());
   else if (word == "LJUMP") EmitCall(PeekedWord());
   else if (word == "RCALL") {
     const std::string rest = RawRest();
-    if (Core16()) {
+    if (IsCore16()) {
       EmitLine("\tRcall " + rest);
     } else {
       ReportWarning(ERR_TEXT, "RCALL only for use with 16-bit core devices. Using standard CALL instead");
       EmitLine("\tCall " + rest);
     }
-  } else if (word == "BRA") EmitLine((Core16() ? "\tBra " : "\tGoto ") + RawRest());
+  } else if (word == "BRA") EmitLine((IsCore16() ? "\tBra " : "\tGoto ") + RawRest());
   else if (word == "BN" || word == "BNN" || word == "BOV" || word == "BNOV") {
     if (RefusedOff16(word)) return true;
     std::string mnemonic = word;
@@ -401,7 +399,7 @@ void StepInPlace(const CountJump& j, const std::string& v) {
 // and the device has one code page (or a 16-bit core, where the page macro is
 // one skippable Goto).
 bool UsesSkipForm(const std::string& v) {
-  if (!Core16() && State().Device.PIC_PAGES > 1) return false;
+  if (!IsCore16() && State().Device.PIC_PAGES > 1) return false;
   SelectRamBank(v);
   return State().Emit.BankCache == 0;
 }
@@ -436,7 +434,7 @@ void CompileDecrementJump(const std::string& word) {
 
   if (j->skipForm && UsesSkipForm(v)) {
     j->increment ? EmitIncfsz(v, 1) : EmitDecfsz(v, 1);
-    if (Core16()) EmitLine("\tF@Jump " + label);
+    if (IsCore16()) EmitLine("\tF@Jump " + label);
     else EmitGoto(label);
     return;
   }

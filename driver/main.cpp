@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StartUp.h"
+#include "driver/StartUp.h"
 #include "platform/Files.h"
 #include "platform/MessagePump.h"
 

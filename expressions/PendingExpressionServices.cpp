@@ -1,8 +1,8 @@
 // Stand-ins for the expression compiler's value functions and array element
 // loaders until they are built: each reports the word as not available.
-#include "core/CompilerState.h"
-#include "core/Dispatcher.h"
-#include "emit/OperandLoader.h"
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "expressions/OperandLoader.h"
 
 bool CompileBuiltinFunction(const std::string& word, std::uint8_t, const std::string&, std::uint8_t) {
   ReportStatementNotAvailable(word);

@@ -1,5 +1,4 @@
 // Loading a label's address into a variable.
-#include "core/Operands.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
-#include "core/InlineMnemonics.h"
+#include "statements/InlineMnemonics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

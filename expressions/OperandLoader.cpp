@@ -1,8 +1,8 @@
 // The operand loader: one move, constant load, negate or complement generator
 // or element loader per pair of source type and destination kind.
-#include "emit/OperandLoader.h"
+#include "expressions/OperandLoader.h"
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Lexicon.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
@@ -10,7 +10,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
-#include "expressions/ExpressionSeam.h"
+#include "core/ExpressionSeam.h"
 #include "operators/Negate.h"
 
 namespace {

@@ -1,0 +1,6 @@
+#include "core/LineLoopSeam.h"
+
+LineLoopEntries& LineLoopSeam() {
+  static LineLoopEntries entries;
+  return entries;
+}
