@@ -1,0 +1,232 @@
+// The operand resolver and the literal converters.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <random>
+
+#include "core/Operands.h"
+#include "tests/support/State.h"
+
+using namespace support;
+
+namespace {
+
+// Declares the variables the resolver cases use.
+void DeclareOperands() {
+  DeclareUser("B0", TC_BYTE);
+  DeclareUser("W1", TC_WORD);
+  DeclareUser("D", TC_DWORD);
+  DeclareUser("F", TC_FLOAT);
+  DeclareUser("FLAG", TC_BIT, 3);
+  DeclareUser("ARR", TC_BYTE_ARRAY, 10);
+  DeclareIntegerConstant("THREE", 3);
+}
+
+struct ResolveCase {
+  const char* text;
+  int type;         // expected TypeCode
+  const char* out;  // expected text
+  unsigned size;    // expected size
+  const char* error; // part of the expected message, or ""
+};
+
+} // namespace
+
+TEST(ResolveOperand, EveryLiteralModifierAndBitForm) {
+  const ResolveCase cases[] = {
+      // literals
+      {"5", TC_CONST, "5", 0, ""},
+      {"-5", TC_CONST, "251", 0, ""},
+      {"~5", TC_CONST, "250", 0, ""},
+      {"-300", TC_CONST, "65236", 0, ""},
+      {"~300", TC_CONST, "65235", 0, ""},
+      {"-70000", TC_CONST, "-70000", 0, ""},
+      {"~70000", TC_CONST, "-70001", 0, ""},
+      {"-0", TC_CONST, "0", 0, ""},
+      {"~0", TC_CONST, "255", 0, ""},
+      {"$1F", TC_CONST, "31", 0, ""},
+      {"0X1F", TC_CONST, "31", 0, ""},
+      {"%101", TC_CONST, "5", 0, ""},
+      {"0B101", TC_CONST, "5", 0, ""},
+      {"4294967295", TC_CONST, "-1", 0, ""},
+      {"3000000000", TC_CONST, "-1294967296", 0, ""},
+      {"-1.5", TC_FLOAT_CONST, "-1.5", 0, ""},
+      {".5", TC_FLOAT_CONST, ".5", 0, ""},
+      {"1.5E-3", TC_FLOAT_CONST, "1.5E-3", 0, ""},
+      {"1E5", TC_FLOAT_CONST, "1E5", 0, ""},
+      {"-15E-3", TC_FLOAT_CONST, "-15E-3", 0, ""},
+      {"15E", TC_CONST, "15", 0, ""},
+      // names, modifiers and bits
+      {"B0", TC_BYTE, "B0", 0, ""},
+      {"-B0", TC_BYTE, "B0", 0, ""},
+      {"B0.3", TC_BIT, "B0", 3, ""},
+      {"W1.12", TC_BIT, "W1H", 4, ""},
+      {"W1.7", TC_BIT, "W1", 7, ""},
+      {"D.25", TC_BIT, "_DHHH", 1, ""},
+      {"D.17", TC_BIT, "_DHH", 1, ""},
+      {"F.31", TC_BIT, "_FHHH", 7, ""},
+      {"B0.THREE", TC_BIT, "B0", 3, ""},
+      {"D.HIGHBYTE", TC_BYTE, "_DHHH", 0, ""},
+      {"W1.HIGHBYTE", TC_BYTE, "W1H", 0, ""},
+      {"W1.LOWBYTE", TC_BYTE, "W1", 0, ""},
+      {"D.BYTE2", TC_BYTE, "_DHH", 0, ""},
+      {"D.BYTE3", TC_BYTE, "_DHHH", 0, ""},
+      {"W1.BYTE1", TC_BYTE, "W1H", 0, ""},
+      {"D.HIGHWORD", TC_WORD, "_DHH", 0, ""},
+      {"D.WORD0", TC_WORD, "_D", 0, ""},
+      {"W1.WORD", TC_WORD, "W1", 0, ""},
+      // refusals
+      {"W1.16", TC_WORD, "W1", 0, "Bit number out of range for this type of variable"},
+      {"B0.8", TC_BYTE, "B0", 0, "Bit number out of range for this type of variable"},
+      {"D.32", TC_DWORD, "_D", 0, "Bit number out of range for this type of variable"},
+      {"B0.WORD", TC_BYTE, "B0", 0, "Invalid Cast for this type of variable"},
+      {"W1.BYTE2", TC_WORD, "W1", 0, "Invalid Cast for this type of variable"},
+      {"FLAG.LOWBYTE", TC_BIT, "FLAG", 3, "Invalid Cast for this type of variable"},
+      {"FLAG.2", TC_BIT, "FLAG", 3, "Invalid Cast for this type of variable"},
+      {"ARR.HIGHBYTE", TC_BYTE_ARRAY, "ARR", 10, "Invalid Cast for this type of variable"},
+      {"B0.NOSUCH", TC_BYTE, "B0", 0, "Invalid Cast for this type of variable"},
+      {"NOSUCH", TC_NOT_FOUND, "", 0, "Variable ' NOSUCH ' not found"},
+  };
+  for (const auto& c : cases) {
+    FreshPass(3);
+    DeclareOperands();
+    ClearMessages();
+    State().Resolved = ResolvedOperand{TC_NOT_FOUND, 0, 0, "", ""};
+    SetLine("X");
+    State().Statement.wordBuffer = "KEPT";
+    ResolveOperand(true, c.text);
+    const ResolvedOperand& r = State().Resolved;
+    EXPECT_EQ(r.type, c.type) << c.text;
+    EXPECT_EQ(r.text, c.out) << c.text;
+    EXPECT_EQ(r.size, c.size) << c.text;
+    if (*c.error)
+      EXPECT_NE(Messages().find(c.error), std::string::npos) << c.text << ": " << Messages();
+    else
+      EXPECT_EQ(Messages(), "") << c.text;
+    EXPECT_EQ(State().Statement.wordBuffer, "KEPT") << c.text;
+  }
+}
+
+TEST(ResolveOperand, LabelsFromPassTwoOnAndQuotedStrings) {
+  FreshPass(1);
+  AddLabel("START");
+  State().Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, "START.3");
+  EXPECT_EQ(State().Resolved.type, TC_NOT_FOUND); // pass 1: looked up as a variable
+  State().CompilePass = 2;
+  ResolveOperand(false, "START.3");
+  EXPECT_EQ(State().Resolved.type, TC_LABEL);
+  EXPECT_EQ(State().Resolved.text, "START");
+
+  SetLine("\"Hello\"");
+  ASSERT_TRUE(ReadQuotedString());
+  ResolveOperand(true, State().Statement.wordBuffer);
+  EXPECT_EQ(State().Resolved.type, TC_QUOTED);
+  EXPECT_EQ(State().Resolved.size, 5u);
+  EXPECT_EQ(State().Resolved.text, "Hello");
+  EXPECT_FALSE(State().Statement.lastWasQuoted);
+}
+
+TEST(LiteralValues, NotationsAndTheirPieces) {
+  FreshPass(3);
+  struct Case { const char* text; std::uint32_t value; } cases[] = {
+      {"0", 0}, {"4660", 4660}, {"$1234", 0x1234}, {"0x1f", 31}, {"$", 0}, {"0X", 0},
+      {"%1 1", 5}, {"0b101", 5}, {"4294967295", 4294967295u}, {"4294967296", 0},
+      {"4294967297", 1}, {"-1", 4294967295u}, {"1.5", 1}, {"12AB", 12},
+      {"%11111111111111111111111111111111111111", 0xFFFFFFFFu}, {"$123456789", 0x23456789u}};
+  for (const auto& c : cases) EXPECT_EQ(ParseConstantValue(c.text), c.value) << c.text;
+
+  ParseConstantValue("70000");
+  EXPECT_EQ(State().Literals.ParsedValueText, "70000");
+  EXPECT_EQ(State().Literals.ParsedHighText, "273");
+  EXPECT_EQ(State().Literals.ParsedLowText, "112");
+  ParseConstantValue("4294967295");
+  EXPECT_EQ(State().Literals.ParsedValueText, "-1");
+  EXPECT_EQ(State().Literals.ParsedHighValue, 16777215u);
+  EXPECT_EQ(State().Literals.ParsedLowValue, 255u);
+  EXPECT_EQ(State().Expr.Reader.ValueText, "-1");
+
+  EXPECT_EQ(ParseBinaryText("1 1"), 5u);
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(ParseConstantValue("%102"), 0u);
+  EXPECT_NE(Messages().find("Not a Valid binary number"), std::string::npos);
+  EXPECT_EQ(ParseHexText("  fF"), 255u);
+}
+
+TEST(LiteralValues, PortsMapToTheirTrisRegisters) {
+  FreshPass(3);
+  EXPECT_EQ(PortToTris("PORTA"), "TRISA");
+  EXPECT_EQ(PortToTris("PORTJ"), "TRISJ");
+  EXPECT_EQ(PortToTris("GPIO"), "TRISB");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(PortToTris("PORTX"), "TRISB");
+  EXPECT_NE(Messages().find("Unknown PORT"), std::string::npos);
+}
+
+namespace {
+
+std::array<std::uint32_t, 4> Bytes() { return State().Literals.floatBytes; }
+
+// Microchip's layout computed from frexp, independent of the encoder.
+std::array<std::uint32_t, 4> HostLayout(float v) {
+  if (v == 0.0f) return {0, 0, 0, 0};
+  int e = 0;
+  const double m = std::frexp(std::fabs(static_cast<double>(v)), &e); // |v| = m * 2^e, m in [0.5, 1)
+  const auto mantissa = static_cast<std::uint32_t>(std::ldexp(m * 2.0 - 1.0, 23));
+  const std::uint32_t sign = v < 0 ? 0x80u : 0u;
+  return {static_cast<std::uint32_t>(e - 1 + 127), sign | (mantissa >> 16), (mantissa >> 8) & 0xFFu,
+          mantissa & 0xFFu};
+}
+
+} // namespace
+
+TEST(FloatConstants, KnownValuesInMicrochipLayout) {
+  FreshPass(3);
+  struct Case { const char* text; std::array<std::uint32_t, 4> bytes; std::int32_t whole; } cases[] = {
+      {"0", {0, 0, 0, 0}, 0},
+      {"0.0", {0, 0, 0, 0}, 0},
+      {"-0.0", {0, 0, 0, 0}, 0},
+      {"1.0", {127, 0, 0, 0}, 1},
+      {"-1.0", {127, 128, 0, 0}, -1},
+      {"0.5", {126, 0, 0, 0}, 0},
+      {"8.0", {130, 0, 0, 0}, 8},
+      {"0.1", {123, 0x4C, 0xCC, 0xCD}, 0},
+      {"2.7", {128, 0x2C, 0xCC, 0xCD}, 2},
+      {"-2.7", {128, 0xAC, 0xCC, 0xCD}, -2},
+      {"255.99998", {134, 0x7F, 0xFF, 0xFF}, 255},
+      {"3.4e38", {254, 0x7F, 0xC9, 0x9E}, 0},
+      {"1e-38", {0, 0x6C, 0xE3, 0xEE}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertFloatConstant(c.text), c.whole) << c.text;
+    EXPECT_EQ(Bytes(), c.bytes) << c.text;
+  }
+  ConvertFloatConstant("-1.0");
+  EXPECT_EQ(State().Literals.floatByteTexts[1], "128");
+  EXPECT_EQ(Messages(), "");
+  ConvertFloatConstant("1e39");
+  EXPECT_NE(Messages().find("Floating point value out of range"), std::string::npos);
+}
+
+TEST(FloatConstants, AgreeWithAnIndependentHostConversion) {
+  FreshPass(2);
+  std::mt19937 random(1234);
+  std::uniform_int_distribution<std::uint32_t> exponent(1, 254), mantissa(0, (1u << 23) - 1), sign(0, 1);
+  for (int i = 0; i < 4000; ++i) {
+    const std::uint32_t bits = (sign(random) << 31) | (exponent(random) << 23) | mantissa(random);
+    const float v = std::bit_cast<float>(bits);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    ConvertFloatConstant(text);
+    ASSERT_EQ(Bytes(), HostLayout(v)) << text;
+  }
+  // Values just below a power of two keep their own exponent.
+  for (int e = -20; e < 30; ++e) {
+    const float below = std::nextafter(std::ldexp(1.0f, e), 0.0f);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(below));
+    ConvertFloatConstant(text);
+    ASSERT_EQ(Bytes(), HostLayout(below)) << text;
+  }
+}

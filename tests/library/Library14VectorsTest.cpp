@@ -1,0 +1,163 @@
+// Golden text of the 14-bit library's vectors, and the word count that the
+// assembler confirms.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "library/Library14Parts.h"
+#include "library/Library_14.h"
+#include "tests/support/LibrarySim.h"
+
+namespace {
+
+// The lines from "\torg 0" up to "Start@" (or the end of the file).
+std::string VectorText(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, text;
+  bool on = false;
+  while (std::getline(in, line)) {
+    if (line == "\torg 0") on = true;
+    if (line == "Start@") break;
+    if (on) text += line + "\n";
+  }
+  return text;
+}
+
+void AddContextSave(LibraryContext& ctx, bool paged) {
+  std::uint32_t a = ctx.bankEnd[0] + 1;
+  for (const char* name : {"WSAVE", "SSAVE", "FSRSAVE", "PSAVE"})
+    if (paged || std::string(name) != "PSAVE") ctx.variables.push_back({name, a++, 0, 0, kKindContextSave, false});
+}
+
+struct VectorCase {
+  const char* name;
+  const char* device;
+  std::function<void(LibraryContext&)> setup;
+  std::string text;
+  std::uint32_t words;
+};
+
+} // namespace
+
+TEST(Library14Vectors, EachVariantWritesItsLinesAndCountsItsWords) {
+  const VectorCase cases[] = {
+      {"bootloader, one page", "16F84", [](LibraryContext&) {},
+       "\torg 0\n\tnop\n\tnop\n\tnop\n\tgoto Start@\n\torg 4\n", 4},
+      {"not flash-capable", "16F84", [](LibraryContext& c) { c.flash = 0; },
+       "\torg 0\n\tgoto Start@\n", 1},
+      {"bootloader, two pages", "16F88", [](LibraryContext&) {},
+       "\torg 0\n\tnop\n\tmovlw high Start@\n\tmovwf 10\n\tgoto Start@\n\torg 4\n", 4},
+      {"handler on two pages", "16F88",
+       [](LibraryContext& c) {
+         c.bootloader = false;
+         c.interruptHandler = "ISR";
+         AddContextSave(c, true);
+       },
+       "\torg 0\n\tgoto Start@\n\torg 4\n\tmovwf wsave\n\tmovfw 3\n\tclrf 3\n\tmovwf ssave\n"
+       "\tmovfw 4\n\tmovwf fsrsave\n\tmovfw 10\n\tmovwf psave\n\tmovlw high ISR\n\tmovwf 10\n"
+       "\tgoto ISR\n",
+       15},
+      {"handler on one page", "16F84",
+       [](LibraryContext& c) {
+         c.bootloader = false;
+         c.interruptHandler = "ISR";
+         c.watchdog = true;
+         AddContextSave(c, false);
+       },
+       "\torg 0\n\tgoto Start@\n\torg 4\n\tclrwdt\n\tmovwf wsave\n\tmovfw 3\n\tclrf 3\n"
+       "\tmovwf ssave\n\tmovfw 4\n\tmovwf fsrsave\n\tgoto ISR\n",
+       12},
+      {"software interrupt", "16F84", [](LibraryContext& c) { c.softwareInterrupt = true; },
+       "\torg 0\n\tnop\n\tnop\n\tnop\n\tgoto Start@\n\torg 4\n\treturn\n", 5},
+      {"LIBRARY_CORE off", "16F84", [](LibraryContext& c) { c.libraryCore = false; }, "\torg 0\n", 0},
+  };
+  for (const VectorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryTestFolder folder;
+    LibraryContext ctx = MakeContext14(Device14(c.device), folder.Path());
+    c.setup(ctx);
+    const std::uint32_t words = WriteLibrary14Bit(ctx);
+    EXPECT_EQ(VectorText(ctx.libraryPath), c.text);
+    EXPECT_EQ(words, c.words);
+    if (!ctx.libraryCore) continue;
+    AsmResult built = AssembleWithLibrary(folder.Path(), "ISR\tretfie\ndone\tgoto done");
+    ASSERT_TRUE(built.ok) << built.messages;
+    EXPECT_EQ(words, built.symbols.at("START@"));
+  }
+}
+
+// With in-circuit debugging the save slots lie in bank 0 below BANK0_START;
+// an interrupt taken in any bank must save W there and keep the original
+// STATUS, without touching the same offsets in the other banks.
+TEST(Library14Vectors, DebuggerContextSaveWorksFromEveryBank) {
+  for (int bank = 0; bank < 4; ++bank) {
+    SCOPED_TRACE("bank " + std::to_string(bank));
+    LibraryTestFolder folder;
+    LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
+    ctx.bootloader = false;
+    ctx.icdReq = true;
+    ctx.interruptHandler = "ISR";
+    ctx.bankStart[0] += 4; // the allocation leaves four bytes for the context
+    WriteLibrary14Bit(ctx);
+    const std::string banks[] = {"", "\tbsf STATUS,5\n", "\tbsf STATUS,6\n", "\tbsf STATUS,5\n\tbsf STATUS,6\n"};
+    // Mark the W slot's offset in every bank, then enter the vector by a call
+    // with W = 0xA5 and carry set.
+    std::string program;
+    for (int b = 0; b < 4; ++b)
+      program += "\tmovlw " + std::to_string(b * 128 + 32) +
+                 "\n\tmovwf FSR\n" + (b >= 2 ? "\tbsf STATUS,7\n" : "\tbcf STATUS,7\n") +
+                 "\tmovlw 0x11\n\tmovwf INDF\n";
+    program += "\tbcf STATUS,7\n" + banks[bank] + "\tsetc\n\tmovlw 0xA5\n\tcall 4\n"
+               "ISR\tbcf STATUS,5\n\tbcf STATUS,6\n\tbcf STATUS,7\ndone\tgoto done";
+    AsmResult built = AssembleWithLibrary(folder.Path(), program);
+    ASSERT_TRUE(built.ok) << built.messages;
+    const std::string out = RunGpsim(built, {"break c 10000", "break e done", "run", "echo @@@r", "ramData[32]",
+                                             "echo @@@r", "ramData[33]", "echo @@@r", "ramData[160]",
+                                             "echo @@@r", "ramData[288]", "echo @@@r", "ramData[416]"});
+    const auto v = MarkedValues(out, "r");
+    ASSERT_EQ(v.size(), 5u) << out;
+    EXPECT_EQ(v[0], 0xA5u);                    // W saved in bank 0
+    EXPECT_EQ(v[1] & 0x61u, bank * 32u + 1u);  // saved STATUS: the bank bits and the carry
+    for (int b = 1; b < 4; ++b) EXPECT_EQ(v[1 + b], 0x11u); // other banks untouched
+  }
+}
+
+// The preludes request, before any block is written, the helpers that stand
+// earlier in the file than the routines calling them.
+TEST(Library14Vectors, PreludesRequestTheHelpersWrittenEarlier) {
+  using R = LibraryRequestFlags;
+  struct Case {
+    const char* name;
+    std::vector<bool R::*> requests;
+    bool disableFreqout, disableDtmf;
+    std::vector<bool R::*> set, clear;
+  };
+  const Case cases[] = {
+      {"DTMFOUT", {&R::NeedDtmf_o}, false, false, {&R::NeedSin, &R::NeedFr_out}, {}},
+      {"DTMFOUT disabled", {&R::NeedDtmf_o}, false, true, {}, {&R::NeedSin, &R::NeedFr_out}},
+      {"FREQOUT", {&R::NeedFr_out}, false, false, {&R::NeedSin}, {}},
+      {"FREQOUT disabled", {&R::NeedFr_out}, true, false, {}, {&R::NeedSin}},
+      {"GLCD read", {&R::NeedGlcd_g}, false, false, {&R::NeedRead_Byte}, {}},
+      {"string output", {&R::NeedMb_strout}, false, false,
+       {&R::NeedGet_array, &R::NeedFind_address, &R::NeedI_nt}, {}},
+      {"code string", {&R::NeedC_strout}, false, false, {&R::NeedCh_snd}, {&R::NeedEe_rd}},
+      {"EEPROM string", {&R::NeedE_strout}, false, false, {&R::NeedCh_snd, &R::NeedEe_rd}, {}},
+      {"array write", {&R::NeedPut_warray}, false, false, {&R::NeedFind_address, &R::NeedI_nt}, {}},
+      {"VAL hex", {&R::NeedValhex_32}, false, false, {&R::NeedIn_hex32, &R::NeedI_nt},
+       {&R::NeedIn_dec32, &R::NeedIn_bin32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryRequestFlags r;
+    LibraryDisableFlags d;
+    for (auto flag : c.requests) r.*flag = true;
+    d.DisableFREQOUT = c.disableFreqout;
+    d.DisableDTMFOUT = c.disableDtmf;
+    SetPreludeRequests14(r, d);
+    for (auto flag : c.set) EXPECT_TRUE(r.*flag);
+    for (auto flag : c.clear) EXPECT_FALSE(r.*flag);
+  }
+}

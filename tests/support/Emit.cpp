@@ -1,0 +1,118 @@
+#include "tests/support/Emit.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "state/CompilerState.h"
+#include "state/SymbolTables.h"
+
+namespace support {
+
+namespace {
+
+std::string IncFolder() { return std::string(TAVRIN_SOURCE_DIR) + "/inc/"; }
+
+void AddRow(const std::string& name, int address, std::uint8_t kind) {
+  VariableRow row;
+  row.name = row.text = name;
+  row.value = address;
+  row.kind = kind;
+  State().Variables.Append(row);
+}
+
+} // namespace
+
+void UseDevice(const std::string& device) {
+  ResetCompilerState();
+  CompilerState& st = State();
+  st.CompilePass = 4;
+  st.DeviceName = device;
+  DeviceInfo& d = st.Device;
+  std::ifstream in(IncFolder() + "P" + device + ".INF");
+  std::string line;
+  bool registers = false;
+  while (std::getline(in, line)) {
+    if (line == "** HARDWARE REGISTERS **") {
+      registers = true;
+      continue;
+    }
+    if (line == "** BITNAMES **") break;
+    std::istringstream fields(line);
+    std::string key, eq;
+    long value = 0;
+    if (!(fields >> key >> eq >> value)) continue;
+    if (registers) {
+      AddRow(key, static_cast<int>(value), SK_PREDEFINED);
+      continue;
+    }
+    if (key == "CORE") d.CORE = static_cast<std::uint8_t>(value);
+    if (key == "CODE_SPACE") d.codeSpace = value;
+    if (key == "AVAILABLE_RAM") d.AVAILABLE_RAM = value;
+    if (key == "PIC_PAGES") d.PIC_PAGES = value;
+    if (key == "ACTUAL_BANKS") d.ACTUAL_BANKS = value;
+    if (key == "PORT_COUNT") d.portCount = value;
+    if (key == "BANKA_END") d.BANKA_END = value;
+    if (key == "LFSR") d.lfsrCapable = static_cast<std::uint8_t>(value);
+  }
+  if (d.CORE == CORE_16) {
+    d.PIC_PAGES = 2;
+    d.ACTUAL_BANKS = 2;
+    if (State().Variables.Find("WREG") < 0) AddRow("WREG", 0xFE8, SK_PREDEFINED);
+  }
+}
+
+void UseDeviceAtLine5(const std::string& device) {
+  UseDevice(device);
+  CompilerState& st = State();
+  st.CurrentFileName = "/p/PROG.BAS";
+  st.CurrentLineNumber = 4;
+  st.Declare.WARNINGS = true;
+  st.Declare.REMINDERS = true;
+}
+
+void Define(const std::string& name, int address) { AddRow(name, address, SK_SYSTEM); }
+
+void DefineBytes(const std::string& name, int address, int bytes) {
+  const char* suffix[] = {"", "H", "HH", "HHH"};
+  for (int i = 0; i < bytes; ++i) Define(name + suffix[i], address + i);
+}
+
+std::vector<std::string> TakeLines() {
+  std::vector<std::string> lines = State().AsmText;
+  State().AsmText.clear();
+  return lines;
+}
+
+std::string TakeText() {
+  std::string text;
+  for (const std::string& line : TakeLines()) {
+    if (!text.empty()) text += "|";
+    for (char c : line) text += c == '\t' ? '~' : c;
+  }
+  return text;
+}
+
+std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra) {
+  const CompilerState& st = State();
+  std::ostringstream out;
+  out << "\tLIST P = " << st.DeviceName << "\n";
+  out << "\t#include \"P" << st.DeviceName << ".kqd\"\n";
+  if (st.Device.CORE == CORE_16) {
+    out << "\t#include \"REG_LD16.INC\"\n";
+  } else {
+    // Page macros as the run-time library provides them.
+    out << "set@page macro dest_\n\tpagesel dest_\n\tendm\n";
+    out << "F@Jump macro dest_\n\tpagesel dest_\n\tgoto dest_\n\tendm\n";
+    out << "F@Call macro dest_\n\tpagesel dest_\n\tcall dest_\n\tpagesel $\n\tendm\n";
+  }
+  for (const VariableRow& row : st.Variables.Rows())
+    if (row.kind != SK_PREDEFINED) out << row.name << " = " << row.value << "\n";
+  out << "ram_bank = 0\n\tORG 0\n";
+  for (const std::string& line : body) out << line << "\n";
+  out << "stop_here\n\tgoto stop_here\n";
+  for (const std::string& line : extra) out << line << "\n";
+  out << "\tEND\n";
+  return out.str();
+}
+
+} // namespace support
