@@ -8,11 +8,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_VALUE_MISSING = 15;
-inline constexpr ErrorCode ERR_UNSUPPORTED_TYPE = 21;
-inline constexpr ErrorCode ERR_INVALID_CAST = 71;
-inline constexpr ErrorCode ERR_ARRAY_IN_ARRAY = 80;
-inline constexpr ErrorCode ERR_INDEX_TOO_LONG = 81;
 
 // Steps over the "]" that closes the index (error 5 when it is missing).
 void TakeCloseBracket() {
@@ -46,7 +41,7 @@ void TakeIndexOperand() {
   ReadTokenWithDots();
   const std::string word = st.Statement.wordBuffer;
   if (word.empty()) {
-    ReportErrorCode(ERR_VALUE_MISSING);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return;
   }
   ResolvedOperand& r = st.Resolved;

@@ -21,22 +21,7 @@
 #include <string>
 #include <string_view>
 
-using ErrorCode = std::uint8_t;
-
-// Error codes used by the scanner and list helpers and by many statements.
-inline constexpr ErrorCode ERR_FREE_TEXT = 0;       // text only, no position
-inline constexpr ErrorCode ERR_TEXT = 1;            // text with a position
-inline constexpr ErrorCode ERR_SYNTAX = 2;          // "<word> Syntax Error"
-inline constexpr ErrorCode ERR_COMMA_MISSING = 3;
-inline constexpr ErrorCode ERR_OPEN_BRACKET = 4;
-inline constexpr ErrorCode ERR_CLOSE_BRACKET = 5;
-inline constexpr ErrorCode ERR_NOT_ON_CORE12 = 11;    // "<word> not supported with 12-bit core devices"
-inline constexpr ErrorCode ERR_PROTECTED_WORD = 14;
-inline constexpr ErrorCode ERR_MISSING_VALUE = 15;    // "Variable or Value is Missing"
-inline constexpr ErrorCode ERR_MISSING = 17;          // "<word> Missing"
-inline constexpr ErrorCode ERR_NO_USB = 24;           // "PICmicro device does not support USB"
-inline constexpr ErrorCode ERR_EXTRA_COMMA = 78;
-inline constexpr ErrorCode ERR_TERMINATED = 79;
+#include "core/ErrorCodes.h"
 
 // Errors recorded at most in one compile (ErrorCount stops counting after it).
 inline constexpr std::uint32_t kMaxRecordedErrors = 21;

@@ -9,8 +9,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_INVALID_CAST = 71;
-inline constexpr ErrorCode ERR_BIT_RANGE = 72;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

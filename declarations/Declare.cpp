@@ -41,7 +41,7 @@ bool PortSetting(const Row& row) {
   ReadTokenWithDots();
   const std::string name = st.Statement.wordBuffer;
   if (name.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return false;
   }
   // A port name the device has no register for is judged by its name alone.
@@ -309,7 +309,7 @@ void CompileDeclare(int nameRead) {
     // Without a name there is nothing to define: a bare "#Define" line would
     // only stop the assembler.
     if (name.empty()) {
-      ReportErrorCode(15);
+      ReportErrorCode(ERR_MISSING_VALUE);
       return;
     }
     if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
@@ -322,7 +322,7 @@ void CompileDeclare(int nameRead) {
       WarnRepeat(name);
       return;
     }
-    if (row->repeat == Repeat::Obeyed) ReportWarning(69, "");
+    if (row->repeat == Repeat::Obeyed) ReportWarning(WARN_DECLARE_REPEATED, "");
   }
   if (row->rule(*row) && row->flag != nullptr) st.Declare.declared.*row->flag = true;
 }

@@ -29,7 +29,7 @@ bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> word
 const std::string* ReadRequiredWord() {
   const std::string& word = ReadWord();
   if (word.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return nullptr;
   }
   return &word;
@@ -374,7 +374,7 @@ bool AdinTad(const Row&) {
   PeekToken();
   const std::string word = st.Statement.wordBuffer;
   if (word.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return false;
   }
   static constexpr std::string_view kClocks[] = {"2_FOSC", "8_FOSC", "32_FOSC", "FRC"};
@@ -398,7 +398,7 @@ bool UsbFileName(const Row& row) {
     return false;
   }
   if (SkipBlanksPeekChar() != '"') {
-    ReportError(70, row.name);
+    ReportError(ERR_QUOTES_MISSING, row.name);
     return false;
   }
   StatementBuffer& sb = st.Statement;
@@ -417,7 +417,7 @@ bool UsbFileName(const Row& row) {
   }
   (descriptor ? st.Declare.USB_DESCRIPTOR : st.Declare.USB_CLASS_FILE) = name;
   if (descriptor && !closed) {
-    ReportError(32, row.name);
+    ReportError(ERR_END_QUOTE_MISSING, row.name);
     return false;
   }
   return true;
@@ -439,7 +439,7 @@ bool PicPages(const Row&) {
   CompilerState& st = State();
   const std::uint32_t value = ReadNumber();
   if (IsCore16()) return false;
-  if (st.Declare.declared.PIC_PAGES) ReportWarning(69, "");
+  if (st.Declare.declared.PIC_PAGES) ReportWarning(WARN_DECLARE_REPEATED, "");
   const std::uint32_t pages = value == 0 ? 1 : value;
   st.Device.PIC_PAGES = static_cast<std::int32_t>(pages);
   EmitLine(" #undefine _PAGES");

@@ -12,7 +12,7 @@
 
 int ParseSwitchValue(std::string_view word) {
   if (word.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return 0;
   }
   if (word == "ON" || word == "TRUE" || word == "1") return 1;
@@ -27,7 +27,7 @@ bool ReadPortPin() {
   ResolveOperand(true, st.Statement.wordBuffer);
   if (st.Resolved.type == TC_BIT) {
     if (st.Resolved.size < 8) return true;
-    ReportErrorCode(72);
+    ReportErrorCode(ERR_BIT_RANGE);
     return false;
   }
   ReportError(ERR_TEXT, "Not a valid Port/Bit combination");
@@ -47,13 +47,13 @@ bool CheckPortName(std::string_view name) {
   const int count = State().Device.portCount;
   if (name == "GPIO") {
     if (count < 2) return true;
-    ReportErrorCode(65);
+    ReportErrorCode(ERR_INVALID_PORT);
     return false;
   }
   for (const Port& port : kPorts) {
     if (port.name != name) continue;
     if (count >= port.minimum) return true;
-    ReportErrorCode(65);
+    ReportErrorCode(ERR_INVALID_PORT);
     return false;
   }
   ReportError(ERR_TEXT, "Unknown port Definition");
@@ -67,7 +67,7 @@ void CompileRemarks() {
   st.Declare.REMARKS = 0;
   const std::string& word = st.Statement.wordBuffer;
   if (word.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return;
   }
   if (word == "ON" || word == "TRUE" || word == "1") st.Declare.REMARKS = 1;

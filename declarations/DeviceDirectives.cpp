@@ -70,7 +70,7 @@ void CompileConfig() {
   }
   CheckEndOfStatement();
   c.ConfigLine.back() = ' ';
-  ReportReminder(1, "Ensure that all fuses are placed in the CONFIG list, as PICmicros have differing default settings");
+  ReportReminder(ERR_TEXT, "Ensure that all fuses are placed in the CONFIG list, as PICmicros have differing default settings");
 }
 
 void CompileOrg() {

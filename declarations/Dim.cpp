@@ -13,9 +13,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_NOT_12_BIT = 11;
-inline constexpr ErrorCode ERR_VALUE_MISSING = 15;
-inline constexpr ErrorCode ERR_16_BIT_ONLY = 16;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
@@ -136,7 +133,7 @@ bool ReadElementCount(const std::string& name, std::uint32_t& count) {
   State().Resolved.type = TC_NOT_FOUND;
   ResolveOperand(false, sb.wordBuffer);
   if (State().Resolved.type != TC_CONST) {
-    ReportErrorCode(ERR_VALUE_MISSING);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return false;
   }
   sb.cursor = start;
@@ -165,7 +162,7 @@ bool TooMany(const std::string& kind, const std::string& name, std::uint32_t cou
 void DeclareString(const std::string& name) {
   StatementBuffer& sb = Buffer();
   if (!IsCore16()) {
-    ReportError(ERR_16_BIT_ONLY, "STRING variables");
+    ReportError(ERR_ONLY_CORE16, "STRING variables");
     return;
   }
   if (SkipBlanksPeekChar() != '*') {
@@ -199,7 +196,7 @@ bool DeclareTyped(const std::string& name, bool array, std::uint32_t count) {
   const std::string type = sb.wordBuffer;
   if (type == "FLOAT" || type == "DWORD") {
     if (core12) {
-      ReportError(ERR_NOT_12_BIT, type + " variables");
+      ReportError(ERR_NOT_ON_CORE12, type + " variables");
     } else if (array) {
       ReportError(ERR_TEXT, type == "FLOAT" ? "FLOAT arrays not implemented"
                                             : "DWORD arrays not implemented yet. Hopefully, in the next release");

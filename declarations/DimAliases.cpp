@@ -9,9 +9,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_INVALID_CAST = 71;
-inline constexpr ErrorCode ERR_BIT_RANGE = 72;
-inline constexpr ErrorCode ERR_UNSUPPORTED_EXTENSION = 73;
 
 // The suffixes of a variable's bytes above its first.
 constexpr const char* kByteSuffix[4] = {"", "H", "HH", "HHH"};

@@ -12,9 +12,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_DIFFERENT_TYPE = 67;
-inline constexpr ErrorCode ERR_UNSUPPORTED_EXTENSION = 73;
-inline constexpr ErrorCode ERR_NOT_IN_THIS_VERSION = 93;
 
 // The byte rows of a scalar variable: the name's own row, then H, HH, HHH.
 // A DWORD's HH row is a WORD row, unlike its neighbours and unlike FLOAT's.

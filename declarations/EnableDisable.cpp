@@ -16,7 +16,7 @@ template <typename Apply> void CompileLibraryDirective(const char* directive, Ap
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (IsCore12()) {
-    ReportError(11, directive);
+    ReportError(ERR_NOT_ON_CORE12, directive);
     return;
   }
   for (;;) {

@@ -93,7 +93,7 @@ void QuotedArguments(CallState& call) {
     ++sb.cursor;
   }
   if (!sb.InsideLine()) {
-    ReportError(32, "MACRO");
+    ReportError(ERR_END_QUOTE_MISSING, "MACRO");
     return;
   }
   ++sb.cursor; // the closing quote
@@ -124,7 +124,7 @@ void SingleOperandArgument(CallState& call, char sign) {
     break;
   case TC_FLOAT_CONST: {
     if (sign == '~') {
-      ReportErrorCode(74);
+      ReportErrorCode(ERR_FLOAT_COMPLEMENT);
       return;
     }
     arg = FloatArgument(sign == '-' ? "-" + r.text : r.text);
@@ -137,7 +137,7 @@ void SingleOperandArgument(CallState& call, char sign) {
     static constexpr std::uint8_t kTypes[] = {PRM_BYTE, PRM_WORD, 0, 0, PRM_DWORD};
     const std::uint8_t type = r.type == TC_FLOAT ? std::uint8_t{PRM_FLOAT} : kTypes[r.type];
     if (sign == '~' && r.type == TC_FLOAT) {
-      ReportErrorCode(74);
+      ReportErrorCode(ERR_FLOAT_COMPLEMENT);
       return;
     }
     arg = {type, 255, 0, false, r.text};
@@ -215,7 +215,7 @@ void ReadArguments(CallState& call) {
     const char next = SkipBlanksPeekChar();
     ++sb.cursor;
     if (next == ',' && sb.InsideLine()) continue;
-    if (!(next == '}' || IsOperatorChar(next) || IsStatementEnd(next))) ReportErrorCode(3);
+    if (!(next == '}' || IsOperatorChar(next) || IsStatementEnd(next))) ReportErrorCode(ERR_COMMA_MISSING);
     break;
   }
   if (sb.cursor > 0) --sb.cursor;

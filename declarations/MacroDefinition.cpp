@@ -15,7 +15,7 @@ void CompileMacroParams() {
   ReadToken();
   const std::string& word = st.Statement.wordBuffer;
   if (word.empty()) {
-    ReportErrorCode(15);
+    ReportErrorCode(ERR_MISSING_VALUE);
     return;
   }
   if (word == "ON" || word == "TRUE" || word == "1") st.Declare.MACRO_PARAMS = 1;

@@ -91,7 +91,7 @@ void CompileSetDefaults() {
   ReadToken();
   const std::string name = st.Statement.wordBuffer;
   if (name.empty()) {
-    ReportError(17, "FILE NAME");
+    ReportError(ERR_MISSING, "FILE NAME");
     return;
   }
   // The finder takes no path: a quoted name cannot lead out of the folder.

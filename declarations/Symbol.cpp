@@ -8,22 +8,22 @@
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
+#include "core/Tokens.h"
 #include "declarations/Dim.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 
 namespace {
 
-constexpr std::int32_t kTokenMax = 115, kTokenMin = 116, kTokenRev = 240;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
 // Words that name something of the compiler or the assembler.
 bool IsProtected(const std::string& word) {
   const std::int32_t token = LookupKeyword(word);
-  if (token == kTokenMax || token == kTokenMin || token == kTokenRev) return true;
+  if (token == TK_MAX || token == TK_MIN || token == TK_REV) return true;
   const std::int32_t cls = State().KeywordClass;
-  return token != kNoKeyword && (cls == 0 || cls == 1 || cls == 3 || cls == 6);
+  return token != kNoKeyword && (cls == KC_STATEMENT || cls == KC_FUNCTION || cls == KC_SPECIAL || cls == KC_ASSEMBLER);
 }
 
 bool IsFloatLiteral(const std::string& token) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_INVALID_CAST = 71;
 
 StatementBuffer& Buffer() { return State().Statement; }
 

@@ -13,14 +13,13 @@
 #include "core/SourceLoader.h"
 #include "driver/StatementCompilers.h"
 #include "core/Symbols.h"
+#include "core/Tokens.h"
 #include "declarations/DeviceDirectives.h"
 #include "emit/Mnemonics.h"
 #include "declarations/FileRef.h"
 
 namespace {
 
-constexpr ErrorCode kErrMisplaced = 83;    // "Misplaced <text> command"
-constexpr ErrorCode kErrOnly16Bit = 28;    // "<text> macro call is only supported with 16-bit core devices"
 
 std::int32_t TokenOf(const std::string& word) { return LookupKeyword(word); }
 
@@ -67,7 +66,7 @@ bool DispatchMacroParameterWord(const std::string& word) {
   if (entry->gate == CoreGate::Core12 && IsCore12())
     ReportError(ERR_NOT_ON_CORE12, word);
   else if (entry->gate == CoreGate::Core12Or14 && !IsCore16())
-    ReportError(kErrOnly16Bit, word);
+    ReportError(ERR_MACRO_CALL_ONLY_CORE16, word);
   else
     CompileMacroParameterStatement(word);
   return true;
@@ -107,7 +106,7 @@ void DispatchStatement(const std::string& exitLabel) {
   if (word == "ENABLE") return CompileEnableDisable(true);
   if (word == "DISABLE") return CompileEnableDisable(false);
   const std::int32_t token = TokenOf(word);
-  if (token == 227) return CompileResume();
+  if (token == TK_RESUME) return CompileResume();
 
   // 9: the end label of a DATA table lands before the first statement after it.
   if (word != "DATA" && d.DataTableOpen && !d.DataEndPlaced) {
@@ -117,14 +116,14 @@ void DispatchStatement(const std::string& exitLabel) {
 
   // 10-11: block words and loop exits.
   switch (token) {
-    case 290: case 38: case 82: case 294: return;  // ELSEIF ENDIF WEND ENDSELECT
-    case 37: return CompileElse();
-    case 237: return CompileBreak(false);
-    case 238: return CompileBreak(true);
-    case 292: case 293:                             // CASE TCASE
-      if (exitLabel.empty()) ReportError(kErrMisplaced, token == 292 ? "CASE" : "TCASE");
+    case TK_ELSEIF: case TK_ENDIF: case TK_WEND: case TK_ENDSELECT: return;
+    case TK_ELSE: return CompileElse();
+    case TK_BREAK: return CompileBreak(false);
+    case TK_SBREAK: return CompileBreak(true);
+    case TK_CASE: case TK_TCASE:
+      if (exitLabel.empty()) ReportError(ERR_MISPLACED, token == TK_CASE ? "CASE" : "TCASE");
       return;
-    case 86: return EmitStatementPrologue();         // UNTIL
+    case TK_UNTIL: return EmitStatementPrologue();
     default: break;
   }
 
@@ -161,6 +160,7 @@ void DispatchStatement(const std::string& exitLabel) {
   if (DispatchMacroParameterWord(word)) return;
   if (word == "RESET_BANK") return CompileResetBank();
   if (word == "SET_BANK") return CompileSetBankStatement();
-  if (token >= 277 && token <= 284) return CompileDecrementJump(word);
+  // DJNZ to IJC: the decrement-and-jump family, numbered in a run.
+  if (token >= TK_DJNZ && token <= TK_IJC) return CompileDecrementJump(word);
   CompileAssignment();
 }

@@ -10,15 +10,13 @@
 #include "core/Scanner.h"
 #include "driver/StatementCompilers.h"
 #include "core/Symbols.h"
+#include "core/Tokens.h"
 #include "declarations/Declare.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 
 namespace {
 
-constexpr ErrorCode kErrNoMssp = 25;
-constexpr ErrorCode kErrSlaveOnly = 82;
-constexpr ErrorCode kErrMisplaced = 83;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
@@ -71,14 +69,14 @@ struct BusPrimitive {
 
 using R = LibraryRequestFlags;
 const BusPrimitive kBusPrimitives[] = {
-    {118, false, true, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
-    {127, false, false, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
-    {119, false, false, "bus@stp", {&R::NeedBusout}},
-    {120, false, false, "bus@ack", {&R::NeedBusout}},
-    {123, true, true, "Hbus@strt", {&R::NeedHbusout, &R::NeedMsspInit}},
-    {124, true, false, "Hbus@restrt", {&R::NeedHbus_restrt, &R::NeedHbusout, &R::NeedMsspInit}},
-    {125, true, false, "Hbus@stp", {&R::NeedHbusout, &R::NeedMsspInit}},
-    {126, true, false, "Hbus@ack", {&R::NeedHbusout, &R::NeedMsspInit}},
+    {TK_BSTART, false, true, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
+    {TK_BRESTART, false, false, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
+    {TK_BSTOP, false, false, "bus@stp", {&R::NeedBusout}},
+    {TK_BUSACK, false, false, "bus@ack", {&R::NeedBusout}},
+    {TK_HBSTART, true, true, "Hbus@strt", {&R::NeedHbusout, &R::NeedMsspInit}},
+    {TK_HBRESTART, true, false, "Hbus@restrt", {&R::NeedHbus_restrt, &R::NeedHbusout, &R::NeedMsspInit}},
+    {TK_HBSTOP, true, false, "Hbus@stp", {&R::NeedHbusout, &R::NeedMsspInit}},
+    {TK_HBUSACK, true, false, "Hbus@ack", {&R::NeedHbusout, &R::NeedMsspInit}},
 };
 
 }  // namespace
@@ -154,7 +152,7 @@ void CompileStop() {
 void CompileBreak(bool shortBranch) {
   const std::string& exit = State().Dispatch.ExitLabel;
   if (exit.empty()) {
-    ReportError(kErrMisplaced, shortBranch ? "SBREAK" : "BREAK");
+    ReportError(ERR_MISPLACED, shortBranch ? "SBREAK" : "BREAK");
     return;
   }
   EmitSourceLineLabel();
@@ -244,7 +242,7 @@ void CompileBusPrimitive(std::int32_t token) {
   for (const BusPrimitive& p : kBusPrimitives) {
     if (p.token != token) continue;
     if (p.hardware && st.Device.MSSP_TYPE <= 1) {
-      ReportErrorCode(st.Device.MSSP_TYPE == 0 ? kErrNoMssp : kErrSlaveOnly);
+      ReportErrorCode(st.Device.MSSP_TYPE == 0 ? ERR_NO_MSSP : ERR_I2C_SLAVE_ONLY);
       return;
     }
     for (RequestFlag flag : p.flags)

@@ -87,7 +87,7 @@ bool IsTrisOrOptionCopy(const std::string& x) {
 }
 
 void TruncationWarning(const std::string& value, const char* fit) {
-  ReportWarning(1, "Value will be truncated to " + value + fit);
+  ReportWarning(ERR_TEXT, "Value will be truncated to " + value + fit);
 }
 
 // The bit set or cleared, then a TRIS or OPTION copy brought up to date.
@@ -135,7 +135,7 @@ void LoadConstantToByte(const std::string& text, const std::string& x) {
 void LoadConstantToBit(const std::string& text, const std::string& x, int bit) {
   unsigned b = ByteOf(IntegerValue(text), 0);
   if (b > 1) {
-    ReportWarning(1, "Values larger than 1 will be treated as 1");
+    ReportWarning(ERR_TEXT, "Values larger than 1 will be treated as 1");
     b = 1;
   }
   StoreBit(b != 0, x, bit);
@@ -199,7 +199,7 @@ void LoadFloatConstantToBit(const std::string& text, const std::string& x, int b
   // name that value.
   unsigned b = v > 1 ? 1 : static_cast<unsigned>(v & 1);
   TruncationWarning(Decimal(b), " in order to fit a BIT variable");
-  if (v > 1) ReportWarning(1, "Values larger than 1 will be treated as 1");
+  if (v > 1) ReportWarning(ERR_TEXT, "Values larger than 1 will be treated as 1");
   StoreBit(b != 0, x, bit);
 }
 

@@ -32,7 +32,7 @@ void RegisterOp(const char* mnemonic, const std::string& name) {
 // silently use the low three bits of a larger number, so it is an error here.
 void BitOp(const char* mnemonic, const std::string& name, int bit, bool selectBank) {
   if (bit < 0 || bit > 7) {
-    ReportError(72, "");
+    ReportError(ERR_BIT_RANGE, "");
     return;
   }
   if (selectBank) SelectRamBank(name);

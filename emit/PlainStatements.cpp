@@ -16,7 +16,7 @@ void CompileReturn() {
   EmitSourceLineLabel();
   PeekToken();
   if (!st.Statement.wordBuffer.empty()) {
-    ReportError(93, "PARAMETER PUSHING");
+    ReportError(ERR_NOT_IN_THIS_VERSION, "PARAMETER PUSHING");
     return;
   }
   if (IsCore12()) {
@@ -135,11 +135,11 @@ void CompileMacroParameterStatement(const std::string& keyword) {
   const MacroParameterWord* word = FindWord(keyword);
   if (!word) return;
   if (word->gate == NOT_12_BIT && IsCore12()) {
-    ReportError(11, keyword);
+    ReportError(ERR_NOT_ON_CORE12, keyword);
     return;
   }
   if (word->gate == ONLY_16_BIT && !IsCore16()) {
-    ReportError(28, keyword);
+    ReportError(ERR_MACRO_CALL_ONLY_CORE16, keyword);
     return;
   }
   LibraryRequestFlags& requests = State().Requests;

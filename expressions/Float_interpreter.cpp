@@ -11,9 +11,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_SYNTAX_GENERAL = 2;
-inline constexpr ErrorCode ERR_FLOAT_UNSUPPORTED = 61;
-inline constexpr ErrorCode ERR_DIVISION_BY_ZERO = 64;
 
 // A value beyond single precision is reported, and counts as 0.
 float Checked(float v) {
@@ -104,7 +101,7 @@ struct FloatArithmetic {
       reader.ValueText = r.text;
       return ReadDecimalReal(reader.ValueText);
     }
-    ReportErrorCode(ERR_SYNTAX_GENERAL);
+    ReportErrorCode(ERR_SYNTAX);
     return 0.0f;
   }
 };

@@ -8,7 +8,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_DIVISION_BY_ZERO = 64;
 
 struct IntegerArithmetic {
   using Value = std::uint32_t;

@@ -56,8 +56,8 @@ Column ColumnOf(std::uint8_t kind) {
 
 using Row = std::array<std::array<Cell, 3>, 6>;
 
-const Row kByteRow = SOURCE_ROW(MoveByteTo, Byte, ERROR(2));
-const Row kWordRow = SOURCE_ROW(MoveWordTo, Word, ERROR(2));
+const Row kByteRow = SOURCE_ROW(MoveByteTo, Byte, ERROR(ERR_SYNTAX));
+const Row kWordRow = SOURCE_ROW(MoveWordTo, Word, ERROR(ERR_SYNTAX));
 const Row kDwordRow = SOURCE_ROW(MoveDwordTo, Dword, L(CompileComplementDwordToFloat(x, d)));
 
 const Row kBitRow = {{
@@ -71,12 +71,12 @@ const Row kBitRow = {{
 }};
 
 const Row kFloatRow = {{
-    {{L(MoveFloatToByte(x, d)), L(CompileNegateFloatToByte(x, d)), ERROR(21)}},
-    {{L(MoveFloatToWord(x, d)), L(CompileNegateFloatToWord(x, d)), ERROR(21)}},
-    {{L(MoveFloatToDword(x, d)), L(CompileNegateFloatToDword(x, d)), ERROR(21)}},
-    {{L(MoveFloatToBit(x, d, db)), L(CompileNegateFloatToBit(x, d, db)), ERROR(21)}},
-    {{L(MoveFloatToW(x)), L(CompileNegateFloatToW(x)), ERROR(21)}},
-    {{L(MoveFloatToFloat(x, d)), L(CompileNegateFloatToFloat(x, d)), ERROR(21)}},
+    {{L(MoveFloatToByte(x, d)), L(CompileNegateFloatToByte(x, d)), ERROR(ERR_UNSUPPORTED_TYPE)}},
+    {{L(MoveFloatToWord(x, d)), L(CompileNegateFloatToWord(x, d)), ERROR(ERR_UNSUPPORTED_TYPE)}},
+    {{L(MoveFloatToDword(x, d)), L(CompileNegateFloatToDword(x, d)), ERROR(ERR_UNSUPPORTED_TYPE)}},
+    {{L(MoveFloatToBit(x, d, db)), L(CompileNegateFloatToBit(x, d, db)), ERROR(ERR_UNSUPPORTED_TYPE)}},
+    {{L(MoveFloatToW(x)), L(CompileNegateFloatToW(x)), ERROR(ERR_UNSUPPORTED_TYPE)}},
+    {{L(MoveFloatToFloat(x, d)), L(CompileNegateFloatToFloat(x, d)), ERROR(ERR_UNSUPPORTED_TYPE)}},
 }};
 
 // Integer constants: x is the constant's text.
@@ -90,7 +90,7 @@ const std::array<std::array<Cell, 3>, 6> kInPlace = {{
     {{ERROR(0), L(CompileNegateDwordToDword(d, d)), L(CompileComplementDwordToDword(d, d))}},
     {{ERROR(0), L(CompileNegateBitToBit(d, db, d, db)), L(CompileComplementBitToBit(d, db, d, db))}},
     {{ERROR(0), L(CompileNegateWToW()), L(CompileComplementWToW())}},
-    {{ERROR(0), L(CompileNegateFloatToFloat(d, d)), ERROR(2)}},
+    {{ERROR(0), L(CompileNegateFloatToFloat(d, d)), ERROR(ERR_SYNTAX)}},
 }};
 
 #undef SOURCE_ROW
@@ -117,7 +117,7 @@ bool ApplyInPlace(Prefix prefix, Column column, Name d, int db) {
 
 bool LoadFloatConstant(Prefix prefix, Column column, const std::string& token, Name d, int db) {
   if (prefix == COMPLEMENT) {
-    ReportError(21, token);
+    ReportError(ERR_UNSUPPORTED_TYPE, token);
     return false;
   }
   std::string text = prefix == NEGATE ? "-" + token : token;
@@ -138,7 +138,7 @@ bool LoadLabel(Prefix prefix, Column column, const std::string& label, Name d, i
   case C_WORD: LoadLabelAddressWord(label, d); break;
   case C_DWORD: LoadLabelAddressDword(label, d); break;
   case C_W: EmitMovlw(label); break;
-  default: ReportError(21, label); return false;
+  default: ReportError(ERR_UNSUPPORTED_TYPE, label); return false;
   }
   return ApplyInPlace(prefix, column, d, db);
 }
@@ -151,7 +151,7 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
   PeekToken();
   const std::string word = sb.wordBuffer;
   if (!word.empty() && FindMacro(false, word) == 1) {
-    ReportError(34, word);
+    ReportError(ERR_MACRO_CALL_POSITION, word);
     return false;
   }
   if (!word.empty() && LookupKeyword(word) >= 0) {
@@ -176,7 +176,7 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
   ReadTokenWithDots();
   const std::string token = sb.wordBuffer;
   if (token.empty()) {
-    ReportError(15, "");
+    ReportError(ERR_MISSING_VALUE, "");
     return false;
   }
   st.Resolved.type = TC_NOT_FOUND;

@@ -9,7 +9,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_FLOAT_COMPLEMENT = 74;
 
 ExpressionReader& Reader() { return State().Expr.Reader; }
 

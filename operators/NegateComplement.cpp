@@ -192,4 +192,4 @@ void CompileComplementDwordToAarg(const std::string& x) {
 }
 
 // --------------------------------------------------------------------- Float
-void CompileComplementFloat() { ReportError(61, "Compliment"); }
+void CompileComplementFloat() { ReportError(ERR_FLOAT_UNSUPPORTED, "Compliment"); }

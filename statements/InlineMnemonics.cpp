@@ -20,10 +20,6 @@ void CompileCall(int call);  // CALL and SCALL
 
 namespace {
 
-constexpr ErrorCode kErrOnly16Bit = 16;
-constexpr ErrorCode kWarnTwoPart = 30;
-constexpr ErrorCode kWarnMultiInstruction = 31;
-constexpr ErrorCode kErrByteOnly = 76;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
@@ -125,7 +121,7 @@ constexpr Mnemonic kMnemonics[] = {
 // refused.
 bool RefusedOff16(const std::string& word) {
   if (IsCore16()) return false;
-  ReportError(kErrOnly16Bit, word);
+  ReportError(ERR_ONLY_CORE16, word);
   return true;
 }
 
@@ -196,7 +192,7 @@ void CompileFlagBranch(const std::string& word, const char* test) {
     EmitLine("\t" + mnemonic + " " + RawRest());
     return;
   }
-  ReportWarning(kWarnTwoPart, word);
+  ReportWarning(WARN_TWO_PART_MNEMONIC, word);
   EmitLine(test);
   CompileJump();
 }
@@ -220,7 +216,7 @@ void CompileSetf() {
     EmitLine("\tSetf " + x);
     return;
   }
-  ReportWarning(kWarnTwoPart, "SETF");
+  ReportWarning(WARN_TWO_PART_MNEMONIC, "SETF");
   EmitLine("\tClrf " + x);
   EmitLine("\tDecf " + x + ",F");
 }
@@ -280,7 +276,7 @@ void CompileMovff() {
     EmitLine("\tMovff " + source + "," + destination);
     return;
   }
-  ReportWarning(kWarnTwoPart, "MOVFF will effect WREG, and");
+  ReportWarning(WARN_TWO_PART_MNEMONIC, "MOVFF will effect WREG, and");
   EmitLine("\tMovfw " + source);
   EmitLine("\tMovwf " + destination);
 }
@@ -341,7 +337,7 @@ bool CompileSpecial(const std::string& word) {
 void CompileStackWord(const char* line, const char* refusal) {
   EmitSourceLineLabel();
   if (!PeekedWord().empty()) {
-    ReportError(93, refusal);
+    ReportError(ERR_NOT_IN_THIS_VERSION, refusal);
   } else {
     EmitLine(line);
   }
@@ -417,7 +413,7 @@ void CompileDecrementJump(const std::string& word) {
   std::string token, v;
   if (!ReadResolvedName(token, v)) return;
   if (State().Resolved.type != TC_BYTE) {
-    ReportError(kErrByteOnly, word);
+    ReportError(ERR_BYTE_ONLY_MNEMONIC, word);
     return;
   }
   if (j->early) StepInPlace(*j, v);
@@ -430,7 +426,7 @@ void CompileDecrementJump(const std::string& word) {
     return;
   }
   if (FindLabel(true, label) != 1) return;
-  ReportWarning(kWarnMultiInstruction, word);
+  ReportWarning(WARN_MULTI_INSTRUCTION, word);
 
   if (j->skipForm && UsesSkipForm(v)) {
     j->increment ? EmitIncfsz(v, 1) : EmitDecfsz(v, 1);

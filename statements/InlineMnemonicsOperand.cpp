@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr ErrorCode kErrQuoted = 47;
-constexpr ErrorCode kErrBitRange = 72;
 
 StatementBuffer& Buffer() { return State().Statement; }
 
@@ -134,7 +132,7 @@ void ArrayReminder() { ReportReminder(ERR_TEXT, "The Array's address will be ope
 bool RegisterText(const std::string& token, std::string& text) {
   const ResolvedOperand& r = State().Resolved;
   switch (r.type) {
-    case TC_QUOTED: ReportErrorCode(kErrQuoted); return false;
+    case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
     case TC_BYTE_ARRAY:
     case TC_WORD_ARRAY: ArrayReminder(); text = r.text; return true;
     case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_CONST:
@@ -168,7 +166,7 @@ std::string RegisterOperand() {
 // assembler would silently take the low three bits of it).
 bool BitNumberInRange(std::int64_t number) {
   if (number >= 0 && number <= 7) return true;
-  ReportError(kErrBitRange, "");
+  ReportError(ERR_BIT_RANGE, "");
   return false;
 }
 
