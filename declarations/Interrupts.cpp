@@ -85,8 +85,8 @@ void ContextRestore14() {
   }
   EmitMovfToW("SSAVE");
   EmitMovwf("STATUS");
-  EmitLine("\tSwapf WSAVE,F");
-  EmitLine("\tSwapf WSAVE,W");
+  EmitRaw("Swapf", "WSAVE,F");
+  EmitRaw("Swapf", "WSAVE,W");
 }
 
 // 14-bit core with the debugger: the copies lie in the slots below
@@ -108,37 +108,37 @@ void ContextRestoreIcd14() {
   std::string ends[4];
   for (int bank = 1; bank < 4; ++bank) ends[bank] = "cr@lb" + std::to_string(st.Labelno.general++);
   auto jumpIfSet = [&](int bit, const std::string& label) {
-    if (paged) EmitLine("\tset@page " + label);
-    EmitLine("\tBtfsc " + status + "," + std::to_string(bit));
-    EmitLine("\tGoto " + label);
+    if (paged) EmitRaw("set@page", label);
+    EmitRaw("Btfsc", status + "," + std::to_string(bit));
+    EmitRaw("Goto", label);
   };
   auto end = [&](int bank) {
     if (paged) {
-      EmitLine("\tMovfw " + std::to_string(b - 1));
-      EmitLine("\tMovwf PCLATH");
+      EmitRaw("Movfw", std::to_string(b - 1));
+      EmitRaw("Movwf", "PCLATH");
     }
     if (st.Declare.FSR_CONTEXT_SAVE) {
-      EmitLine("\tMovfw " + std::to_string(top - 1));
-      EmitLine("\tMovwf FSR");
+      EmitRaw("Movfw", std::to_string(top - 1));
+      EmitRaw("Movwf", "FSR");
     }
-    EmitLine("\tSwapf " + w + ",f");
-    EmitLine("\tMovfw " + status);
-    EmitLine("\tAndlw 159");  // the flags and IRP, bank 0
-    EmitLine("\tMovwf STATUS");
-    EmitLine("\tSwapf " + w + ",w");
-    if (bank & 1) EmitLine("\tBsf STATUS,5");
-    if (bank & 2) EmitLine("\tBsf STATUS,6");
-    if (bank != 3) EmitLine("\tRetfie");
+    EmitRaw("Swapf", w + ",f");
+    EmitRaw("Movfw", status);
+    EmitRaw("Andlw", "159");  // the flags and IRP, bank 0
+    EmitRaw("Movwf", "STATUS");
+    EmitRaw("Swapf", w + ",w");
+    if (bank & 1) EmitRaw("Bsf", "STATUS,5");
+    if (bank & 2) EmitRaw("Bsf", "STATUS,6");
+    if (bank != 3) EmitRaw("Retfie");
   };
   jumpIfSet(6, ends[2]);
   jumpIfSet(5, ends[1]);
   end(0);
-  EmitLine(ends[1]);
+  EmitLabel(ends[1]);
   end(1);
-  EmitLine(ends[2]);
+  EmitLabel(ends[2]);
   jumpIfSet(5, ends[3]);
   end(2);
-  EmitLine(ends[3]);
+  EmitLabel(ends[3]);
   end(3);
 }
 
@@ -191,11 +191,11 @@ void CompileOnSoftwareInterrupt() {
 
   EmitBsfNoBank("INTCON", 7);
   IsCore16() ? EmitBra(kPollSkip) : EmitJump(kPollSkip);
-  EmitLine(kPollRoutine);
+  EmitLabel(kPollRoutine);
   EmitBtfscNoBank("INTCON", 7);
-  EmitLine("\tReturn");
+  EmitRaw("Return");
   EmitJump(label);
-  EmitLine(kPollSkip);
+  EmitLabel(kPollSkip);
   d.PollRoutineName = kPollRoutine;
 }
 
@@ -234,5 +234,5 @@ void CompileContext() {
   if (IsCore16()) ContextRestore16();
   else if (st.Declare.ICD_REQ) ContextRestoreIcd14();
   else ContextRestore14();
-  EmitLine("\tRetfie");
+  EmitRaw("Retfie");
 }

@@ -136,7 +136,7 @@ void CompileEnd() {
   const std::string label = PlaceLoopLabel();
   EmitStatementPrologue();
   EmitClrwdt();
-  EmitLine("\tSleep");
+  EmitRaw("Sleep");
   EmitJump(label);
 }
 

@@ -54,7 +54,7 @@ enum class BankHandling { None, Lazy, Explicit };
 
 // Writes the label line and the RAM bank reset its form asks for.
 void PlaceLabel(const std::string& name, BankHandling handling) {
-  EmitLine(name);
+  EmitLabel(name);
   if (IsInterruptHandlerLabel(name)) return;
   if (handling == BankHandling::Lazy) ResetRamBank();
   if (handling == BankHandling::Explicit) ForceResetRamBank();

@@ -122,6 +122,10 @@ void EmitTblrd(const std::string& suffix) { EmitLine("\tTblrd" + suffix); }
 void EmitNop() { Instruction("Nop"); }
 void EmitClrw() { Instruction("Clrw"); }
 void EmitRetfie() { Instruction("Retfie"); }
+
+void EmitRaw(const std::string& mnemonic, const std::string& operands) { Instruction(mnemonic.c_str(), operands); }
+void EmitRawLine(std::string_view line) { EmitLine(line); }
+void EmitLabel(std::string_view label) { EmitLine(label); }
 void EmitOption() { Instruction("Option"); }
 void EmitClrwdt() {
   if (State().Declare.WATCHDOG) Instruction("Clrwdt");

@@ -119,6 +119,18 @@ void EmitSkpndc();
 void EmitSkpz();
 void EmitSkpnz();
 
+// ------------------------------------------------------------------ raw forms
+// An instruction written as given, "\tMnemonic operands", with no bank
+// selection: for spellings the emitters above do not write (Movfw, a
+// lower-case destination, a mnemonic as the program wrote it, a page macro)
+// and for registers whose bank the caller has set itself.
+void EmitRaw(const std::string& mnemonic, const std::string& operands = {});
+// A whole instruction line already formed ("\tClrwdt" from a table).
+void EmitRawLine(std::string_view line);
+// A label the code reaches with its bank set by itself: no bank reset
+// (EmitLabelLine resets the bank).
+void EmitLabel(std::string_view label);
+
 // ------------------------------------------------------------------ composites
 void EmitSetf(const std::string& name);
 void EmitMovlwMovwf(const std::string& literal, const std::string& name);

@@ -50,7 +50,7 @@ void NegateLowByteInto(const std::string& x, const std::string& d) {
 void CarryIncrement(const std::string& name) {
   SelectRamBank(name);
   EmitBtfscNoBank("STATUS", 2);
-  EmitLine("\tIncf " + name + ",F");
+  EmitRaw("Incf", name + ",F");
 }
 
 // dHH and dHHH := 0 or 255 by bit 7 of dH.
@@ -108,7 +108,7 @@ void DeclareScratch(int bytes) {
 
 void CompileNegateWToW() {
   if (IsCore16()) {
-    EmitLine("\tNegf WREG");
+    EmitRaw("Negf", "WREG");
   } else if (IsCore14()) {
     EmitSublw("0");
   } else {
@@ -126,7 +126,7 @@ void CompileNegateByteToByte(const std::string& x, const std::string& d) {
     NegateLowByteInto(x, d);
   } else if (IsCore16()) {
     SelectRamBank(d); // Negf is assembled banked outside the access bank
-    EmitLine("\tNegf " + d);
+    EmitRaw("Negf", d);
   } else {
     EmitComf(d, 1);
     EmitIncf(d, 1);

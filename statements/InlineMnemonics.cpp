@@ -144,7 +144,7 @@ void CompileRegular(const std::string& word, const Mnemonic& m) {
   if (m.cores == C::Not12Early && RefusedOn12(word)) return;
   const char* text = IsCore16() && m.text16 ? m.text16 : m.text;
   if (m.shape == S::Line) {
-    EmitLine(text);
+    EmitRawLine(text);
     return;
   }
   const int kind = m.shape == S::Literal ? kLiteralOperand
@@ -156,9 +156,9 @@ void CompileRegular(const std::string& word, const Mnemonic& m) {
   switch (m.shape) {
     case S::Literal: m.literal(operand); break;
     case S::RegisterWithDestination:
-      EmitLine("\t" + std::string(text) + " " + operand + DestinationLetter());
+      EmitRaw(text, operand + DestinationLetter());
       break;
-    default: EmitLine("\t" + std::string(text) + " " + operand + m.suffix); break;
+    default: EmitRaw(text, operand + m.suffix); break;
   }
 }
 
@@ -189,11 +189,11 @@ void CompileFlagBranch(const std::string& word, const char* test) {
   if (IsCore16()) {
     std::string mnemonic = word;
     for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
-    EmitLine("\t" + mnemonic + " " + RawRest());
+    EmitRaw(mnemonic, RawRest());
     return;
   }
   ReportWarning(WARN_TWO_PART_MNEMONIC, word);
-  EmitLine(test);
+  EmitRawLine(test);
   CompileJump();
 }
 
@@ -202,7 +202,7 @@ void CompileRetfie(const std::string& word) {
   if (IsCore16()) {
     const std::string next = PeekedWord();
     if (next == "FAST" || next == "1") {
-      EmitLine("\tRetfie 1");
+      EmitRaw("Retfie", "1");
       return;
     }
   }
@@ -213,12 +213,12 @@ void CompileSetf() {
   CompileMnemonicOperand(kRegisterOperand);
   const std::string x = Buffer().wordBuffer;
   if (IsCore16()) {
-    EmitLine("\tSetf " + x);
+    EmitRaw("Setf", x);
     return;
   }
   ReportWarning(WARN_TWO_PART_MNEMONIC, "SETF");
-  EmitLine("\tClrf " + x);
-  EmitLine("\tDecf " + x + ",F");
+  EmitRaw("Clrf", x);
+  EmitRaw("Decf", x + ",F");
 }
 
 // A token read with dots and resolved with report: its assembler text, empty
@@ -252,7 +252,7 @@ void CompileLfsr(const std::string& word) {
   const std::string n = State().Resolved.text;
   if (!ExpectComma()) return;
   CompileMnemonicOperand(kLiteralOperand);
-  EmitLine("\tLfsr " + n + "," + Buffer().wordBuffer);
+  EmitRaw("Lfsr", n + "," + Buffer().wordBuffer);
 }
 
 void CompileMovff() {
@@ -273,12 +273,12 @@ void CompileMovff() {
   ResolveOperand(true, token);
   destination = State().Resolved.text;
   if (IsCore16()) {
-    EmitLine("\tMovff " + source + "," + destination);
+    EmitRaw("Movff", source + "," + destination);
     return;
   }
   ReportWarning(WARN_TWO_PART_MNEMONIC, "MOVFF will effect WREG, and");
-  EmitLine("\tMovfw " + source);
-  EmitLine("\tMovwf " + destination);
+  EmitRaw("Movfw", source);
+  EmitRaw("Movwf", destination);
 }
 
 // The words with forms of their own.
@@ -302,7 +302,7 @@ bool CompileSpecial(const std::string& word) {
   else if (word == "NOP") EmitNop();
   else if (word == "OPTION") EmitOption();
   else if (word == "RETFIE") CompileRetfie(word);
-  else if (word == "SKIP") IsCore16() ? EmitLine("\tBra $ + 4") : EmitGoto("$ + 2");
+  else if (word == "SKIP") IsCore16() ? EmitRaw("Bra", "$ + 4") : EmitGoto("$ + 2");
   else if (word == "SETF") CompileSetf();
   else if (word == "TRIS") EmitTris(PeekedWord());
   else if (word == "LGOTO") EmitJump(PeekedWord());
@@ -310,20 +310,20 @@ bool CompileSpecial(const std::string& word) {
   else if (word == "RCALL") {
     const std::string rest = RawRest();
     if (IsCore16()) {
-      EmitLine("\tRcall " + rest);
+      EmitRaw("Rcall", rest);
     } else {
       ReportWarning(ERR_TEXT, "RCALL only for use with 16-bit core devices. Using standard CALL instead");
-      EmitLine("\tCall " + rest);
+      EmitRaw("Call", rest);
     }
-  } else if (word == "BRA") EmitLine((IsCore16() ? "\tBra " : "\tGoto ") + RawRest());
+  } else if (word == "BRA") EmitRaw(IsCore16() ? "Bra" : "Goto", RawRest());
   else if (word == "BN" || word == "BNN" || word == "BOV" || word == "BNOV") {
     if (RefusedOff16(word)) return true;
     std::string mnemonic = word;
     for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
-    EmitLine("\t" + mnemonic + " " + RawRest());
+    EmitRaw(mnemonic, RawRest());
   } else if (word == "TBLRD" || word == "TBLWT") {
     if (RefusedOff16(word)) return true;
-    EmitLine((word == "TBLRD" ? "\tTblrd " : "\tTblwt ") + UpperRestWithoutBlanks());
+    EmitRaw(word == "TBLRD" ? "Tblrd" : "Tblwt", UpperRestWithoutBlanks());
   } else if (word == "JUMP") CompileJump();
   else if (word == "SCALL") CompileCall(0);
   else if (word == "PUSH") { if (!RefusedOff16(word)) CompilePush(); }
@@ -339,7 +339,7 @@ void CompileStackWord(const char* line, const char* refusal) {
   if (!PeekedWord().empty()) {
     ReportError(ERR_NOT_IN_THIS_VERSION, refusal);
   } else {
-    EmitLine(line);
+    EmitRawLine(line);
   }
   CheckEndOfStatement();
 }
@@ -430,7 +430,7 @@ void CompileDecrementJump(const std::string& word) {
 
   if (j->skipForm && UsesSkipForm(v)) {
     j->increment ? EmitIncfsz(v, 1) : EmitDecfsz(v, 1);
-    if (IsCore16()) EmitLine("\tF@Jump " + label);
+    if (IsCore16()) EmitRaw("F@Jump", label);
     else EmitGoto(label);
     return;
   }
