@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/LibraryInterface.h"
+#include "library/LibraryInterface.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryWriter.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/SystemVariables.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
@@ -471,7 +471,7 @@ void Line(Run& run, std::string_view line) {
     std::string name = run.Text(Trim(rest.substr(0, comma)));
     const bool toFile = rest.substr(comma + 1) == "F";
     if (noBank)
-      EmitLine("\t" + std::string(head) + " " + name + (toFile ? ",F" : ",W"));
+      EmitRaw(std::string(head), name + (toFile ? ",F" : ",W"));
     else
       f->second(name, toFile ? 1 : 0);
     return;
@@ -479,7 +479,7 @@ void Line(Run& run, std::string_view line) {
   if (auto f = kFile.find(head); f != kFile.end()) {
     std::string name = run.Text(rest);
     if (noBank)
-      EmitLine("\t" + std::string(head) + " " + name);
+      EmitRaw(std::string(head), name);
     else
       f->second(name);
     return;

@@ -8,7 +8,7 @@
 
 #include "library/LibraryHeader.h"
 #include "library/Library_18.h"
-#include "library_16_support.h"
+#include "tests/support/LibrarySim16.h"
 
 namespace {
 

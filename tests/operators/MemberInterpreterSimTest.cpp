@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/CompilerState.h"
+#include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "operators/MemberTable.h"
-#include "tests/emit_support.h"
+#include "tests/support/Emit.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -110,14 +110,14 @@ Layout DefineRam() {
     system = 0x08;
   }
   layout.banks = static_cast<int>(bankStart.size());
-  for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT"}) emittest::Define(name, system++);
+  for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT"}) support::Define(name, system++);
   if (State().Device.CORE != CORE_12) {
-    emittest::DefineBytes("ZQ2", system, 4);
-    emittest::Define("ZQ4H", system + 4);
+    support::DefineBytes("ZQ2", system, 4);
+    support::Define("ZQ4H", system + 4);
   }
   const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
   for (int b = 0; b < layout.banks; ++b)
-    for (int r = 0; r < 3; ++r) emittest::DefineBytes(layout.Slot("XYD"[r], b), bankStart[b] + r * slot, slot);
+    for (int r = 0; r < 3; ++r) support::DefineBytes(layout.Slot("XYD"[r], b), bankStart[b] + r * slot, slot);
   return layout;
 }
 
@@ -281,7 +281,7 @@ class IntegerMembers : public ::testing::TestWithParam<Target> {};
 
 TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
   const Target& run = GetParam();
-  emittest::UseDevice(run.device);
+  support::UseDevice(run.device);
   const bool core12 = State().Device.CORE == CORE_12;
   const std::vector<Case> cases = Cases(run.family, !core12, run.shard);
   // Programs stay within the code space (counted in instruction lines) and
@@ -295,7 +295,7 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
   std::size_t next = 0;
   int programs = 0;
   while (next < cases.size()) {
-    emittest::UseDevice(run.device);
+    support::UseDevice(run.device);
     const Layout layout = DefineRam();
     EmitClrf("FAIL");
     EmitClrf("FAILS");
@@ -310,7 +310,7 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
     if (!IsCore16()) EmitLine("\tpagesel stop_here"); // the code may run on into a later page
     for (const std::string& fault : skipFaults) ADD_FAILURE() << "bank line after a skip: " << fault;
     rig::TempDir dir;
-    rig::Assembly program = rig::AssembleText(dir, "T.ASM", emittest::Program(emittest::TakeLines()));
+    rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(support::TakeLines()));
     ASSERT_TRUE(program.Clean()) << program.ErrorText();
     rig::SimResult sim = rig::RunToLabel(program, "stop_here", 400000);
     ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);

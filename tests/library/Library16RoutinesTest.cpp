@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/Library_18.h"
-#include "library_16_support.h"
+#include "tests/support/LibrarySim16.h"
 
 namespace {
 

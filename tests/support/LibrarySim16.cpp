@@ -1,4 +1,4 @@
-#include "library_16_support.h"
+#include "tests/support/LibrarySim16.h"
 
 #include <fstream>
 #include <sstream>

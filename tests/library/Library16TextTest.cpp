@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
+#include "state/Types.h"
 #include "library/Library_18.h"
-#include "library_16_support.h"
+#include "tests/support/LibrarySim16.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/LibraryContext.h"
-#include "library_sim.h"
+#include "tests/support/LibrarySim.h"
 #include "tests/rig/Rig.h"
 
 // Where results are stored: the programs of these tests write them through
