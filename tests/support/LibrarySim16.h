@@ -22,7 +22,7 @@ LibraryContext MakeContext16(const rig::TempDir& dir, int xtal = 20);
 // start-up code), then END; assembles it.
 rig::Assembly AssembleWithLibrary16(const rig::TempDir& dir, const std::string& program);
 
-// The same assembly in the form the gpsim helpers of library_sim.h take.
+// The same assembly in the form the gpsim helpers of LibrarySim.h take.
 AsmResult AsAsmResult(const rig::Assembly& assembly);
 
 // Runs to "stop_here" and returns `count` result bytes from kResults16.
