@@ -87,7 +87,7 @@ TEST(SymbolInsert, RefusesEveryRowOnceTheDeviceRamIsUsedUp) {
 TEST(SymbolInsert, AFullTableIsReportedNotOverrun) {
   FreshPass(3);
   State().Device.AVAILABLE_RAM = 100000;
-  for (std::size_t i = 0; i < VariableTable::kCapacity; ++i) DeclareConstant("K" + std::to_string(i), 1);
+  for (std::size_t i = 0; i < VariableTable::kCapacity; ++i) DeclareIntegerConstant("K" + std::to_string(i), 1);
   EXPECT_EQ(Messages(), "");
   DeclareIntegerConstant("ONE_MORE", 1);
   EXPECT_EQ(State().Variables.Count(), VariableTable::kCapacity);

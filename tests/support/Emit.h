@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/State.h"
+
 namespace support {
 
 // Fresh state in pass 4 for the device ("16F877A").
