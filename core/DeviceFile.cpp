@@ -248,6 +248,30 @@ std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) 
   return State().Variables[static_cast<std::size_t>(row)].value;
 }
 
+// The vector stores W before it selects bank 0, so on a device without
+// common RAM W lands at the save byte's offset in whichever bank the
+// interrupted code had selected (and CONTEXT RESTORE fetches it from there).
+// That byte is taken from every bank that has general-purpose RAM at the
+// offset; a device file lists only unique RAM, so a shared area is never
+// reserved twice.
+void ReserveWsaveMirrors(DeviceInfo& d, std::int32_t wsave) {
+  const std::int32_t offset = wsave & 127;
+  for (int bank = 1; bank < 4 && bank < d.RAM_BANKS; ++bank) {
+    const std::int32_t mirror = bank * 128 + offset;
+    if (BankStart(d, bank) == 0 && BankEnd(d, bank) == 0) continue;
+    if (mirror == BankEnd(d, bank)) {
+      --BankEnd(d, bank);
+    } else if (mirror == BankStart(d, bank)) {
+      ++BankStart(d, bank);
+    } else {
+      // Outside the bank's RAM, nothing of the program's is there (the
+      // device files put the byte at a bank's edge or past it).
+      continue;
+    }
+    --d.AVAILABLE_RAM;
+  }
+}
+
 bool ContextSaveNeeded() {
   const auto& s = State();
   return (s.Dispatch.InterruptsOn && s.Device.CORE != CORE_16) || s.Device.ONBOARD_USB == 1;
@@ -367,6 +391,7 @@ void PlaceFixedSystemVariables() {
       rows.Add(name, SK_CONTEXT);
       --d.BANK0_END;
     };
+    ReserveWsaveMirrors(d, d.BANK0_END);
     reserve("WSAVE");
     reserve("SSAVE");
     if (d.PIC_PAGES > 1) reserve("PSAVE");
