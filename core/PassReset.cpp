@@ -24,6 +24,7 @@ void ResetPassState() {
   for (auto& item : s.EdataItemList) item.clear();
   s.TemporaryDepth = 0;
   s.Emit.BankCache = 0;
+  s.Emit.UniqueLabel.clear();
   s.Labelno = InternalLabelCounters{};
 
   s.CurrentFileName = s.SourcePath;

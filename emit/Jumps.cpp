@@ -106,6 +106,13 @@ void EmitOnDebugHook(const std::string& handlerLabel) {
   EmitLine(label);
 }
 
+std::string PlaceUniqueLabel() {
+  EmitState& e = State().Emit;
+  e.UniqueLabel = "Pb@lb" + std::to_string(++State().Labelno.general);
+  EmitLabelLine(e.UniqueLabel);
+  return e.UniqueLabel;
+}
+
 void EmitPageCrossingGuard(const std::string& sizeText) {
   std::string label = "so@lb" + std::to_string(State().Labelno.general++);
   if (IsCore16()) return;

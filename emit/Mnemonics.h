@@ -136,6 +136,10 @@ void EmitPagedJump(const std::string& label);
 void EmitCall(const std::string& label);
 void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label);
 void EmitOnDebugHook(const std::string& handlerLabel);
+// Places a new "Pb@lb" label (the shared label counter, incremented first)
+// with EmitLabelLine, keeps it as the unique-label text and returns it. Every
+// "Pb@lb" label comes from here, so no two are alike.
+std::string PlaceUniqueLabel();
 void EmitPageCrossingGuard(const std::string& sizeText);
 void EmitAlignTo512Words();
 // The next "P@LB" loop label. Every P@LB label, whoever makes it, takes its
