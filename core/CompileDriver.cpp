@@ -12,6 +12,7 @@
 #include "core/PassReset.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
+#include "core/SystemVariables.h"
 #include "platform/Files.h"
 
 namespace {
@@ -102,6 +103,14 @@ Next RunPass2() {
   return AfterLines(CompileLines(""));
 }
 
+// The system variables of the library routines the program requested,
+// declared as the statements that call them would have.
+void DeclareLibraryVariables() {
+  if (State().Device.CORE != CORE_14) return;
+  for (const std::string& name : UndeclaredLibraryNames14())
+    if (IsSystemVariableName(name)) EnsureSystemVariable(name);
+}
+
 Next RunPass3() {
   auto& s = State();
   s.RamOverflowFlag = false;
@@ -113,6 +122,7 @@ Next RunPass3() {
   PlaceFixedAddressVariables();
   AllocateRam();
   const int result = CompileLines("");
+  if (result != 0 && s.ErrorCount == 0 && !s.CancelFlag) DeclareLibraryVariables();
   // Variables beyond the device's RAM are reported by the checks, in place
   // of the errors each refused declaration recorded.
   if (result == 0 || (s.RamOverflowFlag && !s.CancelFlag)) return Next::Checks;

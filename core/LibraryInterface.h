@@ -11,9 +11,18 @@
 // for that core, the tests' stand-in; every other core's library is removed
 // before its writer runs, so only what the writer wrote is ever assembled.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 inline constexpr bool kLibraryWriterPending12 = true;
 
 std::uint32_t WriteLibrary12Bit();
 std::uint32_t WriteLibrary14Bit();
+
+// The names the 14-bit library, as the requests now stand, would refer to
+// without a row declaring them. The driver declares the system variables
+// among them before RAM is allocated for the last pass, since a routine can
+// be requested (#ENABLE, a helper of another routine) without the statement
+// that would have declared its variables.
+std::vector<std::string> UndeclaredLibraryNames14();
 void WriteLibrary16Bit();

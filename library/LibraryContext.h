@@ -104,8 +104,13 @@ struct LibraryContext {
   LibraryRequestFlags requests;
   LibraryDisableFlags disables;
 
+  // A trial run: nothing is written; the names the routines refer to that
+  // no row declares are gathered in unknownNames.
+  bool trial = false;
+
   // Results the writer leaves.
   bool floatLibraryHigh = false;
+  std::vector<std::string> unknownNames; // in first-use order, each once
   std::uint32_t errorCount = 0;
   std::vector<std::string> messages;
 

@@ -74,6 +74,7 @@ std::uint32_t LibraryContext::Address(const std::string& name) const {
 }
 
 bool LibraryWriter::Open() {
+  if (ctx_.trial) return true;  // every line goes nowhere
   out_.open(ctx_.libraryPath, std::ios::out | std::ios::trunc);
   if (out_) return true;
   failed_ = true;
@@ -141,7 +142,18 @@ void LibraryWriter::Equate(std::string_view name, long long value) {
 }
 
 std::string LibraryWriter::Addr(const std::string& name) const {
+  // A name no row declares would be written as address 0 (INDF): it is
+  // gathered, and the writer refuses the library over it.
+  if (!ctx_.Find(name) &&
+      std::find(ctx_.unknownNames.begin(), ctx_.unknownNames.end(), name) == ctx_.unknownNames.end())
+    ctx_.unknownNames.push_back(name);
   return std::to_string(ctx_.Address(name));
+}
+
+void LibraryWriter::RefuseUnknownNames() {
+  if (ctx_.trial) return;
+  for (const std::string& name : ctx_.unknownNames)
+    Fail("\t*** The run-time library needs '" + name + "', which this program does not declare ***");
 }
 
 std::string LibraryWriter::IncPath(std::string_view name) const {

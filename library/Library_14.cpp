@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "library/LibraryBlocks.h"
+#include "core/LibraryInterface.h"
 #include "library/LibraryHeader.h"
 #include "library/Library14Parts.h"
 
@@ -181,7 +183,15 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
   PlaceFloatLibrary14(w, floatSize);
   const std::uint32_t words = w.WordCount();
   WriteStartup14(w);
+  w.RefuseUnknownNames();
   return words;
+}
+
+std::vector<std::string> UndeclaredLibraryNames14() {
+  LibraryContext context = LibraryContextFromState();
+  context.trial = true;
+  WriteLibrary14Bit(context);
+  return context.unknownNames;
 }
 
 std::uint32_t WriteLibrary14Bit() {
