@@ -272,6 +272,17 @@ void ReserveWsaveMirrors(DeviceInfo& d, std::int32_t wsave) {
   }
 }
 
+// "NAME = number" lines up to the end; comment lines start with ';'.
+void ReadBitNames(const TextList& lines, std::size_t from, std::unordered_set<std::string>& names) {
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    const std::string line = Upper(Trimmed(lines[i]));
+    if (line.empty() || line[0] == ';') continue;
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
+    if (end > 0) names.insert(line.substr(0, end));
+  }
+}
+
 bool ContextSaveNeeded() {
   const auto& s = State();
   return (s.Dispatch.InterruptsOn && s.Device.CORE != CORE_16) || s.Device.ONBOARD_USB == 1;
@@ -332,9 +343,13 @@ void DeclareDeviceRegisters() {
   s.Resolved.size = 0;
   s.Resolved.type = TC_BYTE;
   const std::uint32_t savedNext = s.Variables.NextRamAddress;
+  s.Device.bitNames.clear();
   for (++i; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
-    if (line == "** BITNAMES **") break;
+    if (line == "** BITNAMES **") {
+      ReadBitNames(lines, i + 1, s.Device.bitNames);
+      break;
+    }
     if (line.empty()) continue;
     LoadDeviceFileLine(static_cast<std::uint32_t>(i));
     std::int32_t address = 0;

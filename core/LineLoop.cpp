@@ -127,7 +127,7 @@ void ScanStatementStart(std::uint32_t position) {
 
   PeekToken();
   if (b.wordBuffer == "MACRO") {
-    if (IsReservedWord(word))
+    if (IsReservedWord(word) || IsAssemblerDirective(word))
       ReportError(ERR_PROTECTED_WORD, word);
     else
       AddMacroName(word);
@@ -136,7 +136,7 @@ void ScanStatementStart(std::uint32_t position) {
   if (b.wordBuffer == "EDATA") {
     DeclareEdataLabel(word);
   } else if (b.Current() == ':') {
-    if (IsReservedWord(word)) {
+    if (IsReservedWord(word) || IsAssemblerDirective(word)) {
       ReportError(ERR_PROTECTED_WORD, word);
       return;
     }
