@@ -132,9 +132,17 @@ int CountExpressionOperands() {
   scan = ExpressionScan{};
   scan.labelUsed = labelUsed;
   const std::uint32_t start = sb.cursor;
+  // A dry run reports nothing: what it would find, the reading that follows
+  // reports, in the caller's own words where the caller reads the operand.
+  const bool lineHadError = sb.lineHasError;
+  const std::uint32_t errors = st.ErrorCount;
+  const std::size_t messages = st.MessageList.size();
   ConstantGrammar<ScanArithmetic>::Evaluate();
   scan.ScanEndPosition = static_cast<int>(sb.cursor);
   sb.cursor = start;
+  sb.lineHasError = lineHadError;
+  st.ErrorCount = errors;
+  while (st.MessageList.size() > messages) st.MessageList.pop_back();
 
   const std::uint32_t n = scan.operandCount;
   const std::uint32_t constants = scan.integerConstants + scan.floatConstants;
