@@ -15,6 +15,7 @@
 #include "emit/Moves.h"
 #include "emit/OperandLoader.h"
 #include "expressions/Expression.h"
+#include "statements/flow/StatementOperand.h"
 
 namespace {
 
@@ -129,15 +130,10 @@ void AssignArrayElement(char sign, std::uint8_t arrayType, const std::string& ar
 // A single operand into a plain variable, by the operand's kind and the sign.
 void AssignSingleOperand(char sign, const Target& t) {
   CompilerState& st = State();
-  ReadTokenWithDots();
-  const std::string token = st.Statement.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  ResolvedOperand& r = st.Resolved;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> operand = ReadResolvedOperand();
+  if (!operand) return;
+  const std::string& token = *operand;
+  const ResolvedOperand& r = st.Resolved;
   const std::uint8_t type = r.type;
   const std::string text = r.text;
   const int bit = type == TC_BIT ? static_cast<int>(r.size) : 0;

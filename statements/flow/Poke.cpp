@@ -12,6 +12,7 @@
 #include "emit/Moves.h"
 #include "emit/OperandLoader.h"
 #include "expressions/Expression.h"
+#include "statements/flow/StatementOperand.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ void LoadPokeValue() {
     CompileExpression(TC_W, "", 0);
     return;
   }
-  ReadTokenWithDots();
-  const std::string token = st.Statement.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  ResolvedOperand& r = st.Resolved;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> operand = ReadResolvedOperand();
+  if (!operand) return;
+  const std::string& token = *operand;
+  const ResolvedOperand& r = st.Resolved;
   switch (r.type) {
   case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_BIT: case TC_FLOAT: case TC_CONST:
     LoadValueInto(' ', r.type, r.text, r.type == TC_BIT ? static_cast<int>(r.size) : 0, TC_W, "", 0);
@@ -64,15 +60,9 @@ void CompilePoke() {
     ReportError(ERR_MACRO_HERE, sb.wordBuffer);
     return;
   }
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  ResolvedOperand& r = st.Resolved;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> operand = ReadResolvedOperand();
+  if (!operand) return;
+  const ResolvedOperand& r = st.Resolved;
   const std::string address = r.type == TC_CONST ? std::to_string(ParseConstantValue(r.text)) : r.text;
   if (!ExpectComma()) return;
   LoadPokeValue();
