@@ -149,3 +149,72 @@ TEST(ExprCompiledMessages, ErrorsAndWarnings) {
 }
 
 } // namespace
+
+namespace {
+
+// Expressions of 2, 3 and more operands, parentheses, signs, mixed types,
+// a label operand and POKE of an expression, against host arithmetic.
+const char* const kExpressions =
+    "DIM A AS BYTE\nDIM B AS BYTE\nDIM C AS BYTE\nDIM BT AS BIT\nDIM WD AS WORD\n"
+    "DIM X1 AS BYTE\nDIM X2 AS BYTE\nDIM X3 AS BYTE\nDIM X4 AS BYTE\nDIM X5 AS BYTE\n"
+    "DIM X6 AS BYTE\nDIM X7 AS BYTE\nDIM X8 AS BYTE\nDIM X9 AS BYTE\n"
+    "DIM W1 AS WORD\nDIM W2 AS WORD\nDIM W3 AS WORD\nDIM W4 AS WORD\nDIM W5 AS WORD\n"
+    "A = 10\nB = 20\nC = 30\nBT = 1\nWD = 1000\n"
+    "X1 = A + B - C + 7\n"
+    "X2 = A - B\n"
+    "X3 = A + B + C\n"
+    "X4 = (A + B) - (C - A)\n"
+    "X5 = -A + B\n"
+    "X6 = ~A + B\n"
+    "X7 = A + BT\n"
+    "X8 = HERE - HERE + 3\n"
+    "POKE X9, A + B\n"
+    "W1 = WD + A\n"
+    "W2 = A - B\n"
+    "W3 = WD - 1001\n"
+    "W4 = WD + WD + WD + WD\n"
+    "W5 = -(WD + 1)\n"
+    "HERE:\n";
+
+const char* const kDwordExpressions =
+    "DIM DV AS DWORD\nDIM D1 AS DWORD\nDIM D2 AS DWORD\nDIM D3 AS DWORD\n"
+    "DV = 70000\n"
+    "D1 = DV + WD + A\n"
+    "D2 = A - DV\n"
+    "D3 = DV + -1\n";
+
+TEST_P(ExprCompiled, ExpressionsInRam) {
+  const Target target = GetParam();
+  // The rig's stand-in library of the 12-bit core defines no expression
+  // temporaries (QMZ#VAR...); the core's library writer will.
+  if (std::string(target.device) == "12F509") GTEST_SKIP() << "needs the 12-bit library writer";
+  rig::TempDir dir;
+  const bool dwords = true;
+  const std::string source =
+      std::string(target.header) + kExpressions + (dwords ? kDwordExpressions : "") + "FINISH:\nEND\n";
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", target.device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 50000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("X1"), 7);
+  EXPECT_EQ(run.Byte("X2"), 246);
+  EXPECT_EQ(run.Byte("X3"), 60);
+  EXPECT_EQ(run.Byte("X4"), 10);
+  EXPECT_EQ(run.Byte("X5"), 10);
+  EXPECT_EQ(run.Byte("X6"), 9);
+  EXPECT_EQ(run.Byte("X7"), 11);
+  EXPECT_EQ(run.Byte("X8"), 3);
+  EXPECT_EQ(run.Byte("X9"), 30);
+  EXPECT_EQ(run.Word("W1"), 1010);
+  EXPECT_EQ(run.Word("W2"), 65526);
+  EXPECT_EQ(run.Word("W3"), 65535);
+  EXPECT_EQ(run.Word("W4"), 4000);
+  EXPECT_EQ(run.Word("W5"), 64535);
+  if (dwords) {
+    EXPECT_EQ(run.Dword("D1"), 71010u);
+    EXPECT_EQ(run.Dword("D2"), 4294897306u);
+    EXPECT_EQ(run.Dword("D3"), 69999u);
+  }
+}
+
+} // namespace
