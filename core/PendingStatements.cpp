@@ -4,7 +4,6 @@
 #include "core/CompilerState.h"
 #include "core/Dispatcher.h"
 #include "core/StatementCompilers.h"
-#include "declarations/VarCon.h"
 
 namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
@@ -18,9 +17,6 @@ void CompileEdata() { NotAvailable(); }
 void CompileRead() { NotAvailable(); }
 void CompileRestore() { NotAvailable(); }
 void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
-void CompileAssignment() {
-  if (!TryCompileVarConDeclaration(State().Statement.statementKeyword)) NotAvailable();
-}
 void CompileRem() {}  // Comments compile to nothing.
 void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
@@ -36,7 +32,6 @@ void CompileFor() { NotAvailable(); }
 void CompileGoto() { NotAvailable(); }
 void CompileGosub() { NotAvailable(); }
 void CompileOnGotoGosub() { NotAvailable(); }
-void CompilePoke() { NotAvailable(); }
 void CompileSet() { NotAvailable(); }
 void CompileSwap() { NotAvailable(); }
 void CompileRandom(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
