@@ -210,13 +210,12 @@ bool WriteLibrary() {
   // A library left by an earlier run, or placed beside the source by hand, is
   // never assembled in place of the one this compile writes: it goes first,
   // so that a writer which cannot write leaves no file to be taken for its own.
-  if (!kLibraryWriterPending12 || s.Device.CORE != CORE_12) platform::DeleteFile(s.LibraryPath);
+  platform::DeleteFile(s.LibraryPath);
   switch (s.Device.CORE) {
     case CORE_12: {
-      const std::uint32_t words = WriteLibrary12Bit();
-      if (words > 256) {
-        RefuseLibrary("The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
-                      " Words. Reduce the amount of commands, or switch to a 14-bit device.");
+      const std::string refusal = Library12Refusal(WriteLibrary12Bit());
+      if (!refusal.empty()) {
+        RefuseLibrary(refusal);
         return false;
       }
       return true;
@@ -383,4 +382,10 @@ int CompileProgram() {
     return SaveResult(1);
   }
   return FailureResult();
+}
+
+std::string Library12Refusal(std::uint32_t words) {
+  if (words <= 256) return {};
+  return "The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
+         " Words. Reduce the amount of commands, or switch to a 14-bit device.";
 }

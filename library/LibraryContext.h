@@ -99,6 +99,9 @@ struct LibraryContext {
   std::string highInterruptHandler, lowInterruptHandler; // 16-bit core; empty without one
   bool softwareInterrupt = false;
   bool setOsccal1K = false, setOsccal2K = false;
+  bool osccalRequested = false;   // SET_OSCCAL was given
+  bool osccalValueGiven = false;  // 12-bit core: with a calibration value
+  std::uint32_t osccalValue = 0;
 
   // Requests.
   LibraryRequestFlags requests;

@@ -26,6 +26,11 @@ int InstructionWords(std::string_view mnemonic) {
           "MOVFW", "TSTF", "SKPC", "SKPNC", "SKPZ", "SKPNZ", "SKPDC", "SKPNDC", "CLRC", "SETC",
           "CLRZ", "SETZ", "CLRDC", "SETDC", "B"})
       m.emplace(one, 1);
+    // Macros of the 12-bit library that routine blocks call, by their size.
+    m.emplace("TRIS_BYTE_WREG", 1);
+    m.emplace("TRIS_WREG_BYTE", 2);
+    m.emplace("TRIS_NUM_BYTE", 3);
+    m.emplace("TRIS_NUM_BIT", 3);
     for (const char* two : {"NEGF", "ADDCF", "SUBCF", "ADDDCF", "SUBDCF", "BC", "BNC", "BZ",
                             "BNZ", "BDC", "BNDC"})
       m.emplace(two, 2);
