@@ -10,14 +10,6 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileData() { NotAvailable(); }
-void CompileLdata() { NotAvailable(); }
-void CompileCdataCore14() { NotAvailable(); }
-void CompileCdataCore16() { NotAvailable(); }
-void CompileEdata() { NotAvailable(); }
-void CompileRead() { NotAvailable(); }
-void CompileRestore() { NotAvailable(); }
-void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
 void CompileAssignment() {
   if (!TryCompileVarConDeclaration(State().Statement.statementKeyword)) NotAvailable();
 }
