@@ -43,12 +43,13 @@ std::string Program(const std::string& device, const std::string& body) {
   return "DEVICE " + device + "\n" + body + "stop_here:\n@ goto stop_here\n";
 }
 
-class DataTables14 : public ::testing::TestWithParam<const char*> {};
+class DataTables : public ::testing::TestWithParam<const char*> {};
 
 // READ takes the table's bytes in order, low byte first into wider
 // variables; RESTORE goes back to the start or to any byte; two DATA
-// statements make one table, and the code after it runs.
-TEST_P(DataTables14, ReadAndRestoreIntoEveryWidth) {
+// statements make one table (on the 16-bit core without a padding byte after
+// the first one's odd count), and the code after it runs.
+TEST_P(DataTables, ReadAndRestoreIntoEveryWidth) {
   rig::TempDir dir;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
                                          Program(GetParam(),
@@ -80,7 +81,7 @@ TEST_P(DataTables14, ReadAndRestoreIntoEveryWidth) {
 // Code never runs into a table: tables after code, a table between two
 // statements and a DATA table as the program's last statement are jumped
 // over, and a statement the dispatcher settles early after a table runs.
-TEST_P(DataTables14, CodeRunsPastTables) {
+TEST_P(DataTables, CodeRunsPastTables) {
   rig::TempDir dir;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
                                          "DEVICE " + std::string(GetParam()) +
@@ -102,14 +103,21 @@ TEST_P(DataTables14, CodeRunsPastTables) {
   EXPECT_EQ(run.Byte("_A"), 1);
   EXPECT_EQ(run.Byte("_B"), 2);
   EXPECT_EQ(run.Byte("_C"), 5);
-  // The labels name the tables' first words.
+  // The labels name the tables' first bytes.
   const auto bytes = HexBytes(c.assembly.hexPath);
-  const long tbl = c.assembly.symbols.Value("TBL");
-  EXPECT_EQ(ProgramWord14(bytes, tbl), 0x3401);  // retlw 1
-  EXPECT_EQ(ProgramWord14(bytes, c.assembly.symbols.Value("OTHER")), 4);
+  const std::uint32_t tbl = static_cast<std::uint32_t>(c.assembly.symbols.Value("TBL"));
+  const std::uint32_t other = static_cast<std::uint32_t>(c.assembly.symbols.Value("OTHER"));
+  if (rig::DeviceCore(GetParam()) == 16) {
+    EXPECT_EQ(bytes.at(tbl), 1);
+    EXPECT_EQ(bytes.at(tbl + 2), 3);
+    EXPECT_EQ(bytes.at(other), 4);
+  } else {
+    EXPECT_EQ(ProgramWord14(bytes, tbl), 0x3401);  // retlw 1
+    EXPECT_EQ(ProgramWord14(bytes, other), 4);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DataTables14, ::testing::Values("16F877A", "16F628A"));
+INSTANTIATE_TEST_SUITE_P(Devices, DataTables, ::testing::Values("16F877A", "16F628A", "18F452"));
 
 // CDATA on the 14-bit core: one program word per value, two for a value
 // from 65536 up, one per character of a text; a label's address.
