@@ -78,6 +78,27 @@ TEST_P(DataTables, ReadAndRestoreIntoEveryWidth) {
   EXPECT_EQ(run.Byte("FLAGS"), 1);
 }
 
+// LREAD reads a table in code memory by its label: here a WORD of an
+// LDATA table (and on the 16-bit core of a CDATA table) becomes the READ
+// pointer.
+TEST_P(DataTables, LreadReadsTablesByLabel) {
+  rig::TempDir dir;
+  const bool core16 = rig::DeviceCore(GetParam()) == 16;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                         Program(GetParam(),
+                                                 std::string("DIM A AS BYTE\nDIM B AS BYTE\n"
+                                                             "DATA 10, 20, 30, 40, 50, 60\n"
+                                                             "TBL: LDATA WORD 3, 9\n") +
+                                                     (core16 ? "TBL2: CDATA WORD 5\n" : "TBL2: LDATA WORD 5\n") +
+                                                     "RESTORE LREAD TBL\nREAD A\n"
+                                                     "RESTORE LREAD TBL2\nREAD B\n"));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("_A"), 40);
+  EXPECT_EQ(run.Byte("_B"), 60);
+}
+
 // Code never runs into a table: tables after code, a table between two
 // statements and a DATA table as the program's last statement are jumped
 // over, and a statement the dispatcher settles early after a table runs.
