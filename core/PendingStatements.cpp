@@ -9,14 +9,6 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileData() { NotAvailable(); }
-void CompileLdata() { NotAvailable(); }
-void CompileCdataCore14() { NotAvailable(); }
-void CompileCdataCore16() { NotAvailable(); }
-void CompileEdata() { NotAvailable(); }
-void CompileRead() { NotAvailable(); }
-void CompileRestore() { NotAvailable(); }
-void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
 void CompileRem() {}  // Comments compile to nothing.
 void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }

@@ -177,6 +177,8 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
     return false;
   }
   if (!word.empty() && LookupKeyword(word) >= 0) {
+    // A value function reads its arguments from behind its keyword.
+    ReadTokenWithDots();
     if (CompileBuiltinFunction(word, kind, name, bit)) {
       ReportWarning(ERR_TEXT, "Command " + word +
                                   " used at this position may overwrite the original command's SYSTEM variables. "

@@ -26,3 +26,7 @@ bool ApplySignInPlace(char sign, std::uint8_t kind, const std::string& name, int
 bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void LoadByteArrayElement(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void LoadWordArrayElement(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+// Store a value (its kind, text and bit) into the array element whose name
+// the cursor stands on or right behind; the cursor ends after its "]".
+void StoreByteArrayElement(std::uint8_t valueKind, const std::string& value, std::uint8_t bit);
+void StoreWordArrayElement(std::uint8_t valueKind, const std::string& value, std::uint8_t bit);

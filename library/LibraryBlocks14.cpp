@@ -11,6 +11,14 @@ using D = LibraryDisableFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
+    // LREAD's table read: the Retlw at the program address ZQ8H:ZQ8 returns
+    // its byte to read@dat's caller.
+    {"read@dat", k14, &R::NeedRead_dat, {}, nullptr, {},
+     "read@dat movfw ZQ8H\n"
+     "read@datw movwf {PCLATH}\n"
+     "\tmovfw ZQ8\n"
+     "\tmovwf {PCL}"},
+
     // RAM clear and random numbers. {CLRH} is the bank-2/3 entry and {CLRWDT}
     // the watchdog line, each empty when not wanted.
     {"cl@r", k14, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},

@@ -182,6 +182,8 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
     if (row.write) row.write(w, constants);
   PlaceFloatLibrary14(w, floatSize);
   const std::uint32_t words = w.WordCount();
+  // The tail blocks: the only ones that may lie beyond page 0.
+  WriteLibraryBlock(w, "read@dat");
   WriteStartup14(w);
   w.RefuseUnknownNames();
   return words;
