@@ -185,9 +185,9 @@ const char* const kDwordExpressions =
 
 TEST_P(ExprCompiled, ExpressionsInRam) {
   const Target target = GetParam();
-  // The rig's stand-in library of the 12-bit core defines no expression
-  // temporaries (QMZ#VAR...); the core's library writer will.
-  if (std::string(target.device) == "12F509") GTEST_SKIP() << "needs the 12-bit library writer";
+  // This program works on DWORD variables, which the 12-bit core lacks; the
+  // 12-bit core's expressions are proved by the other programs of this file.
+  if (std::string(target.device) == "12F509") GTEST_SKIP() << "uses DWORD variables";
   rig::TempDir dir;
   const bool dwords = true;
   const std::string source =
