@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "state/CompilerState.h"
 #include "core/Progress.h"
@@ -27,6 +28,40 @@ std::uint32_t NumberAfterColon(const std::string& line) {
     ++pos;
   }
   return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The data bytes of an Intel HEX file that lie below limit. Only the hex file
+// gives whole addresses: the listing's figure also counts the configuration,
+// ID and EEPROM bytes, and its memory map writes addresses modulo 64K, so it
+// cannot tell program memory above 64K from them.
+std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) {
+  std::ifstream hex(path);
+  std::string line;
+  std::uint32_t base = 0, count = 0;
+  while (std::getline(hex, line)) {
+    if (line.empty() || line[0] != ':') continue;
+    std::vector<std::uint32_t> bytes;
+    for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
+      const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
+      if (hi < 0 || lo < 0) break;
+      bytes.push_back(static_cast<std::uint32_t>(hi * 16 + lo));
+    }
+    if (bytes.size() < 5 || bytes.size() < 5u + bytes[0]) continue;
+    const std::uint32_t length = bytes[0], offset = bytes[1] << 8 | bytes[2], type = bytes[3];
+    if (type == 1) break;
+    if (type == 2 && length == 2) base = (bytes[4] << 8 | bytes[5]) << 4;
+    if (type == 4 && length == 2) base = (bytes[4] << 8 | bytes[5]) << 16;
+    if (type != 0) continue;
+    for (std::uint32_t i = 0; i < length; ++i)
+      if (base + offset + i < limit) ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -62,10 +97,10 @@ void ReadCodeSize() {
     for (auto& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (line.find(wanted) != std::string::npos) s.CodeWordsUsed = NumberAfterColon(line);
   }
-  // On the 16-bit core the listing counts each EEPROM data byte as program
-  // memory; take them off again, never below nothing.
-  if (IsCore16())
-    s.CodeWordsUsed = s.CodeWordsUsed > s.EdataCount ? s.CodeWordsUsed - s.EdataCount : 0;
+  // On the 16-bit core the listing's figure holds the configuration and
+  // EEPROM bytes too: the program-memory bytes are counted from the hex file.
+  if (IsCore16() && s.Device.codeSpace > 0)
+    s.CodeWordsUsed = HexBytesBelow(AssemblerOutput(".HEX"), static_cast<std::uint32_t>(s.Device.codeSpace));
 }
 
 void WriteAssemblerErrorResult() {

@@ -248,6 +248,41 @@ std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) 
   return State().Variables[static_cast<std::size_t>(row)].value;
 }
 
+// The vector stores W before it selects bank 0, so on a device without
+// common RAM W lands at the save byte's offset in whichever bank the
+// interrupted code had selected (and CONTEXT RESTORE fetches it from there).
+// That byte is taken from every bank that has general-purpose RAM at the
+// offset; a device file lists only unique RAM, so a shared area is never
+// reserved twice.
+void ReserveWsaveMirrors(DeviceInfo& d, std::int32_t wsave) {
+  const std::int32_t offset = wsave & 127;
+  for (int bank = 1; bank < 4 && bank < d.RAM_BANKS; ++bank) {
+    const std::int32_t mirror = bank * 128 + offset;
+    if (BankStart(d, bank) == 0 && BankEnd(d, bank) == 0) continue;
+    if (mirror == BankEnd(d, bank)) {
+      --BankEnd(d, bank);
+    } else if (mirror == BankStart(d, bank)) {
+      ++BankStart(d, bank);
+    } else {
+      // Outside the bank's RAM, nothing of the program's is there (the
+      // device files put the byte at a bank's edge or past it).
+      continue;
+    }
+    --d.AVAILABLE_RAM;
+  }
+}
+
+// "NAME = number" lines up to the end; comment lines start with ';'.
+void ReadBitNames(const TextList& lines, std::size_t from, std::unordered_set<std::string>& names) {
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    const std::string line = Upper(Trimmed(lines[i]));
+    if (line.empty() || line[0] == ';') continue;
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
+    if (end > 0) names.insert(line.substr(0, end));
+  }
+}
+
 bool ContextSaveNeeded() {
   const auto& s = State();
   return (s.Dispatch.InterruptsOn && !IsCore16()) || s.Device.ONBOARD_USB == 1;
@@ -308,9 +343,13 @@ void DeclareDeviceRegisters() {
   s.Resolved.size = 0;
   s.Resolved.type = TC_BYTE;
   const std::uint32_t savedNext = s.Variables.NextRamAddress;
+  s.Device.bitNames.clear();
   for (++i; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
-    if (line == "** BITNAMES **") break;
+    if (line == "** BITNAMES **") {
+      ReadBitNames(lines, i + 1, s.Device.bitNames);
+      break;
+    }
     if (line.empty()) continue;
     LoadDeviceFileLine(static_cast<std::uint32_t>(i));
     std::int32_t address = 0;
@@ -367,6 +406,7 @@ void PlaceFixedSystemVariables() {
       rows.Add(name, SK_CONTEXT);
       --d.BANK0_END;
     };
+    ReserveWsaveMirrors(d, d.BANK0_END);
     reserve("WSAVE");
     reserve("SSAVE");
     if (d.PIC_PAGES > 1) reserve("PSAVE");

@@ -1,9 +1,8 @@
 #pragma once
-// The two entries of the expression compiler that the core's array index
-// parser calls: the operand pre-scan and the expression compilation. They are
-// reached through this table so that the core does not depend on how the
-// expression compiler is built; until it is, the interim entries below count
-// the operands of a bracketed index without compiling anything.
+// The two entries of the expression compiler that lower layers (the core's
+// array index parser, the operand loader, macro calls) call: the operand
+// pre-scan and the expression compilation, reached through this table so that
+// those layers do not depend on the expression compiler.
 #include <cstdint>
 #include <string>
 
@@ -18,7 +17,3 @@ struct ExpressionEntries {
 };
 
 ExpressionEntries& ExpressionCompilerEntries();
-
-// The interim entries.
-int InterimCountOperands();
-void InterimCompileExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit);

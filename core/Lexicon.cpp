@@ -179,4 +179,18 @@ bool IsReservedWord(std::string_view word) {
   return cls == KC_STATEMENT || cls == KC_SPECIAL || cls == KC_ASSEMBLER;
 }
 
+bool IsAssemblerDirective(std::string_view word) {
+  static constexpr std::string_view kDirectives[] = {
+      "__BADRAM", "__BADROM", "__CONFIG", "__FUSES", "__IDLOCS", "__MAXRAM", "__MAXROM", "ACCESS_OVR",
+      "BANKISEL", "BANKSEL", "CBLOCK", "CODE", "CODE_PACK", "CONFIG", "CONSTANT", "DA", "DATA", "DB",
+      "DE", "DT", "DTM", "DW", "ELSE", "END", "ENDC", "ENDIF", "ENDM", "ENDW", "EQU", "ERROR",
+      "ERRORLEVEL", "EXITM", "EXPAND", "EXTERN", "FILL", "GLOBAL", "HIGH", "IDATA", "IDATA_ACS", "IF",
+      "IFDEF", "IFNDEF", "INCLUDE", "LIST", "LOCAL", "LOW", "MACRO", "MESSG", "NOEXPAND", "NOLIST",
+      "ORG", "PAGE", "PAGESEL", "PAGESELW", "PROCESSOR", "RADIX", "RES", "SET", "SPACE", "SUBTITLE",
+      "TITLE", "UDATA", "UDATA_ACS", "UDATA_OVR", "UDATA_SHR", "UPPER", "VARIABLE", "WHILE"};
+  for (std::string_view directive : kDirectives)
+    if (word == directive) return true;
+  return false;
+}
+
 std::span<const KeywordSpelling> KeywordSpellings() { return AllSpellings(); }

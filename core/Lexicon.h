@@ -39,6 +39,9 @@ std::int32_t LookupKeyword(std::string_view word);
 // tokens of MAX, MIN and REV, and every word of class 0, 3 or 6. Leaves the
 // word's class stored, as LookupKeyword does.
 bool IsReservedWord(std::string_view word);
+// The word (upper case) is a directive or operator of the assembler, which
+// it would not take as a label or a symbol of the program.
+bool IsAssemblerDirective(std::string_view word);
 
 // Every spelling of the lexicon, grouped by class.
 std::span<const KeywordSpelling> KeywordSpellings();

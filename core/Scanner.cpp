@@ -55,6 +55,8 @@ void TakeWhile(CharSet inSet) {
   while (sb.InsideLine() && inSet(sb.Current())) sb.wordBuffer += sb.Upper(sb.cursor++);
 }
 
+bool ReadQuotedText(bool report);
+
 // The common steps of the token readers.
 template <typename CharSet>
 void ReadTokenOf(CharSet inSet, bool peek) {
@@ -62,7 +64,9 @@ void ReadTokenOf(CharSet inSet, bool peek) {
   const std::uint32_t start = sb.cursor;
   SkipBlanksPeekChar();
   sb.wordBuffer.clear();
-  if (!ReadQuotedString()) TakeWhile(inSet);
+  // A peek reports nothing: the statement's own reading of a string reports
+  // its faults with the statement's own words.
+  if (!ReadQuotedText(!peek)) TakeWhile(inSet);
   if (peek) sb.cursor = start;
 }
 
@@ -83,7 +87,11 @@ char SkipBlanksPeekChar() {
   return sb.Upper(i);
 }
 
-bool ReadQuotedString() {
+bool ReadQuotedString() { return ReadQuotedText(true); }
+
+namespace {
+
+bool ReadQuotedText(bool report) {
   StatementBuffer& sb = Buffer();
   sb.quotedLength = 0;
   sb.lastWasQuoted = false;
@@ -106,11 +114,13 @@ bool ReadQuotedString() {
   }
   if (closed) {
     sb.cursor = i + 1;
-  } else {
+  } else if (report) {
     ReportError(ERR_TEXT, "End Quote missing");  // leaves the cursor at the end of the line
+  } else {
+    sb.cursor = sb.lineLength;
   }
   const std::size_t count = sb.wordBuffer.size();
-  if (count > kMaxQuotedLength)
+  if (count > kMaxQuotedLength && report)
     ReportError(ERR_TEXT, "Too many characters in the quoted string. Maximum is 200");
   sb.quotedLength = static_cast<std::uint16_t>(count);
   sb.lastWasQuoted = true;
@@ -123,6 +133,8 @@ bool ReadQuotedString() {
   }
   return true;
 }
+
+}  // namespace
 
 void ReadToken() { ReadTokenOf(IsTokenChar, false); }
 void ReadTokenWithDots() { ReadTokenOf(IsDottedTokenChar, false); }

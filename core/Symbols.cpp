@@ -2,6 +2,7 @@
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "core/Lexicon.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/SystemVariables.h"
@@ -141,9 +142,21 @@ bool FindVariable(bool report, const std::string& name) {
 
 bool CheckDuplicateVariable(const std::string& name) {
   std::string mangled = name;
-  if (!FindVariable(false, mangled)) return false;
+  if (!FindVariable(false, mangled)) return CheckNameNotAssemblers(mangled);
   ReportError(ERR_TEXT, "Duplicate Variable '" + mangled + "' ");
   return true;
+}
+
+bool CheckNameNotAssemblers(const std::string& name) {
+  if (IsAssemblerDirective(name)) {
+    ReportError(ERR_PROTECTED_WORD, name);
+    return true;
+  }
+  if (State().Device.bitNames.count(name) != 0) {
+    ReportError(ERR_TEXT, "The name '" + name + "' is already a bit name of the " + State().DeviceName);
+    return true;
+  }
+  return false;
 }
 
 bool CheckNameNotLabel(std::string& name) {
@@ -165,7 +178,10 @@ void AddLabel(const std::string& name) {
   }
   if (FindVariable(false, name)) {
     ReportError(ERR_TEXT, "Duplicate LABEL and VARIABLE name found '" + name + "' ");
-  } else if (name.size() > LabelTable::kMaxNameLength) {
+    return;
+  }
+  if (CheckNameNotAssemblers(name)) return;
+  if (name.size() > LabelTable::kMaxNameLength) {
     ReportError(ERR_TEXT, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
   } else if (!labels.Contains(name) && labels.Full()) {
     ReportError(ERR_TEXT, "Too many labels. The maximum is " + std::to_string(LabelTable::kCapacity));

@@ -28,6 +28,9 @@ bool FindVariable(bool report, std::string& name);
 bool FindVariable(bool report, const std::string& name);
 // True, after reporting it, when the name is already a variable.
 bool CheckDuplicateVariable(const std::string& name);
+// The name (mangled) is one the assembler already knows: a directive (error
+// 14) or a bit name of the device. Reports it; true when it is.
+bool CheckNameNotAssemblers(const std::string& name);
 // True, after reporting it, when the name is already a label.
 bool CheckNameNotLabel(std::string& name);
 

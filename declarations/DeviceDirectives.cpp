@@ -98,6 +98,7 @@ void CompileSetOsccal() {
       return;
     }
     c.OsccalValue = static_cast<std::uint32_t>(ParseConstantValue(s.Resolved.text));
+    c.OsccalValueGiven = true;
     c.NeedOsccalAt512 = d.codeSpace == 512;
     c.NeedOsccalAt1024 = d.codeSpace == 1024;
     c.NeedOsccalAt2048 = d.codeSpace >= 2048;

@@ -1,5 +1,7 @@
 // The DIM declarers of variables and arrays.
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
@@ -119,33 +121,62 @@ void AddArrayRows(const std::string& name, std::uint32_t count, bool word) {
   }
 }
 
-// The rows of an array AT the next RAM address. They take consecutive
-// addresses; NON_BANKED moves them past the gaps between banks. A WORD
-// array's high row and element low bytes always pass the gaps, and its
-// elements are declared one address higher (RAM allocation brings them down).
-void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word, bool nonBanked) {
-  auto gap = [](bool skip) {
-    if (skip) SkipBankGap();
-  };
+// The rows of an array AT the next RAM address, at consecutive addresses
+// (FitsAt has made sure they all lie in RAM). A WORD array's elements are
+// declared one address higher; RAM allocation brings them down.
+void AddArrayRowsAt(const std::string& name, std::uint32_t count, bool word) {
   if (!word) {
-    gap(nonBanked);
     AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY_AT, 1, RowRam::TakeStay, count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      gap(nonBanked);
+    for (std::uint32_t i = 0; i < count; ++i)
       if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT_AT)) return;
-    }
     return;
   }
-  gap(nonBanked);
   AddRowOwningNoByte(name, TC_WORD_ARRAY, SK_WORD_ARRAY_AT, 1, RowRam::Take, count);
   AddRowOwningNoByte(name + "H", TC_BYTE, SK_WORD_ARRAY_AT_HIGH, 0, RowRam::TakeStay);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string element = ElementName(name, i);
-    gap(true);
     if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT_AT)) return;
-    gap(nonBanked);
     if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT_AT)) return;
   }
+}
+
+// The RAM bank (or the 16-bit core's access bank, -1) whose general-purpose
+// RAM holds the address; nullopt outside every one of them.
+std::optional<int> RamBankOf(std::uint64_t address) {
+  const DeviceInfo& d = State().Device;
+  const int banks = std::clamp(d.RAM_BANKS, 1, 16);
+  for (int bank = 0; bank < banks; ++bank)
+    if (address >= static_cast<std::uint64_t>(BankStart(d, bank)) &&
+        address <= static_cast<std::uint64_t>(BankEnd(d, bank)) && BankEnd(d, bank) > 0)
+      return bank;
+  if (d.CORE == CORE_16 && address >= static_cast<std::uint64_t>(d.BANKA_START) &&
+      address <= static_cast<std::uint64_t>(d.BANKA_END))
+    return -1;
+  return std::nullopt;
+}
+
+// Every byte of an AT array must be the program's RAM: the gaps between banks
+// hold the device's registers. A NON_BANKED array is reached without bank
+// selection, so it must also stay within one bank. False after an error.
+bool FitsAt(const std::string& name, std::uint32_t address, std::uint32_t count, bool word,
+            bool nonBanked) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(count) * (word ? 2 : 1);
+  std::optional<int> first;
+  for (std::uint64_t a = address; a < address + bytes; ++a) {
+    const std::optional<int> bank = RamBankOf(a);
+    if (a == address) first = bank;
+    if (nonBanked && a != address && bank != first) {
+      ReportError(ERR_TEXT, "NON_BANKED array '" + name + "' placed AT " + std::to_string(address) +
+                                " would cross a RAM bank boundary");
+      return false;
+    }
+    if (!bank) {
+      ReportError(ERR_TEXT, "Array '" + name + "' placed AT " + std::to_string(address) +
+                                " does not fit: address " + std::to_string(a) + " is not general-purpose RAM");
+      return false;
+    }
+  }
+  return true;
 }
 
 void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
@@ -160,9 +191,10 @@ void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
   if (option == "AT") {
     if (CheckDuplicateVariable(name) || CheckNameNotLabel(label)) return;
     const std::uint32_t saved = ReadAtAddress();
+    const std::uint32_t address = st.Variables.NextRamAddress;
     const bool nonBanked = PeekOption() == "NON_BANKED";
     if (nonBanked) ReadToken();
-    AddArrayRowsAt(name, count, word, nonBanked);
+    if (FitsAt(name, address, count, word, nonBanked)) AddArrayRowsAt(name, count, word);
     st.Variables.NextRamAddress = saved;
   } else if (option == "SHARED") {
     if (FindVariable(false, name)) {

@@ -114,12 +114,7 @@ std::string EvaluateFloatConstantText() {
 }
 
 void CompileExpressionInto(std::uint8_t type, const std::string& name) {
-  const ExpressionEntries& entries = ExpressionCompilerEntries();
-  if (entries.compile == &InterimCompileExpression) {
-    NotSupported("An expression of variables");
-    return;
-  }
-  entries.compile(type, name, 0);
+  ExpressionCompilerEntries().compile(type, name, 0);
 }
 
 void NegateOrComplement(char sign, std::uint8_t type, const std::string& source,

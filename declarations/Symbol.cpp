@@ -18,41 +18,17 @@ namespace {
 
 StatementBuffer& Buffer() { return State().Statement; }
 
+bool IsFloatLiteral(const std::string& token) {
+  return !token.empty() && (IsDigit(token[0]) || token[0] == '.') &&
+         token.find('.') != std::string::npos;
+}
+
 // Words that name something of the compiler or the assembler.
 bool IsProtected(const std::string& word) {
   const std::int32_t token = LookupKeyword(word);
   if (token == TK_MAX || token == TK_MIN || token == TK_REV) return true;
   const std::int32_t cls = State().KeywordClass;
   return token != kNoKeyword && (cls == KC_STATEMENT || cls == KC_FUNCTION || cls == KC_SPECIAL || cls == KC_ASSEMBLER);
-}
-
-bool IsFloatLiteral(const std::string& token) {
-  return !token.empty() && (IsDigit(token[0]) || token[0] == '.') &&
-         token.find('.') != std::string::npos;
-}
-
-// True when the constant expression from the position holds a float literal
-// or a float constant (it is then folded in float arithmetic).
-bool HasFloatOperand(std::uint32_t from) {
-  const StatementBuffer& sb = Buffer();
-  const ResolvedOperand saved = State().Resolved;
-  bool found = false;
-  std::string token;
-  for (std::uint32_t i = from; i <= sb.lineLength && !found; ++i) {
-    const char c = sb.Upper(i);
-    const bool part = IsNameChar(c) || c == '.' || c == '#';
-    if (part && c != '"') {
-      token += c;
-      continue;
-    }
-    if (IsFloatLiteral(token)) found = true;
-    else if (!token.empty() && IsNameStart(token[0]) && FindVariable(false, token))
-      found = State().Resolved.type == TC_FLOAT_CONST;
-    token.clear();
-    if (IsStatementEnd(c)) break;
-  }
-  State().Resolved = saved;
-  return found;
 }
 
 // A named constant of the constant expression at the position.
@@ -103,6 +79,28 @@ void DeclareFromVariable(const std::string& alias, const std::string& v, std::ui
 }
 
 }  // namespace
+
+bool HasFloatOperand(std::uint32_t from) {
+  const StatementBuffer& sb = Buffer();
+  const ResolvedOperand saved = State().Resolved;
+  bool found = false;
+  std::string token;
+  for (std::uint32_t i = from; i <= sb.lineLength && !found; ++i) {
+    const char c = sb.Upper(i);
+    const bool part = IsNameChar(c) || c == '.' || c == '#';
+    if (part && c != '"') {
+      token += c;
+      continue;
+    }
+    if (IsFloatLiteral(token)) found = true;
+    else if (!token.empty() && IsNameStart(token[0]) && FindVariable(false, token))
+      found = State().Resolved.type == TC_FLOAT_CONST;
+    token.clear();
+    if (IsStatementEnd(c) || c == ',') break;
+  }
+  State().Resolved = saved;
+  return found;
+}
 
 void CompileSymbol() {
   CompilerState& st = State();

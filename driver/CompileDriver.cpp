@@ -12,6 +12,7 @@
 #include "driver/PassReset.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
+#include "core/SystemVariables.h"
 #include "platform/Files.h"
 
 namespace {
@@ -102,6 +103,14 @@ Next RunPass2() {
   return AfterLines(CompileLines(""));
 }
 
+// The system variables of the library routines the program requested,
+// declared as the statements that call them would have.
+void DeclareLibraryVariables() {
+  if (State().Device.CORE != CORE_14) return;
+  for (const std::string& name : UndeclaredLibraryNames14())
+    if (IsSystemVariableName(name)) EnsureSystemVariable(name);
+}
+
 Next RunPass3() {
   auto& s = State();
   s.RamOverflowFlag = false;
@@ -113,6 +122,7 @@ Next RunPass3() {
   PlaceFixedAddressVariables();
   AllocateRam();
   const int result = CompileLines("");
+  if (result != 0 && s.ErrorCount == 0 && !s.CancelFlag) DeclareLibraryVariables();
   // Variables beyond the device's RAM are reported by the checks, in place
   // of the errors each refused declaration recorded.
   if (result == 0 || (s.RamOverflowFlag && !s.CancelFlag)) return Next::Checks;
@@ -200,12 +210,11 @@ bool WriteLibrary() {
   // A library left by an earlier run, or placed beside the source by hand, is
   // never assembled in place of the one this compile writes: it goes first,
   // so that a writer which cannot write leaves no file to be taken for its own.
-  if (!kLibraryWriterPending12 || !IsCore12()) platform::DeleteFile(s.LibraryPath);
+  platform::DeleteFile(s.LibraryPath);
   if (IsCore12()) {
-    const std::uint32_t words = WriteLibrary12Bit();
-    if (words > 256) {
-      RefuseLibrary("The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
-                    " Words. Reduce the amount of commands, or switch to a 14-bit device.");
+    const std::string refusal = Library12Refusal(WriteLibrary12Bit());
+    if (!refusal.empty()) {
+      RefuseLibrary(refusal);
       return false;
     }
     return true;
@@ -370,4 +379,10 @@ int CompileProgram() {
     return SaveResult(1);
   }
   return FailureResult();
+}
+
+std::string Library12Refusal(std::uint32_t words) {
+  if (words <= 256) return {};
+  return "The Library has exceeded the first 256 bytes of memory by " + std::to_string(words - 256) +
+         " Words. Reduce the amount of commands, or switch to a 14-bit device.";
 }

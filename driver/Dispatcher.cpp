@@ -11,6 +11,7 @@
 #include "core/Lists.h"
 #include "core/Scanner.h"
 #include "core/SourceLoader.h"
+#include "emit/TableRuns.h"
 #include "driver/StatementCompilers.h"
 #include "core/Symbols.h"
 #include "core/Tokens.h"
@@ -83,6 +84,10 @@ void DispatchStatement(const std::string& exitLabel) {
 
   // 1-2: nothing to do; the statements of every pass.
   if (word.empty()) return;
+  // 9, taken first: the end label of the tables written last lands before the
+  // first statement after them that writes code, including the statements
+  // settled early, which would otherwise be jumped over with the tables.
+  if (d.TableRunOpen && !KeepsTableRunOpen(word)) CloseTableRun();
   if (word == "ON_INTERRUPT" || word == "ON_HARDWARE_INTERRUPT" || word == "ON_HARD_INTERRUPT")
     return CompileOnInterrupt();
   if (word == "ON_LOW_INTERRUPT") return CompileOnLowInterrupt();
@@ -107,12 +112,6 @@ void DispatchStatement(const std::string& exitLabel) {
   if (word == "DISABLE") return CompileEnableDisable(false);
   const std::int32_t token = TokenOf(word);
   if (token == TK_RESUME) return CompileResume();
-
-  // 9: the end label of a DATA table lands before the first statement after it.
-  if (word != "DATA" && d.DataTableOpen && !d.DataEndPlaced) {
-    d.DataEndPlaced = true;
-    EmitLabelLine(d.DataEndLabel);
-  }
 
   // 10-11: block words and loop exits.
   switch (token) {

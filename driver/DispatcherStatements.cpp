@@ -25,13 +25,6 @@ std::string PeekedWord() {
   return Buffer().wordBuffer;
 }
 
-// A new "Pb@lb" label, placed here; END and STOP loop back to it.
-std::string PlaceLoopLabel() {
-  const std::string label = "Pb@lb" + std::to_string(State().Labelno.general++);
-  EmitLabelLine(label);
-  return label;
-}
-
 // "[=] value" of the switch statements: the value word, empty (after error
 // 15) when it is missing. The source-line label comes between the two.
 std::string SwitchValue() {
@@ -133,7 +126,7 @@ void CompileEnd() {
     sb.statementKeyword = next == "IF" ? "ENDIF" : "ENDSELECT";
     return;
   }
-  const std::string label = PlaceLoopLabel();
+  const std::string label = PlaceUniqueLabel();
   EmitStatementPrologue();
   EmitClrwdt();
   EmitRaw("Sleep");
@@ -143,7 +136,7 @@ void CompileEnd() {
 void CompileStop() {
   CheckEndOfStatement();
   EmitSourceLineLabel();
-  const std::string label = PlaceLoopLabel();
+  const std::string label = PlaceUniqueLabel();
   EmitClrwdt();
   EmitStatementPrologue();
   EmitJump(label);

@@ -10,6 +10,7 @@
 #include "core/Progress.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
+#include "emit/TableRuns.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"
 #include "emit/Mnemonics.h"
@@ -131,7 +132,7 @@ void ScanStatementStart(std::uint32_t position) {
 
   PeekToken();
   if (b.wordBuffer == "MACRO") {
-    if (IsReservedWord(word))
+    if (IsReservedWord(word) || IsAssemblerDirective(word))
       ReportError(ERR_PROTECTED_WORD, word);
     else
       AddMacroName(word);
@@ -140,12 +141,13 @@ void ScanStatementStart(std::uint32_t position) {
   if (b.wordBuffer == "EDATA") {
     DeclareEdataLabel(word);
   } else if (b.Current() == ':') {
-    if (IsReservedWord(word)) {
+    if (IsReservedWord(word) || IsAssemblerDirective(word)) {
       ReportError(ERR_PROTECTED_WORD, word);
       return;
     }
     BankHandling handling = s.Declare.LABEL_BANK_RESETS ? BankHandling::Explicit : BankHandling::Lazy;
     const char after = b.Upper(b.cursor + 1);
+    const bool plain = after != '-' && after != ':' && after != '+';
     if (after == '-') {
       ++b.cursor;
       handling = BankHandling::None;
@@ -155,13 +157,18 @@ void ScanStatementStart(std::uint32_t position) {
     } else if (after == '+') {
       ++b.cursor;
       handling = BankHandling::Explicit;
-    } else {
-      const std::uint32_t colon = b.cursor;
-      ++b.cursor;
-      PeekToken();
-      if (b.wordBuffer == "CDATA" || b.wordBuffer == "LDATA") handling = BankHandling::None;
-      b.cursor = colon;
     }
+    // The word after the label decides whether a table follows it, whose
+    // label names its first byte.
+    const std::uint32_t colon = b.cursor;
+    ++b.cursor;
+    std::string nextWord;
+    if (!StartsNothingOrAComment()) {
+      PeekToken();
+      nextWord = b.wordBuffer;
+    }
+    b.cursor = colon;
+    if (BeforeLabel(nextWord) && plain) handling = BankHandling::None;
     PlaceLabel(word, handling);
     b.statementLabel = true;
     AddLabel(word);
@@ -233,6 +240,8 @@ int CompileLines(const std::string& exitLabel) {
     PumpMessages();
   }
   --s.Dispatch.LineLoopDepth;
+  // Tables at the very end of the program are jumped over like any others.
+  if (wholeProgram) CloseTableRun();
 
   // A closer that stops the whole-program loop stands outside every block; a
   // stray ENDM, CASE or TCASE must not end the program quietly either.

@@ -21,9 +21,10 @@ void ResetPassState() {
   // Counters.
   s.UserRamBytes = 0;
   s.EdataCount = 0;
-  for (auto& item : s.EdataItemList) item.clear();
+  s.EdataItemList.clear();
   s.TemporaryDepth = 0;
   s.Emit.BankCache = 0;
+  s.Emit.UniqueLabel.clear();
   s.Labelno = InternalLabelCounters{};
 
   s.CurrentFileName = s.SourcePath;
@@ -45,7 +46,13 @@ void ResetPassState() {
   d.InterruptPollActive = false;
   d.InterruptHandlerLabel.clear();
   d.DataTableOpen = false;
-  d.DataEndPlaced = false;
+  d.DataPointer.clear();
+  d.DataReaderLabel.clear();
+  d.TableRunOpen = false;
+  d.DataEndLabel.clear();
+  d.PendingDataByte.clear();
+  d.CdataOddReminderShown = false;
+  d.LdataOddReminderShown = false;
   s.Directives = DeviceDirectiveState{};
   s.Expr.Scan = ExpressionScan{};
   s.Dim = DimState{};

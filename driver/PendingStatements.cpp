@@ -10,17 +10,6 @@ namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
 }  // namespace
 
-void CompileData() { NotAvailable(); }
-void CompileLdata() { NotAvailable(); }
-void CompileCdataCore14() { NotAvailable(); }
-void CompileCdataCore16() { NotAvailable(); }
-void CompileEdata() { NotAvailable(); }
-void CompileRead() { NotAvailable(); }
-void CompileRestore() { NotAvailable(); }
-void CompileInclude() {}  // INCLUDE lines were expanded when the source was loaded.
-void CompileAssignment() {
-  if (!TryCompileVarConDeclaration(State().Statement.statementKeyword)) NotAvailable();
-}
 void CompileRem() {}  // Comments compile to nothing.
 void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
@@ -36,7 +25,6 @@ void CompileFor() { NotAvailable(); }
 void CompileGoto() { NotAvailable(); }
 void CompileGosub() { NotAvailable(); }
 void CompileOnGotoGosub() { NotAvailable(); }
-void CompilePoke() { NotAvailable(); }
 void CompileSet() { NotAvailable(); }
 void CompileSwap() { NotAvailable(); }
 void CompileRandom(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }

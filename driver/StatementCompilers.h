@@ -64,6 +64,10 @@ void CompileCdataCore16();
 void CompileEdata();
 void CompileRead();
 void CompileRestore();
+// READ and LREAD as values, into a destination of the kind (a TypeCode), its
+// name and bit.
+void CompileReadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileInclude();
 void CompilePush();
 void CompilePop();

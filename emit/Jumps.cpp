@@ -117,6 +117,13 @@ void EmitStatementPrologue() {
   if (!IsCore12() && d.InterruptPollActive) EmitCall(d.PollRoutineName);
 }
 
+std::string PlaceUniqueLabel() {
+  EmitState& e = State().Emit;
+  e.UniqueLabel = "Pb@lb" + std::to_string(++State().Labelno.general);
+  EmitLabelLine(e.UniqueLabel);
+  return e.UniqueLabel;
+}
+
 void EmitPageCrossingGuard(const std::string& sizeText) {
   std::string label = "so@lb" + std::to_string(State().Labelno.general++);
   if (IsCore16()) return;

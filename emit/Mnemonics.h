@@ -150,6 +150,10 @@ void EmitOnDebugHook(const std::string& handlerLabel);
 void EmitStatementPrologue();
 // The ON DEBUG hook alone (while the hook is active).
 void EmitDebugHook();
+// Places a new "Pb@lb" label (the shared label counter, incremented first)
+// with EmitLabelLine, keeps it as the unique-label text and returns it. Every
+// "Pb@lb" label comes from here, so no two are alike.
+std::string PlaceUniqueLabel();
 void EmitPageCrossingGuard(const std::string& sizeText);
 void EmitAlignTo512Words();
 // The next "P@LB" loop label. Every P@LB label, whoever makes it, takes its

@@ -13,6 +13,9 @@
 //   static bool Refuses(ConstOp);               reports an operator it refuses
 //                                               (before its right operand is read)
 //   static Value Negate(Value), Complement(Value);
+// and, optionally,
+//   static Value Hold(Value);                   keeps a left operand pending
+//                                               while its right side is read
 #include <optional>
 
 #include "state/CompilerState.h"
@@ -81,6 +84,7 @@ private:
         EndConstantExpression();
         break;
       }
+      if constexpr (requires { Arithmetic::Hold(v); }) v = Arithmetic::Hold(v);
       Value b = next();
       v = Arithmetic::Apply(*op, v, b);
     }

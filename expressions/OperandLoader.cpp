@@ -145,6 +145,28 @@ bool LoadLabel(Prefix prefix, Column column, const std::string& label, Name d, i
 
 } // namespace
 
+bool LoadValueInto(char sign, std::uint8_t sourceType, const std::string& source, int sourceBit,
+                   std::uint8_t kind, const std::string& name, int bit) {
+  const Column column = ColumnOf(kind);
+  if (column == C_NONE) return true;
+  const Row* row = nullptr;
+  switch (sourceType) {
+  case TC_BYTE: row = &kByteRow; break;
+  case TC_WORD: row = &kWordRow; break;
+  case TC_DWORD: row = &kDwordRow; break;
+  case TC_FLOAT: row = &kFloatRow; break;
+  case TC_BIT: row = &kBitRow; break;
+  case TC_CONST: row = &kConstRow; break;
+  default: return true;
+  }
+  return Run((*row)[column][PrefixOf(sign)], source, sourceBit, name, bit, source);
+}
+
+bool ApplySignInPlace(char sign, std::uint8_t kind, const std::string& name, int bit) {
+  const Column column = ColumnOf(kind);
+  return column == C_NONE || ApplyInPlace(PrefixOf(sign), column, name, bit);
+}
+
 bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
@@ -155,6 +177,8 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
     return false;
   }
   if (!word.empty() && LookupKeyword(word) >= 0) {
+    // A value function reads its arguments from behind its keyword.
+    ReadTokenWithDots();
     if (CompileBuiltinFunction(word, kind, name, bit)) {
       ReportWarning(ERR_TEXT, "Command " + word +
                                   " used at this position may overwrite the original command's SYSTEM variables. "

@@ -43,6 +43,7 @@ struct LibraryBlockTable {
 
 // The rows of each core's blocks (the shared ones in the table of either core
 // that owns them); LibraryBlocks.cpp searches them all.
+LibraryBlockTable LibraryBlocks12();
 LibraryBlockTable LibraryBlocks14();
 LibraryBlockTable LibraryBlocks16();
 

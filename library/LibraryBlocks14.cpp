@@ -1,6 +1,6 @@
 // Routine blocks of the 14-bit core's library, one row each (see
 // LibraryBlocks.h). Library14*.cpp put them in file order; rows that the
-// 16-bit core shares carry both cores.
+// 12- or 16-bit core shares carry those cores too.
 #include "library/LibraryBlocks.h"
 
 #include <iterator>
@@ -11,6 +11,14 @@ using D = LibraryDisableFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
+    // LREAD's table read: the Retlw at the program address ZQ8H:ZQ8 returns
+    // its byte to read@dat's caller.
+    {"read@dat", k14, &R::NeedRead_dat, {}, nullptr, {},
+     "read@dat movfw ZQ8H\n"
+     "read@datw movwf {PCLATH}\n"
+     "\tmovfw ZQ8\n"
+     "\tmovwf {PCL}"},
+
     // RAM clear and random numbers. {CLRH} is the bank-2/3 entry and {CLRWDT}
     // the watchdog line, each empty when not wanted.
     {"cl@r", k14, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},
@@ -150,23 +158,23 @@ constexpr LibraryBlockRow kRows[] = {
     {"dl@us/10", k14, nullptr, {}, nullptr, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 246\n"
-     "\tmovwf ZQ0\n"
-     "\tcomf ZQ0H,F\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcomf {ZQ0H},F\n"
      "\tskpc\n"
      "\tgoto $ + 7\n"
      "\tmovlw 254\n"
      "\t{WD}\n"
-     "\taddwf ZQ0,F\n"
+     "\taddwf {ZQ0},F\n"
      "\tskpnc\n"
      "\tgoto $ - 3\n"
-     "\taddwf ZQ0,F\n"
+     "\taddwf {ZQ0},F\n"
      "\t{WD}\n"
-     "\tincfsz ZQ0H,F\n"
+     "\tincfsz {ZQ0H},F\n"
      "\tgoto $ - 8\n"
      "\t{WD}\n"
-     "\tbtfsc ZQ0,0\n"
+     "\tbtfsc {ZQ0},0\n"
      "\tgoto $ + 1\n"
-     "\tbtfsc ZQ0,0\n"
+     "\tbtfsc {ZQ0},0\n"
      "\tgoto $ + 1\n"
      "\treturn"},
     {"dl@us/12", k14, nullptr, {}, nullptr, {},
@@ -403,7 +411,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpz\n"
      "\tincf {ZQ0},f\n"
      "\tgoto i@nt"},
-    {"p@gen", k14, &R::NeedP_gen, {&R::NeedC_pin}, nullptr, {},
+    {"p@gen", k14 | kLibraryCore12, &R::NeedP_gen, {&R::NeedC_pin}, nullptr, {},
      "p@gen call c@pin\n"
      "\tmovwf {GENH}\n"
      "\tmovfw {FSR}\n"
@@ -415,12 +423,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {FSR}\n"
      "\tmovwf {GEN2}\n"
      "\treturn"},
-    {"t@gl", k14, &R::NeedT_gl, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {},
+    {"t@gl", k14 | kLibraryCore12, &R::NeedT_gl, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {},
      "t@gl call c@pin\n"
      "\txorwf {INDF},f\n"
      "\tgoto out@t"},
     // {LO} and {HI}: the ports of pins 0-7 and 8-15.
-    {"c@pin", k14, &R::NeedC_pin, {&R::NeedC_bt}, nullptr, {},
+    {"c@pin", k14 | kLibraryCore12, &R::NeedC_pin, {&R::NeedC_bt}, nullptr, {},
      "c@pin movwf {ZQ4}\n"
      "\tmovlw {LO}\n"
      "\tbtfsc {ZQ4},3\n"
@@ -458,7 +466,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 2\n"
      "\tmovfw {ZQ2}\n"
      "\treturn"},
-    {"dv@32", k14 | kLibraryCore16, &R::NeedDv_32, {&R::NeedDv_32w}, nullptr, {},
+    {"dv@32", k14 | kLibraryCore12 | kLibraryCore16, &R::NeedDv_32, {&R::NeedDv_32w}, nullptr, {},
      "dv@32 clrf {ZQ1H}"},
     // The words of the dividend exchanged; the caller adds the jump into the
     // division.
@@ -531,22 +539,22 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Pin statements and the common exit; each entry runs on into the block
     // written after it.
-    {"high@n", k14, &R::NeedHigh_n, {&R::NeedC_pin, &R::NeedB_hi}, nullptr, {}, "high@n call c@pin"},
-    {"b@hi", k14, &R::NeedB_hi, {&R::NeedO_bi, &R::NeedOut_t}, nullptr, {},
+    {"high@n", k14 | kLibraryCore12, &R::NeedHigh_n, {&R::NeedC_pin, &R::NeedB_hi}, nullptr, {}, "high@n call c@pin"},
+    {"b@hi", k14 | kLibraryCore12, &R::NeedB_hi, {&R::NeedO_bi, &R::NeedOut_t}, nullptr, {},
      "b@hi iorwf {INDF},f\n"
      "\tgoto out@t"},
-    {"low@n", k14, &R::NeedLow_n, {&R::NeedC_pin, &R::NeedB_lo}, nullptr, {}, "low@n call c@pin"},
-    {"b@lo", k14, &R::NeedB_lo, {&R::NeedO_bi}, nullptr, {},
+    {"low@n", k14 | kLibraryCore12, &R::NeedLow_n, {&R::NeedC_pin, &R::NeedB_lo}, nullptr, {}, "low@n call c@pin"},
+    {"b@lo", k14 | kLibraryCore12, &R::NeedB_lo, {&R::NeedO_bi}, nullptr, {},
      "b@lo xorlw 255\n"
      "\tandwf {INDF},f\n"
      "\tgoto o@bi"},
-    {"input", k14, &R::NeedInput, {&R::NeedC_pin, &R::NeedI_bi}, nullptr, {}, "input call c@pin"},
+    {"input", k14 | kLibraryCore12, &R::NeedInput, {&R::NeedC_pin, &R::NeedI_bi}, nullptr, {}, "input call c@pin"},
     {"i@bi", k14, &R::NeedI_bi, {&R::NeedI_nt}, nullptr, {},
      "i@bi bsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {"output", k14, &R::NeedOutput, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {}, "output call c@pin"},
-    {"out@t", k14, &R::NeedOut_t, {&R::NeedO_bi}, nullptr, {}, "out@t xorlw 255"},
+    {"output", k14 | kLibraryCore12, &R::NeedOutput, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {}, "output call c@pin"},
+    {"out@t", k14 | kLibraryCore12, &R::NeedOut_t, {&R::NeedO_bi}, nullptr, {}, "out@t xorlw 255"},
     {"o@bi", k14, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
      "o@bi bsf {FSR},7\n"
      "\tandwf {INDF},f"},

@@ -12,6 +12,18 @@ using D = LibraryDisableFlags;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
+    // ---- code memory: c@read returns the byte at the table pointer in W and
+    // the byte after it in TABLAT, the pointer one byte on. {EEPGD}: the lines
+    // that point EECON1 at program memory, on devices that have it.
+    {"c@read", k16, &R::NeedC_read, {&R::NeedI_nt}, &D::DisableCREAD, "CREAD",
+     "c@read\n"
+     "\tclrf {TBLPTRU}\n"
+     "{EEPGD}\n"
+     "\tTBLRD*+\n"
+     "\tmovfw {TABLAT}\n"
+     "\tTBLRD*\n"
+     "\tgoto i@nt"},
+
     // ---- bit arrays: a@bit finds a bit (W = byte AND mask), c2@fb stores the
     // carry into it.
     {"a@bit", k16, &R::NeedA_bit, {&R::NeedC_bt}, nullptr, {},

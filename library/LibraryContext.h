@@ -99,13 +99,21 @@ struct LibraryContext {
   std::string highInterruptHandler, lowInterruptHandler; // 16-bit core; empty without one
   bool softwareInterrupt = false;
   bool setOsccal1K = false, setOsccal2K = false;
+  bool osccalRequested = false;   // SET_OSCCAL was given
+  bool osccalValueGiven = false;  // 12-bit core: with a calibration value
+  std::uint32_t osccalValue = 0;
 
   // Requests.
   LibraryRequestFlags requests;
   LibraryDisableFlags disables;
 
+  // A trial run: nothing is written; the names the routines refer to that
+  // no row declares are gathered in unknownNames.
+  bool trial = false;
+
   // Results the writer leaves.
   bool floatLibraryHigh = false;
+  std::vector<std::string> unknownNames; // in first-use order, each once
   std::uint32_t errorCount = 0;
   std::vector<std::string> messages;
 

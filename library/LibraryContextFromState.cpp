@@ -116,6 +116,9 @@ LibraryContext LibraryContextFromState() {
   ctx.configLine = s.Directives.ConfigLine;
   ctx.setOsccal1K = s.Directives.NeedOsccalAt1024;
   ctx.setOsccal2K = s.Directives.NeedOsccalAt2048;
+  ctx.osccalRequested = s.Directives.NeedOsccal;
+  ctx.osccalValueGiven = s.Directives.OsccalValueGiven;
+  ctx.osccalValue = s.Directives.OsccalValue;
   ctx.interruptHandler = s.Dispatch.InterruptHandlerLabel;
   ctx.softwareInterrupt = s.Dispatch.SoftwareInterruptDeclared;
   ctx.highInterruptHandler = s.Dispatch.HighInterruptLabel;

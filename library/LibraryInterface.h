@@ -5,15 +5,22 @@
 // size is not needed. A writer that cannot write its file reports it and adds
 // 1 to ErrorCount.
 //
-// A core whose writer is not built yet writes nothing (library/LibraryPending.cpp
-// holds those stand-ins; a writer replaces its own when it lands). While the
-// 12-bit writer is pending the driver keeps a .QMZ found beside the source
-// for that core, the tests' stand-in; every other core's library is removed
-// before its writer runs, so only what the writer wrote is ever assembled.
+// The driver removes a .QMZ found beside the source before the writer runs,
+// so only what the writer wrote is ever assembled.
 #include <cstdint>
-
-inline constexpr bool kLibraryWriterPending12 = true;
+#include <string>
+#include <vector>
 
 std::uint32_t WriteLibrary12Bit();
+// The message that refuses a 12-bit library of this many words (it must stay
+// in the first 256 words, where calls reach); empty when it fits.
+std::string Library12Refusal(std::uint32_t words);
 std::uint32_t WriteLibrary14Bit();
+
+// The names the 14-bit library, as the requests now stand, would refer to
+// without a row declaring them. The driver declares the system variables
+// among them before RAM is allocated for the last pass, since a routine can
+// be requested (#ENABLE, a helper of another routine) without the statement
+// that would have declared its variables.
+std::vector<std::string> UndeclaredLibraryNames14();
 void WriteLibrary16Bit();

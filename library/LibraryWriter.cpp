@@ -26,6 +26,11 @@ int InstructionWords(std::string_view mnemonic) {
           "MOVFW", "TSTF", "SKPC", "SKPNC", "SKPZ", "SKPNZ", "SKPDC", "SKPNDC", "CLRC", "SETC",
           "CLRZ", "SETZ", "CLRDC", "SETDC", "B"})
       m.emplace(one, 1);
+    // Macros of the 12-bit library that routine blocks call, by their size.
+    m.emplace("TRIS_BYTE_WREG", 1);
+    m.emplace("TRIS_WREG_BYTE", 2);
+    m.emplace("TRIS_NUM_BYTE", 3);
+    m.emplace("TRIS_NUM_BIT", 3);
     for (const char* two : {"NEGF", "ADDCF", "SUBCF", "ADDDCF", "SUBDCF", "BC", "BNC", "BZ",
                             "BNZ", "BDC", "BNDC"})
       m.emplace(two, 2);
@@ -74,6 +79,7 @@ std::uint32_t LibraryContext::Address(const std::string& name) const {
 }
 
 bool LibraryWriter::Open() {
+  if (ctx_.trial) return true;  // every line goes nowhere
   out_.open(ctx_.libraryPath, std::ios::out | std::ios::trunc);
   if (out_) return true;
   failed_ = true;
@@ -141,7 +147,18 @@ void LibraryWriter::Equate(std::string_view name, long long value) {
 }
 
 std::string LibraryWriter::Addr(const std::string& name) const {
+  // A name no row declares would be written as address 0 (INDF): it is
+  // gathered, and the writer refuses the library over it.
+  if (!ctx_.Find(name) &&
+      std::find(ctx_.unknownNames.begin(), ctx_.unknownNames.end(), name) == ctx_.unknownNames.end())
+    ctx_.unknownNames.push_back(name);
   return std::to_string(ctx_.Address(name));
+}
+
+void LibraryWriter::RefuseUnknownNames() {
+  if (ctx_.trial) return;
+  for (const std::string& name : ctx_.unknownNames)
+    Fail("\t*** The run-time library needs '" + name + "', which this program does not declare ***");
 }
 
 std::string LibraryWriter::IncPath(std::string_view name) const {

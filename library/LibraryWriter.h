@@ -61,6 +61,8 @@ class LibraryWriter {
 
   // Failure lines go to the messages and count as errors.
   void Fail(const std::string& message);
+  // Fails once for each name a routine used that no row declares.
+  void RefuseUnknownNames();
 
   // The path of an include file in the compiler's INC folder.
   std::string IncPath(std::string_view name) const;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "library/LibraryBlocks.h"
+#include "library/LibraryInterface.h"
 #include "library/LibraryHeader.h"
 #include "library/Library14Parts.h"
 
@@ -180,8 +182,18 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
     if (row.write) row.write(w, constants);
   PlaceFloatLibrary14(w, floatSize);
   const std::uint32_t words = w.WordCount();
+  // The tail blocks: the only ones that may lie beyond page 0.
+  WriteLibraryBlock(w, "read@dat");
   WriteStartup14(w);
+  w.RefuseUnknownNames();
   return words;
+}
+
+std::vector<std::string> UndeclaredLibraryNames14() {
+  LibraryContext context = LibraryContextFromState();
+  context.trial = true;
+  WriteLibrary14Bit(context);
+  return context.unknownNames;
 }
 
 std::uint32_t WriteLibrary14Bit() {

@@ -230,6 +230,12 @@ void WriteDivide32(LibraryWriter& w) {
     w.Line(w.Disables().DisableDIVIDE ? "\tgoto d@vd2" : "\tbra $ + 6");
 }
 
+void WriteCodeRead(LibraryWriter& w) {
+  const std::string eecon1 = w.Addr("EECON1");
+  const bool hasEecon1 = w.Context().Find("EECON1") != nullptr;
+  WriteLibraryBlock(w, "c@read", {{"EEPGD", hasEecon1 ? "\tclrf " + eecon1 + "\n\tbsf " + eecon1 + ",7" : ""}});
+}
+
 void WriteMax(LibraryWriter& w) {
   LibraryRequestFlags& r = w.Requests();
   if (!r.NeedMa_x) return;
@@ -284,7 +290,7 @@ constexpr OrderRow kBlockOrder[] = {
     {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", nullptr},
     {"pwm@n", nullptr}, {"potn", nullptr}, {"p@inn", nullptr}, {"p@outn", nullptr}, {"rc@inn", nullptr},
     {"fl@st", nullptr}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
-    {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", nullptr}, {"c@write", nullptr},
+    {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", nullptr},
     {"c@erase", nullptr}, {"rd@ad", nullptr}, {"noise", nullptr}, {"snd@2", nullptr}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "state/DeviceInfo.h"
 #include "state/DispatchState.h"
@@ -114,7 +115,7 @@ struct CompilerState {
   EmitState Emit;
   InternalLabelCounters Labelno;
 
-  std::array<std::string, 1024> EdataItemList;
+  std::vector<std::string> EdataItemList; // the EEPROM bytes of EDATA, in order
 
   // The progress display (created on first use; shared so that this header
   // needs only its name).

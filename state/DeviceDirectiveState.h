@@ -10,6 +10,7 @@ struct DeviceDirectiveState {
   bool ConfigGiven = false;      // a CONFIG was compiled in this pass
   std::uint32_t OsccalValue = 0; // 12-bit core: the calibration value
   bool NeedOsccal = false;       // SET_OSCCAL was given
+  bool OsccalValueGiven = false; // with a calibration value (12-bit core)
   bool NeedOsccalAt512 = false;  // where the calibration value sits (12-bit core)
   bool NeedOsccalAt1024 = false;
   bool NeedOsccalAt2048 = false;

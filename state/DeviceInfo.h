@@ -4,6 +4,7 @@
 // that may overwrite them.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 struct DeviceInfo {
   std::uint8_t CORE = 14;            // CoreKind: 12, 14 or 18 (16-bit core)
@@ -52,6 +53,10 @@ struct DeviceInfo {
   // one register declaration to the next.
   std::string portLoName = "PORTB", portHiName = "PORTA";
   std::string trisLoName = "TRISB", trisHiName = "TRISA";
+
+  // The bit names of the device's assembler header (the description file's
+  // bit-name list): names the program cannot take for its own.
+  std::unordered_set<std::string> bitNames;
 };
 
 // Start and end field of bank n (0..15), so loops over banks need no switch.

@@ -20,10 +20,16 @@ struct DispatchState {
   std::string HighInterruptLabel;        // 16-bit high-priority handler (per compile)
   std::string LowInterruptLabel;         // 16-bit low-priority handler (per compile)
 
-  // DATA table end label.
-  bool DataTableOpen = false;
-  bool DataEndPlaced = false;
-  std::string DataEndLabel;
+  // Data tables (core/TableRuns.h).
+  bool DataTableOpen = false;        // a DATA table stands in this pass: READ and RESTORE work
+  std::string DataPointer;           // the WORD index of the next byte READ takes
+  std::string DataReaderLabel;       // the routine that returns that byte
+  bool TableRunOpen = false;         // code jumps over the tables written since; DataEndLabel follows them
+  std::string DataEndLabel;          // where that jump lands
+  std::string PendingDataByte;       // 16-bit core: the odd last byte of a DATA statement, held back
+                                     // so that the assembler pads nothing inside the table
+  bool CdataOddReminderShown = false;
+  bool LdataOddReminderShown = false;
 
   // The exit label of the statement being dispatched (for the compilers that
   // need it: IF, SELECT, BREAK, SBREAK, CASE).

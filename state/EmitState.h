@@ -1,9 +1,13 @@
 #pragma once
 // State of the instruction emitter that lives for one pass.
 #include <cstdint>
+#include <string>
 
 struct EmitState {
   std::int32_t BankCache = 0; // RAM bank the generated code has selected
+
+  // The last "Pb@lb" label PlaceUniqueLabel placed, for its caller to jump to.
+  std::string UniqueLabel;
 
   // 12-bit core: which TRIS shadow bytes are in use (set at pass start from
   // the device's port count).

@@ -160,6 +160,9 @@ void CompileRegular(const std::string& word, const Mnemonic& m) {
       break;
     default: EmitRaw(text, operand + m.suffix); break;
   }
+  // Text the operand reader left (a second index, a stray word) would be
+  // lost to the assembler without a word.
+  if (m.shape != S::Literal) CheckEndOfStatement();
 }
 
 // The rest of the statement, upper-cased, blanks dropped (TBLRD * + -> *+).

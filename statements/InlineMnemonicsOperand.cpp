@@ -79,12 +79,36 @@ bool PeekedLabel() {
   return State().Resolved.type == TC_LABEL;
 }
 
-// The folded value of the constant expression at the cursor.
-std::string FoldedExpression() {
+
+// An operand that is not there at all; reported rather than leaving the
+// assembler an instruction without its register.
+bool MissingOperand(const std::string& token) {
+  if (!token.empty()) return false;
+  ReportErrorCode(ERR_MISSING_VALUE);
+  return true;
+}
+
+// The value of the constant expression at the cursor.
+std::uint32_t ConstantAtCursor() {
   StatementBuffer& sb = Buffer();
   const std::uint32_t value = EvaluateConstantExpression();
   if (sb.cursor > 0) --sb.cursor;  // the evaluator reads one character ahead
-  return ConstantText(value);
+  return value;
+}
+
+// The token at the cursor starts a constant: a number, or the name of a
+// constant. The cursor is left where it was.
+bool ConstantFollows() {
+  StatementBuffer& sb = Buffer();
+  PeekToken();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return false;
+  if (IsValueStart(token[0])) return true;
+  const ResolvedOperand saved = State().Resolved;
+  std::string name = token;
+  const bool constant = FindVariable(false, name) && State().Resolved.type == TC_CONST;
+  State().Resolved = saved;
+  return constant;
 }
 
 std::string LiteralOperand() {
@@ -103,6 +127,7 @@ std::string LiteralOperand() {
     ReadToken();
   }
   std::string value;
+  if (IsStatementEnd(SkipBlanksPeekChar()) && MissingOperand("")) return {};
   if (PeekedLabel()) {
     // More text after the label (TABLE + 1) goes to the assembler with it,
     // rather than being dropped.
@@ -117,15 +142,41 @@ std::string LiteralOperand() {
     // -1 + 3 is 2.
     sb.cursor = signAt;
     sign.clear();
-    value = FoldedExpression();
+    value = ConstantText(ConstantAtCursor());
   } else {
-    value = FoldedExpression();
+    value = ConstantText(ConstantAtCursor());
   }
   SkipToStatementEnd();
   return sign + prefix + value;
 }
 
 void ArrayReminder() { ReportReminder(ERR_TEXT, "The Array's address will be operated on"); }
+
+// An element of an array, name[index], whose index the compiler knows: the
+// element's own byte (the low byte of a WORD element). An index known only
+// at run time cannot stand in an instruction's operand.
+bool ElementText(const std::string& array, std::string& text) {
+  StatementBuffer& sb = Buffer();
+  ++sb.cursor;  // '['
+  SkipBlanksPeekChar();
+  if (!ConstantFollows()) {
+    ReportError(ERR_TEXT, "An array element in a mnemonic needs a constant index");
+    return false;
+  }
+  const std::uint32_t index = ConstantAtCursor();
+  if (!CheckCloseBracket(SkipBlanksPeekChar())) return false;
+  ++sb.cursor;
+  const ResolvedOperand saved = State().Resolved;
+  std::string element = array + "#" + std::to_string(index);
+  const bool found = FindVariable(false, element);
+  text = State().Resolved.text;
+  State().Resolved = saved;
+  if (!found) {
+    ReportError(ERR_TEXT, "Array index " + std::to_string(index) + " is outside the array " + array);
+    return false;
+  }
+  return true;
+}
 
 // The register part of a register or bit operand, by the resolved type; false
 // after an error.
@@ -134,7 +185,11 @@ bool RegisterText(const std::string& token, std::string& text) {
   switch (r.type) {
     case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
     case TC_BYTE_ARRAY:
-    case TC_WORD_ARRAY: ArrayReminder(); text = r.text; return true;
+    case TC_WORD_ARRAY:
+      if (SkipBlanksPeekChar() == '[') return ElementText(token, text);
+      ArrayReminder();
+      text = r.text;
+      return true;
     case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_CONST:
       text = r.text;
       return true;
@@ -150,6 +205,7 @@ std::string RegisterOperand() {
   } else {
     ReadTokenWithDots();
     const std::string token = sb.wordBuffer;
+    if (MissingOperand(token)) return {};
     State().Resolved.type = TC_NOT_FOUND;
     ResolveOperand(true, token);
     if (State().Resolved.type == TC_BIT) {
@@ -173,9 +229,19 @@ bool BitNumberInRange(std::int64_t number) {
 // The bit part of a register,bit operand; false after an error.
 bool BitText(std::string& bit) {
   StatementBuffer& sb = Buffer();
+  SkipBlanksPeekChar();
+  if (sb.Current() != '"' && ConstantFollows()) {
+    // A whole constant expression (1 + 1, BITNO * 2), not only its first
+    // number.
+    const std::uint32_t number = ConstantAtCursor();
+    if (!BitNumberInRange(number)) return false;
+    bit = std::to_string(number);
+    return true;
+  }
   ReadToken();
   const std::string token = sb.wordBuffer;
-  if (!token.empty() && (IsValueStart(token[0]) || sb.lastWasQuoted)) {
+  if (MissingOperand(token)) return false;
+  if (IsValueStart(token[0]) || sb.lastWasQuoted) {
     const std::uint32_t number = ParseConstantValue(token);
     if (!BitNumberInRange(number)) return false;
     bit = std::to_string(number);
@@ -206,6 +272,7 @@ std::string BitOperand() {
   StatementBuffer& sb = Buffer();
   ReadTokenWithDots();
   const std::string token = sb.wordBuffer;
+  if (MissingOperand(token)) return {};
   State().Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   const ResolvedOperand& r = State().Resolved;

@@ -45,6 +45,15 @@ def inf_text(d):
     lines += [_line(name, addr) for name, addr in d.ram_copies]
     lines += [_line(name.upper(), value) for name, value in d.fuses.items()]
     lines += ["** BITNAMES **", "; " + GENERATED_NOTE]
+    # The header's bit names, which the compiler keeps programs from reusing
+    # as names of their own (the assembler would refuse them).
+    registers = set(d.header.registers)
+    bits = {}
+    for names in d.header.bits.values():
+        for name, value in names.items():
+            if name not in registers:
+                bits.setdefault(name, value)
+    lines += [_line(name, bits[name]) for name in sorted(bits)]
     return "\n".join(lines) + "\n"
 
 

@@ -72,22 +72,11 @@ TEST(SinglePortDevices, FourteenBitTrisioIsTheRegister) {
   EXPECT_LT(State().Variables.Find("PORTB"), 0);
 }
 
-// What the 12-bit run-time library writes before the program's code that a
-// program of declarations needs: the device, the addresses of the fixed
-// system variables, and TRISIO as the TRIS copy. A stand-in until the
-// compiler writes that library itself.
-const char* const kLibraryHead12F509 =
-    " LIST  P = 12F509, f = INHX8M, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255\n"
-    " #include \"P12F509.kqd\"\n"
-    "TRISB = 7\nZQ4 = 8\nOPTION_REG = 9\n"
-    " #define  TRISIO TRISB\n"
-    "\torg 0\n";
-
-// The compiler gets through every pass on a 12-bit single-port device; only
-// the missing library stops the assembly. With the library's head in its
-// place the .ASM assembles, and stores through TRISIO, TRISLO and their
-// aliases reach the TRIS copy in bank 0, and the variables follow it.
-TEST(SinglePortDevices, TwelveBitProgramCompilesUpToTheLibrary) {
+// A program of declarations on a 12-bit single-port device compiles,
+// assembles with the library the compiler writes, and runs: stores through
+// TRISIO, TRISLO and their aliases reach the TRIS copy in bank 0, and the
+// variables follow it.
+TEST(SinglePortDevices, TwelveBitProgramRunsOnItsLibrary) {
   rig::TempDir dir;
   const std::string source =
       "DEVICE 12F509\n"
@@ -97,11 +86,7 @@ TEST(SinglePortDevices, TwelveBitProgramCompilesUpToTheLibrary) {
       "@ movf LOWDIR,W\n@ movwf B1\n@ movlw 0x5A\n@ movwf BUF#3\n@ movwf W1H\n"
       "stop_here:\n@ goto stop_here\n";
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
-  ASSERT_TRUE(c.ran);
-  EXPECT_EQ(c.statusLine, "ASSEMBLER ERRORS") << c.ResultText();
-  for (const std::string& line : c.messages)
-    EXPECT_EQ(line.find("Error at Line"), std::string::npos) << c.ResultText();
-  EXPECT_NE(c.ResultText().find("PROG.QMZ\" not found"), std::string::npos) << c.ResultText();
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
 
   const std::string asmPath = dir.File("PROG.ASM");
   const std::string text = ReadFile(asmPath);
@@ -111,10 +96,7 @@ TEST(SinglePortDevices, TwelveBitProgramCompilesUpToTheLibrary) {
                            "\n\t#Define LOWDIR 7\n", "\n\t#Define PINS PORTB\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
 
-  dir.Write("PROG.QMZ", kLibraryHead12F509);
-  rig::Assembly program = rig::AssembleFile(asmPath);
-  ASSERT_TRUE(program.Clean()) << program.ErrorText();
-  rig::SimResult run = rig::RunToLabel(program, "stop_here", 1'000);
+  rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 1'000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.At(7), 0x29);  // the TRIS copy: stored, then bit 3 set
   EXPECT_EQ(run.At(10), 0x29); // B1, read back through TRISLO

@@ -284,7 +284,10 @@ TEST(DeclRig, EnableAndDisableShapeTheLibrary) {
   const std::string enabled = library("#ENABLE DELAYMS\n");
   const std::string disabled = library("#ENABLE DELAYMS\n#DISABLE DELAYMS\n");
   EXPECT_EQ(plain.find("dl@ms"), std::string::npos);
-  EXPECT_NE(enabled.find("\ndl@ms clrf 0\ndly@w movwf 0\n"), std::string::npos) << enabled;
+  // The routine's variables are declared for it: no operand is address 0.
+  EXPECT_NE(enabled.find("\ndl@ms clrf "), std::string::npos) << enabled;
+  EXPECT_EQ(enabled.find("\ndl@ms clrf 0\n"), std::string::npos) << enabled;
+  EXPECT_EQ(enabled.find("\ndly@w movwf 0\n"), std::string::npos) << enabled;
   EXPECT_EQ(disabled.find("dl@ms"), std::string::npos) << disabled;
   EXPECT_NE(disabled.find("\nDELAYMS#REQ = 1\n"), std::string::npos) << disabled;
 }

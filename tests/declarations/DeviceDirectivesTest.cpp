@@ -210,3 +210,18 @@ TEST(DriverStatements, FileMarkerWithoutANumberIsASyntaxError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The labels END and STOP loop back to: each a new one of the shared label
+// counter, which is incremented before it is used.
+TEST(DriverStatements, EndAndStopPlaceUniqueLabelsOfTheIncrementedCounter) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F628A\nSTOP\nEND\nEND\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(ProgramLines(dir), Lines({"Pb@lb2", "\tGoto Pb@lb2",                //
+                                      "Pb@lb3", "\tSleep", "\tGoto Pb@lb3",    //
+                                      "Pb@lb4", "\tSleep", "\tGoto Pb@lb4"}));
+}
+
+}  // namespace

@@ -138,11 +138,11 @@ struct Device {
 
 } // namespace
 
-// Through the compiler: BASIC source in, gpsim RAM out. The 12- and 16-bit
-// devices compile with the rig's minimal library.
+// Through the compiler: BASIC source in, gpsim RAM out, on every core with
+// the library the compiler writes.
 TEST(DimAcceptance, CompiledProgramsStoreIntoTheDeclaredAddresses) {
   for (const Device& device :
-       {Device{"16F84", 0x40}, Device{"16F877A", 0x60}, Device{"12F509", 30}, Device{"18F452", 0x60}}) {
+       {Device{"16F84", 0x40}, Device{"16F877A", 0x60}, Device{"12F509", 30}, Device{"16F505", 30}, Device{"18F452", 0x60}}) {
     SCOPED_TRACE(device.name);
     const bool core12 = rig::DeviceCore(device.name) == 12;
     std::string source = std::string("DEVICE ") + device.name + "\n";

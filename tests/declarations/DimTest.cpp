@@ -87,14 +87,16 @@ TEST(DimStatement, ArraysHaveAHeadAndElementRows) {
   EXPECT_EQ(Messages(), "");
 }
 
-TEST(DimStatement, AtArraysTakeConsecutiveAddressesUnlessNonBanked) {
+TEST(DimStatement, AtArraysTakeConsecutiveAddressesWithinRam) {
   UseDeviceRam("16F877A"); // bank 0 ends at 127, bank 1 starts at 160
-  CompileDeclaration("DIM A1[4] AS BYTE AT 126");
+  CompileDeclaration("DIM A1[4] AS BYTE AT 124 NON_BANKED");
   EXPECT_EQ(RowOf("A1").kind, SK_BYTE_ARRAY_AT);
-  EXPECT_EQ(RowOf("A1#3").value, 129);
-  CompileDeclaration("DIM A2[4] AS BYTE AT 126 NON_BANKED");
-  EXPECT_EQ(RowOf("A2#1").value, 127);
-  EXPECT_EQ(RowOf("A2#2").value, 160);
+  EXPECT_EQ(RowOf("A1#3").value, 127);
+  // Past the bank's end lie the device's registers: neither form is declared.
+  CompileDeclaration("DIM A2[4] AS BYTE AT 126");
+  EXPECT_LT(State().Variables.Find("A2#2"), 0);
+  CompileDeclaration("DIM A3[4] AS BYTE AT 126 NON_BANKED");
+  EXPECT_LT(State().Variables.Find("A3#2"), 0);
   CompileDeclaration("DIM W1[2] AS WORD AT 80");
   ExpectRows({
       {"W1", TC_WORD_ARRAY, SK_WORD_ARRAY_AT, 80, 2, "W1"},

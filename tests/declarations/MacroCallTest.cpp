@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "declarations/Macro.h"
+#include "expressions/OperatorDispatcher.h"
 #include "tests/support/State.h"
 
 using namespace support;
@@ -82,8 +83,18 @@ TEST(DeclMacroCall, ConstantExpressionsAreFolded) {
   EXPECT_EQ(AsmText(), "\tMM 6,255\n");
 }
 
+std::vector<std::string> g_steps;
+bool RecordStep(std::string_view name, const MemberOperand& x, const MemberOperand& y, const MemberOperand&) {
+  g_steps.push_back(std::string(name) + " " + x.text + "," + y.text);
+  return true;
+}
+
 TEST(DeclMacroCall, ExpressionsOfVariablesAreNotDroppedSilently) {
   FreshWithPorts(3);
+  const OperatorMemberRunner saved = MemberRunner();
+  MemberRunner() = &RecordStep;
+  g_steps.clear();
   Call("MM PORTA + PORTB");
-  EXPECT_NE(Messages().find("cannot be a macro argument"), std::string::npos) << Messages();
+  MemberRunner() = saved;
+  EXPECT_EQ(g_steps, std::vector<std::string>{"Add_BBW PORTA,PORTB"}) << Messages();
 }

@@ -51,8 +51,11 @@ TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   EXPECT_EQ(c.exitStatus, 0);
 
-  // Status line: device, the words gpasm counted, the variables.
-  const std::string words = ListingWordsUsed(c.assembly.lstPath);
+  // Status line: device, the words gpasm counted (on the 16-bit core the
+  // program bytes of its map, without the configuration bytes), the variables.
+  const std::string words = rig::DeviceCore(target.device) == 16
+                                ? std::to_string(rig::MapProgramBytes(c.assembly.lstPath))
+                                : ListingWordsUsed(c.assembly.lstPath);
   EXPECT_EQ(c.statusLine.rfind(std::string(target.device) + "," + words + ",", 0), 0u) << c.statusLine;
 
   std::vector<std::string> asmLines;

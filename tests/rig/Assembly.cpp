@@ -1,3 +1,4 @@
+#include <fstream>
 #include "tests/rig/Assembly.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,27 @@ Assembly AssembleFile(const std::string& asmPath, const std::string& incFolder, 
 Assembly AssembleText(const TempDir& dir, const std::string& name, const std::string& text,
                       const std::string& incFolder) {
   return AssembleFile(dir.Write(name, text), incFolder);
+}
+
+// The program-memory bytes of a listing's memory map: the 'X' of its rows up
+// to the first row whose address does not rise (the map writes addresses
+// modulo 64K, so the configuration and EEPROM rows that follow start over).
+std::uint32_t MapProgramBytes(const std::string& lstPath) {
+  std::ifstream in(lstPath);
+  std::string line;
+  bool inMap = false;
+  long previous = -1;
+  std::uint32_t count = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("MEMORY USAGE MAP", 0) == 0) inMap = true;
+    const std::size_t colon = line.find(" : ");
+    if (!inMap || colon == std::string::npos) continue;
+    const long address = std::stol(line.substr(0, colon), nullptr, 16);
+    if (address <= previous) break;
+    previous = address;
+    for (char c : line.substr(colon)) count += c == 'X';
+  }
+  return count;
 }
 
 } // namespace rig

@@ -35,6 +35,11 @@ private:
   std::map<std::string, std::int64_t> symbols_;
 };
 
+// The program-memory bytes of a 16-bit core listing's
+// memory map, counted up to the first row whose address does not rise (the
+// configuration and EEPROM rows start over at their 64K block).
+std::uint32_t MapProgramBytes(const std::string& lstPath);
+
 // Reads the symbol table out of listing text.
 SymbolTable ParseListingSymbols(const std::string& listingText);
 

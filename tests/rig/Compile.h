@@ -36,9 +36,12 @@ Compilation CompileBasic(const TempDir& dir, const std::string& name, const std:
                          const std::vector<std::string>& extraArguments = {},
                          const std::string& compiler = CompilerPath());
 
-// The devices every compiled-program suite runs on, one per core that has a
-// library writer: instantiate such a suite with ::testing::ValuesIn of this
-// list so that each statement is proved on the 14- and 16-bit cores alike.
-inline constexpr const char* kCompiledProgramDevices[] = {"16F877A", "18F452"};
+// The devices every compiled-program suite runs on: instantiate such a suite
+// with ::testing::ValuesIn of this list so that each statement is proved on
+// every core alike (the 12-bit core on a one-port device with two RAM banks
+// and on one with ports B and C and four banks). A program with DWORD or
+// FLOAT variables, which the 12-bit core refuses, takes the second list.
+inline constexpr const char* kCompiledProgramDevices[] = {"16F877A", "18F452", "12F509", "16F505"};
+inline constexpr const char* kCompiledProgramDevicesWide[] = {"16F877A", "18F452"};
 
 } // namespace rig

@@ -89,8 +89,8 @@ std::string PlaceMinimalLibrary(const TempDir& dir, const std::string& basName, 
 Compilation CompileWithLibrary(const TempDir& dir, const std::string& name, const std::string& device,
                                const std::string& source, const std::vector<std::string>& extraArguments,
                                const std::string& extraLines) {
-  const int core = DeviceCore(device);
-  if (core == 12) PlaceMinimalLibrary(dir, name, device, extraLines);
+  (void)device;
+  (void)extraLines;
   return CompileBasic(dir, name, source, extraArguments);
 }
 

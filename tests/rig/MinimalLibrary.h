@@ -1,10 +1,7 @@
 #pragma once
-// A minimal run-time library for devices whose core has no library writer in
-// the compiler yet (the 12- and 16-bit cores). The compiler then writes no
-// .QMZ and leaves one that stands beside the source alone, so a test places
-// this one there before compiling; the .ASM includes it as it includes a
-// written library. Once a core's writer exists it writes its own file over
-// the placed one, and the tests go on through the real library.
+// A minimal run-time library, placed beside a source by tests that prove the
+// compiler never assembles a library it did not write: every core's writer
+// now writes its own file, and the driver removes a placed one first.
 //
 // The minimal library holds what the generated .ASM relies on and nothing
 // more, in the order a written library has it:
@@ -48,9 +45,9 @@ std::string MinimalLibraryText(const std::string& device, const std::string& ext
 std::string PlaceMinimalLibrary(const TempDir& dir, const std::string& basName, const std::string& device,
                                 const std::string& extraLines = "");
 
-// CompileBasic for a program of the device: a 12-bit device gets the minimal
-// library placed first; 14- and 16-bit devices get the library the compiler
-// writes (it removes a placed one).
+// CompileBasic for a program of the device, which gets the library the
+// compiler writes for its core (the device and extra lines are no longer
+// needed; the suites that take a device keep passing it).
 Compilation CompileWithLibrary(const TempDir& dir, const std::string& name, const std::string& device,
                                const std::string& source, const std::vector<std::string>& extraArguments = {},
                                const std::string& extraLines = "");

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kDevices[] = {"12F509", "16F877A", "18F452"};
+const char* const kDevices[] = {"12F509", "16F877A", "18F452", "16F505"};
 
 // Each statement alone after the declarations, on every core: error 72 on
 // the statement's line and nothing else.
@@ -39,8 +39,8 @@ TEST(InlineBitNumbers, AboveSevenIsAnErrorOnEveryCore) {
 // A register and a number, a constant, var.n, a BIT alias, a binary number;
 // a bit name only the assembler knows goes through to it unchanged.
 TEST(InlineBitNumbers, EveryFormReachesItsBit) {
-  const char* const statusBits[] = {"PA0", "RP0", "N"};  // of the device's include file
-  for (int i = 0; i < 3; ++i) {
+  const char* const statusBits[] = {"PA0", "RP0", "N", "PA0"};  // of the device's include file
+  for (int i = 0; i < 4; ++i) {
     const std::string device = kDevices[i];
     SCOPED_TRACE(device);
     const std::string source = "DEVICE " + device +

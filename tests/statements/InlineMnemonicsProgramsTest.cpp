@@ -65,14 +65,14 @@ TEST_P(DirsCompiledProgram, LeavesItsRamAndSleepsInEnd) {
     EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), w), c.messages.end()) << c.ResultText();
 
   // The program's own code, then END's loop: it is reached and never left.
-  rig::SimResult reached = rig::RunToLabel(c.assembly, "Pb@lb1", 5000);
+  rig::SimResult reached = rig::RunToLabel(c.assembly, "Pb@lb2", 5000);
   ASSERT_TRUE(reached.reachedLabel) << reached.output;
   EXPECT_EQ(reached.Byte("_A"), 6);
   EXPECT_EQ(reached.Byte("_B"), 7);
   EXPECT_EQ(reached.Byte("PASSES"), 0);
   EXPECT_EQ(reached.Byte("TALLY"), 12);  // 10 passes, then two of the three guarded
 
-  const std::int64_t loop = c.assembly.symbols.Value("Pb@lb1");
+  const std::int64_t loop = c.assembly.symbols.Value("Pb@lb2");
   const std::int64_t end = c.assembly.symbols.Value("F1_EOF");
   for (std::uint64_t cycles : {3000u, 20000u}) {
     rig::SimResult later = rig::RunCycles(c.assembly, cycles);
@@ -86,7 +86,8 @@ TEST_P(DirsCompiledProgram, LeavesItsRamAndSleepsInEnd) {
 INSTANTIATE_TEST_SUITE_P(Devices, DirsCompiledProgram,
                          ::testing::Values(Target{"16F84", "CONFIG XT_OSC, WDT_OFF\n\n"},
                                            Target{"16F873A", "DEVICE 16F873A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"},
-                                           Target{"18F452", "DEVICE 18F452\n\n"}, Target{"12F509", "DEVICE 12F509\n\n"}),
+                                           Target{"18F452", "DEVICE 18F452\n\n"}, Target{"12F509", "DEVICE 12F509\n\n"},
+                                           Target{"16F505", "DEVICE 16F505\n\n"}),
                          [](const auto& info) { return std::string(info.param.device); });
 
 TEST(DirsCompiled, DecrementJumpOnAWordIsRefused) {

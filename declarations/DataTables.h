@@ -1,0 +1,24 @@
+#pragma once
+// DATA, LDATA, CDATA and EDATA (their compilers are declared with the other
+// statement compilers in core/StatementCompilers.h).
+#include <cstdint>
+#include <string>
+
+// Adds 1 to a WORD in RAM without touching W (the DATA reader returns the
+// byte it has in W through the jump that follows).
+void IncrementWordKeepingW(const std::string& word);
+
+// The table statements: DATA, LDATA, CDATA (per core) and EDATA.
+void CompileData();
+void CompileLdata();
+void CompileCdataCore14();
+void CompileCdataCore16();
+void CompileEdata();
+
+// READ, RESTORE and INCLUDE as statements; READ and LREAD as values into a
+// destination of the kind (a TypeCode), its name and bit.
+void CompileRead();
+void CompileRestore();
+void CompileReadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileInclude();

@@ -1,0 +1,155 @@
+// The operand pre-scan: the expression read with the grammar of the compiler,
+// counting operands and noting their kinds, emitting nothing.
+#include <algorithm>
+
+#include "state/CompilerState.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "expressions/ConstantGrammar.h"
+#include "expressions/Expression.h"
+
+namespace {
+
+struct InlineCommand {
+  const char* word;
+  std::uint8_t type;
+};
+
+// The value functions written as operands and the type of their value (SIN,
+// COS and SQR change with the QUIRN_COMPATIBLE settings).
+constexpr InlineCommand kInlineCommands[] = {
+    {"SIN", TC_FLOAT}, {"COS", TC_FLOAT}, {"TAN", TC_FLOAT}, {"ATAN", TC_FLOAT}, {"ASIN", TC_FLOAT},
+    {"ACOS", TC_FLOAT}, {"LOG", TC_FLOAT}, {"LOG10", TC_FLOAT}, {"EXP", TC_FLOAT}, {"POW", TC_FLOAT},
+    {"SQR", TC_FLOAT}, {"ABS", TC_WORD}, {"DCD", TC_WORD}, {"NCD", TC_WORD}, {"RANDOM", TC_WORD},
+    {"CREAD", TC_WORD}, {"LREAD", TC_WORD}, {"ADIN", TC_WORD}, {"RCIN", TC_WORD}, {"PULSIN", TC_WORD},
+    {"VAL", TC_DWORD}, {"LEN", TC_BYTE}, {"STRCMP", TC_BYTE}, {"SHIN", TC_BYTE}, {"SHIFTIN", TC_BYTE},
+    {"BUSIN", TC_BYTE}, {"HBUSIN", TC_BYTE}, {"OREAD", TC_BYTE}, {"EREAD", TC_BYTE}, {"READ", TC_BYTE},
+    {"DIG", TC_BYTE}, {"GETBIT", TC_BYTE}, {"INKEY", TC_BYTE}, {"POT", TC_BYTE}, {"RSIN", TC_BYTE},
+    {"HRSIN", TC_BYTE}, {"HRSIN2", TC_BYTE}, {"PIXEL", TC_BYTE}, {"LCDREAD", TC_BYTE},
+};
+
+const InlineCommand* FindInlineCommand(const std::string& word) {
+  for (const InlineCommand& c : kInlineCommands)
+    if (word == c.word) return &c;
+  return nullptr;
+}
+
+ExpressionScan& Scan() { return State().Expr.Scan; }
+char Current() { return State().Expr.Reader.CurrentChar; }
+
+// A quoted text of two characters or more at CurrentChar: stepped over whole.
+bool TakeQuotedString() {
+  StatementBuffer& sb = State().Statement;
+  std::uint32_t close = sb.cursor;
+  while (close < sb.lineLength && sb.Upper(close) != '"') ++close;
+  if (close - sb.cursor < 2) return false;
+  sb.cursor = std::min(close + 1, sb.lineLength);
+  AdvanceChar();
+  SkipParserBlanks();
+  return true;
+}
+
+void Record(std::uint8_t type) {
+  ExpressionScan& scan = Scan();
+  if (type == TC_CONST) scan.integerConstants += 1;
+  if (type == TC_FLOAT_CONST) {
+    scan.floatConstants += 1;
+    scan.floatOperand = true;
+  }
+  if (type == TC_DWORD) scan.dwordOperand = true;
+  if (type == TC_FLOAT) scan.floatOperand = true;
+}
+
+// The index of an array element is stepped over, not counted.
+void SkipArrayIndex() {
+  ExpectChar('[');
+  while (Current() != '\0' && !IsDelimiterChar(Current()) && !IsStatementEnd(Current())) AdvanceChar();
+  SkipParserBlanks();
+  ExpectChar(']');
+}
+
+struct ScanArithmetic {
+  using Value = int;
+  static Value Negate(Value v) { return v; }
+  static Value Complement(Value v) { return v; }
+  static bool Refuses(ConstOp) { return false; }
+  static Value Apply(ConstOp, Value, Value) {
+    Scan().operandCount += 1;
+    return 0;
+  }
+
+  static Value Atom() {
+    CompilerState& st = State();
+    ExpressionReader& reader = st.Expr.Reader;
+    ResolvedOperand& r = st.Resolved;
+    if (reader.CurrentChar == '"' && TakeQuotedString()) {
+      Record(TC_QUOTED);
+    } else if (!IsNameStart(reader.CurrentChar)) {
+      ScanNumberOperand();
+      Record(r.type == TC_FLOAT_CONST ? TC_FLOAT_CONST : TC_CONST);
+    } else {
+      ScanOperandName();
+      const std::string word = st.Statement.wordBuffer;
+      if (IsInlineCommand(word)) {
+        // Its value is computed at run time, so the expression is never folded.
+        st.Expr.Scan.inlineFlag = true;
+        Record(InlineCommandType(word));
+      } else if (FindLabel(false, word) == 1) {
+        st.Expr.Scan.labelUsed = true;
+        Record(TC_WORD);
+      } else {
+        r.type = TC_NOT_FOUND;
+        ResolveOperand(false, word);
+        const std::uint8_t type = r.type;
+        if (type == TC_BYTE_ARRAY || type == TC_WORD_ARRAY) SkipArrayIndex();
+        Record(type);
+      }
+    }
+    reader.OperandSign = ' ';
+    return 0;
+  }
+};
+
+} // namespace
+
+bool IsInlineCommand(const std::string& word) { return FindInlineCommand(word) != nullptr; }
+
+std::uint8_t InlineCommandType(const std::string& word) {
+  const DeclareSettings& d = State().Declare;
+  if (word == "SIN" && d.QUIRN_COMPATIBLE_SIN) return TC_WORD;
+  if (word == "COS" && d.QUIRN_COMPATIBLE_COS) return TC_WORD;
+  if (word == "SQR" && d.QUIRN_COMPATIBLE_SQR) return TC_BYTE;
+  const InlineCommand* c = FindInlineCommand(word);
+  return c ? c->type : static_cast<std::uint8_t>(TC_NOT_FOUND);
+}
+
+int CountExpressionOperands() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  ExpressionScan& scan = st.Expr.Scan;
+  const bool labelUsed = scan.labelUsed;
+  scan = ExpressionScan{};
+  scan.labelUsed = labelUsed;
+  const std::uint32_t start = sb.cursor;
+  // A dry run reports nothing: what it would find, the reading that follows
+  // reports, in the caller's own words where the caller reads the operand.
+  const bool lineHadError = sb.lineHasError;
+  const std::uint32_t errors = st.ErrorCount;
+  const std::size_t messages = st.MessageList.size();
+  ConstantGrammar<ScanArithmetic>::Evaluate();
+  scan.ScanEndPosition = static_cast<int>(sb.cursor);
+  sb.cursor = start;
+  sb.lineHasError = lineHadError;
+  st.ErrorCount = errors;
+  while (st.MessageList.size() > messages) st.MessageList.pop_back();
+
+  const std::uint32_t n = scan.operandCount;
+  const std::uint32_t constants = scan.integerConstants + scan.floatConstants;
+  if (!scan.inlineFlag && constants == n && scan.floatConstants > 0)
+    scan.floatFold = true;
+  else if (!scan.inlineFlag && scan.integerConstants == n)
+    scan.integerFold = true;
+  if (scan.inlineFlag && n < 2) scan.operandCount = n + 1; // a lone value function is compiled as an expression
+  return static_cast<int>(scan.operandCount);
+}

@@ -1,0 +1,597 @@
+// Routine blocks of the 12-bit core's library, one row each (see
+// LibraryBlocks.h); Library_12.cpp puts them in file order. The core returns
+// only with retlw, so results come back in system variables or in the flags;
+// rows it shares with the 14-bit core stand in that core's table.
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+using R = LibraryRequestFlags;
+constexpr std::uint8_t k12 = kLibraryCore12;
+
+constexpr LibraryBlockRow kRows[] = {
+    // Sine and cosine: the angle in W or ZQ0 (256 to a turn), the result in
+    // ZQ0; the quarter-wave table holds 127 x sin(i x 90/64 degrees), i = 0 to 64.
+    {"cos", k12, &R::NeedCos, {&R::NeedSin}, nullptr, {},
+     "cos movwf {ZQ0}\n"
+     "cos@a movlw 64\n"
+     "\taddwf {ZQ0},w"},
+    {"sin", k12, &R::NeedSin, {}, nullptr, {},
+     "sin movwf {ZQ0}\n"
+     "sin@a movlw 128\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tandlw 127\n"
+     "\tbtfsc {ZQ0},6\n"
+     "\tsubwf {ZQ0H},W\n"
+     "\tcall si@g\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfsc {ZQ0},7\n"
+     "\tsubwf {ZQ0H},W\n"
+     "\tmovwf {ZQ0}\n"
+     "\tretlw 0\n"
+     "si@g clrf {STATUS}\n"
+     "\taddwf {PCL},f\n"
+     "\tdt 0,3,6,9,12,16,19,22,25,28,31\n"
+     "\tdt 34,37,40,43,46,49,51,54,57,60\n"
+     "\tdt 63,65,68,71,73,76,78,81,83,85\n"
+     "\tdt 88,90,92,94,96,98,100,102,104\n"
+     "\tdt 106,107,109,111,112,113,115,116,117\n"
+     "\tdt 118,120,121,122,122,123,124,125\n"
+     "\tdt 125,126,126,126,127,127,127,127"},
+    // Comparisons: a byte entry clears the left high byte, a word entry the
+    // right one; the full entry loads the outcome mask (1 greater, 2 equal, 4
+    // less) for t@st, which leaves Z set when the relation does not hold.
+    {"t@eb", k12, &R::NeedT_eb, {&R::NeedT_ew}, nullptr, {}, "t@eb clrf {ZQ0H}"},
+    {"t@ew", k12, &R::NeedT_ew, {&R::NeedT_e}, nullptr, {}, "t@ew clrf {ZQ1H}"},
+    {"t@e", k12, &R::NeedT_e, {&R::NeedT_st}, nullptr, {},
+     "t@e movwf {ZQ1}\n"
+     "\tmovlw 2\n"
+     "\tgoto t@st"},
+    {"t@geb", k12, &R::NeedT_geb, {&R::NeedT_gew}, nullptr, {}, "t@geb clrf {ZQ0H}"},
+    {"t@gew", k12, &R::NeedT_gew, {&R::NeedT_ge}, nullptr, {}, "t@gew clrf {ZQ1H}"},
+    {"t@ge", k12, &R::NeedT_ge, {&R::NeedT_st}, nullptr, {},
+     "t@ge movwf {ZQ1}\n"
+     "\tmovlw 3\n"
+     "\tgoto t@st"},
+    {"t@gtb", k12, &R::NeedT_gtb, {&R::NeedT_gtw}, nullptr, {}, "t@gtb clrf {ZQ0H}"},
+    {"t@gtw", k12, &R::NeedT_gtw, {&R::NeedT_gt}, nullptr, {}, "t@gtw clrf {ZQ1H}"},
+    {"t@gt", k12, &R::NeedT_gt, {&R::NeedT_st}, nullptr, {},
+     "t@gt movwf {ZQ1}\n"
+     "\tmovlw 1\n"
+     "\tgoto t@st"},
+    {"t@leb", k12, &R::NeedT_leb, {&R::NeedT_lew}, nullptr, {}, "t@leb clrf {ZQ0H}"},
+    {"t@lew", k12, &R::NeedT_lew, {&R::NeedT_le}, nullptr, {}, "t@lew clrf {ZQ1H}"},
+    {"t@le", k12, &R::NeedT_le, {&R::NeedT_st}, nullptr, {},
+     "t@le movwf {ZQ1}\n"
+     "\tmovlw 6\n"
+     "\tgoto t@st"},
+    {"t@ltb", k12, &R::NeedT_ltb, {&R::NeedT_ltw}, nullptr, {}, "t@ltb clrf {ZQ0H}"},
+    {"t@ltw", k12, &R::NeedT_ltw, {&R::NeedT_lt}, nullptr, {}, "t@ltw clrf {ZQ1H}"},
+    {"t@lt", k12, &R::NeedT_lt, {&R::NeedT_st}, nullptr, {},
+     "t@lt movwf {ZQ1}\n"
+     "\tmovlw 4\n"
+     "\tgoto t@st"},
+    {"t@st", k12, &R::NeedT_st, {&R::NeedI_nt}, nullptr, {},
+     "t@st movwf {ZQ4}\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tsubwf {ZQ0H},w\n"
+     "\tskpz\n"
+     "\tgoto $ + 3\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ0},w\n"
+     "\tmovlw 4\n"
+     "\tskpnc\n"
+     "\tmovlw 1\n"
+     "\tskpnz\n"
+     "\tmovlw 2\n"
+     "\tandwf {ZQ4},w\n"
+     "\tskpz\n"
+     "\tmovlw 1\n"
+     "\tgoto i@nt"},
+    // Bit arrays: element byte = base + index / 8; ZQ4 lies in RAM every bank
+    // sees, so it stays reachable while FSR selects the element.
+    {"a@bit", k12, &R::NeedA_bit, {&R::NeedI_nt, &R::NeedC_bt}, nullptr, {},
+     "a@bit movwf {ZQ4}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0H},w\n"
+     "\tandlw 31\n"
+     "\taddwf {ZQ0},w\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovwf {FSR}\n"
+     "\tcall c@bt\n"
+     "\tmovwf {ZQ4}\n"
+     "\tandwf {INDF},w\n"
+     "\tgoto i@nt"},
+    {"c2@fb", k12, &R::NeedC2_fb, {&R::NeedI_nt}, nullptr, {},
+     "c2@fb movfw {ZQ0}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {ZQ4}\n"
+     "\tbtfss {STATUS},C\n"
+     "\tclrw\n"
+     "\txorwf {INDF},w\n"
+     "\tandwf {ZQ4},w\n"
+     "\txorwf {INDF},f\n"
+     "\tgoto i@nt"},
+    // GOSUB's run-time half: push the entry number of the return-jump table.
+    {"go@sub", k12, &R::NeedGo_sub, {&R::NeedI_nt}, nullptr, {},
+     "go@sub movwf ZQ4\n"
+     "\tmovfw {S@STP}\n"
+     "\tincf {S@STP},f\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {ZQ4}\n"
+     "\tmovwf {INDF}\n"
+     "\tgoto i@nt"},
+    // SNOOZE and SLEEP: the new prescaler goes to OPTION only, its copy keeps
+    // the program's value for the wake-up to put back. e@sleep is written
+    // when either is in.
+    {"sn@ze", k12, &R::NeedSn_ze, {&R::NeedI_nt}, nullptr, {},
+     "sn@ze iorlw 8\n"
+     "\tandlw 15\n"
+     "\txorwf {OPTION_REG},w\n"
+     "\tandlw 15\n"
+     "\txorwf {OPTION_REG},w\n"
+     "\toption\n"
+     "\tcall e@sleep\n"
+     "\tgoto i@nt"},
+    {"dl@s", k12, &R::NeedDl_s, {&R::NeedI_nt, &R::NeedM_py}, nullptr, {},
+     "dl@s clrf {ZQ3H}\n"
+     "dl@sw movwf {ZQ3}\n"
+     "\tmovlw 28\n"
+     "\tmovwf {ZQ1}\n"
+     "\tmovlw 111\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tcall m@py\n"
+     "\tmovfw {OPTION_REG}\n"
+     "\tiorlw 15\n"
+     "\toption\n"
+     "\tcall e@sleep\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 9\n"
+     "\tgoto i@nt"},
+    {"e@sleep", k12, nullptr, {}, nullptr, {}, "e@sleep sleep"},
+    // DELAYMS: {HI} and {LO} are the microseconds dlus@w burns per pass.
+    {"dl@ms", k12, &R::NeedDl_ms, {&R::NeedI_nt, &R::NeedDl_us}, nullptr, {},
+     "dl@ms clrf {ZQ1H}\n"
+     "dly@w movwf {ZQ1}\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ1},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto i@nt\n"
+     "\tmovlw {HI}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw {LO}\n"
+     "\tcall dlus@w\n"
+     "\tgoto $ - 10"},
+    // DELAYUS by crystal: a fixed deduction, an inner loop of S microseconds a
+    // pass, then the last cycles spent on the low bits the loop left.
+    {"dl@us/4", k12, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 231\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tmovlw 252\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + 5\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 2\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tbtfss {ZQ0},1\n"
+     "\tgoto $ + 3\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\tretlw 0"},
+    {"dl@us/8", k12, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 244\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tmovlw 254\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + 5\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 2\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tretlw 0"},
+    {"dl@us/10", k12, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 246\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 254\n"
+     "\t{WD}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 3\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 8\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tgoto $ + 1\n"
+     "\tretlw 0"},
+    {"dl@us/12", k12, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 247\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 254\n"
+     "\tgoto $ + 1\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 3\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 8\n"
+     "\tgoto $ + 1\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tgoto $ + 3\n"
+     "\tgoto $ + 1\n"
+     "\tgoto $ + 1\n"
+     "\tretlw 0"},
+    {"dl@us/16", k12, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 251\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tmovlw 255\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + 5\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 2\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\tretlw 0"},
+    {"dl@us/20", k12, nullptr, {}, nullptr, {},
+     "dl@us clrf {ZQ0H}\n"
+     "dlus@w movwf {ZQ0}\n"
+     "\tmovlw 252\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + 7\n"
+     "\tmovlw 255\n"
+     "\t{WD}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tgoto $ - 3\n"
+     "\taddwf {ZQ0},f\n"
+     "\t{WD}\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 8\n"
+     "\tretlw 0"},
+    // Integer routines on ZQ0H:ZQ0 (the result too) and ZQ1H:ZQ1; a byte
+    // entry clears a high byte and falls into the word entry.
+    {"ab@s", k12, &R::NeedAb_s, {&R::NeedAbs_w}, nullptr, {}, "ab@s movwf {ZQ0H}"},
+    {"abs@w", k12, &R::NeedAbs_w, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+     "abs@w movwf {ZQ0}\n"
+     "abs@p btfsc {ZQ0H},7\n"
+     "\tcall n@gt\n"
+     "\tgoto i@nt"},
+    {"dc@d", k12, &R::NeedDc_d, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+     "dc@d movwf {ZQ4}\n"
+     "\tcall c@bt\n"
+     "\tclrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfss {ZQ4},3\n"
+     "\tmovwf {ZQ0}\n"
+     "\tbtfsc {ZQ4},3\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tgoto i@nt"},
+    {"nc@d", k12, &R::NeedNc_d, {&R::NeedNcd_w}, nullptr, {}, "nc@d clrf {ZQ0H}"},
+    {"ncd@w", k12, &R::NeedNcd_w, {&R::NeedI_nt}, nullptr, {},
+     "ncd@w movwf {ZQ0}\n"
+     "ncd@p movlw 17\n"
+     "\tmovwf {ZQ1}\n"
+     "\tmovlw (256 -1)\n"
+     "\taddwf {ZQ1}\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\tgoto $ - 4\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"max@b", k12, &R::NeedMax_b, {&R::NeedMax_w}, nullptr, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k12, &R::NeedMax_w, {&R::NeedMa_x}, nullptr, {}, "max@w clrf {ZQ1H}"},
+    // {LINK}: the jump to max@min when the MIN blocks stand between.
+    {"ma@x", k12, &R::NeedMa_x, {&R::NeedT_lt, &R::NeedMax_min}, nullptr, {}, "ma@x call t@lt{LINK}"},
+    {"min@b", k12, &R::NeedMin_b, {&R::NeedMin_w}, nullptr, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k12, &R::NeedMin_w, {&R::NeedMi_n}, nullptr, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k12, &R::NeedMi_n, {&R::NeedT_gt, &R::NeedMax_min}, nullptr, {}, "mi@n call t@gt"},
+    {"max@min", k12, &R::NeedMax_min, {}, nullptr, {},
+     "max@min skpnz\n"
+     "\tgoto $ + 5\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovfw {ZQ0}\n"
+     "\treturn"},
+    {"sq@r", k12, &R::NeedSq_r, {&R::NeedSqr_w}, nullptr, {}, "sq@r clrf {ZQ0H}"},
+    // {CLRWDT}: a clrwdt line with WATCHDOG on.
+    {"sqr@w", k12, &R::NeedSqr_w, {&R::NeedI_nt}, nullptr, {},
+     "sqr@w movwf {ZQ0}\n"
+     "sqr@p clrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tclrf {ZQ2}\n"
+     "\tclrf {ZQ2H}{CLRWDT}\n"
+     "\tmovlw 8\n"
+     "\tmovwf {ZQ3}\n"
+     "\tsetc\n"
+     "\trlf {ZQ1},f\n"
+     "\trlf {ZQ1H},f\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},w\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},w\n"
+     "\tskpc\n"
+     "\tgoto $ + 8\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tincf {ZQ1},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1H},f\n"
+     "\tgoto $ + 5\n"
+     "\tmovlw 1\n"
+     "\tsubwf {ZQ1},f\n"
+     "\tskpc\n"
+     "\tsubwf {ZQ1H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 31\n"
+     "\trrf {ZQ1H},w\n"
+     "\trrf {ZQ1},w\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"dig", k12, &R::NeedDig, {&R::NeedD_vd, &R::NeedI_nt}, nullptr, {},
+     "dig movwf {ZQ3H}\n"
+     "\tincf {ZQ3H},f\n"
+     "\tmovlw 10\n"
+     "d@b movwf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tcall d@vd\n"
+     "\tdecfsz {ZQ3H},f\n"
+     "\tgoto $ - 2\n"
+     "\tretlw 0"},
+    // The words exchange places through ZQ3; the jump passes over the
+    // division's two clearing lines into d@vd2.
+    {"dv@32w", k12, &R::NeedDv_32w, {&R::NeedD_vd}, nullptr, {},
+     "dv@32w movwf {ZQ1}\n"
+     "dv@32p movfw {ZQ0}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovfw {ZQ3}\n"
+     "\tmovwf {ZQ2}\n"
+     "\tmovfw {ZQ0H}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ3}\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tgoto $ + 3"},
+    {"d@vd", k12, &R::NeedD_vd, {&R::NeedI_nt}, nullptr, {},
+     "d@vd clrf {ZQ2H}\n"
+     "\tclrf {ZQ2}\n"
+     "d@vd2 movlw 16\n"
+     "\tmovwf {ZQ3}\n"
+     "\trlf {ZQ0H},w\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ + 8\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 21\n"
+     "\tgoto i@nt"},
+    {"m@py", k12, &R::NeedM_py, {&R::NeedI_nt}, nullptr, {},
+     "m@py movlw 16\n"
+     "\tmovwf {ZQ4}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "\trrf {ZQ3H},f\n"
+     "\trrf {ZQ3},f\n"
+     "\tskpc\n"
+     "\tgoto $ + 7\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ0H},f\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\trrf {ZQ2H},f\n"
+     "\trrf {ZQ2},f\n"
+     "\tdecfsz {ZQ4},f\n"
+     "\tgoto $ - 15\n"
+     "\tgoto i@nt"},
+    {"r@bs", k12, &R::NeedR_bs, {&R::NeedI_nt}, nullptr, {},
+     "r@bs movwf ZQ4\n"
+     "\tincf {ZQ4},f\n"
+     "\tclrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tgoto $ + 5\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\trlf {ZQ1},f\n"
+     "\trlf {ZQ1H},f\n"
+     "\tdecfsz {ZQ4},f\n"
+     "\tgoto $ - 5\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"l@sh", k12, &R::NeedL_sh, {&R::NeedI_nt}, nullptr, {},
+     "l@sh movwf {ZQ2}\n"
+     "\tincf {ZQ2},f\n"
+     "\tgoto $ + 4\n"
+     "\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tdecfsz {ZQ2},f\n"
+     "\tgoto $ - 4\n"
+     "\tgoto i@nt"},
+    {"r@sh", k12, &R::NeedR_sh, {&R::NeedI_nt}, nullptr, {},
+     "r@sh movwf {ZQ2}\n"
+     "\tincf {ZQ2},f\n"
+     "\tgoto $ + 4\n"
+     "\tclrc\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\tdecfsz {ZQ2},f\n"
+     "\tgoto $ - 4\n"
+     "\tgoto i@nt"},
+    {"n@gt", k12, &R::NeedN_gt, {&R::NeedI_zq0}, nullptr, {},
+     "n@gt comf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f"},
+    {"i@zq0", k12, &R::NeedI_zq0, {}, nullptr, {},
+     "i@zq0 incf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0H},f\n"
+     "\tretlw 0"},
+    // LOOKUPL entry fetch; {BANK0} clears FSR after each indirect read on a
+    // banked device, {SKIP} reaches the bit case.
+    {"l@kl", k12, &R::NeedL_kl, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+     "l@kl iorlw 0\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto i@nt\n"
+     "\tmovwf {ZQ4}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tmovwf {ZQ1}\n"
+     "\tclrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfsc {ZQ4},7\n"
+     "\tgoto $ + {SKIP}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {INDF}{BANK0}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tbtfss {ZQ4},1\n"
+     "\tgoto i@nt\n"
+     "\tincf {ZQ1},w\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {INDF}{BANK0}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tgoto i@nt\n"
+     "\tcall c@bt\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {INDF}{BANK0}\n"
+     "\tandwf {ZQ1H},w\n"
+     "\tbtfss {STATUS},2\n"
+     "\tincf {ZQ0},f\n"
+     "\tgoto i@nt"},
+    {"p@gen2", k12, &R::NeedP_gen2, {&R::NeedC_pin}, nullptr, {},
+     "p@gen2 call c@pin\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tmovfw {FSR}\n"
+     "\tmovwf {ZQ2}\n"
+     "\treturn"},
+    // Computed jumps take their page from STATUS: c@bt clears it, v@g loads it.
+    {"c@bt", k12, &R::NeedC_bt, {}, nullptr, {},
+     "c@bt clrf {STATUS}\n"
+     "\tmovfw {ZQ4}\n"
+     "\tandlw 7\n"
+     "\taddwf {PCL},f\n"
+     "c@tbl retlw 1\n"
+     "\tretlw 2\n"
+     "\tretlw 4\n"
+     "\tretlw 8\n"
+     "\tretlw 16\n"
+     "\tretlw 32\n"
+     "\tretlw 64\n"
+     "\tretlw 128"},
+    {"v@g", k12, &R::NeedV_g, {&R::NeedI_nt}, nullptr, {},
+     "v@g movwf {STATUS}\n"
+     "\tmovfw {ZQ4}\n"
+     "\tmovwf {PCL}"},
+    // Directions through the TRIS copies; the port by FSR bits 1 and 0
+    // (5 PORTA, 6 PORTB or GPIO, 7 PORTC). {ABRANCH}, {CBRANCH} and {AENTRY}
+    // are the branches of the ports A and C the device has.
+    {"i@bi", k12, &R::NeedI_bi, {&R::NeedI_nt}, nullptr, {},
+     "i@bi{ABRANCH}{CBRANCH}\n"
+     "in@b iorwf {TRISB},w\n"
+     "\tmovwf {TRISB}\n"
+     "\ttris {PORTB}\n"
+     "\tgoto i@nt{AENTRY}"},
+    {"o@bi", k12, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
+     "o@bi{ABRANCH}{CBRANCH}\n"
+     "out@b andwf {TRISB},w\n"
+     "\tmovwf {TRISB}\n"
+     "\ttris {PORTB}{AENTRY}"},
+    // The common exit: RAM bank 0, which the generated code assumes after a call.
+    {"i@nt", k12, &R::NeedI_nt, {}, nullptr, {},
+     "i@nt bcf {FSR},6\n"
+     "\tbcf {FSR},5\n"
+     "\t{WD}\n"
+     "\tretlw 0"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocks12() { return {kRows, std::size(kRows)}; }

@@ -1,0 +1,13 @@
+#pragma once
+// The run-time library writer for 12-bit core devices.
+#include <cstdint>
+
+#include "library/LibraryContext.h"
+
+// Writes the .QMZ from the compiler state after the last pass; returns the
+// library's words ahead of Start@ (0 when the file could not be written).
+std::uint32_t WriteLibrary12Bit();
+
+// The same from a gathered record (the driver's entry uses it; tests call it
+// directly).
+std::uint32_t WriteLibrary12Bit(LibraryContext& context);

@@ -1,0 +1,258 @@
+// The assignment statement, [LET] target = [- | ~] value: the checks on the
+// target, the sign, and the right side by its kind (a value function, a macro
+// call, an expression, or a single operand moved into the target).
+#include "core/ArrayIndex.h"
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "state/DispatchState.h"
+#include "core/Lexicon.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "statements/flow/FlowStatements.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "declarations/Macro.h"
+#include "declarations/VarCon.h"
+#include "emit/Moves.h"
+#include "expressions/OperandLoader.h"
+#include "expressions/Expression.h"
+#include "statements/flow/StatementOperand.h"
+
+namespace {
+
+inline constexpr ErrorCode ERR_GENERAL_SYNTAX = 2;
+inline constexpr ErrorCode ERR_UNSUPPORTED_TYPE = 21;
+inline constexpr ErrorCode ERR_FLOAT_COMPLEMENT = 74;
+
+struct Target {
+  std::uint8_t type;
+  std::string name;
+  std::uint8_t bit;
+};
+
+bool IsPlainVariableType(std::uint8_t type) {
+  return type == TC_BYTE || type == TC_WORD || type == TC_DWORD || type == TC_BIT || type == TC_FLOAT;
+}
+
+// The sign applied to the target after a macro or a value function stored it.
+void SignTarget(char sign, const Target& t) {
+  if (sign == ' ') return;
+  if (t.type == TC_FLOAT && sign == '~') {
+    ReportError(ERR_UNSUPPORTED_TYPE, "FLOAT");
+    return;
+  }
+  ApplySignInPlace(sign, t.type, t.name, t.bit);
+}
+
+// The scratch variable ZQ0 as wide as the type (its byte rows declared).
+void EnsureScratchZQ0(std::uint8_t type) {
+  EnsureSystemVariable("ZQ0");
+  if (type == TC_WORD || type == TC_DWORD) EnsureSystemVariable("ZQ0H");
+  if (type == TC_DWORD) {
+    EnsureSystemVariable("ZQ0HH");
+    EnsureSystemVariable("ZQ0HHH");
+  }
+}
+
+// A signed integer value formed in ZQ0, then converted into the FLOAT.
+void SignedIntoFloat(char sign, std::uint8_t type, const std::string& source, int bit, const Target& t) {
+  const std::uint8_t work = type == TC_BIT ? static_cast<std::uint8_t>(TC_BYTE) : type;
+  EnsureScratchZQ0(work);
+  if (LoadValueInto(sign, type, source, bit, work, "ZQ0", 0)) LoadValueInto(' ', work, "ZQ0", 0, TC_FLOAT, t.name, 0);
+}
+
+void WarnConstantOverflow(const std::string& text, std::uint8_t type) {
+  const std::uint32_t value = ParseConstantValue(text);
+  if (type == TC_BYTE && value > 255) ReportWarning(ERR_TEXT, "Value will overflow a BYTE size variable");
+  if (type == TC_WORD && value > 65535) ReportWarning(ERR_TEXT, "Value will overflow a WORD size variable");
+}
+
+void AssignConstant(char sign, const std::string& text, const Target& t) {
+  if (t.type == TC_FLOAT && sign != ' ') {
+    const std::uint32_t value = ParseConstantValue(text);
+    LoadConstantToFloat(sign == '-' ? "-" + text : std::to_string(~value), t.name);
+    return;
+  }
+  if (sign == ' ') WarnConstantOverflow(text, t.type);
+  LoadValueInto(sign, TC_CONST, text, 0, t.type, t.name, t.bit);
+}
+
+// The sign is part of the value, as when the same literal stands in an
+// expression: B = -2.5 stores the truncation of -2.5.
+void AssignFloatConstant(char sign, const std::string& text, const Target& t) {
+  if (sign == '~') {
+    ReportErrorCode(ERR_FLOAT_COMPLEMENT);
+    return;
+  }
+  const std::string value = sign == '-' ? "-" + text : text;
+  switch (t.type) {
+  case TC_FLOAT: LoadConstantToFloat(value, t.name); break;
+  case TC_BYTE: LoadFloatConstantToByte(value, t.name); break;
+  case TC_WORD: LoadFloatConstantToWord(value, t.name); break;
+  case TC_DWORD: LoadFloatConstantToDword(value, t.name); break;
+  case TC_BIT: LoadFloatConstantToBit(value, t.name, t.bit); break;
+  default: break;
+  }
+}
+
+// A label's address; a sign applies to the address as it would to any value.
+void AssignLabel(char sign, const std::string& label, const Target& t) {
+  switch (t.type) {
+  case TC_BYTE: LoadLabelAddressByte(label, t.name); break;
+  case TC_WORD: LoadLabelAddressWord(label, t.name); break;
+  case TC_DWORD: LoadLabelAddressDword(label, t.name); break;
+  case TC_BIT: LoadLabelAddressBit(label, t.name, t.bit); break;
+  case TC_FLOAT:
+    EnsureScratchZQ0(TC_WORD);
+    LoadLabelAddressWord(label, "ZQ0");
+    ApplySignInPlace(sign, TC_WORD, "ZQ0", 0);
+    MoveWordToFloat("ZQ0", t.name);
+    return;
+  default: return;
+  }
+  ApplySignInPlace(sign, t.type, t.name, t.bit);
+}
+
+void AssignArrayElement(char sign, std::uint8_t arrayType, const std::string& array, const Target& t) {
+  StatementBuffer& sb = State().Statement;
+  sb.wordBuffer = array;
+  if (t.type == TC_FLOAT) {
+    const std::uint8_t work = arrayType == TC_BYTE_ARRAY ? TC_BYTE : TC_WORD;
+    EnsureScratchZQ0(work);
+    arrayType == TC_BYTE_ARRAY ? LoadByteArrayElement(work, "ZQ0", 0) : LoadWordArrayElement(work, "ZQ0", 0);
+    ApplySignInPlace(sign, work, "ZQ0", 0);
+    LoadValueInto(' ', work, "ZQ0", 0, TC_FLOAT, t.name, 0);
+    return;
+  }
+  arrayType == TC_BYTE_ARRAY ? LoadByteArrayElement(t.type, t.name, t.bit) : LoadWordArrayElement(t.type, t.name, t.bit);
+  ApplySignInPlace(sign, t.type, t.name, t.bit);
+}
+
+// A single operand into a plain variable, by the operand's kind and the sign.
+void AssignSingleOperand(char sign, const Target& t) {
+  CompilerState& st = State();
+  const std::optional<std::string> operand = ReadResolvedOperand();
+  if (!operand) return;
+  const std::string& token = *operand;
+  const ResolvedOperand& r = st.Resolved;
+  const std::uint8_t type = r.type;
+  const std::string text = r.text;
+  const int bit = type == TC_BIT ? static_cast<int>(r.size) : 0;
+  switch (type) {
+  case TC_CONST: AssignConstant(sign, text, t); return;
+  case TC_FLOAT_CONST: AssignFloatConstant(sign, text, t); return;
+  case TC_LABEL: AssignLabel(sign, text.empty() ? token : text, t); return;
+  case TC_BYTE_ARRAY:
+  case TC_WORD_ARRAY: AssignArrayElement(sign, type, token, t); return;
+  case TC_FLOAT:
+    if (sign == '~') {
+      ReportError(ERR_UNSUPPORTED_TYPE, "FLOAT");
+      return;
+    }
+    break;
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_BIT: break;
+  default: return; // a name found nowhere was reported by the resolver
+  }
+  if (t.type == TC_FLOAT && sign != ' ' && type != TC_FLOAT) {
+    SignedIntoFloat(sign, type, text, bit, t);
+    return;
+  }
+  LoadValueInto(sign, type, text, bit, t.type, t.name, t.bit);
+}
+
+// An element of an array as the target: only the refusals that need no
+// element store are made here.
+void AssignToArrayElement(const std::string& word, std::uint8_t arrayType) {
+  StatementBuffer& sb = State().Statement;
+  ParseArrayIndex(kIndexStepOver);
+  if (SkipBlanksPeekChar() == '=') {
+    sb.cursor += 1;
+    PeekToken();
+    ResolvedOperand& r = State().Resolved;
+    r.type = TC_NOT_FOUND;
+    ResolveOperand(false, sb.wordBuffer);
+    if (r.type == TC_FLOAT_CONST && CountExpressionOperands() == 1) {
+      ReportError(ERR_TEXT, arrayType == TC_BYTE_ARRAY ? "INVALID value for a BYTE ARRAY variable"
+                                                       : "INVALID value for a WORD ARRAY variable");
+      return;
+    }
+  }
+  ReportStatementNotAvailable("Assignment to an element of " + word);
+}
+
+} // namespace
+
+void CompileAssignment() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::string word = sb.statementKeyword;
+  if (IsReservedWord(word)) {
+    ReportError(ERR_PROTECTED_WORD, word);
+    return;
+  }
+  if (TryCompileVarConDeclaration(word)) return;
+  EmitSourceLineLabel();
+  ResolvedOperand& r = st.Resolved;
+  r.type = TC_NOT_FOUND;
+  ResolveOperand(true, word);
+  const Target target{r.type, r.text, static_cast<std::uint8_t>(r.type == TC_BIT ? r.size : 0)};
+  if (target.type == TC_LABEL) {
+    ReportError(ERR_TEXT, "Assignment variable cannot be a LABEL");
+    return;
+  }
+  // A float constant is no more a variable than an integer one.
+  if (target.type == TC_CONST || target.type == TC_FLOAT_CONST) {
+    ReportError(ERR_TEXT, "Cannot assign a Variable to a Numeric constant");
+    return;
+  }
+  if (target.type == TC_NOT_FOUND) return; // reported by the resolver
+  if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word, target.type);
+
+  if (SkipBlanksPeekChar() != '=') {
+    ReportError(ERR_TEXT, "Assignment operator '=' missing");
+    return;
+  }
+  sb.cursor += 1;
+  char sign = ' ';
+  const char first = SkipBlanksPeekChar();
+  if (first == '-' || first == '~') {
+    sign = first;
+    sb.cursor += 1;
+  }
+
+  if (IsStatementEnd(SkipBlanksPeekChar())) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return;
+  }
+  PeekToken();
+  const std::string value = sb.wordBuffer;
+  r.type = TC_NOT_FOUND;
+  ResolveOperand(false, value);
+  if (r.type == TC_QUOTED) {
+    ReportErrorCode(ERR_GENERAL_SYNTAX);
+    return;
+  }
+  if (!value.empty() && IsReservedWord(value)) {
+    ReportError(ERR_PROTECTED_WORD, value);
+    return;
+  }
+
+  if (!value.empty() && LookupKeyword(value) >= 0) {
+    ReadToken();
+    if (CompileBuiltinFunction(value, target.type, target.name, target.bit)) SignTarget(sign, target);
+    return;
+  }
+  if (!value.empty() && FindMacro(false, value) == 1) {
+    ReadToken();
+    InvokeMacro(1, value, target.type, target.name, target.bit);
+    SignTarget(sign, target);
+    return;
+  }
+  if (CountExpressionOperands() > 1) {
+    if (sign != ' ') sb.cursor -= 1; // the sign belongs to the expression
+    CompileExpression(target.type, target.name, target.bit);
+    return;
+  }
+  if (IsPlainVariableType(target.type)) AssignSingleOperand(sign, target);
+  SkipBlanksPeekChar();
+}
