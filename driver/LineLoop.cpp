@@ -18,7 +18,8 @@
 namespace {
 
 // The layers below the driver compile the lines of a body through the seam.
-const bool kLineLoopInSeam = (LineLoopSeam().compileLines = &CompileLines, true);
+const bool kLineLoopInSeam = (LineLoopSeam().compileLines = &CompileLines,
+                               LineLoopSeam().compileLineStatements = &CompileLineStatements, true);
 
 bool InSet(const std::string& word, std::initializer_list<std::string_view> set) {
   for (std::string_view w : set)

@@ -15,18 +15,6 @@ void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAva
 void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookdown(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookdownl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileDec() { NotAvailable(); }
-void CompileInc() { NotAvailable(); }
-void CompileBranch() { NotAvailable(); }
-void CompileBranchl() { NotAvailable(); }
-void CompileCall(int) { NotAvailable(); }
-void CompileClear() { NotAvailable(); }
-void CompileFor() { NotAvailable(); }
-void CompileGoto() { NotAvailable(); }
-void CompileGosub() { NotAvailable(); }
-void CompileOnGotoGosub() { NotAvailable(); }
-void CompileSet() { NotAvailable(); }
-void CompileSwap() { NotAvailable(); }
 void CompileRandom(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileSeed() { NotAvailable(); }
 void CompileIf(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }

@@ -121,6 +121,7 @@ void EmitTblrd(const std::string& suffix) { EmitLine("\tTblrd" + suffix); }
 
 void EmitNop() { Instruction("Nop"); }
 void EmitClrw() { Instruction("Clrw"); }
+void EmitPush() { Instruction("Push"); }
 void EmitRetfie() { Instruction("Retfie"); }
 
 void EmitRaw(const std::string& mnemonic, const std::string& operands) { Instruction(mnemonic.c_str(), operands); }

@@ -101,6 +101,7 @@ void EmitTblrd(const std::string& suffix); // "*" or "*+", joined without a blan
 // --------------------------------------------------------- without an operand
 void EmitNop();
 void EmitClrw();
+void EmitPush(); // 16-bit core
 void EmitRetfie();
 void EmitOption(); // 12-bit core
 void EmitClrwdt(); // only while WATCHDOG is on

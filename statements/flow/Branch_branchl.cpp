@@ -1,0 +1,547 @@
+// BRANCH, BRANCHL and ON index GOTO / GOTOL / GOSUB: a jump (or call) through
+// a table of labels chosen by an index. The statement reads the index and the
+// labels, a member of the index's kind writes the range check and the computed
+// jump, and the statement writes the table entries and the exit label.
+//
+// An index past the last label continues after the statement: WORD and DWORD
+// indexes are checked in full, and a table whose entries one byte cannot
+// number on its core is refused while compiling.
+#include <string>
+#include <vector>
+
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "state/CompilerState.h"
+#include "statements/flow/FlowStatements.h"
+
+namespace {
+
+constexpr int kCarry = 0;
+constexpr int kZero = 2;
+
+enum class Family { Branch, Branchl, OnGosub };
+
+struct Table {
+  Family family = Family::Branch;
+  const char* name = "BRANCH";  // in messages
+  bool bracketed = true;
+  std::string exit;
+  std::uint8_t indexType = TC_NOT_FOUND;
+  std::string index;             // a variable's name, or a constant's text
+  int bit = 0;
+  bool inW = false;              // a computed index is in W (and in the named temporary)
+  std::vector<std::string> labels;
+};
+
+bool IntoW(Family family) { return IsCore16() || (family != Family::Branch && IsCore14()); }
+
+std::string NewTableLabel(const char* prefix) {
+  return prefix + std::to_string(++State().Labelno.jumpTables);
+}
+
+void JumpOnStatus(bool set, int bit, const std::string& label) { EmitBitTestJump(set ? 1 : 0, "STATUS", bit, label); }
+
+bool LargeDevice() { return State().Device.codeSpace > 65535; }
+
+std::string High(const std::string& name, int bytes) { return name + std::string(bytes, 'H'); }
+
+// Jumps to the exit when any of the index's bytes from `from` up is not zero.
+void ExitIfUpperBytes(const Table& t, int from, int bytes) {
+  if (from >= bytes) return;
+  EmitMovfToW(High(t.index, from));
+  for (int i = from + 1; i < bytes; ++i) EmitIorwfToW(High(t.index, i));
+  JumpOnStatus(false, kZero, t.exit);
+}
+
+// The table's position check: the computed Addwf PCL,F and the entries after
+// it must share a 256-word block, and on the 12-bit core (where writing PCL
+// clears bit 8 of the address) lie in the first half of a 512-word page.
+void Guard(int words) {
+  if (!IsCore12()) return EmitPageCrossingGuard(std::to_string(words));
+  const std::string label = "so@lb" + std::to_string(State().Labelno.general++);
+  EmitLine("\tif (($ & 256) != 0) || (($ >> 8) != (($ + " + std::to_string(words) + ") >> 8))");
+  EmitGoto(label);
+  EmitLine("\tOrg (($ + 511) & 65024)");
+  EmitLine(label);
+  EmitLine("\tendif");
+}
+
+void PageBitsOf(const std::string& label) {
+  EmitMovlw("(" + label + " >> 4) & 96");
+  EmitMovwf("STATUS");
+}
+
+// The computed jump of the 12- and 14-bit cores: W = entry number.
+void AddToPcl(int words) {
+  ResetRamBank();
+  Guard(words);
+  EmitAddwf("PCL", 1);
+}
+
+// ------------------------------------------------- 16-bit core address forms
+
+// ZQ0 (and PCLATH, PCLATU) := the table label plus the scaled index already
+// in PCLATH:ZQ0, then the jump; ON GOSUB pushes the exit as return address
+// first.
+void AddTableAndJump16(const Table& t, const std::string& tableLabel, bool wordUpper) {
+  EmitMovlw("(" + tableLabel + " & 255)");
+  EmitAddwfToF("ZQ0");
+  EmitMovlw("((" + tableLabel + " >> 8) & 255)");
+  EmitAddwfcToF("PCLATH");
+  if (LargeDevice()) {
+    if (!wordUpper) EmitClrf("PCLATU");
+    EmitMovlw(wordUpper ? "((" + tableLabel + " >> 16) & 255)" : tableLabel + " >> 16");
+    EmitAddwfcToF("PCLATU");
+  }
+  if (t.family == Family::OnGosub) {
+    EmitPush();
+    if (LargeDevice()) {
+      EmitClrf("TOSU");
+      EmitMovlw("(" + t.exit + " >> 16)");
+      EmitAddwfcToF("TOSU");
+    }
+    EmitMovlw("(" + t.exit + " >> 8)");
+    EmitMovwf("TOSH");
+    EmitMovlw("(" + t.exit + " & 255)");
+    EmitMovwf("TOSL");
+  }
+  EmitMovfToW("ZQ0");
+  EmitMovwf("PCL");
+  EmitLine(tableLabel);
+}
+
+// A jump to the exit on a borrow. A short Bnc reaches 127 words ahead, so a
+// table that puts the exit further away takes the bit-test jump.
+void ExitOnBorrow16(const Table& t) {
+  const std::size_t entryWords = t.family == Family::Branch ? 1 : 2;
+  if (t.labels.size() * entryWords >= 100)
+    JumpOnStatus(false, kCarry, t.exit);
+  else
+    EmitBnc(t.exit);
+}
+
+// PCLATH:ZQ0 := index x 2 (BRANCH, whose carry is set here and lands in the
+// ignored bit 0) or x 4 (long tables).
+void Scale16(const Table& t, bool clearPclath) {
+  if (clearPclath) EmitClrf("PCLATH");
+  const int shifts = t.family == Family::Branch ? 1 : 2;
+  if (shifts == 2) EmitClrc();
+  for (int i = 0; i < shifts; ++i) {
+    EmitRlf("ZQ0", 1);
+    EmitRlf("PCLATH", 1);
+  }
+}
+
+void Member16(const Table& t, int n) {
+  EnsureSystemVariable("ZQ0");
+  const int scale = t.family == Family::Branch ? 2 : 4;
+  if (t.indexType == TC_CONST) {
+    ResetRamBank();
+    const std::uint32_t v = ParseConstantValue(t.index);
+    if (v >= static_cast<std::uint32_t>(n)) return EmitJump(t.exit);
+    const std::string at = std::to_string(scale * v) + " + " + "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
+    const std::string tableLabel = NewTableLabel("jp@lb");
+    if (t.family != Family::Branch) NewTableLabel("b@lb");
+    if (LargeDevice()) {
+      EmitMovlw("(" + at + ") >> 16");
+      EmitMovwf("PCLATU");
+    }
+    EmitMovlw("low ((" + at + ") >> 8)");
+    EmitMovwf("PCLATH");
+    if (t.family == Family::OnGosub) {
+      EmitPush();
+      EmitMovlw("(" + t.exit + " >> 8)");
+      EmitMovwf("TOSH");
+      EmitMovlw("(" + t.exit + " & 255)");
+      EmitMovwf("TOSL");
+    }
+    EmitMovlw("low (" + at + ")");
+    EmitMovwf("PCL");
+    EmitLine(tableLabel);
+    return;
+  }
+  const bool wide = t.indexType == TC_WORD || t.indexType == TC_DWORD;
+  const std::string tableLabel = NewTableLabel("jp@lb");
+  const std::string inner = wide || t.family != Family::Branch ? NewTableLabel("b@lb") : "";
+  if (t.indexType == TC_DWORD) ExitIfUpperBytes(t, 2, 4);
+  if (wide) {
+    EmitMovfToW(t.index);
+    ResetRamBank();
+    EmitMovwf("ZQ0");
+    EmitSublw(std::to_string((n - 1) & 255));
+    EmitMovfToW(High(t.index, 1));
+    EmitMovwf("PCLATH");
+    EmitBc(inner);
+    EmitAddlw("1");
+    JumpOnStatus(true, kCarry, t.exit);
+    EmitLine(inner);
+    EmitSublw("0"); // the high byte must be 0
+    ExitOnBorrow16(t);
+    Scale16(t, false);
+  } else {
+    if (t.indexType == TC_BIT)
+      MoveBitToW(t.index, t.bit);
+    else if (!t.inW)
+      EmitMovfToW(t.index);
+    ResetRamBank();
+    EmitMovwf("ZQ0");
+    EmitSublw(std::to_string(n - 1));
+    ExitOnBorrow16(t);
+    Scale16(t, true);
+  }
+  AddTableAndJump16(t, tableLabel, wide);
+}
+
+// --------------------------------------------- 12- and 14-bit core members
+
+// BRANCH: one Goto per entry, reached by adding the index to PCL.
+void BranchMember(const Table& t, int n) {
+  if (t.indexType == TC_CONST) {
+    ResetRamBank();
+    const std::uint32_t v = ParseConstantValue(t.index);
+    if (v >= static_cast<std::uint32_t>(n)) return EmitJump(t.exit);
+  }
+  const std::string tableLabel = "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
+  const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
+  auto loadIndex = [&t]() {
+    if (t.indexType == TC_CONST)
+      LoadConstantToW(t.index);
+    else if (t.indexType == TC_BIT)
+      MoveBitToW(t.index, t.bit);
+    else
+      EmitMovfToW(t.index);
+  };
+  if (t.indexType != TC_CONST) {
+    if (IsCore12()) {
+      if (t.indexType != TC_BIT) {
+        EmitMovlw(std::to_string(256 - n));
+        EmitAddwf(t.index, 0);
+        JumpOnStatus(true, kCarry, t.exit);
+        ExitIfUpperBytes(t, 1, bytes);
+      }
+    } else {
+      if (!(t.inW && t.indexType == TC_BYTE)) loadIndex();
+      EmitSublw(std::to_string(n - 1));
+      JumpOnStatus(false, kCarry, t.exit);
+      ExitIfUpperBytes(t, 1, bytes);
+    }
+  }
+  if (IsCore12()) {
+    PageBitsOf(tableLabel);
+  } else {
+    EmitMovlw("high " + tableLabel);
+    EmitMovwf("PCLATH");
+  }
+  loadIndex();
+  AddToPcl(n);
+  EmitLine(NewTableLabel("jp@lb"));
+}
+
+// BRANCHL, 14-bit core: the entries are Retlw pairs (high, then low byte of
+// the label's address) fetched by two calls of the inner routine.
+void BranchlMember14(const Table& t, int n) {
+  EnsureSystemVariable("ZQ0");
+  EnsureSystemVariable("ZQ0H");
+  const std::string tableLabel = "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
+  const std::string inner = "b@lb" + std::to_string(State().Labelno.jumpTables + 2);
+  if (t.indexType == TC_CONST) {
+    ResetRamBank();
+    const std::uint32_t v = ParseConstantValue(t.index);
+    if (v >= static_cast<std::uint32_t>(n)) return EmitJump(t.exit);
+    EmitMovlw(std::to_string(2 * v + 1));
+    EmitMovwf("ZQ0H");
+  } else {
+    const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
+    ExitIfUpperBytes(t, 1, bytes);
+    if (t.indexType == TC_BIT)
+      MoveBitToW(t.index, t.bit);
+    else if (!t.inW)
+      EmitMovfToW(t.index);
+    MoveWToByte("ZQ0H");
+    EmitSublw(std::to_string(n - 1));
+    JumpOnStatus(false, kCarry, t.exit);
+    EmitRlf("ZQ0H", 1); // the carry is set: 2 x index + 1, the low byte's entry
+  }
+  EmitCall(inner);
+  EmitMovwf("ZQ0");
+  EmitBcf("ZQ0H", 0);
+  EmitCall(inner);
+  EmitMovwf("PCLATH");
+  EmitMovfToW("ZQ0");
+  EmitMovwf("PCL");
+  EmitLine(inner);
+  EmitMovlw("high " + tableLabel);
+  EmitMovwf("PCLATH");
+  EmitMovfToW("ZQ0H");
+  AddToPcl(2 * n);
+  ResetRamBank();
+  EmitLine(NewTableLabel("jp@lb"));
+  NewTableLabel("b@lb");
+}
+
+// BRANCHL, 12-bit core: three-word entries that set their own page bits.
+void BranchlMember12(const Table& t, int n) {
+  const std::string tableLabel = "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
+  if (t.indexType == TC_CONST) {
+    ResetRamBank();
+    const std::uint32_t v = ParseConstantValue(t.index);
+    if (v >= static_cast<std::uint32_t>(n)) return EmitJump(t.exit);
+    PageBitsOf(tableLabel);
+    EmitMovlw(std::to_string(3 * v));
+  } else if (t.indexType == TC_BIT) {
+    PageBitsOf(tableLabel);
+    EmitClrw();
+    EmitBtfsc(t.index, t.bit);
+    EmitMovlw("3");
+  } else {
+    const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
+    EmitMovlw(std::to_string(256 - n));
+    EmitAddwf(t.index, 0);
+    JumpOnStatus(true, kCarry, t.exit);
+    ExitIfUpperBytes(t, 1, bytes);
+    PageBitsOf(tableLabel); // also clears the carry for the sum below
+    EmitRlf(t.index, 0);
+    EmitAddwf(t.index, 0);
+  }
+  AddToPcl(3 * n);
+  ResetRamBank();
+  EmitLine(NewTableLabel("jp@lb"));
+  NewTableLabel("b@lb");
+}
+
+// -------------------------------------------------------------- the parse
+
+// The index at the cursor; false after an error.
+bool ReadIndex(Table& t) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const bool intoW = IntoW(t.family);
+  PeekToken();
+  const std::string word = sb.wordBuffer;
+  if (!word.empty() && FindMacro(false, word) == 1) {
+    ReportError(ERR_MACRO_CALL_POSITION, word);
+    return false;
+  }
+  auto computedByte = [&t, intoW](auto compile) {
+    std::string temporary;
+    if (!intoW) temporary = AllocTemporary(TC_BYTE);
+    const bool done = compile(intoW ? static_cast<std::uint8_t>(TC_W) : static_cast<std::uint8_t>(TC_BYTE), temporary);
+    if (!intoW) ReleaseTemporary();
+    t.indexType = TC_BYTE;
+    t.index = temporary;
+    t.inW = intoW;
+    return done;
+  };
+  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
+    const std::uint32_t before = sb.cursor;
+    ReadToken();
+    if (computedByte([&word](std::uint8_t kind, const std::string& name) {
+          return CompileBuiltinFunction(word, kind, name, 0);
+        }))
+      return true;
+    sb.cursor = before;
+  }
+  if (CountExpressionOperands() > 1) {
+    // The whole value is tested against the table, so it is not cut to a byte.
+    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    t.index = AllocTemporary(type);
+    CompileExpression(type, t.index, 0);
+    ReleaseTemporary();
+    t.indexType = type;
+    return true;
+  }
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return false;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand r = st.Resolved;
+  switch (r.type) {
+  case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;
+  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
+  case TC_BYTE_ARRAY:
+    sb.wordBuffer = token;
+    return computedByte([](std::uint8_t kind, const std::string& name) {
+      LoadByteArrayElement(kind, name, 0);
+      return true;
+    });
+  case TC_WORD_ARRAY:
+    t.index = AllocTemporary(TC_WORD);
+    sb.wordBuffer = token;
+    LoadWordArrayElement(TC_WORD, t.index, 0);
+    ReleaseTemporary();
+    t.indexType = TC_WORD;
+    return true;
+  case TC_CONST: case TC_NEG_CONST: case TC_COMPL_CONST:
+    t.indexType = TC_CONST;
+    t.index = std::to_string(ParseConstantValue(r.text));
+    return true;
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_BIT:
+    t.indexType = r.type;
+    t.index = r.text;
+    t.bit = r.type == TC_BIT ? static_cast<int>(r.size) : 0;
+    return true;
+  case TC_NOT_FOUND: return false; // reported by the resolver
+  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
+  }
+}
+
+// The labels, bracketed or to the statement's end; false after an error.
+bool ReadLabels(Table& t) {
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    ReadToken();
+    const std::string label = sb.wordBuffer;
+    if (label.empty()) {
+      ReportError(ERR_MISSING, "LABEL");
+      return false;
+    }
+    if (FindLabel(true, label) != 1) return false;
+    if (t.labels.size() == 255) {
+      ReportError(ERR_TEXT, "Maximum of 255 LABELS exceeded");
+      return false;
+    }
+    t.labels.push_back(label);
+    next = SkipBlanksPeekChar();
+    if (t.bracketed) {
+      if (!ExpectCommaOrCloseBracket()) return false;
+      if (next == ']' || !sb.InsideLine()) break;
+    } else {
+      if (!ExpectCommaOrEnd()) return false;
+      if (IsStatementEnd(SkipBlanksPeekChar()) || !sb.InsideLine()) break;
+    }
+  }
+  if (t.bracketed) {
+    if (!CheckCloseBracket(next)) return false;
+    ++sb.cursor;
+  }
+  return !CheckEndOfStatement();
+}
+
+// Long tables number their entries in one byte on the 12- and 14-bit cores.
+bool RefuseLongTable(const Table& t) {
+  if (t.family != Family::Branchl || IsCore16()) return false;
+  const std::size_t most = IsCore12() ? 85 : 127;
+  if (t.labels.size() <= most) return false;
+  ReportError(ERR_TEXT, "Maximum of " + std::to_string(most) + " LABELS exceeded with " + t.name + " on this device");
+  return true;
+}
+
+void WriteEntries(const Table& t) {
+  for (const std::string& label : t.labels) {
+    if (IsCore16()) {
+      t.family == Family::Branch ? EmitBra(label) : EmitGoto(label);
+      continue;
+    }
+    if (t.family == Family::Branchl) {
+      if (IsCore12()) {
+        PageBitsOf(label);
+        EmitGoto(label);
+      } else {
+        EmitRetlw("high " + label);
+        EmitRetlw("low " + label);
+      }
+      continue;
+    }
+    // A Goto of the table reaches only the table's own code page.
+    if (State().Device.PIC_PAGES > 1) {
+      const std::string shift = IsCore12() ? " >> 9" : " >> 11";
+      EmitLine("\tif ((" + label + ")" + shift + ") != (($)" + shift + ")");
+      EmitLine("\terror \"" + std::string(t.name) + " label " + label + " is in another code page\"");
+      EmitLine("\tendif");
+    }
+    EmitGoto(label);
+  }
+}
+
+void CompileTable(Table& t) {
+  if (!ReadLabels(t) || RefuseLongTable(t)) return;
+  const int n = static_cast<int>(t.labels.size());
+  if (IsCore16())
+    Member16(t, n);
+  else if (t.family == Family::Branch)
+    BranchMember(t, n);
+  else if (IsCore14())
+    BranchlMember14(t, n);
+  else
+    BranchlMember12(t, n);
+  WriteEntries(t);
+  EmitLabelLine(t.exit);
+}
+
+void RemindLongForm(const Table& t, const char* longForm) {
+  if (t.family != Family::Branch) return;
+  if (IsCore16())
+    ReportReminder(ERR_TEXT, std::string(longForm) + " may be more suitable for 16-bit core devices, as " + t.name +
+                                 " cannot access all CODE space");
+  else if (State().Device.PIC_PAGES >= 2)
+    ReportReminder(ERR_TEXT, std::string(longForm) + " may be more suitable for this size PICmicro, as " + t.name +
+                                 " cannot cross PAGE boundaries");
+}
+
+// The start every form shares: the exit label, then the index.
+bool StartTable(Table& t) {
+  if (t.family == Family::Branchl && t.bracketed) {
+    EnsureSystemVariable("ZQ0");
+    EnsureSystemVariable("ZQ1");
+  }
+  EmitSourceLineLabel();
+  t.exit = NewTableLabel("Je@lb");
+  return ReadIndex(t);
+}
+
+void CompileBracketed(Family family, const char* name) {
+  Table t;
+  t.family = family;
+  t.name = name;
+  if (!StartTable(t) || !ExpectComma() || !ExpectOpenBracket()) return;
+  CompileTable(t);
+  RemindLongForm(t, "BRANCHL");
+}
+
+} // namespace
+
+void CompileBranch() { CompileBracketed(Family::Branch, "BRANCH"); }
+void CompileBranchl() { CompileBracketed(Family::Branchl, "BRANCHL"); }
+
+void CompileOnGotoGosub() {
+  StatementBuffer& sb = State().Statement;
+  Table t;
+  t.name = "ON GOTO or ON GOSUB";
+  t.bracketed = false;
+  if (!StartTable(t)) return;
+  ReadToken();
+  const std::string form = sb.wordBuffer;
+  if (form == "GOTO") {
+    t.name = "ON GOTO";
+  } else if (form == "GOTOL") {
+    t.family = Family::Branchl;
+    t.name = "ON GOTOL";
+  } else if (form == "GOSUB") {
+    if (!IsCore16()) {
+      ReportError(ERR_ONLY_CORE16, "ON GOSUB");
+      return;
+    }
+    t.family = Family::OnGosub;
+    t.name = "ON GOSUB";
+  } else {
+    ReportError(ERR_MISSING, "GOTO, GOTOL, or GOSUB text");
+    return;
+  }
+  CompileTable(t);
+  RemindLongForm(t, "ON GOTOL");
+}

@@ -1,0 +1,153 @@
+// GOTO, CALL, SCALL and GOSUB: the unconditional jump and the subroutine
+// calls. A label is jumped to or called with the RAM bank at 0, so the code at
+// every label starts in bank 0 whichever way it is reached.
+#include <string>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "statements/flow/FlowStatements.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Services.h"
+
+namespace {
+
+// The characters up to a ')' or the statement's end (or a blank when the
+// caller says so), upper-cased and not consumed.
+std::string ReadRawText(bool stopAtBlank) {
+  StatementBuffer& sb = State().Statement;
+  std::string text;
+  while (sb.InsideLine()) {
+    const char c = sb.Current();
+    if (c == ')' || IsStatementEnd(c) || (stopAtBlank && IsBlankChar(c))) break;
+    text += c;
+    ++sb.cursor;
+  }
+  return text;
+}
+
+// A '[' after a GOSUB's label asks for parameters, which are refused.
+bool RefuseParameterPush() {
+  StatementBuffer& sb = State().Statement;
+  if (SkipBlanksPeekChar() == ',') {
+    ++sb.cursor;
+  }
+  if (SkipBlanksPeekChar() != '[') return false;
+  ++sb.cursor;
+  ReportError(ERR_NOT_IN_THIS_VERSION, "PARAMETER PUSHING");
+  return true;
+}
+
+} // namespace
+
+void CompileGoto() {
+  StatementBuffer& sb = State().Statement;
+  EmitSourceLineLabel();
+  if (SkipBlanksPeekChar() == '(') {
+    // An address the assembler works out: written as it stands.
+    ++sb.cursor;
+    EmitLine("\tGoto " + ReadRawText(false));
+    return;
+  }
+  ReadToken();
+  const std::string label = sb.wordBuffer;
+  if (label.empty()) {
+    ReportError(ERR_TEXT, "LABEL name missing from GOTO");
+    return;
+  }
+  FindLabel(true, label);
+  EmitJump(label);
+}
+
+void CompileCall(int pageAware) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  EmitSourceLineLabel();
+  bool raw = pageAware == 0;
+  bool opened = false;
+  if (SkipBlanksPeekChar() == '(') {
+    ++sb.cursor;
+    raw = opened = true;
+  }
+  std::string text = ReadRawText(true);
+  if (opened) {
+    if (sb.Current() != ')') {
+      ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+      return;
+    }
+    ++sb.cursor;
+  }
+  if (text.empty()) {
+    ReportError(ERR_TEXT, "LABEL name missing from CALL");
+    return;
+  }
+  if (raw) {
+    EmitLine("\tCall " + text);
+  } else {
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(false, text);
+    if (st.Resolved.type == TC_CONST) text = std::to_string(ParseConstantValue(st.Resolved.text));
+    EmitCall(text);
+  }
+  CheckEndOfStatement();
+}
+
+void CompileGosub() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  EmitSourceLineLabel();
+  ReadToken();
+  const std::string label = sb.wordBuffer;
+  if (label.empty()) {
+    ReportError(ERR_TEXT, "Label Name missing or incorrect with GOSUB command");
+    return;
+  }
+  FindLabel(true, label);
+  if (IsCore12()) {
+    // The library's software stack holds the return address.
+    for (const char* name : {"ZQ4", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) EnsureSystemVariable(name);
+    st.Requests.NeedGo_sub = true;
+    if (SkipBlanksPeekChar() == '[') {
+      ReportError(ERR_TEXT, "Parameter pushing only supported with 16-bit core devices");
+      return;
+    }
+    ResetRamBank();
+    EmitLine("\tGosub " + label);
+    return;
+  }
+  std::string returnLabel;
+  if (VariableExists("DEBUG_STACK")) {
+    // The debugger follows the calls through a depth count and, when the
+    // program gives it one, a table of the return addresses.
+    returnLabel = "db@lb" + std::to_string(++st.Labelno.general);
+    SelectRamBank("DEBUG_STACK");
+    if (VariableExists("DEBUG_STACK_ADDR")) {
+      EmitBcfNoBank("STATUS", 0);
+      EmitRlf("DEBUG_STACK", 0);
+      EmitAddlw(std::to_string(GetVariableAddress("DEBUG_STACK_ADDR")));
+      if (IsCore16()) {
+        EmitMovwf("FSR0L");
+        EmitClrf("FSR0H");
+      } else {
+        EmitMovwf("FSR");
+      }
+      EmitMovlw(returnLabel + " & 255");
+      if (IsCore16()) {
+        EmitMovwf("POSTINC0");
+      } else {
+        EmitMovwf("INDF");
+        EmitIncf("FSR", 1);
+      }
+      EmitMovlw(returnLabel + " >> 8");
+      EmitMovwf(IsCore16() ? "INDF0" : "INDF");
+    }
+    EmitIncf("DEBUG_STACK", 1);
+  }
+  if (RefuseParameterPush()) return;
+  EmitCall(label);
+  if (!returnLabel.empty()) EmitLine(returnLabel);
+}

@@ -1,0 +1,131 @@
+// SET loads a variable with the largest value of its type, CLEAR with zero;
+// CLEAR alone clears the device's general-purpose RAM at run time.
+#include <string>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "statements/flow/FlowStatements.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "expressions/OperandLoader.h"
+#include "statements/flow/StatementOperand.h"
+
+namespace {
+
+struct Fill {
+  const char* byteValue;
+  const char* wordValue;
+  const char* dwordValue; // also the FLOAT's value
+  const char* bitValue;
+};
+
+constexpr Fill kSetValues{"255", "65535", "2147483647", "1"};
+constexpr Fill kClearValues{"0", "0", "0", "0"};
+
+void FillOperand(const Fill& fill) {
+  CompilerState& st = State();
+  const std::optional<std::string> operand = ReadResolvedOperand();
+  if (!operand) return;
+  const ResolvedOperand r = st.Resolved;
+  switch (r.type) {
+  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return;
+  case TC_CONST: LoadConstantToByte(fill.byteValue, std::to_string(ParseConstantValue(r.text))); break;
+  case TC_BYTE: LoadConstantToByte(fill.byteValue, r.text); break;
+  case TC_WORD: LoadConstantToWord(fill.wordValue, r.text); break;
+  case TC_DWORD: LoadConstantToDword(fill.dwordValue, r.text); break;
+  case TC_FLOAT: LoadConstantToFloat(fill.dwordValue, r.text); break;
+  case TC_BIT: LoadConstantToBit(fill.bitValue, r.text, static_cast<int>(r.size)); break;
+  case TC_BYTE_ARRAY:
+    EnsureSystemVariable("ZQ0");
+    LoadConstantToByte(fill.byteValue, "ZQ0");
+    st.Statement.wordBuffer = *operand;
+    StoreByteArrayElement(TC_BYTE, "ZQ0", 0);
+    break;
+  case TC_WORD_ARRAY:
+    EnsureSystemVariable("ZQ0");
+    EnsureSystemVariable("ZQ0H");
+    LoadConstantToWord(fill.wordValue, "ZQ0");
+    st.Statement.wordBuffer = *operand;
+    StoreWordArrayElement(TC_WORD, "ZQ0", 0);
+    break;
+  case TC_NOT_FOUND: return; // reported by the resolver
+  default:
+    ReportError(ERR_TEXT, "A variable is required at this position");
+    return;
+  }
+  CheckEndOfStatement();
+}
+
+bool RefuseMacro() {
+  StatementBuffer& sb = State().Statement;
+  PeekToken();
+  if (sb.wordBuffer.empty() || FindMacro(false, sb.wordBuffer) != 1) return false;
+  ReportError(ERR_MACRO_CALL_POSITION, sb.wordBuffer);
+  return true;
+}
+
+// The 16-bit core clears from the top of RAM down to address 0 inline.
+void ClearAllRamCore16() {
+  const DeviceInfo& device = State().Device;
+  EmitLfsr("0", std::to_string(device.ramTop));
+  EmitClrf("POSTDEC0");
+  EmitMovfToW("FSR0L");
+  EmitIorwfToW("FSR0H");
+  EmitBnz("$ - 6");
+  EmitClrf("INDF0");
+}
+
+// Each bank's general-purpose bytes through the library's cl@r: FSR = first
+// address, W = count; banks 2 and 3 through cl@rh, which sets IRP.
+void ClearAllRamCore14() {
+  const DeviceInfo& device = State().Device;
+  for (int bank = 0; bank < device.RAM_BANKS && bank < 4; ++bank) {
+    const std::int32_t start = BankStart(device, bank);
+    const std::int32_t count = BankEnd(device, bank) - start + 1;
+    if (count <= 0) continue;
+    EmitMovlw(std::to_string(start & 255));
+    EmitMovwf("FSR");
+    EmitMovlw(std::to_string(count & 255));
+    EmitCall(bank < 2 ? "cl@r" : "cl@rh");
+  }
+}
+
+// cl@r clears the 16 banked bytes of a bank from its first address (bit 4
+// set). The bytes below 16 that every bank shares are cleared here one by one.
+void ClearAllRamCore12() {
+  const DeviceInfo& device = State().Device;
+  for (std::int32_t address = device.BANK0_START; address < 16; ++address) EmitClrf(std::to_string(address));
+  for (int bank = 0; bank < device.RAM_BANKS && bank < 4; ++bank) {
+    EmitMovlw(std::to_string(16 + 32 * bank));
+    EmitCall("cl@r");
+  }
+}
+
+} // namespace
+
+void CompileSet() {
+  EmitSourceLineLabel();
+  if (RefuseMacro()) return;
+  FillOperand(kSetValues);
+}
+
+void CompileClear() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (RefuseMacro()) return;
+  if (IsStatementEnd(SkipBlanksPeekChar())) {
+    if (IsCore16()) {
+      ClearAllRamCore16();
+      return;
+    }
+    st.Requests.NeedCl_r = true;
+    IsCore14() ? ClearAllRamCore14() : ClearAllRamCore12();
+    return;
+  }
+  FillOperand(kClearValues);
+}
