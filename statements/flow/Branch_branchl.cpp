@@ -71,7 +71,7 @@ void Guard(int words) {
   EmitLine("\tif (($ & 256) != 0) || (($ >> 8) != (($ + " + std::to_string(words) + ") >> 8))");
   EmitGoto(label);
   EmitLine("\tOrg (($ + 511) & 65024)");
-  EmitLine(label);
+  EmitLabel(label);
   EmitLine("\tendif");
 }
 
@@ -116,7 +116,7 @@ void AddTableAndJump16(const Table& t, const std::string& tableLabel, bool wordU
   }
   EmitMovfToW("ZQ0");
   EmitMovwf("PCL");
-  EmitLine(tableLabel);
+  EmitLabel(tableLabel);
 }
 
 // A jump to the exit on a borrow. A short Bnc reaches 127 words ahead, so a
@@ -166,7 +166,7 @@ void Member16(const Table& t, int n) {
     }
     EmitMovlw("low (" + at + ")");
     EmitMovwf("PCL");
-    EmitLine(tableLabel);
+    EmitLabel(tableLabel);
     return;
   }
   const bool wide = t.indexType == TC_WORD || t.indexType == TC_DWORD;
@@ -183,7 +183,7 @@ void Member16(const Table& t, int n) {
     EmitBc(inner);
     EmitAddlw("1");
     JumpOnStatus(true, kCarry, t.exit);
-    EmitLine(inner);
+    EmitLabel(inner);
     EmitSublw("0"); // the high byte must be 0
     ExitOnBorrow16(t);
     Scale16(t, false);
@@ -243,7 +243,7 @@ void BranchMember(const Table& t, int n) {
   }
   loadIndex();
   AddToPcl(n);
-  EmitLine(NewTableLabel("jp@lb"));
+  EmitLabel(NewTableLabel("jp@lb"));
 }
 
 // BRANCHL, 14-bit core: the entries are Retlw pairs (high, then low byte of
@@ -278,13 +278,13 @@ void BranchlMember14(const Table& t, int n) {
   EmitMovwf("PCLATH");
   EmitMovfToW("ZQ0");
   EmitMovwf("PCL");
-  EmitLine(inner);
+  EmitLabel(inner);
   EmitMovlw("high " + tableLabel);
   EmitMovwf("PCLATH");
   EmitMovfToW("ZQ0H");
   AddToPcl(2 * n);
   ResetRamBank();
-  EmitLine(NewTableLabel("jp@lb"));
+  EmitLabel(NewTableLabel("jp@lb"));
   NewTableLabel("b@lb");
 }
 
@@ -314,7 +314,7 @@ void BranchlMember12(const Table& t, int n) {
   }
   AddToPcl(3 * n);
   ResetRamBank();
-  EmitLine(NewTableLabel("jp@lb"));
+  EmitLabel(NewTableLabel("jp@lb"));
   NewTableLabel("b@lb");
 }
 

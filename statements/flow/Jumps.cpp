@@ -50,7 +50,7 @@ void CompileGoto() {
   if (SkipBlanksPeekChar() == '(') {
     // An address the assembler works out: written as it stands.
     ++sb.cursor;
-    EmitLine("\tGoto " + ReadRawText(false));
+    EmitRaw("Goto", ReadRawText(false));
     return;
   }
   ReadToken();
@@ -86,7 +86,7 @@ void CompileCall(int pageAware) {
     return;
   }
   if (raw) {
-    EmitLine("\tCall " + text);
+    EmitRaw("Call", text);
   } else {
     st.Resolved.type = TC_NOT_FOUND;
     ResolveOperand(false, text);
@@ -116,7 +116,7 @@ void CompileGosub() {
       return;
     }
     ResetRamBank();
-    EmitLine("\tGosub " + label);
+    EmitRaw("Gosub", label);
     return;
   }
   std::string returnLabel;
@@ -149,5 +149,5 @@ void CompileGosub() {
   }
   if (RefuseParameterPush()) return;
   EmitCall(label);
-  if (!returnLabel.empty()) EmitLine(returnLabel);
+  if (!returnLabel.empty()) EmitLabel(returnLabel);
 }
