@@ -211,6 +211,15 @@ void IncrementWordKeepingW(const std::string& word) {
   EmitIncf(word + "H", 1);
 }
 
+// READ takes bytes from where the pointer stands, and the pointer is set where
+// the first DATA statement stands. Code that jumps past that statement (or a
+// subroutine reached before it runs) would read from wherever the RAM byte
+// happened to point: the pointer starts at the first byte before any code.
+void ClearReadPointerAtStart() {
+  if (State().Variables.Find(kDataPointer) < 0) return;
+  LoadConstantToWord("0", kDataPointer);
+}
+
 void CompileData() {
   EmitSourceLineLabel();
   if (!State().Dispatch.DataTableOpen)

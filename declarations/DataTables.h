@@ -8,6 +8,10 @@
 // byte it has in W through the jump that follows).
 void IncrementWordKeepingW(const std::string& word);
 
+// The READ pointer cleared before the program's first statement, when a
+// DATA table was compiled in an earlier pass.
+void ClearReadPointerAtStart();
+
 // The table statements: DATA, LDATA, CDATA (per core) and EDATA.
 void CompileData();
 void CompileLdata();

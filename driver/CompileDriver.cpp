@@ -1,5 +1,7 @@
 #include "driver/CompileDriver.h"
 
+#include "declarations/DataTables.h"
+
 #include "core/AssemblerRun.h"
 #include "state/CompilerState.h"
 #include "core/DeviceFile.h"
@@ -9,6 +11,7 @@
 #include "driver/LineLoop.h"
 #include "core/RamAllocation.h"
 #include "core/VariableDefinitions.h"
+#include "declarations/DataTables.h"
 #include "driver/PassReset.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
@@ -147,6 +150,7 @@ Next RunPass4() {
                    true);
   }
   WriteVariableDefinitions();
+  ClearReadPointerAtStart();
   // Every row has its address now: a row first added in this pass would have
   // none, and its code would overlay other variables.
   const std::size_t rows = s.Variables.Count();

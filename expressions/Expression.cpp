@@ -321,7 +321,9 @@ void LoadFoldedValue(std::uint32_t v, std::uint8_t type, const std::string& name
     LoadConstantToWord(whole, name);
     break;
   case TC_DWORD: LoadConstantToDword(whole, name); break;
-  case TC_BIT: LoadConstantToBit(low, name, bit); break;
+  // A BIT takes bit 0 of the result, as the steps that work it out at run
+  // time store it.
+  case TC_BIT: LoadConstantToBit(std::to_string(v & 1u), name, bit); break;
   case TC_W: LoadConstantToW(low); break;
   case TC_FLOAT: LoadConstantToFloat(whole, name); break;
   case TC_BYTE_ARRAY:

@@ -51,7 +51,7 @@ const MemberRow kRows[] = {
     {"Add_CBW", "mirror Add_BCW"},
     {"Add_CCA", "LoadConstantToW sum"},
     {"Add_CCB", "LoadConstantToByte sum d"},
-    {"Add_CCT", "LoadConstantToBit sum d.b"},
+    {"Add_CCT", "LoadConstantToBit sum&1 d.b"},
     {"Add_CCW", "LoadConstantToWord sum d"},
     {"Add_CTA", "12: Movlw k0; Btfsc y.b; Movlw k0+1 | Movlw k0; Btfsc y.b; Addlw 1"},
     {"Add_CTB", "Run Add_CTA kt y.b; MoveWToByte d"},

@@ -33,7 +33,7 @@ const MemberRow kRows[] = {
     {"And_CBW", "mirror And_BCW"},
     {"And_CCA", "LoadConstantToW and"},
     {"And_CCB", "LoadConstantToByte and d"},
-    {"And_CCT", "LoadConstantToBit and d.b"},
+    {"And_CCT", "LoadConstantToBit and&1 d.b"},
     {"And_CCW", "LoadConstantToWord and d"},
     {"And_CTA", "Movlw k&1; Btfss y.b; Clrw"},
     {"And_CTB", "Movlw k&1; Btfss y.b; Clrw; MoveWToByte d"},

@@ -38,7 +38,7 @@ const MemberRow kRows[] = {
     {"Or_CBW", "mirror Or_BCW"},
     {"Or_CCA", "LoadConstantToW or"},
     {"Or_CCB", "LoadConstantToByte or d"},
-    {"Or_CCT", "LoadConstantToBit or d.b"},
+    {"Or_CCT", "LoadConstantToBit or&1 d.b"},
     {"Or_CCW", "LoadConstantToWord or d"},
     {"Or_CTA", "Movlw k0; Btfsc y.b; Iorlw 1"},
     {"Or_CTB", "Movlw k0; Btfsc y.b; Iorlw 1; MoveWToByte d"},

@@ -46,7 +46,7 @@ const MemberRow kRows[] = {
                 " | MoveByteToW y; Sublw k0; MoveWToByte d; Movlw k1; Skpc; Addlw 255; Movwf dH"},
     {"Sub_CCA", "LoadConstantToW diff"},
     {"Sub_CCB", "LoadConstantToByte diff d"},
-    {"Sub_CCT", "LoadConstantToBit diff d.b"},
+    {"Sub_CCT", "LoadConstantToBit diff&1 d.b"},
     {"Sub_CCW", "LoadConstantToWord diff d"},
     {"Sub_CTA", "12: Movlw k0; Btfsc y.b; Movlw k0-1 | Movlw k0; Btfsc y.b; Addlw 255"},
     {"Sub_CTB", "Run Sub_CTA kt y.b; MoveWToByte d"},

@@ -37,7 +37,7 @@ const MemberRow kRows[] = {
     {"Xor_CBW", "mirror Xor_BCW"},
     {"Xor_CCA", "LoadConstantToW xor"},
     {"Xor_CCB", "LoadConstantToByte xor d"},
-    {"Xor_CCT", "LoadConstantToBit xor d.b"},
+    {"Xor_CCT", "LoadConstantToBit xor&1 d.b"},
     {"Xor_CCW", "LoadConstantToWord xor d"},
     {"Xor_CTA", "Movlw k0; Btfsc y.b; Xorlw 1"},
     {"Xor_CTB", "Movlw k0; Btfsc y.b; Xorlw 1; MoveWToByte d"},

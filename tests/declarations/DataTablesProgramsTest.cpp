@@ -138,6 +138,29 @@ TEST_P(DataTables, CodeRunsPastTables) {
   }
 }
 
+// Code that jumps past the first DATA statement still reads from the table's
+// first byte: the pointer does not keep whatever the RAM held at power-up.
+TEST_P(DataTables, ReadBeforeTheTableStatementRunsStartsAtTheFirstByte) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                         Program(GetParam(),
+                                                 "DIM A AS BYTE\nDIM B AS BYTE\n"
+                                                 "JUMP MAIN\n"
+                                                 "DATA 11, 22, 33\n"
+                                                 "MAIN:\nREAD A\nREAD B\n"));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const auto pointer = c.assembly.symbols.Find("DT@PTR");
+  ASSERT_TRUE(pointer.has_value());
+  rig::SimRequest request;
+  request.stopAtLabel = "stop_here";
+  for (int i = 0; i < 2; ++i)
+    request.setup.push_back("reg(" + std::to_string(*pointer + i) + ")=2");
+  rig::SimResult run = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("_A"), 11);
+  EXPECT_EQ(run.Byte("_B"), 22);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DataTables, ::testing::Values("16F877A", "16F628A", "18F452"));
 
 // CDATA on the 14-bit core: one program word per value, two for a value

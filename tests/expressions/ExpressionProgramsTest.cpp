@@ -44,7 +44,20 @@ const char* const kProgram =
     "R7 = BT\n"
     "POKE R8, 7\n"
     "W4 = -(2 + 3)\n"      // the sign of a parenthesis applies to it
-    "R9 = -2.5\n";         // the truncation of -2.5
+    "R9 = -2.5\n"          // the truncation of -2.5
+    // A BIT takes bit 0 of the result, folded or worked out at run time alike.
+    "DIM XF AS BIT\n"
+    "DIM XR AS BIT\n"
+    "DIM RB AS BYTE\n"
+    "XF = 1\n"
+    "XR = 1\n"
+    "XF = 2 + 4\n"         // folded: 6
+    "XR = A + 2\n"         // run time: 202
+    "RB = XF + XR\n"
+    "XF = 3 + 4\n"         // folded: 7
+    "XR = A + 3\n"         // run time: 203
+    "RB = RB + XF\n"
+    "RB = RB + XR\n";
 
 // DWORDs, which the 12-bit core does not have.
 const char* const kDwordPart =
@@ -90,6 +103,7 @@ TEST_P(ExprCompiled, ResultsInRam) {
   EXPECT_EQ(run.Byte("R8"), 7);
   EXPECT_EQ(run.Word("W4"), 65531);
   EXPECT_EQ(run.Byte("R9"), 254);
+  EXPECT_EQ(run.Byte("RB"), 2); // 0 and 0, then 1 and 1
   if (dwords) {
     EXPECT_EQ(run.Dword("D1"), 4294967291u);
     EXPECT_EQ(run.Dword("D2"), 1048579u);

@@ -78,8 +78,7 @@ std::uint32_t Expected(const Case& c) {
   case 'W':
     return sum & 65535;
   case 'T':
-    // Two constants go through the BIT's constant load: a low byte above 1 counts as 1.
-    if (op1 == 'C' && op2 == 'C') return (sum & 255) != 0;
+    // A BIT takes bit 0 of the result, two constants alike.
     return sum & 1;
   default:
     return sum;
