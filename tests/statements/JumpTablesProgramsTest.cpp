@@ -1,0 +1,156 @@
+// BRANCH, BRANCHL and ON ... GOTO / GOTOL / GOSUB through the compiler, run
+// in gpsim on a device of each core: every table is driven by a FOR loop over
+// the indexes 0 to n + 1, and each pass appends the entry it reached (or the
+// fall-through) as one digit of a number kept in RAM.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+struct TableCase {
+  const char* statement; // "BRANCH", "BRANCHL", "ON GOTO", "ON GOTOL", "ON GOSUB"
+  const char* index;     // the index: I, W1, D1, T1, an expression of I, or a constant
+  const char* setIndex;  // the statement that sets the index from I ("" for none)
+  int labels;
+  const char* org;       // "A" or "B": the table is placed near the end of a code page
+  bool dword;            // needs DWORD variables
+  bool core16;           // only on the 16-bit core
+};
+
+const TableCase kCases[] = {
+    {"BRANCH", "I", "", 4, "A", false, false},
+    {"BRANCH", "I", "", 3, "", false, false},
+    {"BRANCH", "W1", "W1 = I", 3, "", false, false},
+    {"BRANCH", "W1", "W1 = I + 256", 3, "", false, false},
+    {"BRANCH", "D1", "D1 = I", 3, "", true, false},
+    {"BRANCH", "D1", "D1 = I + 65536", 3, "", true, false},
+    {"BRANCH", "I + 0", "", 3, "", false, false},
+    {"BRANCH", "T1", "T1 = I", 1, "", false, false},
+    {"BRANCH", "1", "", 3, "", false, false},
+    {"BRANCHL", "I", "", 3, "", false, false},
+    {"BRANCHL", "W1", "W1 = I", 3, "", false, false},
+    {"BRANCHL", "W1", "W1 = I + 256", 3, "", false, false},
+    {"BRANCHL", "D1", "D1 = I + 65536", 3, "", true, false},
+    {"BRANCHL", "I + 0", "", 3, "", false, false},
+    {"BRANCHL", "T1", "T1 = I", 2, "", false, false},
+    {"BRANCHL", "2", "", 3, "", false, false},
+    {"BRANCHL", "I", "", 3, "B", false, false},
+    {"ON", "I", "", 3, "", false, false},
+    {"ON", "W1", "W1 = I", 3, "", false, false},
+    {"ON GOTOL", "I", "", 3, "", false, false},
+    {"ON GOSUB", "I", "", 3, "", false, true},
+    {"ON GOSUB", "W1", "W1 = I", 3, "", false, true},
+    {"ON GOSUB", "I + 0", "", 3, "", false, true},
+};
+
+// The digit each pass appends: the entry's number, or `fallThrough`; an ON
+// GOSUB entry returns and so adds its number to the fall-through.
+unsigned Expected(const TableCase& c) {
+  const bool gosub = std::string(c.statement) == "ON GOSUB";
+  const unsigned base = gosub ? 8 : 4;
+  const unsigned fallThrough = gosub ? 4 : 3;
+  const std::string index = c.index;
+  const std::string set = c.setIndex;
+  const bool constant = !index.empty() && index[0] >= '0' && index[0] <= '9';
+  const bool bit = index == "T1";
+  const unsigned passes = bit ? 2 : static_cast<unsigned>(c.labels) + 2;
+  unsigned value = 0;
+  for (unsigned i = 0; i < passes; ++i) {
+    unsigned entry = constant ? static_cast<unsigned>(std::stoi(index)) : i;
+    if (set.find("+ 256") != std::string::npos || set.find("+ 65536") != std::string::npos) entry += 256;
+    unsigned digit = fallThrough;
+    if (entry < static_cast<unsigned>(c.labels)) digit = gosub ? fallThrough + entry : entry;
+    value = value * base + digit;
+  }
+  return value;
+}
+
+std::string TableProgram(const TableCase& c, int k, const std::string& org) {
+  const std::string id = std::to_string(k);
+  const std::string acc = "ACC" + id;
+  const bool gosub = std::string(c.statement) == "ON GOSUB";
+  const std::string index = c.index;
+  const bool bit = index == "T1";
+  std::string labels;
+  for (int j = 0; j < c.labels; ++j) labels += (j ? ", " : "") + ("T" + id + "_" + std::to_string(j));
+  std::string statement;
+  const std::string form = c.statement;
+  if (form == "BRANCH" || form == "BRANCHL")
+    statement = form + " " + index + ", [" + labels + "]";
+  else if (form == "ON")
+    statement = "ON " + index + " GOTO " + labels;
+  else
+    statement = "ON " + index + " " + form.substr(3) + " " + labels;
+
+  std::string text = acc + " = 0\n";
+  text += "FOR I = 0 TO " + std::to_string(bit ? 1 : c.labels + 1) + "\n";
+  if (*c.setIndex) text += std::string(c.setIndex) + "\n";
+  text += acc + " = " + acc + " + " + acc + "\n" + acc + " = " + acc + " + " + acc + "\n";
+  if (gosub) text += acc + " = " + acc + " + " + acc + "\n";
+  if (!org.empty()) text += "GOTO P" + id + "\nORG " + org + "\nP" + id + ":\n";
+  text += statement + "\n";
+  text += acc + " = " + acc + " + " + (gosub ? "4" : "3") + "\n";
+  text += "GOTO N" + id + "\n";
+  for (int j = 0; j < c.labels; ++j) {
+    text += "T" + id + "_" + std::to_string(j) + ": " + acc + " = " + acc + " + " + std::to_string(j);
+    text += gosub ? " : RETURN\n" : " : GOTO N" + id + "\n";
+  }
+  text += "N" + id + ":\nNEXT\n";
+  return text;
+}
+
+struct Target {
+  const char* device;
+  const char* header;
+  const char* orgA;    // addresses a few words before a code page's end
+  const char* orgB;
+};
+
+class JumpTablesPrograms : public ::testing::TestWithParam<Target> {};
+
+// One program of the cases first ... last - 1 that the device runs.
+void RunCases(const Target& target, int first, int last) {
+  const bool core16 = std::string(target.device) == "18F452";
+  const bool twelveBit = std::string(target.device) == "16F505";
+  std::string declarations = "DIM I AS BYTE\nDIM W1 AS WORD\nDIM T1 AS BIT\n";
+  if (!twelveBit) declarations += "DIM D1 AS DWORD\n";
+  std::string program;
+  std::vector<std::pair<std::string, unsigned>> expected;
+  for (int k = first; k < last; ++k) {
+    const TableCase& c = kCases[k];
+    if ((c.dword && twelveBit) || (c.core16 && !core16)) continue;
+    const std::string org = *c.org == 'A' ? target.orgA : *c.org == 'B' ? target.orgB : "";
+    declarations += "DIM ACC" + std::to_string(k) + " AS WORD\n";
+    program += TableProgram(c, k, org);
+    expected.emplace_back("ACC" + std::to_string(k), Expected(c));
+  }
+  const std::string source = std::string(target.header) + declarations + program + "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", target.device, source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
+  rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 400000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  for (const auto& [name, value] : expected) EXPECT_EQ(run.Word(name), value) << name;
+}
+
+TEST_P(JumpTablesPrograms, EveryIndexReachesItsEntryOrFallsThrough) {
+  const Target target = GetParam();
+  const int count = static_cast<int>(std::size(kCases));
+  // The 12-bit device's 1024 words hold a few tables at a time (each may be
+  // moved to the next half page).
+  const int parts = std::string(target.device) == "16F505" ? 6 : 1;
+  for (int part = 0; part < parts; ++part) RunCases(target, count * part / parts, count * (part + 1) / parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, JumpTablesPrograms,
+                         ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "2044", "4093"},
+                                           Target{"18F452", "DEVICE 18F452\n", "4090", "8180"},
+                                           Target{"16F505", "DEVICE 16F505\n", "505", ""}),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+} // namespace
