@@ -116,6 +116,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandwf {ZQ4},w\n"
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
+    // CLEAR: the 16 registers of a bank from the address in W (bit 4 set) on.
+    {"cl@r", k12, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},
+     "cl@r movwf {FSR}\n"
+     "\tclrf {INDF}\n"
+     "\tincf {FSR},f\n"
+     "\tbtfsc {FSR},4\n"
+     "\tgoto $ - 3\n"
+     "\tgoto i@nt"},
     // GOSUB's run-time half: push the entry number of the return-jump table.
     {"go@sub", k12, &R::NeedGo_sub, {&R::NeedI_nt}, nullptr, {},
      "go@sub movwf ZQ4\n"
