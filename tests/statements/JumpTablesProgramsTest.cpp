@@ -154,3 +154,60 @@ INSTANTIATE_TEST_SUITE_P(Devices, JumpTablesPrograms,
                          [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace
+
+namespace {
+
+// The longest tables each core allows, probed at their first and last entry
+// and just past them.
+struct LongTable {
+  const char* device;
+  const char* header;
+  const char* statement; // "BRANCH", "BRANCHL" or "ON GOSUB"
+  int labels;
+};
+
+class LongJumpTables : public ::testing::TestWithParam<LongTable> {};
+
+TEST_P(LongJumpTables, ReachTheirLastEntry) {
+  const LongTable& t = GetParam();
+  const std::string form = t.statement;
+  std::string labels;
+  for (int j = 0; j < t.labels; ++j) labels += (j ? (j % 16 == 0 ? ", _\n" : ", ") : "") + ("Q" + std::to_string(j));
+  std::string source = std::string(t.header) + "DIM X AS BYTE\nDIM R AS BYTE\nDIM R1 AS BYTE\nDIM R2 AS BYTE\nDIM R3 AS BYTE\n";
+  const int probes[] = {0, t.labels - 1, t.labels};
+  for (int p = 0; p < 3; ++p)
+    source += "X = " + std::to_string(probes[p]) + " : GOSUB DOTAB : R" + std::to_string(p + 1) + " = R\n";
+  // An ON GOSUB entry returns its number; the other tables run into a chain
+  // of increments, so entry j leaves n - j.
+  const bool gosub = form == "ON GOSUB";
+  source += "FINISH:\nSTOP\nDOTAB:\n";
+  source += gosub ? "R = 255\nON X GOSUB " + labels + "\nRETURN\n" : "R = 0\n" + form + " X, [" + labels + "]\nR = 255\nRETURN\n";
+  for (int j = 0; j < t.labels; ++j)
+    source += "Q" + std::to_string(j) + ": " + (gosub ? "R = " + std::to_string(j) + " : RETURN\n" : "INC R\n");
+  if (!gosub) source += "RETURN\n";
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 20000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("R1"), gosub ? 0 : t.labels);
+  EXPECT_EQ(run.Byte("R2"), gosub ? t.labels - 1 : 1);
+  EXPECT_EQ(run.Byte("R3"), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, LongJumpTables,
+    ::testing::Values(LongTable{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "BRANCH", 255},
+                      LongTable{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "BRANCHL", 127},
+                      LongTable{"18F452", "DEVICE 18F452\n", "BRANCH", 255},
+                      LongTable{"18F452", "DEVICE 18F452\n", "BRANCHL", 255},
+                      LongTable{"18F452", "DEVICE 18F452\n", "ON GOSUB", 255},
+                      LongTable{"16F505", "DEVICE 16F505\n", "BRANCHL", 85}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.device) + "_" + info.param.statement;
+      for (char& ch : name)
+        if (ch == ' ') ch = '_';
+      return name;
+    });
+
+} // namespace
