@@ -118,3 +118,60 @@ INSTANTIATE_TEST_SUITE_P(Devices, FlowStatementsPrograms,
                          [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace
+
+namespace {
+
+// SWAP of the pairs not met above, with two bits in different RAM banks.
+struct SwapTarget {
+  const char* device;
+  const char* header;
+  const char* otherBank; // an address of general-purpose RAM outside bank 0
+};
+
+class SwapPairsPrograms : public ::testing::TestWithParam<SwapTarget> {};
+
+TEST_P(SwapPairsPrograms, ExchangeWhicheverWayRound) {
+  const SwapTarget target = GetParam();
+  const std::string source = std::string(target.header) +
+                             "DIM FLAGS AS BYTE\nDIM FAR AS BYTE AT " + target.otherBank + "\n"
+                             "SYMBOL B0 = FLAGS.0\nSYMBOL B5 = FLAGS.5\nSYMBOL FB = FAR.3\n"
+                             "DIM X AS BYTE\nDIM Y AS BYTE\nDIM V1 AS WORD\nDIM V2 AS WORD\nDIM V3 AS WORD\n"
+                             "DIM Z AS BYTE\nDIM P AS BYTE\n"
+                             "FLAGS = 1 : FAR = 0\n"
+                             "SWAP B0, B5\n"          // FLAGS = %00100000
+                             "SWAP B5, FB\n"          // FLAGS = 0, FAR = %00001000
+                             "X = 77 : V1 = $1234 : SWAP V1, X\n"  // V1 = 77, X = $34
+                             "V2 = $0102 : SWAP FB, V2\n"          // FB = 0, V2 = 1
+                             "V3 = 9 : Y = 1 : SWAP V3, Y\n"       // V3 = 1, Y = 9
+                             "Z = 5 : P = 6 : SWAP Z, " + std::string("{P}") + "\n"
+                             "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  std::string text = source;
+  // The register of P by its address, from a first compile's listing.
+  rig::Compilation first = rig::CompileWithLibrary(dir, "PROG.BAS", target.device,
+                                                   text.substr(0, text.find("{P}")) + "P\nFINISH:\nSTOP\n");
+  ASSERT_TRUE(first.Succeeded()) << first.ResultText();
+  const std::string address = std::to_string(first.assembly.symbols.Value("_P"));
+  text.replace(text.find("{P}"), 3, address);
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", target.device, text);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 20000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("FLAGS"), 0);
+  EXPECT_EQ(run.Byte("FAR"), 0); // FB took bit 0 of V2, which is 0
+  EXPECT_EQ(run.Word("V1"), 77);
+  EXPECT_EQ(run.Byte("_X"), 0x34);
+  EXPECT_EQ(run.Word("V2"), 1);
+  EXPECT_EQ(run.Word("V3"), 1);
+  EXPECT_EQ(run.Byte("_Y"), 9);
+  EXPECT_EQ(run.Byte("_Z"), 6);
+  EXPECT_EQ(run.Byte("_P"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SwapPairsPrograms,
+                         ::testing::Values(SwapTarget{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "0xA0"},
+                                           SwapTarget{"18F452", "DEVICE 18F452\n", "0x100"},
+                                           SwapTarget{"16F505", "DEVICE 16F505\n", "0x30"}),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+} // namespace
