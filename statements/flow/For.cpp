@@ -81,6 +81,15 @@ bool MacroValue(const std::string& word, std::string_view floatRefusal, LoopOper
   return true;
 }
 
+// More than one operand, all integer constants: their value.
+bool FoldConstants(LoopOperand& into) {
+  CompilerState& st = State();
+  if (!st.Expr.Scan.integerFold) return false;
+  into = {"", TC_CONST, EvaluateConstantExpression()};
+  st.Statement.cursor -= 1; // the evaluator reads one character ahead
+  return true;
+}
+
 bool ReadLoopVariable(Loop& loop) {
   CompilerState& st = State();
   PeekToken();
@@ -114,10 +123,7 @@ bool ReadStartValue(Loop& loop) {
   if (!word.empty() && FindMacro(false, word) == 1)
     return MacroValue(word, " cannot return a Float type variable in a FOR-NEXT statement", loop.start);
   if (CountExpressionOperands() > 1) {
-    if (st.Expr.Scan.integerFold) {
-      loop.start = {"", TC_CONST, EvaluateConstantExpression()};
-      sb.cursor -= 1;
-    } else {
+    if (!FoldConstants(loop.start)) {
       CompileExpression(v.type, v.name, 0);
       loop.start = v;
     }
@@ -173,11 +179,7 @@ bool LoadForOperand(Loop& loop) {
   if (!word.empty() && FindMacro(false, word) == 1)
     return MacroValue(word, " cannot return a float type variable in a FOR-NEXT statement", loop.end);
   if (CountExpressionOperands() > 1) {
-    if (st.Expr.Scan.integerFold) {
-      loop.end = {"", TC_CONST, EvaluateConstantExpression()};
-      sb.cursor -= 1;
-      return true;
-    }
+    if (FoldConstants(loop.end)) return true;
     const std::uint8_t type = v.type == TC_DWORD || st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
     const std::string temporary = AllocTemporary(type);
     CompileExpression(type, temporary, 0);

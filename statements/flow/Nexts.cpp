@@ -117,20 +117,18 @@ void WordUpByte(const Step& a) {
   IncrementAndBack(High(a.v, 1), a.top);
 }
 
-// High byte += h plus the carry of the low bytes, back unless it overflows.
-// h is a constant, so the carry is added to it while compiling.
-void AddHighConstant(const Step& a, std::uint32_t h, const std::string& out) {
-  const std::string vh = High(a.v, 1);
+// W := the high byte's step h, plus 1 when the low bytes carried (up) or
+// borrowed (down); h is a constant, so the sum is worked out while compiling.
+// A step of 256 more than 255 leaves the range at once: to the exit.
+void HighStepToW(std::uint32_t h, bool up, const std::string& out) {
   if (h == 255) {
-    JumpOnStatus(true, kCarry, out);
+    JumpOnStatus(up, kCarry, out);
     EmitMovlw("255");
-  } else {
-    EmitMovlw(std::to_string(h));
-    EmitSkpnc();
-    EmitMovlw(std::to_string(h + 1));
+    return;
   }
-  EmitAddwfToF(vh);
-  JumpOnStatus(false, kCarry, a.top);
+  EmitMovlw(std::to_string(h));
+  up ? EmitSkpnc() : EmitSkpc();
+  EmitMovlw(std::to_string(h + 1));
 }
 
 void WordUpConstant(const Step& a) {
@@ -155,7 +153,9 @@ void WordUpConstant(const Step& a) {
   const std::string out = NewLocalLabel();
   EmitMovlw(std::to_string(k & 255));
   EmitAddwfToF(a.v);
-  AddHighConstant(a, k >> 8, out);
+  HighStepToW(k >> 8, true, out);
+  EmitAddwfToF(vh);
+  JumpOnStatus(false, kCarry, a.top);
   EmitLabelLine(out);
 }
 
@@ -204,15 +204,7 @@ void WordDownConstant(const Step& a) {
   const std::uint32_t h = k >> 8;
   EmitMovlw(std::to_string(k & 255));
   EmitSubwf(a.v, 1);
-  // A borrow takes one more from the high byte; h is a constant.
-  if (h == 255) {
-    JumpOnStatus(false, kCarry, out);
-    EmitMovlw("255");
-  } else {
-    EmitMovlw(std::to_string(h));
-    EmitSkpc();
-    EmitMovlw(std::to_string(h + 1));
-  }
+  HighStepToW(h, false, out);
   EmitSubwf(vh, 1);
   JumpOnStatus(true, kCarry, a.top);
   EmitLabelLine(out);
