@@ -130,6 +130,7 @@ TEST_P(ForNextPrograms, EveryLoopRunsItsPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ForNextPrograms,
                          ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"},
+                                           Target{"16F628A", "DEVICE 16F628A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"},
                                            Target{"18F452", "DEVICE 18F452\n"},
                                            Target{"16F505", "DEVICE 16F505\n"}),
                          [](const auto& info) { return std::string(info.param.device); });

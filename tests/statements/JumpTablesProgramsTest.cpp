@@ -141,14 +141,16 @@ void RunCases(const Target& target, int first, int last) {
 TEST_P(JumpTablesPrograms, EveryIndexReachesItsEntryOrFallsThrough) {
   const Target target = GetParam();
   const int count = static_cast<int>(std::size(kCases));
-  // The 12-bit device's 1024 words hold a few tables at a time (each may be
-  // moved to the next half page).
-  const int parts = std::string(target.device) == "16F505" ? 6 : 1;
+  // A device of 1024 words holds a few tables at a time (on the 12-bit core
+  // each may be moved to the next half page).
+  const std::string device = target.device;
+  const int parts = device == "16F505" ? 6 : device == "16F84" ? 3 : 1;
   for (int part = 0; part < parts; ++part) RunCases(target, count * part / parts, count * (part + 1) / parts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, JumpTablesPrograms,
                          ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "2044", "4093"},
+                                           Target{"16F84", "DEVICE 16F84\nCONFIG XT_OSC, WDT_OFF\n", "250", ""},
                                            Target{"18F452", "DEVICE 18F452\n", "4090", "8180"},
                                            Target{"16F505", "DEVICE 16F505\n", "505", ""}),
                          [](const auto& info) { return std::string(info.param.device); });
