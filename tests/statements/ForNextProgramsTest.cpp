@@ -11,7 +11,7 @@
 namespace {
 
 struct LoopCase {
-  const char* loop;   // FOR ... with "{BODY}" where the counting goes
+  const char* loop;   // FOR ... with "{BODY}" where the counting goes (or INC {C})
   unsigned passes;
   bool dword;         // needs DWORD variables (not on the 12-bit core)
 };
@@ -44,6 +44,9 @@ const LoopCase kCases[] = {
     {"FOR W1 = 500 TO 0 STEP -65535 {BODY} NEXT", 1, false},
     {"FOR I = 1 TO 3 : FOR J = 1 TO 4 {BODY} NEXT : NEXT", 12, false},
     {"FOR I = 1 TO N + 1 {BODY} NEXT", 6, false},
+    {"FOR I = 0 TO 10 {BODY} BREAK : NEXT", 1, false},
+    {"FOR I = 1 TO 3\nINC {C}\nNEXT : INC {C}", 4, false},   // the statement after NEXT on its line
+    {"FOR I = 1 TO 2\nFOR J = 1 TO 3 {BODY} NEXT\nINC {C}\nNEXT", 8, false},
     {"FOR I = N - 4 TO N + N {BODY} NEXT", 10, false},
     {"FOR I = 2 * 3 TO 10 {BODY} NEXT", 5, false},
     {"FOR I = 1 TO 10.5 {BODY} NEXT", 10, false},
@@ -83,7 +86,9 @@ const LoopCase kLongCases[] = {
 std::string Body(const std::string& loop, const std::string& counter) {
   std::string text = loop;
   const std::string::size_type at = text.find("{BODY}");
-  return text.replace(at, 6, ": INC " + counter + " :");
+  if (at != std::string::npos) text.replace(at, 6, ": INC " + counter + " :");
+  for (std::string::size_type c = text.find("{C}"); c != std::string::npos; c = text.find("{C}")) text.replace(c, 3, counter);
+  return text;
 }
 
 struct Target {
