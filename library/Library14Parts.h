@@ -36,6 +36,7 @@ void WriteSnoozeAndSleep14(LibraryWriter& w);
 void WriteDelays14(LibraryWriter& w, const Library14Constants& constants);
 void WriteLookupAndPinHelpers14(LibraryWriter& w);
 void WriteMaths14(LibraryWriter& w);
+void WriteShifts14(LibraryWriter& w);
 void WritePinStatements14(LibraryWriter& w);
 void WriteCommonExit14(LibraryWriter& w);
 

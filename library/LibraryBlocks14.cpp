@@ -558,6 +558,57 @@ constexpr LibraryBlockRow kRows[] = {
     {"o@bi", k14, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
      "o@bi bsf {FSR},7\n"
      "\tandwf {INDF},f"},
+    // Shifts by a variable count. The 32-bit ones count in ZQ4 from the
+    // count + 1, and the jump back lands on the decf line, so the count is
+    // tested before each shift; {CLRWDT} is the watchdog line, empty when it
+    // is off. l@sh and r@sh are entered at their fourth line and test the
+    // count in W before each shift of the body above it.
+    {"ll@sll", k14, &R::NeedLl_sll, {&R::NeedI_nt}, nullptr, {},
+     "ll@sll\n"
+     "{CLRWDT}\n"
+     "\tmovwf {ZQ4}\n"
+     "\tincf {ZQ4},f\n"
+     "\tdecf {ZQ4},f\n"
+     "\tbtfsc {STATUS},Z\n"
+     "\tgoto i@nt\n"
+     "\tclrc\n"
+     "\trlf\t{ZQ2},f\n"
+     "\trlf\t{ZQ2H},f\n"
+     "\trlf\tZQ2HH,f\n"
+     "\trlf\tZQ2HHH,f\n"
+     "\tgoto $ - 8"},
+    {"ll@slr", k14, &R::NeedLl_slr, {&R::NeedI_nt}, nullptr, {},
+     "ll@slr\n"
+     "{CLRWDT}\n"
+     "\tmovwf {ZQ4}\n"
+     "\tincf {ZQ4},f\n"
+     "\tdecf {ZQ4},f\n"
+     "\tbtfsc {STATUS},Z\n"
+     "\tgoto i@nt\n"
+     "\tclrc\n"
+     "\trrf\tZQ2HHH,f\n"
+     "\trrf\tZQ2HH,f\n"
+     "\trrf\t{ZQ2H},f\n"
+     "\trrf\t{ZQ2},f\n"
+     "\tgoto $ - 8"},
+    {"l@sh", k14, &R::NeedL_sh, {&R::NeedI_nt}, nullptr, {},
+     "\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "l@sh\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto $ - 5\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"r@sh", k14, &R::NeedR_sh, {&R::NeedI_nt}, nullptr, {},
+     "\tclrc\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "r@sh\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto $ - 5\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
     {"i@nt", k14, &R::NeedI_nt, {}, nullptr, {},
      "i@nt bcf {STATUS},7\n"
      "i@nt2 bcf {STATUS},5\n"

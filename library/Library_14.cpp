@@ -61,7 +61,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"DELAYMS, DELAYUS", WriteDelays14},
     {"LOOKUPL and pin helpers", Plain<WriteLookupAndPinHelpers14>},
     {"maths", Plain<WriteMaths14>},
-    {"shifts", nullptr},
+    {"shifts", Plain<WriteShifts14>},
     {"pins", Plain<WritePinStatements14>},
     {"common exit", Plain<WriteCommonExit14>},
 };

@@ -78,13 +78,18 @@ struct Run {
     if (word == "k") return value = k, true;
     if (word == "kw") return value = k & 0xFFFFu, true;
     if (word == "kh") return value = k >> 8, true;
-    if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor") {
+    if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor" || word == "shl" ||
+        word == "shr") {
       const std::uint32_t a = ConstantPattern(x.text), b = ConstantPattern(y.text);
+      // A count of 32 or more shifts every bit out, as the code does at run time.
       const std::uint32_t folded = word == "sum"    ? a + b
                                    : word == "diff" ? a - b
                                    : word == "and"  ? a & b
                                    : word == "or"   ? a | b
-                                                    : a ^ b;
+                                   : word == "xor"  ? a ^ b
+                                   : b >= 32        ? 0u
+                                   : word == "shl"  ? a << b
+                                                    : a >> b;
       value = static_cast<std::int32_t>(folded);
       return true;
     }
@@ -120,7 +125,7 @@ struct Run {
   std::pair<std::string, int> Bit(std::string_view word) const {
     std::size_t comma = word.find(',');
     if (comma != std::string_view::npos)
-      return {Text(Trim(word.substr(0, comma))), std::atoi(std::string(word.substr(comma + 1)).c_str())};
+      return {Text(Trim(word.substr(0, comma))), std::atoi(Text(Trim(word.substr(comma + 1))).c_str())};
     if (word.size() > 2 && word.substr(word.size() - 2) == ".b")
       if (const MemberOperand* slot = Slot(word[0])) return {slot->text + std::string(word.substr(1, word.size() - 3)), slot->bit};
     return {Text(word), 0};
@@ -390,6 +395,95 @@ void FillBorrow(const std::vector<std::string>& targets) {
   for (const std::string& t : targets) EmitMovwf(t);
 }
 
+// ---------------------------------------------------------------- shifts
+
+// A shift's count into W. A WORD or DWORD count of 256 or more, and a
+// constant one, reach W as 255, which shifts every bit of the widest value
+// out, as the count itself would.
+void ShiftCountToW(const Run& run, char letter) {
+  const std::string& y = run.y.text;
+  switch (letter) {
+  case 'B': MoveByteToW(y); return;
+  case 'T': MoveBitToW(y, run.y.bit); return;
+  case 'C': LoadConstantToW(std::to_string(run.k > 255 ? 255 : run.k)); return;
+  default: break;
+  }
+  EmitMovf(y + "H", 0);
+  if (letter == 'D') {
+    EmitIorwf(y + "HH", 0);
+    EmitIorwf(y + "HHH", 0);
+  }
+  EmitMovlw("255"); // the flags stay those of the upper bytes
+  SelectRamBank(y);
+  EmitBtfscNoBank("STATUS", 2);
+  EmitRaw("Movf", y + ",W");
+}
+
+// The routine form of a shift: operand 1 into the routine's value registers
+// (ZQ0:ZQ0H for l@sh and r@sh, ZQ2 to ZQ2HHH for ll@sll and ll@slr), the
+// count into W, the call, the result into the destination. The 16-bit
+// routines leave the low byte in W, but on the 12-bit core, whose return
+// loses W.
+void ShiftCall(const Run& run, const std::string& routine) {
+  const std::string_view letters = run.member.substr(run.member.size() - 3);
+  const bool wide = routine.size() > 4; // ll@sll, ll@slr
+  LibraryRequestFlags& requests = State().Requests;
+  const std::string v = wide ? "ZQ2" : "ZQ0";
+  if (wide) {
+    EnsureSystemVariable("ZQ4");
+    EnsureZQ2Dword();
+    (routine == "ll@sll" ? requests.NeedLl_sll : requests.NeedLl_slr) = true;
+  } else {
+    EnsureSystemVariable("ZQ0");
+    EnsureSystemVariable("ZQ0H");
+    if (IsCore12()) EnsureSystemVariable("ZQ2");
+    (routine == "l@sh" ? requests.NeedL_sh : requests.NeedR_sh) = true;
+  }
+  const std::string& x = run.x.text;
+  switch (letters[0]) {
+  case 'B': wide ? MoveByteToDword(x, v) : MoveByteToWord(x, v); break;
+  case 'W': wide ? MoveWordToDword(x, v) : MoveWordToWord(x, v); break;
+  case 'D': wide ? MoveDwordToDword(x, v) : MoveWordToWord(x, v); break;
+  default: // a constant: its low word is all that a 16-bit routine shifts
+    if (wide)
+      LoadConstantToDword(x, v);
+    else
+      LoadConstantToWord(std::to_string(ConstantPattern(x) & 0xFFFFu), v);
+  }
+  ShiftCountToW(run, letters[1]);
+  EmitCall(routine);
+  const std::string& d = run.d.text;
+  const bool inW = !wide && !IsCore12();
+  switch (letters[2]) {
+  case 'A':
+    if (!inW) MoveByteToW(v);
+    break;
+  case 'B': inW ? MoveWToByte(d) : MoveByteToByte(v, d); break;
+  case 'T': inW ? MoveWToBit(d, run.d.bit) : MoveByteToBit(v, d, run.d.bit); break;
+  case 'W': inW ? StoreWordResult(v, d) : MoveWordToWord(v, d); break;
+  default: MoveDwordToDword(v, d); break;
+  }
+}
+
+// A shift by a constant count of 2 or more written as a loop: Movlw count,
+// then the registers rotated (lowest first for Rlf, highest first for Rrf)
+// once per pass. The 16-bit core counts in W itself, the others in ZQ4; the
+// loop returns to bank 0 before it jumps back.
+void ShiftLoop(Run& run, const Args& a) {
+  const std::string label =
+      (run.member.substr(0, 3) == "Shl" ? "Sl@lb" : "Sr@lb") + std::to_string(++GeneratorLabelCounter());
+  const std::string counter = IsCore16() ? "WREG" : "ZQ4";
+  EmitMovlw(run.Text(a[1]));
+  if (!IsCore16()) {
+    EnsureSystemVariable(counter);
+    EmitMovwf(counter);
+  }
+  EmitLabelLine(label);
+  EmitClrc();
+  for (std::size_t i = 2; i < a.size(); ++i) (a[0] == "Rlf" ? EmitRlf : EmitRrf)(run.Text(a[i]), 1);
+  EmitDecfJumpIfNotZero(counter, label, 1);
+}
+
 std::string RestOf(const Args& args) {
   std::string text;
   for (std::string_view a : args) text += (text.empty() ? "" : " ") + std::string(a);
@@ -445,6 +539,9 @@ const std::map<std::string_view, Word>& Words() {
       {"JumpIfSet", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); EmitBitTestJump(1, n, b, r.Text(a[1])); }},
       {"JumpIfClear", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); EmitBitTestJump(0, n, b, r.Text(a[1])); }},
       {"Warn", [](Run&, const Args& a) { ReportWarning(ERR_TEXT, RestOf(a)); }},
+      {"Error", [](Run&, const Args& a) { ReportErrorCode(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str()))); }},
+      {"ShiftCall", [](Run& r, const Args& a) { ShiftCall(r, std::string(a[0])); }},
+      {"ShiftLoop", ShiftLoop},
       {"Run",
        [](Run& r, const Args& a) {
          MemberOperand none;

@@ -19,6 +19,8 @@ extern const std::span<const MemberRow> kSubtractionMembers;
 extern const std::span<const MemberRow> kAndMembers;
 extern const std::span<const MemberRow> kOrMembers;
 extern const std::span<const MemberRow> kXorMembers;
+extern const std::span<const MemberRow> kShlMembers;
+extern const std::span<const MemberRow> kShrMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

@@ -1,4 +1,4 @@
-// Every ADD, SUB, AND, OR and XOR member run in gpsim on the three cores: boundary operand
+// Every ADD, SUB, AND, OR, XOR, SHL and SHR member run in gpsim on the three cores: boundary operand
 // values, in place and not, operands and destination spread over the RAM
 // banks. The device itself compares each destination byte with the host's
 // arithmetic (exact modulo the destination's width) and each operand that is
@@ -15,6 +15,7 @@
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "library/LibraryBlocks.h"
 #include "operators/MemberTable.h"
 #include "tests/support/Emit.h"
 #include "tests/rig/Rig.h"
@@ -43,6 +44,33 @@ std::vector<std::uint32_t> Values(char letter) {
   }
 }
 
+bool IsShift(const std::string& family) { return family == "Shl" || family == "Shr"; }
+
+// The values of a shift's operands: the count (operand 2) takes every
+// constant count from 0 to 33 and those that shift everything out.
+std::vector<std::uint32_t> ShiftValues(char letter, bool count) {
+  if (!count) {
+    switch (letter) {
+    case 'B': return {1, 127, 128, 255};
+    case 'W': return {1, 255, 256, 32768, 65535};
+    case 'D': return {1, 65535, 0x80000000u, 0xFFFFFFFFu, 0x12345678u};
+    default: return {1, 255, 65535, 65536, 0x80000001u, 0xFFFFFFFFu};
+    }
+  }
+  switch (letter) {
+  case 'B': return {0, 1, 7, 8, 15, 16, 31, 32, 255};
+  case 'W': return {0, 1, 8, 17, 255, 256, 65535};
+  case 'D': return {0, 5, 31, 32, 256, 65536, 0xFFFFFFFFu};
+  case 'T': return {0, 1};
+  default: {
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t n = 0; n <= 33; ++n) counts.push_back(n);
+    for (std::uint32_t n : {255u, 256u, 65536u, 0xFFFFFFFFu}) counts.push_back(n);
+    return counts;
+  }
+  }
+}
+
 // A constant as the dispatcher passes it: decimal, negative when bit 31 is set.
 std::string ConstantText(std::uint32_t v) { return std::to_string(static_cast<std::int32_t>(v)); }
 
@@ -68,7 +96,10 @@ std::uint32_t Expected(const Case& c) {
                       : family == "Sub" ? c.x - c.y
                       : family == "And" ? c.x & c.y
                       : family == "Or"  ? c.x | c.y
-                                        : c.x ^ c.y;
+                      : family == "Xor" ? c.x ^ c.y
+                      : c.y >= 32       ? 0u
+                      : family == "Shl" ? c.x << c.y
+                                        : c.x >> c.y;
   (void)op1;
   (void)op2;
   switch (dest) {
@@ -109,10 +140,12 @@ Layout DefineRam() {
     system = 0x08;
   }
   layout.banks = static_cast<int>(bankStart.size());
-  for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT"}) support::Define(name, system++);
+  for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT", "ZQ0", "ZQ0H"}) support::Define(name, system++);
   if (State().Device.CORE != CORE_12) {
     support::DefineBytes("ZQ2", system, 4);
     support::Define("ZQ4H", system + 4);
+  } else {
+    support::Define("ZQ2", system);
   }
   const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
   for (int b = 0; b < layout.banks; ++b)
@@ -224,6 +257,67 @@ void EmitCase(const Layout& layout, const Case& c, int number, std::vector<std::
   for (const auto& [name, value] : keep) Check(name, value, number);
 }
 
+// The shift routines the members call, as the core's library writes them,
+// jumped over at the start of the program: on the 12-bit core a routine must
+// lie in the first half of its page.
+void EmitShiftRoutines() {
+  const std::uint8_t core = IsCore12() ? kLibraryCore12 : IsCore14() ? kLibraryCore14 : kLibraryCore16;
+  std::vector<const char*> names = {"l@sh", "r@sh", "i@nt"};
+  if (!IsCore12()) names.insert(names.end(), {"ll@sll", "ll@slr"});
+  EmitLine("\tgoto start@cases");
+  for (const char* name : names) {
+    if (IsCore16() && std::string(name) == "i@nt") {
+      EmitLine("i@nt movlb 0");
+      EmitLine("\treturn");
+      continue;
+    }
+    std::string text(FindLibraryBlock(name, core)->text);
+    for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
+      const std::size_t close = text.find('}', open);
+      const std::string key = text.substr(open + 1, close - open - 1);
+      text.replace(open, close - open + 1, key == "CLRWDT" ? "" : key == "WD" ? "nop" : key);
+    }
+    for (std::size_t start = 0, end; start <= text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      EmitLine(text.substr(start, end - start));
+    }
+  }
+  EmitLine("start@cases");
+}
+
+// All cases of one shift member: every constant count with two values of
+// operand 1, or a spread of the values and counts.
+void ShiftCases(const std::string& member, std::vector<Case>& cases, int& spread) {
+  const std::size_t at = member.size() - 3;
+  const char lx = member[at], ly = member[at + 1], ld = member[at + 2];
+  std::vector<std::uint32_t> xs = ShiftValues(lx, false);
+  const std::vector<std::uint32_t> ys = ShiftValues(ly, true);
+  // The 12-bit core refuses a constant above 65535 shifted right by a variable.
+  if (IsCore12() && member.starts_with("Shr_C")) std::erase_if(xs, [](std::uint32_t x) { return x > 65535; });
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  if (ly == 'C') {
+    for (std::size_t i = 0; i < ys.size(); ++i)
+      for (std::size_t j = 0; j < 2; ++j) pairs.push_back({xs[(2 * i + j) % xs.size()], ys[i]});
+  } else {
+    const std::size_t all = xs.size() * ys.size();
+    const std::size_t step = all > 16 ? all / 16 + (all / 16 % 2 == 0) : 1;
+    for (std::size_t k = 0; k < all; k += step) pairs.push_back({xs[k % xs.size()], ys[(k / xs.size()) % ys.size()]});
+  }
+  for (const auto& [x, y] : pairs) {
+    Case c{member, x, y};
+    ++spread;
+    if (spread % 3 == 0) c.xBank = 1, c.yBank = 2, c.dBank = 3;
+    if (spread % 3 == 1) c.dBank = 1;
+    cases.push_back(c);
+    if (lx == ld && lx != 'C' && spread % 2 == 0) {
+      Case in = c;
+      in.inPlace = 'x';
+      cases.push_back(in);
+    }
+  }
+}
+
 // All cases of one family on one device.
 std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
   std::vector<Case> cases;
@@ -235,6 +329,11 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
         if (!dwords && letters.find('D') != std::string::npos) continue;
         const std::string member = family + "_" + letters;
         if (index++ % 2 != shard) continue;
+        if (IsShift(family)) {
+          // Members with a BIT operand are refused (but a BIT count into a DWORD).
+          if (!std::string_view(FindMemberRow(member)->text).starts_with("error")) ShiftCases(member, cases, spread);
+          continue;
+        }
         const std::vector<std::uint32_t> xs = Values(*p), ys = Values(*q);
         const std::size_t pairs = xs.size() * ys.size();
         // At most 20 pairs a member (6 for one that hands its operands to
@@ -270,7 +369,7 @@ struct Target {
 // Each family on each device, its members in two halves.
 std::vector<Target> AllTargets() {
   std::vector<Target> targets;
-  for (const char* family : {"Add", "Sub", "And", "Or", "Xor"})
+  for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Shl", "Shr"})
     for (const char* device : {"12F509", "16F877A", "18F452"})
       for (int shard = 0; shard < 2; ++shard) targets.push_back({device, family, shard});
   return targets;
@@ -296,6 +395,7 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
   while (next < cases.size()) {
     support::UseDevice(run.device);
     const Layout layout = DefineRam();
+    if (IsShift(run.family)) EmitShiftRoutines();
     EmitClrf("FAIL");
     EmitClrf("FAILS");
     std::vector<std::string> skipFaults;
@@ -311,7 +411,7 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
     rig::TempDir dir;
     rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(support::TakeLines()));
     ASSERT_TRUE(program.Clean()) << program.ErrorText();
-    rig::SimResult sim = rig::RunToLabel(program, "stop_here", 400000);
+    rig::SimResult sim = rig::RunToLabel(program, "stop_here", 5000000);
     ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
     const int failed = sim.Byte("FAIL");
     EXPECT_EQ(sim.Byte("FAILS"), 0) << run.device << ": last failing case "
@@ -329,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Cores, IntegerMembers,
 
 // Every ADD, SUB, AND, OR and XOR combination of the integer types has its member.
 TEST(IntegerMembers, AllBuilt) {
-  for (const char* family : {"Add", "Sub", "And", "Or", "Xor"})
+  for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Shl", "Shr"})
     for (const char* p = kLetters; *p; ++p)
       for (const char* q = kLetters; *q; ++q)
         for (const char* r = kDestinations; *r; ++r) {
