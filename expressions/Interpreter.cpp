@@ -18,8 +18,9 @@ struct IntegerArithmetic {
 
   static Value Apply(ConstOp op, Value a, Value b) {
     switch (op) {
-    case ConstOp::Shl: return a << (b & 31u);
-    case ConstOp::Shr: return a >> (b & 31u);
+    // A count of 32 or more shifts every bit out, as the code does at run time.
+    case ConstOp::Shl: return b >= 32 ? 0 : a << b;
+    case ConstOp::Shr: return b >= 32 ? 0 : a >> b;
     case ConstOp::Add: return a + b;
     case ConstOp::Sub: return a - b;
     case ConstOp::Xor: return a ^ b;
