@@ -319,6 +319,10 @@ void ShiftCases(const std::string& member, std::vector<Case>& cases, int& spread
 }
 
 // All cases of one family on one device.
+// The members of a family are spread over this many tests; the shifts, whose
+// cases take every constant count, over more.
+int Shards(const std::string& family) { return IsShift(family) ? 5 : 2; }
+
 std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
   std::vector<Case> cases;
   int spread = 0, index = 0;
@@ -328,7 +332,7 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
         const std::string letters = {*p, *q, *r};
         if (!dwords && letters.find('D') != std::string::npos) continue;
         const std::string member = family + "_" + letters;
-        if (index++ % 2 != shard) continue;
+        if (index++ % Shards(family) != shard) continue;
         if (IsShift(family)) {
           // Members with a BIT operand are refused (but a BIT count into a DWORD).
           if (!std::string_view(FindMemberRow(member)->text).starts_with("error")) ShiftCases(member, cases, spread);
@@ -363,15 +367,15 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
 struct Target {
   const char* device;
   const char* family;
-  int shard; // the cases of one of two halves of the members
+  int shard; // the cases of one part of the members
 };
 
-// Each family on each device, its members in two halves.
+// Each family on each device, its members in parts.
 std::vector<Target> AllTargets() {
   std::vector<Target> targets;
   for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Shl", "Shr"})
     for (const char* device : {"12F509", "16F877A", "18F452"})
-      for (int shard = 0; shard < 2; ++shard) targets.push_back({device, family, shard});
+      for (int shard = 0; shard < Shards(family); ++shard) targets.push_back({device, family, shard});
   return targets;
 }
 
