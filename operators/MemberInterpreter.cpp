@@ -54,6 +54,12 @@ struct Run {
   Run(std::string_view name, const MemberOperand& a, const MemberOperand& b, const MemberOperand& c)
       : member(name), x(a), y(b), d(c) {
     labels.fill("E@LB");
+    // The negate and complement rows take their constant as the source.
+    if (name.find("ConstTo") != std::string_view::npos) {
+      kt = x.text;
+      k = ConstantPattern(kt);
+      return;
+    }
     const std::string_view letters = name.substr(name.size() - 3);
     const MemberOperand& constant = letters[0] == 'C' && letters[1] != 'C' ? x : y;
     if (letters[0] == 'C' || letters[1] == 'C') {
@@ -76,6 +82,8 @@ struct Run {
       if (word == kNotBytes[i]) return value = (~k >> (8 * i)) & 255u, true;
     }
     if (word == "k") return value = k, true;
+    if (word == "neg") return value = -static_cast<std::int64_t>(k), true;
+    if (word == "com") return value = static_cast<std::uint32_t>(~k), true;
     if (word == "kw") return value = k & 0xFFFFu, true;
     if (word == "kh") return value = k >> 8, true;
     if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor" || word == "shl" ||
@@ -105,6 +113,7 @@ struct Run {
   // worked out), or the word itself.
   std::string Text(std::string_view word) const {
     if (word == "kt") return kt;
+    if (word == "-kt") return "-" + kt;
     if (const MemberOperand* slot = word.empty() ? nullptr : Slot(word[0])) {
       std::string_view suffix = word.substr(1);
       if (suffix.empty() || suffix == "H" || suffix == "HH" || suffix == "HHH") return slot->text + std::string(suffix);
@@ -192,7 +201,12 @@ const std::map<std::string_view, FileDestEmitter> kFileDest = {
     {"Decfsz", EmitDecfsz}, {"Iorwf", EmitIorwf},   {"Andwf", EmitAndwf},   {"Xorwf", EmitXorwf},
     {"Swapf", EmitSwapf},
 };
-const std::map<std::string_view, FileEmitter> kFile = {{"Movwf", EmitMovwf}, {"Clrf", EmitClrf}, {"Setf", EmitSetf}};
+void EmitNegfBanked(const std::string& name) {
+  SelectRamBank(name);
+  EmitRaw("Negf", name);
+}
+const std::map<std::string_view, FileEmitter> kFile = {
+    {"Movwf", EmitMovwf}, {"Clrf", EmitClrf}, {"Setf", EmitSetf}, {"Negf", EmitNegfBanked}};
 const std::map<std::string_view, std::pair<BitEmitter, BitEmitter>> kBit = {
     {"Btfsc", {EmitBtfsc, EmitBtfscNoBank}},
     {"Btfss", {EmitBtfss, EmitBtfssNoBank}},
@@ -496,6 +510,45 @@ const std::map<std::string_view, Word>& Words() {
   auto two = [](void (*f)(S, S)) { return [f](Run& r, const Args& a) { f(r.Text(a[0]), r.Text(a[1])); }; };
   static const std::map<std::string_view, Word> words = {
       {"MoveWToByte", one(MoveWToByte)},
+      {"MoveWToFloat", one(MoveWToFloat)},
+      {"MoveByteToFloat", two(MoveByteToFloat)},
+      {"MoveWordToFloat", two(MoveWordToFloat)},
+      {"MoveDwordToFloat", two(MoveDwordToFloat)},
+      {"MoveBitToFloat", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToFloat(n, b, r.Text(a[1])); }},
+      {"LoadConstantToFloat", two(LoadConstantToFloat)},
+      {"LoadFloatConstantToAarg", one(LoadFloatConstantToAarg)},
+      {"DeclareAargVars", [](Run&, const Args&) { DeclareAargVars(); }},
+      {"DeclareFloatToIntegerVars", [](Run&, const Args&) { DeclareFloatToIntegerVars(); }},
+      {"MoveFloatToAarg", one(MoveFloatToAarg)},
+      {"MoveByteToAarg", one(MoveByteToAarg)},
+      {"MoveWordToAarg", one(MoveWordToAarg)},
+      {"MoveDwordToAarg", one(MoveDwordToAarg)},
+      {"MoveAargIntegerToW", [](Run&, const Args&) { MoveAargIntegerToW(); }},
+      {"MoveAargIntegerToByte", one(MoveAargIntegerToByte)},
+      {"MoveAargIntegerToWord", one(MoveAargIntegerToWord)},
+      {"MoveAargIntegerToDword", one(MoveAargIntegerToDword)},
+      {"MoveAargIntegerToBit", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveAargIntegerToBit(n, b); }},
+      {"Tris", [](Run& r, const Args& a) { EmitTrisShadowStep(r.Text(a[0]), true); }},
+      {"Call", one(EmitCall)},
+      {"Request",
+       [](Run& r, const Args& a) {
+         if (RequestFlag flag = FindRequestFlag(a[0]))
+           State().Requests.*flag = true;
+         else
+           Unreadable(r, a[0]);
+       }},
+      // Each register := 255 (Setf on the 16-bit core).
+      {"Set255",
+       [](Run& r, const Args& a) {
+         for (std::size_t i = 0; i < a.size(); ++i) {
+           if (IsCore16()) {
+             EmitSetf(r.Text(a[i]));
+           } else {
+             if (i == 0) EmitMovlw("255");
+             EmitMovwf(r.Text(a[i]));
+           }
+         }
+       }},
       {"MoveWToWord", one(MoveWToWord)},
       {"MoveWToDword", one(MoveWToDword)},
       {"MoveByteToW", one(MoveByteToW)},
@@ -544,8 +597,8 @@ const std::map<std::string_view, Word>& Words() {
       {"ShiftLoop", ShiftLoop},
       {"Run",
        [](Run& r, const Args& a) {
-         MemberOperand none;
-         RunOperatorMember(a[0], r.Operand(a[1]), r.Operand(a[2]), a.size() > 3 ? r.Operand(a[3]) : none);
+         auto operand = [&](std::size_t i) { return i < a.size() ? r.Operand(a[i]) : MemberOperand{}; };
+         RunOperatorMember(a[0], operand(1), operand(2), operand(3));
        }},
   };
   return words;

@@ -21,6 +21,7 @@ extern const std::span<const MemberRow> kOrMembers;
 extern const std::span<const MemberRow> kXorMembers;
 extern const std::span<const MemberRow> kShlMembers;
 extern const std::span<const MemberRow> kShrMembers;
+extern const std::span<const MemberRow> kNegateMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

@@ -1,333 +1,212 @@
-// Negate ('-'): the two's complement formed at 16 bits for BIT, BYTE and WORD
-// sources and at 32 bits for a DWORD, cut to a narrower destination and
-// extended into a DWORD by the top bit of its second byte. A FLOAT negates by
-// its sign bit.
-#include <cstdint>
-#include <cstdlib>
-
-#include "state/CompilerState.h"
-#include "emit/Mnemonics.h"
-#include "emit/Moves.h"
-#include "emit/Services.h"
+// Negate ('-') and complement ('~') of an operand into a destination of any
+// type, as member rows (operators/README.md). The source is the row's x and
+// the destination its d; y is not used (written "_" where a row runs another).
+//
+// Negate forms the two's complement at 16 bits for BIT, BYTE and WORD sources
+// and at 32 bits for a DWORD, cuts it to a narrower destination and extends
+// it into a DWORD by the top bit of its second byte. A FLOAT negates by its
+// sign bit. Complement is the ones' complement of the source widened with
+// zeros, at the destination's width.
 #include "operators/Negate.h"
+
+#include "core/Diagnostics.h"
+#include "operators/MemberTable.h"
 
 namespace {
 
-const char* const kUpper[] = {"H", "HH", "HHH"};
+// d (its low and high bytes the complement of the source) incremented as a
+// WORD, then sign-extended into the upper word.
+#define INCREMENT_WORD_AND_EXTEND                                                                        \
+  "Incf d,F; Bank dH; Btfsc- STATUS,2; Incf dH,F; Movlw 0; Btfsc- dH,7; Movlw 255; Movwf dHH; Movwf dHHH"
 
-// W := -x for a byte x (the low byte of any integer).
-void NegateByteIntoW(const std::string& x) {
-  if (IsCore16()) {
-    EmitMovfToW(x);
-    CompileNegateWToW();
-  } else if (IsCore14()) {
-    EmitComf(x, 0);
-    EmitAddlw("1");
-  } else {
-    EnsureSystemVariable("ZQ4");
-    EmitComf(x, 0);
-    MoveWToByte("ZQ4");
-    EmitIncf("ZQ4", 0);
-  }
-}
+// The DWORD d, every byte complemented, incremented with the zero flag carrying.
+#define INCREMENT_DWORD_CARRYING                                                                         \
+  "Run CompileComplementDwordToDword x _ d; Incf d,F; Bank dH; Btfsc- STATUS,2; Incf- dH,F; "          \
+  "Bank dHH; Btfsc- STATUS,2; Incf- dHH,F; Bank dHHH; Btfsc- STATUS,2; Incf- dHHH,F"
 
-// d := -x for the low byte, not in place. On the 12-bit core the negation is
-// finished in d, and only then does a TRIS or OPTION copy reach its register.
-void NegateLowByteInto(const std::string& x, const std::string& d) {
-  EmitComf(x, 0);
-  if (IsCore12()) {
-    EmitMovwf(d);
-    EmitIncf(d, 1);
-    EmitTrisShadowStep(d, true);
-  } else {
-    EmitAddlw("1");
-    MoveWToByte(d);
-  }
-}
+// The FLOAT x negated into the integer accumulator.
+#define FLOAT_NEGATED_TO_INTEGER                                                                         \
+  "DeclareFloatToIntegerVars; Request INT_3232; MoveFloatToAarg x; Movlw 128; Xorwf QMZ_AARGH,F; "       \
+  "Call INT@3232; "
 
-// A raw increment of the byte when the zero flag is set, its bank selected
-// ahead of the skip: the carry of a multi-byte increment.
-void CarryIncrement(const std::string& name) {
-  SelectRamBank(name);
-  EmitBtfscNoBank("STATUS", 2);
-  EmitRaw("Incf", name + ",F");
-}
+// The 12-bit core's W := -x, through ZQ4 (it has no Addlw).
+#define NEGATE_INTO_W_12 "Ensure ZQ4; Comf x,W; MoveWToByte ZQ4; Incf ZQ4,W"
 
-// dHH and dHHH := 0 or 255 by bit 7 of dH.
-void SignExtendUpperWord(const std::string& d) {
-  EmitMovlw("0");
-  EmitBtfscNoBank(d + "H", 7);
-  EmitMovlw("255");
-  EmitMovwf(d + "HH");
-  EmitMovwf(d + "HHH");
-}
 
-// d (low and high bytes already the complement of the source) incremented as
-// a WORD, then sign-extended into the upper word.
-void IncrementWordAndExtend(const std::string& d) {
-  EmitIncf(d, 1);
-  SelectRamBank(d + "H");
-  EmitBtfscNoBank("STATUS", 2);
-  EmitIncf(d + "H", 1);
-  SignExtendUpperWord(d);
-}
+#define NEGATE_BIT_INTO_W "Clrw; Btfsc x.b; Movlw 255; "
+#define COMPLEMENT_BIT_INTO_W "Movlw 255; Btfsc x.b; Movlw 254; "
+#define COMPLEMENT_BIT_TO_BIT_STORE "Bank d; Btfsc- STATUS,2; Bcf- d.b; Btfss- STATUS,2; Bsf- d.b; Tris d"
 
-// W := 0 or 255 by the bit.
-void NegateBitIntoW(const std::string& x, int bitx) {
-  EmitClrw();
-  EmitBtfsc(x, bitx);
-  EmitMovlw("255");
-}
+constexpr MemberRow kRows[] = {
+    // ------------------------------------------------------------ negate
+    {"CompileNegateWToW", "16: Negf- WREG | 14: Sublw 0 | Ensure ZQ4; MoveWToByte ZQ4; Comf ZQ4,F; Incf ZQ4,W"},
 
-void FloatNegatedToInteger(const std::string& x) {
-  DeclareFloatToIntegerVars();
-  State().Requests.NeedINT_3232 = true;
-  MoveFloatToAarg(x);
-  EmitMovlw("128");
-  EmitXorwf("QMZ_AARGH", 1);
-  EmitCall("INT@3232");
-}
+    {"CompileNegateByteToW", "16: Movf x,W; Run CompileNegateWToW | 14: Comf x,W; Addlw 1 | " NEGATE_INTO_W_12},
+    {"CompileNegateByteToByte", "!d=x 12: Comf x,W; Movwf d; Incf d,F; Tris d | !d=x: Comf x,W; Addlw 1; MoveWToByte d"
+                                " | 16: Bank d; Negf- d | Comf d,F; Incf d,F; Tris d"},
+    {"CompileNegateByteToBit", "MoveByteToBit x d.b"},
+    // The zero flag (12-bit core) or the carry of the increment tells the
+    // high byte, whose bank is selected ahead of the skip.
+    {"CompileNegateByteToWord", "12: Comf x,W; MoveWToWord d; Incf d,F; Bank dH; Btfss- STATUS,2; Decf dH,F"
+                                " | Comf x,W; Addlw 1; MoveWToWord d; Bank dH; Btfss- STATUS,0; Decf dH,F"},
+    {"CompileNegateByteToDword", "Movf x,W; Movwf d; Clrf dH; Comf d,F; Comf dH,F; " INCREMENT_WORD_AND_EXTEND},
+    {"CompileNegateByteToFloat", "MoveByteToFloat x d; Run CompileNegateFloatToFloat d _ d"},
+    {"CompileNegateByteToAarg", "Ensure ZQ0; Run CompileNegateByteToByte x _ ZQ0; MoveByteToAarg ZQ0"},
 
-std::uint64_t ConstantValue(const std::string& text) {
-  return std::strtoull(text.c_str(), nullptr, 10) & 0xFFFFFFFFu;
-}
+    {"CompileNegateConstToW", "Movlw n0"},
+    {"CompileNegateConstToByte", "Movlw n0; MoveWToByte d"},
+    {"CompileNegateConstToBit", "k&1=1: Bsf d.b; Tris d | Bcf d.b; Tris d"},
+    {"CompileNegateConstToWord", "LoadConstantToWord neg d"},
+    {"CompileNegateConstToDword", "LoadConstantToDword neg d"},
+    {"CompileNegateConstToFloat", "LoadConstantToFloat neg d"},
+    {"CompileNegateConstToAarg", "LoadFloatConstantToAarg -kt"},
 
-// The negated constant as signed decimal text ("-5").
-std::string NegatedText(const std::string& text) {
-  return std::to_string(-static_cast<std::int64_t>(ConstantValue(text)));
-}
+    {"CompileNegateBitToW", NEGATE_BIT_INTO_W},
+    {"CompileNegateBitToByte", NEGATE_BIT_INTO_W "MoveWToByte d"},
+    {"CompileNegateBitToBit", "MoveBitToBit x.b d.b"},
+    {"CompileNegateBitToWord", NEGATE_BIT_INTO_W "MoveWToByte d; Movwf dH"},
+    {"CompileNegateBitToDword", NEGATE_BIT_INTO_W "MoveWToByte d; Movwf dH; Movwf dHH; Movwf dHHH"},
+    {"CompileNegateBitToFloat", "MoveBitToFloat x.b d; Run CompileNegateFloatToFloat d _ d"},
+    {"CompileNegateBitToAarg", "Ensure ZQ0; " NEGATE_BIT_INTO_W "MoveWToByte ZQ0; MoveByteToAarg ZQ0"},
 
-std::string NegatedLowByte(const std::string& text) { return std::to_string((256 - ConstantValue(text) % 256) % 256); }
+    {"CompileNegateWordToW", "12: " NEGATE_INTO_W_12 " | Comf x,W; Addlw 1"},
+    // On the 12-bit core the negation of a byte is finished in d, and only
+    // then does a TRIS or OPTION copy reach its register.
+    {"CompileNegateWordToByte", "12: Comf x,W; Movwf d; Incf d,F; Tris d | Comf x,W; Addlw 1; MoveWToByte d"},
+    {"CompileNegateWordToBit", "MoveWordToBit x d.b"},
+    {"CompileNegateWordToWord",
+     "d=x: Comf dH,F; Comf d,F; Incf d,F; Bank dH; Btfsc- STATUS,2; Incf- dH,F"
+     " | 12: Comf x,W; MoveWToByte d; Comf xH,W; MoveWToByte dH; Incf d,F; Bank dH; Btfsc- STATUS,2; Incf- dH,F"
+     " | Comf x,W; Addlw 1; MoveWToByte d; Comf xH,W; Btfsc- STATUS,0; Addlw 1; MoveWToByte dH"},
+    {"CompileNegateWordToDword", "Comf x,W; Movwf d; Comf xH,W; Movwf dH; " INCREMENT_WORD_AND_EXTEND},
+    {"CompileNegateWordToFloat", "MoveWordToFloat x d; Run CompileNegateFloatToFloat d _ d"},
+    {"CompileNegateWordToAarg", "Ensure ZQ0 ZQ0H; Run CompileNegateWordToWord x _ ZQ0; MoveWordToAarg ZQ0"},
 
-void DeclareScratch(int bytes) {
-  const char* names[] = {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH"};
-  for (int i = 0; i < bytes; ++i) EnsureSystemVariable(names[i]);
+    {"CompileNegateDwordToW", "delegate CompileNegateWordToW"},
+    {"CompileNegateDwordToByte", "delegate CompileNegateWordToByte"},
+    {"CompileNegateDwordToBit", "delegate CompileNegateWordToBit"},
+    {"CompileNegateDwordToWord", "delegate CompileNegateWordToWord"},
+    {"CompileNegateDwordToDword",
+     "d=x: " INCREMENT_DWORD_CARRYING " | 12: " INCREMENT_DWORD_CARRYING
+     " | Comf x,W; Addlw 1; MoveWToByte d; Comf xH,W; Btfsc- STATUS,0; Addlw 1; MoveWToByte dH;"
+     " Comf xHH,W; Btfsc- STATUS,0; Addlw 1; MoveWToByte dHH; Comf xHHH,W; Btfsc- STATUS,0; Addlw 1;"
+     " MoveWToByte dHHH"},
+    {"CompileNegateDwordToFloat", "MoveDwordToFloat x d; Run CompileNegateFloatToFloat d _ d"},
+    {"CompileNegateDwordToAarg",
+     "Ensure ZQ0 ZQ0H ZQ0HH ZQ0HHH; Run CompileNegateDwordToDword x _ ZQ0; MoveDwordToAarg ZQ0"},
+
+    {"CompileNegateFloatToFloat", "d=x: Movlw 128; Xorwf dH,F"
+                                  " | MoveByteToByte xHHH dHHH; MoveByteToByte xHH dHH; MoveByteToByte xH dH;"
+                                  " Movlw 128; Xorwf dH,F; MoveByteToByte x d"},
+    {"CompileNegateFloatToW", FLOAT_NEGATED_TO_INTEGER "MoveAargIntegerToW"},
+    {"CompileNegateFloatToByte", FLOAT_NEGATED_TO_INTEGER "MoveAargIntegerToByte d"},
+    {"CompileNegateFloatToBit", FLOAT_NEGATED_TO_INTEGER "MoveAargIntegerToBit d.b"},
+    {"CompileNegateFloatToWord", FLOAT_NEGATED_TO_INTEGER "MoveAargIntegerToWord d"},
+    {"CompileNegateFloatToDword", FLOAT_NEGATED_TO_INTEGER "MoveAargIntegerToDword d"},
+
+    // -------------------------------------------------------- complement
+    {"CompileComplementWToW", "Ensure ZQ4; MoveWToByte ZQ4; Comf ZQ4,W"},
+
+    {"CompileComplementByteToW", "Comf x,W"},
+    {"CompileComplementByteToByte", "d=x: Comf d,F; Tris d | Comf x,W; MoveWToByte d"},
+    {"CompileComplementByteToBit", "Comf x,W; MoveWToBit d.b"},
+    {"CompileComplementByteToWord", "Comf x,W; MoveWToByte d; Movlw 255; Movwf dH"},
+    {"CompileComplementByteToDword", "Comf x,W; MoveWToByte d; Set255 dH dHH dHHH"},
+    {"CompileComplementByteToFloat", "Comf x,W; MoveWToFloat d"},
+    {"CompileComplementByteToAarg", "Ensure ZQ0; Run CompileComplementByteToByte x _ ZQ0; MoveByteToAarg ZQ0"},
+
+    {"CompileComplementConstToW", "Movlw c0"},
+    {"CompileComplementConstToByte", "LoadConstantToByte com d"},
+    {"CompileComplementConstToBit", "k&1=1: Bcf d.b; Tris d | Bsf d.b; Tris d"},
+    {"CompileComplementConstToWord", "LoadConstantToWord com d"},
+    {"CompileComplementConstToDword", "LoadConstantToDword com d"},
+    {"CompileComplementConstToFloat", "LoadConstantToFloat com d"},
+    {"CompileComplementConstToAarg", "LoadFloatConstantToAarg com"},
+
+    {"CompileComplementBitToW", COMPLEMENT_BIT_INTO_W},
+    {"CompileComplementBitToByte", COMPLEMENT_BIT_INTO_W "MoveWToByte d"},
+    {"CompileComplementBitToBit", "12: Clrw; Btfss x.b; Xorlw 1; " COMPLEMENT_BIT_TO_BIT_STORE
+                                  " | Clrw; Btfss x.b; Addlw 1; " COMPLEMENT_BIT_TO_BIT_STORE},
+    {"CompileComplementBitToWord", COMPLEMENT_BIT_INTO_W "MoveWToByte d; Movlw 255; Movwf dH"},
+    {"CompileComplementBitToDword", COMPLEMENT_BIT_INTO_W "MoveWToByte d; Set255 dH dHH dHHH"},
+    {"CompileComplementBitToFloat", COMPLEMENT_BIT_INTO_W "MoveWToFloat d"},
+    {"CompileComplementBitToAarg", "Ensure ZQ0; " COMPLEMENT_BIT_INTO_W "MoveWToByte ZQ0; MoveByteToAarg ZQ0"},
+
+    {"CompileComplementWordToW", "Comf x,W"},
+    {"CompileComplementWordToByte", "Comf x,W; MoveWToByte d"},
+    {"CompileComplementWordToBit", "delegate CompileComplementByteToBit"},
+    {"CompileComplementWordToWord", "d=x: Comf d,F; Comf dH,F | Comf x,W; MoveWToByte d; Comf xH,W; MoveWToByte dH"},
+    {"CompileComplementWordToDword", "Run CompileComplementWordToWord x _ d; Set255 dHH dHHH"},
+    {"CompileComplementWordToFloat",
+     "DeclareAargVars; Run CompileComplementWordToDword x _ QMZ_AARG; MoveDwordToFloat QMZ_AARG d"},
+    {"CompileComplementWordToAarg", "Ensure ZQ0 ZQ0H; Run CompileComplementWordToWord x _ ZQ0; MoveWordToAarg ZQ0"},
+
+    {"CompileComplementDwordToW", "Comf x,W"},
+    {"CompileComplementDwordToByte", "delegate CompileComplementWordToByte"},
+    {"CompileComplementDwordToBit", "delegate CompileComplementWordToBit"},
+    {"CompileComplementDwordToWord", "delegate CompileComplementWordToWord"},
+    {"CompileComplementDwordToDword",
+     "d=x: Comf d,F; Comf dH,F; Comf dHH,F; Comf dHHH,F"
+     " | Comf x,W; MoveWToByte d; Comf xH,W; MoveWToByte dH; Comf xHH,W; MoveWToByte dHH; Comf xHHH,W;"
+     " MoveWToByte dHHH"},
+    {"CompileComplementDwordToFloat",
+     "DeclareAargVars; Run CompileComplementDwordToDword x _ QMZ_AARG; MoveDwordToFloat QMZ_AARG d"},
+    {"CompileComplementDwordToAarg",
+     "Ensure ZQ0 ZQ0H ZQ0HH ZQ0HHH; Run CompileComplementDwordToDword x _ ZQ0; MoveDwordToAarg ZQ0"},
+};
+
+void RunRow(const char* name, const std::string& x, int bitx, const std::string& d, int bitd) {
+  RunOperatorMember(name, {x, static_cast<std::uint8_t>(bitx)}, {}, {d, static_cast<std::uint8_t>(bitd)});
 }
 
 } // namespace
 
-void CompileNegateWToW() {
-  if (IsCore16()) {
-    EmitRaw("Negf", "WREG");
-  } else if (IsCore14()) {
-    EmitSublw("0");
-  } else {
-    EnsureSystemVariable("ZQ4");
-    MoveWToByte("ZQ4");
-    EmitComf("ZQ4", 1);
-    EmitIncf("ZQ4", 0);
-  }
-}
+const std::span<const MemberRow> kNegateMembers{kRows};
 
-// ---------------------------------------------------------------------- Byte
-void CompileNegateByteToW(const std::string& x) { NegateByteIntoW(x); }
-void CompileNegateByteToByte(const std::string& x, const std::string& d) {
-  if (!IsSameRegister(x, d)) {
-    NegateLowByteInto(x, d);
-  } else if (IsCore16()) {
-    SelectRamBank(d); // Negf is assembled banked outside the access bank
-    EmitRaw("Negf", d);
-  } else {
-    EmitComf(d, 1);
-    EmitIncf(d, 1);
-    EmitTrisShadowStep(d, true);
-  }
-}
-void CompileNegateByteToBit(const std::string& x, const std::string& d, int bitd) { MoveByteToBit(x, d, bitd); }
-void CompileNegateByteToWord(const std::string& x, const std::string& d) {
-  EmitComf(x, 0);
-  if (IsCore12()) {
-    // The zero flag of the increment tells the high byte, whose bank is
-    // selected ahead of the skip (the two bytes may lie in different banks).
-    MoveWToWord(d);
-    EmitIncf(d, 1);
-    SelectRamBank(d + "H");
-    EmitBtfssNoBank("STATUS", 2);
-    EmitDecf(d + "H", 1);
-    return;
-  }
-  EmitAddlw("1");
-  MoveWToWord(d);
-  SelectRamBank(d + "H");
-  EmitBtfssNoBank("STATUS", 0);
-  EmitDecf(d + "H", 1);
-}
-void CompileNegateByteToDword(const std::string& x, const std::string& d) {
-  EmitMovfToW(x);
-  EmitMovwf(d);
-  EmitClrf(d + "H");
-  EmitComf(d, 1);
-  EmitComf(d + "H", 1);
-  IncrementWordAndExtend(d);
-}
-void CompileNegateByteToFloat(const std::string& x, const std::string& d) {
-  MoveByteToFloat(x, d);
-  CompileNegateFloatToFloat(d, d);
-}
-void CompileNegateByteToAarg(const std::string& x) {
-  DeclareScratch(1);
-  CompileNegateByteToByte(x, "ZQ0");
-  MoveByteToAarg("ZQ0");
-}
+// The named entries of the rows, by their arguments.
+#define TO_W(Name) \
+  void Name(const std::string& x) { RunRow(#Name, x, 0, "", 0); }
+#define TO_REG(Name) \
+  void Name(const std::string& x, const std::string& d) { RunRow(#Name, x, 0, d, 0); }
+#define TO_BIT(Name) \
+  void Name(const std::string& x, const std::string& d, int bitd) { RunRow(#Name, x, 0, d, bitd); }
+#define BIT_TO_W(Name) \
+  void Name(const std::string& x, int bitx) { RunRow(#Name, x, bitx, "", 0); }
+#define BIT_TO_REG(Name) \
+  void Name(const std::string& x, int bitx, const std::string& d) { RunRow(#Name, x, bitx, d, 0); }
 
-// --------------------------------------------------------------------- Const
-void CompileNegateConstToW(const std::string& x) { EmitMovlw(NegatedLowByte(x)); }
-void CompileNegateConstToByte(const std::string& x, const std::string& d) {
-  EmitMovlw(NegatedLowByte(x));
-  MoveWToByte(d);
-}
-void CompileNegateConstToBit(const std::string& x, const std::string& d, int bitd) {
-  (ConstantValue(x) & 1) ? EmitBsf(d, bitd) : EmitBcf(d, bitd);
-  EmitTrisShadowStep(d, true);
-}
-void CompileNegateConstToWord(const std::string& x, const std::string& d) { LoadConstantToWord(NegatedText(x), d); }
-void CompileNegateConstToDword(const std::string& x, const std::string& d) { LoadConstantToDword(NegatedText(x), d); }
-void CompileNegateConstToFloat(const std::string& x, const std::string& d) { LoadConstantToFloat(NegatedText(x), d); }
-void CompileNegateConstToAarg(const std::string& x) { LoadFloatConstantToAarg("-" + x); }
-
-// ----------------------------------------------------------------------- Bit
-void CompileNegateBitToW(const std::string& x, int bitx) { NegateBitIntoW(x, bitx); }
-void CompileNegateBitToByte(const std::string& x, int bitx, const std::string& d) {
-  NegateBitIntoW(x, bitx);
-  MoveWToByte(d);
-}
+void CompileNegateWToW() { RunRow("CompileNegateWToW", "", 0, "", 0); }
+void CompileComplementWToW() { RunRow("CompileComplementWToW", "", 0, "", 0); }
 void CompileNegateBitToBit(const std::string& x, int bitx, const std::string& d, int bitd) {
-  MoveBitToBit(x, bitx, d, bitd);
+  RunRow("CompileNegateBitToBit", x, bitx, d, bitd);
 }
-void CompileNegateBitToWord(const std::string& x, int bitx, const std::string& d) {
-  CompileNegateBitToByte(x, bitx, d);
-  EmitMovwf(d + "H");
+void CompileComplementBitToBit(const std::string& x, int bitx, const std::string& d, int bitd) {
+  RunRow("CompileComplementBitToBit", x, bitx, d, bitd);
 }
-void CompileNegateBitToDword(const std::string& x, int bitx, const std::string& d) {
-  CompileNegateBitToWord(x, bitx, d);
-  EmitMovwf(d + "HH");
-  EmitMovwf(d + "HHH");
-}
-void CompileNegateBitToFloat(const std::string& x, int bitx, const std::string& d) {
-  MoveBitToFloat(x, bitx, d);
-  CompileNegateFloatToFloat(d, d);
-}
-void CompileNegateBitToAarg(const std::string& x, int bitx) {
-  DeclareScratch(1);
-  CompileNegateBitToByte(x, bitx, "ZQ0");
-  MoveByteToAarg("ZQ0");
-}
+void CompileComplementFloat() { ReportError(ERR_FLOAT_UNSUPPORTED, "Compliment"); }
 
-// ---------------------------------------------------------------------- Word
-void CompileNegateWordToW(const std::string& x) {
-  if (IsCore12()) {
-    NegateByteIntoW(x);
-    return;
-  }
-  EmitComf(x, 0);
-  EmitAddlw("1");
-}
-void CompileNegateWordToByte(const std::string& x, const std::string& d) { NegateLowByteInto(x, d); }
-void CompileNegateWordToBit(const std::string& x, const std::string& d, int bitd) { MoveWordToBit(x, d, bitd); }
-void CompileNegateWordToWord(const std::string& x, const std::string& d) {
-  if (IsSameRegister(x, d)) {
-    EmitComf(d + "H", 1);
-    EmitComf(d, 1);
-    EmitIncf(d, 1);
-    CarryIncrement(d + "H");
-  } else if (IsCore12()) {
-    EmitComf(x, 0);
-    MoveWToByte(d);
-    EmitComf(x + "H", 0);
-    MoveWToByte(d + "H");
-    EmitIncf(d, 1);
-    CarryIncrement(d + "H");
-  } else {
-    EmitComf(x, 0);
-    EmitAddlw("1");
-    MoveWToByte(d);
-    EmitComf(x + "H", 0);
-    EmitBtfscNoBank("STATUS", 0);
-    EmitAddlw("1");
-    MoveWToByte(d + "H");
-  }
-}
-void CompileNegateWordToDword(const std::string& x, const std::string& d) {
-  EmitComf(x, 0);
-  EmitMovwf(d);
-  EmitComf(x + "H", 0);
-  EmitMovwf(d + "H");
-  IncrementWordAndExtend(d);
-}
-void CompileNegateWordToFloat(const std::string& x, const std::string& d) {
-  MoveWordToFloat(x, d);
-  CompileNegateFloatToFloat(d, d);
-}
-void CompileNegateWordToAarg(const std::string& x) {
-  DeclareScratch(2);
-  CompileNegateWordToWord(x, "ZQ0");
-  MoveWordToAarg("ZQ0");
-}
+#define FAMILY(Op, Src)                                                                          \
+  TO_W(Compile##Op##Src##ToW)                                                                    \
+  TO_REG(Compile##Op##Src##ToByte) TO_BIT(Compile##Op##Src##ToBit) TO_REG(Compile##Op##Src##ToWord) \
+  TO_REG(Compile##Op##Src##ToDword) TO_REG(Compile##Op##Src##ToFloat) TO_W(Compile##Op##Src##ToAarg)
+#define BIT_FAMILY(Op)                                                                             \
+  BIT_TO_W(Compile##Op##BitToW)                                                                    \
+  BIT_TO_REG(Compile##Op##BitToByte) BIT_TO_REG(Compile##Op##BitToWord) BIT_TO_REG(Compile##Op##BitToDword) \
+  BIT_TO_REG(Compile##Op##BitToFloat) BIT_TO_W(Compile##Op##BitToAarg)
 
-// --------------------------------------------------------------------- Dword
-void CompileNegateDwordToW(const std::string& x) { CompileNegateWordToW(x); }
-void CompileNegateDwordToByte(const std::string& x, const std::string& d) { CompileNegateWordToByte(x, d); }
-void CompileNegateDwordToBit(const std::string& x, const std::string& d, int bitd) { CompileNegateWordToBit(x, d, bitd); }
-void CompileNegateDwordToWord(const std::string& x, const std::string& d) { CompileNegateWordToWord(x, d); }
-void CompileNegateDwordToDword(const std::string& x, const std::string& d) {
-  if (IsSameRegister(x, d) || IsCore12()) {
-    // Complement every byte, then increment with the zero flag carrying.
-    CompileComplementDwordToDword(x, d);
-    EmitIncf(d, 1);
-    for (const char* suffix : kUpper) CarryIncrement(d + suffix);
-    return;
-  }
-  EmitComf(x, 0);
-  EmitAddlw("1");
-  MoveWToByte(d);
-  for (const char* suffix : kUpper) {
-    EmitComf(x + suffix, 0);
-    EmitBtfscNoBank("STATUS", 0);
-    EmitAddlw("1");
-    MoveWToByte(d + suffix);
-  }
-}
-void CompileNegateDwordToFloat(const std::string& x, const std::string& d) {
-  MoveDwordToFloat(x, d);
-  CompileNegateFloatToFloat(d, d);
-}
-void CompileNegateDwordToAarg(const std::string& x) {
-  DeclareScratch(4);
-  CompileNegateDwordToDword(x, "ZQ0");
-  MoveDwordToAarg("ZQ0");
-}
-
-// --------------------------------------------------------------------- Float
-void CompileNegateFloatToFloat(const std::string& x, const std::string& d) {
-  if (IsSameRegister(x, d)) {
-    EmitMovlw("128");
-    EmitXorwf(d + "H", 1);
-    return;
-  }
-  MoveByteToByte(x + "HHH", d + "HHH");
-  MoveByteToByte(x + "HH", d + "HH");
-  MoveByteToByte(x + "H", d + "H");
-  EmitMovlw("128");
-  EmitXorwf(d + "H", 1);
-  MoveByteToByte(x, d);
-}
-void CompileNegateFloatToW(const std::string& x) {
-  FloatNegatedToInteger(x);
-  MoveAargIntegerToW();
-}
-void CompileNegateFloatToByte(const std::string& x, const std::string& d) {
-  FloatNegatedToInteger(x);
-  MoveAargIntegerToByte(d);
-}
-void CompileNegateFloatToBit(const std::string& x, const std::string& d, int bitd) {
-  FloatNegatedToInteger(x);
-  MoveAargIntegerToBit(d, bitd);
-}
-void CompileNegateFloatToWord(const std::string& x, const std::string& d) {
-  FloatNegatedToInteger(x);
-  MoveAargIntegerToWord(d);
-}
-void CompileNegateFloatToDword(const std::string& x, const std::string& d) {
-  FloatNegatedToInteger(x);
-  MoveAargIntegerToDword(d);
-}
+FAMILY(Negate, Byte)
+FAMILY(Negate, Const)
+FAMILY(Negate, Word)
+FAMILY(Negate, Dword)
+BIT_FAMILY(Negate)
+FAMILY(Complement, Byte)
+FAMILY(Complement, Const)
+FAMILY(Complement, Word)
+FAMILY(Complement, Dword)
+BIT_FAMILY(Complement)
+TO_W(CompileNegateFloatToW)
+TO_REG(CompileNegateFloatToByte)
+TO_BIT(CompileNegateFloatToBit)
+TO_REG(CompileNegateFloatToWord)
+TO_REG(CompileNegateFloatToDword)
+TO_REG(CompileNegateFloatToFloat)

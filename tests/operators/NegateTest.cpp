@@ -129,8 +129,10 @@ TEST(NegateComplement, DocumentedLines) {
   support::DefineBytes("GG", 0x34, 4);
   CompileNegateFloatToFloat("FF", "FF");
   EXPECT_EQ(support::TakeText(), "~Movlw 128|~Xorwf FFH,F");
+  // W takes the complement's low byte: the assembler is never given a
+  // literal it would cut.
   CompileComplementConstToW("5");
-  EXPECT_EQ(support::TakeText(), "~Movlw 4294967290");
+  EXPECT_EQ(support::TakeText(), "~Movlw 250");
   CompileNegateConstToW("5");
   EXPECT_EQ(support::TakeText(), "~Movlw 251");
   CompileNegateWToW();
