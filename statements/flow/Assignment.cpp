@@ -16,6 +16,7 @@
 #include "emit/Moves.h"
 #include "expressions/OperandLoader.h"
 #include "expressions/Expression.h"
+#include "statements/flow/ArrayAssignment.h"
 #include "statements/flow/StatementOperand.h"
 
 namespace {
@@ -160,26 +161,6 @@ void AssignSingleOperand(char sign, const Target& t) {
   LoadValueInto(sign, type, text, bit, t.type, t.name, t.bit);
 }
 
-// An element of an array as the target: only the refusals that need no
-// element store are made here.
-void AssignToArrayElement(const std::string& word, std::uint8_t arrayType) {
-  StatementBuffer& sb = State().Statement;
-  ParseArrayIndex(kIndexStepOver);
-  if (SkipBlanksPeekChar() == '=') {
-    sb.cursor += 1;
-    PeekToken();
-    ResolvedOperand& r = State().Resolved;
-    r.type = TC_NOT_FOUND;
-    ResolveOperand(false, sb.wordBuffer);
-    if (r.type == TC_FLOAT_CONST && CountExpressionOperands() == 1) {
-      ReportError(ERR_TEXT, arrayType == TC_BYTE_ARRAY ? "INVALID value for a BYTE ARRAY variable"
-                                                       : "INVALID value for a WORD ARRAY variable");
-      return;
-    }
-  }
-  ReportStatementNotAvailable("Assignment to an element of " + word);
-}
-
 } // namespace
 
 void CompileAssignment() {
@@ -206,7 +187,7 @@ void CompileAssignment() {
     return;
   }
   if (target.type == TC_NOT_FOUND) return; // reported by the resolver
-  if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word, target.type);
+  if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word);
 
   if (SkipBlanksPeekChar() != '=') {
     ReportError(ERR_TEXT, "Assignment operator '=' missing");
