@@ -201,7 +201,9 @@ bool ArrayFitsInOneBank(const ArrayRef& array) {
 bool ConstantElementName(const ArrayRef& array, const std::string& indexText, std::string& element) {
   const std::uint32_t k = ParseConstantValue(indexText);
   if (k >= array.count) {
-    ReportError(ERR_TEXT, "Array index " + std::to_string(k) + " is beyond the end of array '" + array.name +
+    // A one-letter name is shown as the program writes it.
+    const std::string shown = array.name.size() == 2 && array.name[0] == '_' ? array.name.substr(1) : array.name;
+    ReportError(ERR_TEXT, "Array index " + std::to_string(k) + " is beyond the end of array '" + shown +
                               "' (" + std::to_string(array.count) + " elements)");
     return false;
   }

@@ -21,8 +21,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_GENERAL_SYNTAX = 2;
-
 class ElementAssignment {
 public:
   ElementAssignment(const ArrayRef& array, const ElementIndex& index)
@@ -119,27 +117,9 @@ void AssignToArrayElement(const std::string& word) {
     if (st.ArrayIndex.kind == AIK_FLOAT) ReportError(ERR_UNSUPPORTED_TYPE, "FLOAT");
     return;
   }
-  if (SkipBlanksPeekChar() != '=') {
-    ReportError(ERR_TEXT, "Assignment operator '=' missing");
-    return;
-  }
-  sb.cursor += 1;
   char sign = ' ';
-  if (const char first = SkipBlanksPeekChar(); first == '-' || first == '~') {
-    sign = first;
-    sb.cursor += 1;
-  }
-  if (IsStatementEnd(SkipBlanksPeekChar())) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  PeekToken();
-  const std::string value = sb.wordBuffer;
-  ResolvedOperand& r = st.Resolved;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(false, value);
-  if (r.type == TC_QUOTED) return ReportErrorCode(ERR_GENERAL_SYNTAX);
-  if (!value.empty() && IsReservedWord(value)) return ReportError(ERR_PROTECTED_WORD, value);
+  std::string value;
+  if (!ReadAssignmentRightSide(sign, value)) return;
 
   const std::int32_t depth = st.TemporaryDepth;
   ElementAssignment e(array, index);

@@ -21,7 +21,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_GENERAL_SYNTAX = 2;
 inline constexpr ErrorCode ERR_UNSUPPORTED_TYPE = 21;
 inline constexpr ErrorCode ERR_FLOAT_COMPLEMENT = 74;
 
@@ -189,34 +188,9 @@ void CompileAssignment() {
   if (target.type == TC_NOT_FOUND) return; // reported by the resolver
   if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word);
 
-  if (SkipBlanksPeekChar() != '=') {
-    ReportError(ERR_TEXT, "Assignment operator '=' missing");
-    return;
-  }
-  sb.cursor += 1;
   char sign = ' ';
-  const char first = SkipBlanksPeekChar();
-  if (first == '-' || first == '~') {
-    sign = first;
-    sb.cursor += 1;
-  }
-
-  if (IsStatementEnd(SkipBlanksPeekChar())) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  PeekToken();
-  const std::string value = sb.wordBuffer;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(false, value);
-  if (r.type == TC_QUOTED) {
-    ReportErrorCode(ERR_GENERAL_SYNTAX);
-    return;
-  }
-  if (!value.empty() && IsReservedWord(value)) {
-    ReportError(ERR_PROTECTED_WORD, value);
-    return;
-  }
+  std::string value;
+  if (!ReadAssignmentRightSide(sign, value)) return;
 
   if (!value.empty() && LookupKeyword(value) >= 0) {
     ReadToken();
