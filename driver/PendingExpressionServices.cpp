@@ -1,5 +1,4 @@
-// The expression compiler's value functions (READ and LREAD so far) and the
-// stand-ins of array element loaders until they are built.
+// The expression compiler's value functions (READ and LREAD so far).
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "driver/StatementCompilers.h"
@@ -14,20 +13,4 @@ bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const st
     ReportStatementNotAvailable(word);
   }
   return true;
-}
-
-void LoadByteArrayElement(std::uint8_t, const std::string&, std::uint8_t) {
-  ReportStatementNotAvailable(State().Statement.wordBuffer);
-}
-
-void LoadWordArrayElement(std::uint8_t, const std::string&, std::uint8_t) {
-  ReportStatementNotAvailable(State().Statement.wordBuffer);
-}
-
-void StoreByteArrayElement(std::uint8_t, const std::string&, std::uint8_t) {
-  ReportStatementNotAvailable("Array element store");
-}
-
-void StoreWordArrayElement(std::uint8_t, const std::string&, std::uint8_t) {
-  ReportStatementNotAvailable("Array element store");
 }

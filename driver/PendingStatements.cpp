@@ -33,7 +33,6 @@ void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
-void CompileLoadbit() { NotAvailable(); }
 void CompileSetbit() { NotAvailable(); }
 void CompileClearbit() { NotAvailable(); }
 void CompileCwrite() { NotAvailable(); }

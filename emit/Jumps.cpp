@@ -43,6 +43,21 @@ void EmitCall(const std::string& label) {
     EmitLine("\tCall " + label);
 }
 
+void EmitCallWithCarry(const std::string& label, const std::function<void()>& setCarry) {
+  if (!IsCore12()) {
+    ResetRamBank();
+    setCarry();
+    EmitCall(label);
+    return;
+  }
+  // The 12-bit page selection may clear STATUS, carry included: the page is
+  // selected first, the carry set after it, and the call made without a macro.
+  MacroLine("set@page", label);
+  setCarry();
+  ResetRamBank();
+  EmitRaw("Call", label);
+}
+
 void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label) {
   const DeviceInfo& device = State().Device;
   if (!IsCore16() && IsUnbankedRegister(name) && device.PIC_PAGES < 2) {

@@ -8,6 +8,7 @@
 // emitter that names a file register selects its RAM bank first, except the
 // NoBank forms.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,9 @@ void EmitMovff(const std::string& source, const std::string& destination);
 void EmitJump(const std::string& label);
 void EmitPagedJump(const std::string& label);
 void EmitCall(const std::string& label);
+// A call of a routine that takes a value in the carry: setCarry writes the
+// lines that set it (after any page selection that could change it).
+void EmitCallWithCarry(const std::string& label, const std::function<void()>& setCarry);
 void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label);
 void EmitOnDebugHook(const std::string& handlerLabel);
 // The statement prologue: the ON DEBUG hook and, except on the 12-bit core,

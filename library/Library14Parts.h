@@ -39,6 +39,10 @@ void WriteMaths14(LibraryWriter& w);
 void WriteShifts14(LibraryWriter& w);
 void WritePinStatements14(LibraryWriter& w);
 void WriteCommonExit14(LibraryWriter& w);
+void WriteBitArrays14(LibraryWriter& w);
+void WriteFindAddress14(LibraryWriter& w);
+// The array-element helpers, after the float library.
+void WriteArrayHelpers14(LibraryWriter& w);
 
 // The filler line that clears the watchdog when WATCHDOG is on.
 const char* WatchdogOrNop(const LibraryWriter& w);

@@ -45,6 +45,7 @@ struct LibraryBlockTable {
 // that owns them); LibraryBlocks.cpp searches them all.
 LibraryBlockTable LibraryBlocks12();
 LibraryBlockTable LibraryBlocks14();
+LibraryBlockTable LibraryBlocks14Arrays();
 LibraryBlockTable LibraryBlocks16();
 
 // The row of a block for a core; null when the core has none by that name.

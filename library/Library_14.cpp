@@ -24,9 +24,8 @@ constexpr BlockRow kBlockOrder[] = {
     {"COS, SIN", nullptr},
     {"FREQOUT", nullptr},
     {"DTMFOUT", nullptr},
-    {"bit-array read a@bit", nullptr},
-    {"bit-array write c2@fb", nullptr},
-    {"banked address mapping find@address", nullptr},
+    {"bit-array read a@bit, write c2@fb", Plain<WriteBitArrays14>},
+    {"banked address mapping find@address", Plain<WriteFindAddress14>},
     {"INKEY", nullptr},
     {"comparisons", nullptr},
     {"COUNT", nullptr},
@@ -183,6 +182,7 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
   PlaceFloatLibrary14(w, floatSize);
   const std::uint32_t words = w.WordCount();
   // The tail blocks: the only ones that may lie beyond page 0.
+  WriteArrayHelpers14(w);
   WriteLibraryBlock(w, "read@dat");
   WriteStartup14(w);
   w.RefuseUnknownNames();

@@ -16,11 +16,11 @@
 #include "emit/Moves.h"
 #include "expressions/OperandLoader.h"
 #include "expressions/Expression.h"
+#include "statements/flow/ArrayAssignment.h"
 #include "statements/flow/StatementOperand.h"
 
 namespace {
 
-inline constexpr ErrorCode ERR_GENERAL_SYNTAX = 2;
 inline constexpr ErrorCode ERR_UNSUPPORTED_TYPE = 21;
 inline constexpr ErrorCode ERR_FLOAT_COMPLEMENT = 74;
 
@@ -160,26 +160,6 @@ void AssignSingleOperand(char sign, const Target& t) {
   LoadValueInto(sign, type, text, bit, t.type, t.name, t.bit);
 }
 
-// An element of an array as the target: only the refusals that need no
-// element store are made here.
-void AssignToArrayElement(const std::string& word, std::uint8_t arrayType) {
-  StatementBuffer& sb = State().Statement;
-  ParseArrayIndex(kIndexStepOver);
-  if (SkipBlanksPeekChar() == '=') {
-    sb.cursor += 1;
-    PeekToken();
-    ResolvedOperand& r = State().Resolved;
-    r.type = TC_NOT_FOUND;
-    ResolveOperand(false, sb.wordBuffer);
-    if (r.type == TC_FLOAT_CONST && CountExpressionOperands() == 1) {
-      ReportError(ERR_TEXT, arrayType == TC_BYTE_ARRAY ? "INVALID value for a BYTE ARRAY variable"
-                                                       : "INVALID value for a WORD ARRAY variable");
-      return;
-    }
-  }
-  ReportStatementNotAvailable("Assignment to an element of " + word);
-}
-
 } // namespace
 
 void CompileAssignment() {
@@ -206,36 +186,11 @@ void CompileAssignment() {
     return;
   }
   if (target.type == TC_NOT_FOUND) return; // reported by the resolver
-  if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word, target.type);
+  if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word);
 
-  if (SkipBlanksPeekChar() != '=') {
-    ReportError(ERR_TEXT, "Assignment operator '=' missing");
-    return;
-  }
-  sb.cursor += 1;
   char sign = ' ';
-  const char first = SkipBlanksPeekChar();
-  if (first == '-' || first == '~') {
-    sign = first;
-    sb.cursor += 1;
-  }
-
-  if (IsStatementEnd(SkipBlanksPeekChar())) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  PeekToken();
-  const std::string value = sb.wordBuffer;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(false, value);
-  if (r.type == TC_QUOTED) {
-    ReportErrorCode(ERR_GENERAL_SYNTAX);
-    return;
-  }
-  if (!value.empty() && IsReservedWord(value)) {
-    ReportError(ERR_PROTECTED_WORD, value);
-    return;
-  }
+  std::string value;
+  if (!ReadAssignmentRightSide(sign, value)) return;
 
   if (!value.empty() && LookupKeyword(value) >= 0) {
     ReadToken();

@@ -1,0 +1,286 @@
+#include "expressions/ArrayAccess.h"
+
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Operands.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+
+namespace {
+
+// The pointer shapes: the lines that put an element's address into the
+// indirect register, one row per core, array kind and index form. Words:
+// `lo` the array's address as a literal (its low byte where it is wider), `hi`
+// its high byte, `i` the index, `iH` the index's high byte, `i.b` a BIT index;
+// `Bank r` selects r's bank, `Ensure r` declares a scratch variable, and a
+// mnemonic with `-` is written without bank selection (it follows a skip or
+// its bank was selected ahead of the skip).
+struct PointerShape {
+  int core;
+  bool word;
+  IndexForm form;
+  const char* lines;
+};
+
+constexpr PointerShape kShapes[] = {
+    {12, false, IndexForm::W, "Ensure ZQ0H; Movwf ZQ0H; Movlw lo; Addwf ZQ0H,W"},
+    {12, true, IndexForm::W, "Ensure ZQ0H; Movwf ZQ0H; Movlw lo; Addwf ZQ0H,W; Addwf ZQ0H,W"},
+    {12, false, IndexForm::Var, "Movlw lo; Addwf i,W"},
+    {12, true, IndexForm::Var, "Movlw lo; Addwf i,W; Addwf i,W"},
+    {12, false, IndexForm::Bit, "Movlw lo; Bank i; Btfsc- i.b; Movlw lo+1"},
+    {12, true, IndexForm::Bit, "Movlw lo; Bank i; Btfsc- i.b; Movlw lo+2"},
+
+    {14, false, IndexForm::W, "Addlw lo"},
+    {14, true, IndexForm::W, "Ensure ZQ0H; Movwf ZQ0H; Clrc; Rlf ZQ0H,W; Addlw lo"},
+    {14, false, IndexForm::Var, "Movf i,W; Addlw lo"},
+    {14, true, IndexForm::Var, "Clrc; Rlf i,W; Addlw lo"},
+    {14, false, IndexForm::Bit, "Movlw lo; Bank i; Btfsc- i.b; Addlw 1"},
+    {14, true, IndexForm::Bit, "Bank i; Movlw lo; Btfsc- i.b; Addlw 2"},
+
+    // The 16-bit core carries the address's high byte into FSR0H; the WORD
+    // shapes double the index first, then add the array's address.
+    {16, false, IndexForm::W, "Addlw lo; Movwf FSR0L; Movlw hi; Clrf FSR0H; Addwfc FSR0H,F"},
+    {16, false, IndexForm::Var, "Movf i,W; Addlw lo; Movwf FSR0L; Movlw hi; Clrf FSR0H; Addwfc FSR0H,F"},
+    {16, false, IndexForm::Bit,
+     "Clrc; Movlw lo; Bank i; Btfsc- i.b; Addlw 1; Movwf FSR0L; Movlw hi; Clrf FSR0H; Addwfc FSR0H,F"},
+    {16, false, IndexForm::WordVar, "Movf i,W; Addlw lo; Movwf FSR0L; Movlw hi; Addwfc iH,W; Movwf FSR0H"},
+    {16, true, IndexForm::W,
+     "Ensure ZQ0H; Movwf ZQ0H; Clrc; Rlf ZQ0H,W; Movwf FSR0L; Clrf FSR0H; Rlf FSR0H,F; "
+     "Movlw lo; Addwf FSR0L,F; Movlw hi; Addwfc FSR0H,F"},
+    {16, true, IndexForm::Var,
+     "Clrc; Rlf i,W; Movwf FSR0L; Clrf FSR0H; Rlf FSR0H,F; Movlw lo; Addwf FSR0L,F; Movlw hi; Addwfc FSR0H,F"},
+    {16, true, IndexForm::Bit,
+     "Clrw; Bank i; Btfsc- i.b; Movlw 2; Movwf FSR0L; Clrf FSR0H; Movlw lo; Addwf FSR0L,F; Movlw hi; "
+     "Addwfc FSR0H,F"},
+    {16, true, IndexForm::WordVar,
+     "Clrc; Rlf i,W; Movwf FSR0L; Rlf iH,W; Movwf FSR0H; Movlw lo; Addwf FSR0L,F; Movlw hi; Addwfc FSR0H,F"},
+};
+
+int CoreNumber() { return IsCore12() ? 12 : IsCore14() ? 14 : 16; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i)
+    if (i == s.size() || s[i] == separator) {
+      if (std::string_view part = Trim(s.substr(start, i - start)); !part.empty()) parts.push_back(part);
+      start = i + 1;
+    }
+  return parts;
+}
+
+bool HighArray(const ArrayRef& array) { return IsCore14() && array.address >= 256; }
+
+// Runs one shape's lines.
+class ShapeRun {
+public:
+  ShapeRun(const ArrayRef& array, const ElementIndex& index) : array_(array), index_(index) {}
+
+  void Lines(std::string_view text) {
+    for (std::string_view line : Split(text, ';')) Line(line);
+  }
+
+private:
+  std::string Word(std::string_view word) const {
+    if (word == "lo") return Low();
+    if (word == "lo+1") return Low() + (IsCore12() ? " + 1" : "+ 1");
+    if (word == "lo+2") return Low() + "+ 2";
+    if (word == "hi") return "high " + array_.name;
+    if (word == "i") return index_.name;
+    if (word == "iH") return index_.name + "H";
+    return std::string(word);
+  }
+
+  // The array's address as a literal the assembler takes without truncating.
+  std::string Low() const {
+    if (IsCore16() || array_.address > 255) return "low " + array_.name;
+    return array_.name;
+  }
+
+  void Line(std::string_view line) {
+    const std::size_t blank = line.find(' ');
+    const std::string_view op = line.substr(0, blank);
+    const std::string_view rest = blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
+    const std::vector<std::string_view> args = Split(rest, ',');
+    const std::string a = args.empty() ? std::string() : Word(args[0]);
+    const int toFile = args.size() > 1 && args[1] == "F" ? 1 : 0;
+    if (op == "Ensure") return EnsureSystemVariable(a);
+    if (op == "Bank") return SelectRamBank(a);
+    if (op == "Btfsc-") return EmitBtfscNoBank(index_.name, index_.bit);
+    if (op == "Movlw") return EmitMovlw(a);
+    if (op == "Addlw") return EmitAddlw(a);
+    if (op == "Movwf") return EmitMovwf(a);
+    if (op == "Clrf") return EmitClrf(a);
+    if (op == "Clrc") return EmitClrc();
+    if (op == "Clrw") return EmitClrw();
+    if (op == "Movf") return EmitMovf(a, toFile);
+    if (op == "Addwf") return EmitAddwf(a, toFile);
+    if (op == "Addwfc") return EmitAddwfc(a, toFile);
+    if (op == "Rlf") return EmitRlf(a, toFile);
+  }
+
+  const ArrayRef& array_;
+  const ElementIndex& index_;
+};
+
+void Ensure(std::initializer_list<const char*> names) {
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
+} // namespace
+
+bool FindArray(const std::string& word, ArrayRef& array) {
+  CompilerState& st = State();
+  const ResolvedOperand saved = st.Resolved;
+  std::string name = word;
+  const bool found = FindVariable(false, name) && (st.Resolved.type == TC_BYTE_ARRAY || st.Resolved.type == TC_WORD_ARRAY);
+  if (found) {
+    array.name = st.Resolved.text;
+    array.address = st.Resolved.value;
+    array.count = st.Resolved.size;
+    array.word = st.Resolved.type == TC_WORD_ARRAY;
+  }
+  st.Resolved = saved;
+  return found;
+}
+
+ElementIndex ParsedElementIndex() {
+  const ArrayIndexState& parsed = State().ArrayIndex;
+  ElementIndex index;
+  index.name = parsed.name;
+  index.bit = parsed.bit;
+  switch (parsed.kind) {
+  case AIK_EXPRESSION: index.form = IndexForm::W; break;
+  case AIK_CONSTANT: index.form = IndexForm::Const; break;
+  case AIK_BYTE: case AIK_DWORD: index.form = IndexForm::Var; break;
+  case AIK_WORD: index.form = IndexForm::WordVar; break;
+  case AIK_BIT: index.form = IndexForm::Bit; break;
+  default: index.form = IndexForm::None; break;
+  }
+  return index;
+}
+
+const char* IndexFormWord(IndexForm form) {
+  switch (form) {
+  case IndexForm::W: return "W";
+  case IndexForm::Var: return "Var";
+  case IndexForm::Const: return "Const";
+  case IndexForm::Bit: return "Bit";
+  case IndexForm::WordVar: return "WordVar";
+  case IndexForm::None: break;
+  }
+  return "";
+}
+
+bool ArrayFitsInOneBank(const ArrayRef& array) {
+  if (IsCore16()) return true;
+  CompilerState& st = State();
+  const std::uint32_t first = static_cast<std::uint32_t>(array.address);
+  const std::uint32_t last = first + array.count * (array.word ? 2u : 1u) - 1u;
+  const bool shifted = !st.Dispatch.InterruptHandlerLabel.empty() && st.Declare.ICD_REQ;
+  for (int bank = 0; bank < 4; ++bank) {
+    const std::uint32_t start = static_cast<std::uint32_t>(BankStart(st.Device, bank)) + (shifted ? 1u : 0u);
+    const std::uint32_t end = static_cast<std::uint32_t>(BankEnd(st.Device, bank));
+    if (start <= first && last <= end) return true;
+  }
+  return false;
+}
+
+bool ConstantElementName(const ArrayRef& array, const std::string& indexText, std::string& element) {
+  const std::uint32_t k = ParseConstantValue(indexText);
+  if (k >= array.count) {
+    // A one-letter name is shown as the program writes it.
+    const std::string shown = array.name.size() == 2 && array.name[0] == '_' ? array.name.substr(1) : array.name;
+    ReportError(ERR_TEXT, "Array index " + std::to_string(k) + " is beyond the end of array '" + shown +
+                              "' (" + std::to_string(array.count) + " elements)");
+    return false;
+  }
+  element = array.name + "#" + std::to_string(k);
+  return true;
+}
+
+void DeclarePutArrayVars() { Ensure({"ZQ3", "ZQ3H", "GEN4", "GEN4H", "ZQ6", "ZQ6H"}); }
+void DeclareGetArrayVars() { Ensure({"GEN3H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"}); }
+void DeclarePutWordArrayVars() { Ensure({"ZQ0", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H", "GEN4", "GEN4H"}); }
+void DeclareGetWordArrayVars() { Ensure({"ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H", "GEN3H"}); }
+
+void RequestPutArray() {
+  DeclarePutArrayVars();
+  State().Requests.NeedPut_array = true;
+}
+void RequestGetArray() {
+  DeclareGetArrayVars();
+  State().Requests.NeedGet_array = true;
+}
+void RequestPutWordArray() {
+  DeclarePutWordArrayVars();
+  State().Requests.NeedPut_warray = true;
+}
+void RequestGetWordArray() {
+  DeclareGetWordArrayVars();
+  State().Requests.NeedGet_warray = true;
+}
+
+void RequestBitAccess() {
+  EnsureSystemVariable("ZQ4");
+  if (IsCore12()) Ensure({"ZQ0", "ZQ0H"});
+  if (IsCore14()) EnsureSystemVariable("ZQ0");
+  State().Requests.NeedA_bit = true;
+  State().Requests.NeedC2_fb = true;
+}
+
+void PointAtElement(const ArrayRef& array, const ElementIndex& index) {
+  const int core = CoreNumber();
+  // Below the 16-bit core a WORD index counts with its low byte only.
+  const IndexForm form = core != 16 && index.form == IndexForm::WordVar ? IndexForm::Var : index.form;
+  for (const PointerShape& shape : kShapes) {
+    if (shape.core != core || shape.word != array.word || shape.form != form) continue;
+    ShapeRun(array, index).Lines(shape.lines);
+    break;
+  }
+  if (core == 16) return;
+  // On the 12-bit core FSR's bits 5 and 6 are the bank of direct accesses
+  // too: from here the bank is the array's.
+  if (core == 12) AssumeFsrRamBank(array.name);
+  EmitMovwf("FSR");
+  if (HighArray(array)) EmitBsfNoBank("STATUS", 7);
+}
+
+void EndPointerAccess(const ArrayRef& array) {
+  if (HighArray(array)) EmitBcfNoBank("STATUS", 7);
+}
+
+void LoadRunTimeIndex(const ElementIndex& index, const std::string& reg) {
+  switch (index.form) {
+  case IndexForm::W:
+    if (reg != "WREG") EmitMovwf(reg);
+    break;
+  case IndexForm::Bit:
+    reg == "WREG" ? MoveBitToW(index.name, index.bit) : MoveBitToByte(index.name, index.bit, reg);
+    break;
+  default:
+    reg == "WREG" ? MoveByteToW(index.name) : MoveByteToByte(index.name, reg);
+    break;
+  }
+}
+
+void LoadRunTimeBase(const ArrayRef& array, const std::string& base) {
+  LoadConstantToByte(std::to_string(array.address & 255), base);
+}
+
+void CallArrayRoutine(const ArrayRef& array, const std::string& routine) {
+  if (HighArray(array)) EmitBsfNoBank("STATUS", 7);
+  EmitCall(routine);
+}
