@@ -1,4 +1,4 @@
-// The expression compiler's value functions (READ and LREAD so far) and the
+// The expression compiler's value functions (READ, LREAD, LOOKUP and LOOKDOWN so far) and the
 // stand-ins of array element loaders until they are built.
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
@@ -10,6 +10,10 @@ bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const st
     CompileReadInline(kind, name, bit);
   } else if (word == "LREAD") {
     CompileLreadInline(kind, name, bit);
+  } else if (word == "LOOKUP") {
+    CompileLookup(kValueForm, kind, name, bit);
+  } else if (word == "LOOKDOWN") {
+    CompileLookdown(kValueForm, kind, name, bit);
   } else {
     ReportStatementNotAvailable(word);
   }
