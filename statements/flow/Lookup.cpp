@@ -477,7 +477,7 @@ bool ReadDestination(Lookup& t) {
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   const ResolvedOperand& r = st.Resolved;
-  if (r.type == TC_QUOTED) {
+  if (r.type == TC_QUOTED || sb.lastWasQuoted) {
     ReportErrorCode(ERR_QUOTED_NOT_HERE);
     return false;
   }
