@@ -1,4 +1,4 @@
-// The expression compiler's value functions (READ and LREAD so far).
+// The expression compiler's value functions (READ, LREAD, LOOKUP and LOOKDOWN so far).
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "driver/StatementCompilers.h"
@@ -9,6 +9,10 @@ bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const st
     CompileReadInline(kind, name, bit);
   } else if (word == "LREAD") {
     CompileLreadInline(kind, name, bit);
+  } else if (word == "LOOKUP") {
+    CompileLookup(kValueForm, kind, name, bit);
+  } else if (word == "LOOKDOWN") {
+    CompileLookdown(kValueForm, kind, name, bit);
   } else {
     ReportStatementNotAvailable(word);
   }

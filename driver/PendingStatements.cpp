@@ -11,9 +11,7 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-void CompileLookup(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileLookdown(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileLookdownl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileRandom(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileSeed() { NotAvailable(); }

@@ -12,6 +12,8 @@
 
 // Statement forms of the value functions: inline 0, no destination.
 inline constexpr int kStatementForm = 0;
+// The value-function form: the caller names the destination.
+inline constexpr int kValueForm = 1;
 
 // Interrupts, debug.
 void CompileOnInterrupt();

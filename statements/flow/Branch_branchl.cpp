@@ -22,6 +22,7 @@
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
 #include "statements/flow/FlowStatements.h"
+#include "statements/flow/JumpTableCode.h"
 
 namespace {
 
@@ -60,31 +61,6 @@ void ExitIfUpperBytes(const Table& t, int from, int bytes) {
   EmitMovfToW(High(t.index, from));
   for (int i = from + 1; i < bytes; ++i) EmitIorwfToW(High(t.index, i));
   JumpOnStatus(false, kZero, t.exit);
-}
-
-// The table's position check: the computed Addwf PCL,F and the entries after
-// it must share a 256-word block, and on the 12-bit core (where writing PCL
-// clears bit 8 of the address) lie in the first half of a 512-word page.
-void Guard(int words) {
-  if (!IsCore12()) return EmitPageCrossingGuard(std::to_string(words));
-  const std::string label = "so@lb" + std::to_string(State().Labelno.general++);
-  EmitLine("\tif (($ & 256) != 0) || (($ >> 8) != (($ + " + std::to_string(words) + ") >> 8))");
-  EmitGoto(label);
-  EmitLine("\tOrg (($ + 511) & 65024)");
-  EmitLabel(label);
-  EmitLine("\tendif");
-}
-
-void PageBitsOf(const std::string& label) {
-  EmitMovlw("(" + label + " >> 4) & 96");
-  EmitMovwf("STATUS");
-}
-
-// The computed jump of the 12- and 14-bit cores: W = entry number.
-void AddToPcl(int words) {
-  ResetRamBank();
-  Guard(words);
-  EmitAddwf("PCL", 1);
 }
 
 // ------------------------------------------------- 16-bit core address forms
@@ -514,6 +490,31 @@ void CompileBracketed(Family family, const char* name) {
 }
 
 } // namespace
+
+// The table's position check: the computed Addwf PCL,F and the entries after
+// it must share a 256-word block, and on the 12-bit core (where writing PCL
+// clears bit 8 of the address) lie in the first half of a 512-word page.
+void Guard(int words) {
+  if (!IsCore12()) return EmitPageCrossingGuard(std::to_string(words));
+  const std::string label = "so@lb" + std::to_string(State().Labelno.general++);
+  EmitLine("\tif (($ & 256) != 0) || (($ >> 8) != (($ + " + std::to_string(words) + ") >> 8))");
+  EmitGoto(label);
+  EmitLine("\tOrg (($ + 511) & 65024)");
+  EmitLabel(label);
+  EmitLine("\tendif");
+}
+
+void PageBitsOf(const std::string& label) {
+  EmitMovlw("(" + label + " >> 4) & 96");
+  EmitMovwf("STATUS");
+}
+
+// The computed jump of the 12- and 14-bit cores: W = entry number.
+void AddToPcl(int words) {
+  ResetRamBank();
+  Guard(words);
+  EmitAddwf("PCL", 1);
+}
 
 void CompileBranch() { CompileBracketed(Family::Branch, "BRANCH"); }
 void CompileBranchl() { CompileBracketed(Family::Branchl, "BRANCHL"); }

@@ -1,5 +1,7 @@
 #pragma once
 // The flow statements the dispatcher calls.
+#include <cstdint>
+#include <string>
 
 // Assignment: a variable, an element or a port, "=" and an expression.
 void CompileAssignment();
@@ -24,3 +26,7 @@ void CompileFor();
 void CompileBranch();
 void CompileBranchl();
 void CompileOnGotoGosub();
+// LOOKUP index, [entries], var and LOOKDOWN value, [entries], var (form 0),
+// or as value functions into the destination named (any other form).
+void CompileLookup(int form, std::uint8_t type, const std::string& name, std::uint8_t bit);
+void CompileLookdown(int form, std::uint8_t type, const std::string& name, std::uint8_t bit);

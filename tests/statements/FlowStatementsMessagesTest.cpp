@@ -64,6 +64,17 @@ const MessageCase kCases[] = {
     {"16F877A", "BRANCHL A, [{128}]", "Maximum of 127 LABELS exceeded with BRANCHL on this device"},
     {"16F505", "BRANCHL A, [{86}]", "Maximum of 85 LABELS exceeded with BRANCHL on this device"},
     {"18F452", "BRANCH A, [{256}]", "Maximum of 255 LABELS exceeded"},
+    {"16F877A", "LOOKUP F1, [1], A", "Floating point not supported with LOOKUP"},
+    {"16F877A", "LOOKUP A, [1, A], A", "Only Constant expressions allowed in LOOKUP table"},
+    {"16F877A", "LOOKDOWN A, [1, A], A", "Only Constant integer values allowed in LOOKDOWN table"},
+    {"16F877A", "LOOKDOWN A, [1 + A], A", "Only Constant expressions allowed in LOOKDOWN table"},
+    {"16F877A", "LOOKUP A, [256], A", "Constant value too large for LOOKUP command. Use LOOKUPL instead"},
+    {"16F877A", "LOOKUP A, [-1], A", "Constant value too large for LOOKUP command. Use LOOKUPL instead"},
+    {"16F877A", "LOOKDOWN A, [300], A", "Constant value too large for LOOKDOWN command. Use LOOKDOWNL instead"},
+    {"16F877A", "LOOKUP A, [\"AB, A", "'LOOKUP' Character String End Quote Missing"},
+    {"16F877A", "LOOKDOWN BT, [1], A", "BT is an unsupported variable type/value at this position"},
+    {"16F877A", "LOOKUP A, [1], \"X\"", "A Quoted character string is not supported at this position"},
+    {"16F877A", "A = LOOKUP A, [1, 2] + 1", "LOOKUP used inside an expression is not supported by this version"},
 };
 
 std::string Expand(std::string text) {
