@@ -19,6 +19,9 @@ extern const std::span<const MemberRow> kSubtractionMembers;
 extern const std::span<const MemberRow> kAndMembers;
 extern const std::span<const MemberRow> kOrMembers;
 extern const std::span<const MemberRow> kXorMembers;
+extern const std::span<const MemberRow> kMultiplyMembers;
+extern const std::span<const MemberRow> kDivideMembers;
+extern const std::span<const MemberRow> kModulusMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

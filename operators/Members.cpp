@@ -10,7 +10,8 @@ namespace {
 const std::map<std::string_view, const MemberRow*>& Index() {
   static const std::map<std::string_view, const MemberRow*> index = [] {
     std::map<std::string_view, const MemberRow*> rows;
-    for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers, kAndMembers, kOrMembers, kXorMembers})
+    for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers, kAndMembers, kOrMembers, kXorMembers,
+                                                 kMultiplyMembers, kDivideMembers, kModulusMembers})
       for (const MemberRow& row : family) rows.emplace(row.name, &row);
     return rows;
   }();

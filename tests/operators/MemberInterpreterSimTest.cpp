@@ -1,4 +1,5 @@
-// Every ADD, SUB, AND, OR and XOR member run in gpsim on the three cores: boundary operand
+// Every ADD, SUB, AND, OR, XOR, MUL, DIV and MOD member run in gpsim on the three cores,
+// with the run-time routines of each core's library beside them: boundary operand
 // values, in place and not, operands and destination spread over the RAM
 // banks. The device itself compares each destination byte with the host's
 // arithmetic (exact modulo the destination's width) and each operand that is
@@ -15,6 +16,7 @@
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "library/LibraryBlocks.h"
 #include "operators/MemberTable.h"
 #include "tests/support/Emit.h"
 #include "tests/rig/Rig.h"
@@ -28,6 +30,14 @@ const char* const kSuffix[] = {"", "H", "HH", "HHH"};
 int Bytes(char letter) { return letter == 'W' ? 2 : letter == 'D' ? 4 : 1; }
 
 // The boundary values of each operand class.
+// The constants the multiply, divide and modulus members treat apart, and their neighbours.
+const std::vector<std::uint32_t> kMultiplicativeConstants = {
+    0,     1,     2,     3,     4,     5,     6,     7,     8,     9,     16,    32,    64,         128,
+    255,   256,   257,   300,   512,   1024,  1300,  2048,  4096,  8192,  16384, 32768, 65535,      65536,
+    65537, 65538, 70000, 0x80000000u, 0xFFFFFFFFu};
+
+bool Multiplicative(const std::string& family) { return family == "Mul" || family == "Div" || family == "Mod"; }
+
 std::vector<std::uint32_t> Values(char letter) {
   switch (letter) {
   case 'B':
@@ -64,10 +74,14 @@ std::uint32_t Expected(const Case& c) {
   const std::size_t at = c.member.size() - 3;
   const char op1 = c.member[at], op2 = c.member[at + 1], dest = c.member[at + 2];
   const std::string family = c.member.substr(0, c.member.find('_'));
+  // A divisor of 0 gives what the routines give for it: all ones and the dividend.
   std::uint32_t sum = family == "Add"   ? c.x + c.y
                       : family == "Sub" ? c.x - c.y
                       : family == "And" ? c.x & c.y
                       : family == "Or"  ? c.x | c.y
+                      : family == "Mul" ? c.x * c.y
+                      : family == "Div" ? (c.y ? c.x / c.y : 0xFFFFFFFFu)
+                      : family == "Mod" ? (c.y ? c.x % c.y : c.x)
                                         : c.x ^ c.y;
   (void)op1;
   (void)op2;
@@ -113,7 +127,16 @@ Layout DefineRam() {
   if (State().Device.CORE != CORE_12) {
     support::DefineBytes("ZQ2", system, 4);
     support::Define("ZQ4H", system + 4);
+    system += 5;
+  } else {
+    system = 0x18; // the routines' registers in bank 0, where they run
+    for (const char* name : {"ZQ2", "ZQ2H"}) support::Define(name, system++);
   }
+  // The registers of m@py, d@vd, l@div and al@mul.
+  support::DefineBytes("ZQ0", system, State().Device.CORE == CORE_12 ? 2 : 4);
+  system += 4;
+  for (const char* name : {"ZQ1", "ZQ1H", "ZQ6H"}) support::Define(name, system++);
+  if (State().Device.CORE != CORE_12) support::DefineBytes("ZQZ", system, 4);
   const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
   for (int b = 0; b < layout.banks; ++b)
     for (int r = 0; r < 3; ++r) support::DefineBytes(layout.Slot("XYD"[r], b), bankStart[b] + r * slot, slot);
@@ -235,7 +258,27 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
         if (!dwords && letters.find('D') != std::string::npos) continue;
         const std::string member = family + "_" + letters;
         if (index++ % 2 != shard) continue;
-        const std::vector<std::uint32_t> xs = Values(*p), ys = Values(*q);
+        if (std::string_view(FindMemberRow(member)->text).starts_with("error")) continue;
+        std::vector<std::uint32_t> xs = Values(*p), ys = Values(*q);
+        if (Multiplicative(family) && (*p == 'C') != (*q == 'C')) {
+          // Each constant once, beside the other operand's values in turn.
+          const bool first = *p == 'C';
+          const std::vector<std::uint32_t> others = first ? ys : xs;
+          for (std::size_t i = 0; i < kMultiplicativeConstants.size(); ++i) {
+            const std::uint32_t k = kMultiplicativeConstants[i], v = others[i % others.size()];
+            // The 12-bit core has no 32-bit division for a larger constant dividend.
+            if (!dwords && first && family != "Mul" && k > 65535) continue;
+            Case c{member, first ? k : v, first ? v : k};
+            if (++spread % 3 == 0) c.xBank = 1, c.yBank = 2, c.dBank = 3;
+            cases.push_back(c);
+            const char variable = first ? *q : *p;
+            if (variable == *r && i % 3 == 0) {
+              c.inPlace = first ? 'y' : 'x';
+              cases.push_back(c);
+            }
+          }
+          continue;
+        }
         const std::size_t pairs = xs.size() * ys.size();
         // At most 20 pairs a member (6 for one that hands its operands to
         // another), spread over the whole cross product.
@@ -261,6 +304,34 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
   return cases;
 }
 
+// The run-time routines the members call, from the core's library rows, ahead
+// of the cases: the 12-bit core calls only the first 256 words of a page.
+std::vector<std::string> WithRoutines(const std::vector<std::string>& cases) {
+  std::vector<std::string> lines = {"\tgoto rig@cases"};
+  const std::uint8_t core = IsCore12() ? kLibraryCore12 : IsCore14() ? kLibraryCore14 : kLibraryCore16;
+  std::vector<std::string> blocks = {"m@py", "d@vd"};
+  if (!IsCore12()) blocks.push_back("al@mul");
+  if (!IsCore16()) blocks.push_back("i@nt");
+  for (const std::string& name : blocks) {
+    std::string text(FindLibraryBlock(name, core)->text);
+    for (std::size_t at; (at = text.find("{WD}")) != std::string::npos;) text.replace(at, 4, "nop");
+    std::string line;
+    for (char ch : text + "\n") {
+      if (ch == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else if (ch != '{' && ch != '}') {
+        line += ch;
+      }
+    }
+  }
+  if (IsCore16()) lines.insert(lines.end(), {"i@nt\tmovlb 0", "\treturn"});
+  if (!IsCore12()) lines.push_back("\t#include \"DIV32_SRC.INC\"");
+  lines.push_back("rig@cases");
+  lines.insert(lines.end(), cases.begin(), cases.end());
+  return lines;
+}
+
 struct Target {
   const char* device;
   const char* family;
@@ -270,7 +341,7 @@ struct Target {
 // Each family on each device, its members in two halves.
 std::vector<Target> AllTargets() {
   std::vector<Target> targets;
-  for (const char* family : {"Add", "Sub", "And", "Or", "Xor"})
+  for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Mul", "Div", "Mod"})
     for (const char* device : {"12F509", "16F877A", "18F452"})
       for (int shard = 0; shard < 2; ++shard) targets.push_back({device, family, shard});
   return targets;
@@ -285,7 +356,8 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
   const std::vector<Case> cases = Cases(run.family, !core12, run.shard);
   // Programs stay within the code space (counted in instruction lines) and
   // 250 cases, the most FAIL can name.
-  const std::size_t budget = core12 ? 900 : 3000;
+  // The routines and the page macros of their calls take room of their own.
+  const std::size_t budget = core12 ? (Multiplicative(run.family) ? 650 : 900) : 3000;
   auto words = [] {
     std::size_t n = 0;
     for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
@@ -309,9 +381,11 @@ TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
     if (!IsCore16()) EmitLine("\tpagesel stop_here"); // the code may run on into a later page
     for (const std::string& fault : skipFaults) ADD_FAILURE() << "bank line after a skip: " << fault;
     rig::TempDir dir;
-    rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(support::TakeLines()));
+    std::vector<std::string> lines = support::TakeLines();
+    if (Multiplicative(run.family)) lines = WithRoutines(lines);
+    rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(lines));
     ASSERT_TRUE(program.Clean()) << program.ErrorText();
-    rig::SimResult sim = rig::RunToLabel(program, "stop_here", 400000);
+    rig::SimResult sim = rig::RunToLabel(program, "stop_here", 4000000);
     ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
     const int failed = sim.Byte("FAIL");
     EXPECT_EQ(sim.Byte("FAILS"), 0) << run.device << ": last failing case "
