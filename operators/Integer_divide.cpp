@@ -60,7 +60,7 @@ const MemberRow kRows[] = {
     {"Div_CBW", "Use Div.cdvd"},
     {"Div_CCA", "LoadConstantToW quot"},
     {"Div_CCB", "LoadConstantToByte quot d"},
-    {"Div_CCT", "LoadConstantToBit quot d.b"},
+    {"Div_CCT", "LoadConstantToBit quot&1 d.b"},
     {"Div_CCW", "LoadConstantToWord quot d"},
     {"Div_CTA", "error 49"},
     {"Div_CTB", "error 49"},

@@ -46,7 +46,7 @@ const MemberRow kRows[] = {
     {"Mod_CBW", "Use Mod.cdvd"},
     {"Mod_CCA", "LoadConstantToW rem"},
     {"Mod_CCB", "LoadConstantToByte rem d"},
-    {"Mod_CCT", "LoadConstantToBit rem d.b"},
+    {"Mod_CCT", "LoadConstantToBit rem&1 d.b"},
     {"Mod_CCW", "LoadConstantToWord rem d"},
     {"Mod_CTA", "error 52"},
     {"Mod_CTB", "error 52"},

@@ -98,7 +98,7 @@ const MemberRow kRows[] = {
     {"Mul_CBW", "mirror Mul_BCW"},
     {"Mul_CCA", "dv32: Use Mul.mpy | LoadConstantToW prod"},
     {"Mul_CCB", "dv32: Use Mul.mpy | LoadConstantToByte prod d"},
-    {"Mul_CCT", "dv32: Use Mul.mpy | LoadConstantToBit prod d.b"},
+    {"Mul_CCT", "dv32: Use Mul.mpy | LoadConstantToBit prod&1 d.b"},
     {"Mul_CCW", "dv32: Use Mul.mpy | LoadConstantToWord prod d"},
     {"Mul_CTA", "dv32: Use Mul.mpy | LoadConstantToW kt; Btfss y.b; Clrw"},
     {"Mul_CTB", "dv32: Use Mul.mpy | LoadConstantToW kt; Btfss y.b; Clrw; Movwf d"},
