@@ -32,5 +32,7 @@ void WriteMaths14(LibraryWriter& w) {
   WriteLibraryBlock(w, "d@vd");
   WriteLibraryBlock(w, "al@mul");
   WriteLibraryBlock(w, "m@py");
+  WriteLibraryBlock(w, "r@bs32");
+  WriteLibraryBlock(w, "r@bs");
   WriteLibraryBlock(w, "n@gt32");
 }

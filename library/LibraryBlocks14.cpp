@@ -754,6 +754,43 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ2}\n"
      "\tgoto i@nt"},
 
+    // Bit reversal: each step moves the value's lowest bit into the bottom of
+    // the result; the count steps in W with addlw 255.
+    {"r@bs32", k14, &R::NeedR_bs32, {&R::NeedI_nt}, nullptr, {},
+     "r@bs32 clrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0HH}\n"
+     "\tclrf {ZQ0HHH}\n"
+     "\tgoto $ + 9\n"
+     "\trrf {ZQ2HHH},f\n"
+     "\trrf {ZQ2HH},f\n"
+     "\trrf {ZQ2H},f\n"
+     "\trrf {ZQ2},f\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\trlf {ZQ0HH},f\n"
+     "\trlf {ZQ0HHH},f\n"
+     "\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto $ - 10\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"r@bs", k14, &R::NeedR_bs, {&R::NeedI_nt}, nullptr, {},
+     "r@bs clrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tgoto $ + 5\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\trlf {ZQ1},f\n"
+     "\trlf {ZQ1H},f\n"
+     "\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto $ - 6\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
     {"n@gt32", k14, &R::NeedN_gt32, {}, nullptr, {},
      "n@gt32 comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f\n"

@@ -97,6 +97,9 @@ struct Run {
       if (word == kNotBytes[i]) return value = (~k >> (8 * i)) & 255u, true;
     }
     if (word == "k") return value = k, true;
+    // Each constant of a member with two: kx of operand 1, ky of operand 2.
+    if (word == "kx") return value = ConstantPattern(x.text), true;
+    if (word == "ky") return value = ConstantPattern(y.text), true;
     if (word == "kw") return value = k & 0xFFFFu, true;
     if (word == "kh") return value = k >> 8, true;
     if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor") {
@@ -493,6 +496,8 @@ void Declare(const RoutineVariables& row) {
   for (const char* name : row.names) EnsureSystemVariable(name);
   // m@py counts its passes in ZQ4 on the 12-bit core, in ZQ6H on the others.
   if (row.request == &LibraryRequestFlags::NeedM_py) EnsureSystemVariable(IsCore12() ? "ZQ4" : "ZQ6H");
+  // The 12-bit r@bs counts in ZQ4.
+  if (row.request == &LibraryRequestFlags::NeedR_bs && IsCore12()) EnsureSystemVariable("ZQ4");
   State().Requests.*row.request = true;
 }
 
@@ -588,6 +593,16 @@ const std::map<std::string_view, Word>& Words() {
       // A routine's result: Result for one that also returns its low byte in
       // W, ResultOf for a word read by name, Result32 for a dword.
       {"Result", [](Run& r, const Args& a) { StoreResult(r, r.Text(a[0]), 'W', true); }},
+      // W, a byte result, into the destination by its class (zero-extended).
+      {"StoreW",
+       [](Run& r, const Args&) {
+         const char to = r.Letter(2);
+         if (to == 'B') MoveWToByte(r.d.text);
+         if (to == 'T') MoveWToBit(r.d.text, r.d.bit);
+         if (to == 'W') MoveWToWord(r.d.text);
+         if (to == 'D') MoveWToDword(r.d.text);
+       }},
+      {"Request", [](Run&, const Args& a) { if (RequestFlag f = FindRequestFlag(a[0])) State().Requests.*f = true; }},
       {"ResultOf", [](Run& r, const Args& a) { StoreResult(r, r.Text(a[0]), 'W', false); }},
       {"Result32", [](Run& r, const Args& a) { StoreResult(r, r.Text(a[0]), 'D', false); }},
       // A loop label of its own prefix ("M@LB", "D@LB") from the shared counter.

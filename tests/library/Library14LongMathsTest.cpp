@@ -93,7 +93,7 @@ Division Unsigned(std::uint32_t a, std::uint32_t b) {
 
 void RequestDivision(LibraryContext& c) { c.requests.NeedL_div = true; }
 
-// The edges and 10,000 random pairs (of random widths) in ten shards.
+// The edges and 10,000 random pairs (of random widths) in twenty shards.
 class UnsignedDivision : public ::testing::TestWithParam<int> {};
 
 TEST_P(UnsignedDivision, MatchesTheHost) {
@@ -104,7 +104,7 @@ TEST_P(UnsignedDivision, MatchesTheHost) {
                         {2147483648u, 4294967295u}, {65536, 10}, {6553600, 10}, {1234567890, 10}, {7, 2}})
       all.push_back(Unsigned(a, b));
   std::mt19937 random(20261214u + static_cast<unsigned>(GetParam()));
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 500; ++i) {
     const std::uint32_t a = static_cast<std::uint32_t>(random()) >> (random() % 32);
     const std::uint32_t b = static_cast<std::uint32_t>(random()) >> (random() % 32);
     all.push_back(Unsigned(a, b));
@@ -119,7 +119,7 @@ TEST_P(UnsignedDivision, MatchesTheHost) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, UnsignedDivision, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Shards, UnsignedDivision, ::testing::Range(0, 20));
 
 Division Signed(std::int32_t a, std::int32_t b) {
   const auto u = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };

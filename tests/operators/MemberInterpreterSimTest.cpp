@@ -36,7 +36,32 @@ const std::vector<std::uint32_t> kMultiplicativeConstants = {
     255,   256,   257,   300,   512,   1024,  1300,  2048,  4096,  8192,  16384, 32768, 65535,      65536,
     65537, 65538, 70000, 0x80000000u, 0xFFFFFFFFu};
 
-bool Multiplicative(const std::string& family) { return family == "Mul" || family == "Div" || family == "Mod"; }
+bool Multiplicative(const std::string& family) {
+  return family == "Mul" || family == "Div" || family == "Mod" || family == "MulHigh" || family == "MulMid" ||
+         family == "Dig" || family == "Rev";
+}
+
+// The lowest n bits of v in reverse order.
+std::uint32_t Reverse(std::uint32_t v, std::uint32_t n) {
+  std::uint32_t r = 0;
+  for (std::uint32_t i = 0; i < n; ++i) r = (r << 1) | ((v >> i) & 1);
+  return r;
+}
+
+// True when the member (or the one it hands its operands to) reverses 32 bits.
+bool ReversesDword(std::string member) {
+  for (;;) {
+    const std::string_view text = FindMemberRow(member)->text;
+    if (!text.starts_with("delegate ")) return text.find("Rev.long") != std::string_view::npos;
+    member = std::string(text.substr(9));
+  }
+}
+
+// Decimal digit n of v, digit 0 the units.
+std::uint32_t Digit(std::uint32_t v, std::uint32_t n) {
+  for (; n > 0 && v != 0; --n) v /= 10;
+  return v % 10;
+}
 
 std::vector<std::uint32_t> Values(char letter) {
   switch (letter) {
@@ -82,6 +107,12 @@ std::uint32_t Expected(const Case& c) {
                       : family == "Mul" ? c.x * c.y
                       : family == "Div" ? (c.y ? c.x / c.y : 0xFFFFFFFFu)
                       : family == "Mod" ? (c.y ? c.x % c.y : c.x)
+                      // Operands of at most 16 bits, but for two constants, folded whole.
+                      : family == "MulHigh" ? (op1 == 'C' && op2 == 'C' ? c.x * c.y : (c.x & 65535) * (c.y & 65535)) >> 16
+                      : family == "MulMid" ? (op1 == 'C' && op2 == 'C' ? c.x * c.y : (c.x & 65535) * (c.y & 65535)) >> 8
+                      // The digit number is a byte; a wider value goes through dig@32 whole.
+                      : family == "Dig" ? Digit(c.x, c.y & 255)
+                      : family == "Rev" ? Reverse(ReversesDword(c.member) ? c.x : c.x & 65535, c.y & 255)
                                         : c.x ^ c.y;
   (void)op1;
   (void)op2;
@@ -136,7 +167,10 @@ Layout DefineRam() {
   support::DefineBytes("ZQ0", system, State().Device.CORE == CORE_12 ? 2 : 4);
   system += 4;
   for (const char* name : {"ZQ1", "ZQ1H", "ZQ6H"}) support::Define(name, system++);
-  if (State().Device.CORE != CORE_12) support::DefineBytes("ZQZ", system, 4);
+  if (State().Device.CORE != CORE_12) {
+    support::DefineBytes("ZQZ", system, 4);
+    support::Define("GEN3H", system + 4);
+  }
   const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
   for (int b = 0; b < layout.banks; ++b)
     for (int r = 0; r < 3; ++r) support::DefineBytes(layout.Slot("XYD"[r], b), bankStart[b] + r * slot, slot);
@@ -258,8 +292,14 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
         if (!dwords && letters.find('D') != std::string::npos) continue;
         const std::string member = family + "_" + letters;
         if (index++ % 2 != shard) continue;
-        if (std::string_view(FindMemberRow(member)->text).starts_with("error")) continue;
+        // MULHIGH and MULMID have no DWORD results of their own; error members write nothing.
+        if (!FindMemberRow(member) || std::string_view(FindMemberRow(member)->text).starts_with("error")) continue;
+        // The 12-bit core has no DWORDs for a constant digit value above 65535.
+        if (!dwords && family == "Dig" && *p == 'C' && *q == 'C') continue;
         std::vector<std::uint32_t> xs = Values(*p), ys = Values(*q);
+        // Digit numbers beyond 9 give 0 after up to 256 slow divisions.
+        if (family == "Dig" && *q != 'T') ys = {0, 1, 2, 4, 9, 256 + 3};
+        if (family == "Rev" && *q != 'T') ys = {0, 1, 3, 8, 15, 16};
         if (Multiplicative(family) && (*p == 'C') != (*q == 'C')) {
           // Each constant once, beside the other operand's values in turn.
           const bool first = *p == 'C';
@@ -267,8 +307,9 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
           for (std::size_t i = 0; i < kMultiplicativeConstants.size(); ++i) {
             const std::uint32_t k = kMultiplicativeConstants[i], v = others[i % others.size()];
             // The 12-bit core has no 32-bit division for a larger constant dividend.
-            if (!dwords && first && family != "Mul" && k > 65535) continue;
+            if (!dwords && first && (family == "Div" || family == "Mod" || family == "Dig") && k > 65535) continue;
             Case c{member, first ? k : v, first ? v : k};
+            if (family == "Rev" && (c.y & 255) > 16) continue; // the counts the routines take
             if (++spread % 3 == 0) c.xBank = 1, c.yBank = 2, c.dBank = 3;
             cases.push_back(c);
             const char variable = first ? *q : *p;
@@ -287,6 +328,7 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
         const std::size_t step = pairs > most ? pairs / most + (pairs / most % 2 == 0) : 1;
         for (std::size_t k = 0; k < pairs; k += step) {
           Case c{member, xs[k % xs.size()], ys[(k / xs.size()) % ys.size()]};
+          if (family == "Rev" && (c.y & 255) > 16) continue;
           ++spread;
           if (spread % 3 == 0) c.xBank = 1, c.yBank = 2, c.dBank = 3; // spread over the banks
           if (spread % 3 == 1) c.dBank = 1;
@@ -309,8 +351,8 @@ std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
 std::vector<std::string> WithRoutines(const std::vector<std::string>& cases) {
   std::vector<std::string> lines = {"\tgoto rig@cases"};
   const std::uint8_t core = IsCore12() ? kLibraryCore12 : IsCore14() ? kLibraryCore14 : kLibraryCore16;
-  std::vector<std::string> blocks = {"m@py", "d@vd"};
-  if (!IsCore12()) blocks.push_back("al@mul");
+  std::vector<std::string> blocks = {"m@py", "d@vd", "dig", "r@bs"};
+  if (!IsCore12()) blocks.insert(blocks.end(), {"al@mul", "dig@32", "r@bs32"});
   if (!IsCore16()) blocks.push_back("i@nt");
   for (const std::string& name : blocks) {
     std::string text(FindLibraryBlock(name, core)->text);
@@ -341,7 +383,7 @@ struct Target {
 // Each family on each device, its members in two halves.
 std::vector<Target> AllTargets() {
   std::vector<Target> targets;
-  for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Mul", "Div", "Mod"})
+  for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Mul", "Div", "Mod", "MulHigh", "MulMid", "Dig", "Rev"})
     for (const char* device : {"12F509", "16F877A", "18F452"})
       for (int shard = 0; shard < 2; ++shard) targets.push_back({device, family, shard});
   return targets;
