@@ -80,8 +80,9 @@ std::string DivisionCases(const std::vector<Division>& cases) {
   std::string text;
   int number = 0;
   for (const Division& c : cases) {
-    text += Load32("ZQ0", c.dividend) + Load32("ZQ2", c.divisor) + Call(number % 2 ? "l@mod" : "l@div") +
-            Compare32("ZQ0", c.quotient) + Compare32("ZQ2", c.remainder) + Mark(++number);
+    ++number;
+    text += Load32("ZQ0", c.dividend) + Load32("ZQ2", c.divisor) + Call(number % 2 ? "l@div" : "l@mod") +
+            Compare32("ZQ0", c.quotient) + Compare32("ZQ2", c.remainder) + Mark(number);
   }
   return text;
 }
