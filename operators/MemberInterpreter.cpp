@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
@@ -71,6 +72,26 @@ struct Run {
   // x, y, d with their bit numbers.
   const MemberOperand* Slot(char c) const { return c == 'x' ? &x : c == 'y' ? &y : c == 'd' ? &d : nullptr; }
 
+  char Letter(int i) const { return member[member.size() - 3 + static_cast<std::size_t>(i)]; }
+
+  // A fold of two constants. Division by 0 gives what the run-time routine
+  // gives for a zero divisor: the 16-bit and unsigned 32-bit routines all
+  // ones and the dividend, the signed 32-bit one 0 and 0.
+  std::uint32_t Fold(std::string_view word) const {
+    const std::uint32_t a = ConstantPattern(x.text), b = ConstantPattern(y.text);
+    if (word == "prod") return a * b;
+    if (word == "high") return (a * b) >> 16;
+    if (word == "middle") return (a * b) >> 8;
+    if (word == "max") return a > b ? a : b;
+    if (word == "min") return a < b ? a : b;
+    const bool quotient = word == "quot";
+    const bool signedDivision = Letter(2) == 'D' && State().Declare.SIGNED_DWORD_TERMS != 0;
+    if (b == 0) return signedDivision ? 0u : quotient ? 0xFFFFFFFFu : a;
+    if (!signedDivision) return quotient ? a / b : a % b;
+    const std::int64_t sa = static_cast<std::int32_t>(a), sb = static_cast<std::int32_t>(b);
+    return static_cast<std::uint32_t>(quotient ? sa / sb : sa % sb);
+  }
+
   // A numeric term's value, when the word is one.
   bool Term(std::string_view word, std::int64_t& value) const {
     static const char* const kBytes[] = {"k0", "k1", "k2", "k3"};
@@ -84,6 +105,9 @@ struct Run {
     if (word == "k") return value = k, true;
     if (word == "neg") return value = -static_cast<std::int64_t>(k), true;
     if (word == "com") return value = static_cast<std::uint32_t>(~k), true;
+    // Each constant of a member with two: kx of operand 1, ky of operand 2.
+    if (word == "kx") return value = ConstantPattern(x.text), true;
+    if (word == "ky") return value = ConstantPattern(y.text), true;
     if (word == "kw") return value = k & 0xFFFFu, true;
     if (word == "kh") return value = k >> 8, true;
     if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor" || word == "shl" ||
@@ -101,6 +125,9 @@ struct Run {
       value = static_cast<std::int32_t>(folded);
       return true;
     }
+    if (word == "prod" || word == "high" || word == "middle" || word == "quot" || word == "rem" || word == "max" ||
+        word == "min")
+      return value = static_cast<std::int32_t>(Fold(word)), true;
     if (std::size_t mask = word.find('&'); mask != std::string_view::npos && Term(word.substr(0, mask), value)) {
       value &= std::strtoll(std::string(word.substr(mask + 1)).c_str(), nullptr, 10);
       return true;
@@ -169,6 +196,9 @@ bool Guard(const Run& run, std::string_view guard) {
     return false;
   }
   if (guard == "d=x") return InPlace(run.d.text, run.x.text);
+  // A DIV32 in the program divides the product the last m@py left.
+  if (guard == "dv32") return State().Requests.NeedDv_32 || State().Requests.NeedDv_32w;
+  if (guard == "pow2") return run.k != 0 && (run.k & (run.k - 1)) == 0;
   if (guard == "d=y") return InPlace(run.d.text, run.y.text);
   if (guard.substr(0, 5) == "bank(") {
     std::vector<std::string_view> names = Split(guard.substr(5, guard.size() - 6), ',');
@@ -206,7 +236,7 @@ void EmitNegfBanked(const std::string& name) {
   EmitRaw("Negf", name);
 }
 const std::map<std::string_view, FileEmitter> kFile = {
-    {"Movwf", EmitMovwf}, {"Clrf", EmitClrf}, {"Setf", EmitSetf}, {"Negf", EmitNegfBanked}};
+    {"Movwf", EmitMovwf}, {"Clrf", EmitClrf}, {"Setf", EmitSetf}, {"Negf", EmitNegfBanked}, {"Mulwf", EmitMulwf}};
 const std::map<std::string_view, std::pair<BitEmitter, BitEmitter>> kBit = {
     {"Btfsc", {EmitBtfsc, EmitBtfscNoBank}},
     {"Btfss", {EmitBtfss, EmitBtfssNoBank}},
@@ -215,7 +245,7 @@ const std::map<std::string_view, std::pair<BitEmitter, BitEmitter>> kBit = {
 };
 const std::map<std::string_view, LiteralEmitter> kLiteral = {
     {"Movlw", EmitMovlw}, {"Addlw", EmitAddlw}, {"Sublw", EmitSublw},
-    {"Xorlw", EmitXorlw}, {"Andlw", EmitAndlw}, {"Iorlw", EmitIorlw},
+    {"Xorlw", EmitXorlw}, {"Andlw", EmitAndlw}, {"Iorlw", EmitIorlw}, {"Mullw", EmitMullw},
 };
 const std::map<std::string_view, PlainEmitter> kPlain = {
     {"Clrw", EmitClrw},   {"Clrc", EmitClrc},     {"Setc", EmitSetc}, {"Clrdc", EmitClrdc}, {"Setdc", EmitSetdc},
@@ -498,6 +528,102 @@ void ShiftLoop(Run& run, const Args& a) {
   EmitDecfJumpIfNotZero(counter, label, 1);
 }
 
+
+// ------------------------------------------------------ routine operands
+
+// The typed move of an operand of class `from` (B W D T C) into a destination
+// of class `to` (A for W, B T W D).
+void MoveByClass(const MemberOperand& src, char from, const MemberOperand& dst, char to) {
+  const std::string& s = src.text;
+  const std::string& d = dst.text;
+  switch (from) {
+  case 'C':
+    if (to == 'A') return LoadConstantToW(s);
+    if (to == 'B') return LoadConstantToByte(s, d);
+    if (to == 'T') return LoadConstantToBit(s, d, dst.bit);
+    if (to == 'W') return LoadConstantToWord(s, d);
+    return LoadConstantToDword(s, d);
+  case 'T':
+    if (to == 'A') return MoveBitToW(s, src.bit);
+    if (to == 'B') return MoveBitToByte(s, src.bit, d);
+    if (to == 'T') return MoveBitToBit(s, src.bit, d, dst.bit);
+    if (to == 'W') return MoveBitToWord(s, src.bit, d);
+    return MoveBitToDword(s, src.bit, d);
+  case 'B':
+    if (to == 'A') return MoveByteToW(s);
+    if (to == 'B') return MoveByteToByte(s, d);
+    if (to == 'T') return MoveByteToBit(s, d, dst.bit);
+    if (to == 'W') return MoveByteToWord(s, d);
+    return MoveByteToDword(s, d);
+  case 'W':
+    if (to == 'A') return MoveWordToW(s);
+    if (to == 'B') return MoveWordToByte(s, d);
+    if (to == 'T') return MoveWordToBit(s, d, dst.bit);
+    if (to == 'W') return MoveWordToWord(s, d);
+    return MoveWordToDword(s, d);
+  default:
+    if (to == 'A') return MoveDwordToW(s);
+    if (to == 'B') return MoveDwordToByte(s, d);
+    if (to == 'T') return MoveDwordToBit(s, d, dst.bit);
+    if (to == 'W') return MoveDwordToWord(s, d);
+    return MoveDwordToDword(s, d);
+  }
+}
+
+// The scratch variables a run-time routine works in, declared in this order,
+// and its request.
+struct RoutineVariables {
+  std::string_view word;
+  std::vector<const char*> names;
+  RequestFlag request;
+};
+
+const std::vector<RoutineVariables>& Declarations() {
+  using R = LibraryRequestFlags;
+  static const std::vector<RoutineVariables> rows = {
+      {"DeclareMulVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}, &R::NeedM_py},
+      {"DeclareLongMulVars",
+       {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"},
+       &R::NeedAl_mul},
+      {"DeclareDivVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"}, &R::NeedD_vd},
+      {"DeclareLongDivVars",
+       {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQ3H", "ZQZ", "ZQZH", "ZQZHH",
+        "ZQZHHH"},
+       &R::NeedL_div},
+      {"DeclareDigVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}, &R::NeedDig},
+      {"DeclareMaxVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}, &R::NeedMa_x},
+      {"DeclareMinVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}, &R::NeedMi_n},
+      {"DeclareReverseVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}, &R::NeedR_bs},
+      {"DeclareReverse32Vars", {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"}, &R::NeedR_bs32},
+  };
+  return rows;
+}
+
+void Declare(const RoutineVariables& row) {
+  for (const char* name : row.names) EnsureSystemVariable(name);
+  // m@py counts its passes in ZQ4 on the 12-bit core, in ZQ6H on the others.
+  if (row.request == &LibraryRequestFlags::NeedM_py) EnsureSystemVariable(IsCore12() ? "ZQ4" : "ZQ6H");
+  // The 12-bit r@bs counts in ZQ4.
+  if (row.request == &LibraryRequestFlags::NeedR_bs && IsCore12()) EnsureSystemVariable("ZQ4");
+  State().Requests.*row.request = true;
+}
+
+// A routine's result by the destination: `wide` is the class the result
+// register holds (W for a word, D for a dword); with `inW` the routine also
+// returns the low byte in W on the 14- and 16-bit cores.
+void StoreResult(const Run& run, const std::string& reg, char wide, bool inW) {
+  const char to = run.Letter(2);
+  if (inW && !IsCore12() && to != 'D') {
+    if (to == 'B') MoveWToByte(run.d.text);
+    if (to == 'T') MoveWToBit(run.d.text, run.d.bit);
+    if (to == 'W') StoreWordResult(reg, run.d.text);
+    return;
+  }
+  MoveByClass({reg, 0}, wide, run.d, to);
+}
+
+void RunForms(Run& run, std::string_view text);
+
 std::string RestOf(const Args& args) {
   std::string text;
   for (std::string_view a : args) text += (text.empty() ? "" : " ") + std::string(a);
@@ -600,8 +726,51 @@ const std::map<std::string_view, Word>& Words() {
          auto operand = [&](std::size_t i) { return i < a.size() ? r.Operand(a[i]) : MemberOperand{}; };
          RunOperatorMember(a[0], operand(1), operand(2), operand(3));
        }},
+      {"Use", [](Run& r, const Args& a) { RunForms(r, FindMemberRow(a[0])->text); }},
+      {"Movff", [](Run& r, const Args& a) { EmitMovff(r.Text(a[0]), r.Text(a[1])); }},
+      {"Goto", [](Run& r, const Args& a) { EmitGoto(r.Text(a[0])); }},
+      // An operand by its class into a routine's register, a word's or a
+      // dword's, or W.
+      {"Load16", [](Run& r, const Args& a) { MoveByClass(*r.Slot(a[0][0]), r.Letter(a[0][0] == 'x' ? 0 : 1), {r.Text(a[1]), 0}, 'W'); }},
+      {"Load32", [](Run& r, const Args& a) { MoveByClass(*r.Slot(a[0][0]), r.Letter(a[0][0] == 'x' ? 0 : 1), {r.Text(a[1]), 0}, 'D'); }},
+      {"LoadW", [](Run& r, const Args& a) { MoveByClass(*r.Slot(a[0][0]), r.Letter(a[0][0] == 'x' ? 0 : 1), {}, 'A'); }},
+      // An operand, or a constant value, into the destination by its class.
+      {"Copy", [](Run& r, const Args& a) { MoveByClass(*r.Slot(a[0][0]), r.Letter(a[0][0] == 'x' ? 0 : 1), r.d, r.Letter(2)); }},
+      {"Store", [](Run& r, const Args& a) { MoveByClass({r.Text(a[0]), 0}, 'C', r.d, r.Letter(2)); }},
+      // A routine's result: Result for one that also returns its low byte in
+      // W, ResultOf for a word read by name, Result32 for a dword.
+      {"Result", [](Run& r, const Args& a) { StoreResult(r, r.Text(a[0]), 'W', true); }},
+      // W, a byte result, into the destination by its class (zero-extended).
+      {"StoreW",
+       [](Run& r, const Args&) {
+         const char to = r.Letter(2);
+         if (to == 'B') MoveWToByte(r.d.text);
+         if (to == 'T') MoveWToBit(r.d.text, r.d.bit);
+         if (to == 'W') MoveWToWord(r.d.text);
+         if (to == 'D') MoveWToDword(r.d.text);
+       }},
+      {"ResultOf", [](Run& r, const Args& a) { StoreResult(r, r.Text(a[0]), 'W', false); }},
+      {"Result32", [](Run& r, const Args& a) { StoreResult(r, r.Text(a[0]), 'D', false); }},
+      // A loop label of its own prefix ("M@LB", "D@LB") from the shared counter.
+      {"LoopLabel", [](Run& r, const Args& a) { r.labels[0] = std::string(a[0]) + std::to_string(GeneratorLabelCounter()++); }},
+      // The end of a counted loop on the register: page-aware where the
+      // device has more than one code page.
+      {"LoopEnd",
+       [](Run& r, const Args& a) {
+         if (State().Device.PIC_PAGES > 1 || IsCore16()) {
+           EmitDecfJumpIfNotZero(r.Text(a[0]), r.Text(a[1]), 1);
+         } else {
+           EmitDecfsz(r.Text(a[0]), 1);
+           EmitGoto(r.Text(a[1]));
+         }
+       }},
   };
-  return words;
+  static const std::map<std::string_view, Word> all = [] {
+    std::map<std::string_view, Word> m = words;
+    for (const RoutineVariables& row : Declarations()) m.emplace(row.word, [&row](Run&, const Args&) { Declare(row); });
+    return m;
+  }();
+  return all;
 }
 
 // One line of a form.
@@ -661,6 +830,15 @@ bool Holds(const Run& run, std::string_view form, std::string_view& lines) {
   return true;
 }
 
+void RunForms(Run& run, std::string_view text) {
+  for (std::string_view form : Split(text, '|')) {
+    std::string_view lines;
+    if (!Holds(run, form, lines)) continue;
+    for (std::string_view line : Split(lines, ';')) Line(run, line);
+    return;
+  }
+}
+
 } // namespace
 
 void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOperand& y, const MemberOperand& d) {
@@ -678,10 +856,5 @@ void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOper
     return;
   }
   Run run(row.name, x, y, d);
-  for (std::string_view form : Split(text, '|')) {
-    std::string_view lines;
-    if (!Holds(run, form, lines)) continue;
-    for (std::string_view line : Split(lines, ';')) Line(run, line);
-    return;
-  }
+  RunForms(run, text);
 }

@@ -22,6 +22,13 @@ extern const std::span<const MemberRow> kXorMembers;
 extern const std::span<const MemberRow> kShlMembers;
 extern const std::span<const MemberRow> kShrMembers;
 extern const std::span<const MemberRow> kNegateMembers;
+extern const std::span<const MemberRow> kMultiplyMembers;
+extern const std::span<const MemberRow> kDivideMembers;
+extern const std::span<const MemberRow> kModulusMembers;
+extern const std::span<const MemberRow> kMultiplyHighMembers;
+extern const std::span<const MemberRow> kMultiplyMiddleMembers;
+extern const std::span<const MemberRow> kDigitMembers;
+extern const std::span<const MemberRow> kReverseMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

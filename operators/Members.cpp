@@ -11,7 +11,9 @@ const std::map<std::string_view, const MemberRow*>& Index() {
   static const std::map<std::string_view, const MemberRow*> index = [] {
     std::map<std::string_view, const MemberRow*> rows;
     for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers, kAndMembers, kOrMembers, kXorMembers,
-                                               kShlMembers, kShrMembers, kNegateMembers})
+                                               kShlMembers, kShrMembers, kNegateMembers, kMultiplyMembers,
+                                               kDivideMembers, kModulusMembers, kMultiplyHighMembers,
+                                               kMultiplyMiddleMembers, kDigitMembers, kReverseMembers})
       for (const MemberRow& row : family) rows.emplace(row.name, &row);
     return rows;
   }();

@@ -277,10 +277,10 @@ TEST(ExprDispatcher, AMemberNotBuiltIsReported) {
   t.operand1 = StepSlot{"A", 0, 0, "B"};
   t.operand2 = StepSlot{"B", 0, 0, "B"};
   t.destination = StepSlot{"X", 0, 0, "B"};
-  t.op = OP_REV;
+  t.op = OP_MAX;
   t.key = "BBB";
   DispatchOperator();
-  EXPECT_NE(support::Messages().find("*** 'Rev_BBB' is not supported by this version of the compiler! ***"),
+  EXPECT_NE(support::Messages().find("*** 'Max_BBB' is not supported by this version of the compiler! ***"),
             std::string::npos)
       << support::Messages();
 }
