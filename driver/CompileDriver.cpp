@@ -225,7 +225,8 @@ bool WriteLibrary() {
   // A library left by an earlier run, or placed beside the source by hand, is
   // never assembled in place of the one this compile writes: it goes first,
   // so that a writer which cannot write leaves no file to be taken for its own.
-  platform::DeleteFile(s.LibraryPath);
+  // (A device such as /dev/full in its place stays, to be written and fail.)
+  if (platform::FileExists(s.LibraryPath)) platform::DeleteFile(s.LibraryPath);
   if (IsCore12()) {
     const std::string refusal = Library12Refusal(WriteLibrary12Bit());
     if (!refusal.empty()) {
