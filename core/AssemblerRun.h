@@ -1,5 +1,5 @@
 #pragma once
-#include "core/TextList.h"
+#include "state/TextList.h"
 // Running the assembler on the .ASM, reading back its error file and the
 // program size from its listing, and the result file (.QMR) the caller reads.
 //

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "core/CompileDriver.h"
-#include "core/CompilerState.h"
-#include "core/StartUp.h"
+#include "driver/CompileDriver.h"
+#include "state/CompilerState.h"
+#include "driver/StartUp.h"
 #include "platform/Files.h"
 
 namespace {

@@ -22,7 +22,7 @@ struct ProcessRequest {
   std::string workingDirectory;       // empty: the caller's current folder
   std::string outputFile;             // stdout and stderr go here; empty: discarded
   double timeLimitSeconds = 0;        // above 0: the program is ended after this long
-  std::function<bool()> shouldStop;   // asked while waiting; true ends the program
+  std::function<bool()> shouldStop{}; // asked while waiting; true ends the program
 };
 
 struct ProcessResult {
