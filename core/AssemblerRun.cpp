@@ -71,6 +71,7 @@ int RunAssembler() {
   auto& s = State();
   s.AssemblerFailure.clear();
   platform::AssemblerWatch watch;
+  watch.timeLimitSeconds = s.AssemblerTimeLimit;
   watch.shouldStop = [] { return platform::CancelRequested(); };
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
                                                  platform::kAssemblerProgram, watch);

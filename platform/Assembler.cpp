@@ -1,5 +1,6 @@
 #include "platform/Assembler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -106,11 +107,13 @@ AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& 
     run.message = "The assembler " + program + " was ended by signal " + std::to_string(result.signal) +
                   " (" + strsignal(result.signal) + ") before it finished";
     break;
-  case ProcessOutcome::TimedOut:
+  case ProcessOutcome::TimedOut: {
     run.outcome = AssemblerOutcome::TimedOut;
+    const long limit = std::max(1L, static_cast<long>(request.timeLimitSeconds));
     run.message = "The assembler " + program + " was stopped: it ran longer than its limit of " +
-                  std::to_string(static_cast<long>(request.timeLimitSeconds)) + " seconds";
+                  std::to_string(limit) + (limit == 1 ? " second" : " seconds");
     break;
+  }
   case ProcessOutcome::Stopped:
     run.outcome = AssemblerOutcome::Stopped;
     run.message = "The assembler " + program + " was stopped by Cancel before it finished";

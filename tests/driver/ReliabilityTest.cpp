@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,9 +17,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "driver/StartUp.h"
 #include "platform/Assembler.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 
 extern char** environ;
@@ -256,6 +259,32 @@ TEST(DriverReliability, AssemblerIsEndedAtItsTimeLimit) {
   // The limit is generous and grows with the program.
   EXPECT_GE(platform::AssemblerTimeLimit(0), 120.0);
   EXPECT_GE(platform::AssemblerTimeLimit(50000 * 30), 3 * 100.0);
+}
+
+// An assembler on PATH that never returns is ended at the limit: the whole
+// compile (in this process, with a short limit) ends in the assembler-error
+// result, its message saying the assembler was stopped.
+TEST(DriverReliability, CompileEndsAtTheAssemblerTimeLimit) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  dir.Write("PROG.QMR", kStaleSuccess);
+  const std::string bin = FakeAssembler(dir, "while :; do sleep 1; done\n");
+  const char* const oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+  ResetCompilerState();
+  ParseCommandLine({dir.File("PROG.BAS")}, TAVRIN_BINARY_DIR);
+  State().AssemblerTimeLimit = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const int exitStatus = RunCompiler();
+  const auto took = std::chrono::steady_clock::now() - start;
+  setenv("PATH", savedPath.c_str(), 1);
+  ResetCompilerState();
+  EXPECT_LT(took, std::chrono::seconds(20));
+  CompilerRun run;
+  run.exitStatus = exitStatus;
+  platform::LoadTextLines(dir.File("PROG.QMR"), run.result);
+  ExpectAssemblerErrors(run, "was stopped: it ran longer than its limit of 1 second");
 }
 
 // A run that fails in a folder it cannot write neither leaves nor echoes the
