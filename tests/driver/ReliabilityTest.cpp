@@ -68,14 +68,19 @@ CompilerRun ReadRun(const rig::TempDir& dir, int exitStatus) {
   return run;
 }
 
-CompilerRun Compile(const rig::TempDir& dir, const std::string& binFolder = "", bool unprivileged = false) {
-  std::vector<std::string> command = CompilerCommand(dir, binFolder, unprivileged);
+// Runs a compiler command to its end (a minute at most), its console to a file.
+platform::ProcessResult RunToEnd(const std::vector<std::string>& command, const std::string& consoleFile) {
   platform::ProcessRequest request;
   request.program = command.front();
   request.arguments.assign(command.begin() + 1, command.end());
-  request.outputFile = dir.File("console.txt");
+  request.outputFile = consoleFile;
   request.timeLimitSeconds = 60;
-  const platform::ProcessResult ended = platform::RunProcess(request);
+  return platform::RunProcess(request);
+}
+
+CompilerRun Compile(const rig::TempDir& dir, const std::string& binFolder = "", bool unprivileged = false) {
+  const platform::ProcessResult ended =
+      RunToEnd(CompilerCommand(dir, binFolder, unprivileged), dir.File("console.txt"));
   return ReadRun(dir, ended.outcome == platform::ProcessOutcome::Exited ? ended.exitCode : -1);
 }
 
@@ -296,13 +301,7 @@ TEST(DriverReliability, ReadOnlyFolderNeverEchoesAStaleSuccess) {
   chmod(dir.Path().c_str(), 0555);
   // The console goes elsewhere: the folder takes no new file.
   rig::TempDir out;
-  std::vector<std::string> command = CompilerCommand(dir, "", true);
-  platform::ProcessRequest request;
-  request.program = command.front();
-  request.arguments.assign(command.begin() + 1, command.end());
-  request.outputFile = out.File("console.txt");
-  request.timeLimitSeconds = 60;
-  const platform::ProcessResult ended = platform::RunProcess(request);
+  const platform::ProcessResult ended = RunToEnd(CompilerCommand(dir, "", true), out.File("console.txt"));
   chmod(dir.Path().c_str(), 0755);
   const std::string console = platform::ReadWholeFile(out.File("console.txt")).value_or("");
   EXPECT_TRUE(ended.ExitedWith(1)) << console;
