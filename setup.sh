@@ -11,7 +11,8 @@ export DEBIAN_FRONTEND=noninteractive
 echo "== Installing packages"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils >/dev/null
+  g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils \
+  clang libclang-rt-dev >/dev/null
 
 echo "== Building"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

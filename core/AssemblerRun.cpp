@@ -9,6 +9,7 @@
 #include "core/Progress.h"
 #include "platform/Assembler.h"
 #include "platform/Files.h"
+#include "platform/MessagePump.h"
 
 namespace {
 
@@ -68,13 +69,51 @@ std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) {
 
 int RunAssembler() {
   auto& s = State();
-  const auto run =
-      platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC");
-  if (run.outcome != platform::AssemblerOutcome::Finished) {
-    ShowMessageBox(run.message);
-    return 0;
+  s.AssemblerFailure.clear();
+  platform::AssemblerWatch watch;
+  watch.timeLimitSeconds = s.AssemblerTimeLimit;
+  watch.shouldStop = [] { return platform::CancelRequested(); };
+  const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
+                                                 platform::kAssemblerProgram, watch);
+  using Outcome = platform::AssemblerOutcome;
+  switch (run.outcome) {
+    case Outcome::NotFound:
+    case Outcome::CouldNotStart:
+      ShowMessageBox(run.message);
+      return 0;
+    case Outcome::Stopped:
+      // Ctrl-C during the assembly ends the assembly, not the whole run.
+      platform::TakeCancelRequest();
+      [[fallthrough]];
+    case Outcome::Interrupted:
+    case Outcome::TimedOut:
+      ShowMessageBox(run.message);
+      s.AssemblerFailure = run.message;
+      return 0;
+    case Outcome::Finished:
+      break;
   }
-  return 1;
+  if (run.exitStatus == 0 && run.hexWritten) return 1;
+  // Judged by what it produced: a failure it explained in its error file is
+  // reported from there; one it did not is reported by its screen output, or
+  // failing that by what the run left.
+  if (ReadAssemblerErrors() == 2) return 1;
+  std::vector<std::string> console = platform::SplitTextLines(run.console);
+  std::string said;
+  for (const std::string& line : console) {
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    said += (said.empty() ? "" : "\n") + line;
+  }
+  if (!said.empty()) {
+    s.AssemblerFailure = said;
+  } else if (run.exitStatus != 0) {
+    s.AssemblerFailure = "The assembler " + std::string(platform::kAssemblerProgram) + " ended with status " +
+                         std::to_string(run.exitStatus) + " without reporting an error";
+  } else {
+    s.AssemblerFailure = "The assembler " + std::string(platform::kAssemblerProgram) +
+                         " ended without writing " + platform::AssemblerOutputPath(s.AsmPath, ".hex");
+  }
+  return 0;
 }
 
 int ReadAssemblerErrors() {
@@ -110,14 +149,29 @@ void WriteAssemblerErrorResult() {
   TextList result{"ASSEMBLER ERRORS"};
   // gpasm's error file begins with its first error: every line is kept.
   result.insert(result.end(), s.FileBuffer.begin(), s.FileBuffer.end());
+  // What happened when the error file does not tell it.
+  for (const std::string& line : platform::SplitTextLines(s.AssemblerFailure)) result.push_back(line);
   result.push_back("ASSEMBLER ERRORS. HEX file not Created");
-  platform::SaveTextLines(s.ResultPath, result);
+  SaveResultFile(result);
   s.FileBuffer.clear();
+}
+
+bool SaveResultFile(const TextList& lines) {
+  auto& s = State();
+  std::string reason;
+  s.ResultSaved = platform::SaveTextLines(s.ResultPath, lines, &reason);
+  if (s.ResultSaved) return true;
+  // An earlier run's result must not stay to pass for this one's.
+  platform::DeleteFile(s.ResultPath);
+  ShowMessageBox("Unable to write the result file " + s.ResultPath + ": " + reason);
+  return false;
 }
 
 void EchoResultFile() {
   auto& s = State();
   s.FileBuffer.clear();
+  // Only this run's result: a file left by an earlier run is never echoed.
+  if (!s.ResultSaved) return;
   if (!platform::FileExists(s.ResultPath) || !platform::LoadTextLines(s.ResultPath, s.FileBuffer)) return;
   for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) std::printf("%s\n", s.FileBuffer[i].c_str());
   std::fflush(stdout);

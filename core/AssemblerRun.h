@@ -1,12 +1,15 @@
 #pragma once
+#include "state/TextList.h"
 // Running the assembler on the .ASM, reading back its error file and the
 // program size from its listing, and the result file (.QMR) the caller reads.
 //
 // Result file forms (first line): "<device>,<code>,<variables>," on success;
 // "ERROR" after errors or Cancel; "ASSEMBLER ERRORS" after assembler errors.
 
-// Runs the assembler and waits for it. Returns 1 when it ran to its end, 0
-// when it could not be found, started or finished (after a message).
+// Runs the assembler and waits for it, bounded by its time limit and Ctrl-C.
+// Returns 1 when it made the hex file or explained its failure in its error
+// file; 0 when it could not be found, started or finished (after a message),
+// or failed without an error line (AssemblerFailure then says what happened).
 int RunAssembler();
 
 // 2 when the assembler's error file holds error lines, 0 when it holds none,
@@ -20,5 +23,10 @@ void ReadCodeSize();
 // failed.
 void WriteAssemblerErrorResult();
 
-// Writes the result file's lines after the first to standard output.
+// Saves the result file; when it cannot be written, says so on standard error
+// and removes an earlier run's result if it can. Sets ResultSaved.
+bool SaveResultFile(const TextList& lines);
+
+// Writes the result file's lines after the first to standard output, when
+// this run saved one.
 void EchoResultFile();

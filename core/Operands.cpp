@@ -256,6 +256,11 @@ std::uint32_t ParseHexText(std::string_view text) {
 std::uint32_t ParseConstantValue(std::string_view text) {
   std::string copy(text);
   std::uint32_t value;
+  // A number beyond 32 bits is an error, never its value modulo 2^32; the
+  // flag still tells the callers that look at it.
+  bool& beyond = State().Literals.ParsedBeyond32Bits;
+  const bool beyondBefore = beyond;
+  beyond = false;
   auto blankPrefix = [&copy](std::size_t n) { copy.replace(0, n, n, ' '); };
   if (StartsWithPrefix(copy, "0X")) {
     blankPrefix(2);
@@ -272,6 +277,12 @@ std::uint32_t ParseConstantValue(std::string_view text) {
   } else {
     value = ParseDecimalText(copy);
   }
+  if (beyond) {
+    std::string shown(text);
+    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    ReportError(ERR_TEXT, "Number " + shown + " is beyond 32 bits: value out of range");
+  }
+  beyond = beyond || beyondBefore;
   CompilerState& st = State();
   LiteralValues& out = st.Literals;
   out.ParsedValueText = ConstantText(value);

@@ -36,10 +36,32 @@ std::size_t PrefixEnd(const std::string& line) {
   return close == std::string::npos ? 0 : close + 1;
 }
 
-// Reads a file's lines with the appended empty line every file gets.
-bool ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
+// Why lines read from path are not a source text, as an error naming the
+// line; empty when they are. A UTF-16 file (with or without its byte-order
+// mark) or a binary one would otherwise become an empty program or lines cut
+// at their first NUL.
+std::string NotTextProblem(const std::string& path, const std::vector<std::string>& lines) {
+  const auto error = [&](std::size_t line, const std::string& why) {
+    return "Error at Line [" + std::to_string(line + 1) + "]\tIn file [" + path + "]\t*** " + why + "! ***";
+  };
+  if (!lines.empty() && (lines[0].rfind("\xFF\xFE", 0) == 0 || lines[0].rfind("\xFE\xFF", 0) == 0))
+    return error(0, "The file is UTF-16 text. Save it as plain (ASCII or UTF-8) text");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find('\0') != std::string::npos)
+      return error(i, "The line holds a NUL character: the file is not plain text (UTF-16 or binary)");
+  return {};
+}
+
+// Reads a file's lines with the appended empty line every file gets. A file
+// that is not text is refused with the problem in *problem.
+bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr) {
   lines.clear();
   if (!platform::LoadTextLines(path, lines)) return false;
+  if (std::string why = NotTextProblem(path, lines); !why.empty()) {
+    if (problem) *problem = why;
+    lines.clear();
+    return false;
+  }
   // The byte-order mark some editors put first is no part of the text.
   if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
   lines.emplace_back();
@@ -148,7 +170,9 @@ bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
     return Fail("\tToo many INCLUDE files. No more than " + std::to_string(kMaxSourceFiles - 1) +
                 " allowed!");
   ShowPhase("INSERTING " + platform::FileNameOf(*path));
-  if (!InsertIncludeFile(i + 1, *path)) return Fail("\tInclude file " + name + " Cannot be read!");
+  std::string problem;
+  if (!InsertIncludeFile(i + 1, *path, &problem))
+    return Fail(problem.empty() ? "\tInclude file " + name + " Cannot be read!" : problem);
   return true;
 }
 
@@ -160,11 +184,11 @@ std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line) {
   return prefix;
 }
 
-bool InsertIncludeFile(std::size_t at, const std::string& path) {
+bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem) {
   auto& s = State();
   const std::uint32_t n = s.FileNumberCounter + 1u;
   s.FileBuffer.clear();
-  if (!ReadFileLines(path, s.FileBuffer)) return false;
+  if (!ReadFileLines(path, s.FileBuffer, problem)) return false;
   SetGaugeMaximum(static_cast<long>(s.FileBuffer.size()));
 
   std::vector<std::string> block;
@@ -189,8 +213,9 @@ int LoadSource() {
   s.LoaderMessage.clear();
 
   const std::string scanning = "SCANNING " + platform::FileNameOf(s.SourcePath);
-  bool ok = ReadFileLines(s.SourcePath, s.FileBuffer);
-  if (!ok) s.LoaderMessage = "\tFile " + s.SourcePath + " cannot be read";
+  std::string problem;
+  bool ok = ReadFileLines(s.SourcePath, s.FileBuffer, &problem);
+  if (!ok) s.LoaderMessage = problem.empty() ? "\tFile " + s.SourcePath + " cannot be read" : problem;
   SetGaugeMaximum(static_cast<long>(s.FileBuffer.size()));
   ShowPhase(scanning);
 

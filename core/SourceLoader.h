@@ -15,8 +15,9 @@ inline constexpr std::size_t kMaxIncludeNameLength = 199;
 int LoadSource();
 
 // Inserts the file at path as the next file number at list position at.
-// Returns false when the file cannot be read.
-bool InsertIncludeFile(std::size_t at, const std::string& path);
+// Returns false when the file cannot be read, or is not text (then *problem
+// holds the error naming the line).
+bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem = nullptr);
 
 // The prefix of a SourceList line: "[file][line]".
 std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line);

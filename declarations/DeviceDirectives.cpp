@@ -27,6 +27,12 @@ bool IsNumericLiteral(const std::string& item) {
 
 void CompileDevice() {
   auto& s = State();
+  // A second DEVICE would silently retarget the program; the first holds.
+  if (s.Directives.DeviceGiven) {
+    ReportError(ERR_TEXT, "DEVICE directive already used in program. Only one iteration allowed");
+    return;
+  }
+  s.Directives.DeviceGiven = true;
   s.DeviceChosen = true;
   if (SkipBlanksPeekChar() == '=') ++s.Statement.cursor;
   ReadToken();

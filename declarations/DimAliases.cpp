@@ -15,6 +15,12 @@ constexpr const char* kByteSuffix[4] = {"", "H", "HH", "HHH"};
 
 bool IsWide(std::uint8_t type) { return type == TC_DWORD || type == TC_FLOAT; }
 
+// The address of the byte n above a row's: wrapping, never a signed overflow,
+// whatever value the row holds.
+std::int32_t ByteAddress(std::int32_t value, std::uint32_t n) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + n);
+}
+
 // The alias rows of a variable or constant found last: the name, and for a
 // wider target the names of its upper bytes, each a copy of the target's row
 // with the byte's text and address.
@@ -23,14 +29,14 @@ void AddAliasRows(const std::string& name) {
   const int bytes = target.type == TC_WORD ? 2 : IsWide(target.type) ? 4 : 1;
   for (int i = 0; i < bytes; ++i)
     AddDimRow(name + kByteSuffix[i], target.type, target.text + kByteSuffix[i], SK_ALIAS, 0, RowRam::None,
-              target.value + i, target.size);
+              ByteAddress(target.value, static_cast<std::uint32_t>(i)), target.size);
 }
 
 // A bit row named by the byte (0 to 3 above the target) that holds bit n.
 void AddBitRow(const std::string& name, const ResolvedOperand& target, std::uint32_t n, std::uint8_t flag) {
   const std::uint32_t byte = n / 8;
   AddDimRow(name, TC_BIT, target.text + kByteSuffix[byte], SK_ALIAS, flag, RowRam::None,
-            target.value + static_cast<std::int32_t>(byte), n % 8);
+            ByteAddress(target.value, byte), n % 8);
 }
 
 // What a named modifier makes of a target: the main row's type and the byte
@@ -69,7 +75,8 @@ void AddModifierRows(const std::string& name, const ResolvedOperand& target, con
     return;
   }
   auto add = [&](const std::string& row, std::uint8_t type, int byte, std::uint8_t flag) {
-    AddDimRow(row, type, target.text + kByteSuffix[byte], SK_ALIAS, flag, RowRam::None, target.value + byte);
+    AddDimRow(row, type, target.text + kByteSuffix[byte], SK_ALIAS, flag, RowRam::None,
+              ByteAddress(target.value, static_cast<std::uint32_t>(byte)));
   };
   auto addIfAbsent = [&](const std::string& row, std::uint8_t type, int byte, std::uint8_t flag) {
     if (!m.highRowIfAbsent || !FindVariable(false, row)) add(row, type, byte, flag);

@@ -252,6 +252,14 @@ void InvokeMacro(int form, const std::string& name, std::uint8_t type,
   const int slot = st.Macros.Find(name);
   if (slot >= 0) st.Macros.Entry(static_cast<std::size_t>(slot)).called = true;
   EmitSourceLineLabel();
+  // A macro that calls itself, directly or through others, would make the
+  // assembler expand it for ever.
+  if (slot >= 0 && st.Macros.CallClosesLoop(static_cast<std::size_t>(slot))) {
+    ReportError(ERR_TEXT, "Recursive call of macro '" + name + "': a macro cannot call itself, directly or "
+                          "through another macro");
+    st.Resolved.type = resolvedType;
+    return;
+  }
 
   const bool describe = st.Declare.MACRO_PARAMS != 0;
   const unsigned limit = st.Declare.MAX_MACRO_PARAMS == 0 ? 1 : st.Declare.MAX_MACRO_PARAMS;

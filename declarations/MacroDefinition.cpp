@@ -80,7 +80,10 @@ void DefineMacro(const std::string& macroName, std::uint32_t lineNumber) {
   for (const std::string& line : MacroLocalLines()) EmitLine(line);
 
   ++st.LineIndex;
+  const int slot = st.Macros.Find(name);
+  if (slot >= 0) st.Macros.defining.push_back(static_cast<std::size_t>(slot));
   CompileBodyLines("");
+  if (slot >= 0 && !st.Macros.defining.empty()) st.Macros.defining.pop_back();
   StatementBuffer& sb = st.Statement;
   if (sb.statementKeyword == "ENDM") {
     EmitLine("\tEndm");

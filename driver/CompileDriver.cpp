@@ -48,6 +48,17 @@ Next AfterLines(int linesResult) {
   return Next::NextPass;
 }
 
+// Writes one output file of the compile; a file that cannot be written whole
+// (disk full, read-only, a folder in the way) is an error naming it and why.
+bool SaveOutput(const std::string& path, const TextList& lines) {
+  std::string reason;
+  if (platform::SaveTextLines(path, lines, &reason)) return true;
+  auto& s = State();
+  s.MessageList.push_back("\t*** Unable to write " + path + ": " + reason + " ***");
+  ++s.ErrorCount;
+  return false;
+}
+
 void ReportRowsAddedInPass4(std::size_t rowsBefore) {
   auto& s = State();
   for (std::size_t i = rowsBefore; i < s.Variables.Count(); ++i) {
@@ -160,7 +171,7 @@ Next RunPass4() {
 
   if (s.StringConstantsFlag && s.ErrorCount == 0) {
     const std::string stringPath = platform::ChangeExtension(s.AsmPath, ".STR");
-    platform::SaveTextLines(stringPath, s.StringDataText);
+    SaveOutput(stringPath, s.StringDataText);
     EmitLine("\r\n #include \"" + stringPath + "\"");
   }
   EmitLine("\tEND\r\n");
@@ -214,7 +225,8 @@ bool WriteLibrary() {
   // A library left by an earlier run, or placed beside the source by hand, is
   // never assembled in place of the one this compile writes: it goes first,
   // so that a writer which cannot write leaves no file to be taken for its own.
-  platform::DeleteFile(s.LibraryPath);
+  // (A device such as /dev/full in its place stays, to be written and fail.)
+  if (platform::FileExists(s.LibraryPath)) platform::DeleteFile(s.LibraryPath);
   if (IsCore12()) {
     const std::string refusal = Library12Refusal(WriteLibrary12Bit());
     if (!refusal.empty()) {
@@ -242,12 +254,12 @@ void RunOutputStage() {
   auto& s = State();
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
-    platform::SaveTextLines(s.AsmPath, s.AsmText);
+    const bool asmSaved = SaveOutput(s.AsmPath, s.AsmText);
     s.AsmText.clear();
-    if (WriteLibrary()) {
+    if (asmSaved && WriteLibrary()) {
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
-      } else {
+      } else if (s.RunTheAssembler) {
         s.SourceList.clear();
         s.AsmText.clear();
         s.AssemblerRan = static_cast<std::uint8_t>(RunAssembler());
@@ -304,7 +316,7 @@ void AddSuccessLines() {
 
 int SaveResult(int result) {
   auto& s = State();
-  platform::SaveTextLines(s.ResultPath, s.MessageList);
+  SaveResultFile(s.MessageList);
   s.MessageList.clear();
   return result;
 }

@@ -48,6 +48,13 @@ bool PreChecksPass() {
   }
   for (const char* name : kLibrarySources)
     if (!CheckIncFile(name)) return false;
+  // The generated code names its library and string files by their full path
+  // in a quoted #include line, which a line break or a quote would cut.
+  if (s.AsmPath.find_first_of("\r\n\"") != std::string::npos) {
+    ShowMessageBox("The path of the BASIC file holds a line break or a double quote, which the "
+                   "assembler's #include lines cannot take.\nRename the folder or the file.");
+    return false;
+  }
   return true;
 }
 
@@ -117,5 +124,5 @@ int RunCompiler() {
   const int compiled = CompileProgram();
   if (compiled == 0) WriteAssemblerErrorResult();
   EchoResultFile();
-  return compiled == 1 ? 0 : 1;
+  return compiled == 1 && s.ResultSaved ? 0 : 1;
 }

@@ -80,13 +80,22 @@ std::uint32_t LibraryContext::Address(const std::string& name) const {
 
 bool LibraryWriter::Open() {
   if (ctx_.trial) return true;  // every line goes nowhere
-  out_.open(ctx_.libraryPath, std::ios::out | std::ios::trunc);
-  if (out_) return true;
+  std::string reason;
+  if (file_.Open(ctx_.libraryPath, &reason)) return true;
   failed_ = true;
   // The progress view's message box becomes a line on standard error.
-  std::cerr << "Unable to Create " << ctx_.libraryPath << "\nMake sure it's not Write Protected\n";
+  std::cerr << "Unable to Create " << ctx_.libraryPath << " (" << reason
+            << ")\nMake sure it's not Write Protected\n";
   Fail("Unable to Create Library file " + ctx_.libraryPath);
   return false;
+}
+
+LibraryWriter::~LibraryWriter() {
+  if (!file_.IsOpen()) return;
+  std::string reason;
+  if (file_.Write(out_.str(), &reason) && file_.Commit(&reason)) return;
+  std::cerr << "Unable to write " << ctx_.libraryPath << ": " << reason << "\n";
+  Fail("Unable to write Library file " + ctx_.libraryPath + ": " + reason);
 }
 
 void LibraryWriter::Fail(const std::string& message) {

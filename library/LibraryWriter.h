@@ -8,13 +8,14 @@
 // holds an instruction counts one program word; labels alone, directives,
 // equates and macro definitions count nothing.
 #include <cstdint>
-#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "library/LibraryContext.h"
+#include "platform/Files.h"
 
 // A value a template names besides the registers: {name} -> text.
 using TemplateValue = std::pair<std::string_view, std::string>;
@@ -28,8 +29,14 @@ class LibraryWriter {
   // core: the writer's core as a LibraryCoreSet member (kLibraryCore14 ...),
   // which chooses the rows of its routine blocks.
   LibraryWriter(LibraryContext& context, std::uint8_t core) : ctx_(context), core_(core) {}
+  // Puts the written library in place of the old file; a failure (disk full
+  // ...) is reported as the writers report theirs, so a library that is not
+  // on disk whole never passes for written.
+  ~LibraryWriter();
+  LibraryWriter(const LibraryWriter&) = delete;
+  LibraryWriter& operator=(const LibraryWriter&) = delete;
 
-  // Opens the library file; reports the failure as the writers do.
+  // Makes the new library file; reports the failure as the writers do.
   bool Open();
   bool Failed() const { return failed_; }
 
@@ -70,7 +77,8 @@ class LibraryWriter {
  private:
   LibraryContext& ctx_;
   std::uint8_t core_;
-  std::ofstream out_;
+  platform::FileReplacement file_;
+  std::ostringstream out_;
   std::uint32_t words_ = 0;
   bool failed_ = false;
 };

@@ -1,6 +1,11 @@
 #include "platform/Assembler.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -8,6 +13,13 @@
 namespace platform {
 
 namespace {
+
+std::uintmax_t FileSize(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
 const char* const kInstallHint =
     "Make sure the assembler is installed (Debian package gputils) and on the PATH";
 } // namespace
@@ -38,19 +50,43 @@ int CountAssemblerErrorLines(const std::vector<std::string>& errorFileLines) {
   return count;
 }
 
+double AssemblerTimeLimit(std::uintmax_t inputBytes) {
+  return 120.0 + static_cast<double>(inputBytes) / 4096.0;
+}
+
 AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& incFolder,
-                                 const std::string& program) {
+                                 const std::string& program, const AssemblerWatch& watch) {
   AssemblerRun run;
   run.asmPath = AbsolutePath(asmPath);
   std::string includeFolder = AbsolutePath(incFolder);
+  const std::string hexPath = AssemblerOutputPath(run.asmPath, ".hex");
   DeleteFile(AssemblerOutputPath(run.asmPath, ".err"));
   DeleteFile(AssemblerOutputPath(run.asmPath, ".lst"));
+  DeleteFile(hexPath);
 
   ProcessRequest request;
   request.program = program;
   request.arguments = AssemblerArguments(run.asmPath, includeFolder);
   request.workingDirectory = includeFolder;
+  request.timeLimitSeconds = watch.timeLimitSeconds > 0
+                                 ? watch.timeLimitSeconds
+                                 : AssemblerTimeLimit(FileSize(run.asmPath) +
+                                                      FileSize(ChangeExtension(run.asmPath, ".QMZ")));
+  request.shouldStop = watch.shouldStop;
+  // Its screen output is kept aside: it is the only word from an assembler
+  // that fails without writing its error file.
+  std::string console = (std::filesystem::temp_directory_path() / "tavrin-gpasm-XXXXXX").string();
+  const int consoleFd = mkstemp(console.data());
+  if (consoleFd >= 0) {
+    close(consoleFd);
+    request.outputFile = console;
+  }
   ProcessResult result = RunProcess(request);
+  if (consoleFd >= 0) {
+    run.console = ReadWholeFile(console).value_or("");
+    DeleteFile(console);
+  }
+  run.hexWritten = FileExists(hexPath);
 
   switch (result.outcome) {
   case ProcessOutcome::NotFound:
@@ -68,7 +104,19 @@ AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& 
   case ProcessOutcome::Signalled:
     run.outcome = AssemblerOutcome::Interrupted;
     run.exitStatus = 128 + result.signal;
-    run.message = "The assembler " + program + " was stopped before it finished";
+    run.message = "The assembler " + program + " was ended by signal " + std::to_string(result.signal) +
+                  " (" + strsignal(result.signal) + ") before it finished";
+    break;
+  case ProcessOutcome::TimedOut: {
+    run.outcome = AssemblerOutcome::TimedOut;
+    const long limit = std::max(1L, static_cast<long>(request.timeLimitSeconds));
+    run.message = "The assembler " + program + " was stopped: it ran longer than its limit of " +
+                  std::to_string(limit) + (limit == 1 ? " second" : " seconds");
+    break;
+  }
+  case ProcessOutcome::Stopped:
+    run.outcome = AssemblerOutcome::Stopped;
+    run.message = "The assembler " + program + " was stopped by Cancel before it finished";
     break;
   }
   return run;

@@ -9,6 +9,8 @@
 //
 // Its outputs lie beside the .ASM and carry lower-case extensions:
 // PROG.ASM gives PROG.err, PROG.lst, PROG.cod and, without errors, PROG.hex.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ enum class AssemblerOutcome {
   NotFound,      // no assembler program found
   CouldNotStart, // found but it did not run
   Interrupted,   // it was stopped by a signal before it finished; its files are not to be trusted
+  TimedOut,      // it ran past its time limit and was ended
+  Stopped,       // it was ended on request (Ctrl-C)
 };
 
 struct AssemblerRun {
@@ -28,20 +32,38 @@ struct AssemblerRun {
   int exitStatus = -1;    // gpasm's own status: 0 clean, 1 errors
   std::string asmPath;    // the absolute path gpasm was given
   std::string message;    // what to tell the user when it did not run or finish
+  std::string console;    // what it printed on its standard output and error
+  bool hexWritten = false; // it left a .hex (an old one is removed before the start)
+};
+
+// How long the assembler may run on inputs (.ASM and .QMZ) of this many
+// bytes: generous, since a 50,000-line program takes gpasm well over a
+// minute, and growing with the size.
+double AssemblerTimeLimit(std::uintmax_t inputBytes);
+
+// What watches a run: the time limit (0: AssemblerTimeLimit of the .ASM and
+// the .QMZ beside it) and a stop test asked while it runs (Ctrl-C).
+struct AssemblerWatch {
+  double timeLimitSeconds = 0;
+  std::function<bool()> shouldStop;
 };
 
 // The argument vector for one run (without the program name).
 std::vector<std::string> AssemblerArguments(const std::string& asmPath, const std::string& incFolder);
 
 // Assembles asmPath (made absolute first, since the assembler runs in the INC
-// folder; a relative incFolder is made absolute too). Stale .err and .lst
-// files of an earlier run are removed before the start. When the program is
+// folder; a relative incFolder is made absolute too). Stale .err, .lst and
+// .hex files of an earlier run are removed before the start, so that what is
+// there afterwards is this run's. The assembler runs in its own process group
+// under the watch: at the limit or on request it is ended, with all it
+// started. When the program is
 // missing, cannot be started or is stopped, the outcome says so and message
 // names the program looked for; the caller shows it (ProgressView::ShowMessage
 // or ShowMessageBox). program is the assembler to run (tests put a missing one
 // in).
 AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& incFolder,
-                                 const std::string& program = kAssemblerProgram);
+                                 const std::string& program = kAssemblerProgram,
+                                 const AssemblerWatch& watch = {});
 
 // The path of one of the assembler's outputs for asmPath, given its extension
 // in any case (".ERR", ".lst" ...): the .ASM's path with that extension in

@@ -1,24 +1,128 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace platform {
 
-bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& line : lines) {
-    out << line << "\r\n";
+namespace {
+
+bool Fail(std::string* reason, const std::string& text) {
+  if (reason) *reason = text;
+  return false;
+}
+
+bool Fail(std::string* reason) { return Fail(reason, std::strerror(errno)); }
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t wrote = write(fd, content.data(), content.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(wrote));
   }
-  out.flush();
-  return static_cast<bool>(out);
+  return true;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+} // namespace
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+void FileReplacement::Abandon() {
+  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0 && !temporary_.empty()) unlink(temporary_.c_str());
+  fd_ = -1;
+  temporary_.clear();
+}
+
+bool FileReplacement::Open(const std::string& path, std::string* reason) {
+  Abandon();
+  error_ = 0;
+  if (path.empty()) return Fail(reason, "no file name");
+  target_ = path;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return Fail(reason, "a folder of that name is in the way");
+    if (!S_ISREG(info.st_mode)) {
+      // A device or a pipe is written in place; non-blocking open, so that a
+      // pipe without a reader is a failure rather than a hang.
+      fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+      if (fd_ < 0) return Fail(reason);
+      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+      return true;
+    }
+    // Through a link: the file it names is the one replaced, the link stays.
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (!error) target_ = real.string();
+  }
+  const std::string folder = FolderOf(target_).empty() ? std::string(".") : FolderOf(target_);
+  std::string temporary = folder + "/." + FileNameOf(target_) + ".XXXXXX";
+  fd_ = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd_ < 0) return Fail(reason);
+  temporary_ = temporary;
+  if (fchmod(fd_, NewFileMode()) != 0) {
+    const int error = errno;
+    Abandon();
+    errno = error;
+    return Fail(reason);
+  }
+  return true;
+}
+
+bool FileReplacement::Write(std::string_view content, std::string* reason) {
+  if (fd_ < 0) return Fail(reason, "the file is not open");
+  if (error_ == 0 && !WriteAll(fd_, content)) error_ = errno;
+  if (error_ == 0) return true;
+  errno = error_;
+  return Fail(reason);
+}
+
+bool FileReplacement::Commit(std::string* reason) {
+  if (fd_ < 0) return Fail(reason, "the file is not open");
+  int error = error_;
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && !temporary_.empty() && rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0 && !temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  if (error == 0) return true;
+  errno = error;
+  return Fail(reason);
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view content, std::string* reason) {
+  FileReplacement file;
+  return file.Open(path, reason) && file.Write(content, reason) && file.Commit(reason);
+}
+
+bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* reason) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return WriteWholeFile(path, text, reason);
 }
 
 std::vector<std::string> SplitTextLines(const std::string& text) {

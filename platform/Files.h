@@ -2,15 +2,51 @@
 // Whole-file text reading and writing, and file-name helpers.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
+// Writes content as the whole file at path, every step checked (open, write,
+// close, rename). A regular file, or none, is replaced whole: the content goes
+// to a new file in the same folder that is then renamed over the old one, so a
+// failure never leaves a half-written file or an old one that passes for new
+// (a read-only old file is replaced too; a link is followed to the file it
+// names). A path naming a device or a pipe is written in place. Returns false
+// with the reason in *reason ("No space left on device", "Is a directory" ...).
+bool WriteWholeFile(const std::string& path, std::string_view content, std::string* reason = nullptr);
+
+// WriteWholeFile in steps, for a writer that learns early whether the file can
+// be made at all and writes its content later: Open makes the new file (or
+// opens the device), Write adds to it, Commit finishes it and puts it in
+// place. A replacement never committed is removed when it goes out of scope,
+// leaving the old file as it was.
+class FileReplacement {
+public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool Open(const std::string& path, std::string* reason = nullptr);
+  bool Write(std::string_view content, std::string* reason = nullptr);
+  bool Commit(std::string* reason = nullptr);
+  bool IsOpen() const { return fd_ >= 0; }
+
+private:
+  void Abandon();
+  int fd_ = -1;
+  int error_ = 0;            // the first failed write's error
+  std::string target_;       // the file that Commit replaces
+  std::string temporary_;    // the new file; empty when writing in place
+};
+
 // Writes each line followed by a carriage return and a line feed, the line
-// ends of the result, assembler and library files. A line that itself holds
-// line breaks is written as it stands. Returns false when the file cannot be
-// written.
-bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
+// ends of the result, assembler and library files, through WriteWholeFile. A
+// line that itself holds line breaks is written as it stands. Returns false
+// (with the reason) when the file cannot be written.
+bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines,
+                   std::string* reason = nullptr);
 
 // Reads a text file into lines. A carriage return, a line feed or the pair
 // ends a line; a last line without an end still counts, and a final line end

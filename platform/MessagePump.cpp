@@ -36,6 +36,8 @@ bool TakeCancelRequest() {
   return true;
 }
 
+bool CancelRequested() { return g_cancelRequested != 0; }
+
 void PumpMessages(ProgressView& view, const std::function<void()>& cancelAction) {
   if (TakeCancelRequest() && cancelAction) cancelAction();
   view.Refresh();

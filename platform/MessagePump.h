@@ -24,6 +24,9 @@ void RequestCancel();
 // True when a cancel was requested and not yet taken; taking it clears it.
 bool TakeCancelRequest();
 
+// True when a cancel was requested and not yet taken; leaves it pending.
+bool CancelRequested();
+
 // One turn of the message pump: a pending cancel request runs cancelAction
 // once (on the caller's thread), then the view is redrawn if it changed.
 void PumpMessages(ProgressView& view, const std::function<void()>& cancelAction);

@@ -1,11 +1,17 @@
 #include "platform/Process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -45,6 +51,56 @@ int WaitForChild(pid_t pid) {
     if (errno != EINTR) return -1;
   }
   return status;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The child's status once it has ended by itself, or nothing.
+std::optional<int> PollChild(pid_t pid) {
+  int status = 0;
+  pid_t got;
+  do {
+    got = waitpid(pid, &status, WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return std::nullopt;
+  return got < 0 ? -1 : status;
+}
+
+// Ends the child's process group: a request first, then a kill.
+int EndChildGroup(pid_t pid) {
+  kill(-pid, SIGTERM);
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < deadline) {
+    if (std::optional<int> status = PollChild(pid)) {
+      kill(-pid, SIGKILL); // whatever it left behind in its group
+      return *status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(-pid, SIGKILL);
+  return WaitForChild(pid);
+}
+
+// Waits for the child, watching the time limit and the stop test. Short naps
+// at first, so that a quick program costs the caller no noticeable wait.
+int WatchChild(pid_t pid, const ProcessRequest& request, ProcessOutcome& ended) {
+  if (request.timeLimitSeconds <= 0 && !request.shouldStop) return WaitForChild(pid);
+  const auto start = Clock::now();
+  const auto limit = std::chrono::duration<double>(request.timeLimitSeconds);
+  auto nap = std::chrono::microseconds(200);
+  for (;;) {
+    if (std::optional<int> status = PollChild(pid)) return *status;
+    if (request.shouldStop && request.shouldStop()) {
+      ended = ProcessOutcome::Stopped;
+      return EndChildGroup(pid);
+    }
+    if (request.timeLimitSeconds > 0 && Clock::now() - start >= limit) {
+      ended = ProcessOutcome::TimedOut;
+      return EndChildGroup(pid);
+    }
+    std::this_thread::sleep_for(nap);
+    nap = std::min(nap * 2, std::chrono::microseconds(20000));
+  }
 }
 
 ssize_t ReadFully(int fd, void* buffer, size_t size) {
@@ -107,9 +163,14 @@ ProcessResult RunProcess(const ProcessRequest& request) {
     return result;
   }
 
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
     ChildFailure failure{0, 0};
+    setpgid(0, 0);
+    // A program left running when the caller dies would run on unwatched.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     if (!request.workingDirectory.empty() && chdir(request.workingDirectory.c_str()) != 0) {
       failure = {1, errno};
     } else if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
@@ -125,6 +186,7 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   close(input);
   close(output);
   close(statusPipe[1]);
+  if (pid > 0) setpgid(pid, pid); // both sides set it: whichever runs first wins the race
   if (pid < 0) {
     result.error = std::string("cannot create a process: ") + std::strerror(errno);
     close(statusPipe[0]);
@@ -136,7 +198,8 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   ChildFailure failure{0, 0};
   ssize_t got = ReadFully(statusPipe[0], &failure, sizeof failure);
   close(statusPipe[0]);
-  int status = WaitForChild(pid);
+  ProcessOutcome ended = ProcessOutcome::Exited;
+  int status = got == static_cast<ssize_t>(sizeof failure) ? WaitForChild(pid) : WatchChild(pid, request, ended);
   if (got == static_cast<ssize_t>(sizeof failure)) {
     result.error = DescribeFailure(failure, request);
     return result;
@@ -145,7 +208,11 @@ ProcessResult RunProcess(const ProcessRequest& request) {
     result.error = "lost track of the process";
     return result;
   }
-  if (WIFEXITED(status)) {
+  if (ended != ProcessOutcome::Exited) {
+    result.outcome = ended;
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  } else if (WIFEXITED(status)) {
     result.outcome = ProcessOutcome::Exited;
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Starts another program with an argument vector (never through a shell) and
 // waits for it to end.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ enum class ProcessOutcome {
   Signalled,     // the program was ended by a signal; signal holds it
   NotFound,      // no program of that name exists (on PATH or at the path given)
   CouldNotStart, // it exists but could not be started (permissions, bad folder ...)
+  TimedOut,      // it ran past its time limit and was ended
+  Stopped,       // the caller's stop test asked for it to be ended (Ctrl-C)
 };
 
 struct ProcessRequest {
@@ -18,6 +21,8 @@ struct ProcessRequest {
   std::vector<std::string> arguments; // without the program name itself
   std::string workingDirectory;       // empty: the caller's current folder
   std::string outputFile;             // stdout and stderr go here; empty: discarded
+  double timeLimitSeconds = 0;        // above 0: the program is ended after this long
+  std::function<bool()> shouldStop{}; // asked while waiting; true ends the program
 };
 
 struct ProcessResult {
@@ -38,7 +43,11 @@ struct ProcessResult {
 std::string FindProgram(const std::string& program);
 
 // Runs the program to its end. Standard input is always the null device, so a
-// program that waits for input cannot hang the caller.
+// program that waits for input cannot hang the caller. The program runs in a
+// process group of its own (a terminal's Ctrl-C reaches only the caller, who
+// decides) and dies with the caller. At the time limit, or when shouldStop
+// says so, the whole group is ended: asked to terminate, then killed when it
+// has not gone within two seconds.
 ProcessResult RunProcess(const ProcessRequest& request);
 
 } // namespace platform

@@ -61,6 +61,10 @@ struct CompilerState {
   bool ErrorsFlag = false;
   bool AssemblerErrorFlag = false;
   std::uint8_t AssemblerRan = 0;
+  bool ResultSaved = false;  // this run's result file is on disk
+  bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
+  std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
+  double AssemblerTimeLimit = 0;  // seconds; 0: the limit grows with the program's size
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;

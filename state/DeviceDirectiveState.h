@@ -8,6 +8,7 @@
 struct DeviceDirectiveState {
   std::string ConfigLine;        // "\t__CONFIG " and the fuse items
   bool ConfigGiven = false;      // a CONFIG was compiled in this pass
+  bool DeviceGiven = false;      // a DEVICE was compiled in this pass
   std::uint32_t OsccalValue = 0; // 12-bit core: the calibration value
   bool NeedOsccal = false;       // SET_OSCCAL was given
   bool OsccalValueGiven = false; // with a calibration value (12-bit core)

@@ -1,5 +1,7 @@
 #include "state/SymbolTables.h"
 
+#include <algorithm>
+
 // ---- VariableTable ----------------------------------------------------------
 
 void VariableTable::Reindex() const {
@@ -74,14 +76,34 @@ bool MacroTable::Add(const std::string& name) {
   if (Find(name) >= 0) return true;
   if (Full()) return false;
   index_.emplace(name, entries_.size());
-  entries_.push_back(MacroEntry{name, 0, false});
+  entries_.push_back(MacroEntry{name, 0, false, {}});
   return true;
 }
 
 void MacroTable::Clear() {
   entries_.clear();
   index_.clear();
+  defining.clear();
   CurrentMacroType = 1;
+}
+
+bool MacroTable::CallClosesLoop(std::size_t callee) {
+  if (defining.empty() || callee >= entries_.size()) return false;
+  const std::size_t caller = defining.back();
+  std::vector<std::size_t>& calls = entries_[caller].calls;
+  if (std::find(calls.begin(), calls.end(), callee) == calls.end()) calls.push_back(callee);
+  // Does the callee reach the caller (or any macro still being defined)?
+  std::vector<bool> seen(entries_.size(), false);
+  std::vector<std::size_t> pending{callee};
+  while (!pending.empty()) {
+    const std::size_t at = pending.back();
+    pending.pop_back();
+    if (seen[at]) continue;
+    seen[at] = true;
+    if (std::find(defining.begin(), defining.end(), at) != defining.end()) return true;
+    for (std::size_t next : entries_[at].calls) pending.push_back(next);
+  }
+  return false;
 }
 
 // ---- FileNameTable -----------------------------------------------------------

@@ -111,6 +111,7 @@ struct MacroEntry {
   std::string name;
   std::uint8_t returnType = 0; // TypeCode, set by the macro definition
   bool called = false;
+  std::vector<std::size_t> calls; // slots of the macros its body calls, gathered over the passes
 };
 
 // Macro names, collected in pass 1.
@@ -129,6 +130,13 @@ public:
   void Clear();
 
   std::uint8_t CurrentMacroType = 1; // return type of the macro found last
+  // Slots of the macros whose bodies are being compiled, innermost last.
+  std::vector<std::size_t> defining;
+
+  // Records that the body being compiled calls the macro in slot callee, and
+  // tells whether that call closes a loop of calls (the callee reaches the
+  // macro being defined), which the assembler would expand for ever.
+  bool CallClosesLoop(std::size_t callee);
 
 private:
   std::vector<MacroEntry> entries_;

@@ -254,7 +254,7 @@ void CompileLfsr(const std::string& word) {
   ResolveOperand(true, number);
   const std::string n = State().Resolved.text;
   if (!ExpectComma()) return;
-  CompileMnemonicOperand(kLiteralOperand);
+  CompileMnemonicOperand(kWideLiteralOperand);
   EmitRaw("Lfsr", n + "," + Buffer().wordBuffer);
 }
 

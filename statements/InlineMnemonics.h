@@ -11,6 +11,7 @@ enum MnemonicOperandKind : int {
   kLiteralOperand = 0,   // 8-bit literal: constant expression, label, HIGH/LOW
   kRegisterOperand = 1,  // file register; a following comma is consumed
   kBitOperand = 2,       // register,bit
+  kWideLiteralOperand = 3,  // a literal of more than 8 bits (LFSR's address)
 };
 
 // Reads the operand of an inline mnemonic at the cursor and leaves its

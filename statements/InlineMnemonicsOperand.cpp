@@ -111,7 +111,20 @@ bool ConstantFollows() {
   return constant;
 }
 
-std::string LiteralOperand() {
+// The folded value of the constant expression at the cursor. An 8-bit
+// literal must lie in -128..255: the assembler would keep its low byte with
+// no more than a warning, which it is not asked to show.
+std::string FoldedExpression(bool eightBit) {
+  const std::uint32_t value = ConstantAtCursor();
+  const auto signedValue = static_cast<std::int32_t>(value);
+  if (eightBit && (signedValue < -128 || signedValue > 255)) {
+    ReportError(ERR_TEXT, "Value " + ConstantText(value) + " out of range for an 8-bit literal (-128 to 255)");
+    return "0";
+  }
+  return ConstantText(value);
+}
+
+std::string LiteralOperand(bool eightBit) {
   StatementBuffer& sb = Buffer();
   if (SkipBlanksPeekChar() == '(') return ParenthesisedText(true);
   std::string sign;
@@ -142,9 +155,10 @@ std::string LiteralOperand() {
     // -1 + 3 is 2.
     sb.cursor = signAt;
     sign.clear();
-    value = ConstantText(ConstantAtCursor());
+    value = FoldedExpression(eightBit);
   } else {
-    value = ConstantText(ConstantAtCursor());
+    // HIGH and LOW pick a byte of any value.
+    value = FoldedExpression(eightBit && prefix.empty());
   }
   SkipToStatementEnd();
   return sign + prefix + value;
@@ -290,7 +304,8 @@ std::string BitOperand() {
 void CompileMnemonicOperand(int kind) {
   std::string text;
   switch (kind) {
-    case kLiteralOperand: text = LiteralOperand(); break;
+    case kLiteralOperand: text = LiteralOperand(true); break;
+    case kWideLiteralOperand: text = LiteralOperand(false); break;
     case kRegisterOperand: text = RegisterOperand(); break;
     default: text = BitOperand(); break;
   }

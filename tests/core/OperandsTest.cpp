@@ -128,14 +128,29 @@ TEST(ResolveOperand, LabelsFromPassTwoOnAndQuotedStrings) {
   EXPECT_FALSE(State().Statement.lastWasQuoted);
 }
 
+// A number beyond 32 bits in any notation is an error naming it, never its
+// value modulo 2^32; the flag tells the callers that look at it.
+TEST(LiteralValues, BeyondThirtyTwoBitsIsOutOfRange) {
+  for (const char* text : {"4294967296", "99999999999999999999", "%111111111111111111111111111111111",
+                           "$123456789", "0X100000000"}) {
+    FreshPass(3);
+    State().Literals.ParsedBeyond32Bits = false;
+    ParseConstantValue(text);
+    EXPECT_NE(Messages().find(std::string("Number ") + text + " is beyond 32 bits: value out of range"),
+              std::string::npos)
+        << text << ": " << Messages();
+    EXPECT_TRUE(State().Literals.ParsedBeyond32Bits) << text;
+  }
+}
+
 TEST(LiteralValues, NotationsAndTheirPieces) {
   FreshPass(3);
   struct Case { const char* text; std::uint32_t value; } cases[] = {
       {"0", 0}, {"4660", 4660}, {"$1234", 0x1234}, {"0x1f", 31}, {"$", 0}, {"0X", 0},
-      {"%1 1", 5}, {"0b101", 5}, {"4294967295", 4294967295u}, {"4294967296", 0},
-      {"4294967297", 1}, {"-1", 4294967295u}, {"1.5", 1}, {"12AB", 12},
-      {"%11111111111111111111111111111111111111", 0xFFFFFFFFu}, {"$123456789", 0x23456789u}};
+      {"%1 1", 5}, {"0b101", 5}, {"4294967295", 4294967295u}, {"%11111111111111111111111111111111", 0xFFFFFFFFu},
+      {"$FFFFFFFF", 0xFFFFFFFFu}, {"-1", 4294967295u}, {"1.5", 1}, {"12AB", 12}};
   for (const auto& c : cases) EXPECT_EQ(ParseConstantValue(c.text), c.value) << c.text;
+  EXPECT_EQ(Messages(), "");
 
   ParseConstantValue("70000");
   EXPECT_EQ(State().Literals.ParsedValueText, "70000");

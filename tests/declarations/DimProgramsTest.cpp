@@ -195,7 +195,7 @@ TEST(DimAcceptance, ArraySizesOutOfRangeAreReported) {
     std::string message;
   };
   const Case cases[] = {
-      {"DIM BUF[4294967297] AS BYTE", tooMany},
+      {"DIM BUF[4294967297] AS BYTE", "*** Number 4294967297 is beyond 32 bits: value out of range! ***"},
       {"DIM BUF[-1] AS BYTE", tooMany},
       {"DIM BUF[0] AS BYTE", "*** Too few elements in ARRAY 'BUF' Declaration. Minimum value is 1! ***"},
       {"DIM BUF[4294967297]", noRam},

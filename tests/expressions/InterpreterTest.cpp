@@ -66,8 +66,9 @@ TEST(IntegerConstants, OperatorsPrecedenceAndWrapAround) {
       {"5 DIG 2", 0, "Unnecessary DIG expression of two constant values"},
       {"5 REV 2", 0, "Unnecessary REV expression of two constant values"},
       {"6 & 3 | 8 ^ 1", 11, ""},
-      {"4294967296", 0, ""},
-      {"4294967297", 1, ""},
+      // A number beyond 32 bits is an error, not its value modulo 2^32.
+      {"4294967296", 0, "Number 4294967296 is beyond 32 bits: value out of range"},
+      {"4294967297", 1, "Number 4294967297 is beyond 32 bits: value out of range"},
       {"\"A\"", 65, ""},
       {"\"a\" + 1", 98, ""},
       {"%101 + 0X1F + 0B11 + $10", 5 + 31 + 3 + 16, ""},

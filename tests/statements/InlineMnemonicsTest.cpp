@@ -86,7 +86,8 @@ TEST(DirsInline, LinesOnTheFourteenBitCore) {
       {"BSF STATUS, RP0", "~Bsf STATUS,RP0"},
       {"BSF READY", "~Bsf _B#VR1,0"},
       {"MOVLW 200", "~Movlw 200"},
-      {"MOVLW 300", "~Movlw 300"},
+      {"MOVLW 255", "~Movlw 255"},
+      {"MOVLW -128", "~Movlw -128"},
       {"MOVLW -5", "~Movlw -5"},
       {"MOVLW -1 + 3", "~Movlw 2"},
       {"MOVLW SIZE * 2", "~Movlw 20"},
@@ -166,6 +167,13 @@ TEST(DirsInline, Refusals) {
       {"18F452", "POP X", "PARAMETER POPPING is not supported in this version of the compiler. "
                           "Version 3.0 onwards only"},
       {"16F877A", "INCF \"AB\"", "A Quoted character string is not supported at this position"},
+      // The assembler would keep the low byte of these without a word.
+      {"16F877A", "MOVLW 256", "Value 256 out of range for an 8-bit literal (-128 to 255)"},
+      {"16F877A", "ADDLW 300", "Value 300 out of range for an 8-bit literal (-128 to 255)"},
+      {"16F877A", "RETLW -129", "Value -129 out of range for an 8-bit literal (-128 to 255)"},
+      {"18F452", "MULLW 200 + 100", "Value 300 out of range for an 8-bit literal (-128 to 255)"},
+      {"16F877A", "MOVLW 99999999999999999999",
+       "Number 99999999999999999999 is beyond 32 bits: value out of range"},
   };
   for (const ErrorCase& c : cases) {
     Begin(c.device, 3);

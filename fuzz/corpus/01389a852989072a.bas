@@ -1,0 +1,11 @@
+DEVICE 16F84
+@ nop
+@ nop
+@ nop
+@ nop
+@ nop
+@ nop
+@ nop
+@ nop
+@ nop
+@ nop

@@ -1,0 +1,3 @@
+@ nop
+ENDIF
+@ nop

@@ -1,0 +1,5 @@
+X
+
+' UNTILENDM REPEAT
+L1: 
+

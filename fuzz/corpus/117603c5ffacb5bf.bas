@@ -1,0 +1,8 @@
+, '; ELSE ORG
+
+ENDIF DEVICE ENDASM
+@ 9L: 
+ORG 9L: 
+MACRO ; 
+: X 
+WEND #IF @ nopMACRO 

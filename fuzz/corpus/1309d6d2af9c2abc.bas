@@ -1,0 +1,12 @@
+DEVICE 16F877A
+DIM FIRST AS BYTE
+DIM SECOND AS BYTE
+MOVLW 42
+MOVWF FIRST
+@ incf FIRST,w
+ASM
+  movwf SECOND
+  incf SECOND,f
+ENDASM
+stop_here:
+@ goto stop_here

@@ -1,0 +1,5 @@
+Limit EQU 42
+loadit macro reg_
+	movlw LIMIT
+	movwf reg_
+	endm

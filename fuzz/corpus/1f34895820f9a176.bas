@@ -1,0 +1,2 @@
+a0
+INCLUDE "C.BAS"

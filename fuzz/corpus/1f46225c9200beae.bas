@@ -1,0 +1,2 @@
+Two:+ ' a label with an explicit bank reset
+  @ nop

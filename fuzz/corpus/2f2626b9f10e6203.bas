@@ -1,0 +1,4 @@
+@ nop
+@ bogus_one
+@ nop
+@ bogus_two

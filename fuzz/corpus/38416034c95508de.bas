@@ -1,0 +1,3 @@
+:1REPEAT
+CASE , L4:- 
+12F509 @ nop 

@@ -1,0 +1,2 @@
+	 X 
+@ S UNTIL

@@ -1,0 +1,10 @@
+DEVICE 16F877A
+' the program
+; comments of both kinds
+Begin:
+INCLUDE "PARTS.INC"
+Three:- @ movwf 0x30
+ASM
+  nop
+ENDASM
+Finish: @ goto Finish

@@ -1,0 +1,2 @@
+S ASM-L4:-FILE_REF
+ASM- L4:- L3:+L2::ENDIF 

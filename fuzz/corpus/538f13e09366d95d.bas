@@ -1,0 +1,12 @@
+ORG S , "A": DEVICE 
+NEXT @ 1 CONFIG
+
+; 1"A": 
+EDATA EDATA 
+
+
+S ; " 
+12F509 INCLUDE, 12F509 
+XT_OSC' " REPEAT 9L:
+
+@ nop 

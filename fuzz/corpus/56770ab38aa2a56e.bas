@@ -1,0 +1,3 @@
+DIM WIDE AS WORD
+again:
+DJNZ WIDE, again

@@ -1,0 +1,6 @@
+DEVICE 16F628A
+DIM STORE AS BYTE
+@ movlw 42
+@ movwf STORE
+stop_here:
+@ goto stop_here

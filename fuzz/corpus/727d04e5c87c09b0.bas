@@ -1,0 +1,16 @@
+DEVICE 18F452
+DIM A AS BYTE
+DIM FL AS A.3
+SYMBOL TWO = 2
+CLRF A
+BSF A, 7
+BSF A.0
+BSF FL
+BSF A, TWO
+BSF A, %100
+BCF A, $00
+BCF STATUS, N
+BTFSC A, 7
+BSF A, 6
+stop_here:
+@ goto stop_here

@@ -1,0 +1,1 @@
+L2:: ; :: ASM- FILE_REF 

@@ -1,0 +1,4 @@
+M1 MACRO
+M1
+ENDM
+M1

@@ -1,0 +1,8 @@
+=ENDMCONFIG :, 
+ENDASM, 1
+9L:@ nop 
+
+
+
+: ASM@ MACRO1
+

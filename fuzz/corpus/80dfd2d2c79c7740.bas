@@ -1,0 +1,2 @@
+DEVICE 16X76
+@ nop

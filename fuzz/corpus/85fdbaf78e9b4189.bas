@@ -1,0 +1,4 @@
+; first include
+One::
+  include "more.inc"
+  @ movlw 0x29

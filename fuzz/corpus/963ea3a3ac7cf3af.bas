@@ -1,0 +1,1 @@
+	movlw undefined_in_include

@@ -1,0 +1,3 @@
+	include "A.BAS" ' first
+INCLUDE "B.BAS"
+last

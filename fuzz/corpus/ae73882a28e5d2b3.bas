@@ -1,0 +1,9 @@
+S 
+
+
+NEXTCONFIG ORG L4:- 
+' E 
+INCLUDE NEXTL4:- 
+ASM-
+
++ L4:- ENDMEDATA1 

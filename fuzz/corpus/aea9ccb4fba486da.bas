@@ -1,0 +1,8 @@
+L1: ::= + = 
+ENDIFELSE :: "A": 
+L1: : 
+16F877A 
+
+
+16F877AL1:EDATA ELSE
+#IF ; ORG

@@ -1,0 +1,2 @@
+CONFIG = XT_OSC, WDT_OFF, 0x3FF7
+@ nop

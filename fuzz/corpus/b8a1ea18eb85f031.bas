@@ -1,0 +1,5 @@
+9L: UNTIL L1: 
+DEVICE 
+@ 16F877A@ nop L3:+@ nop 
+L2:: 16F877A ASM-
+

@@ -1,0 +1,8 @@
+;*******************************************************
+; FP_DISPLAY.INC
+; Floating-point display routines.
+;
+; Included by name from the compiler's INC folder by the run-time
+; library it writes. The routines are added with the library work
+; that uses them; until then this file defines nothing.
+;*******************************************************

@@ -1,0 +1,5 @@
+DEVICE 16F628A
+DIM A AS BYTE
+@ movlw 5
+@ movwf _A
+Done: @ goto Done

@@ -1,0 +1,2 @@
+DEVICE = 16F999
+@ nop

@@ -1,0 +1,6 @@
+DEVICE 12F509
+DIM STORE AS BYTE
+@ movlw 42
+@ movwf STORE
+stop_here:
+@ goto stop_here

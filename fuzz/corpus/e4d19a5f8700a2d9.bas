@@ -1,0 +1,4 @@
+﻿DEVICE 16F877A
+' a comment
+L1: ; c
+@ nop

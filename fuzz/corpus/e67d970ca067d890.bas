@@ -1,0 +1,2 @@
+MACRO @ 
+WEND EDATAWEND ; 

@@ -1,0 +1,12 @@
+::'EDATA
+@ nop ORG WENDELSE CONFIG
+
+
+:: 	@ EDATA
+#IF 
+= :: "ASM-
+9L: ASM ASM ENDIF 
+L2:: "REPEAT 
+
+FILE_REF ENDIF 	 
+: 9L:@ 

@@ -1,0 +1,2 @@
+DEVICE 16F84
+@ nop

@@ -1,0 +1,6 @@
+One: ASM
+ nop
+ENDASM
+Two:- ASM-
+ nop
+ENDASM-

@@ -1,0 +1,3 @@
+@ nop
+FILE_REF
+FILE_REF S
