@@ -33,6 +33,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrcf {WREG},f\n"
      "\trrcf {WREG},f\n"
      "\taddwf {FSR0L},f\n"
+     "\tskpnc\n"
+     "\tincf {FSR0H},f\n"
      "\tcall c@bt\n"
      "\tmovwf {ZQ4}\n"
      "\tandwf {INDF0},w\n"

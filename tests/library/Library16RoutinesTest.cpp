@@ -111,6 +111,11 @@ TEST(Library16Bits, BitArrayReadAndWriteAndBitMasks) {
     const unsigned byte = i < 8 ? 0xA5 : 0x3C;
     b.Expect({byte & (1u << (i & 7)), 1u << (i & 7), (0x300 + i / 8) & 255});
   }
+  // An area that crosses a 256-byte boundary: bit 42 of an area at 0x2FC
+  // lies in byte 0x301.
+  b.program += "\tlfsr 0,0x2FC\n\tbcf STATUS,C\n\tmovlw 42\n\tcall a@bit\n\tmovwf POSTINC2\n" + Keep16("ZQ4") +
+               Keep16("FSR0L") + Keep16("FSR0H");
+  b.Expect({0x3Cu & 4u, 4u, 0x01u, 0x03u});
   // c2@fb sets and clears bit 13 and leaves the others.
   for (int carry : {1, 0}) {
     b.program += "\tlfsr 0,0x300\n\tbcf STATUS,C\n\tmovlw 13\n\tcall a@bit\n";
