@@ -1,48 +1,23 @@
-// Every ADD, SUB, AND, OR, XOR, SHL and SHR member run in gpsim on the three cores: boundary operand
-// values, in place and not, operands and destination spread over the RAM
-// banks. The device itself compares each destination byte with the host's
-// arithmetic (exact modulo the destination's width) and each operand that is
-// not the destination with its preset; a failing case leaves its number in
-// FAIL and counts in FAILS. Many cases share one program and one gpsim run.
+// Every ADD, SUB, AND, OR, XOR, SHL and SHR member run in gpsim on the three
+// cores: boundary operand values, in place and not, operands and destination
+// spread over the RAM banks, each result checked by the device against the
+// host's arithmetic (exact modulo the destination's width).
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "state/CompilerState.h"
-#include "core/Diagnostics.h"
-#include "emit/Mnemonics.h"
-#include "emit/Moves.h"
-#include "library/LibraryBlocks.h"
 #include "operators/MemberTable.h"
+#include "state/CompilerState.h"
 #include "tests/support/Emit.h"
-#include "tests/rig/Rig.h"
+#include "tests/support/MemberSim.h"
 
 namespace {
 
-const char* const kLetters = "BCTWD";
-const char* const kDestinations = "ABTWD";
-const char* const kSuffix[] = {"", "H", "HH", "HHH"};
-
-int Bytes(char letter) { return letter == 'W' ? 2 : letter == 'D' ? 4 : 1; }
-
-// The boundary values of each operand class.
-std::vector<std::uint32_t> Values(char letter) {
-  switch (letter) {
-  case 'B':
-    return {0, 1, 127, 128, 255};
-  case 'W':
-    return {0, 1, 255, 256, 32767, 32768, 65535};
-  case 'D':
-    return {0, 1, 255, 65535, 65536, 0x80000000u, 0xFFFFFFFFu};
-  case 'T':
-    return {0, 1};
-  default: // constants
-    return {0, 1, 2, 127, 128, 255, 256, 257, 32768, 65535, 65536, 0x80000000u, 0xFFFFFFFFu};
-  }
-}
+using support::members::Case;
+using support::members::kDestinations;
+using support::members::kLetters;
 
 bool IsShift(const std::string& family) { return family == "Shl" || family == "Shr"; }
 
@@ -71,224 +46,40 @@ std::vector<std::uint32_t> ShiftValues(char letter, bool count) {
   }
 }
 
-// A constant as the dispatcher passes it: decimal, negative when bit 31 is set.
-std::string ConstantText(std::uint32_t v) { return std::to_string(static_cast<std::int32_t>(v)); }
-
-struct Case {
-  std::string member;
-  std::uint32_t x = 0, y = 0;
-  int xBank = 0, yBank = 0, dBank = 0;
-  char inPlace = 0; // 'x' or 'y' when the destination is that operand
-  std::string What() const {
-    std::ostringstream s;
-    s << member << " x=" << x << " y=" << y << " banks " << xBank << yBank << dBank
-      << (inPlace ? std::string(" in place with ") + inPlace : "");
-    return s.str();
-  }
-};
-
-// The member's result as the host computes it, cut to the destination.
-std::uint32_t Expected(const Case& c) {
-  const std::size_t at = c.member.size() - 3;
-  const char op1 = c.member[at], op2 = c.member[at + 1], dest = c.member[at + 2];
+std::uint32_t Compute(const Case& c) {
   const std::string family = c.member.substr(0, c.member.find('_'));
-  std::uint32_t sum = family == "Add"   ? c.x + c.y
-                      : family == "Sub" ? c.x - c.y
-                      : family == "And" ? c.x & c.y
-                      : family == "Or"  ? c.x | c.y
-                      : family == "Xor" ? c.x ^ c.y
-                      : c.y >= 32       ? 0u
-                      : family == "Shl" ? c.x << c.y
-                                        : c.x >> c.y;
-  (void)op1;
-  (void)op2;
-  switch (dest) {
-  case 'A':
-  case 'B':
-    return sum & 255;
-  case 'W':
-    return sum & 65535;
-  case 'T':
-    // A BIT takes bit 0 of the result, two constants alike.
-    return sum & 1;
-  default:
-    return sum;
-  }
+  return family == "Add"   ? c.x + c.y
+         : family == "Sub" ? c.x - c.y
+         : family == "And" ? c.x & c.y
+         : family == "Or"  ? c.x | c.y
+         : family == "Xor" ? c.x ^ c.y
+         : c.y >= 32       ? 0u
+         : family == "Shl" ? c.x << c.y
+                           : c.x >> c.y;
 }
 
-// Registers of the rig: each operand role has a 4-byte slot in every bank.
-struct Layout {
-  int banks = 0;
-  std::string Slot(char role, int bank) const { return std::string("OP") + role + std::to_string(bank % banks); }
-};
-
-Layout DefineRam() {
-  Layout layout;
-  std::vector<int> bankStart;
-  int system = 0;
-  switch (State().Device.CORE) {
-  case CORE_12:
-    bankStart = {0x10, 0x30}; // 0x07..0x0F is shared by both banks
-    system = 0x07;
-    break;
-  case CORE_14:
-    bankStart = {0x40, 0xC0, 0x140, 0x1C0};
-    system = 0x20;
-    break;
-  default:
-    bankStart = {0x80, 0x100, 0x200, 0x500};
-    system = 0x08;
-  }
-  layout.banks = static_cast<int>(bankStart.size());
-  for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT", "ZQ0", "ZQ0H"}) support::Define(name, system++);
+void Registers(int system) {
+  for (const char* name : {"ZQ0", "ZQ0H"}) support::Define(name, system++);
   if (State().Device.CORE != CORE_12) {
     support::DefineBytes("ZQ2", system, 4);
     support::Define("ZQ4H", system + 4);
   } else {
     support::Define("ZQ2", system);
   }
-  const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
-  for (int b = 0; b < layout.banks; ++b)
-    for (int r = 0; r < 3; ++r) support::DefineBytes(layout.Slot("XYD"[r], b), bankStart[b] + r * slot, slot);
-  return layout;
 }
 
-void Preset(const std::string& name, int bytes, std::uint32_t value) {
-  for (int i = 0; i < bytes; ++i) LoadConstantToByte(std::to_string((value >> (8 * i)) & 255), name + kSuffix[i]);
-}
-
-// The device's own comparison of a register with the expected byte.
-void Check(const std::string& name, std::uint8_t expected, int caseNumber) {
-  EmitMovf(name, 0);
-  EmitXorlw(std::to_string(expected));
-  SelectRamBank("FAIL");
-  EmitMovlw(std::to_string(caseNumber));
-  EmitBtfssNoBank("STATUS", 2);
-  EmitMovwf("FAIL");
-  EmitBtfssNoBank("STATUS", 2);
-  EmitIncf("FAILS", 1);
-}
-
-bool IsSkip(const std::string& line) {
-  for (const char* m : {"\tBtfsc ", "\tBtfss ", "\tSkp", "\tIncfsz ", "\tDecfsz "})
-    if (line.rfind(m, 0) == 0) return true;
-  return false;
-}
-
-bool IsBankLine(const std::string& line) {
-  if (line.rfind("\tMovlb", 0) == 0) return true;
-  for (const char* r : {"STATUS,5", "STATUS,6", "FSR,5", "FSR,6"})
-    if ((line.rfind("\tBsf ", 0) == 0 || line.rfind("\tBcf ", 0) == 0) && line.find(r) != std::string::npos)
-      return true;
-  return false;
-}
-
-// A bit operand or destination: the register's bit 5 (bit 3 for a BIT
-// destination not in place), the other bits a pattern that must survive.
-constexpr int kOperandBit = 5, kDestBit = 3;
-std::uint8_t BitByte(std::uint8_t pattern, int bit, bool set) {
-  return static_cast<std::uint8_t>(set ? pattern | (1 << bit) : pattern & ~(1 << bit));
-}
-
-// Emits one case and its checks; returns the expected bytes checked.
-void EmitCase(const Layout& layout, const Case& c, int number, std::vector<std::string>& skipFaults) {
-  const std::size_t at = c.member.size() - 3;
-  const char lx = c.member[at], ly = c.member[at + 1], ld = c.member[at + 2];
-  MemberOperand x, y, d;
-  std::vector<std::pair<std::string, std::uint8_t>> keep; // operand bytes that must not change
-  auto operand = [&](char letter, char role, int bank, std::uint32_t value, MemberOperand& out) {
-    if (letter == 'C') {
-      out.text = ConstantText(value);
-      return;
-    }
-    out.text = layout.Slot(role, bank);
-    if (letter == 'T') {
-      out.bit = kOperandBit;
-      std::uint8_t byte = BitByte(0x5A, kOperandBit, value & 1);
-      Preset(out.text, 1, byte);
-      keep.push_back({out.text, byte});
-      return;
-    }
-    Preset(out.text, Bytes(letter), value);
-    for (int i = 0; i < Bytes(letter); ++i)
-      keep.push_back({out.text + kSuffix[i], static_cast<std::uint8_t>(value >> (8 * i))});
-  };
-  operand(lx, 'X', c.xBank, c.x, x);
-  operand(ly, 'Y', c.yBank, c.y, y);
-
-  const std::uint32_t result = Expected(c);
-  std::vector<std::pair<std::string, std::uint8_t>> expect;
-  if (ld == 'A') {
-    expect.push_back({"WOUT", static_cast<std::uint8_t>(result)});
-  } else if (c.inPlace) {
-    d = c.inPlace == 'x' ? x : y;
-    keep.clear(); // the other operand's bytes are checked below
-    const MemberOperand& other = c.inPlace == 'x' ? y : x;
-    const char otherLetter = c.inPlace == 'x' ? ly : lx;
-    const std::uint32_t otherValue = c.inPlace == 'x' ? c.y : c.x;
-    if (otherLetter == 'T') keep.push_back({other.text, BitByte(0x5A, kOperandBit, otherValue & 1)});
-    else if (otherLetter != 'C')
-      for (int i = 0; i < Bytes(otherLetter); ++i)
-        keep.push_back({other.text + kSuffix[i], static_cast<std::uint8_t>(otherValue >> (8 * i))});
-    if (ld == 'T')
-      expect.push_back({d.text, BitByte(0x5A, kOperandBit, result & 1)});
-    else
-      for (int i = 0; i < Bytes(ld); ++i) expect.push_back({d.text + kSuffix[i], static_cast<std::uint8_t>(result >> (8 * i))});
-  } else {
-    d.text = layout.Slot('D', c.dBank);
-    if (ld == 'T') {
-      d.bit = kDestBit;
-      Preset(d.text, 1, BitByte(0xA5, kDestBit, !(result & 1)));
-      expect.push_back({d.text, BitByte(0xA5, kDestBit, result & 1)});
-    } else {
-      Preset(d.text, Bytes(ld), 0xC3C3C3C3u);
-      for (int i = 0; i < Bytes(ld); ++i) expect.push_back({d.text + kSuffix[i], static_cast<std::uint8_t>(result >> (8 * i))});
-    }
-  }
-
-  const std::size_t first = State().AsmText.size();
-  EmitLine("; " + c.What());
-  EXPECT_TRUE(RunOperatorMember(c.member, x, y, d)) << c.member;
-  const std::vector<std::string>& lines = State().AsmText;
-  for (std::size_t i = first; i + 1 < lines.size(); ++i)
-    if (IsSkip(lines[i]) && IsBankLine(lines[i + 1])) skipFaults.push_back(c.What() + ": " + lines[i] + lines[i + 1]);
-  if (ld == 'A') EmitMovwf("WOUT");
-  for (const auto& [name, value] : expect) Check(name, value, number);
-  for (const auto& [name, value] : keep) Check(name, value, number);
-}
-
-// The shift routines the members call, as the core's library writes them,
-// jumped over at the start of the program: on the 12-bit core a routine must
-// lie in the first half of its page.
-void EmitShiftRoutines() {
-  const std::uint8_t core = IsCore12() ? kLibraryCore12 : IsCore14() ? kLibraryCore14 : kLibraryCore16;
-  std::vector<const char*> names = {"l@sh", "r@sh", "i@nt"};
+// The shift routines the members call, as the core's library writes them.
+std::vector<std::string> ShiftRoutines() {
+  std::vector<std::string> names = {"l@sh", "r@sh", "i@nt"};
   if (!IsCore12()) names.insert(names.end(), {"ll@sll", "ll@slr"});
-  EmitLine("\tgoto start@cases");
-  for (const char* name : names) {
-    if (IsCore16() && std::string(name) == "i@nt") {
-      EmitLine("i@nt movlb 0");
-      EmitLine("\treturn");
-      continue;
-    }
-    std::string text(FindLibraryBlock(name, core)->text);
-    for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
-      const std::size_t close = text.find('}', open);
-      const std::string key = text.substr(open + 1, close - open - 1);
-      text.replace(open, close - open + 1, key == "CLRWDT" ? "" : key == "WD" ? "nop" : key);
-    }
-    for (std::size_t start = 0, end; start <= text.size(); start = end + 1) {
-      end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      EmitLine(text.substr(start, end - start));
-    }
-  }
-  EmitLine("start@cases");
+  return support::members::LibraryLines(names);
 }
 
 // All cases of one shift member: every constant count with two values of
 // operand 1, or a spread of the values and counts.
-void ShiftCases(const std::string& member, std::vector<Case>& cases, int& spread) {
+bool ShiftCases(const std::string& member, std::vector<Case>& cases, int& spread) {
+  // Members with a BIT operand are refused (but a BIT count into a DWORD).
+  if (std::string_view(FindMemberRow(member)->text).starts_with("error")) return true;
   const std::size_t at = member.size() - 3;
   const char lx = member[at], ly = member[at + 1], ld = member[at + 2];
   std::vector<std::uint32_t> xs = ShiftValues(lx, false);
@@ -316,52 +107,23 @@ void ShiftCases(const std::string& member, std::vector<Case>& cases, int& spread
       cases.push_back(in);
     }
   }
+  return true;
 }
 
-// All cases of one family on one device.
-// The members of a family are spread over this many tests; the shifts, whose
-// cases take every constant count, over more.
-int Shards(const std::string& family) { return IsShift(family) ? 5 : 2; }
-
-std::vector<Case> Cases(const std::string& family, bool dwords, int shard) {
-  std::vector<Case> cases;
-  int spread = 0, index = 0;
-  for (const char* p = kLetters; *p; ++p)
-    for (const char* q = kLetters; *q; ++q)
-      for (const char* r = kDestinations; *r; ++r) {
-        const std::string letters = {*p, *q, *r};
-        if (!dwords && letters.find('D') != std::string::npos) continue;
-        const std::string member = family + "_" + letters;
-        if (index++ % Shards(family) != shard) continue;
-        if (IsShift(family)) {
-          // Members with a BIT operand are refused (but a BIT count into a DWORD).
-          if (!std::string_view(FindMemberRow(member)->text).starts_with("error")) ShiftCases(member, cases, spread);
-          continue;
-        }
-        const std::vector<std::uint32_t> xs = Values(*p), ys = Values(*q);
-        const std::size_t pairs = xs.size() * ys.size();
-        // At most 20 pairs a member (6 for one that hands its operands to
-        // another), spread over the whole cross product.
-        const std::string_view text = FindMemberRow(member)->text;
-        const std::size_t most = text.starts_with("mirror") || text.starts_with("delegate") ? 6 : 20;
-        const std::size_t step = pairs > most ? pairs / most + (pairs / most % 2 == 0) : 1;
-        for (std::size_t k = 0; k < pairs; k += step) {
-          Case c{member, xs[k % xs.size()], ys[(k / xs.size()) % ys.size()]};
-          ++spread;
-          if (spread % 3 == 0) c.xBank = 1, c.yBank = 2, c.dBank = 3; // spread over the banks
-          if (spread % 3 == 1) c.dBank = 1;
-          cases.push_back(c);
-          for (char role : {'x', 'y'}) {
-            const char letter = role == 'x' ? *p : *q;
-            const bool sameKind = letter == *r && letter != 'C';
-            if (!sameKind || k % (step * 2) != 0) continue;
-            Case in = c;
-            in.inPlace = role;
-            cases.push_back(in);
-          }
-        }
-      }
-  return cases;
+support::members::Family FamilyOf(const std::string& name) {
+  support::members::Family family;
+  family.compute = Compute;
+  family.registers = Registers;
+  if (IsShift(name)) {
+    family.routines = ShiftRoutines;
+    family.special = ShiftCases;
+    // The cases take every constant count: spread over more tests.
+    family.shards = 5;
+    // The routines take room of their own.
+    family.budget12 = 800;
+  }
+  family.cycles = 5000000;
+  return family;
 }
 
 struct Target {
@@ -375,7 +137,7 @@ std::vector<Target> AllTargets() {
   std::vector<Target> targets;
   for (const char* family : {"Add", "Sub", "And", "Or", "Xor", "Shl", "Shr"})
     for (const char* device : {"12F509", "16F877A", "18F452"})
-      for (int shard = 0; shard < Shards(family); ++shard) targets.push_back({device, family, shard});
+      for (int shard = 0; shard < FamilyOf(family).shards; ++shard) targets.push_back({device, family, shard});
   return targets;
 }
 
@@ -384,45 +146,10 @@ class IntegerMembers : public ::testing::TestWithParam<Target> {};
 TEST_P(IntegerMembers, EveryMemberMatchesHostArithmetic) {
   const Target& run = GetParam();
   support::UseDevice(run.device);
-  const bool core12 = State().Device.CORE == CORE_12;
-  const std::vector<Case> cases = Cases(run.family, !core12, run.shard);
-  // Programs stay within the code space (counted in instruction lines) and
-  // 250 cases, the most FAIL can name.
-  const std::size_t budget = core12 ? 900 : 3000;
-  auto words = [] {
-    std::size_t n = 0;
-    for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
-    return n;
-  };
-  std::size_t next = 0;
-  int programs = 0;
-  while (next < cases.size()) {
-    support::UseDevice(run.device);
-    const Layout layout = DefineRam();
-    if (IsShift(run.family)) EmitShiftRoutines();
-    EmitClrf("FAIL");
-    EmitClrf("FAILS");
-    std::vector<std::string> skipFaults;
-    std::vector<const Case*> inProgram;
-    while (next < cases.size() && inProgram.size() < 250 && words() < budget) {
-      inProgram.push_back(&cases[next]);
-      EmitCase(layout, cases[next], static_cast<int>(inProgram.size()), skipFaults);
-      ++next;
-    }
-    ResetRamBank();
-    if (!IsCore16()) EmitLine("\tpagesel stop_here"); // the code may run on into a later page
-    for (const std::string& fault : skipFaults) ADD_FAILURE() << "bank line after a skip: " << fault;
-    rig::TempDir dir;
-    rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(support::TakeLines()));
-    ASSERT_TRUE(program.Clean()) << program.ErrorText();
-    rig::SimResult sim = rig::RunToLabel(program, "stop_here", 5000000);
-    ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
-    const int failed = sim.Byte("FAIL");
-    EXPECT_EQ(sim.Byte("FAILS"), 0) << run.device << ": last failing case "
-                                     << (failed ? inProgram[failed - 1]->What() : std::string("?"));
-    ++programs;
-  }
-  EXPECT_GT(programs, 0);
+  const support::members::Family family = FamilyOf(run.family);
+  const std::vector<Case> cases =
+      support::members::Cases(family, run.family, State().Device.CORE != CORE_12, run.shard);
+  support::members::RunCases(family, run.device, cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, IntegerMembers,
