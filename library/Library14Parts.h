@@ -41,6 +41,7 @@ void WritePinStatements14(LibraryWriter& w);
 void WriteCommonExit14(LibraryWriter& w);
 void WriteBitArrays14(LibraryWriter& w);
 void WriteFindAddress14(LibraryWriter& w);
+void WriteComparisons14(LibraryWriter& w);
 // The array-element helpers, after the float library.
 void WriteArrayHelpers14(LibraryWriter& w);
 

@@ -384,6 +384,46 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn\n"
      "\tgoto dlus@lp"},
 
+    // The word entries of the unsigned comparisons; the byte and word-byte
+    // entries that run into them are shared with the 16-bit core. Each passes
+    // its relation's mask (1 greater, 2 equal, 4 less) to t@st.
+    {"t@ge", k14, &R::NeedT_ge, {&R::NeedT_st}, nullptr, {},
+     "t@ge movwf {ZQ1}\n"
+     "\tmovlw 3\n"
+     "\tgoto t@st"},
+    {"t@gt", k14, &R::NeedT_gt, {&R::NeedT_st}, nullptr, {},
+     "t@gt movwf {ZQ1}\n"
+     "\tmovlw 1\n"
+     "\tgoto t@st"},
+    {"t@le", k14, &R::NeedT_le, {&R::NeedT_st}, nullptr, {},
+     "t@le movwf {ZQ1}\n"
+     "\tmovlw 6\n"
+     "\tgoto t@st"},
+    {"t@lt", k14, &R::NeedT_lt, {&R::NeedT_st}, nullptr, {},
+     "t@lt movwf {ZQ1}\n"
+     "\tmovlw 4\n"
+     "\tgoto t@st"},
+    // The high bytes decide unless they are equal; the literal loads leave
+    // the deciding subtraction's flags alone, and the Z flag of the AND
+    // reaches the caller through i@nt.
+    {"t@st", k14, &R::NeedT_st, {&R::NeedI_nt}, nullptr, {},
+     "t@st movwf {GPR}\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tsubwf {ZQ0H},w\n"
+     "\tskpz\n"
+     "\tgoto $ + 3\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ0},w\n"
+     "\tmovlw 4\n"
+     "\tskpnc\n"
+     "\tmovlw 1\n"
+     "\tskpnz\n"
+     "\tmovlw 2\n"
+     "\tandwf {GPR},w\n"
+     "\tskpz\n"
+     "\tmovlw 1\n"
+     "\tgoto i@nt"},
+
     // LOOKUPL entry fetch and the pin-number helpers.
     {"l@kl", k14, &R::NeedL_kl, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
      "l@kl iorlw 0\n"

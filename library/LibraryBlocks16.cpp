@@ -50,33 +50,34 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- unsigned comparisons: byte-byte entries run into word-byte ones,
     // those into word-word ones, which pass the relation's mask (1 greater,
-    // 2 equal, 4 less) to t@st.
+    // 2 equal, 4 less) to t@st. The 14-bit library shares the byte and
+    // word-byte entries of the ordering relations.
     {"t@eb", k16, &R::NeedT_eb, {&R::NeedT_ew}, nullptr, {}, "t@eb clrf {ZQ0H}"},
     {"t@ew", k16, &R::NeedT_ew, {&R::NeedT_e}, nullptr, {}, "t@ew clrf {ZQ1H}"},
     {"t@e", k16, &R::NeedT_e, {&R::NeedT_st}, nullptr, {},
      "t@e movwf {ZQ1}\n"
      "\tmovlw 2\n"
      "\tbra t@st"},
-    {"t@geb", k16, &R::NeedT_geb, {&R::NeedT_gew}, nullptr, {}, "t@geb clrf {ZQ0H}"},
-    {"t@gew", k16, &R::NeedT_gew, {&R::NeedT_ge}, nullptr, {}, "t@gew clrf {ZQ1H}"},
+    {"t@geb", k16 | kLibraryCore14, &R::NeedT_geb, {&R::NeedT_gew}, nullptr, {}, "t@geb clrf {ZQ0H}"},
+    {"t@gew", k16 | kLibraryCore14, &R::NeedT_gew, {&R::NeedT_ge}, nullptr, {}, "t@gew clrf {ZQ1H}"},
     {"t@ge", k16, &R::NeedT_ge, {&R::NeedT_st}, nullptr, {},
      "t@ge movwf {ZQ1}\n"
      "\tmovlw 3\n"
      "\tbra t@st"},
-    {"t@gtb", k16, &R::NeedT_gtb, {&R::NeedT_gtw}, nullptr, {}, "t@gtb clrf {ZQ0H}"},
-    {"t@gtw", k16, &R::NeedT_gtw, {&R::NeedT_gt}, nullptr, {}, "t@gtw clrf {ZQ1H}"},
+    {"t@gtb", k16 | kLibraryCore14, &R::NeedT_gtb, {&R::NeedT_gtw}, nullptr, {}, "t@gtb clrf {ZQ0H}"},
+    {"t@gtw", k16 | kLibraryCore14, &R::NeedT_gtw, {&R::NeedT_gt}, nullptr, {}, "t@gtw clrf {ZQ1H}"},
     {"t@gt", k16, &R::NeedT_gt, {&R::NeedT_st}, nullptr, {},
      "t@gt movwf {ZQ1}\n"
      "\tmovlw 1\n"
      "\tbra t@st"},
-    {"t@leb", k16, &R::NeedT_leb, {&R::NeedT_lew}, nullptr, {}, "t@leb clrf {ZQ0H}"},
-    {"t@lew", k16, &R::NeedT_lew, {&R::NeedT_le}, nullptr, {}, "t@lew clrf {ZQ1H}"},
+    {"t@leb", k16 | kLibraryCore14, &R::NeedT_leb, {&R::NeedT_lew}, nullptr, {}, "t@leb clrf {ZQ0H}"},
+    {"t@lew", k16 | kLibraryCore14, &R::NeedT_lew, {&R::NeedT_le}, nullptr, {}, "t@lew clrf {ZQ1H}"},
     {"t@le", k16, &R::NeedT_le, {&R::NeedT_st}, nullptr, {},
      "t@le movwf {ZQ1}\n"
      "\tmovlw 6\n"
      "\tbra t@st"},
-    {"t@ltb", k16, &R::NeedT_ltb, {&R::NeedT_ltw}, nullptr, {}, "t@ltb clrf {ZQ0H}"},
-    {"t@ltw", k16, &R::NeedT_ltw, {&R::NeedT_lt}, nullptr, {}, "t@ltw clrf {ZQ1H}"},
+    {"t@ltb", k16 | kLibraryCore14, &R::NeedT_ltb, {&R::NeedT_ltw}, nullptr, {}, "t@ltb clrf {ZQ0H}"},
+    {"t@ltw", k16 | kLibraryCore14, &R::NeedT_ltw, {&R::NeedT_lt}, nullptr, {}, "t@ltw clrf {ZQ1H}"},
     {"t@lt", k16, &R::NeedT_lt, {&R::NeedT_st}, nullptr, {},
      "t@lt movwf {ZQ1}\n"
      "\tmovlw 4\n"

@@ -27,7 +27,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"bit-array read a@bit, write c2@fb", Plain<WriteBitArrays14>},
     {"banked address mapping find@address", Plain<WriteFindAddress14>},
     {"INKEY", nullptr},
-    {"comparisons", nullptr},
+    {"comparisons", Plain<WriteComparisons14>},
     {"COUNT", nullptr},
     {"LCD clear and cursor", nullptr},
     {"input modifiers", nullptr},
