@@ -8,14 +8,12 @@
 
 namespace {
 
-// Shared routines of the float library, by number, and what each brings in.
-constexpr int kSharedCount = 8; // 1 to 7 used
-constexpr std::uint16_t kSharedWords[kSharedCount] = {0, 3, 11, 6, 11, 19, 47, 34};
-constexpr unsigned kSharedBringsIn[kSharedCount] = {
-    0, 0, 0, 0, 0,
-    (1u << 2) | (1u << 1),                                          // 5: 2, 1
-    (1u << 5) | (1u << 4) | (1u << 3) | (1u << 2) | (1u << 1),      // 6: 5, 4, 3, 2, 1
-    (1u << 1) | (1u << 3) | (1u << 4)};                             // 7: 1, 3, 4
+// Shared routines of the float library, by number, with their words: 1 the
+// round-and-pack tail of add, multiply and divide (fp@rp), 2 the ordering of
+// the comparisons (fp@cmp). Neither brings in another.
+constexpr int kSharedCount = 3; // 1 and 2 used
+constexpr std::uint16_t kSharedWords[kSharedCount] = {0, 50, 56};
+constexpr unsigned kRoundAndPack = 1u << 1, kCompareOrder = 1u << 2;
 
 struct FloatPart {
   RequestFlag flag;
@@ -25,21 +23,22 @@ struct FloatPart {
   RequestFlag brings; // another part it requests
 };
 
+// The words each part of FL14SC.INC assembles to (measured; the library's
+// test assembles every part alone and compares).
 using R = LibraryRequestFlags;
 const FloatPart kFloatParts[] = {
-    {&R::NeedTAEQB_32, "TAEQB@32_REQ = 1", 17, 0, nullptr},
-    {&R::NeedTAGEB_32, "TAGEB@32_REQ = 1", 56, 0, nullptr},
-    {&R::NeedTAGTB_32, "TAGTB@32_REQ = 1", 60, 0, nullptr},
-    {&R::NeedTALTB_32, "TALTB@32_REQ = 1", 60, 0, nullptr},
-    {&R::NeedFPS_32, "FPS@32_REQ = 1", 140, 0, &R::NeedFPA_32},
-    {&R::NeedFPA_32, "FPA@32_REQ = 1", 138, (1u << 7) | (1u << 5) | (1u << 6) | (1u << 2), nullptr},
-    {&R::NeedFPD_32, "FPD@32_REQ = 1", 138, (1u << 3) | (1u << 4) | (1u << 2), nullptr},
-    {&R::NeedFPM_32, "FPM@32_REQ = 1", 83, (1u << 3) | (1u << 2) | (1u << 4), nullptr},
-    {&R::NeedINT_3232, "INT@3232_REQ = 1", 125, 0, nullptr},
-    {&R::NeedFLO_0832U, "FLO@0832U_REQ = 1", 21, 0, &R::NeedFLO_3232S},
-    {&R::NeedFLO_1632U, "FLO@1632U_REQ = 1", 19, 0, &R::NeedFLO_3232S},
-    {&R::NeedFLO_3232S, "FLO@3232S_REQ = 1", 17,
-     (1u << 6) | (1u << 5) | (1u << 4) | (1u << 3) | (1u << 2) | (1u << 1), nullptr},
+    {&R::NeedTAEQB_32, "TAEQB@32_REQ = 1", 23, 0, nullptr},
+    {&R::NeedTAGEB_32, "TAGEB@32_REQ = 1", 5, kCompareOrder, nullptr},
+    {&R::NeedTAGTB_32, "TAGTB@32_REQ = 1", 5, kCompareOrder, nullptr},
+    {&R::NeedTALTB_32, "TALTB@32_REQ = 1", 5, kCompareOrder, nullptr},
+    {&R::NeedFPS_32, "FPS@32_REQ = 1", 3, 0, &R::NeedFPA_32},
+    {&R::NeedFPA_32, "FPA@32_REQ = 1", 172, kRoundAndPack, nullptr},
+    {&R::NeedFPD_32, "FPD@32_REQ = 1", 113, kRoundAndPack, nullptr},
+    {&R::NeedFPM_32, "FPM@32_REQ = 1", 73, kRoundAndPack, nullptr},
+    {&R::NeedINT_3232, "INT@3232_REQ = 1", 85, 0, nullptr},
+    {&R::NeedFLO_0832U, "FLO@0832U_REQ = 1", 5, 0, &R::NeedFLO_3232S},
+    {&R::NeedFLO_1632U, "FLO@1632U_REQ = 1", 3, 0, &R::NeedFLO_3232S},
+    {&R::NeedFLO_3232S, "FLO@3232S_REQ = 1", 88, 0, nullptr},
 };
 
 } // namespace
@@ -56,11 +55,8 @@ std::uint16_t WriteFloatRequests14(LibraryWriter& w) {
     w.Text(part.symbol);
     r.NeedFloatLibrary = true;
   }
-  for (int n : {6, 5, 7, 4, 2, 3, 1}) {
-    if (!(shared & (1u << n))) continue;
-    size = static_cast<std::uint16_t>(size + kSharedWords[n]);
-    shared |= kSharedBringsIn[n];
-  }
+  for (int n = 1; n < kSharedCount; ++n)
+    if (shared & (1u << n)) size = static_cast<std::uint16_t>(size + kSharedWords[n]);
   return size;
 }
 
