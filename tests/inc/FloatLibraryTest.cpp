@@ -291,8 +291,6 @@ TEST_P(FloatLibrary, EveryEntryAgainstTheModel) {
     };
     for (Cmp c : {Cmp{"TAEQB@32", [](int o) { return o == 0; }}, Cmp{"TAGEB@32", [](int o) { return o >= 0; }},
                   Cmp{"TAGTB@32", [](int o) { return o > 0; }}, Cmp{"TALTB@32", [](int o) { return o < 0; }}}) {
-      std::uint64_t before = at;
-      at = before;
       stats[c.name].Cycles(w[at + 1].cycle - w[at].cycle - overhead);
       at += 1;
       unsigned got = take();
@@ -337,10 +335,15 @@ TEST_P(FloatLibrary, EveryEntryAgainstTheModel) {
 constexpr Core k14{"16F877A", false};
 constexpr Core k16{"18F452", true};
 
-// 2000 records a core: the 14-bit table holds 500 in its program memory.
-INSTANTIATE_TEST_SUITE_P(Chunks, FloatLibrary,
-                         ::testing::Values(Param{k14, 0, 4, 500}, Param{k14, 1, 4, 500}, Param{k14, 2, 4, 500},
-                                           Param{k14, 3, 4, 500}, Param{k16, 0, 2, 1000}, Param{k16, 1, 2, 1000}),
+// 2000 records a core, in eight runs of 250 that ctest runs side by side.
+std::vector<Param> Chunks() {
+  std::vector<Param> params;
+  for (Core core : {k14, k16})
+    for (int chunk = 0; chunk < 8; ++chunk) params.push_back({core, chunk, 8, 250});
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, FloatLibrary, ::testing::ValuesIn(Chunks()),
                          [](const ::testing::TestParamInfo<Param>& info) {
                            return std::string(info.param.core.sixteen ? "Core16_" : "Core14_") +
                                   std::to_string(info.param.chunk);
