@@ -1,8 +1,10 @@
 #include "core/AssemblerRun.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "state/CompilerState.h"
@@ -131,10 +133,15 @@ void ReadCodeSize() {
   std::ifstream listing(AssemblerOutput(".LST"));
   if (!listing) return;
   const char* wanted = IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED";
+  const std::string_view key(wanted);
+  auto sameLetter = [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+  };
   std::string line;
   while (std::getline(listing, line)) {
-    for (auto& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (line.find(wanted) != std::string::npos) s.CodeWordsUsed = NumberAfterColon(line);
+    // Most lines of a long listing are code: they are searched, never copied.
+    if (line.size() >= key.size() && std::search(line.begin(), line.end(), key.begin(), key.end(), sameLetter) != line.end())
+      s.CodeWordsUsed = NumberAfterColon(line);
   }
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.

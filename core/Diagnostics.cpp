@@ -213,24 +213,35 @@ void ReportStatementNotAvailable(const std::string& word) {
 void EmitLine(std::string_view text) {
   CompilerState& st = State();
   if (st.CompilePass == 4) st.AsmText.emplace_back(text);
+  else ++st.LinesNotKept;
 }
 
 void EmitSourceLineLabel() {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (st.Declare.REMARKS == 0 || !sb.newLine) return;
+  // Only the last pass keeps its output: the others just mark the line done.
+  if (st.CompilePass != 4) {
+    ++st.LinesNotKept;
+    sb.newLine = false;
+    return;
+  }
   std::string line = sb.writtenText.substr(0, sb.lineLength);
   for (char& c : line)
     if (c == '\t') c = ' ';
   std::size_t first = 0;
   while (first < line.size() && static_cast<unsigned char>(line[first]) <= ' ') ++first;
   line.erase(0, first);
-  char number[16];
-  std::snprintf(number, sizeof number, "%06u", static_cast<unsigned>(st.CurrentLineNumber + 1));
   const std::string& path = st.CurrentFileName;
   std::size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  EmitLine("F" + std::to_string(st.CurrentFileNumber) + "_" + number + " equ $ ; in [" + name +
-           "] " + line);
+  // The name leads with the line number: the assembler files a symbol by its
+  // first three characters, its last and its length, and a name whose leading
+  // characters change from line to line spreads a long program's remarks over
+  // its whole symbol table. A name that led with the file number and ended in
+  // one digit would fall in ten places and make the assembler's time grow
+  // with the square of the program's length.
+  EmitLine("L" + std::to_string(st.CurrentLineNumber + 1) + "_F" + std::to_string(st.CurrentFileNumber) +
+           " equ $ ; in [" + name + "] " + line);
   sb.newLine = false;
 }

@@ -261,7 +261,8 @@ void InvokeMacro(int form, const std::string& name, std::uint8_t type,
     return;
   }
 
-  const bool describe = st.Declare.MACRO_PARAMS != 0;
+  // The description lines are only worth formatting where the output is kept.
+  const bool describe = st.Declare.MACRO_PARAMS != 0 && st.CompilePass == 4;
   const unsigned limit = st.Declare.MAX_MACRO_PARAMS == 0 ? 1 : st.Declare.MAX_MACRO_PARAMS;
   std::string summary = " Variable MAX_PARAMS=" + Number(st.Declare.MAX_MACRO_PARAMS) + ",";
   if (describe) summary += ReturnPart(form, name, type, destination, bit);

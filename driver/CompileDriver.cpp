@@ -71,7 +71,11 @@ void ReportRowsAddedInPass4(std::size_t rowsBefore) {
 void StartPass(std::uint8_t pass, const char* phase) {
   auto& s = State();
   s.CompilePass = pass;
+  // The last pass writes what the pass before it wrote, and a little more.
+  const std::size_t expected = s.LinesNotKept + s.LinesNotKept / 8;
+  s.LinesNotKept = 0;
   ResetPassState();
+  if (pass == 4) s.AsmText.reserve(expected);
   ShowPhase(phase);
 }
 

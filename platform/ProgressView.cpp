@@ -46,11 +46,21 @@ void WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
-ProgressView::ProgressView(int fd, bool forceDrawing)
-    : fd_(fd), drawing_(forceDrawing || isatty(fd) == 1) {}
+// A terminal is redrawn at most 20 times a second: drawing it for every
+// source line would cost more than compiling the line.
+constexpr std::chrono::milliseconds kTerminalInterval{50};
 
-// Setters redraw only when what is shown changes: the compiler calls them
-// several times per source line, and a redraw costs a terminal query.
+ProgressView::ProgressView(int fd, bool forceDrawing)
+    : ProgressView(fd, forceDrawing, isatty(fd) == 1 ? kTerminalInterval : std::chrono::milliseconds{0}) {}
+
+ProgressView::ProgressView(int fd, bool forceDrawing, std::chrono::milliseconds minimumInterval)
+    : fd_(fd), drawing_(forceDrawing || isatty(fd) == 1), minimumInterval_(minimumInterval) {}
+
+// What was shown last stays on screen.
+ProgressView::~ProgressView() { Flush(); }
+
+// Setters draw only when what is shown changes: the compiler calls them
+// several times per source line.
 namespace {
 template <typename T> bool Assign(T& field, const T& value) {
   if (field == value) return false;
@@ -59,26 +69,33 @@ template <typename T> bool Assign(T& field, const T& value) {
 }
 } // namespace
 
-void ProgressView::SetTitle(const std::string& text) { if (Assign(title_, text)) Refresh(); }
-void ProgressView::SetProgramName(const std::string& text) { if (Assign(programName_, text)) Refresh(); }
-void ProgressView::SetDevice(const std::string& text) { if (Assign(device_, text)) Refresh(); }
-void ProgressView::SetCodeUsed(const std::string& text) { if (Assign(codeUsed_, text)) Refresh(); }
-void ProgressView::SetVariablesUsed(const std::string& text) { if (Assign(variablesUsed_, text)) Refresh(); }
-void ProgressView::SetPhase(const std::string& text) { if (Assign(phase_, text)) Refresh(); }
-void ProgressView::SetPhaseColour(ProgressColour colour) { if (Assign(phaseColour_, colour)) Refresh(); }
-void ProgressView::SetGaugeColour(ProgressColour colour) { if (Assign(gaugeColour_, colour)) Refresh(); }
+void ProgressView::Changed(bool now) {
+  pending_ = true;
+  if (now) Flush();
+  else Refresh();
+}
+
+void ProgressView::SetTitle(const std::string& text) { if (Assign(title_, text)) Changed(true); }
+void ProgressView::SetProgramName(const std::string& text) { if (Assign(programName_, text)) Changed(true); }
+void ProgressView::SetDevice(const std::string& text) { if (Assign(device_, text)) Changed(true); }
+void ProgressView::SetCodeUsed(const std::string& text) { if (Assign(codeUsed_, text)) Changed(false); }
+void ProgressView::SetVariablesUsed(const std::string& text) { if (Assign(variablesUsed_, text)) Changed(false); }
+// A phase may be followed by a long wait (the assembler): it is drawn at once.
+void ProgressView::SetPhase(const std::string& text) { if (Assign(phase_, text)) Changed(true); }
+void ProgressView::SetPhaseColour(ProgressColour colour) { if (Assign(phaseColour_, colour)) Changed(true); }
+void ProgressView::SetGaugeColour(ProgressColour colour) { if (Assign(gaugeColour_, colour)) Changed(true); }
 
 // The gauge shows whole percents: a step that leaves the percent as it was
 // draws nothing.
 void ProgressView::SetGaugeMaximum(long maximum) {
   int before = Percent();
   gaugeMaximum_ = maximum;
-  if (Percent() != before) Refresh();
+  if (Percent() != before) Changed(false);
 }
 void ProgressView::SetGaugeProgress(long progress) {
   int before = Percent();
   gaugeProgress_ = progress;
-  if (Percent() != before) Refresh();
+  if (Percent() != before) Changed(false);
 }
 
 int ProgressView::Percent() const {
@@ -111,7 +128,15 @@ std::string ProgressView::Render() const {
 void ProgressView::Write(const std::string& text) const { WriteAll(fd_, text); }
 
 void ProgressView::Refresh() {
-  if (!drawing_) return;
+  if (!pending_ || !drawing_) return;
+  if (minimumInterval_.count() > 0 && std::chrono::steady_clock::now() - lastDrawn_ < minimumInterval_) return;
+  Flush();
+}
+
+void ProgressView::Flush() {
+  if (!pending_ || !drawing_) return;
+  pending_ = false;
+  lastDrawn_ = std::chrono::steady_clock::now();
   std::string now = Render();
   if (now == shown_) return;
   std::string out;
@@ -131,7 +156,8 @@ void ProgressView::ShowMessage(const std::string& text) {
   Write(MessageBoxText(text));
   shown_.clear();
   shownLines_ = 0;
-  Refresh();
+  pending_ = true;
+  Flush();
 }
 
 std::string MessageBoxText(const std::string& text) {

@@ -4,6 +4,7 @@
 // and redrawn in place. It is drawn only when standard error is a terminal;
 // otherwise nothing but message boxes is written, so a run from a script or a
 // test stays quiet. What was drawn stays on screen at the end.
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -14,7 +15,11 @@ class ProgressView {
 public:
   // Draws on file descriptor fd (standard error by default) when it is a
   // terminal; forceDrawing draws whatever fd is (tests).
+  // On a terminal the counters (code, variables, gauge) are redrawn at most
+  // once per minimumInterval; a phase or a name is drawn at once.
   explicit ProgressView(int fd = 2, bool forceDrawing = false);
+  ProgressView(int fd, bool forceDrawing, std::chrono::milliseconds minimumInterval);
+  ~ProgressView();
   ProgressView(const ProgressView&) = delete;
   ProgressView& operator=(const ProgressView&) = delete;
 
@@ -36,9 +41,12 @@ public:
   long GaugeMaximum() const { return gaugeMaximum_; }
   int Percent() const;
 
-  // Redraws when what would be shown has changed (the bar counts in whole
-  // percent, so a redraw per source line costs nothing most of the time).
+  // Draws what has changed since the last drawing, unless that was drawn
+  // less than the minimum interval ago. Called for every source line: when
+  // nothing changed it costs a flag test.
   void Refresh();
+  // Draws what has changed now.
+  void Flush();
 
   // A message box of the original design: its text (whose "\r\n" and "\n\r"
   // line breaks become plain line feeds) on standard error whether or not it
@@ -48,6 +56,7 @@ public:
 private:
   std::string Render() const;
   void Write(const std::string& text) const;
+  void Changed(bool now);
 
   int fd_;
   bool drawing_;
@@ -60,6 +69,9 @@ private:
   long gaugeProgress_ = 0;
   std::string shown_; // what is on screen now
   int shownLines_ = 0;
+  bool pending_ = true; // a change not drawn yet (the first view)
+  std::chrono::milliseconds minimumInterval_{0};
+  std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
 // A message box when no progress view exists: the text on standard error.

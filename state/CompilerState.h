@@ -43,6 +43,9 @@ struct CompilerState {
   TextList FileBuffer;
   TextList SourceList;
   TextList AsmText;
+  // Lines the current pass wrote but did not keep (only the last pass keeps
+  // its output): the last pass reserves room for as many.
+  std::size_t LinesNotKept = 0;
   TextList MessageList;
   TextList StringDataText;
 

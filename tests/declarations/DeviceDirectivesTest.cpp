@@ -22,7 +22,8 @@ std::vector<std::string> ProgramLines(const rig::TempDir& dir) {
   platform::LoadTextLines(dir.File("PROG.ASM"), lines);
   auto it = std::find(lines.begin(), lines.end(), "\tLIST");
   for (++it; it < lines.end() && it->rfind("F1_EOF", 0) != 0; ++it)
-    if (it->rfind("F1_", 0) != 0) program.push_back(*it);
+    // Neither the program file's markers nor the source-line remarks.
+    if (it->rfind("F1_", 0) != 0 && it->find(" equ $ ; in [") == std::string::npos) program.push_back(*it);
   return program;
 }
 

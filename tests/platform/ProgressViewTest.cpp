@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -55,6 +57,32 @@ TEST(ProgressView, ShowsTheFieldsAndRedrawsOnlyOnAChange) {
   // one redraw per whole percent, not one per line
   EXPECT_LE(Count(screen, "COMPILING PASS 2"), 102u);
   EXPECT_EQ(view.Percent(), 100);
+}
+
+// On a terminal the counters are drawn at most once per interval, a phase at
+// once, and what was pending is drawn when the view goes.
+TEST(ProgressView, CountersWaitForTheIntervalPhasesDoNot) {
+  rig::TempDir dir;
+  const int fd = open(dir.File("screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  auto screen = [&] { return platform::ReadWholeFile(dir.File("screen")).value_or(""); };
+  {
+    platform::ProgressView view(fd, true, std::chrono::milliseconds(60000));
+    view.SetPhase("COMPILING PASS 1");
+    view.SetGaugeMaximum(1000);
+    for (long line = 0; line <= 700; ++line) {
+      view.SetGaugeProgress(line);
+      view.SetCodeUsed(std::to_string(line) + " words");
+      platform::PumpMessages(view, nullptr);
+    }
+    EXPECT_EQ(screen().find("] 70%"), std::string::npos);
+    EXPECT_EQ(Count(screen(), "COMPILING PASS 1"), 1u);
+    view.SetPhase("COMPILING PASS 2");
+    EXPECT_NE(screen().find("700 words"), std::string::npos) << "a phase draws the counters with it";
+    view.SetGaugeProgress(1000);
+  }
+  close(fd);
+  EXPECT_NE(screen().find("] 100%"), std::string::npos) << "the last state stays on screen";
+  EXPECT_EQ(Count(screen(), "COMPILING PASS"), 3u);
 }
 
 TEST(ProgressView, MessageBoxesBecomeLinesBelowTheView) {
