@@ -8,8 +8,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -81,26 +83,50 @@ int EndChildGroup(pid_t pid) {
   return WaitForChild(pid);
 }
 
-// Waits for the child, watching the time limit and the stop test. Short naps
-// at first, so that a quick program costs the caller no noticeable wait.
+// Waits for the child, watching the time limit and the stop test. The wait
+// sleeps until the child ends, a signal arrives (Ctrl-C's handler interrupts
+// it) or a second has passed: a long assembly costs the caller a wake-up a
+// second, not fifty. Where the kernel cannot watch a process through a file
+// descriptor, short naps at first, so that a quick program costs the caller
+// no noticeable wait.
 int WatchChild(pid_t pid, const ProcessRequest& request, ProcessOutcome& ended) {
   if (request.timeLimitSeconds <= 0 && !request.shouldStop) return WaitForChild(pid);
   const auto start = Clock::now();
   const auto limit = std::chrono::duration<double>(request.timeLimitSeconds);
+  const int watch = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   auto nap = std::chrono::microseconds(200);
+  int status = 0;
   for (;;) {
-    if (std::optional<int> status = PollChild(pid)) return *status;
+    if (std::optional<int> done = PollChild(pid)) {
+      status = *done;
+      break;
+    }
     if (request.shouldStop && request.shouldStop()) {
       ended = ProcessOutcome::Stopped;
-      return EndChildGroup(pid);
+      status = EndChildGroup(pid);
+      break;
     }
-    if (request.timeLimitSeconds > 0 && Clock::now() - start >= limit) {
+    const auto spent = Clock::now() - start;
+    if (request.timeLimitSeconds > 0 && spent >= limit) {
       ended = ProcessOutcome::TimedOut;
-      return EndChildGroup(pid);
+      status = EndChildGroup(pid);
+      break;
+    }
+    if (watch >= 0) {
+      long wait = 1000;
+      if (request.timeLimitSeconds > 0)
+        wait = std::clamp<long>(
+            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(limit - spent).count()) + 1, 1,
+            1000);
+      pollfd child{watch, POLLIN, 0};
+      poll(&child, 1, static_cast<int>(wait)); // an interrupted wait is checked again above
+      continue;
     }
     std::this_thread::sleep_for(nap);
     nap = std::min(nap * 2, std::chrono::microseconds(20000));
   }
+  if (watch >= 0) close(watch);
+  return status;
 }
 
 ssize_t ReadFully(int fd, void* buffer, size_t size) {
