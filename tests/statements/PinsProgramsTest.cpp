@@ -108,7 +108,9 @@ TEST_P(PinsPrograms, PortAndDirectionAfterEveryForm) {
     EXPECT_EQ(run.Byte(r) & mask, step.expected & mask) << r << ": " << step.statements;
   }
   // The 12-bit core's copy and the real direction register agree.
-  if (*t.trisQuery) EXPECT_EQ(run.Value(t.trisQuery), 0x20u);
+  if (*t.trisQuery) {
+    EXPECT_EQ(run.Value(t.trisQuery), 0x20u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
