@@ -13,7 +13,10 @@ inline constexpr ErrorCode ERR_SYNTAX = 2;  // "<word> Syntax Error"
 inline constexpr ErrorCode ERR_COMMA_MISSING = 3;
 inline constexpr ErrorCode ERR_OPEN_BRACKET = 4;
 inline constexpr ErrorCode ERR_CLOSE_BRACKET = 5;
+inline constexpr ErrorCode ERR_ARRAY_NOT_SUPPORTED = 10;  // "ARRAY variables not supported in <word>"
 inline constexpr ErrorCode ERR_NOT_ON_CORE12 = 11;  // "<word> not supported with 12-bit core devices"
+inline constexpr ErrorCode ERR_EXPRESSION_HERE = 12;  // "Expressions not supported at this position"
+inline constexpr ErrorCode ERR_PIN_DECLARATION = 13;  // an array or string as a pin
 inline constexpr ErrorCode ERR_PROTECTED_WORD = 14;
 inline constexpr ErrorCode ERR_MISSING_VALUE = 15;  // "Variable or Value is Missing"
 inline constexpr ErrorCode ERR_ONLY_CORE16 = 16;  // "<word> only supported on 16-bit core devices"
@@ -42,6 +45,7 @@ inline constexpr ErrorCode ERR_ARRAY_IN_ARRAY = 80;
 inline constexpr ErrorCode ERR_INDEX_TOO_LONG = 81;
 inline constexpr ErrorCode ERR_I2C_SLAVE_ONLY = 82;  // the device allows I2C slave mode only
 inline constexpr ErrorCode ERR_MISPLACED = 83;  // "Misplaced <word> command"
+inline constexpr ErrorCode ERR_NO_PERIPHERAL = 91;  // "No <word> on this PICmicro device"
 inline constexpr ErrorCode ERR_NOT_IN_THIS_VERSION = 93;  // not supported in this version
 
 // Warnings.

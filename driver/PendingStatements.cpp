@@ -40,10 +40,6 @@ void CompileFreqout() { NotAvailable(); }
 void CompileDelayms() { NotAvailable(); }
 void CompileDelayus() { NotAvailable(); }
 void CompileEwrite() { NotAvailable(); }
-void CompileHigh() { NotAvailable(); }
-void CompileLow() { NotAvailable(); }
-void CompileInput() { NotAvailable(); }
-void CompileOutput() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
 void CompileHpwm() { NotAvailable(); }
@@ -56,7 +52,6 @@ void CompileSound() { NotAvailable(); }
 void CompileSound2() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }
 void CompileShout() { NotAvailable(); }
-void CompileToggle() { NotAvailable(); }
 void CompileUsbin() { NotAvailable(); }
 void CompileUsbout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }

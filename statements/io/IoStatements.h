@@ -1,5 +1,28 @@
 #pragma once
 // The hardware I/O statements the dispatcher calls.
+#include <string>
 
 // LOADBIT variable, index, value: bit 0 of the value into the bit at the index.
 void CompileLoadbit();
+
+// HIGH, LOW, INPUT, OUTPUT and TOGGLE of one pin: a port bit (PORTB.3), a
+// constant pin number, a pin number in a variable, or (not TOGGLE) a whole
+// port; HIGH and LOW also take an expression as the pin number.
+void CompileHigh();
+void CompileLow();
+void CompileInput();
+void CompileOutput();
+void CompileToggle();
+
+// The loaders through which a pin reaches a library routine; name is a port
+// register (or a variable), bit 0-15 (8-15: the byte after the register).
+// "Movlw <mask>" for the bit.
+void LoadBitMaskIntoW(int bit);
+// Port address into FSR (and IRP), mask into W.
+void LoadPinAddressToFsr(const std::string& name, int bit);
+// Port address into GEN (GENL: its high byte on the 16-bit core), mask into GENH.
+void LoadPinToGen(const std::string& name, int bit);
+// The second pin: GEN2, GEN2L and GEN2H (12-bit core: ZQ2 and ZQ2H).
+void LoadPinToGen2(const std::string& name, int bit);
+// Inverts one bit of a register in place.
+void ToggleBitOfVariable(const std::string& name, int bit);

@@ -16,11 +16,10 @@
 #include "expressions/Expression.h"
 #include "expressions/Loadbit.h"
 #include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
 
 namespace {
-
-inline constexpr ErrorCode ERR_EXPRESSION_HERE = 12;
 
 enum class Kind { Var, Bit, Const };
 
@@ -29,15 +28,6 @@ struct Operand {
   std::string text;
   int bit = 0;
 };
-
-// A macro name where an operand stands is refused (true).
-bool RefuseMacro() {
-  PeekToken();
-  const std::string word = State().Statement.wordBuffer;
-  if (word.empty() || FindMacro(false, word) != 1) return false;
-  ReportError(ERR_MACRO_CALL_POSITION, word);
-  return true;
-}
 
 // The index or the value at the cursor. A computed one goes into a BYTE
 // temporary (allocated here, released by the statement).
@@ -123,7 +113,7 @@ void CompileLoadbit() {
     ReportErrorCode(ERR_EXPRESSION_HERE);
     return;
   }
-  if (RefuseMacro()) return;
+  if (RefuseMacroOperand()) return;
   ReadTokenWithDots();
   const std::string token = st.Statement.wordBuffer;
   if (token.empty()) {
@@ -144,8 +134,8 @@ void CompileLoadbit() {
   const std::int32_t depth = st.TemporaryDepth;
   int temporaries = 0;
   std::optional<Operand> index, value;
-  if (ExpectComma() && !RefuseMacro()) index = ReadOperand(temporaries);
-  if (index && ExpectComma() && !RefuseMacro()) value = ReadOperand(temporaries);
+  if (ExpectComma() && !RefuseMacroOperand()) index = ReadOperand(temporaries);
+  if (index && ExpectComma() && !RefuseMacroOperand()) value = ReadOperand(temporaries);
   if (index && value) {
     WriteBit(*value, variable, type, *index);
     CheckEndOfStatement();
