@@ -23,6 +23,7 @@
 #include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/Emit.h"
+#include "tests/support/MemberSim.h"
 
 namespace {
 
@@ -224,31 +225,14 @@ bool EmitCase(const Layout& layout, const Case& c, int number, bool routines, Pr
 // Returns false when the core's library has none.
 bool EmitRoutines() {
   const std::uint8_t core = IsCore12() ? kLibraryCore12 : IsCore14() ? kLibraryCore14 : kLibraryCore16;
-  const char* const names[] = {"t@eb", "t@ew", "t@e",  "t@geb", "t@gew", "t@ge", "t@gtb", "t@gtw",
-                               "t@gt", "t@leb", "t@lew", "t@le", "t@ltb", "t@ltw", "t@lt",  "t@st"};
   if (FindLibraryBlock("t@st", core) == nullptr) return false;
+  // The 14-bit core compares for equality inline and has no t@e routines.
+  std::vector<std::string> names;
+  for (const char* name : {"t@eb", "t@ew", "t@e", "t@geb", "t@gew", "t@ge", "t@gtb", "t@gtw", "t@gt", "t@leb", "t@lew",
+                           "t@le", "t@ltb", "t@ltw", "t@lt", "t@st", "i@nt"})
+    if (FindLibraryBlock(name, core) != nullptr || std::string(name) == "i@nt") names.push_back(name);
   EmitLine("\tgoto start@cases");
-  for (const char* name : names) {
-    std::string text(FindLibraryBlock(name, core)->text);
-    for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
-      const std::size_t close = text.find('}', open);
-      const std::string key = text.substr(open + 1, close - open - 1);
-      text.replace(open, close - open + 1, key == "CLRWDT" ? "" : key == "WD" ? "nop" : key);
-    }
-    for (std::size_t from = 0, end; from <= text.size(); from = end + 1) {
-      end = text.find('\n', from);
-      if (end == std::string::npos) end = text.size();
-      EmitLine(text.substr(from, end - from));
-    }
-  }
-  if (IsCore12()) {
-    EmitLine("i@nt bcf FSR,6");
-    EmitLine("\tbcf FSR,5");
-    EmitLine("\tretlw 0");
-  } else {
-    EmitLine("i@nt movlb 0");
-    EmitLine("\treturn");
-  }
+  for (const std::string& line : support::members::LibraryLines(names)) EmitLine(line);
   EmitLine("start@cases");
   return true;
 }
