@@ -27,6 +27,10 @@
 
 namespace {
 
+using support::members::Check;
+using support::members::IsBankLine;
+using support::members::IsSkip;
+
 const std::uint32_t kBoundary[] = {0,     1,     2,     127,   128,   254,   255,       256,        257,        511,
                                    4660,  65279, 65280, 65534, 65535, 65536, 305419896, 0x7FFFFFFFu, 0x80000000u,
                                    0xFFFFFFFFu};
@@ -132,31 +136,6 @@ void Fail(int number) {
   EmitIncf("FAILS", 1);
 }
 
-// The device's own comparison of a register with the expected byte.
-void Check(const std::string& name, std::uint8_t expected, int number) {
-  EmitMovf(name, 0);
-  EmitXorlw(std::to_string(expected));
-  SelectRamBank("FAIL");
-  EmitMovlw(std::to_string(number));
-  EmitBtfssNoBank("STATUS", 2);
-  EmitMovwf("FAIL");
-  EmitBtfssNoBank("STATUS", 2);
-  EmitIncf("FAILS", 1);
-}
-
-bool IsSkip(const std::string& line) {
-  for (const char* m : {"\tBtfsc ", "\tBtfss ", "\tSkp", "\tIncfsz ", "\tDecfsz ", "\tCpfs", "\tTstfsz ", "\tInfsnz "})
-    if (line.rfind(m, 0) == 0) return true;
-  return false;
-}
-
-bool IsBankLine(const std::string& line) {
-  if (line.rfind("\tMovlb", 0) == 0) return true;
-  for (const char* r : {"STATUS,5", "STATUS,6", "FSR,5", "FSR,6"})
-    if ((line.rfind("\tBsf ", 0) == 0 || line.rfind("\tBcf ", 0) == 0) && line.find(r) != std::string::npos)
-      return true;
-  return false;
-}
 
 struct Program {
   std::vector<std::string> skipFaults;
@@ -323,10 +302,10 @@ TEST_P(ComparisonMembers, MatchTheHostsRelation) {
 std::vector<Target> AllTargets() {
   std::vector<Target> targets;
   for (bool value : {false, true}) {
-    for (int s = 0; s < 3; ++s) targets.push_back({"16F84", value, false, s, 3, 900, 0});
+    for (int s = 0; s < 4; ++s) targets.push_back({"16F84", value, false, s, 4, 900, 0});
     for (int s = 0; s < 4; ++s) targets.push_back({"16F877A", value, false, s, 4, 5000, 12});
     for (int s = 0; s < 4; ++s) targets.push_back({"18F452", value, false, s, 4, 9000, 12});
-    for (int s = 0; s < 3; ++s) targets.push_back({"18F452", value, true, s, 3, 9000, 0});
+    for (int s = 0; s < 4; ++s) targets.push_back({"18F452", value, true, s, 4, 9000, 0});
     for (int s = 0; s < 3; ++s) targets.push_back({"12F509", value, false, s, 3, 700, 6});
   }
   return targets;
