@@ -16,6 +16,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "operators/Comparisons.h"
 #include "operators/GeneratorNames.h"
 #include "operators/MemberTable.h"
 
@@ -50,6 +51,7 @@ struct Run {
   const MemberOperand& d;
   std::uint32_t k = 0;   // the constant operand's 32-bit pattern
   std::string kt;        // its text unchanged
+  std::size_t at = 0;    // where the type letters begin in the name
   LocalLabels labels;
 
   Run(std::string_view name, const MemberOperand& a, const MemberOperand& b, const MemberOperand& c)
@@ -61,7 +63,11 @@ struct Run {
       k = ConstantPattern(kt);
       return;
     }
-    const std::string_view letters = name.substr(name.size() - 3);
+    // The type letters follow the last underscore: three for an operator
+    // (operands and destination), two for a comparison (whose d is its label).
+    const std::size_t underscore = name.rfind('_');
+    at = underscore == std::string_view::npos || name.size() - underscore < 3 ? name.size() - 3 : underscore + 1;
+    const std::string_view letters = name.substr(at);
     const MemberOperand& constant = letters[0] == 'C' && letters[1] != 'C' ? x : y;
     if (letters[0] == 'C' || letters[1] == 'C') {
       kt = constant.text;
@@ -72,7 +78,7 @@ struct Run {
   // x, y, d with their bit numbers.
   const MemberOperand* Slot(char c) const { return c == 'x' ? &x : c == 'y' ? &y : c == 'd' ? &d : nullptr; }
 
-  char Letter(int i) const { return member[member.size() - 3 + static_cast<std::size_t>(i)]; }
+  char Letter(int i) const { return member[at + static_cast<std::size_t>(i)]; }
 
   // A fold of two constants. Division by 0 gives what the run-time routine
   // gives for a zero divisor: the 16-bit and unsigned 32-bit routines all
@@ -109,6 +115,10 @@ struct Run {
     if (word == "kx") return value = ConstantPattern(x.text), true;
     if (word == "ky") return value = ConstantPattern(y.text), true;
     if (word == "kw") return value = k & 0xFFFFu, true;
+    // The bit numbers of BIT operands, and operand 1's bit as a mask.
+    if (word == "ax") return value = x.bit, true;
+    if (word == "by") return value = y.bit, true;
+    if (word == "mx") return value = 1 << (x.bit & 7), true;
     if (word == "kh") return value = k >> 8, true;
     if (word == "sum" || word == "diff" || word == "and" || word == "or" || word == "xor" || word == "shl" ||
         word == "shr") {
@@ -146,6 +156,8 @@ struct Run {
       if (suffix.empty() || suffix == "H" || suffix == "HH" || suffix == "HHH") return slot->text + std::string(suffix);
     }
     if (word.size() == 2 && word[0] == 'L' && word[1] >= '1' && word[1] <= '6') return labels[word[1] - '1'];
+    // A comparison's own label, the target of its jump.
+    if (word == "L") return d.text;
     std::int64_t value = 0;
     std::size_t sign = word.find_first_of("+-", 1);
     if (sign != std::string_view::npos && Term(word.substr(0, sign), value)) {
@@ -200,6 +212,10 @@ bool Guard(const Run& run, std::string_view guard) {
   if (guard == "dv32") return State().Requests.NeedDv_32 || State().Requests.NeedDv_32w;
   if (guard == "pow2") return run.k != 0 && (run.k & (run.k - 1)) == 0;
   if (guard == "d=y") return InPlace(run.d.text, run.y.text);
+  // The 16-bit core with every variable in the first RAM bank: compare-and-skip forms.
+  if (guard == "fast") return IsCore16() && State().FitsInFirstBank;
+  if (guard == "x=WREG") return !IsCore12() && run.x.text == "WREG";
+  if (guard == "a=b") return run.x.bit == run.y.bit;
   if (guard.substr(0, 5) == "bank(") {
     std::vector<std::string_view> names = Split(guard.substr(5, guard.size() - 6), ',');
     return IsSameRamBank(run.Text(names[0]), run.Text(names[1]));
@@ -230,13 +246,16 @@ const std::map<std::string_view, FileDestEmitter> kFileDest = {
     {"Addwfc", EmitAddwfc}, {"Subwfb", EmitSubwfb}, {"Subfwb", EmitSubfwb}, {"Incfsz", EmitIncfsz},
     {"Decfsz", EmitDecfsz}, {"Iorwf", EmitIorwf},   {"Andwf", EmitAndwf},   {"Xorwf", EmitXorwf},
     {"Swapf", EmitSwapf},
+    {"Infsnz", [](const std::string& name, int) { EmitInfsnzToW(name); }},
 };
 void EmitNegfBanked(const std::string& name) {
   SelectRamBank(name);
   EmitRaw("Negf", name);
 }
 const std::map<std::string_view, FileEmitter> kFile = {
-    {"Movwf", EmitMovwf}, {"Clrf", EmitClrf}, {"Setf", EmitSetf}, {"Negf", EmitNegfBanked}, {"Mulwf", EmitMulwf}};
+    {"Movwf", EmitMovwf}, {"Clrf", EmitClrf},     {"Setf", EmitSetf},       {"Negf", EmitNegfBanked},
+    {"Mulwf", EmitMulwf}, {"Cpfseq", EmitCpfseq}, {"Cpfslt", EmitCpfslt}, {"Cpfsgt", EmitCpfsgt},
+    {"Tstfsz", EmitTstfsz}};
 const std::map<std::string_view, std::pair<BitEmitter, BitEmitter>> kBit = {
     {"Btfsc", {EmitBtfsc, EmitBtfscNoBank}},
     {"Btfss", {EmitBtfss, EmitBtfssNoBank}},
@@ -250,7 +269,7 @@ const std::map<std::string_view, LiteralEmitter> kLiteral = {
 const std::map<std::string_view, PlainEmitter> kPlain = {
     {"Clrw", EmitClrw},   {"Clrc", EmitClrc},     {"Setc", EmitSetc}, {"Clrdc", EmitClrdc}, {"Setdc", EmitSetdc},
     {"Clrz", EmitClrz},   {"Setz", EmitSetz},     {"Skpc", EmitSkpc}, {"Skpnc", EmitSkpnc}, {"Skpz", EmitSkpz},
-    {"Skpnz", EmitSkpnz}, {"Skpdc", EmitSkpdc},   {"Skpndc", EmitSkpndc},
+    {"Skpnz", EmitSkpnz}, {"Skpdc", EmitSkpdc},   {"Skpndc", EmitSkpndc}, {"Clrwdt", EmitClrwdt},
 };
 
 // A line the rows cannot mean: the assembler is made to stop on it, so no
@@ -720,6 +739,37 @@ const std::map<std::string_view, Word>& Words() {
       {"Warn", [](Run&, const Args& a) { ReportWarning(ERR_TEXT, RestOf(a)); }},
       {"Error", [](Run&, const Args& a) { ReportErrorCode(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str()))); }},
       {"ShiftCall", [](Run& r, const Args& a) { ShiftCall(r, std::string(a[0])); }},
+      // ----- comparisons: L is the member's own label, L1.. its skip labels
+      {"Skips",
+       [](Run& r, const Args& a) {
+         for (int i = 0; i < std::atoi(std::string(a[0]).c_str()) && i < 6; ++i) r.labels[i] = NewComparisonLabel();
+       }},
+      {"Jump", one(EmitJump)},
+      {"F@Jump", one(EmitPagedJump)},
+      {"IfNZ", [](Run& r, const Args& a) { JumpOnZero(false, r.Text(a[0])); }},
+      {"IfZ", [](Run& r, const Args& a) { JumpOnZero(true, r.Text(a[0])); }},
+      {"Tail", one(EmitTruthValueTail)},
+      {"ConstJump", [](Run& r, const Args& a) { if (ConstantsRelate(r.x.text, a[0], r.y.text)) EmitJump(r.d.text); }},
+      {"ConstValue",
+       [](Run& r, const Args& a) {
+         if (ConstantsRelate(r.x.text, a[0], r.y.text))
+           EmitMovlw("1");
+         else
+           EmitClrw();
+       }},
+      // A comparison routine's outcome in W: the 12-bit routines return with
+      // W lost and the zero flag clear when the relation holds.
+      {"RoutineResult",
+       [](Run&, const Args&) {
+         if (!IsCore12()) return;
+         EmitBtfssNoBank("STATUS", 2);
+         EmitMovlw("1");
+       }},
+      {"DeclareCompareRoutineVars", [](Run&, const Args&) { DeclareCompareRoutineVars(); }},
+      {"MoveBitToWord", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToWord(n, b, r.Text(a[1])); }},
+      {"MoveBitToDword", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToDword(n, b, r.Text(a[1])); }},
+      {"LoadWordToWAndHigh", two(LoadWordToWAndHigh)},
+      {"Refuse", [](Run&, const Args& a) { ReportError(ERR_TEXT, RestOf(a)); }},
       {"ShiftLoop", ShiftLoop},
       {"Run",
        [](Run& r, const Args& a) {

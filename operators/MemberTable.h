@@ -29,6 +29,9 @@ extern const std::span<const MemberRow> kMultiplyHighMembers;
 extern const std::span<const MemberRow> kMultiplyMiddleMembers;
 extern const std::span<const MemberRow> kDigitMembers;
 extern const std::span<const MemberRow> kReverseMembers;
+extern const std::span<const MemberRow> kEqualityMembers;        // BranchIfEqual_, BranchIfNotEqual_
+extern const std::span<const MemberRow> kOrderingMembers;        // BranchIfGreaterOrEqual_ ... BranchIfLess_
+extern const std::span<const MemberRow> kValueComparisonMembers; // CompareEqual_ ... CompareLess_
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

@@ -76,31 +76,6 @@ void Preset(const std::string& name, int bytes, std::uint32_t value) {
   for (int i = 0; i < bytes; ++i) LoadConstantToByte(std::to_string((value >> (8 * i)) & 255), name + kSuffix[i]);
 }
 
-// The device's own comparison of a register with the expected byte.
-void Check(const std::string& name, std::uint8_t expected, int caseNumber) {
-  EmitMovf(name, 0);
-  EmitXorlw(std::to_string(expected));
-  SelectRamBank("FAIL");
-  EmitMovlw(std::to_string(caseNumber));
-  EmitBtfssNoBank("STATUS", 2);
-  EmitMovwf("FAIL");
-  EmitBtfssNoBank("STATUS", 2);
-  EmitIncf("FAILS", 1);
-}
-
-bool IsSkip(const std::string& line) {
-  for (const char* m : {"\tBtfsc ", "\tBtfss ", "\tSkp", "\tIncfsz ", "\tDecfsz "})
-    if (line.rfind(m, 0) == 0) return true;
-  return false;
-}
-
-bool IsBankLine(const std::string& line) {
-  if (line.rfind("\tMovlb", 0) == 0) return true;
-  for (const char* r : {"STATUS,5", "STATUS,6", "FSR,5", "FSR,6"})
-    if ((line.rfind("\tBsf ", 0) == 0 || line.rfind("\tBcf ", 0) == 0) && line.find(r) != std::string::npos)
-      return true;
-  return false;
-}
 
 // A bit operand or destination: the register's bit 5 (bit 3 for a BIT
 // destination not in place), the other bits a pattern that must survive.
@@ -178,6 +153,32 @@ void EmitCase(const Family& family, const Layout& layout, const Case& c, int num
 }
 
 } // namespace
+
+// The device's own comparison of a register with the expected byte.
+void Check(const std::string& name, std::uint8_t expected, int caseNumber) {
+  EmitMovf(name, 0);
+  EmitXorlw(std::to_string(expected));
+  SelectRamBank("FAIL");
+  EmitMovlw(std::to_string(caseNumber));
+  EmitBtfssNoBank("STATUS", 2);
+  EmitMovwf("FAIL");
+  EmitBtfssNoBank("STATUS", 2);
+  EmitIncf("FAILS", 1);
+}
+
+bool IsSkip(const std::string& line) {
+  for (const char* m : {"\tBtfsc ", "\tBtfss ", "\tSkp", "\tIncfsz ", "\tDecfsz ", "\tCpfs", "\tTstfsz ", "\tInfsnz "})
+    if (line.rfind(m, 0) == 0) return true;
+  return false;
+}
+
+bool IsBankLine(const std::string& line) {
+  if (line.rfind("\tMovlb", 0) == 0) return true;
+  for (const char* r : {"STATUS,5", "STATUS,6", "FSR,5", "FSR,6"})
+    if ((line.rfind("\tBsf ", 0) == 0 || line.rfind("\tBcf ", 0) == 0) && line.find(r) != std::string::npos)
+      return true;
+  return false;
+}
 
 std::string Case::What() const {
   std::ostringstream s;

@@ -51,6 +51,15 @@ struct Family {
   long cycles = 4000000;
 };
 
+// The device's own comparison of a register with the expected byte: a
+// mismatch leaves the case number in FAIL and counts in FAILS.
+void Check(const std::string& name, std::uint8_t expected, int caseNumber);
+
+// A line that skips the next one, and a line that selects a RAM bank: no
+// bank line may fall between a skip and the line it guards.
+bool IsSkip(const std::string& line);
+bool IsBankLine(const std::string& line);
+
 // The library blocks by name, for the current core, as assembler lines
 // (placeholders resolved the way the rig needs them).
 std::vector<std::string> LibraryLines(const std::vector<std::string>& names);
