@@ -43,6 +43,53 @@ void DeclareFloatToIntegerVars() {
     Declare({"ZQZ", "_FP_TEMP"});
 }
 
+namespace {
+
+// The arithmetic routines' variables around their core-dependent group.
+void DeclareFloatRoutineVars(std::initializer_list<const char*> core14, std::initializer_list<const char*> core16) {
+  Declare({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
+  DeclareAargVars();
+  if (IsCore14())
+    Declare(core14);
+  else
+    Declare(core16);
+  EnsureSystemVariable("_BEXP");
+  DeclareBargVars();
+}
+
+} // namespace
+
+void DeclareFloatAddVars() {
+  DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {});
+  State().Requests.NeedFPA_32 = true;
+}
+
+void DeclareFloatSubtractVars() {
+  DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {});
+  State().Requests.NeedFPS_32 = true;
+}
+
+void DeclareFloatMultiplyVars() {
+  DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {"ZQZ", "ZQZH", "ZQZHH"});
+  State().Requests.NeedFPM_32 = true;
+}
+
+void DeclareFloatDivideVars() {
+  DeclareFloatRoutineVars({"_FP_TEMPB1", "_AARGB4", "_AARGB5"}, {"ZQZ", "ZQZH", "ZQZHH"});
+  State().Requests.NeedFPD_32 = true;
+}
+
+void DeclareFloatTrigVars() {
+  for (const char* base : {"ZQ0", "ZQ1", "ZQ2"})
+    for (const char* suffix : {"", "H", "HH", "HHH"}) EnsureSystemVariable(std::string(base) + suffix);
+  DeclareFloatAddVars();
+  DeclareFloatSubtractVars();
+  DeclareFloatMultiplyVars();
+  DeclareFloatDivideVars();
+  DeclareFloatToIntegerVars();
+  DeclareFloatAccumulatorVars();
+}
+
 void DeclareFloatConversionVars() {
   DeclareFloatAccumulatorVars();
   DeclareBargVars();

@@ -81,6 +81,14 @@ void DeclareAargVars();
 void DeclareBargVars();
 void DeclareFloatAccumulatorVars();
 void DeclareFloatToIntegerVars();
+// The variables of the four float routines, each also requesting its routine
+// (FPA@32, FPS@32, FPM@32, FPD@32).
+void DeclareFloatAddVars();
+void DeclareFloatSubtractVars();
+void DeclareFloatMultiplyVars();
+void DeclareFloatDivideVars();
+// ZQ0..ZQ2HHH and the variables of the four arithmetic routines, of INT@3232
+// and of the accumulator: SIN, COS and TAN.
 void DeclareFloatTrigVars();
 
 void MoveFloatToAarg(const std::string& src);

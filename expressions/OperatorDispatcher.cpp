@@ -68,8 +68,6 @@ StepAction PlanOperatorStep(std::uint32_t op, std::string_view key) {
   }
   if (op == OP_AND && destination == 'F' && (key[0] == 'B' || key[0] == 'C'))
     return Refuse(ERR_EXPRESSION_TYPE, "BITWISE AND");
-  // The FLOAT family has no REV of a BYTE and a WORD into a FLOAT.
-  if (op == OP_REV && key == "BWF") return Refuse(57);
   return StepAction{StepActionKind::Member, prefix + "_" + std::string(key), 0, {}};
 }
 

@@ -17,6 +17,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "operators/Comparisons.h"
+#include "operators/FloatForms.h"
 #include "operators/GeneratorNames.h"
 #include "operators/MemberTable.h"
 
@@ -737,6 +738,16 @@ const std::map<std::string_view, Word>& Words() {
       {"JumpIfSet", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); EmitBitTestJump(1, n, b, r.Text(a[1])); }},
       {"JumpIfClear", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); EmitBitTestJump(0, n, b, r.Text(a[1])); }},
       {"Warn", [](Run&, const Args& a) { ReportWarning(ERR_TEXT, RestOf(a)); }},
+      {"ErrorText",
+       [](Run&, const Args& a) {
+         ReportError(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str())), RestOf(Args(a.begin() + 1, a.end())));
+       }},
+      // The float families' steps (operators/FloatForms.h).
+      {"Float", [](Run& r, const Args& a) { FloatForm(a[0], r.member.substr(r.member.size() - 3), a[1], a[2], r.x, r.y, r.d); }},
+      {"ToFloat", [](Run& r, const Args& a) { FloatDelegate(a[0], r.x, r.y, r.d); }},
+      {"FloatFold", [](Run& r, const Args& a) { FloatFold(a[0], r.x, r.y, r.d); }},
+      {"MulPow2", [](Run& r, const Args&) { MultiplyFloatByConstant(r.x, r.y, r.d); }},
+      {"DivPow2", [](Run& r, const Args&) { DivideFloatByConstant(r.x, r.y, r.d); }},
       {"Error", [](Run&, const Args& a) { ReportErrorCode(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str()))); }},
       {"ShiftCall", [](Run& r, const Args& a) { ShiftCall(r, std::string(a[0])); }},
       // ----- comparisons: L is the member's own label, L1.. its skip labels

@@ -32,6 +32,20 @@ extern const std::span<const MemberRow> kReverseMembers;
 extern const std::span<const MemberRow> kEqualityMembers;        // BranchIfEqual_, BranchIfNotEqual_
 extern const std::span<const MemberRow> kOrderingMembers;        // BranchIfGreaterOrEqual_ ... BranchIfLess_
 extern const std::span<const MemberRow> kValueComparisonMembers; // CompareEqual_ ... CompareLess_
+extern const std::span<const MemberRow> kFloatAdditionMembers;
+extern const std::span<const MemberRow> kFloatSubtractionMembers;
+extern const std::span<const MemberRow> kFloatMultiplyMembers;
+extern const std::span<const MemberRow> kFloatDivideMembers;
+extern const std::span<const MemberRow> kFloatAndMembers;
+extern const std::span<const MemberRow> kFloatOrMembers;
+extern const std::span<const MemberRow> kFloatXorMembers;
+extern const std::span<const MemberRow> kFloatShlMembers;
+extern const std::span<const MemberRow> kFloatShrMembers;
+extern const std::span<const MemberRow> kFloatMaxMembers;
+extern const std::span<const MemberRow> kFloatMinMembers;
+extern const std::span<const MemberRow> kFloatModMembers;
+extern const std::span<const MemberRow> kFloatRevMembers;
+extern const std::span<const MemberRow> kFloatDigMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

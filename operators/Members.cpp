@@ -14,7 +14,11 @@ const std::map<std::string_view, const MemberRow*>& Index() {
                                                kShlMembers, kShrMembers, kNegateMembers, kMultiplyMembers,
                                                kDivideMembers, kModulusMembers, kMultiplyHighMembers,
                                                kMultiplyMiddleMembers, kDigitMembers, kReverseMembers,
-                                               kEqualityMembers, kOrderingMembers, kValueComparisonMembers})
+                                               kEqualityMembers, kOrderingMembers, kValueComparisonMembers,
+                                               kFloatAdditionMembers, kFloatSubtractionMembers, kFloatMultiplyMembers,
+                                               kFloatDivideMembers, kFloatAndMembers, kFloatOrMembers, kFloatXorMembers,
+                                               kFloatShlMembers, kFloatShrMembers, kFloatMaxMembers, kFloatMinMembers,
+                                               kFloatModMembers, kFloatRevMembers, kFloatDigMembers})
       for (const MemberRow& row : family) rows.emplace(row.name, &row);
     return rows;
   }();

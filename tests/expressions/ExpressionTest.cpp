@@ -235,7 +235,7 @@ TEST(ExprDispatcher, EveryOperatorAndCombinationHasAnAction) {
   const Count expected[] = {{OP_ADD, 216, 0}, {OP_SUB, 216, 0},     {OP_DIV, 216, 0},     {OP_MUL, 216, 0},
                             {OP_MOD, 150, 0}, {OP_MULHIGH, 64, 16}, {OP_MULMID, 64, 16}, {OP_AND, 140, 0},
                             {OP_OR, 150, 0},  {OP_XOR, 150, 0},     {OP_SHL, 150, 0},    {OP_SHR, 150, 0},
-                            {OP_MAX, 150, 0}, {OP_MIN, 150, 0},     {OP_REV, 149, 0},    {OP_DIG, 150, 0}};
+                            {OP_MAX, 150, 0}, {OP_MIN, 150, 0},     {OP_REV, 150, 0},    {OP_DIG, 150, 0}};
   for (const Count& e : expected) {
     int members = 0, dwordRule = 0, refusals = 0;
     for (char x : operands)

@@ -167,7 +167,7 @@ TEST(IntegerMembers, AllBuilt) {
           const std::string name = std::string(family) + "_" + *p + *q + *r;
           EXPECT_TRUE(OperatorMemberExists(name)) << name;
         }
-  EXPECT_FALSE(OperatorMemberExists("Add_FFF"));
+  EXPECT_TRUE(OperatorMemberExists("Add_FFF")); // and the float members beside them
 }
 
 } // namespace
