@@ -210,3 +210,70 @@ INSTANTIATE_TEST_SUITE_P(Devices, ValueFunctionPrograms, ::testing::ValuesIn(rig
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
+namespace {
+
+// The 14-bit square root and bit encoder over every 16-bit input, summed in
+// gpsim and compared with the host's sums.
+TEST(ValueFunctionRoutines, SquareRootAndEncoderOverEveryWord) {
+  std::uint32_t roots = 0, encodings = 0;
+  for (std::uint32_t n = 0; n <= 65535; ++n) {
+    roots += HostSqr(n);
+    encodings += HostNcd(n);
+  }
+  rig::TempDir dir;
+  const std::string program =
+      "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"
+      "DIM N AS WORD\nDIM SM AS DWORD\nDIM NS AS DWORD\nDIM R AS BYTE\n"
+      "SM = 0\nNS = 0\n"
+      "FOR N = 0 TO 65534\nR = SQR N\nSM = SM + R\nNS = NS + NCD N\nNEXT\n"
+      "SM = SM + SQR 65535\nNS = NS + NCD 65535\n"
+      "FINISH:\nEND\n";
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 120000000);
+  ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+  EXPECT_EQ(Value(run, "SM", 4), roots);
+  EXPECT_EQ(Value(run, "NS", 4), encodings);
+}
+
+} // namespace
+
+namespace {
+
+// The errors of the value functions, one a line, as the result file lists them.
+TEST(ValueFunctionErrors, GoldenTexts) {
+  rig::TempDir dir;
+  const std::string program =
+      "DEVICE 16F877A\nDIM X AS BYTE\nDIM D AS DWORD\nDIM F AS FLOAT\n"
+      "SEED PRINT\n"
+      "X = NCD 70000\n"
+      "X = SQR 100000\n"
+      "X = NCD D\n"
+      "X = NCD F\n"
+      "X = DIG 123\n"
+      "X = ABS \"AB\"\n"
+      "SEED 5 EXTRA\n"
+      "X = PEEK\n";
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+  EXPECT_EQ(c.statusLine, "ERROR");
+  const char* const expected[] = {
+      "Incorrect use of command PRINT",
+      "Values larger than 65535 not supported with NCD",
+      "32-bit square root only available on 16-bit core devices",
+      "D is an unsupported variable type/value at this position",
+      "Floating point not supported with NCD",
+      "Comma missing, or command terminated incorrectly",
+      "A Quoted character string is not supported at this position",
+      "Unrecognised characters ' EXTRA '",
+      "Variable or Value is Missing",
+  };
+  ASSERT_EQ(c.messages.size(), std::size(expected)) << c.ResultText();
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const std::string line = "Error at Line [" + std::to_string(i + 5) + "]\tIn file [";
+    EXPECT_EQ(c.messages[i].rfind(line, 0), 0u) << c.messages[i];
+    EXPECT_NE(c.messages[i].find(std::string("*** ") + expected[i] + "! ***"), std::string::npos) << c.messages[i];
+  }
+}
+
+} // namespace
