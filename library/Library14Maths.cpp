@@ -48,6 +48,15 @@ void WriteMaths14(LibraryWriter& w) {
   WriteLibraryBlock(w, "dc@d");
   WriteLibraryBlock(w, "nc@d");
   WriteLibraryBlock(w, "ncd@w");
+  WriteLibraryBlock(w, "max@b");
+  WriteLibraryBlock(w, "max@w");
+  LibraryRequestFlags& r = w.Requests();
+  if (r.NeedMa_x && (r.NeedMin_b || r.NeedMin_w || r.NeedMi_n)) r.NeedMaxMinLink = true;
+  WriteLibraryBlock(w, "ma@x", {{"LINK", r.NeedMaxMinLink ? "\tgoto max@min" : ""}});
+  WriteLibraryBlock(w, "min@b");
+  WriteLibraryBlock(w, "min@w");
+  WriteLibraryBlock(w, "mi@n");
+  WriteLibraryBlock(w, "max@min");
   WriteLibraryBlock(w, "sq@r");
   WriteLibraryBlock(w, "sqr@w", {{"CLRWDT", w.Context().watchdog ? "\tclrwdt" : ""}});
 }

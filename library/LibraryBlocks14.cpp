@@ -892,6 +892,26 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 4\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
+    // MAX and MIN: each entry clears a high byte and runs on into the next;
+    // the comparison leaves Z clear when the second operand is to be taken.
+    // {LINK}: the jump to max@min when the MIN entries stand between.
+    {"max@b", k14, &R::NeedMax_b, {&R::NeedMax_w}, nullptr, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k14, &R::NeedMax_w, {&R::NeedMa_x}, nullptr, {}, "max@w clrf {ZQ1H}"},
+    {"ma@x", k14, &R::NeedMa_x, {&R::NeedT_lt, &R::NeedMax_min}, nullptr, {},
+     "ma@x call t@lt\n"
+     "{LINK}"},
+    {"min@b", k14, &R::NeedMin_b, {&R::NeedMin_w}, nullptr, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k14, &R::NeedMin_w, {&R::NeedMi_n}, nullptr, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k14, &R::NeedMi_n, {&R::NeedT_gt, &R::NeedMax_min}, nullptr, {}, "mi@n call t@gt"},
+    {"max@min", k14, &R::NeedMax_min, {}, nullptr, {},
+     "max@min skpnz\n"
+     "\tgoto $ + 5\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovfw {ZQ0}\n"
+     "\treturn"},
     // Integer square root over 8 passes: ZQ1 the trial root (twice the root
     // at the end), ZQ2 the remainder, ZQ3 the count. {CLRWDT} is the watchdog
     // line, empty when WATCHDOG is off.

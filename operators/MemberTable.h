@@ -29,6 +29,8 @@ extern const std::span<const MemberRow> kMultiplyHighMembers;
 extern const std::span<const MemberRow> kMultiplyMiddleMembers;
 extern const std::span<const MemberRow> kDigitMembers;
 extern const std::span<const MemberRow> kReverseMembers;
+extern const std::span<const MemberRow> kMaximumMembers;
+extern const std::span<const MemberRow> kMinimumMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

@@ -13,7 +13,8 @@ const std::map<std::string_view, const MemberRow*>& Index() {
     for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers, kAndMembers, kOrMembers, kXorMembers,
                                                kShlMembers, kShrMembers, kNegateMembers, kMultiplyMembers,
                                                kDivideMembers, kModulusMembers, kMultiplyHighMembers,
-                                               kMultiplyMiddleMembers, kDigitMembers, kReverseMembers})
+                                               kMultiplyMiddleMembers, kDigitMembers, kReverseMembers,
+                                               kMaximumMembers, kMinimumMembers})
       for (const MemberRow& row : family) rows.emplace(row.name, &row);
     return rows;
   }();
