@@ -58,7 +58,7 @@ const Case kWide[] = {
     {"Q6", 4, "Q6 = D1 MIN D2", 65541},
 };
 
-void Run(const std::string& device, const std::string& inputs, const Case* cases, std::size_t count, std::size_t batch) {
+void RunCases(const std::string& device, const std::string& inputs, const Case* cases, std::size_t count, std::size_t batch) {
   const std::string header =
       "DEVICE " + device + "\n" + (rig::DeviceCore(device) == 14 ? "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n" : "");
   for (std::size_t first = 0; first < count; first += batch) {
@@ -83,8 +83,8 @@ class MaxMinPrograms : public ::testing::TestWithParam<const char*> {};
 TEST_P(MaxMinPrograms, ResultsInRam) {
   const std::string device = GetParam();
   const bool core12 = rig::DeviceCore(device) == 12;
-  Run(device, kInputs, kNarrow, std::size(kNarrow), core12 ? 6 : std::size(kNarrow));
-  if (!core12) Run(device, std::string(kInputs) + kWideInputs, kWide, std::size(kWide), std::size(kWide));
+  RunCases(device, kInputs, kNarrow, std::size(kNarrow), core12 ? 6 : std::size(kNarrow));
+  if (!core12) RunCases(device, std::string(kInputs) + kWideInputs, kWide, std::size(kWide), std::size(kWide));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MaxMinPrograms, ::testing::ValuesIn(rig::kCompiledProgramDevices),
