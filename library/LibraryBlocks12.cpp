@@ -118,24 +118,6 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
     // CLEAR: the 16 registers of a bank from the address in W (bit 4 set) on.
-    // The 16-bit sequence in the seed QMZ#RND, a WORD of its own.
-    {"rn@dm", k12, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
-     "rn@dm movfw QMZ#RNDH\n"
-     "\tiorwf QMZ#RND,w\n"
-     "\tskpnz\n"
-     "\tincf QMZ#RND,f\n"
-     "\tmovlw 128\n"
-     "\tbtfsc QMZ#RND,4\n"
-     "\txorwf QMZ#RNDH,f\n"
-     "\tbtfsc QMZ#RND,2\n"
-     "\txorwf QMZ#RNDH,f\n"
-     "\tbtfsc QMZ#RND,1\n"
-     "\txorwf QMZ#RNDH,f\n"
-     "\trlf QMZ#RNDH,w\n"
-     "\trlf QMZ#RND,f\n"
-     "\trlf QMZ#RNDH,f\n"
-     "\tmovfw QMZ#RND\n"
-     "\tgoto i@nt"},
     {"cl@r", k12, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},
      "cl@r movwf {FSR}\n"
      "\tclrf {INDF}\n"

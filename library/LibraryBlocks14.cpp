@@ -30,7 +30,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpz\n"
      "\tgoto $ - 4\n"
      "\tgoto i@nt"},
-    {"rn@dm", k14, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
+    // The 16-bit sequence in the seed QMZ#RND, a WORD of its own on both cores.
+    {"rn@dm", k14 | kLibraryCore12, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
      "rn@dm movfw QMZ#RNDH\n"
      "\tiorwf QMZ#RND,w\n"
      "\tskpnz\n"
