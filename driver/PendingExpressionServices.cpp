@@ -1,20 +1,66 @@
-// The expression compiler's value functions (READ, LREAD, LOOKUP and LOOKDOWN so far).
+// The value-function dispatcher: a keyword standing where a value is read,
+// compiled by its function's generator into the caller's destination.
+// Functions whose generator is not built yet report themselves unsupported.
+#include <string_view>
+
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "driver/StatementCompilers.h"
 #include "expressions/OperandLoader.h"
+#include "expressions/ValueFunctions.h"
+
+namespace {
+
+using Generator = void (*)(std::uint8_t, const std::string&, std::uint8_t);
+
+template <void (*F)(int, std::uint8_t, const std::string&, std::uint8_t)>
+void ValueForm(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  F(kValueForm, kind, name, bit);
+}
+
+struct FunctionRow {
+  std::string_view word;
+  Generator compile;
+};
+
+constexpr FunctionRow kFunctions[] = {
+    {"ABS", CompileAbs},
+    {"DCD", CompileDcd},
+    {"DIG", CompileDig},
+    {"DIV32", CompileDiv32},
+    {"LOOKDOWN", ValueForm<CompileLookdown>},
+    {"LOOKUP", ValueForm<CompileLookup>},
+    {"LREAD", CompileLreadInline},
+    {"NCD", CompileNcd},
+    {"PEEK", CompilePeek},
+    {"RANDOM", ValueForm<CompileRandom>},
+    {"READ", CompileReadInline},
+    {"SQR", CompileSqr},
+    {"VARPTR", CompileVarptr},
+};
+
+// Value functions whose generators are not built yet.
+constexpr std::string_view kPendingFunctions[] = {
+    "ACOS", "ADIN", "ADCIN", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
+    "EXP", "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
+    "LOOKDOWNL", "LOOKUPL", "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
+    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN", "VAL",
+};
+
+} // namespace
 
 bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  if (word == "READ") {
-    CompileReadInline(kind, name, bit);
-  } else if (word == "LREAD") {
-    CompileLreadInline(kind, name, bit);
-  } else if (word == "LOOKUP") {
-    CompileLookup(kValueForm, kind, name, bit);
-  } else if (word == "LOOKDOWN") {
-    CompileLookdown(kValueForm, kind, name, bit);
-  } else {
-    ReportStatementNotAvailable(word);
+  for (const FunctionRow& row : kFunctions) {
+    if (row.word == word) {
+      row.compile(kind, name, bit);
+      return true;
+    }
   }
-  return true;
+  for (std::string_view pending : kPendingFunctions) {
+    if (pending == word) {
+      ReportStatementNotAvailable(word);
+      return true;
+    }
+  }
+  return false;
 }

@@ -69,6 +69,8 @@ void SkipArrayIndex() {
   ExpectChar(']');
 }
 
+void SkipInlineArguments(const std::string& word);
+
 struct ScanArithmetic {
   using Value = int;
   static Value Negate(Value v) { return v; }
@@ -95,6 +97,7 @@ struct ScanArithmetic {
         // Its value is computed at run time, so the expression is never folded.
         st.Expr.Scan.inlineFlag = true;
         Record(InlineCommandType(word));
+        SkipInlineArguments(word);
       } else if (FindLabel(false, word) == 1) {
         st.Expr.Scan.labelUsed = true;
         Record(TC_WORD);
@@ -110,6 +113,44 @@ struct ScanArithmetic {
     return 0;
   }
 };
+
+// The functions whose argument may stand in parentheses of their own, which
+// then end it: ABS(A - B) * 2.
+constexpr const char* kParenthesisedArguments[] = {"ABS", "VAL", "SIN", "COS", "TAN", "ATAN", "ASIN",
+                                                   "ACOS", "LOG", "LOG10", "EXP", "POW"};
+
+// A function's arguments belong to the function, not to the expression it
+// stands in: they are read here without being counted. Without parentheses
+// an argument is the whole expression that follows (A + SQR X + 1 takes the
+// root of X + 1), as the function's generator reads it.
+void SkipInlineArguments(const std::string& word) {
+  if (word == "RANDOM" || word == "INKEY") return;
+  SkipParserBlanks();
+  const ExpressionScan kept = Scan();
+  const auto skipExpression = [] { ConstantGrammar<ScanArithmetic>::Shift(); };
+  bool parenthesised = false;
+  for (const char* w : kParenthesisedArguments)
+    if (word == w && Current() == '(') parenthesised = true;
+  if (parenthesised) {
+    AdvanceChar();
+    SkipParserBlanks();
+    skipExpression();
+    while (Current() == ',') {
+      AdvanceChar();
+      SkipParserBlanks();
+      skipExpression();
+    }
+    ExpectChar(')');
+  } else if (Current() != '\0' && !IsStatementEnd(Current())) {
+    skipExpression();
+    if (word == "DIG" && Current() == ',') {
+      AdvanceChar();
+      SkipParserBlanks();
+      skipExpression();
+    }
+  }
+  Scan() = kept;
+}
 
 } // namespace
 
@@ -150,6 +191,9 @@ int CountExpressionOperands() {
     scan.floatFold = true;
   else if (!scan.inlineFlag && scan.integerConstants == n)
     scan.integerFold = true;
-  if (scan.inlineFlag && n < 2) scan.operandCount = n + 1; // a lone value function is compiled as an expression
+  if (scan.inlineFlag && n < 2) {
+    scan.operandCount = n + 1; // a lone value function is compiled as an expression
+    scan.loneInline = true;
+  }
   return static_cast<int>(scan.operandCount);
 }

@@ -8,6 +8,7 @@
 
 namespace {
 using R = LibraryRequestFlags;
+using D = LibraryDisableFlags;
 constexpr std::uint8_t k12 = kLibraryCore12;
 
 constexpr LibraryBlockRow kRows[] = {

@@ -30,7 +30,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpz\n"
      "\tgoto $ - 4\n"
      "\tgoto i@nt"},
-    {"rn@dm", k14, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
+    // The 16-bit sequence in the seed QMZ#RND, a WORD of its own on both cores.
+    {"rn@dm", k14 | kLibraryCore12, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
      "rn@dm movfw QMZ#RNDH\n"
      "\tiorwf QMZ#RND,w\n"
      "\tskpnz\n"
@@ -844,6 +845,151 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tincf {ZQ0HHH},f\n"
      "\treturn"},
+    // Absolute values and negation: ab@s stores the byte as the high byte
+    // too, so its sign decides; n@gt runs on into i@zq0.
+    {"abs@w32", k14, &R::NeedAbs_w32, {&R::NeedI_nt, &R::NeedN_gt32}, nullptr, {},
+     "abs@w32 movwf {ZQ0}\n"
+     "abs@p32 btfsc {ZQ0HHH},7\n"
+     "\tcall n@gt32\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"ab@s", k14, &R::NeedAb_s, {&R::NeedAbs_w}, nullptr, {}, "ab@s movwf {ZQ0H}"},
+    {"abs@w", k14, &R::NeedAbs_w, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+     "abs@w movwf {ZQ0}\n"
+     "abs@p btfsc {ZQ0H},7\n"
+     "\tcall n@gt\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"n@gt", k14, &R::NeedN_gt, {&R::NeedI_zq0}, nullptr, {},
+     "n@gt comf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f"},
+    {"i@zq0", k14, &R::NeedI_zq0, {}, nullptr, {},
+     "i@zq0 incf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0H},f\n"
+     "\treturn"},
+    // Bit 3 of the bit number chooses the byte; bits 4 to 7 are ignored.
+    {"dc@d", k14, &R::NeedDc_d, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+     "dc@d movwf {ZQ4}\n"
+     "\tcall c@bt\n"
+     "\tclrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfss {ZQ4},3\n"
+     "\tmovwf {ZQ0}\n"
+     "\tbtfsc {ZQ4},3\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    // The count starts at 17 and steps down before each shift until a 1
+    // leaves the top; the carry of each step fills the bottom, so 0 ends at 0.
+    {"nc@d", k14, &R::NeedNc_d, {&R::NeedNcd_w}, nullptr, {}, "nc@d clrf {ZQ0H}"},
+    {"ncd@w", k14, &R::NeedNcd_w, {&R::NeedI_nt}, nullptr, {},
+     "ncd@w movwf {ZQ0}\n"
+     "ncd@p movlw 17\n"
+     "\taddlw (256 -1)\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\tgoto $ - 4\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
+    // MAX and MIN: each entry clears a high byte and runs on into the next;
+    // the comparison leaves Z clear when the second operand is to be taken.
+    // {LINK}: the jump to max@min when the MIN entries stand between.
+    {"max@b", k14, &R::NeedMax_b, {&R::NeedMax_w}, nullptr, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k14, &R::NeedMax_w, {&R::NeedMa_x}, nullptr, {}, "max@w clrf {ZQ1H}"},
+    {"ma@x", k14, &R::NeedMa_x, {&R::NeedT_lt, &R::NeedMax_min}, nullptr, {},
+     "ma@x call t@lt\n"
+     "{LINK}"},
+    {"min@b", k14, &R::NeedMin_b, {&R::NeedMin_w}, nullptr, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k14, &R::NeedMin_w, {&R::NeedMi_n}, nullptr, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k14, &R::NeedMi_n, {&R::NeedT_gt, &R::NeedMax_min}, nullptr, {}, "mi@n call t@gt"},
+    {"max@min", k14, &R::NeedMax_min, {}, nullptr, {},
+     "max@min skpnz\n"
+     "\tgoto $ + 5\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovfw {ZQ0}\n"
+     "\treturn"},
+    // Integer square root over 8 passes: ZQ1 the trial root (twice the root
+    // at the end), ZQ2 the remainder, ZQ3 the count. {CLRWDT} is the watchdog
+    // line, empty when WATCHDOG is off.
+    {"sq@r", k14, &R::NeedSq_r, {&R::NeedSqr_w}, nullptr, {}, "sq@r clrf {ZQ0H}"},
+    {"sqr@w", k14, &R::NeedSqr_w, {&R::NeedI_nt}, nullptr, {},
+     "sqr@w movwf {ZQ0}\n"
+     "sqr@p clrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tclrf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "{CLRWDT}\n"
+     "\tmovlw 8\n"
+     "\tmovwf {ZQ3}\n"
+     "\tsetc\n"
+     "\trlf {ZQ1},f\n"
+     "\trlf {ZQ1H},f\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},w\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},w\n"
+     "\tskpc\n"
+     "\tgoto $ + 8\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tincf {ZQ1},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1H},f\n"
+     "\tgoto $ + 5\n"
+     "\tmovlw 1\n"
+     "\tsubwf {ZQ1},f\n"
+     "\tskpc\n"
+     "\tsubwf {ZQ1H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 31\n"
+     "\trrf {ZQ1H},w\n"
+     "\trrf {ZQ1},w\n"
+     "\tgoto i@nt"},
+    // DIV32 with DIVIDE disabled: the 16 passes of the division behind the
+    // exchange of dv@32p, as the body of d@vd2 would run them.
+    {"dv@32/passes", k14, nullptr, {&R::NeedI_nt}, nullptr, {},
+     "\tmovlw 16\n"
+     "\tmovwf {ZQ3}\n"
+     "\trlf {ZQ0H},w\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ + 8\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 21\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
 
     // Pin statements and the common exit; each entry runs on into the block
     // written after it.

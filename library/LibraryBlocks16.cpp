@@ -942,6 +942,24 @@ constexpr LibraryBlockRow kRows[] = {
     // bit is set when the remainder (twice the top 16 bits, plus bit 7 of
     // ZQ0H) reaches twice the root plus one: the whole 16-bit difference is
     // tested, not only its high byte.
+    // The 16-bit sequence in the seed QMZ#RND, a WORD of its own.
+    {"rn@dm", k16, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
+     "rn@dm movfw QMZ#RNDH\n"
+     "\tiorwf QMZ#RND,w\n"
+     "\tskpnz\n"
+     "\tincf QMZ#RND,f\n"
+     "\tmovlw 128\n"
+     "\tbtfsc QMZ#RND,4\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\tbtfsc QMZ#RND,2\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\tbtfsc QMZ#RND,1\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\trlcf QMZ#RNDH,w\n"
+     "\trlcf QMZ#RND,f\n"
+     "\trlcf QMZ#RNDH,f\n"
+     "\tmovfw QMZ#RND\n"
+     "\tgoto i@nt"},
     {"sqr@32", k16, &R::NeedSqr_32, {&R::NeedI_nt}, nullptr, {},
      "sqr@32\n"
      "\tmovwf {ZQ0}\n"

@@ -46,6 +46,8 @@ extern const std::span<const MemberRow> kFloatMinMembers;
 extern const std::span<const MemberRow> kFloatModMembers;
 extern const std::span<const MemberRow> kFloatRevMembers;
 extern const std::span<const MemberRow> kFloatDigMembers;
+extern const std::span<const MemberRow> kMaximumMembers;
+extern const std::span<const MemberRow> kMinimumMembers;
 
 // The row of a member, or nullptr when none is built.
 const MemberRow* FindMemberRow(std::string_view name);

@@ -18,7 +18,7 @@ const std::map<std::string_view, const MemberRow*>& Index() {
                                                kFloatAdditionMembers, kFloatSubtractionMembers, kFloatMultiplyMembers,
                                                kFloatDivideMembers, kFloatAndMembers, kFloatOrMembers, kFloatXorMembers,
                                                kFloatShlMembers, kFloatShrMembers, kFloatMaxMembers, kFloatMinMembers,
-                                               kFloatModMembers, kFloatRevMembers, kFloatDigMembers})
+                                               kFloatModMembers, kFloatRevMembers, kFloatDigMembers, kMaximumMembers, kMinimumMembers})
       for (const MemberRow& row : family) rows.emplace(row.name, &row);
     return rows;
   }();

@@ -22,6 +22,7 @@ struct ExpressionScan {
   bool dwordOperand = false;  // some operand is a DWORD variable
   bool floatOperand = false;  // some operand is a FLOAT variable or a float constant
   bool inlineFlag = false;    // a value function stands among the operands
+  bool loneInline = false;    // the whole expression is one value function
   bool labelUsed = false;     // some operand is a label (never cleared by a scan)
   std::uint32_t integerConstants = 0, floatConstants = 0;
   // One character past the character that ended the expression.

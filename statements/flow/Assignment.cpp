@@ -192,9 +192,16 @@ void CompileAssignment() {
   std::string value;
   if (!ReadAssignmentRightSide(sign, value)) return;
 
-  if (!value.empty() && LookupKeyword(value) >= 0) {
+  // A value function followed by more of an expression is an operand of
+  // that expression: R = ABS(A - B) * 2.
+  const bool functionOperand = !value.empty() && IsInlineCommand(value) && CountExpressionOperands() > 1 &&
+                               !State().Expr.Scan.loneInline;
+  if (!value.empty() && LookupKeyword(value) >= 0 && !functionOperand) {
     ReadToken();
-    if (CompileBuiltinFunction(value, target.type, target.name, target.bit)) SignTarget(sign, target);
+    if (CompileBuiltinFunction(value, target.type, target.name, target.bit))
+      SignTarget(sign, target);
+    else
+      ReportError(ERR_TEXT, "Incorrect use of command " + value);
     return;
   }
   if (!value.empty() && FindMacro(false, value) == 1) {

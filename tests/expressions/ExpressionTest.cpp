@@ -274,13 +274,13 @@ TEST(ExprDispatcher, AMemberNotBuiltIsReported) {
   support::FreshWithPorts(3);
   support::Statement("X");
   ExpressionTriple& t = CurrentTriple();
-  t.operand1 = StepSlot{"A", 0, 0, "B"};
-  t.operand2 = StepSlot{"B", 0, 0, "B"};
-  t.destination = StepSlot{"X", 0, 0, "B"};
-  t.op = OP_MAX;
-  t.key = "BBB";
+  t.operand1 = StepSlot{"A", 0, 0, "F"};
+  t.operand2 = StepSlot{"B", 0, 0, "F"};
+  t.destination = StepSlot{"X", 0, 0, "F"};
+  t.op = OP_MUL;
+  t.key = "FFF";
   DispatchOperator();
-  EXPECT_NE(support::Messages().find("*** 'Max_BBB' is not supported by this version of the compiler! ***"),
+  EXPECT_NE(support::Messages().find("*** 'Mul_FFF' is not supported by this version of the compiler! ***"),
             std::string::npos)
       << support::Messages();
 }

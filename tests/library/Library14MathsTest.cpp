@@ -160,8 +160,10 @@ TEST(Library14Maths, DisabledRoutinesLeaveTheirRequestLines) {
   EXPECT_NE(b.library.find("\nMULTIPLY#REQ = 1\n"), std::string::npos) << b.library;
   EXPECT_NE(b.library.find("\nDIVIDE#REQ = 1\n"), std::string::npos) << b.library;
   EXPECT_EQ(b.library.find("m@py movlw"), std::string::npos);
-  // The long division names the program's entry rather than jumping blind.
-  EXPECT_NE(b.library.find("\tmovwf 49\n\tgoto d@vd2\n"), std::string::npos) << b.library;
+  // The long division carries its own passes: the program's division need
+  // not have a d@vd2 entry, and no jump lands blind in what follows.
+  EXPECT_NE(b.library.find("\tmovwf 49\n\tmovlw 16\n"), std::string::npos) << b.library;
+  EXPECT_EQ(b.library.find("goto d@vd2"), std::string::npos) << b.library;
   EXPECT_NE(b.library.find("\ni@nt "), std::string::npos) << b.library;
 }
 

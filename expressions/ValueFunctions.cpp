@@ -1,0 +1,620 @@
+// The value functions ABS, NCD, DCD, SQR, DIG, DIV32, PEEK, VARPTR, RANDOM
+// and the SEED statement.
+//
+// Each function looks at its argument first (without consuming it) to choose
+// its routine by the argument's type: a byte argument travels in W to the
+// byte entry (ab@s, nc@d, sq@r, dv@32), a wider one or an expression is loaded
+// into the scratch register the routine reads in RAM (abs@p, ncd@p, sqr@p,
+// dv@32p, abs@p32). The operand loader does the loading, so constants,
+// variables, array elements, nested value functions and expressions all take
+// one path. On the 14- and 16-bit cores a routine leaves its result's low
+// byte in W and the higher bytes in its scratch register; on the 12-bit core
+// the whole result is in the scratch register.
+#include "expressions/ValueFunctions.h"
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+
+namespace {
+
+inline constexpr ErrorCode ERR_FLOAT_FORM_SWITCHED = 39;
+
+// What stands at the cursor as a function's argument, read without
+// consuming it.
+struct Argument {
+  bool missing = false;     // nothing there
+  bool expression = false;  // more than one operand, or a nested value function
+  bool dwordSeen = false;   // an expression with a DWORD operand
+  bool floatSeen = false;   // an expression with a FLOAT operand
+  char sign = ' ';
+  std::uint8_t type = TC_NOT_FOUND;  // a lone operand's TypeCode
+  std::uint32_t value = 0;           // a constant's value (its sign applied)
+  std::uint32_t bit = 0;             // a BIT's bit number
+  std::string word;
+  std::string text;                  // a lone operand's assembler text
+};
+
+// Keeps the resolver's TypeCode for the caller, which may have resolved its
+// destination before the call.
+struct KeptType {
+  std::uint8_t type = State().Resolved.type;
+  ~KeptType() { State().Resolved.type = type; }
+};
+
+Argument PeekArgument() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint32_t start = sb.cursor;
+  Argument a;
+  a.sign = SkipSign();
+  PeekToken();
+  a.word = sb.wordBuffer;
+  if (!a.word.empty() && LookupKeyword(a.word) >= 0 && IsInlineCommand(a.word)) {
+    a.expression = true;
+    a.type = InlineCommandType(a.word);
+    a.dwordSeen = a.type == TC_DWORD;
+    a.floatSeen = a.type == TC_FLOAT;
+  } else if (CountExpressionOperands() > 1) {
+    a.expression = true;
+    a.dwordSeen = st.Expr.Scan.dwordOperand;
+    a.floatSeen = st.Expr.Scan.floatOperand;
+  } else if (a.word.empty() && SkipBlanksPeekChar() != '"') {
+    a.missing = true;
+  } else {
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer.empty() ? a.word : sb.wordBuffer;
+    st.Resolved.type = TC_NOT_FOUND;
+    if (SkipBlanksPeekChar() == '"' && token.empty()) {
+      a.type = TC_QUOTED;
+    } else {
+      ResolveOperand(false, token);
+      a.type = st.Resolved.type;
+      a.text = st.Resolved.text;
+      a.bit = st.Resolved.size;
+      if (a.type == TC_CONST) {
+        const std::uint32_t v = ParseConstantValue(st.Resolved.text);
+        a.value = a.sign == '-' ? 0u - v : a.sign == '~' ? ~v : v;
+      }
+    }
+  }
+  sb.cursor = start;
+  return a;
+}
+
+// The errors every function reports alike before it loads anything; true
+// when the argument can be loaded.
+bool Loadable(const Argument& a, const char* keyword, bool floatForm) {
+  if (a.missing) {
+    // The loader reports the missing value in its own words.
+    LoadNextOperand(TC_NOT_FOUND, "", 0);
+    return false;
+  }
+  if (a.type == TC_QUOTED) {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return false;
+  }
+  if (!floatForm && (a.type == TC_FLOAT || a.type == TC_FLOAT_CONST || (a.expression && a.floatSeen))) {
+    ReportError(ERR_FLOAT_UNSUPPORTED, keyword);
+    return false;
+  }
+  return true;
+}
+
+// Skips the argument that was refused, so that the statement's end check
+// does not report it a second time.
+void SkipRefusedArgument() {
+  StatementBuffer& sb = State().Statement;
+  sb.cursor = sb.lineLength;
+}
+
+bool IsByteArgument(const Argument& a) {
+  if (a.expression) return false;
+  return a.type == TC_BYTE || a.type == TC_BYTE_ARRAY || a.type == TC_BIT ||
+         (a.type == TC_CONST && a.value < 256);
+}
+
+// The argument at the cursor into W (a byte) or into a scratch register of
+// the kind given.
+bool LoadIntoW() { return LoadNextOperand(TC_W, "", 0); }
+bool LoadInto(std::uint8_t kind, const std::string& reg) { return LoadNextOperand(kind, reg, 0); }
+
+void Ensure(std::initializer_list<const char*> names) {
+  for (const char* n : names) EnsureSystemVariable(n);
+}
+
+// Stores a routine's unsigned result of `bytes` bytes into the destination:
+// on the 14- and 16-bit cores its low byte is in W and the bytes above it in
+// reg's H, HH, HHH; on the 12-bit core all of it is in reg.
+void StoreResult(int bytes, const std::string& reg, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  const bool core12 = IsCore12();
+  switch (kind) {
+  case TC_BYTE: core12 ? MoveByteToByte(reg, name) : MoveWToByte(name); break;
+  case TC_WORD:
+  case TC_WORD_ARRAY:
+    if (bytes == 1) core12 ? MoveByteToWord(reg, name) : MoveWToWord(name);
+    else core12 ? MoveWordToWord(reg, name) : StoreWordResult(reg, name);
+    break;
+  case TC_DWORD:
+    if (bytes == 1) MoveWToDword(name);
+    else if (bytes == 2) StoreWordResultToDword(reg, name);
+    else StoreDwordResult(reg, name);
+    break;
+  case TC_BIT: core12 ? MoveByteToBit(reg, name, bit) : MoveWToBit(name, bit); break;
+  case TC_W:
+  case TC_BYTE_ARRAY:
+    if (core12) MoveByteToW(reg);
+    break;
+  case TC_FLOAT:
+    if (bytes == 1) {
+      MoveWToFloat(name);
+    } else if (bytes == 2) {
+      MoveWToByte(reg);
+      MoveWordToFloat(reg, name);
+    } else {
+      MoveWToByte(reg);
+      MoveDwordToFloat(reg, name);
+    }
+    break;
+  default: break;
+  }
+}
+
+void Request(RequestFlag flag) { State().Requests.*flag = true; }
+
+} // namespace
+
+// ------------------------------------------------------------------------ NCD
+void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  EmitSourceLineLabel();
+  Ensure({"ZQ0", "ZQ0H"});
+  const Argument a = PeekArgument();
+  if (!Loadable(a, "NCD", false)) return;
+  if (!a.expression && a.type == TC_DWORD) {
+    ReportError(ERR_UNSUPPORTED_TYPE, a.word);
+    return;
+  }
+  if (!a.expression && a.type == TC_CONST && a.value > 65535) {
+    ReportError(ERR_TEXT, "Values larger than 65535 not supported with NCD");
+    SkipRefusedArgument();
+    return;
+  }
+  if (!a.expression && a.type == TC_BIT) {
+    // The bit is its own highest set bit: 0 or 1.
+    LoadNextOperand(kind, name, bit);
+    return;
+  }
+  if (IsByteArgument(a)) {
+    if (!LoadIntoW()) return;
+    Request(&LibraryRequestFlags::NeedNc_d);
+    EmitCall("nc@d");
+  } else {
+    if (!LoadInto(TC_WORD, "ZQ0")) return;
+    Request(&LibraryRequestFlags::NeedNcd_w);
+    EmitCall("ncd@p");
+  }
+  SkipBlanksPeekChar();
+  StoreResult(1, "ZQ0", kind, name, bit);
+}
+
+// ------------------------------------------------------------------------ DCD
+void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  EmitSourceLineLabel();
+  Ensure({"ZQ0", "ZQ0H", "ZQ4"});
+  const Argument a = PeekArgument();
+  if (!Loadable(a, "DCD", false)) return;
+  if (!a.expression && a.type == TC_DWORD) {
+    ReportError(ERR_UNSUPPORTED_TYPE, a.word);
+    return;
+  }
+  if (!a.expression && a.type == TC_BIT) {
+    // 1 shifted by the bit: 1 or 2, without the routine.
+    ReadTokenWithDots();
+    EmitMovlw("1");
+    EmitBtfsc(a.text, static_cast<int>(a.bit));
+    EmitMovlw("2");
+    if (IsCore12()) {
+      MoveWToByte("ZQ0");
+      EmitClrf("ZQ0H");
+    } else {
+      EmitClrf("ZQ0H");
+    }
+    SkipBlanksPeekChar();
+    StoreResult(2, "ZQ0", kind, name, bit);
+    return;
+  }
+  Request(&LibraryRequestFlags::NeedDc_d);
+  if (!LoadIntoW()) return;
+  EmitCall("dc@d");
+  SkipBlanksPeekChar();
+  StoreResult(2, "ZQ0", kind, name, bit);
+}
+
+// ------------------------------------------------------------------------ SQR
+void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  EmitSourceLineLabel();
+  Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"});
+  const Argument a = PeekArgument();
+  if (!Loadable(a, "SQR", false)) return;
+  const bool wide = a.expression ? a.dwordSeen : a.type == TC_DWORD || (a.type == TC_CONST && a.value > 65535);
+  if (wide) {
+    if (!IsCore16()) {
+      ReportError(ERR_TEXT, "32-bit square root only available on 16-bit core devices");
+      SkipRefusedArgument();
+      return;
+    }
+    Ensure({"ZQ0HH", "ZQ0HHH"});
+    if (!LoadInto(TC_DWORD, "ZQ0")) return;
+    Request(&LibraryRequestFlags::NeedSqr_32);
+    EmitCall("sqr@32l");
+    SkipBlanksPeekChar();
+    StoreResult(2, "ZQ1", kind, name, bit);
+    return;
+  }
+  if (!a.expression && a.type == TC_BIT) {
+    LoadNextOperand(kind, name, bit);
+    return;
+  }
+  if (IsByteArgument(a)) {
+    if (!LoadIntoW()) return;
+    Request(&LibraryRequestFlags::NeedSq_r);
+    EmitCall("sq@r");
+  } else {
+    if (!LoadInto(TC_WORD, "ZQ0")) return;
+    Request(&LibraryRequestFlags::NeedSqr_w);
+    EmitCall("sqr@p");
+  }
+  SkipBlanksPeekChar();
+  StoreResult(1, "ZQ0", kind, name, bit);
+}
+
+void CompileSqr(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  DeclareSettings& d = State().Declare;
+  if (!IsCore16() && !d.QUIRN_COMPATIBLE_SQR) {
+    ReportReminder(ERR_FLOAT_FORM_SWITCHED, "SQR");
+    d.QUIRN_COMPATIBLE_SQR = true;
+  }
+  if (d.QUIRN_COMPATIBLE_SQR) {
+    CompileSqrInteger(kind, name, bit);
+    return;
+  }
+  // The float form is the floating-point library's.
+  ReportStatementNotAvailable("SQR of a FLOAT");
+  SkipRefusedArgument();
+}
+
+// ------------------------------------------------------------------------ ABS
+void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  EmitSourceLineLabel();
+  Ensure({"ZQ0", "ZQ0H"});
+  // ABS(X) and ABS X alike; after ABS(A - B) the ")" ends the argument, so
+  // ABS(A - B) * 2 inside an expression doubles the magnitude.
+  const bool paren = SkipOpenParen();
+  const Argument a = PeekArgument();
+  if (!Loadable(a, "ABS", true)) return;
+  if (!a.expression && a.type == TC_BIT) {
+    // A BIT is its own magnitude.
+    if (kind == TC_FLOAT) {
+      ReportError(ERR_UNSUPPORTED_TYPE, "FLOAT");
+      return;
+    }
+    LoadNextOperand(kind, name, bit);
+    if (paren) SkipCloseParen();
+    return;
+  }
+  const bool isFloat = a.expression ? a.floatSeen : a.type == TC_FLOAT || a.type == TC_FLOAT_CONST;
+  if (isFloat) {
+    // A FLOAT's magnitude is the value with its sign bit clear.
+    if (kind == TC_FLOAT) {
+      if (!LoadInto(TC_FLOAT, name)) return;
+      EmitBcf(name + "H", 7);
+    } else {
+      DeclareFloatToIntegerVars();
+      Request(&LibraryRequestFlags::NeedINT_3232);
+      if (!LoadInto(TC_FLOAT, "QMZ_AARG")) return;
+      EmitBcf("QMZ_AARGH", 7);
+      EmitCall("INT@3232");
+      switch (kind) {
+      case TC_BYTE: MoveAargIntegerToByte(name); break;
+      case TC_WORD: case TC_WORD_ARRAY: MoveAargIntegerToWord(name); break;
+      case TC_DWORD: MoveAargIntegerToDword(name); break;
+      case TC_BIT: MoveAargIntegerToBit(name, bit); break;
+      case TC_W: case TC_BYTE_ARRAY: MoveAargIntegerToW(); break;
+      default: break;
+      }
+    }
+    if (paren) SkipCloseParen();
+    SkipBlanksPeekChar();
+    return;
+  }
+  // The width the argument is signed in: its type's, or for a constant the
+  // narrowest that holds it as a signed value, so that ABS 200 is 200 and
+  // ABS -70000 is 70000.
+  int width = 2;
+  if (a.expression) {
+    width = a.dwordSeen ? 4 : 2;
+  } else if (a.type == TC_CONST) {
+    const std::int32_t s = static_cast<std::int32_t>(a.value);
+    width = s >= -128 && s <= 127 ? 1 : s >= -32768 && s <= 32767 ? 2 : 4;
+    if (a.sign == ' ' && a.value > 0x7FFFFFFFu) width = 4;
+  } else {
+    width = a.type == TC_BYTE || a.type == TC_BYTE_ARRAY ? 1 : a.type == TC_DWORD ? 4 : 2;
+  }
+  if (width == 4 && IsCore12()) {
+    ReportError(ERR_NOT_ON_CORE12, "32-bit ABS");
+    SkipRefusedArgument();
+    return;
+  }
+  if (width == 1) {
+    if (!LoadIntoW()) return;
+    Request(&LibraryRequestFlags::NeedAb_s);
+    EmitCall("ab@s");
+  } else if (width == 2) {
+    if (!LoadInto(TC_WORD, "ZQ0")) return;
+    Request(&LibraryRequestFlags::NeedAbs_w);
+    EmitCall("abs@p");
+  } else {
+    Ensure({"ZQ0HH", "ZQ0HHH"});
+    if (!LoadInto(TC_DWORD, "ZQ0")) return;
+    Request(&LibraryRequestFlags::NeedAbs_w32);
+    EmitCall("abs@p32");
+  }
+  if (paren) SkipCloseParen();
+  SkipBlanksPeekChar();
+  // ab@s leaves a byte whose high byte has no meaning.
+  StoreResult(width, "ZQ0", kind, name, bit);
+}
+
+// ------------------------------------------------------------------------ DIG
+void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
+  const Argument a = PeekArgument();
+  if (!Loadable(a, "DIG", false)) return;
+  const bool wide = a.expression ? a.dwordSeen : a.type == TC_DWORD || (a.type == TC_CONST && a.value > 65535);
+  if (wide && IsCore12()) {
+    ReportError(ERR_NOT_ON_CORE12, "32-bit DIG");
+    SkipRefusedArgument();
+    return;
+  }
+  if (wide)
+    Ensure({"GEN3H", "ZQ0HH", "ZQ0HHH", "ZQ1HH", "ZQ1HHH", "ZQ2HH", "ZQ2HHH", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
+  const std::uint8_t valueKind = wide ? TC_DWORD : TC_WORD;
+  // The value waits in a temporary while a digit that is computed (and may
+  // use the routines' scratch registers) is worked out.
+  const std::int32_t depth = st.TemporaryDepth;
+  const auto loaded = [&]() {
+    const std::string held = AllocTemporary(valueKind);
+    if (!LoadInto(valueKind, held) || !ExpectComma()) return false;
+    if (PeekArgument().missing) {
+      ReportError(ERR_MISSING_VALUE, "");
+      return false;
+    }
+    const std::string digitHeld = AllocTemporary(TC_BYTE);
+    if (!LoadInto(TC_BYTE, digitHeld)) return false;
+    wide ? MoveDwordToDword(held, "ZQ0") : MoveWordToWord(held, "ZQ0");
+    MoveByteToW(digitHeld);
+    return true;
+  }();
+  while (st.TemporaryDepth > depth) ReleaseTemporary();
+  if (!loaded) return;
+  if (wide) {
+    Request(&LibraryRequestFlags::NeedDig_32);
+    EmitCall("dig@32");
+  } else {
+    Request(&LibraryRequestFlags::NeedDig);
+    EmitCall("dig");
+  }
+  SkipBlanksPeekChar();
+  StoreResult(1, IsCore12() ? "ZQ2" : "ZQ0", kind, name, bit);
+}
+
+// ---------------------------------------------------------------------- DIV32
+void CompileDiv32(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"});
+  EmitSourceLineLabel();
+  const Argument a = PeekArgument();
+  if (!Loadable(a, "DIV32", true)) return;
+  if (IsByteArgument(a)) {
+    if (!LoadIntoW()) return;
+    Request(&LibraryRequestFlags::NeedDv_32);
+    EmitCall("dv@32");
+  } else {
+    // A DWORD divisor divides by its low word, as the routine takes it.
+    if (!LoadInto(TC_WORD, "ZQ1")) return;
+    Request(&LibraryRequestFlags::NeedDv_32w);
+    EmitCall("dv@32p");
+  }
+  StoreResult(2, "ZQ0", kind, name, bit);
+}
+
+// ---------------------------------------------------------------------- PEEK
+void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  EmitSourceLineLabel();
+  PeekToken();
+  if (!sb.wordBuffer.empty() && FindMacro(false, sb.wordBuffer) == 1) {
+    ReportError(ERR_MACRO_CALL_POSITION, sb.wordBuffer);
+    return;
+  }
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) {
+    ReportError(ERR_MISSING_VALUE, "");
+    return;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand r = st.Resolved;
+  if (r.type == TC_QUOTED) {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return;
+  }
+  if (r.type == TC_CONST || r.type == TC_FLOAT_CONST) {
+    // The whole address, past 255 too: IRP on the 14-bit core, FSR0H on the
+    // 16-bit core.
+    const std::uint32_t address = r.type == TC_CONST ? ParseConstantValue(r.text) : FloatLiteralWhole(r.text);
+    if (IsCore16()) {
+      EmitLfsr("0", std::to_string(address & 0xFFF));
+      EmitMovf("INDF0", 0);
+    } else {
+      EmitMovlw(std::to_string(address & 255));
+      EmitMovwf("FSR");
+      const bool high = IsCore14() && (address & 256) != 0;
+      if (high) EmitBsfNoBank("STATUS", 7);
+      EmitMovf("INDF", 0);
+      if (high) EmitBcfNoBank("STATUS", 7);
+      if (IsCore12()) ForceResetRamBank();
+    }
+  } else if (r.type == TC_BYTE || r.type == TC_WORD || r.type == TC_DWORD) {
+    // The address in a variable; a WORD or DWORD reaches past 255.
+    const bool wide = r.type != TC_BYTE;
+    if (IsCore16()) {
+      MoveByteToByte(r.text, "FSR0L");
+      if (wide) MoveByteToByte(r.text + "H", "FSR0H");
+      else EmitClrf("FSR0H");
+      EmitMovf("INDF0", 0);
+    } else if (IsCore14()) {
+      MoveByteToW(r.text);
+      EmitMovwf("FSR");
+      EmitBcfNoBank("STATUS", 7);
+      if (wide) {
+        EmitBtfsc(r.text + "H", 0);
+        EmitBsfNoBank("STATUS", 7);
+      }
+      EmitMovf("INDF", 0);
+      EmitBcfNoBank("STATUS", 7);
+    } else {
+      MoveByteToW(r.text);
+      EmitMovwf("FSR");
+      EmitMovf("INDF", 0);
+      // FSR's bank bits choose the bank of direct accesses too.
+      ForceResetRamBank();
+    }
+  } else {
+    ReportError(ERR_UNSUPPORTED_TYPE, token);
+    return;
+  }
+  switch (kind) {
+  case TC_BYTE: case TC_BYTE_ARRAY: MoveWToByte(name); break;
+  case TC_WORD: case TC_WORD_ARRAY: MoveWToWord(name); break;
+  case TC_DWORD: MoveWToDword(name); break;
+  case TC_BIT: MoveWToBit(name, bit); break;
+  case TC_FLOAT: MoveWToFloat(name); break;
+  default: break;
+  }
+  SkipBlanksPeekChar();
+}
+
+// --------------------------------------------------------------------- VARPTR
+void CompileVarptr(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  EmitSourceLineLabel();
+  const bool paren = SkipBlanksPeekChar() == '(';
+  if (paren) sb.cursor += 1;
+  PeekToken();
+  if (!sb.wordBuffer.empty() && FindMacro(false, sb.wordBuffer) == 1) {
+    ReportError(ERR_MACRO_CALL_POSITION, sb.wordBuffer);
+    return;
+  }
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) {
+    ReportError(ERR_MISSING_VALUE, "");
+    return;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const std::string address = std::to_string(GetVariableAddress(token));
+  switch (kind) {
+  case TC_BYTE: case TC_BYTE_ARRAY: LoadConstantToByte(address, name); break;
+  case TC_WORD: case TC_WORD_ARRAY: LoadConstantToWord(address, name); break;
+  case TC_DWORD: LoadConstantToDword(address, name); break;
+  case TC_BIT: LoadConstantToBit(address, name, bit); break;
+  case TC_FLOAT: LoadConstantToFloat(address, name); break;
+  case TC_W: LoadConstantToW(std::to_string(GetVariableAddress(token) & 255)); break;
+  default: break;
+  }
+  if (paren && SkipBlanksPeekChar() == ')') sb.cursor += 1;
+  SkipBlanksPeekChar();
+}
+
+// --------------------------------------------------------------- RANDOM, SEED
+namespace {
+
+// The seed: a WORD of its own on every core, so that no routine's scratch use
+// disturbs the sequence.
+const char* const kSeed = "QMZ#RND";
+
+void EnsureSeed() { Ensure({"QMZ#RND", "QMZ#RNDH"}); }
+
+} // namespace
+
+void CompileRandom(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  EmitSourceLineLabel();
+  Request(&LibraryRequestFlags::NeedRn_dm);
+  EnsureSeed();
+  EmitCall("rn@dm");
+  SkipBlanksPeekChar();
+  if (form != 0) {
+    StoreResult(2, kSeed, kind, name, bit);
+    return;
+  }
+  // The statement form stores the new value into the variable after it.
+  PeekToken();
+  const std::string word = sb.wordBuffer;
+  if (word.empty()) {
+    ReportError(ERR_MISSING_VALUE, "");
+    return;
+  }
+  ReadTokenWithDots();
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, word);
+  const ResolvedOperand r = st.Resolved;
+  switch (r.type) {
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT:
+    LoadValueInto(' ', TC_WORD, kSeed, 0, r.type, r.text, 0);
+    break;
+  case TC_BIT: LoadValueInto(' ', TC_WORD, kSeed, 0, TC_BIT, r.text, static_cast<int>(r.size)); break;
+  case TC_BYTE_ARRAY:
+    sb.wordBuffer = word;
+    StoreByteArrayElement(TC_BYTE, kSeed, 0);
+    break;
+  case TC_WORD_ARRAY:
+    sb.wordBuffer = word;
+    StoreWordArrayElement(TC_WORD, kSeed, 0);
+    break;
+  case TC_NOT_FOUND: return; // reported by the resolver
+  default: ReportError(ERR_UNSUPPORTED_TYPE, word); return;
+  }
+  CheckEndOfStatement();
+}
+
+void CompileSeed() {
+  EmitSourceLineLabel();
+  EnsureSeed();
+  if (LoadNextOperand(TC_WORD, kSeed, 0)) CheckEndOfStatement();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The value functions of integer arithmetic and RAM access: each reads its
+// argument(s) from behind its keyword, computes the function at run time
+// (through its library routine) and stores the result into the destination
+// its caller names (TypeCode, name, bit). RANDOM also has a statement form
+// (mode 0) that stores into the variable written after it; SEED is a
+// statement.
+#include <cstdint>
+#include <string>
+
+void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+// The integer or (on the 16-bit core) float square root, by QUIRN_COMPATIBLE_SQR.
+void CompileSqr(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileDiv32(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileVarptr(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileRandom(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileSeed();

@@ -1,0 +1,93 @@
+// MAX and MIN in whole programs through the compiler, run in gpsim with the
+// library each core's writer makes: unsigned comparisons of every operand
+// kind, DWORDs compared whole, constants beyond 16 bits, operands that are the
+// destination, and MAX and MIN inside larger expressions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+std::uint32_t Value(const rig::SimResult& run, const std::string& name, int bytes) {
+  std::uint32_t v = 0;
+  const char* const suffix[] = {"", "H", "HH", "HHH"};
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | run.Byte(name + suffix[i]);
+  return v;
+}
+
+struct Case {
+  const char* name;
+  int bytes;
+  const char* line;
+  std::uint32_t value;
+};
+
+const char* const kInputs =
+    "DIM B1 AS BYTE\nDIM B2 AS BYTE\nDIM W1 AS WORD\nDIM W2 AS WORD\nDIM T1 AS BIT\nDIM T0 AS BIT\n"
+    "B1 = 200\nB2 = 7\nW1 = 65535\nW2 = 1000\nT1 = 1\nT0 = 0\n";
+
+// Operands of up to 16 bits, on every core.
+const Case kNarrow[] = {
+    {"R1", 2, "R1 = W1 MAX 1", 65535},
+    {"R2", 2, "R2 = W1 MIN 1", 1},
+    {"R3", 2, "R3 = B1 MAX 1000", 1000},
+    {"R4", 1, "R4 = B1 MAX 1000", 1000 & 255},
+    {"R5", 2, "R5 = B1 MIN W2", 200},
+    {"R6", 1, "R6 = T1 MAX T0", 1},
+    {"R7", 1, "R7 = T1 MIN T0", 0},
+    {"R8", 1, "R8 = B2 MAX B2", 7},
+    {"R9", 2, "R9 = 1000 MIN 300", 300},
+    {"R10", 2, "R10 = (B1 MAX B2) * 2 + (W2 MIN 3)", 403},
+    {"R11", 1, "R11 = B2 MIN T1", 1},
+    {"R12", 2, "R12 = W2 MAX (B1 + 1)", 1000},
+};
+
+// DWORDs and wide constants, on the 14- and 16-bit cores.
+const char* const kWideInputs = "DIM D1 AS DWORD\nDIM D2 AS DWORD\nD1 = 70000\nD2 = 65541\n";
+const Case kWide[] = {
+    {"Q1", 4, "Q1 = D1 MAX B2", 70000},
+    {"Q2", 4, "Q2 = B2 MAX D1", 70000},
+    {"Q3", 4, "Q3 = D2 MIN 70000", 65541},
+    {"Q4", 4, "Q4 = W1 MAX 100000", 100000},
+    {"Q5", 2, "Q5 = D1 MIN W2", 1000},
+    {"Q6", 4, "Q6 = D1 MIN D2", 65541},
+};
+
+void RunCases(const std::string& device, const std::string& inputs, const Case* cases, std::size_t count, std::size_t batch) {
+  const std::string header =
+      "DEVICE " + device + "\n" + (rig::DeviceCore(device) == 14 ? "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n" : "");
+  for (std::size_t first = 0; first < count; first += batch) {
+    std::string program = header + inputs;
+    for (std::size_t i = first; i < std::min(first + batch, count); ++i) {
+      const Case& c = cases[i];
+      const char* type = c.bytes == 1 ? " AS BYTE\n" : c.bytes == 2 ? " AS WORD\n" : " AS DWORD\n";
+      program += std::string("DIM ") + c.name + type + c.line + "\n";
+    }
+    rig::TempDir dir;
+    rig::Compilation comp = rig::CompileWithLibrary(dir, "PROG.BAS", device, program + "FINISH:\nEND\n");
+    ASSERT_TRUE(comp.Succeeded()) << comp.ResultText();
+    rig::SimResult run = rig::RunToLabel(comp.assembly, "FINISH", 200000);
+    ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+    for (std::size_t i = first; i < std::min(first + batch, count); ++i)
+      EXPECT_EQ(Value(run, cases[i].name, cases[i].bytes), cases[i].value) << device << " " << cases[i].line;
+  }
+}
+
+class MaxMinPrograms : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MaxMinPrograms, ResultsInRam) {
+  const std::string device = GetParam();
+  const bool core12 = rig::DeviceCore(device) == 12;
+  RunCases(device, kInputs, kNarrow, std::size(kNarrow), core12 ? 6 : std::size(kNarrow));
+  if (!core12) RunCases(device, std::string(kInputs) + kWideInputs, kWide, std::size(kWide), std::size(kWide));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MaxMinPrograms, ::testing::ValuesIn(rig::kCompiledProgramDevices),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
