@@ -1,4 +1,4 @@
-// The expression compiler's value functions (READ, LREAD, LOOKUP and LOOKDOWN so far).
+// The expression compiler's value functions (READ, LREAD and the LOOKUP family so far).
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "driver/StatementCompilers.h"
@@ -13,6 +13,10 @@ bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const st
     CompileLookup(kValueForm, kind, name, bit);
   } else if (word == "LOOKDOWN") {
     CompileLookdown(kValueForm, kind, name, bit);
+  } else if (word == "LOOKUPL") {
+    CompileLookupl(kValueForm, kind, name, bit);
+  } else if (word == "LOOKDOWNL") {
+    CompileLookdownl(kValueForm, kind, name, bit);
   } else {
     ReportStatementNotAvailable(word);
   }
