@@ -43,7 +43,8 @@ int HexDigit(char c) {
 // gives whole addresses: the listing's figure also counts the configuration,
 // ID and EEPROM bytes, and its memory map writes addresses modulo 64K, so it
 // cannot tell program memory above 64K from them.
-std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) {
+// The data bytes of the hex file at addresses from `first` up to `end`.
+std::uint32_t HexBytesBetween(const std::string& path, std::uint32_t first, std::uint32_t end) {
   std::ifstream hex(path);
   std::string line;
   std::uint32_t base = 0, count = 0;
@@ -62,9 +63,25 @@ std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) {
     if (type == 4 && length == 2) base = (bytes[4] << 8 | bytes[5]) << 16;
     if (type != 0) continue;
     for (std::uint32_t i = 0; i < length; ++i)
-      if (base + offset + i < limit) ++count;
+      if (base + offset + i >= first && base + offset + i < end) ++count;
   }
   return count;
+}
+
+std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) { return HexBytesBetween(path, 0, limit); }
+
+// True when the hex file holds code past the device's program memory. gpasm
+// only warns of it, at a level the compiler's run does not show, and leaves
+// it out of its count of words used. The hex file holds bytes (two per word
+// on the 12- and 14-bit cores); the areas beyond the program memory that a
+// program may write are the ID words (the four after the program memory on
+// the 12-bit core, 0x2000 on the 14-bit core, 0x200000 on the 16-bit core),
+// the configuration and the EEPROM data, all at or above the end used here.
+bool CodeBeyondDevice(const std::string& path, std::uint32_t codeSpace) {
+  if (IsCore16()) return HexBytesBetween(path, codeSpace, 0x200000) > 0;
+  const std::uint32_t first = 2 * codeSpace + (IsCore12() ? 8 : 0);
+  const std::uint32_t end = IsCore12() ? 2 * 0xFFF : 2 * 0x2000;
+  return HexBytesBetween(path, first, end) > 0;
 }
 
 }  // namespace
@@ -145,8 +162,12 @@ void ReadCodeSize() {
   }
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.
-  if (IsCore16() && s.Device.codeSpace > 0)
-    s.CodeWordsUsed = HexBytesBelow(AssemblerOutput(".HEX"), static_cast<std::uint32_t>(s.Device.codeSpace));
+  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
+  if (IsCore16() && codeSpace > 0) s.CodeWordsUsed = HexBytesBelow(AssemblerOutput(".HEX"), codeSpace);
+  // Code placed past the end (by ORG, or running over it) is counted as a
+  // full code space, which the driver's size check refuses.
+  if (codeSpace > 0 && CodeBeyondDevice(AssemblerOutput(".HEX"), codeSpace))
+    s.CodeWordsUsed = std::max(s.CodeWordsUsed, codeSpace);
 }
 
 void WriteAssemblerErrorResult() {

@@ -213,9 +213,12 @@ void ResolveParts(bool report, const std::string& text, char sign) {
   }
 
   if (!parts.base.empty() && IsValueStart(parts.base[0])) {
-    const std::uint32_t value = ApplyLiteralSign(ParseConstantValue(parts.base), sign);
+    const std::uint32_t magnitude = ParseConstantValue(parts.base);
+    const std::uint32_t value = ApplyLiteralSign(magnitude, sign);
     r.type = TC_CONST;
     r.text = ConstantText(value);
+    r.literalSign = sign;
+    r.literalMagnitude = magnitude;
     return;
   }
   if (parts.base.empty() || !IsNameStart(parts.base[0])) return;
@@ -225,6 +228,14 @@ void ResolveParts(bool report, const std::string& text, char sign) {
 }
 
 } // namespace
+
+std::uint32_t ConstantSizedFor(const ResolvedOperand& resolved, int bytes) {
+  const std::uint32_t mask = bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1u;
+  std::uint32_t value = ParseConstantValue(resolved.text);
+  if (resolved.literalSign == '-') value = 0u - resolved.literalMagnitude;
+  if (resolved.literalSign == '~') value = ~resolved.literalMagnitude;
+  return value & mask;
+}
 
 std::string ConstantText(std::uint32_t value) {
   return std::to_string(static_cast<std::int32_t>(value));
@@ -308,6 +319,8 @@ void ResolveOperand(bool report, std::string_view textIn) {
     return;
   }
 
+  r.literalSign = 0;
+  r.literalMagnitude = 0;
   std::string text(textIn);
   char sign = 0;
   if (!text.empty() && (text[0] == '-' || text[0] == '~')) {

@@ -25,6 +25,12 @@ std::uint32_t ParseHexText(std::string_view text);
 // 32-bit value read as signed (4294967295 travels as "-1").
 std::string ConstantText(std::uint32_t value);
 
+// The resolved integer constant sized by a destination of `bytes` bytes
+// (1, 2 or 4): a literal written with a sign takes it in that width, so -5 is
+// 251 for a BYTE, 65531 for a WORD and 4294967291 for a DWORD; any other
+// constant is its value cut to the width.
+std::uint32_t ConstantSizedFor(const struct ResolvedOperand& resolved, int bytes);
+
 // A float literal: a number text that holds a point (1.5, .5, 2.5E-3), or
 // decimal digits with a decimal exponent (1E5, 15E-3). A sign before it is
 // not part of the test.

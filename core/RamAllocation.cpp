@@ -1,6 +1,7 @@
 #include "core/RamAllocation.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -120,9 +121,13 @@ public:
     bool fits = true;
 
     Keep([](std::uint8_t k) { return k == SK_PREDEFINED; }, false);
+    CollectFixedBytes();
     PlaceFixedSystemVariables();
     for (const VariableRow& row : Walk())
-      if (row.kind == SK_SYSTEM) Place(row, next_++);
+      if (row.kind == SK_SYSTEM) {
+        while (fixed_.count(next_)) ++next_;
+        Place(row, next_++);
+      }
 
     const DeviceInfo& d = st_.Device;
     const std::int32_t firstBank =
@@ -193,24 +198,83 @@ private:
                        [](const VariableRow& a, const VariableRow& b) { return a.name < b.name; });
     st_.SystemVariableCount = 0;
     for (VariableRow& row : rows) {
-      next_ = PastBankGap(next_);
+      next_ = NextFreeAddress(next_);
       Place(std::move(row), next_++);
       st_.SystemVariableCount += 1;
     }
   }
 
+  // The bytes of the variables placed AT an address. Every other variable
+  // is placed around them: a byte the program put there itself must not be
+  // shared with a variable it did not.
+  void CollectFixedBytes() {
+    for (const VariableRow& row : Walk())
+      if (IsFixedAddressKind(row.kind) && !OwnsNoByte(row.kind))
+        fixed_.insert(U(row.value) - (row.kind == SK_WORD_ELEMENT_AT ? 1 : 0));
+  }
+
+  // The next address at or after `address` that no AT variable holds, bank
+  // gaps skipped.
+  std::uint32_t NextFreeAddress(std::uint32_t address) const {
+    address = PastBankGap(address);
+    while (fixed_.count(address)) address = PastBankGap(address + 1);
+    return address;
+  }
+
+  // The addresses the rows of one declaration take from `start` on, as the
+  // walk of the user kinds gives them; the next address is left in `next`.
+  std::vector<std::uint32_t> Lay(const std::vector<const VariableRow*>& rows, std::uint32_t start,
+                                 std::uint32_t& next) const {
+    std::vector<std::uint32_t> addresses;
+    next = start;
+    for (const VariableRow* row : rows) {
+      next = PastBankGap(next);
+      const std::uint32_t address = next;
+      if (row->kind == SK_BYTE_ARRAY) next -= 1; // the head overlays element 0
+      if (row->kind == SK_WORD_ARRAY_HIGH) next = StepBackAcrossGap(address - 2);
+      addresses.push_back(address);
+      next += 1;
+    }
+    return addresses;
+  }
+
+  // One declaration's rows (its main row and the byte and element rows after
+  // it) stay together: when any byte of them would fall on an AT variable the
+  // whole declaration moves past that byte.
+  void PlaceDeclaration(const std::vector<const VariableRow*>& rows) {
+    std::uint32_t start = NextFreeAddress(next_);
+    std::vector<std::uint32_t> addresses;
+    for (;;) {
+      addresses = Lay(rows, start, next_);
+      std::uint32_t clash = 0;
+      bool clashes = false;
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!OwnsNoByte(rows[i]->kind) && fixed_.count(addresses[i])) {
+          clash = addresses[i];
+          clashes = true;
+          break;
+        }
+      if (!clashes) break;
+      start = NextFreeAddress(clash + 1);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      WarnOfBankCrossing(*rows[i], addresses[i]);
+      Place(*rows[i], addresses[i]);
+      if (OwnsNoByte(rows[i]->kind)) st_.SystemRamBytes -= 1;
+    }
+  }
+
   void PlaceUserVariables() {
+    std::vector<const VariableRow*> declaration;
     for (const VariableRow& row : Walk()) {
       if (!IsUserKind(row.kind)) continue;
-      next_ = PastBankGap(next_);
-      const std::uint32_t address = next_;
-      if (row.kind == SK_BYTE_ARRAY) next_ -= 1; // the head overlays element 0
-      if (row.kind == SK_WORD_ARRAY_HIGH) next_ = StepBackAcrossGap(address - 2);
-      WarnOfBankCrossing(row, address);
-      Place(row, address);
-      next_ += 1;
-      if (OwnsNoByte(row.kind)) st_.SystemRamBytes -= 1;
+      if (row.flag == 1 && !declaration.empty()) {
+        PlaceDeclaration(declaration);
+        declaration.clear();
+      }
+      declaration.push_back(&row);
     }
+    if (!declaration.empty()) PlaceDeclaration(declaration);
   }
 
   void PlaceFixedAddressVariables() {
@@ -229,6 +293,7 @@ private:
   std::vector<VariableRow> old_;
   std::vector<VariableRow> new_;
   std::uint32_t next_;
+  std::set<std::uint32_t> fixed_;
 };
 
 } // namespace

@@ -37,8 +37,11 @@ void DispatchOn() {
     ReadTokenWithDots();
     CompileOnDebug();
   } else {
+    // The index: a variable, a value function or expression, or a constant,
+    // whose entry is known while compiling.
     std::string name = next;
-    if (FindVariable(0, name) || TokenOf(next) != kNoKeyword)
+    const bool number = !next.empty() && IsValueStart(next[0]) && next[0] != '"';
+    if (number || FindVariable(0, name) || TokenOf(next) != kNoKeyword)
       CompileOnGotoGosub();
     else
       ReportError(ERR_MISSING, "INTERRUPT, DEBUG text, or Valid VARIABLE");

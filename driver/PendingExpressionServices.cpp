@@ -29,7 +29,9 @@ constexpr FunctionRow kFunctions[] = {
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
     {"LOOKDOWN", ValueForm<CompileLookdown>},
+    {"LOOKDOWNL", ValueForm<CompileLookdownl>},
     {"LOOKUP", ValueForm<CompileLookup>},
+    {"LOOKUPL", ValueForm<CompileLookupl>},
     {"LREAD", CompileLreadInline},
     {"NCD", CompileNcd},
     {"PEEK", CompilePeek},
@@ -43,7 +45,7 @@ constexpr FunctionRow kFunctions[] = {
 constexpr std::string_view kPendingFunctions[] = {
     "ACOS", "ADIN", "ADCIN", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
     "EXP", "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
-    "LOOKDOWNL", "LOOKUPL", "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
+    "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN", "VAL",
 };
 

@@ -11,8 +11,6 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-void CompileLookupl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileLookdownl(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileIf(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }
 void CompileSelect(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }
 void CompileWhile(std::uint32_t, const std::string&) { NotAvailable(); }

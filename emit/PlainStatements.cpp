@@ -20,15 +20,19 @@ void CompileReturn() {
     return;
   }
   if (IsCore12()) {
-    // Software return stack: pop the entry number into ZQ4 and go to the
-    // library's return table below the reset vector.
-    for (const char* name : {"ZQ4", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) EnsureSystemVariable(name);
+    // The top entry of the software stack: 0 was pushed by a CALL, which
+    // pops it again after the hardware return; any other number is a
+    // GOSUB's, popped here and followed through the library's return table.
+    DeclareSoftwareStack12();
     EmitDecf("S@STP", 0);
-    EmitDecf("S@STP", 1);
     EmitMovwf("FSR");
     EmitMovfToW("INDF");
     EmitMovwf("ZQ4");
     EmitClrf("FSR");
+    EmitMovfToF("ZQ4");
+    EmitSkpnz();
+    EmitRetlw("0");
+    EmitDecfToF("S@STP");
     std::uint32_t words = static_cast<std::uint32_t>(st.Device.codeSpace);
     EmitJump(std::to_string(words - words / 1024 - 4));
   } else {
@@ -38,6 +42,24 @@ void CompileReturn() {
   }
   CheckEndOfStatement();
 }
+
+void DeclareSoftwareStack12() {
+  for (const char* name : {"ZQ4", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) EnsureSystemVariable(name);
+}
+
+void PushCallMarker12() {
+  DeclareSoftwareStack12();
+  ResetRamBank();
+  EmitMovwf("ZQ4");
+  EmitMovfToW("S@STP");
+  EmitIncf("S@STP", 1);
+  EmitMovwf("FSR");
+  EmitClrf("INDF");
+  EmitClrf("FSR");
+  EmitMovfToW("ZQ4");
+}
+
+void PopCallMarker12() { EmitDecfToF("S@STP"); }
 
 void CompileJump() {
   StatementBuffer& sb = State().Statement;

@@ -6,6 +6,14 @@
 #include <string>
 
 void CompileReturn();
+
+// The 12-bit core's software return stack. GOSUB pushes the number of its
+// entry in the library's return-jump table (1 and up); a CALL pushes 0 around
+// its hardware call, so that a RETURN reached from a CALL leaves by the
+// hardware stack and one reached from a GOSUB by the table.
+void DeclareSoftwareStack12();
+void PushCallMarker12(); // keeps W; leaves FSR and the RAM bank at 0
+void PopCallMarker12();
 void CompileJump();
 void CompileSetBankStatement(); // SET_BANK
 void CompileResetBank();        // RESET_BANK

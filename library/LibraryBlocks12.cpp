@@ -43,7 +43,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdt 125,126,126,126,127,127,127,127"},
     // Comparisons: a byte entry clears the left high byte, a word entry the
     // right one; the full entry loads the outcome mask (1 greater, 2 equal, 4
-    // less) for t@st, which leaves Z set when the relation does not hold.
+    // less) for t@st, which leaves Z set and W 0 when the relation does not
+    // hold, Z clear and W 1 when it does. The common exit's retlw would give
+    // W 0 in both cases, so the holding case returns by a retlw of its own.
     {"t@eb", k12, &R::NeedT_eb, {&R::NeedT_ew}, nullptr, {}, "t@eb clrf {ZQ0H}"},
     {"t@ew", k12, &R::NeedT_ew, {&R::NeedT_e}, nullptr, {}, "t@ew clrf {ZQ1H}"},
     {"t@e", k12, &R::NeedT_e, {&R::NeedT_st}, nullptr, {},
@@ -88,9 +90,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tmovlw 2\n"
      "\tandwf {ZQ4},w\n"
-     "\tskpz\n"
-     "\tmovlw 1\n"
-     "\tgoto i@nt"},
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tbcf {FSR},6\n"
+     "\tbcf {FSR},5\n"
+     "\tretlw 1"},
     // Bit arrays: element byte = base + index / 8; ZQ4 lies in RAM every bank
     // sees, so it stays reachable while FSR selects the element.
     {"a@bit", k12, &R::NeedA_bit, {&R::NeedI_nt, &R::NeedC_bt}, nullptr, {},

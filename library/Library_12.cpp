@@ -193,7 +193,8 @@ void WriteStartup12(LibraryWriter& w, const Library12Frame& frame) {
   if (frame.portC) lines += "\tmovwf {TRISC}\n";
   lines += "\tmovwf {OPTION_REG}";
   if (frame.needBpfClear) lines += "\n\tclrf {BPF}";
-  if (ctx.requests.NeedGo_sub)
+  // GOSUB and CALL share the stack; only GOSUB needs go@sub.
+  if (ctx.requests.NeedGo_sub || ctx.Find("S@STP"))
     lines += "\n\tmovlw " + std::to_string(ctx.Address("S@ST")) + "\n\tmovwf " + std::to_string(ctx.Address("S@STP"));
   w.Template(lines);
 }

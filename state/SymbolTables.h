@@ -162,6 +162,11 @@ struct ResolvedOperand {
   std::uint32_t size = 0;    // element count, string length or bit number
   std::string text;          // assembler text or constant text
   std::string sourceName;    // table name of the row found last
+  // A literal written with '-' or '~': the sign and the number after it, so
+  // that the value can be sized by where it goes (text holds it sized by its
+  // own width: -5 as 251).
+  char literalSign = 0;
+  std::uint32_t literalMagnitude = 0;
 };
 
 // Outputs of the literal converters, read right after the call.

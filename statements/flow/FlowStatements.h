@@ -30,3 +30,5 @@ void CompileOnGotoGosub();
 // or as value functions into the destination named (any other form).
 void CompileLookup(int form, std::uint8_t type, const std::string& name, std::uint8_t bit);
 void CompileLookdown(int form, std::uint8_t type, const std::string& name, std::uint8_t bit);
+void CompileLookupl(int form, std::uint8_t type, const std::string& name, std::uint8_t bit);
+void CompileLookdownl(int form, std::uint8_t type, const std::string& name, std::uint8_t bit);

@@ -12,6 +12,7 @@
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
+#include "emit/PlainStatements.h"
 #include "emit/Services.h"
 
 namespace {
@@ -85,6 +86,7 @@ void CompileCall(int pageAware) {
     ReportError(ERR_TEXT, "LABEL name missing from CALL");
     return;
   }
+  if (IsCore12()) PushCallMarker12();
   if (raw) {
     EmitRaw("Call", text);
   } else {
@@ -93,6 +95,7 @@ void CompileCall(int pageAware) {
     if (st.Resolved.type == TC_CONST) text = std::to_string(ParseConstantValue(st.Resolved.text));
     EmitCall(text);
   }
+  if (IsCore12()) PopCallMarker12();
   CheckEndOfStatement();
 }
 
@@ -109,7 +112,7 @@ void CompileGosub() {
   FindLabel(true, label);
   if (IsCore12()) {
     // The library's software stack holds the return address.
-    for (const char* name : {"ZQ4", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) EnsureSystemVariable(name);
+    DeclareSoftwareStack12();
     st.Requests.NeedGo_sub = true;
     if (SkipBlanksPeekChar() == '[') {
       ReportError(ERR_TEXT, "Parameter pushing only supported with 16-bit core devices");

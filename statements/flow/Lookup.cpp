@@ -558,6 +558,517 @@ void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::st
                                  " cannot cross PAGE boundaries");
 }
 
+// ------------------------------------------------------ LOOKUPL and LOOKDOWNL
+
+// One entry of a LOOKUPL or LOOKDOWNL table: two bytes and a descriptor that
+// tells l@kl what they are: 0 the value itself, 1 the address of a byte, 2
+// the address of a word, 128 + b the address of a byte whose bit b is the
+// value.
+struct LongEntry {
+  std::string low, high;
+  unsigned descriptor = 0;
+};
+
+struct LongTable {
+  Kind kind = Kind::Lookup;
+  const char* name = "LOOKUPL";
+  std::string exit;
+  std::uint8_t operandType = TC_NOT_FOUND;
+  std::string operand;
+  int bit = 0;
+  bool valueInPlace = false; // LOOKDOWNL: the computed value is in its register already
+  unsigned mask = 2;         // LOOKDOWNL: the relation as t@st's mask
+  std::vector<LongEntry> entries;
+  Destination to;
+  std::uint32_t elementCursor = 0;
+};
+
+// The 12- and 14-bit cores form the entry's byte number, three times its
+// number, in one byte.
+std::size_t MostLongEntries() { return IsCore16() ? kMostEntries : 85; }
+
+bool AddLongEntry(LongTable& t, LongEntry entry) {
+  if (t.entries.size() == MostLongEntries()) {
+    ReportError(ERR_TEXT, "Maximum of " + std::to_string(MostLongEntries()) + " entries exceeded in " + t.name +
+                              " table");
+    return false;
+  }
+  t.entries.push_back(std::move(entry));
+  return true;
+}
+
+LongEntry ValueEntry(std::uint32_t value) {
+  return {std::to_string(value & 255), std::to_string((value >> 8) & 255), 0};
+}
+
+// The search value of LOOKDOWNL, sized to 16 bits, in ZQ1:ZQ1H (ZQ3:ZQ3H on
+// the 12-bit core, whose l@kl works in ZQ1).
+std::string LongValueRegister() { return IsCore12() ? "ZQ3" : "ZQ1"; }
+
+bool ReadLongOperand(LongTable& t) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  PeekToken();
+  const std::string word = sb.wordBuffer;
+  if (!word.empty() && FindMacro(false, word) == 1) {
+    ReportError(ERR_MACRO_CALL_POSITION, word);
+    return false;
+  }
+  // LOOKUPL takes a computed index in a BYTE temporary, LOOKDOWNL a computed
+  // value as a WORD in its register.
+  const bool down = t.kind == Kind::Lookdown;
+  auto computed = [&](auto compile) {
+    const std::uint8_t type = down ? TC_WORD : TC_BYTE;
+    const std::string temporary = AllocTemporary(type);
+    const bool done = compile(type, temporary);
+    ReleaseTemporary();
+    if (down) {
+      MoveWordToWord(temporary, LongValueRegister());
+      t.valueInPlace = true;
+    }
+    t.operandType = type;
+    t.operand = temporary;
+    return done;
+  };
+  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
+    const std::uint32_t before = sb.cursor;
+    ReadToken();
+    if (computed([&word](std::uint8_t type, const std::string& into) {
+          return CompileBuiltinFunction(word, type, into, 0);
+        }))
+      return true;
+    sb.cursor = before;
+  }
+  if (CountExpressionOperands() > 1) {
+    if (down) return computed([](std::uint8_t type, const std::string& into) {
+      CompileExpression(type, into, 0);
+      return true;
+    });
+    // The whole value decides: one too wide for the table finds nothing.
+    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    t.operand = AllocTemporary(type);
+    CompileExpression(type, t.operand, 0);
+    ReleaseTemporary();
+    t.operandType = type;
+    return true;
+  }
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return false;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand r = st.Resolved;
+  switch (r.type) {
+  case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;
+  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
+  case TC_BYTE_ARRAY: case TC_WORD_ARRAY:
+    sb.wordBuffer = token;
+    return computed([&r](std::uint8_t type, const std::string& into) {
+      r.type == TC_BYTE_ARRAY ? LoadByteArrayElement(type, into, 0) : LoadWordArrayElement(type, into, 0);
+      return true;
+    });
+  case TC_CONST:
+    t.operandType = TC_CONST;
+    t.operand = std::to_string(ConstantSizedFor(r, down ? 2 : 4));
+    return true;
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_BIT:
+    t.operandType = r.type;
+    t.operand = r.text;
+    t.bit = r.type == TC_BIT ? static_cast<int>(r.size) : 0;
+    return true;
+  case TC_NOT_FOUND: return false; // reported by the resolver
+  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
+  }
+}
+
+// The relation written before the table; t@st tests the entry against the
+// value, so the mask is mirrored: LOOKDOWNL X, < [...] finds the first entry
+// e for which X < e holds.
+bool ReadRelation(LongTable& t) {
+  StatementBuffer& sb = State().Statement;
+  const char c = SkipBlanksPeekChar();
+  if (c == '[') return true;
+  const char d = sb.cursor + 1 < sb.lineLength ? sb.Upper(sb.cursor + 1) : '\0';
+  struct Pair {
+    char c, d;
+    unsigned mask;
+  };
+  // Masks as written (value op entry): 1 greater, 2 equal, 4 less.
+  constexpr Pair kPairs[] = {{'!', '=', 5}, {'<', '>', 5}, {'>', '=', 3}, {'=', '>', 3}, {'<', '=', 6}, {'=', '<', 6}};
+  unsigned written = 0;
+  for (const Pair& p : kPairs)
+    if (c == p.c && d == p.d) {
+      written = p.mask;
+      sb.cursor += 2;
+      break;
+    }
+  if (written == 0) {
+    if (c == '<') written = 4;
+    else if (c == '>') written = 1;
+    else if (c == '=') written = 2;
+    else {
+      ReportError(ERR_TEXT, "Unknown operator");
+      return false;
+    }
+    ++sb.cursor;
+  }
+  // value op entry is entry op' value with greater and less exchanged.
+  t.mask = (written & 2) | ((written & 1) << 2) | ((written & 4) >> 2);
+  return true;
+}
+
+bool ReadLongQuoted(LongTable& t) {
+  StatementBuffer& sb = State().Statement;
+  ++sb.cursor;
+  while (true) {
+    if (!sb.InsideLine()) {
+      ReportError(ERR_END_QUOTE_MISSING, t.name);
+      return false;
+    }
+    const char c = sb.Written(sb.cursor++);
+    if (c == '"' || c == kStringStop) return true;
+    if (!AddLongEntry(t, ValueEntry(static_cast<unsigned char>(c)))) return false;
+  }
+}
+
+bool ReadLongItem(LongTable& t) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (CountExpressionOperands() > 1) {
+    if (!st.Expr.Scan.integerFold) {
+      ReportError(ERR_TEXT, std::string("Only Constant expressions allowed in ") + t.name + " table");
+      return false;
+    }
+    const std::uint32_t value = EvaluateConstantExpression();
+    --sb.cursor;
+    return AddLongEntry(t, ValueEntry(value));
+  }
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return false;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand r = st.Resolved;
+  auto address = [&r](unsigned descriptor) { return LongEntry{"low " + r.text, "high " + r.text, descriptor}; };
+  switch (r.type) {
+  case TC_CONST:
+    if ((r.literalSign ? r.literalMagnitude : ParseConstantValue(r.text)) > 65535) {
+      ReportError(ERR_TEXT, std::string("Value out of range for ") + t.name);
+      return false;
+    }
+    return AddLongEntry(t, ValueEntry(ConstantSizedFor(r, 2)));
+  case TC_LABEL: return AddLongEntry(t, address(0));
+  case TC_BYTE: return AddLongEntry(t, address(1));
+  case TC_WORD: return AddLongEntry(t, address(2));
+  case TC_DWORD:
+    ReportWarning(ERR_TEXT, std::string("Only 8 or 16-bit variables supported in ") + t.name +
+                                ". The extra bytes will be ignored");
+    return AddLongEntry(t, address(2));
+  case TC_BIT: return AddLongEntry(t, address(128 + r.size));
+  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
+  case TC_NOT_FOUND: return false; // reported by the resolver
+  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
+  }
+}
+
+bool ReadLongTable(LongTable& t) {
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (SkipBlanksPeekChar() == '"') {
+      if (!ReadLongQuoted(t)) return false;
+    } else if (!ReadLongItem(t)) {
+      return false;
+    }
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return false;
+    if (next == ']' || !sb.InsideLine()) break;
+  }
+  if (!CheckCloseBracket(next)) return false;
+  ++sb.cursor;
+  return true;
+}
+
+// The entry's value, left by l@kl in ZQ0:ZQ0H, into the destination.
+void StoreLongValue(const LongTable& t) {
+  const Destination& d = t.to;
+  if (d.element) {
+    d.elementType == TC_WORD ? MoveWordToWord("ZQ0", "ZQ7") : MoveWordToByte("ZQ0", "ZQ7");
+    Lookup element;
+    element.to = d;
+    element.elementCursor = t.elementCursor;
+    return FinishElementStore(element);
+  }
+  switch (d.type) {
+  case TC_BYTE: return MoveWordToByte("ZQ0", d.name);
+  case TC_WORD: return MoveWordToWord("ZQ0", d.name);
+  case TC_DWORD: return MoveWordToDword("ZQ0", d.name);
+  case TC_BIT: return MoveWordToBit("ZQ0", d.name, d.bit);
+  case TC_FLOAT: return MoveWordToFloat("ZQ0", d.name);
+  case TC_W: return MoveWordToW("ZQ0");
+  default: return;
+  }
+}
+
+// An entry number in the byte register `reg` into the destination.
+void StoreLongNumber(const LongTable& t, const std::string& reg) {
+  Lookup shim;
+  shim.to = t.to;
+  shim.elementCursor = t.elementCursor;
+  StoreFrom(shim, reg);
+}
+
+void ExitIfLongUpperBytes(const LongTable& t) {
+  Lookup shim;
+  shim.operandType = t.operandType;
+  shim.operand = t.operand;
+  shim.exit = t.exit;
+  ExitIfUpperBytes(shim);
+}
+
+void LoadLongIndexToW(const LongTable& t) {
+  Lookup shim;
+  shim.operandType = t.operandType;
+  shim.operand = t.operand;
+  shim.bit = t.bit;
+  LoadOperandToW(shim);
+}
+
+// One byte of the entry whose byte number is in `number` (12- and 14-bit).
+void FetchByte(const std::string& routine) { CallRoutine(routine); }
+
+void FetchEntry1214(const std::string& routine, const std::string& number) {
+  FetchByte(routine);
+  EmitMovwf("ZQ0");
+  EmitIncf(number, 1);
+  FetchByte(routine);
+  EmitMovwf("ZQ0H");
+  EmitIncf(number, 1);
+  FetchByte(routine);
+  EmitCall("l@kl");
+}
+
+// `number` := 3 x `number`; the carry is clear.
+void TimesThree(const std::string& number) {
+  EmitClrc();
+  EmitRlf(number, 0);
+  EmitAddwf(number, 1);
+}
+
+// W := entry number in `reg`, and out to the exit when it is n or more.
+void CheckEntryNumber(const std::string& reg, int n, const std::string& exit) {
+  if (IsCore12()) {
+    EmitMovlw(std::to_string(256 - n));
+    EmitAddwf(reg, 0);
+    JumpOnStatus(true, kCarry, exit);
+  } else {
+    EmitMovfToW(reg);
+    EmitSublw(std::to_string(n - 1));
+    JumpOnStatus(false, kCarry, exit);
+  }
+}
+
+void TablePointerTo16(const std::string& table) {
+  EmitMovlw("low " + table);
+  EmitAddwfToF("TBLPTRL");
+  EmitMovlw("high " + table);
+  EmitAddwfcToF("TBLPTRH");
+  EmitMovlw("upper " + table);
+  EmitAddwfcToF("TBLPTRU");
+}
+
+void FetchEntry16() {
+  EmitTblrd("*+");
+  EmitMovff("TABLAT", "ZQ0");
+  EmitTblrd("*+");
+  EmitMovff("TABLAT", "ZQ0H");
+  EmitTblrd("*+");
+  EmitMovfToW("TABLAT");
+}
+
+void Lookupl16(const LongTable& t, int n) {
+  const std::string table = NewTableLabel("lk@lb");
+  NewTableLabel("l@lb");
+  if (t.operandType == TC_CONST) {
+    const std::string at = std::to_string(4 * std::stoul(t.operand)) + " + " + table;
+    EmitMovlw("(" + at + ") >> 16");
+    EmitMovwf("TBLPTRU");
+    EmitMovlw("low ((" + at + ") >> 8)");
+    EmitMovwf("TBLPTRH");
+    EmitMovlw("low (" + at + ")");
+    EmitMovwf("TBLPTRL");
+  } else {
+    ExitIfLongUpperBytes(t);
+    LoadLongIndexToW(t);
+    ResetRamBank();
+    EmitMovwf("TBLPTRL");
+    EmitSublw(std::to_string(n - 1));
+    JumpOnStatus(false, kCarry, t.exit);
+    EmitClrf("TBLPTRH");
+    EmitClrf("TBLPTRU");
+    EmitClrc();
+    for (int twice = 0; twice < 2; ++twice) {
+      EmitRlf("TBLPTRL", 1);
+      EmitRlf("TBLPTRH", 1);
+    }
+    TablePointerTo16(table);
+  }
+  FetchEntry16();
+  EmitCall("l@kl");
+  StoreLongValue(t);
+  EmitJump(t.exit);
+  EmitLabel(table);
+}
+
+void Lookupl1214(const LongTable& t, int n) {
+  const std::string table = NewTableLabel("lk@lb");
+  const std::string routine = NewTableLabel("l@lb");
+  if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
+  LoadLongIndexToW(t);
+  EmitMovwf("ZQ1");
+  if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
+  TimesThree("ZQ1");
+  FetchEntry1214(routine, "ZQ1");
+  StoreLongValue(t);
+  EmitJump(t.exit);
+  TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ1"); });
+}
+
+// Z clear when the entry in ZQ0:ZQ0H stands in the relation to the value.
+void TestEntry(const LongTable& t) {
+  if (IsCore12()) MoveWordToWord(LongValueRegister(), "ZQ1");
+  EmitMovlw(std::to_string(t.mask));
+  EmitCall("t@st");
+}
+
+void LoadLongValue(const LongTable& t) {
+  if (t.valueInPlace) return;
+  const std::string reg = LongValueRegister();
+  switch (t.operandType) {
+  case TC_CONST: return LoadConstantToWord(t.operand, reg);
+  case TC_BYTE: return MoveByteToWord(t.operand, reg);
+  case TC_WORD: return MoveWordToWord(t.operand, reg);
+  case TC_DWORD: return MoveDwordToWord(t.operand, reg);
+  case TC_BIT: return MoveBitToWord(t.operand, t.bit, reg);
+  default: return;
+  }
+}
+
+void Lookdownl16(const LongTable& t, int n) {
+  const std::string loop = NewTableLabel("lk@lp");
+  NewTableLabel("lk@lb");
+  const std::string table = NewTableLabel("l@lb");
+  EmitMovlw("low " + table);
+  EmitMovwf("TBLPTRL");
+  EmitMovlw("low (" + table + " >> 8)");
+  EmitMovwf("TBLPTRH");
+  EmitMovlw(table + " >> 16");
+  EmitMovwf("TBLPTRU");
+  LoadConstantToByte("255", "ZQ2");
+  ResetRamBank();
+  EmitLabel(loop);
+  EmitIncf("ZQ2", 1);
+  CheckEntryNumber("ZQ2", n, t.exit);
+  FetchEntry16();
+  EmitTblrd("*+");
+  EmitCall("l@kl");
+  TestEntry(t);
+  ResetRamBank();
+  JumpOnStatus(true, kZero, loop);
+  StoreLongNumber(t, "ZQ2");
+  EmitJump(t.exit);
+  EmitLabel(table);
+}
+
+void Lookdownl1214(const LongTable& t, int n) {
+  const std::string loop = NewTableLabel("lk@lp");
+  const std::string routine = NewTableLabel("lk@lb");
+  const std::string table = NewTableLabel("l@lb");
+  LoadConstantToByte("255", "ZQ2");
+  ResetRamBank();
+  EmitLabel(loop);
+  EmitIncf("ZQ2", 1);
+  CheckEntryNumber("ZQ2", n, t.exit);
+  EmitMovfToW("ZQ2");
+  EmitMovwf("ZQ2H");
+  TimesThree("ZQ2H");
+  FetchEntry1214(routine, "ZQ2H");
+  TestEntry(t);
+  ResetRamBank();
+  JumpOnStatus(true, kZero, loop);
+  StoreLongNumber(t, "ZQ2");
+  EmitJump(t.exit);
+  TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ2H"); });
+}
+
+void WriteLongEntries(const LongTable& t) {
+  for (const LongEntry& e : t.entries) {
+    if (IsCore16()) {
+      EmitLine("\tDB " + e.low + "," + e.high);
+      EmitLine("\tDB " + std::to_string(e.descriptor) + ",0");
+    } else {
+      EmitRetlw(e.low);
+      EmitRetlw(e.high);
+      EmitRetlw(std::to_string(e.descriptor));
+    }
+  }
+}
+
+void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
+  LongTable t;
+  t.kind = kind;
+  t.name = kind == Kind::Lookup ? "LOOKUPL" : "LOOKDOWNL";
+  CompilerState& st = State();
+  const bool down = kind == Kind::Lookdown;
+  for (const char* reg : {"ZQ0", "ZQ0H", "ZQ1", "ZQ4"}) EnsureSystemVariable(reg);
+  if (down) {
+    for (const char* reg : {"ZQ1H", "ZQ2", "ZQ2H"}) EnsureSystemVariable(reg);
+    if (IsCore12()) for (const char* reg : {"ZQ3", "ZQ3H"}) EnsureSystemVariable(reg);
+    if (!IsCore12()) EnsureSystemVariable("GPR");
+    st.Requests.NeedT_st = true;
+  }
+  st.Requests.NeedL_kl = true;
+  EmitSourceLineLabel();
+  t.exit = NewTableLabel(down ? "Ld@lb" : "Le@lb");
+  if (!ReadLongOperand(t) || !ExpectComma()) return;
+  if (down && !ReadRelation(t)) return;
+  if (!ExpectOpenBracket() || !ReadLongTable(t)) return;
+  if (form == kStatement) {
+    Lookup shim;
+    shim.name = t.name;
+    if (!ReadDestination(shim)) return;
+    t.to = shim.to;
+    t.elementCursor = shim.elementCursor;
+  } else {
+    const char next = SkipBlanksPeekChar();
+    if (st.Statement.InsideLine() && next != ',' && next != ':' && next != ']' && next != ')' && next != '\'') {
+      ReportError(ERR_TEXT, std::string(t.name) + " used inside an expression is not supported by this version");
+      return;
+    }
+    t.to.type = type;
+    t.to.name = type == TC_W ? "WREG" : name;
+    t.to.bit = bit;
+  }
+  const int n = static_cast<int>(t.entries.size());
+  if (down) {
+    LoadLongValue(t);
+    IsCore16() ? Lookdownl16(t, n) : Lookdownl1214(t, n);
+  } else if (t.operandType == TC_CONST && std::stoul(t.operand) >= t.entries.size()) {
+    EmitJump(t.exit);
+  } else {
+    IsCore16() ? Lookupl16(t, n) : Lookupl1214(t, n);
+  }
+  WriteLongEntries(t);
+  EmitLabelLine(t.exit);
+}
+
 } // namespace
 
 void CompileLookup(int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
@@ -566,4 +1077,12 @@ void CompileLookup(int form, std::uint8_t type, const std::string& name, std::ui
 
 void CompileLookdown(int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
   CompileTableStatement(Kind::Lookdown, form, type, name, bit);
+}
+
+void CompileLookupl(int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
+  CompileLongTable(Kind::Lookup, form, type, name, bit);
+}
+
+void CompileLookdownl(int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
+  CompileLongTable(Kind::Lookdown, form, type, name, bit);
 }

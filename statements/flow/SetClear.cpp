@@ -1,5 +1,7 @@
 // SET loads a variable with the largest value of its type, CLEAR with zero;
 // CLEAR alone clears the device's general-purpose RAM at run time.
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -95,13 +97,40 @@ void ClearAllRamCore14() {
   }
 }
 
-// cl@r clears the 16 banked bytes of a bank from its first address (bit 4
-// set). The bytes below 16 that every bank shares are cleared here one by one.
+// The bytes the 12-bit library keeps for the program's whole run: the copies
+// of the port directions and OPTION (the core cannot read those registers
+// back) and the software return stack, which a CLEAR inside a GOSUB leaves
+// for its RETURN.
+std::set<std::int32_t> KeptBytes12() {
+  std::set<std::int32_t> kept;
+  const VariableTable& variables = State().Variables;
+  for (const char* name : {"TRISA", "TRISB", "TRISC", "OPTION_REG", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) {
+    const int row = variables.Find(name);
+    if (row >= 0 && (variables[row].kind == SK_SYSTEM || variables[row].kind == SK_SYSTEM_FIXED))
+      kept.insert(variables[row].value);
+  }
+  return kept;
+}
+
+// cl@r clears a bank's 16 banked bytes from the address in W up to the end of
+// the bank's window (bit 4 set). The bytes below 16 that every bank shares,
+// and the window's bytes up to its last kept byte, are cleared one by one.
 void ClearAllRamCore12() {
   const DeviceInfo& device = State().Device;
-  for (std::int32_t address = device.BANK0_START; address < 16; ++address) EmitClrf(std::to_string(address));
+  const std::set<std::int32_t> kept = KeptBytes12();
+  for (std::int32_t address = device.BANK0_START; address < 16; ++address)
+    if (!kept.count(address)) EmitClrf(std::to_string(address));
   for (int bank = 0; bank < device.RAM_BANKS && bank < 4; ++bank) {
-    EmitMovlw(std::to_string(16 + 32 * bank));
+    std::int32_t start = 16 + 32 * bank;
+    const auto last = kept.upper_bound(start + 15);
+    if (last != kept.begin() && *std::prev(last) >= start) {
+      const std::int32_t lastKept = *std::prev(last);
+      for (std::int32_t address = start; address < lastKept; ++address)
+        if (!kept.count(address)) EmitClrf(std::to_string(address));
+      start = lastKept + 1;
+      if (start > 32 * bank + 31) continue;
+    }
+    EmitMovlw(std::to_string(start));
     EmitCall("cl@r");
   }
 }

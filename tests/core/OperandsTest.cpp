@@ -245,3 +245,30 @@ TEST(FloatConstants, AgreeWithAnIndependentHostConversion) {
     ASSERT_EQ(Bytes(), HostLayout(below)) << text;
   }
 }
+
+// A literal written with a sign takes the width of where it goes, as an
+// assignment of it would: -5 into a WORD is 65531, into a DWORD $FFFFFFFB.
+TEST(ResolveOperand, ASignedLiteralIsSizedByItsDestination) {
+  struct Case {
+    const char* text;
+    int bytes;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"-5", 1, 251},          {"-5", 2, 65531},          {"-5", 4, 0xFFFFFFFBu},
+      {"~5", 1, 250},          {"~5", 2, 65530},          {"~5", 4, 0xFFFFFFFAu},
+      {"-300", 1, 0xD4},       {"-300", 2, 65236},        {"-300", 4, 0xFFFFFED4u},
+      {"-70000", 2, 0xEE90},   {"-70000", 4, 0xFFFEEE90u}, {"-0", 2, 0},
+      {"-$10", 2, 0xFFF0},     {"5", 2, 5},               {"300", 1, 44},
+      {"70000", 2, 0x1170},    {"THREE", 4, 3},
+  };
+  for (const Case& c : cases) {
+    FreshPass(3);
+    DeclareOperands();
+    State().Resolved = ResolvedOperand{};
+    SetLine("X");
+    ResolveOperand(true, c.text);
+    EXPECT_EQ(State().Resolved.type, TC_CONST) << c.text;
+    EXPECT_EQ(ConstantSizedFor(State().Resolved, c.bytes), c.value) << c.text << " in " << c.bytes << " bytes";
+  }
+}

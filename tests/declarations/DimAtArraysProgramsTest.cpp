@@ -53,4 +53,35 @@ TEST(DimAtArrays, ArraysThatFitEndAtTheirLastByte) {
   EXPECT_EQ(c.assembly.symbols.Value("TB#3"), 0xEF);
 }
 
+// Variables the program did not place are placed around the bytes of those
+// it placed AT an address: no byte is shared, and an array that would run
+// into an AT array moves past it whole.
+TEST(DimAtArrays, OtherVariablesStayOutOfTheirBytes) {
+  struct Case {
+    const char* device;
+    const char* declarations;
+    unsigned first, last; // the bytes placed AT
+  };
+  const Case cases[] = {
+      {"16F505", "DIM ARR[8] AS BYTE AT 48\nDIM A AS BYTE\nDIM B AS BYTE\nDIM W1 AS WORD\nDIM C[20] AS BYTE\n", 48, 55},
+      {"16F877A", "DIM ARR[8] AS BYTE AT 0x22\nDIM A AS BYTE\nDIM B AS BYTE\nDIM W1 AS WORD\nDIM C[4] AS BYTE\n",
+       0x22, 0x29},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.device);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(
+        dir, "PROG.BAS", std::string("DEVICE ") + k.device + "\n" + k.declarations + "A = 1\nSTOP\n");
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    std::vector<std::string> names = {"_A", "_B", "W1", "W1H"};
+    for (int i = 0; i < (std::string(k.device) == "16F505" ? 20 : 4); ++i) names.push_back("_C#" + std::to_string(i));
+    for (const std::string& name : names) {
+      const std::int64_t address = c.assembly.symbols.Value(name);
+      EXPECT_TRUE(address < k.first || address > k.last) << name << " at " << address;
+    }
+    // The elements of C stay in order, one byte apart within a bank.
+    EXPECT_EQ(c.assembly.symbols.Value("_C#1"), c.assembly.symbols.Value("_C#0") + 1);
+  }
+}
+
 }  // namespace

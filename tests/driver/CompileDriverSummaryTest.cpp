@@ -52,6 +52,31 @@ TEST(DriverSummary, CodeSpaceLessTwoFitsLessOneDoesNot) {
   EXPECT_EQ(c.exitStatus, 1);
 }
 
+// Code that ORG places past the end of the program memory, or that runs over
+// it, is refused as code that does not fit (the assembler only warns of it).
+TEST(DriverSummary, CodePastTheEndOfProgramMemoryDoesNotFit) {
+  struct Case {
+    const char* header;
+    int org;
+  };
+  const Case cases[] = {{"DEVICE 16F84\n", 1015}, {"DEVICE 16F84\n", 1100}, {"DEVICE 16F505\n", 1030},
+                        {"DEVICE 12F509\n", 2000}, {"DEVICE 16F628A\n", 2040}, {"DEVICE 18F452\n", 32760}};
+  for (const Case& k : cases) {
+    rig::TempDir dir;
+    std::string source = std::string(k.header) + "DIM A AS BYTE\nORG " + std::to_string(k.org) + "\n";
+    for (int i = 1; i <= 10; ++i) source += "A = " + std::to_string(i) + "\n";
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source + "STOP\n");
+    EXPECT_EQ(c.statusLine, "ERROR") << k.header << k.org << "\n" << c.ResultText();
+    EXPECT_EQ(c.messages, (std::vector<std::string>{"The program code does not fit in the PICmicro. Reduce the "
+                                                    "program size, or switch to a larger device."}))
+        << k.header << k.org;
+  }
+  // Just below the end it fits.
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F84\nDIM A AS BYTE\nORG 1000\nA = 1\nSTOP\n");
+  EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+}
+
 TEST(DriverSummary, WarningsChangeTheSummary) {
   rig::TempDir dir;
   const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DIM X\n@ nop\n");

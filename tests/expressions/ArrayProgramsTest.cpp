@@ -76,6 +76,35 @@ TEST_P(ArrayPrograms, ElementsInRam) {
 INSTANTIATE_TEST_SUITE_P(Devices, ArrayPrograms, ::testing::Values("16F877A", "18F452", "16F505"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A lone inline command as the index (READ here) gives its value: the next
+// data item picks the element, to read from and to store into.
+class ArrayInlineIndexPrograms : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArrayInlineIndexPrograms, TheCommandsValuePicksTheElement) {
+  const std::string device = GetParam();
+  rig::TempDir dir;
+  const std::string source = Header(device) +
+                             "DIM ARR[5] AS BYTE\nDIM WB[3] AS WORD\nDIM Y AS BYTE\nDIM V AS WORD\n"
+                             "DATA 3, 1, 2\n"
+                             "ARR[0] = 10 : ARR[1] = 11 : ARR[2] = 12 : ARR[3] = 13 : ARR[4] = 14\n"
+                             "WB[0] = 1000 : WB[1] = 1001 : WB[2] = 1002\n"
+                             "Y = ARR[READ]\n"     // ARR[3]
+                             "ARR[READ] = 77\n"    // ARR[1]
+                             "V = WB[READ] + 1\n"  // WB[2] + 1
+                             "FINISH:\nEND\n";
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 50000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("_Y"), 13);
+  EXPECT_EQ(run.Byte("ARR#1"), 77);
+  EXPECT_EQ(run.Byte("ARR#3"), 13);
+  EXPECT_EQ(run.Word("_V"), 1003);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ArrayInlineIndexPrograms, ::testing::Values("16F877A", "18F452"),
+                         [](const auto& info) { return std::string(info.param); });
+
 } // namespace
 
 namespace {

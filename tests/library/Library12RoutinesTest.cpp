@@ -153,11 +153,13 @@ TEST(Library12Routines, ComparisonMasksMatchUnsignedOrder) {
   for (const Relation& r : relations) {
     for (auto [a, b] : {std::pair{0u, 0u}, {0x100u, 0xFFu}, {0xFFu, 0x100u}, {5u, 5u}, {65535u, 0u}, {0u, 65535u},
                         {0x1234u, 0x1235u}, {0x1235u, 0x1234u}})
-      cases.push_back({LoadWord("ZQ0", a) + "movlw " + Hi(b) + "; movwf ZQ1H; movlw " + Lo(b) + "; call " + r.full,
-                       {{"Z", r.holds(a, b) ? 0 : 1}}});
+      cases.push_back({LoadWord("ZQ0", a) + "movlw " + Hi(b) + "; movwf ZQ1H; movlw " + Lo(b) + "; call " + r.full +
+                           "; movwf SPARE",
+                       {{"Z", r.holds(a, b) ? 0 : 1}, {"SPARE", r.holds(a, b) ? 1 : 0}}});
     for (auto [a, b] : {std::pair{0u, 0u}, {7u, 200u}, {200u, 7u}, {255u, 255u}})
-      cases.push_back({"movlw 99; movwf ZQ0H; movlw " + Lo(a) + "; movwf ZQ0; movlw " + Lo(b) + "; call " + r.byte,
-                       {{"Z", r.holds(a, b) ? 0 : 1}}});
+      cases.push_back({"movlw 99; movwf ZQ0H; movlw " + Lo(a) + "; movwf ZQ0; movlw " + Lo(b) + "; call " + r.byte +
+                           "; movwf SPARE",
+                       {{"Z", r.holds(a, b) ? 0 : 1}, {"SPARE", r.holds(a, b) ? 1 : 0}}});
   }
   ExpectCases("16F505", {&R::NeedT_e, &R::NeedT_eb, &R::NeedT_ge, &R::NeedT_geb, &R::NeedT_gt, &R::NeedT_gtb,
                          &R::NeedT_le, &R::NeedT_leb, &R::NeedT_lt, &R::NeedT_ltb},

@@ -1,8 +1,9 @@
 // CLEAR without an operand, run in gpsim: the general-purpose RAM of every
 // bank is filled with $A5 by inline assembler, and after CLEAR every byte of
-// it reads 0.
+// it reads 0 but the 12-bit library's copies of TRIS and OPTION.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,15 @@ TEST_P(ClearAllPrograms, EveryGeneralPurposeByteIsCleared) {
   ASSERT_TRUE(before.reachedLabel) << before.output;
   rig::SimResult after = rig::RunToLabel(c.assembly, "FINISH", 100000);
   ASSERT_TRUE(after.reachedLabel) << after.output;
+  // The 12-bit library's copies of the port directions and OPTION, which the
+  // core cannot read back, keep what they held.
+  std::set<unsigned> kept;
+  if (rig::DeviceCore(target.device) == 12)
+    for (const char* name : {"TRISA", "TRISB", "TRISC", "OPTION_REG"}) kept.insert(c.assembly.symbols.Value(name));
   for (const Range& r : target.ranges) {
     for (unsigned address = r.first; address <= r.last; ++address) {
       ASSERT_EQ(before.At(address), 0xA5) << "the fill missed " << address;
-      EXPECT_EQ(after.At(address), 0) << address;
+      EXPECT_EQ(after.At(address), kept.count(address) ? 0xA5 : 0) << address;
     }
   }
 }

@@ -52,17 +52,15 @@ const char* const kCommon =
     "SW2 = 300 : W3 = 4660 : SWAP SW2, W3\n"
     "A = 5 : T3 = 1 : SWAP A, T3\n" // A = 1, T3 = bit 0 of 5
     "SET C\n"
-    "CLEAR SB2\n";
+    "CLEAR SB2\n"
+    "CALL PLAIN\n";
 
 const char* const kSubroutineTail =
     "FINISH:\nSTOP\n"
     "PLAIN:\nINC CALLED\nRETURN\n";
 
-// The parts that need DWORD variables, which the 12-bit core does not have,
-// and CALL, whose subroutine RETURN would leave through the software stack of
-// the 12-bit core's GOSUB.
+// The parts that need DWORD variables, which the 12-bit core does not have.
 const char* const kDwordPart =
-    "CALL PLAIN\n"
     "DIM D1 AS DWORD\nDIM D2 AS DWORD\nDIM D3 AS DWORD\nDIM D4 AS DWORD\nDIM D5 AS DWORD\n"
     "DIM XB AS BYTE\nDIM XW AS WORD\n"
     "D1 = -1 : INC D1\n"
@@ -99,8 +97,8 @@ TEST_P(FlowStatementsPrograms, ResultsInRam) {
   EXPECT_EQ(run.Word("SW1"), 1000);
   EXPECT_EQ(run.Word("SW2"), 4660);
   EXPECT_EQ(run.Byte("_B#VR1") & 7, 6) << "T1 = 0, T2 = 1, T3 = 1";
+  EXPECT_EQ(run.Byte("CALLED"), 1);
   if (dwords) {
-    EXPECT_EQ(run.Byte("CALLED"), 1);
     EXPECT_EQ(run.Dword("D1"), 2147483647u);
     EXPECT_EQ(run.Dword("D2"), 4294967295u);
     EXPECT_EQ(run.Dword("D3"), 0x21436587u);

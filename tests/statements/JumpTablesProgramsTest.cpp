@@ -46,6 +46,10 @@ const TableCase kCases[] = {
     {"ON GOSUB", "I", "", 3, "", false, true},
     {"ON GOSUB", "W1", "W1 = I", 3, "", false, true},
     {"ON GOSUB", "I + 0", "", 3, "", false, true},
+    {"ON", "1", "", 3, "", false, false},
+    {"ON", "3", "", 3, "", false, false},
+    {"ON GOTOL", "2", "", 3, "", false, false},
+    {"ON GOSUB", "0", "", 3, "", false, true},
 };
 
 // The digit each pass appends: the entry's number, or `fallThrough`; an ON
