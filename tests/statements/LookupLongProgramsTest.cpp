@@ -50,16 +50,6 @@ const char* const kTail = "FINISH:\nSTOP\nLBL:\nSTOP\n";
 
 class LookupLongPrograms : public ::testing::TestWithParam<const char*> {};
 
-// The 12-bit core keeps each table in the lower half of a code page, so a
-// 1024-word device takes the two halves of the program one at a time.
-rig::SimResult CompileAndRun(const std::string& device, const std::string& body, rig::Compilation& c, rig::TempDir& dir) {
-  std::string header = "DEVICE " + device + "\n";
-  if (device == "16F877A") header += "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n";
-  c = rig::CompileWithLibrary(dir, "PROG.BAS", device, header + kProgram + body + kTail);
-  if (!c.Succeeded()) return {};
-  return rig::RunToLabel(c.assembly, "FINISH", 200000);
-}
-
 // The lines of `text` whose destination is one of `names`.
 std::string Pick(const std::string& text, const std::vector<std::string>& names) {
   std::string picked, line;
