@@ -124,7 +124,8 @@ constexpr const char* kParenthesisedArguments[] = {"ABS", "VAL", "SIN", "COS", "
 // an argument is the whole expression that follows (A + SQR X + 1 takes the
 // root of X + 1), as the function's generator reads it.
 void SkipInlineArguments(const std::string& word) {
-  if (word == "RANDOM" || word == "INKEY") return;
+  // These take no argument: what follows belongs to the expression.
+  if (word == "RANDOM" || word == "INKEY" || word == "READ") return;
   SkipParserBlanks();
   const ExpressionScan kept = Scan();
   const auto skipExpression = [] { ConstantGrammar<ScanArithmetic>::Shift(); };
@@ -141,7 +142,8 @@ void SkipInlineArguments(const std::string& word) {
       skipExpression();
     }
     ExpectChar(')');
-  } else if (Current() != '\0' && !IsStatementEnd(Current())) {
+  } else if (Current() != '\0' && !IsStatementEnd(Current()) && Current() != ']' && Current() != ')' &&
+             Current() != ',') {
     skipExpression();
     if (word == "DIG" && Current() == ',') {
       AdvanceChar();

@@ -141,7 +141,7 @@ TEST(ExprCompiledMessages, ErrorsAndWarnings) {
       {"D1 = A + A + A + A", "Cannot compile an expression containing more than 3 operands when the assignment is a DWORD or FLOAT"},
       {"BT = A + A + A + A", "Unknown or Illegal Assignment variable type"},
       {"ARR[1] = 2.5", "INVALID value for a BYTE ARRAY variable"},
-      {"F1 = F1 * 3", "'Mul_FCF' is not supported by this version of the compiler"},
+      {"F1 = F1 MAX 3", "Unsupported MAXIMUM operation"},
       {"POKE A", "Comma missing, or command terminated incorrectly"},
       {"POKE A, \"AB\"", "A Quoted character string is not supported at this position"},
   };

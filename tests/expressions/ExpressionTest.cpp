@@ -269,18 +269,19 @@ TEST(ExprDispatcher, EveryOperatorAndCombinationHasAnAction) {
   EXPECT_EQ(PlanOperatorStep(OP_DIG, "BWF").member, "Dig_BWF");
 }
 
-// A member that is not built is reported by its name, and nothing is emitted.
+// A combination no member answers is reported, and nothing is emitted.
 TEST(ExprDispatcher, AMemberNotBuiltIsReported) {
   support::FreshWithPorts(3);
   support::Statement("X");
   ExpressionTriple& t = CurrentTriple();
   t.operand1 = StepSlot{"A", 0, 0, "F"};
   t.operand2 = StepSlot{"B", 0, 0, "F"};
-  t.destination = StepSlot{"X", 0, 0, "F"};
+  t.destination = StepSlot{"X", 0, 0, "Q"}; // a type no member delivers into
   t.op = OP_MUL;
-  t.key = "FFF";
+  t.key = "FFQ";
   DispatchOperator();
-  EXPECT_NE(support::Messages().find("*** 'Mul_FFF' is not supported by this version of the compiler! ***"),
+  EXPECT_TRUE(State().AsmText.empty());
+  EXPECT_NE(support::Messages().find("*** Unrecognised, or Unsupported Expression type! ***"),
             std::string::npos)
       << support::Messages();
 }
