@@ -142,17 +142,22 @@ void FinishElementStore(const Lookup& t) {
 
 // ----------------------------------------------------------- LOOKUP, per core
 
+// The 16-bit table pointer set to a constant address expression.
+void LoadTablePointer(const std::string& at) {
+  EmitMovlw("(" + at + ") >> 16");
+  EmitMovwf("TBLPTRU");
+  EmitMovlw("low ((" + at + ") >> 8)");
+  EmitMovwf("TBLPTRH");
+  EmitMovlw("low (" + at + ")");
+  EmitMovwf("TBLPTRL");
+}
+
 void Lookup16(const Lookup& t, int n) {
   const std::string table = NewTableLabel("lk@lb");
   NewTableLabel("l@lb");
   if (t.operandType == TC_CONST) {
     const std::string at = std::to_string(2 * std::stoul(t.operand)) + " + " + table;
-    EmitMovlw("(" + at + ") >> 16");
-    EmitMovwf("TBLPTRU");
-    EmitMovlw("low ((" + at + ") >> 8)");
-    EmitMovwf("TBLPTRH");
-    EmitMovlw("low (" + at + ")");
-    EmitMovwf("TBLPTRL");
+    LoadTablePointer(at);
   } else {
     ExitIfUpperBytes(t);
     LoadOperandToW(t);
@@ -898,12 +903,7 @@ void Lookupl16(const LongTable& t, int n) {
   NewTableLabel("l@lb");
   if (t.operandType == TC_CONST) {
     const std::string at = std::to_string(4 * std::stoul(t.operand)) + " + " + table;
-    EmitMovlw("(" + at + ") >> 16");
-    EmitMovwf("TBLPTRU");
-    EmitMovlw("low ((" + at + ") >> 8)");
-    EmitMovwf("TBLPTRH");
-    EmitMovlw("low (" + at + ")");
-    EmitMovwf("TBLPTRL");
+    LoadTablePointer(at);
   } else {
     ExitIfLongUpperBytes(t);
     LoadLongIndexToW(t);
