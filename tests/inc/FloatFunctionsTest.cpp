@@ -412,6 +412,27 @@ TEST_P(FloatFunctions, AgainstTheHost) {
   EXPECT_EQ(failures, 0);
 }
 
+// The compiler asks for any mix of the functions: all of them at once
+// assemble beside each other, each entry once.
+TEST(FloatFunctionsTogether, EveryEntryAssemblesBesideTheOthers) {
+  std::ostringstream s;
+  s << "\tlist p=18F452\n\t#include \"P18F452.kqd\"\n\tcblock 0x10\n";
+  for (const char* v : kAccumulator) s << "\t" << v << "\n";
+  std::vector<std::string> declared;
+  for (const Entry& e : kEntries)
+    for (const char* v : e.scratch)
+      if (std::find(declared.begin(), declared.end(), v) == declared.end()) declared.push_back(v);
+  for (const std::string& v : declared) s << "\t" << v << "\n";
+  s << "\tendc\n";
+  for (const Entry& e : kEntries) s << e.request << " = 1\n";
+  s << "\torg 0\n";
+  for (const Entry& e : kEntries) s << "\tcall " << e.label << "\n";
+  s << "\t#include \"FLM_TRIG.INC\"\n\t#include \"FLM_SRC.INC\"\n\tend\n";
+  rig::TempDir dir;
+  rig::Assembly program = rig::AssembleText(dir, "FNALL.ASM", s.str());
+  EXPECT_TRUE(program.Clean()) << program.ErrorText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Entries, FloatFunctions, ::testing::ValuesIn(kEntries),
                          [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.name); });
 
