@@ -279,27 +279,18 @@ void CompileSqr(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompileEitherForm("SQR", &DeclareSettings::QUIRN_COMPATIBLE_SQR, CompileSqrInteger, kind, name, bit);
 }
 
-void CompileTan(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("TAN", kind, name, bit);
-}
-void CompileAtan(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("ATAN", kind, name, bit);
-}
-void CompileAsin(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("ASIN", kind, name, bit);
-}
-void CompileAcos(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("ACOS", kind, name, bit);
-}
-void CompileExp(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("EXP", kind, name, bit);
-}
-void CompileLog(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("LOG", kind, name, bit);
-}
-void CompileLog10(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileFloatOnly("LOG10", kind, name, bit);
-}
+#define FLOAT_ONLY(Function, keyword)                                                   \
+  void Compile##Function(std::uint8_t kind, const std::string& name, std::uint8_t bit) { \
+    CompileFloatOnly(keyword, kind, name, bit);                                          \
+  }
+FLOAT_ONLY(Tan, "TAN")
+FLOAT_ONLY(Atan, "ATAN")
+FLOAT_ONLY(Asin, "ASIN")
+FLOAT_ONLY(Acos, "ACOS")
+FLOAT_ONLY(Exp, "EXP")
+FLOAT_ONLY(Log, "LOG")
+FLOAT_ONLY(Log10, "LOG10")
+#undef FLOAT_ONLY
 
 // POW(x, y): x is handed to the routine by its address in FSR1 (a FLOAT
 // variable where it is, anything else in a FLOAT temporary), y in ZQ2.

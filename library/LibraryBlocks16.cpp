@@ -23,6 +23,18 @@ constexpr std::uint8_t k16 = kLibraryCore16;
      "\tdb 125,125,126,126,126,127,127,127\n" \
      "\tdb 127"
 
+// The index into the table, and the result's sign with the return.
+#define SINE_INDEX \
+     "sin movwf {ZQ0}\n" \
+     "sin@ andlw 127\n" \
+     "\tbtfsc {ZQ0},6\n" \
+     "\tsublw 128\n"
+#define SINE_RESULT \
+     "\tbtfsc {ZQ0},7\n" \
+     "\tsublw 0\n" \
+     "\treturn\n" \
+     SINE_TABLE
+
 constexpr LibraryBlockRow kRows[] = {
     // ---- sine and cosine: the angle in W (256 to a turn), 127 x the sine as
     // a signed byte in W. The quarter-wave table holds 127 x sin(i x pi/128),
@@ -32,25 +44,16 @@ constexpr LibraryBlockRow kRows[] = {
     // loads the table's whole address, two cycles longer. cos runs on into sin.
     {"cos", k16, &R::NeedCos, {}, &D::DisableCOS, "COS", "cos addlw 64"},
     {"sin", k16, &R::NeedSin, {}, &D::DisableSIN, "SIN",
-     "sin movwf {ZQ0}\n"
-     "sin@ andlw 127\n"
-     "\tbtfsc {ZQ0},6\n"
-     "\tsublw 128\n"
+     SINE_INDEX
      "\tclrf {TBLPTRU}\n"
      "\tclrf {TBLPTRH}\n"
      "\taddlw si@g\n"
      "\tmovwf {TBLPTRL}\n"
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
-     "\tbtfsc {ZQ0},7\n"
-     "\tsublw 0\n"
-     "\treturn\n"
-     SINE_TABLE},
+     SINE_RESULT},
     {"sin/far", k16, &R::NeedSin, {}, &D::DisableSIN, "SIN",
-     "sin movwf {ZQ0}\n"
-     "sin@ andlw 127\n"
-     "\tbtfsc {ZQ0},6\n"
-     "\tsublw 128\n"
+     SINE_INDEX
      "\taddlw low si@g\n"
      "\tmovwf {TBLPTRL}\n"
      "\tclrf {TBLPTRH}\n"
@@ -59,10 +62,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {TBLPTRU}\n"
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
-     "\tbtfsc {ZQ0},7\n"
-     "\tsublw 0\n"
-     "\treturn\n"
-     SINE_TABLE},
+     SINE_RESULT},
 
     // ---- code memory: c@read returns the byte at the table pointer in W and
     // the byte after it in TABLAT, the pointer one byte on. {EEPGD}: the lines

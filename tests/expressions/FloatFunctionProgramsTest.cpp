@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::uint32_t Value(const rig::SimResult& run, const std::string& name, int bytes) {
-  std::uint32_t v = 0;
-  const char* const suffix[] = {"", "H", "HH", "HHH"};
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | run.Byte(name + suffix[i]);
-  return v;
+  return bytes == 1 ? run.Byte(name) : bytes == 2 ? run.Word(name) : run.Dword(name);
 }
 
 double FloatValue(const rig::SimResult& run, const std::string& name) {
@@ -50,7 +47,8 @@ std::string Header(const std::string& device) {
 
 // Every angle's SIN and COS folded into two 32-bit hashes (h = h * 31 + the
 // result sign-extended to a WORD), which any single wrong result changes;
-// then the results into each kind of destination and inside expressions.
+// then the results (name, size in bytes, value) into each kind of
+// destination and inside expressions.
 struct Expect {
   const char* name;
   int bytes;
@@ -307,9 +305,7 @@ TEST(FloatFunctionPrograms, StandInLibraryResultsInRam) {
   for (const FloatCase& f : kFloatCases) {
     const std::string type = f.type;
     const double got = type == "FLOAT" ? FloatValue(run, f.name)
-                       : type == "BYTE" ? run.Byte(f.name)
-                       : type == "WORD" ? Value(run, f.name, 2)
-                                        : Value(run, f.name, 4);
+                                       : Value(run, f.name, type == "BYTE" ? 1 : type == "WORD" ? 2 : 4);
     EXPECT_DOUBLE_EQ(got, f.value) << f.line;
   }
 }
