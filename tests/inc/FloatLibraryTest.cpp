@@ -8,16 +8,20 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/FloatLog.h"
 #include "tests/support/FloatModel.h"
 
 namespace {
 
+using floatlog::Hex;
+using floatlog::Show;
 using fpmodel::Bytes;
 
 struct Record {
@@ -95,12 +99,6 @@ struct Core {
   const char* device;
   bool sixteen;
 };
-
-std::string Hex(unsigned v) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", v & 0xFF);
-  return text;
-}
 
 // The program: every record read from a table in program memory, each entry
 // called after a marker write and its result written byte by byte to OUTB.
@@ -195,26 +193,6 @@ std::string Program(const Core& core, const std::vector<Record>& records) {
   return s.str();
 }
 
-struct Write {
-  std::uint64_t cycle;
-  unsigned value;
-};
-
-std::vector<Write> ReadLog(const std::string& path) {
-  std::vector<Write> writes;
-  std::ifstream in(path);
-  std::string line;
-  std::uint64_t cycle = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind("0x", 0) == 0) {
-      cycle = std::stoull(line.substr(0, line.find(' ')), nullptr, 16);
-    } else if (auto at = line.find("Wrote: 0x"); at != std::string::npos && line.find(" to OUTB") != std::string::npos) {
-      writes.push_back({cycle, static_cast<unsigned>(std::stoul(line.substr(at + 7, 6), nullptr, 16))});
-    }
-  }
-  return writes;
-}
-
 struct Stats {
   std::uint64_t minCycles = ~0ull, maxCycles = 0, count = 0, maxUlp = 0, failures = 0;
   void Cycles(std::uint64_t c) {
@@ -223,12 +201,6 @@ struct Stats {
     ++count;
   }
 };
-
-std::string Show(const Bytes& f) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X (%.9g)", f[0], f[1], f[2], f[3], fpmodel::ToDouble(f));
-  return text;
-}
 
 struct Param {
   Core core;
@@ -240,17 +212,9 @@ class FloatLibrary : public ::testing::TestWithParam<Param> {};
 TEST_P(FloatLibrary, EveryEntryAgainstTheModel) {
   const Param p = GetParam();
   std::vector<Record> records = MakeRecords(p.chunk, p.chunks, p.count);
-  rig::TempDir dir;
-  rig::Assembly program = rig::AssembleText(dir, "FPTEST.ASM", Program(p.core, records));
-  ASSERT_TRUE(program.Clean()) << program.ErrorText();
-  rig::SimRequest request;
-  request.stopAtLabel = "tst@end";
-  request.maxCycles = 60'000'000;
-  const std::string log = dir.File("fp.log");
-  request.setup = {"log on " + log, "log w OUTB"};
-  rig::SimResult run = rig::Simulate(program, request);
-  ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
-  std::vector<Write> w = ReadLog(log);
+  std::optional<std::vector<floatlog::Write>> run = floatlog::RunLogged(Program(p.core, records), 60'000'000);
+  ASSERT_TRUE(run);
+  const std::vector<floatlog::Write>& w = *run;
   // 2 calibration writes, then per record 4 x 7 + 4 x 2 + 4 x 7.
   const std::size_t perRecord = 4 * 7 + 4 * 2 + 4 * 7;
   ASSERT_EQ(w.size(), 2 + perRecord * records.size());
