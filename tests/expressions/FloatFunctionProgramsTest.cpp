@@ -11,6 +11,7 @@
 // routine's scratch registers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -307,6 +308,59 @@ TEST(FloatFunctionPrograms, StandInLibraryResultsInRam) {
     const double got = type == "FLOAT" ? FloatValue(run, f.name)
                                        : Value(run, f.name, type == "BYTE" ? 1 : type == "WORD" ? 2 : 4);
     EXPECT_DOUBLE_EQ(got, f.value) << f.line;
+  }
+}
+
+// The float functions of the library in programs that mix them with
+// arithmetic, against the host's double precision: each result within a few
+// units in the last place of the float (2^-18 of its size, or of 1 below 1).
+struct LibraryCase {
+  const char* name;
+  const char* type;
+  const char* line;
+  double value;
+};
+
+// A = 0.5, B = 3, C = 1.25, BY = 4, W0 = 40000.
+const LibraryCase kLibraryCases[] = {
+    {"F1", "FLOAT", "F1 = A * B + TAN (C)", 0.5 * 3 + std::tan(1.25)},
+    {"F2", "FLOAT", "F2 = SIN(C) * 2 + 1", std::sin(1.25) * 2 + 1},
+    {"F3", "FLOAT", "F3 = ATAN (B / 2)", std::atan(1.5)},
+    {"F4", "FLOAT", "F4 = POW(B, 2.5)", std::pow(3.0, 2.5)},
+    {"F5", "FLOAT", "F5 = EXP(A) - LOG(B)", std::exp(0.5) - std::log(3.0)},
+    {"F6", "FLOAT", "F6 = LOG10(W0)", std::log10(40000.0)},
+    {"F7", "FLOAT", "F7 = SQR(B) * 2", std::sqrt(3.0) * 2},
+    {"F8", "FLOAT", "F8 = ASIN(A) + ACOS(A)", std::asin(0.5) + std::acos(0.5)},
+    {"F9", "FLOAT", "F9 = POW(BY, A)", 2},
+    {"F10", "FLOAT", "F10 = COS(-C)", std::cos(1.25)},
+    {"F11", "FLOAT", "F11 = 10 * LOG(BY + 1)", 10 * std::log(5.0)},
+    {"F12", "FLOAT", "F12 = SIN(COS(A))", std::sin(std::cos(0.5))},
+    {"F13", "FLOAT", "F13 = A - TAN(A) * B", 0.5 - std::tan(0.5) * 3},
+    {"W1", "WORD", "W1 = SQR W0", 200},
+    {"X1", "BYTE", "X1 = EXP(BY)", 54},
+};
+
+TEST(FloatFunctionPrograms, LibraryResultsInRam) {
+  rig::TempDir dir;
+  std::string program =
+      "DEVICE 18F452\nDIM A AS FLOAT\nDIM B AS FLOAT\nDIM C AS FLOAT\nDIM BY AS BYTE\nDIM W0 AS WORD\n"
+      "A = 0.5\nB = 3\nC = 1.25\nBY = 4\nW0 = 40000\n";
+  for (const LibraryCase& f : kLibraryCases)
+    program += std::string("DIM ") + f.name + " AS " + f.type + "\n" + f.line + "\n";
+  program += "FINISH:\nEND\n";
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 3000000);
+  ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+  for (const LibraryCase& f : kLibraryCases) {
+    const std::string type = f.type;
+    if (type != "FLOAT") {
+      EXPECT_EQ(Value(run, f.name, type == "BYTE" ? 1 : 2), static_cast<std::uint32_t>(f.value)) << f.line;
+      continue;
+    }
+    const double got = FloatValue(run, f.name);
+    EXPECT_LE(std::fabs(got - f.value), std::ldexp(std::max(std::fabs(f.value), 1.0), -18))
+        << f.line << ": " << got << " against " << f.value;
   }
 }
 
