@@ -133,8 +133,21 @@ bool LoadFloatArgument(const std::string& into) {
     sb.cursor = start; // the loader reports the word
   }
   const std::uint32_t start = sb.cursor;
-  SkipSign();
+  if (SkipBlanksPeekChar() == '"') {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return false;
+  }
+  const char sign = SkipSign();
   const int operands = CountExpressionOperands();
+  if (sign == '~' && operands == 1) {
+    PeekToken();
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(false, sb.wordBuffer);
+    if (st.Resolved.type == TC_FLOAT || st.Resolved.type == TC_FLOAT_CONST) {
+      ReportErrorCode(ERR_FLOAT_COMPLEMENT);
+      return false;
+    }
+  }
   sb.cursor = start;
   if (operands <= 1) return LoadNextOperand(TC_FLOAT, into, 0);
   const std::int32_t depth = st.TemporaryDepth;
@@ -143,6 +156,14 @@ bool LoadFloatArgument(const std::string& into) {
   if (loaded) MoveFloatToFloat(held, into);
   while (st.TemporaryDepth > depth) ReleaseTemporary();
   return loaded;
+}
+
+// The ")" of an argument written in parentheses; false after reporting
+// that it is missing.
+bool CloseArgument(bool paren) {
+  if (!paren || SkipCloseParen()) return true;
+  ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+  return false;
 }
 
 // The FLOAT result in the accumulator into the destination.
@@ -164,7 +185,7 @@ void CompileFloatLibraryCall(const FloatFunction& f, std::uint8_t kind, const st
   const bool paren = SkipOpenParen();
   if (!LoadFloatArgument("QMZ_AARG")) return;
   EmitCall(f.routine);
-  if (paren) SkipCloseParen();
+  if (!CloseArgument(paren)) return;
   SkipBlanksPeekChar();
   StoreAccumulator(kind, name, bit);
 }
@@ -211,7 +232,7 @@ void CompileSineTable(const char* routine, RequestFlag request, std::uint8_t kin
   // integer part's.
   if (!LoadNextOperand(TC_W, "", 0)) return;
   EmitCall(routine);
-  if (paren) SkipCloseParen();
+  if (!CloseArgument(paren)) return;
   SkipBlanksPeekChar();
 
   // The result, a signed byte: in W on the 14- and 16-bit cores, in ZQ0 on
@@ -312,15 +333,17 @@ void CompilePow(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     // A FLOAT variable on its own is used where it is.
     std::string x;
     const std::uint32_t start = sb.cursor;
+    const bool signed_ = SkipSign() != ' ';
     PeekToken();
     const std::string word = sb.wordBuffer;
-    if (!word.empty() && LookupKeyword(word) < 0 && !IsMacroWord(word) && CountExpressionOperands() == 1) {
+    if (!signed_ && !word.empty() && LookupKeyword(word) < 0 && !IsMacroWord(word) &&
+        CountExpressionOperands() == 1) {
       st.Resolved.type = TC_NOT_FOUND;
       ReadTokenWithDots();
       ResolveOperand(false, word);
       if (st.Resolved.type == TC_FLOAT) x = st.Resolved.text;
-      else sb.cursor = start;
     }
+    if (x.empty()) sb.cursor = start;
     if (x.empty()) {
       x = AllocTemporary(TC_FLOAT);
       if (!LoadFloatArgument(x)) return false;
@@ -333,8 +356,7 @@ void CompilePow(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     return true;
   }();
   while (st.TemporaryDepth > depth) ReleaseTemporary();
-  if (!done) return;
-  if (paren) SkipCloseParen();
+  if (!done || !CloseArgument(paren)) return;
   SkipBlanksPeekChar();
   StoreAccumulator(kind, name, bit);
 }

@@ -288,6 +288,7 @@ const FloatCase kFloatCases[] = {
     {"F15", "FLOAT", "F15 = SIN (A + B) + COS (BY + 1)", 16 + 20},
     {"F16", "FLOAT", "F16 = POW (A, -B)", -15},
     {"W2", "WORD", "W2 = 2 + SQR W0", 2 + 3 * 1024},
+    {"F17", "FLOAT", "F17 = POW (-A, B)", -15},
 };
 
 TEST(FloatFunctionPrograms, StandInLibraryResultsInRam) {
@@ -338,6 +339,7 @@ const LibraryCase kLibraryCases[] = {
     {"F13", "FLOAT", "F13 = A - TAN(A) * B", 0.5 - std::tan(0.5) * 3},
     {"W1", "WORD", "W1 = SQR W0", 200},
     {"X1", "BYTE", "X1 = EXP(BY)", 54},
+    {"F14", "FLOAT", "F14 = POW(-B, 3) + 1", -26},
 };
 
 TEST(FloatFunctionPrograms, LibraryResultsInRam) {
@@ -383,6 +385,37 @@ TEST(FloatFunctionErrors, FloatOnlyFunctionsOffTheSixteenBitCore) {
                                  " only available with 16-bit core devices! ***"),
               std::string::npos)
         << c.messages[i];
+  }
+}
+
+// Faults in the arguments of the float forms, one a line.
+TEST(FloatFunctionErrors, ArgumentFaultsOnTheSixteenBitCore) {
+  struct Fault {
+    const char* line;
+    const char* message;
+  };
+  const Fault faults[] = {
+      {"F = TAN", "Variable or Value is Missing"},
+      {"F = POW (F 2)", "Comma missing, or command terminated incorrectly"},
+      {"F = TAN \"AB\"", "A Quoted character string is not supported at this position"},
+      {"F = TAN ~F", "Cannot complement a FLOAT type value or variable"},
+      {"F = POW (F, )", "Variable or Value is Missing"},
+      {"F = SIN (F", "Closing parenthasis ')' missing"},
+      {"F = LOG10 PRINT", "Incorrect use of command PRINT"},
+      {"F = POW (~F, 2)", "Cannot complement a FLOAT type value or variable"},
+      {"F = EXP (F) + COS (F", "Closing parenthasis ')' missing"},
+  };
+  rig::TempDir dir;
+  std::string program = "DEVICE 18F452\nDIM F AS FLOAT\n";
+  for (const Fault& f : faults) program += std::string(f.line) + "\n";
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+  EXPECT_EQ(c.statusLine, "ERROR");
+  ASSERT_EQ(c.messages.size(), std::size(faults)) << c.ResultText();
+  for (std::size_t i = 0; i < std::size(faults); ++i) {
+    const std::string line = "Error at Line [" + std::to_string(i + 3) + "]\tIn file [";
+    EXPECT_EQ(c.messages[i].rfind(line, 0), 0u) << c.messages[i];
+    EXPECT_NE(c.messages[i].find(std::string("\t*** ") + faults[i].message + "! ***"), std::string::npos)
+        << faults[i].line << ": " << c.messages[i];
   }
 }
 
