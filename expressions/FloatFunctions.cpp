@@ -113,36 +113,42 @@ void SkipRefusedArgument() {
 
 bool IsMacroWord(const std::string& word) { return !word.empty() && FindMacro(false, word) == 1; }
 
+// A '-' or '~' at the cursor, taken; ' ' when there is none.
+char TakeSign() {
+  const char c = SkipSign();
+  return c == '-' || c == '~' ? c : ' ';
+}
+
 // The argument at the cursor into the FLOAT `into`: a value function
-// written there computes straight into it, a lone operand is converted into
-// it, an expression is compiled into a temporary first (its steps use the
-// float accumulator) and copied. False after an error.
+// standing alone there computes straight into it, a lone operand is
+// converted into it, an expression (or a signed function) is compiled into a
+// temporary first (its steps use the float accumulator) and copied. False
+// after an error.
 bool LoadFloatArgument(const std::string& into) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
+  const std::uint32_t start = sb.cursor;
+  if (SkipBlanksPeekChar() == '"') {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return false;
+  }
+  const char sign = TakeSign();
   PeekToken();
   const std::string word = sb.wordBuffer;
   if (IsMacroWord(word)) {
     ReportError(ERR_MACRO_CALL_POSITION, word);
     return false;
   }
-  if (!word.empty() && LookupKeyword(word) >= 0) {
-    const std::uint32_t start = sb.cursor;
+  const int operands = CountExpressionOperands();
+  const bool lone = st.Expr.Scan.loneInline;
+  if (sign == ' ' && !word.empty() && LookupKeyword(word) >= 0 && (lone || !IsInlineCommand(word))) {
     ReadTokenWithDots();
     if (CompileBuiltinFunction(word, TC_FLOAT, into, 0)) return true;
     sb.cursor = start; // the loader reports the word
   }
-  const std::uint32_t start = sb.cursor;
-  if (SkipBlanksPeekChar() == '"') {
-    ReportErrorCode(ERR_QUOTED_NOT_HERE);
-    return false;
-  }
-  const char sign = SkipSign();
-  const int operands = CountExpressionOperands();
   if (sign == '~' && operands == 1) {
-    PeekToken();
     st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(false, sb.wordBuffer);
+    ResolveOperand(false, word);
     if (st.Resolved.type == TC_FLOAT || st.Resolved.type == TC_FLOAT_CONST) {
       ReportErrorCode(ERR_FLOAT_COMPLEMENT);
       return false;
@@ -150,9 +156,12 @@ bool LoadFloatArgument(const std::string& into) {
   }
   sb.cursor = start;
   if (operands <= 1) return LoadNextOperand(TC_FLOAT, into, 0);
+  // The sign stands before the whole expression.
   const std::int32_t depth = st.TemporaryDepth;
   const std::string held = AllocTemporary(TC_FLOAT);
-  const bool loaded = LoadNextOperand(TC_FLOAT, held, 0);
+  TakeSign();
+  CompileExpression(TC_FLOAT, held, 0);
+  const bool loaded = ApplySignInPlace(sign, TC_FLOAT, held, 0);
   if (loaded) MoveFloatToFloat(held, into);
   while (st.TemporaryDepth > depth) ReleaseTemporary();
   return loaded;
@@ -333,7 +342,7 @@ void CompilePow(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     // A FLOAT variable on its own is used where it is.
     std::string x;
     const std::uint32_t start = sb.cursor;
-    const bool signed_ = SkipSign() != ' ';
+    const bool signed_ = TakeSign() != ' ';
     PeekToken();
     const std::string word = sb.wordBuffer;
     if (!signed_ && !word.empty() && LookupKeyword(word) < 0 && !IsMacroWord(word) &&

@@ -289,6 +289,8 @@ const FloatCase kFloatCases[] = {
     {"F16", "FLOAT", "F16 = POW (A, -B)", -15},
     {"W2", "WORD", "W2 = 2 + SQR W0", 2 + 3 * 1024},
     {"F17", "FLOAT", "F17 = POW (-A, B)", -15},
+    {"F18", "FLOAT", "F18 = SIN(COS(C) + 1)", (6 + 1) * 2},
+    {"F19", "FLOAT", "F19 = TAN(-SIN C)", -3 * 8},
 };
 
 TEST(FloatFunctionPrograms, StandInLibraryResultsInRam) {
@@ -300,8 +302,12 @@ TEST(FloatFunctionPrograms, StandInLibraryResultsInRam) {
   program += "FINISH:\nEND\n";
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program, {}, CompilerWithStandIns(dir));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  // The float forms are the 16-bit core's default: no reminder.
-  for (const std::string& m : c.messages) EXPECT_EQ(m.find("Reminder"), std::string::npos) << m;
+  // The float forms are the 16-bit core's default: no reminder; a function
+  // inside another is no command standing where a value is read: no warning.
+  for (const std::string& m : c.messages) {
+    EXPECT_EQ(m.find("Reminder"), std::string::npos) << m;
+    EXPECT_EQ(m.find("may overwrite"), std::string::npos) << m;
+  }
   rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 400000);
   ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
   for (const FloatCase& f : kFloatCases) {
