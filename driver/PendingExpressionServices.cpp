@@ -7,6 +7,7 @@
 #include "core/Diagnostics.h"
 #include "driver/StatementCompilers.h"
 #include "expressions/OperandLoader.h"
+#include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
 
 namespace {
@@ -25,9 +26,16 @@ struct FunctionRow {
 
 constexpr FunctionRow kFunctions[] = {
     {"ABS", CompileAbs},
+    {"ACOS", CompileAcos},
+    {"ASIN", CompileAsin},
+    {"ATAN", CompileAtan},
+    {"COS", CompileCos},
     {"DCD", CompileDcd},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
+    {"EXP", CompileExp},
+    {"LOG", CompileLog},
+    {"LOG10", CompileLog10},
     {"LOOKDOWN", ValueForm<CompileLookdown>},
     {"LOOKDOWNL", ValueForm<CompileLookdownl>},
     {"LOOKUP", ValueForm<CompileLookup>},
@@ -35,18 +43,21 @@ constexpr FunctionRow kFunctions[] = {
     {"LREAD", CompileLreadInline},
     {"NCD", CompileNcd},
     {"PEEK", CompilePeek},
+    {"POW", CompilePow},
     {"RANDOM", ValueForm<CompileRandom>},
     {"READ", CompileReadInline},
+    {"SIN", CompileSin},
     {"SQR", CompileSqr},
+    {"TAN", CompileTan},
     {"VARPTR", CompileVarptr},
 };
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "ACOS", "ADIN", "ADCIN", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
-    "EXP", "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
-    "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
-    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN", "VAL",
+    "ADIN", "ADCIN", "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
+    "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
+    "OREAD", "OWIN", "PIXEL", "POT", "PULSIN", "RCIN", "RCTIME",
+    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP", "VAL",
 };
 
 } // namespace

@@ -172,6 +172,10 @@ Operand Signed(char sign, Operand v) {
 Operand InlineCommandOperand(const std::string& word) {
   StatementBuffer& sb = State().Statement;
   std::uint8_t type = InlineCommandType(word);
+  // The integer SIN and COS give a signed byte, which keeps its sign only in
+  // a temporary as wide as the expression's values.
+  const std::uint8_t wide = Ctx().intermediateType;
+  if ((word == "SIN" || word == "COS") && type == TC_WORD && (wide == TC_DWORD || wide == TC_FLOAT)) type = wide;
   Operand into = AcquireTemporary(type);
   sb.cursor -= 1; // the function reads its arguments from the character under examination
   CompileBuiltinFunction(word, type, into.text, 0);

@@ -132,6 +132,8 @@ void SkipInlineArguments(const std::string& word) {
   bool parenthesised = false;
   for (const char* w : kParenthesisedArguments)
     if (word == w && Current() == '(') parenthesised = true;
+  // The float square root takes parentheses like the other float functions.
+  if (word == "SQR" && Current() == '(' && InlineCommandType(word) == TC_FLOAT) parenthesised = true;
   if (parenthesised) {
     AdvanceChar();
     SkipParserBlanks();
@@ -159,10 +161,13 @@ void SkipInlineArguments(const std::string& word) {
 bool IsInlineCommand(const std::string& word) { return FindInlineCommand(word) != nullptr; }
 
 std::uint8_t InlineCommandType(const std::string& word) {
+  // Off the 16-bit core the integer forms are the only ones, whatever the
+  // settings say before the first of them is compiled.
   const DeclareSettings& d = State().Declare;
-  if (word == "SIN" && d.QUIRN_COMPATIBLE_SIN) return TC_WORD;
-  if (word == "COS" && d.QUIRN_COMPATIBLE_COS) return TC_WORD;
-  if (word == "SQR" && d.QUIRN_COMPATIBLE_SQR) return TC_BYTE;
+  const bool integerOnly = !IsCore16();
+  if (word == "SIN" && (integerOnly || d.QUIRN_COMPATIBLE_SIN)) return TC_WORD;
+  if (word == "COS" && (integerOnly || d.QUIRN_COMPATIBLE_COS)) return TC_WORD;
+  if (word == "SQR" && (integerOnly || d.QUIRN_COMPATIBLE_SQR)) return TC_BYTE;
   const InlineCommand* c = FindInlineCommand(word);
   return c ? c->type : static_cast<std::uint8_t>(TC_NOT_FOUND);
 }

@@ -27,8 +27,6 @@
 
 namespace {
 
-inline constexpr ErrorCode ERR_FLOAT_FORM_SWITCHED = 39;
-
 // What stands at the cursor as a function's argument, read without
 // consuming it.
 struct Argument {
@@ -278,21 +276,6 @@ void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t 
   }
   SkipBlanksPeekChar();
   StoreResult(1, "ZQ0", kind, name, bit);
-}
-
-void CompileSqr(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  DeclareSettings& d = State().Declare;
-  if (!IsCore16() && !d.QUIRN_COMPATIBLE_SQR) {
-    ReportReminder(ERR_FLOAT_FORM_SWITCHED, "SQR");
-    d.QUIRN_COMPATIBLE_SQR = true;
-  }
-  if (d.QUIRN_COMPATIBLE_SQR) {
-    CompileSqrInteger(kind, name, bit);
-    return;
-  }
-  // The float form is the floating-point library's.
-  ReportStatementNotAvailable("SQR of a FLOAT");
-  SkipRefusedArgument();
 }
 
 // ------------------------------------------------------------------------ ABS

@@ -11,8 +11,7 @@
 void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit);
-// The integer or (on the 16-bit core) float square root, by QUIRN_COMPATIBLE_SQR.
-void CompileSqr(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+// The integer square root (CompileSqr in FloatFunctions.h chooses it).
 void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileDiv32(std::uint8_t kind, const std::string& name, std::uint8_t bit);

@@ -31,6 +31,7 @@ void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d);
 void WriteStartup14(LibraryWriter& w);
 
 // Routine blocks (in the order of the block table).
+void WriteSineCosine14(LibraryWriter& w);
 void WriteClearAndRandom14(LibraryWriter& w);
 void WriteSnoozeAndSleep14(LibraryWriter& w);
 void WriteDelays14(LibraryWriter& w, const Library14Constants& constants);

@@ -41,6 +41,18 @@ struct LibraryBlockTable {
   std::size_t count;
 };
 
+// The quarter-wave sine table of the 12- and 14-bit sin blocks as retlw
+// words, 127 x sin(i x 90/64 degrees) for i = 0 to 64: the last lines of
+// their rows' text.
+#define SINE_TABLE_RETLW \
+     "\tdt 0,3,6,9,12,16,19,22,25,28,31\n" \
+     "\tdt 34,37,40,43,46,49,51,54,57,60\n" \
+     "\tdt 63,65,68,71,73,76,78,81,83,85\n" \
+     "\tdt 88,90,92,94,96,98,100,102,104\n" \
+     "\tdt 106,107,109,111,112,113,115,116,117\n" \
+     "\tdt 118,120,121,122,122,123,124,125\n" \
+     "\tdt 125,126,126,126,127,127,127,127"
+
 // The rows of each core's blocks (the shared ones in the table of either core
 // that owns them); LibraryBlocks.cpp searches them all.
 LibraryBlockTable LibraryBlocks12();

@@ -34,13 +34,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 0\n"
      "si@g clrf {STATUS}\n"
      "\taddwf {PCL},f\n"
-     "\tdt 0,3,6,9,12,16,19,22,25,28,31\n"
-     "\tdt 34,37,40,43,46,49,51,54,57,60\n"
-     "\tdt 63,65,68,71,73,76,78,81,83,85\n"
-     "\tdt 88,90,92,94,96,98,100,102,104\n"
-     "\tdt 106,107,109,111,112,113,115,116,117\n"
-     "\tdt 118,120,121,122,122,123,124,125\n"
-     "\tdt 125,126,126,126,127,127,127,127"},
+     SINE_TABLE_RETLW},
     // Comparisons: a byte entry clears the left high byte, a word entry the
     // right one; the full entry loads the outcome mask (1 greater, 2 equal, 4
     // less) for t@st, which leaves Z set and W 0 when the relation does not

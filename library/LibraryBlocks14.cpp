@@ -11,6 +11,25 @@ using D = LibraryDisableFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
+    // Sine and cosine: the angle in W (256 to a turn), the result in W and
+    // ZQ0, 127 x the sine as a signed byte. The quarter-wave table holds
+    // 127 x sin(i x 90/64 degrees), i = 0 to 64; its computed jump clears
+    // PCLATH, so the block stands in the first 256 words, right after the
+    // vectors. cos runs on into sin.
+    {"cos", k14, &R::NeedCos, {}, &D::DisableCOS, "COS", "cos\taddlw 64"},
+    {"sin", k14, &R::NeedSin, {}, &D::DisableSIN, "SIN",
+     "sin movwf {ZQ0}\n"
+     "sin@a andlw 127\n"
+     "\tbtfsc {ZQ0},6\n"
+     "\tsublw 128\n"
+     "\tcall si@g\n"
+     "\tbtfsc {ZQ0},7\n"
+     "\tsublw 0\n"
+     "\tmovwf {ZQ0}\n"
+     "\treturn\n"
+     "si@g clrf {PCLATH}\n"
+     "\taddwf {PCL},f\n"
+     SINE_TABLE_RETLW},
     // LREAD's table read: the Retlw at the program address ZQ8H:ZQ8 returns
     // its byte to read@dat's caller.
     {"read@dat", k14, &R::NeedRead_dat, {}, nullptr, {},

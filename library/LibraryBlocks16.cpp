@@ -11,7 +11,59 @@ using R = LibraryRequestFlags;
 using D = LibraryDisableFlags;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
+// The quarter-wave table of sin, for both its forms.
+#define SINE_TABLE \
+     "si@g db 0,3,6,9,12,16,19,22\n" \
+     "\tdb 25,28,31,34,37,40,43,46\n" \
+     "\tdb 49,51,54,57,60,63,65,68\n" \
+     "\tdb 71,73,76,78,81,83,85,88\n" \
+     "\tdb 90,92,94,96,98,100,102,104\n" \
+     "\tdb 106,107,109,111,112,113,115,116\n" \
+     "\tdb 117,118,120,121,122,122,123,124\n" \
+     "\tdb 125,125,126,126,126,127,127,127\n" \
+     "\tdb 127"
+
+// The index into the table, and the result's sign with the return.
+#define SINE_INDEX \
+     "sin movwf {ZQ0}\n" \
+     "sin@ andlw 127\n" \
+     "\tbtfsc {ZQ0},6\n" \
+     "\tsublw 128\n"
+#define SINE_RESULT \
+     "\tbtfsc {ZQ0},7\n" \
+     "\tsublw 0\n" \
+     "\treturn\n" \
+     SINE_TABLE
+
 constexpr LibraryBlockRow kRows[] = {
+    // ---- sine and cosine: the angle in W (256 to a turn), 127 x the sine as
+    // a signed byte in W. The quarter-wave table holds 127 x sin(i x pi/128),
+    // i = 0 to 64, read by a table read whose address is the index added to
+    // the table's low address byte: the block stands right after the vectors
+    // at 0. With the vectors at 512 (a bootloader below them) the "far" form
+    // loads the table's whole address, two cycles longer. cos runs on into sin.
+    {"cos", k16, &R::NeedCos, {}, &D::DisableCOS, "COS", "cos addlw 64"},
+    {"sin", k16, &R::NeedSin, {}, &D::DisableSIN, "SIN",
+     SINE_INDEX
+     "\tclrf {TBLPTRU}\n"
+     "\tclrf {TBLPTRH}\n"
+     "\taddlw si@g\n"
+     "\tmovwf {TBLPTRL}\n"
+     "\ttblrd *\n"
+     "\tmovfw {TABLAT}\n"
+     SINE_RESULT},
+    {"sin/far", k16, &R::NeedSin, {}, &D::DisableSIN, "SIN",
+     SINE_INDEX
+     "\taddlw low si@g\n"
+     "\tmovwf {TBLPTRL}\n"
+     "\tclrf {TBLPTRH}\n"
+     "\tmovlw high si@g\n"
+     "\taddwfc {TBLPTRH},f\n"
+     "\tclrf {TBLPTRU}\n"
+     "\ttblrd *\n"
+     "\tmovfw {TABLAT}\n"
+     SINE_RESULT},
+
     // ---- code memory: c@read returns the byte at the table pointer in W and
     // the byte after it in TABLAT, the pointer one byte on. {EEPGD}: the lines
     // that point EECON1 at program memory, on devices that have it.

@@ -21,7 +21,7 @@ struct BlockRow {
 template <void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, const Library14Constants&) { F(w); }
 
 constexpr BlockRow kBlockOrder[] = {
-    {"COS, SIN", nullptr},
+    {"COS, SIN", Plain<WriteSineCosine14>},
     {"FREQOUT", nullptr},
     {"DTMFOUT", nullptr},
     {"bit-array read a@bit, write c2@fb", Plain<WriteBitArrays14>},

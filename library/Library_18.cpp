@@ -167,6 +167,17 @@ void SetPreludeRequests(LibraryRequestFlags& r, const LibraryDisableFlags& d, bo
 
 // ---- blocks that are more than their row
 
+void WriteCosine(LibraryWriter& w) {
+  if (WriteLibraryBlock(w, "cos") != BlockState::Write) return;
+  w.Requests().NeedSin = true;
+  // cos runs on into sin; a sin of the program's own stands elsewhere.
+  if (w.Disables().DisableSIN) w.Line("\tbra sin");
+}
+
+// The table read adds the index to the table's low address byte alone,
+// which holds while the table lies in the first 256 bytes.
+void WriteSine(LibraryWriter& w) { WriteLibraryBlock(w, w.Context().bootloaderLow ? "sin/far" : "sin"); }
+
 void RequestGreaterForMin(LibraryWriter& w) {
   if (w.Requests().NeedMi_n) w.Requests().NeedT_gt = true;
 }
@@ -257,7 +268,7 @@ struct OrderRow {
 };
 
 constexpr OrderRow kBlockOrder[] = {
-    {"cos", nullptr}, {"sin", nullptr}, {"fr@out1", nullptr}, {"dtmf@o", nullptr}, {"a@bit", nullptr},
+    {"cos", WriteCosine}, {"sin", WriteSine}, {"fr@out1", nullptr}, {"dtmf@o", nullptr}, {"a@bit", nullptr},
     {"c2@fb", nullptr}, {"inkey", nullptr}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
     {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
