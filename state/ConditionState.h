@@ -28,4 +28,5 @@ struct ConditionContext {
   std::uint8_t CastType = 255;       // cast of the next operand, 255 none
   std::string StatementFileName;     // the block statement being compiled
   std::uint32_t StatementLineNumber = 0; // its line, counted from 1
+  bool Failed = false;               // an error was reported in this condition
 };

@@ -116,11 +116,14 @@ void ReportConditionError(std::string_view message, const std::string& fileName,
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   sb.cursor = sb.lineLength;
-  if (st.CompilePass != 3 || sb.lineHasError || st.ErrorCount >= kMaxRecordedErrors) return;
+  // One error per source line: blocks left open at the end of the source are
+  // each reported at their own opening line, whatever the current line holds.
+  const bool currentLine = lineNumber == st.CurrentLineNumber + 1 && fileName == st.CurrentFileName;
+  if (st.CompilePass != 3 || (currentLine && sb.lineHasError) || st.ErrorCount >= kMaxRecordedErrors) return;
   st.MessageList.push_back("Error at Line [" + std::to_string(lineNumber) + "]\tIn file [" + fileName + "]\t*** " +
                            std::string(message) + " ! ***");
   ++st.ErrorCount;
-  sb.lineHasError = true;
+  if (currentLine) sb.lineHasError = true;
 }
 
 void ExpectBlockKeyword(std::string_view keyword) {

@@ -112,7 +112,10 @@ void CompileRelation(const std::string& code, ConditionOperand left, ConditionOp
   } else if (right.letter == 'C') {
     signMark = ApplyConstantSign(right, left.letter);
   }
+  // A refused comparison ends the line like every error.
+  const std::uint32_t before = State().Statement.cursor;
   CompileComparison(form, c.CompareKey, left.text, left.bit, right.text, right.bit, falseLabel, signMark);
+  if (State().Statement.cursor != before) c.Failed = true;
   c.ParserStep = RelationStep(code);
 }
 
@@ -127,10 +130,16 @@ void ParseRelation(const std::string& falseLabel) {
     c.ParserStep = 15;
     code = ReadRelationOperator();
     ++c.RelationCount;
-    if (!ReadConditionOperand(right) || !leftRead) return;
+    if (!ReadConditionOperand(right) || !leftRead) {
+      c.Failed = true;
+      return;
+    }
   } else {
     ++c.RelationCount;
-    if (!leftRead) return;
+    if (!leftRead) {
+      c.Failed = true;
+      return;
+    }
     right = {"0", 0, 'C', ' '};
   }
   c.OperandSlot = 1;
@@ -148,6 +157,7 @@ void ParseFactor(const std::string& falseLabel) {
   } else if (word == "BIT" || word == "STRING") {
     NextConditionToken();
     ReportError(ERR_TEXT, "Invalid Expression CAST");
+    c.Failed = true;
     return;
   }
   if (TokenIs("NOT") || TokenIs("!")) {
@@ -207,6 +217,7 @@ void CompileConditionTo(const std::string& falseLabel) {
   c.RelationCount = 0;
   c.OperandCount = 0;
   c.NotFlag = 0;
+  c.Failed = false;
   c.OperandSlot = 1;
   c.OperandTexts[1] = c.OperandTexts[2] = " ";
   c.SavedTemporaryDepth = st.TemporaryDepth;

@@ -40,6 +40,26 @@ bool ConditionThen(IfBlock& block) {
   return true;
 }
 
+// After an IF whose condition failed: true when its THEN ends the line (or,
+// without THEN, the condition does), so that the block form follows and its
+// lines up to ENDIF are still taken as the block's.
+bool ThenEndsLine() {
+  const StatementBuffer& sb = State().Statement;
+  const std::string& line = sb.upperText;
+  std::string::size_type then = std::string::npos;
+  for (std::string::size_type at = line.find("THEN"); at != std::string::npos; at = line.find("THEN", at + 1)) {
+    const bool startsWord = at == 0 || !IsNameChar(line[at - 1]);
+    const bool endsWord = at + 4 >= line.size() || !IsNameChar(line[at + 4]);
+    if (startsWord && endsWord) then = at;
+  }
+  if (then == std::string::npos) return State().Condition.CurrentToken.empty();
+  for (std::string::size_type i = then + 4; i < line.size() && i < sb.lineLength; ++i) {
+    if (line[i] == '\'' || line[i] == ';') return true;
+    if (!IsBlankChar(line[i])) return false;
+  }
+  return true;
+}
+
 // ELSEIF: the part before it leaves the block; its condition gets a new false
 // label.
 bool CompileElseif(IfBlock& block, const char* thenMissing) {
@@ -56,8 +76,8 @@ bool CompileElseif(IfBlock& block, const char* thenMissing) {
   EmitSourceLineLabel();
   PlaceBlockLabel(block.falseLabel);
   block.falseLabel = block.skipLabel = next;
-  if (!ConditionThen(block)) {
-    ReportError(ERR_TEXT, thenMissing);
+  if (!ConditionThen(block) || State().Condition.Failed) {
+    if (!State().Condition.Failed) ReportError(ERR_TEXT, thenMissing);
     block.failed = true;
     return false;
   }
@@ -173,8 +193,14 @@ void CompileIf(std::uint32_t lineNumber, const std::string& fileName, const std:
   sb.statementKeyword.clear();
   block.endLabel = NewBlockLabel();
   block.falseLabel = block.skipLabel = NewBlockLabel();
-  if (!ConditionThen(block)) {
-    ReportError(ERR_TEXT, "THEN directive missing from IF command");
+  const bool then = ConditionThen(block);
+  if (!then || State().Condition.Failed) {
+    const bool blockForm = ThenEndsLine();
+    if (!State().Condition.Failed) ReportError(ERR_TEXT, "THEN directive missing from IF command");
+    block.failed = true;
+    // The block's lines up to its ENDIF are still taken as the block's, so
+    // one fault gives one error.
+    if (blockForm) CompileBlockForm(block);
     return;
   }
   if (RestOfLineEmpty())

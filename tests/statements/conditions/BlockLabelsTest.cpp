@@ -57,12 +57,20 @@ TEST(ConditionScanner, ReadsNamesNumbersQuotesAndSingleCharacters) {
 TEST(ConditionErrors, WrittenAtTheOpeningStatementOncePerLine) {
   support::FreshAtLine5(3);
   support::SetLine("X = 1");
-  ReportConditionError("IF without corresponding ENDIF", "PROG.BAS", 2);
-  ReportConditionError("WHILE without corresponding WEND", "PROG.BAS", 3);
-  ASSERT_EQ(support::MessageLines().size(), 1u);
-  EXPECT_EQ(support::MessageLines()[0],
-            "Error at Line [2]\tIn file [PROG.BAS]\t*** IF without corresponding ENDIF ! ***");
-  EXPECT_EQ(State().ErrorCount, 1u);
+  const std::string file = State().CurrentFileName;
+  const std::uint32_t here = State().CurrentLineNumber + 1;
+  ReportConditionError("IF without corresponding ENDIF", file, here);
+  ReportConditionError("WHILE without corresponding WEND", file, here);
+  // Blocks left open elsewhere: each at its own line, whatever this line holds.
+  ReportConditionError("WHILE without corresponding WEND", file, 2);
+  ReportConditionError("REPEAT without corresponding UNTIL", file, 3);
+  const support::Lines expected = {
+      "Error at Line [" + std::to_string(here) + "]\tIn file [" + file + "]\t*** IF without corresponding ENDIF ! ***",
+      "Error at Line [2]\tIn file [" + file + "]\t*** WHILE without corresponding WEND ! ***",
+      "Error at Line [3]\tIn file [" + file + "]\t*** REPEAT without corresponding UNTIL ! ***",
+  };
+  EXPECT_EQ(support::MessageLines(), expected);
+  EXPECT_EQ(State().ErrorCount, 3u);
   EXPECT_EQ(State().Statement.cursor, State().Statement.lineLength);
 
   support::FreshAtLine5(2);
