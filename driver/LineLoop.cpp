@@ -86,7 +86,8 @@ bool StartsNothingOrAComment() {
 }
 
 // True when the next word on the line is one at which a line's statements
-// stop (ELSE, ELSEIF, ENDIF ...); the cursor stays.
+// stop (ELSE, ELSEIF, ENDIF ...), with the cursor then on that word;
+// otherwise the cursor stays.
 bool StartsWithCloser();
 
 }  // namespace
@@ -119,9 +120,11 @@ bool StartsWithCloser() {
     b.cursor = at;
     return false;
   }
+  const std::uint32_t word = b.cursor;
   PeekWord();
-  b.cursor = at;
-  return IsLineStopWord(b.wordBuffer);
+  const bool closer = IsLineStopWord(b.wordBuffer);
+  b.cursor = closer ? word : at;
+  return closer;
 }
 }  // namespace
 

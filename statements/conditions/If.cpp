@@ -145,6 +145,10 @@ void CompileBlockForm(IfBlock& block) {
 void CompileSingleLineForm(IfBlock& block) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
+  if (SkipBlanksPeekChar() == ':') {
+    ++sb.cursor;
+    SkipBlanksPeekChar();
+  }
   PeekToken();
   const std::string word = sb.wordBuffer;
   if (word.empty()) {

@@ -120,7 +120,7 @@ TEST_P(ConditionPrograms, LoopsRunTheirTripsAndBlocksNest) {
   const std::string source = std::string(target.header) +
                              "DIM I AS BYTE\nDIM N AS BYTE\nDIM T0 AS BYTE\nDIM T1 AS BYTE\nDIM T2 AS BYTE\n"
                              "DIM T3 AS BYTE\nDIM R1 AS BYTE\nDIM R2 AS BYTE\nDIM K1 AS BYTE\nDIM K2 AS BYTE\n"
-                             "DIM D8 AS BYTE\n"
+                             "DIM D8 AS BYTE\nDIM K3 AS BYTE\n"
                              "T0 = 0 : T1 = 0 : T2 = 0 : T3 = 0 : R1 = 0 : R2 = 0 : K1 = 0 : K2 = 0 : D8 = 0\n"
                              "I = 5\nWHILE I < 5\n  INC T0\nWEND\n"
                              "I = 4\nWHILE I < 5\n  INC T1 : INC I\nWEND\n"
@@ -130,6 +130,11 @@ TEST_P(ConditionPrograms, LoopsRunTheirTripsAndBlocksNest) {
                              "I = 0\nREPEAT : INC R2 : INC I : UNTIL I = 10\n"
                              "I = 0\nWHILE 1 = 1\n  INC K1 : INC I\n  IF I = 3 THEN BREAK\nWEND\n"
                              "I = 0\nREPEAT\n  INC I\n  IF I > 6 THEN\n    BREAK\n  ENDIF\n  INC K2\nUNTIL 0 = 1\n"
+                             "K3 = 0 : N = 1\n"
+                             "IF N = 1 THEN GOTO G1 ELSE K3 = 50\n"
+                             "K3 = 60\n"
+                             "G1:\n"
+                             "IF N = 2 THEN : K3 = 70 : ELSE : K3 = K3 + 1 : ENDIF : K3 = K3 + 2\n"
                              "N = 2\n"
                              "IF N = 2 THEN\n"
                              " WHILE N < 3\n"
@@ -169,6 +174,7 @@ TEST_P(ConditionPrograms, LoopsRunTheirTripsAndBlocksNest) {
   EXPECT_EQ(run.Byte("K1"), 3);
   EXPECT_EQ(run.Byte("K2"), 6);
   EXPECT_EQ(run.Byte("D8"), 18);
+  EXPECT_EQ(run.Byte("K3"), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ConditionPrograms,
