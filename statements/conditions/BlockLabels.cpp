@@ -12,40 +12,20 @@ ConditionContext& Context() { return State().Condition; }
 
 bool IsNumberStart(char c) { return IsDigit(c) || c == '$' || c == '%' || c == '-' || c == '.'; }
 
-// A quoted token, read from the as-written line; one character stands for its
-// code.
+// A quoted token, read from the as-written line by the shared reader; one
+// character stands for its code.
 void ReadQuotedToken() {
-  CompilerState& st = State();
-  StatementBuffer& sb = st.Statement;
+  StatementBuffer& sb = State().Statement;
   ConditionContext& c = Context();
-  std::uint32_t i = sb.cursor;  // one past the opening quote
-  std::string text;
-  bool closed = false;
-  while (i < sb.lineLength) {
-    char ch = sb.Written(i);
-    if (ch == '"') {
-      closed = true;
-      break;
-    }
-    if (ch == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) ch = sb.Written(++i);
-    text += ch;
-    ++i;
-  }
-  if (!closed) {
-    ReportError(ERR_TEXT, "End Quote missing");
-    c.CurrentToken = text;
-    c.Lookahead = '\0';
-    return;
-  }
-  if (text.size() >= 256) ReportError(ERR_TEXT, "Too many characters in the quoted string");
-  if (text.empty()) {
+  sb.cursor -= 1;  // onto the opening quote
+  const bool closed = ReadQuotedString() && sb.cursor <= sb.lineLength;
+  if (closed && sb.quotedLength == 0) {
     ReportConditionError("Variable Expected", c.StatementFileName, c.StatementLineNumber);
     c.CurrentToken.clear();
     c.Lookahead = '\0';
     return;
   }
-  sb.cursor = i + 1;
-  c.CurrentToken = text.size() == 1 ? std::to_string(static_cast<unsigned char>(text[0])) : "\"" + text + "\"";
+  c.CurrentToken = sb.quotedLength == 1 ? sb.wordBuffer : "\"" + sb.wordBuffer + "\"";
   ReadConditionChar();
 }
 
