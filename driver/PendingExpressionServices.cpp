@@ -38,6 +38,7 @@ constexpr FunctionRow kFunctions[] = {
     {"RANDOM", ValueForm<CompileRandom>},
     {"READ", CompileReadInline},
     {"SQR", CompileSqr},
+    {"VAL", CompileVal},
     {"VARPTR", CompileVarptr},
 };
 
@@ -46,7 +47,7 @@ constexpr std::string_view kPendingFunctions[] = {
     "ACOS", "ADIN", "ADCIN", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
     "EXP", "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
     "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
-    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN", "VAL",
+    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN",
 };
 
 } // namespace
