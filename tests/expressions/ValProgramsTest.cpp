@@ -150,7 +150,7 @@ TEST(ValErrors, RefusedWhereItCannotRun) {
       << c12.messages[0];
 
   rig::Compilation c14 = rig::CompileBasic(
-      dir, "P14.BAS", "DEVICE 16F877A\nDIM S[20] AS BYTE AT 118\nDIM X AS WORD\nX = VAL(S, DEC)\n");
+      dir, "P14.BAS", "DEVICE 16F877A\nDIM PAD[70] AS BYTE\nDIM S[30] AS BYTE\nDIM X AS WORD\nX = VAL(S, DEC)\n");
   EXPECT_EQ(c14.statusLine, "ERROR");
   ASSERT_EQ(c14.messages.size(), 1u) << c14.ResultText();
   EXPECT_NE(c14.messages[0].find("BYTE Array must fit into a single RAM bank for VAL. Relocation of the array is "

@@ -161,7 +161,8 @@ TEST(SelectLayout, LabelsOfListRangeAndElse) {
   while (at < asmText.size()) {
     std::size_t end = asmText.find('\n', at);
     if (end == std::string::npos) end = asmText.size();
-    const std::string line = asmText.substr(at, end - at);
+    std::string line = asmText.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     at = end + 1;
     const std::size_t label = line.find("bc@LL");
     if (label == std::string::npos || line.find("set@page") != std::string::npos) continue;
