@@ -85,6 +85,10 @@ bool StartsNothingOrAComment() {
   return !b.InsideLine() || c == '\'' || c == ';';
 }
 
+// True when the next word on the line is one at which a line's statements
+// stop (ELSE, ELSEIF, ENDIF ...); the cursor stays.
+bool StartsWithCloser();
+
 }  // namespace
 
 bool IsLoopStopWord(const std::string& word) {
@@ -106,6 +110,20 @@ bool IsNeverLabelWord(const std::string& word) {
                       "SKIP",   "CLRC",  "SETC",   "CLRZ",   "SETZ",   "CLRDC", "SETDC",  "CLRW",   "RESET",
                       "PUSH",   "POP",   "DAW",    "TBLRD",  "TBLWT",  "BREAK", "SBREAK"});
 }
+
+namespace {
+bool StartsWithCloser() {
+  auto& b = State().Statement;
+  const std::uint32_t at = b.cursor;
+  if (!IsLetter(SkipBlanksPeekChar())) {
+    b.cursor = at;
+    return false;
+  }
+  PeekWord();
+  b.cursor = at;
+  return IsLineStopWord(b.wordBuffer);
+}
+}  // namespace
 
 char SkipToNextStatement() {
   auto& b = State().Statement;
@@ -214,6 +232,8 @@ void CompileLineStatements(const std::string& exitLabel) {
       DispatchStatement(exitLabel);
       if (b.statementKeyword.empty() || IsLineStopWord(b.statementKeyword)) return;
     }
+    // A closing word needs no colon before it: IF A THEN B = 1 ELSE B = 2.
+    if (b.cursor < b.lineLength && StartsWithCloser()) continue;
     if (b.cursor < b.lineLength && SkipToNextStatement() == ':' && b.cursor < b.lineLength) {
       ++b.cursor;
       SkipBlanksPeekChar();

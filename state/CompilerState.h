@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "state/ConditionState.h"
 #include "state/DeviceInfo.h"
 #include "state/DispatchState.h"
 #include "state/StatementBuffer.h"
@@ -113,6 +114,7 @@ struct CompilerState {
   std::string TemporaryName; // the expression temporary made last
 
   ExpressionState Expr;
+  ConditionContext Condition;
 
   DeclareSettings Declare;
   DimState Dim;
