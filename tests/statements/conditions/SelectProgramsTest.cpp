@@ -53,6 +53,10 @@ const std::vector<Form>& Forms() {
        [](int x) { return x == 1 ? 1 : x == 2 ? 3 : 9; }},
       {"B = 1\nCASE 0 TO 4\nB = B + 1\nCASE Y\nB = B + 2\n", "X",
        [](int x) { return x <= 4 ? 2 : 1; }},
+      // Blocks inside the bodies.
+      {"CASE < 5\nSELECT X\nCASE 1\nB = 1\nCASE ELSE\nB = 2\nENDSELECT\n"
+       "CASE ELSE\nIF X = 7 THEN\nB = 3\nELSE\nB = 4\nENDIF\n",
+       "X", [](int x) { return x < 5 ? (x == 1 ? 1 : 2) : x == 7 ? 3 : 4; }},
   };
   return forms;
 }
