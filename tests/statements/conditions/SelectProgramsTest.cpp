@@ -82,6 +82,15 @@ std::uint32_t Word(const rig::SimResult& run, const std::string& name) {
   return run.Byte(name) | static_cast<std::uint32_t>(run.Byte(name + "H")) << 8;
 }
 
+// Compiles the program for the device and runs it in gpsim to FINISH.
+void RunToFinish(const std::string& device, const std::string& program, rig::SimResult& run) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, program);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  run = rig::RunToLabel(c.assembly, "FINISH", 600000);
+  ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+}
+
 class SelectPrograms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SelectPrograms, EveryCaseFormOverTheInputs) {
@@ -102,11 +111,9 @@ TEST_P(SelectPrograms, EveryCaseFormOverTheInputs) {
                  " = " + h + " * 7 + B\n";
     }
     program += "NEXT\nFINISH:\nEND\n";
-    rig::TempDir dir;
-    rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, program);
-    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-    rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 600000);
-    ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+    rig::SimResult run;
+    RunToFinish(device, program, run);
+    if (HasFatalFailure()) return;
     for (std::size_t i = first; i < end; ++i)
       EXPECT_EQ(Word(run, "H" + std::to_string(i)), Hash(forms[i]))
           << device << ": SELECT " << forms[i].operand << "\n" << forms[i].text << "bodies for 0..10: "
@@ -135,11 +142,9 @@ TEST_P(SelectWidePrograms, SignedConstantsInTheOperandsWidth) {
   program += "DIM Q1 AS BYTE\nDIM Q2 AS BYTE\nW1 = 65533\nQ1 = 0\nSELECT W1\nCASE -3\nQ1 = 1\nENDSELECT\n"
              "W1 = 3\nQ2 = 0\nSELECT W1\nCASE -3\nQ2 = 1\nCASE 3\nQ2 = 2\nENDSELECT\n";
   program += "FINISH:\nEND\n";
-  rig::TempDir dir;
-  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, program);
-  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 400000);
-  ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+  rig::SimResult run;
+  RunToFinish(device, program, run);
+  if (HasFatalFailure()) return;
   for (std::size_t i = 0; i < std::size(inputs); ++i)
     EXPECT_EQ(run.Byte("R" + std::to_string(i)), dwordBody(inputs[i])) << device << " D = " << inputs[i];
   EXPECT_EQ(run.Byte("Q1"), 1) << device;
