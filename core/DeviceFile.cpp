@@ -387,9 +387,11 @@ void DeclareDeviceRegisters() {
   for (const Alias& alias : aliases) {
     // An alias of a register the device lacks (PORTB on a part with ports A
     // and C) is left undeclared: a program that uses it is told so, rather
-    // than reaching address 0 (INDF) unawares.
+    // than reaching address 0 (INDF) unawares. The alias is written as the
+    // register's own name, so code that reads or writes it selects the
+    // register's bank.
     if (const auto address = PortAliasTarget(alias.target, alias.tris))
-      AddPredefined(alias.name, TC_BYTE, *address, std::to_string(*address));
+      AddPredefined(alias.name, TC_BYTE, *address, alias.target);
   }
   AddPredefined("XTAL", TC_CONST, s.Declare.XTAL, std::to_string(s.Declare.XTAL));
   AddPredefined("_DEFAULT_PIC_PAGES", TC_CONST, d.filePicPages, std::to_string(d.filePicPages));

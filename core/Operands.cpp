@@ -347,3 +347,13 @@ std::string PortToTris(const std::string& port) {
   ReportError(ERR_TEXT, "Unknown PORT");
   return "TRISB";
 }
+
+void WarnIfConstantOverflows(std::uint32_t value, std::uint8_t type) {
+  const auto overflows = [value](int width) {
+    const std::int32_t asSigned = static_cast<std::int32_t>(value);
+    const bool negativeFits = asSigned < 0 && asSigned >= -(1 << (width - 1));
+    return value >= (1u << width) && !negativeFits;
+  };
+  if (type == TC_BYTE && overflows(8)) ReportWarning(ERR_TEXT, "Value will overflow a BYTE size variable");
+  if (type == TC_WORD && overflows(16)) ReportWarning(ERR_TEXT, "Value will overflow a WORD size variable");
+}

@@ -31,6 +31,11 @@ std::string ConstantText(std::uint32_t value);
 // constant is its value cut to the width.
 std::uint32_t ConstantSizedFor(const struct ResolvedOperand& resolved, int bytes);
 
+// Warns when an integer constant given to a BYTE or WORD fits its width
+// neither as an unsigned value nor as a negative one (a SYMBOL of -5 holds
+// 4294967291 and fits a WORD as 65531); other types never warn.
+void WarnIfConstantOverflows(std::uint32_t value, std::uint8_t type);
+
 // A float literal: a number text that holds a point (1.5, .5, 2.5E-3), or
 // decimal digits with a decimal exponent (1E5, 15E-3). A sign before it is
 // not part of the test.

@@ -306,18 +306,13 @@ std::uint8_t IntermediateType(std::uint8_t target) {
 void LoadFoldedValue(std::uint32_t v, std::uint8_t type, const std::string& name, std::uint8_t bit) {
   const std::string low = std::to_string(v & 255u);
   const std::string whole = ConstantText(v);
-  const auto overflows = [v](std::uint32_t width) {
-    const std::int32_t s = static_cast<std::int32_t>(v);
-    const bool negativeFits = s < 0 && s >= -(1 << (width - 1));
-    return v >= (1u << width) && !negativeFits;
-  };
   switch (type) {
   case TC_BYTE:
-    if (overflows(8)) ReportWarning(ERR_TEXT, "Value will overflow a BYTE size variable");
+    WarnIfConstantOverflows(v, type);
     LoadConstantToByte(low, name);
     break;
   case TC_WORD:
-    if (overflows(16)) ReportWarning(ERR_TEXT, "Value will overflow a WORD size variable");
+    WarnIfConstantOverflows(v, type);
     LoadConstantToWord(whole, name);
     break;
   case TC_DWORD: LoadConstantToDword(whole, name); break;

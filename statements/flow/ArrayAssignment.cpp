@@ -63,8 +63,7 @@ void AssignSingleOperand(char sign, const ArrayRef& array, ElementAssignment& e)
   case TC_CONST:
     if (sign == ' ') {
       const std::uint32_t value = ParseConstantValue(r.text);
-      if (!array.word && value > 255) ReportWarning(ERR_TEXT, "Value will overflow a BYTE size variable");
-      if (array.word && value > 65535) ReportWarning(ERR_TEXT, "Value will overflow a WORD size variable");
+      WarnIfConstantOverflows(value, array.word ? TC_WORD : TC_BYTE);
       return e.StoreDirect(TC_CONST, r.text, 0);
     }
     [[fallthrough]];

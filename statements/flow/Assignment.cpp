@@ -61,19 +61,13 @@ void SignedIntoFloat(char sign, std::uint8_t type, const std::string& source, in
   if (LoadValueInto(sign, type, source, bit, work, "ZQ0", 0)) LoadValueInto(' ', work, "ZQ0", 0, TC_FLOAT, t.name, 0);
 }
 
-void WarnConstantOverflow(const std::string& text, std::uint8_t type) {
-  const std::uint32_t value = ParseConstantValue(text);
-  if (type == TC_BYTE && value > 255) ReportWarning(ERR_TEXT, "Value will overflow a BYTE size variable");
-  if (type == TC_WORD && value > 65535) ReportWarning(ERR_TEXT, "Value will overflow a WORD size variable");
-}
-
 void AssignConstant(char sign, const std::string& text, const Target& t) {
   if (t.type == TC_FLOAT && sign != ' ') {
     const std::uint32_t value = ParseConstantValue(text);
     LoadConstantToFloat(sign == '-' ? "-" + text : std::to_string(~value), t.name);
     return;
   }
-  if (sign == ' ') WarnConstantOverflow(text, t.type);
+  if (sign == ' ') WarnIfConstantOverflows(ParseConstantValue(text), t.type);
   LoadValueInto(sign, TC_CONST, text, 0, t.type, t.name, t.bit);
 }
 

@@ -93,7 +93,7 @@ TEST(SinglePortDevices, TwelveBitProgramRunsOnItsLibrary) {
   for (const char* line : {"\nB1 = 10\n", "\nW1 = 11\n", "\nW1H = 12\n", "\nBUF = 13\n",
                            "\n Variable BUF#0=13,BUF#1=14,BUF#2=15,BUF#3=16\n",
                            "\n\t#Define DIRS TRISIO\n", "\n\t#Define DIR3 TRISIO,3\n",
-                           "\n\t#Define LOWDIR 7\n", "\n\t#Define PINS PORTB\n"})
+                           "\n\t#Define LOWDIR TRISIO\n", "\n\t#Define PINS PORTB\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
 
   rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 1'000);
@@ -115,7 +115,7 @@ TEST(SinglePortDevices, FourteenBitProgramStoresIntoTrisio) {
                                          "stop_here:\n@ goto stop_here\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   const std::string text = ReadFile(dir.File("PROG.ASM"));
-  EXPECT_NE(text.find("\n\t#Define LOWDIR 133\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\t#Define LOWDIR TRISIO\n"), std::string::npos) << text;
   rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 10'000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.At(0x85), 0x35);

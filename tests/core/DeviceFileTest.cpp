@@ -154,7 +154,7 @@ TEST_F(DeviceFileTest, RegistersAliasesAndReservedNames) {
   EXPECT_EQ(ValueOf("PORTLO"), 6);
   EXPECT_EQ(ValueOf("PORTHI"), 7);
   EXPECT_EQ(ValueOf("TRISHI"), 135);
-  EXPECT_EQ(State().Variables[static_cast<std::size_t>(State().Variables.Find("PORTHI"))].text, "7");
+  EXPECT_EQ(State().Variables[static_cast<std::size_t>(State().Variables.Find("PORTHI"))].text, "PORTC");
   EXPECT_EQ(ValueOf("XTAL"), 20);
   EXPECT_EQ(ValueOf("_DEFAULT_PIC_PAGES"), 4);
   EXPECT_EQ(ValueOf("MID$"), 0);

@@ -73,8 +73,9 @@ TEST(TrisAliases, StandForTheTrisRegisterOrItsCopyInPassesTwoAndThree) {
       // The rows as placed (on the 12-bit core by the allocator) agree.
       EXPECT_EQ(Address(c.lowTris), c.trisLo);
       EXPECT_EQ(Address(c.highTris), c.trisHi);
-      EXPECT_EQ(State().Variables[static_cast<std::size_t>(State().Variables.Find("TRISLO"))].text,
-                std::to_string(c.trisLo));
+      // Code names the register itself, so reading the alias selects its bank.
+      const std::string text = State().Variables[static_cast<std::size_t>(State().Variables.Find("TRISLO"))].text;
+      EXPECT_EQ(Address(text), c.trisLo) << text;
       EXPECT_TRUE(State().MessageList.empty());
     }
   }
@@ -129,11 +130,11 @@ struct CompiledCase {
 };
 
 constexpr CompiledCase kCompiledCases[] = {
-    {"16F54", "", "", "\t#Define LOWDIR 7\r\n\t#Define HIDIR 9\r\n", 7, 9},
+    {"16F54", "", "", "\t#Define LOWDIR TRISB\r\n\t#Define HIDIR TRISA\r\n", 7, 9},
     {"16F505", "DECLARE BANK0_START = 16\n",
      " LIST  P = 16F505, r = DEC\n #include \"P16F505.kqd\"\n"
      "TRISB = 16\nZQ4 = 17\nTRISA = 18\nTRISC = 19\nOPTION_REG = 20\n\torg 0\n",
-     "\t#Define LOWDIR 16\r\n\t#Define HIDIR 19\r\n", 16, 19},
+     "\t#Define LOWDIR TRISB\r\n\t#Define HIDIR TRISC\r\n", 16, 19},
 };
 
 std::string ReadWhole(const std::string& path) {
@@ -166,4 +167,21 @@ TEST(TrisAliases, StoresThroughTheAliasesReachTheTrisCopies) {
     EXPECT_EQ(run.At(t.lowCopy), 0x21);
     EXPECT_EQ(run.At(t.highCopy), 0x0C);
   }
+}
+
+// On the 14-bit core the aliases are registers in bank 1: reading and writing
+// them selects that bank (they once read PORTB and PORTC in bank 0).
+TEST(TrisAliases, ReadAndWriteTheTrisRegistersInTheirBank) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "16F877A",
+                                               "DIM B1 AS BYTE, B2 AS BYTE\n"
+                                               "PORTB = $11\nPORTC = $22\nTRISLO = $5A\nTRISHI = $3C\n"
+                                               "B1 = TRISLO\nB2 = TRISHI\nFINISH:\nEND\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 10'000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.At(0x86), 0x5A);
+  EXPECT_EQ(run.At(0x87), 0x3C);
+  EXPECT_EQ(run.Byte("B1"), 0x5A);
+  EXPECT_EQ(run.Byte("B2"), 0x3C);
 }

@@ -89,9 +89,21 @@ std::string PlaceMinimalLibrary(const TempDir& dir, const std::string& basName, 
 Compilation CompileWithLibrary(const TempDir& dir, const std::string& name, const std::string& device,
                                const std::string& source, const std::vector<std::string>& extraArguments,
                                const std::string& extraLines) {
-  (void)device;
   (void)extraLines;
-  return CompileBasic(dir, name, source, extraArguments);
+  // A program that names no device of its own is compiled for the one the
+  // suite asked for, not for the compiler's default.
+  std::string upper = source;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  bool namesDevice = false;
+  for (std::size_t start = 0; start < upper.size() && !namesDevice;) {
+    std::size_t end = upper.find('\n', start);
+    if (end == std::string::npos) end = upper.size();
+    std::size_t first = upper.find_first_not_of(" \t", start);
+    namesDevice = first < end && upper.compare(first, 7, "DEVICE ") == 0;
+    start = end + 1;
+  }
+  if (namesDevice || device.empty()) return CompileBasic(dir, name, source, extraArguments);
+  return CompileBasic(dir, name, "DEVICE " + device + "\n" + source, extraArguments);
 }
 
 } // namespace rig

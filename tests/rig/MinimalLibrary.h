@@ -46,8 +46,8 @@ std::string PlaceMinimalLibrary(const TempDir& dir, const std::string& basName, 
                                 const std::string& extraLines = "");
 
 // CompileBasic for a program of the device, which gets the library the
-// compiler writes for its core (the device and extra lines are no longer
-// needed; the suites that take a device keep passing it).
+// compiler writes for its core. A source without a DEVICE line is compiled
+// for the device given (the extra lines are no longer needed).
 Compilation CompileWithLibrary(const TempDir& dir, const std::string& name, const std::string& device,
                                const std::string& source, const std::vector<std::string>& extraArguments = {},
                                const std::string& extraLines = "");

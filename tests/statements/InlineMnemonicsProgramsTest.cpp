@@ -84,7 +84,7 @@ TEST_P(DirsCompiledProgram, LeavesItsRamAndSleepsInEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DirsCompiledProgram,
-                         ::testing::Values(Target{"16F84", "CONFIG XT_OSC, WDT_OFF\n\n"},
+                         ::testing::Values(Target{"16F84", "DEVICE 16F84\nCONFIG XT_OSC, WDT_OFF\n"},
                                            Target{"16F873A", "DEVICE 16F873A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"},
                                            Target{"18F452", "DEVICE 18F452\n\n"}, Target{"12F509", "DEVICE 12F509\n\n"},
                                            Target{"16F505", "DEVICE 16F505\n\n"}),
