@@ -49,6 +49,7 @@ constexpr FunctionRow kFunctions[] = {
     {"SIN", CompileSin},
     {"SQR", CompileSqr},
     {"TAN", CompileTan},
+    {"VAL", CompileVal},
     {"VARPTR", CompileVarptr},
 };
 
@@ -57,7 +58,7 @@ constexpr std::string_view kPendingFunctions[] = {
     "ADIN", "ADCIN", "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
     "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
     "OREAD", "OWIN", "PIXEL", "POT", "PULSIN", "RCIN", "RCTIME",
-    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP", "VAL",
+    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",
 };
 
 } // namespace

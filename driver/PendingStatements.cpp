@@ -11,7 +11,6 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-void CompileSelect(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }
 void CompileAdin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompilePulsin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompilePot(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }

@@ -116,7 +116,7 @@ struct ScanArithmetic {
 
 // The functions whose argument may stand in parentheses of their own, which
 // then end it: ABS(A - B) * 2.
-constexpr const char* kParenthesisedArguments[] = {"ABS", "VAL", "SIN", "COS", "TAN", "ATAN", "ASIN",
+constexpr const char* kParenthesisedArguments[] = {"ABS", "SIN", "COS", "TAN", "ATAN", "ASIN",
                                                    "ACOS", "LOG", "LOG10", "EXP", "POW"};
 
 // A function's arguments belong to the function, not to the expression it
@@ -128,6 +128,21 @@ void SkipInlineArguments(const std::string& word) {
   if (word == "RANDOM" || word == "INKEY" || word == "READ") return;
   SkipParserBlanks();
   const ExpressionScan kept = Scan();
+  if (word == "VAL") {
+    // An array's name and a conversion word: plain words, no expressions.
+    const bool parenthesised = Current() == '(';
+    if (parenthesised) AdvanceChar();
+    for (int words = 0; words < 2; ++words) {
+      SkipParserBlanks();
+      while (IsNameChar(Current()) || Current() == '#') AdvanceChar();
+      SkipParserBlanks();
+      if (words == 0 && Current() != ',') break;
+      if (words == 0) AdvanceChar();
+    }
+    if (parenthesised) ExpectChar(')');
+    Scan() = kept;
+    return;
+  }
   const auto skipExpression = [] { ConstantGrammar<ScanArithmetic>::Shift(); };
   bool parenthesised = false;
   for (const char* w : kParenthesisedArguments)

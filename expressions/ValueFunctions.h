@@ -19,3 +19,5 @@ void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileVarptr(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileRandom(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileSeed();
+// VAL (array, DEC | HEX | BIN) on the 14- and 16-bit cores.
+void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit);

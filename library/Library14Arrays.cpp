@@ -28,21 +28,25 @@ void WriteFindAddress14(LibraryWriter& w) {
                          {"GAP1", gap(1)}, {"GAP2", gap(2)}, {"GAP3", gap(3)}});
 }
 
-void WriteArrayHelpers14(LibraryWriter& w) {
-  for (const char* name : {"put@array", "get@array", "put@warray", "get@warray"}) {
-    const LibraryBlockRow* row = FindLibraryBlock(name, kLibraryCore14);
-    if (!row || !(w.Requests().*row->guard)) continue;
-    std::string_view text = row->text;
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      const std::string_view line = text.substr(0, end);
-      // Beyond page 0 a call or jump back into it needs PCLATH cleared.
-      if (line == "{L}") {
-        if (w.WordCount() > 2047) w.Template("\tclrf {PCLATH}");
-      } else {
-        w.Template(line);
-      }
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+void WriteTailBlock14(LibraryWriter& w, const char* name) {
+  const LibraryBlockRow* row = FindLibraryBlock(name, kLibraryCore14);
+  if (!row || !(w.Requests().*row->guard)) return;
+  for (RequestFlag helper : row->helpers)
+    if (helper) w.Requests().*helper = true;
+  std::string_view text = row->text;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    // Beyond page 0 a call or jump back into it needs PCLATH cleared.
+    if (line == "{L}") {
+      if (w.WordCount() > 2047) w.Template("\tclrf {PCLATH}");
+    } else {
+      w.Template(line);
     }
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
+}
+
+void WriteArrayHelpers14(LibraryWriter& w) {
+  for (const char* name : {"put@array", "get@array", "put@warray", "get@warray"}) WriteTailBlock14(w, name);
 }

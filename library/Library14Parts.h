@@ -45,6 +45,9 @@ void WriteFindAddress14(LibraryWriter& w);
 void WriteComparisons14(LibraryWriter& w);
 // The array-element helpers, after the float library.
 void WriteArrayHelpers14(LibraryWriter& w);
+// One block among the tail blocks: its lines "{L}" clear PCLATH where the
+// block lies beyond page 0.
+void WriteTailBlock14(LibraryWriter& w, const char* name);
 
 // The filler line that clears the watchdog when WATCHDOG is on.
 const char* WatchdogOrNop(const LibraryWriter& w);

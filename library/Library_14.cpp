@@ -8,6 +8,7 @@
 #include "library/LibraryInterface.h"
 #include "library/LibraryHeader.h"
 #include "library/Library14Parts.h"
+#include "library/LibraryNumberInput.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"comparisons", Plain<WriteComparisons14>},
     {"COUNT", nullptr},
     {"LCD clear and cursor", nullptr},
-    {"input modifiers", nullptr},
+    {"input modifiers", Plain<WriteNumberInput14>},
     {"binary and hexadecimal output", nullptr},
     {"decimal output", nullptr},
     {"float and 32-bit decimal output", nullptr},
@@ -46,7 +47,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"SERIN and SEROUT", nullptr},
     {"RSOUT, RSIN", nullptr},
     {"HRSIN, HRSOUT", nullptr},
-    {"character send and receive", nullptr},
+    {"character send and receive", Plain<WriteCharReceive14>},
     {"HPWM", nullptr},
     {"1-wire", nullptr},
     {"PWM, PULSOUT, PULSIN, POT, RCIN", nullptr},
@@ -184,6 +185,7 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
   // The tail blocks: the only ones that may lie beyond page 0.
   WriteArrayHelpers14(w);
   WriteLibraryBlock(w, "read@dat");
+  WriteValEntries14(w);
   WriteStartup14(w);
   w.RefuseUnknownNames();
   return words;

@@ -10,6 +10,7 @@
 #include "library/LibraryInterface.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryNumberInput.h"
 #include "library/LibraryWriter.h"
 
 namespace {
@@ -274,10 +275,10 @@ constexpr OrderRow kBlockOrder[] = {
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
     {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", nullptr}, {"c@nt", nullptr}, {"lcd@cls", nullptr},
-    {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", nullptr}, {"valhex@32", nullptr},
-    {"valbin@32", nullptr}, {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
-    {"in@bnf", nullptr}, {"in@bin32", nullptr}, {"in@hex32", nullptr}, {"in@dec32", nullptr},
-    {"in@bnf32", nullptr}, {"out@sbin32", nullptr}, {"out@bin32", nullptr}, {"out@sbinb", nullptr},
+    {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", WriteValEntries16},
+    {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
+    {"in@bnf", nullptr}, {"in@bin32", WriteNumberInput16},
+    {"out@sbin32", nullptr}, {"out@bin32", nullptr}, {"out@sbinb", nullptr},
     {"out@sbin", nullptr}, {"out@binb", nullptr}, {"out@bin", nullptr}, {"out@shex32", nullptr},
     {"out@hex32", nullptr}, {"out@shexb", nullptr}, {"out@shex", nullptr}, {"out@hexb", nullptr},
     {"out@hex", nullptr}, {"h@dig", nullptr}, {"out@sdecb", nullptr}, {"out@sdec", nullptr},
@@ -295,7 +296,7 @@ constexpr OrderRow kBlockOrder[] = {
     {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", nullptr}, {"hrsout", nullptr},
     {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
     {"hrsout2@mstr", nullptr}, {"hrsout@2", nullptr}, {"hs@par2", nullptr}, {"ch@snd", nullptr},
-    {"ch@rcv", nullptr}, {"h@pwm", nullptr}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
+    {"ch@rcv", WriteCharReceive16}, {"h@pwm", nullptr}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
     {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", nullptr},

@@ -1,0 +1,115 @@
+// The 32-bit number readers of the 14- and 16-bit libraries and the VAL
+// entries that point them at text in RAM (see LibraryBlocks.h for the
+// notation). LibraryNumberInput.cpp writes them with these values:
+//   {TO}    after each call of ch@rcv where a receive routine can time out:
+//           a clear carry returns at once
+//   {VZ}    with a VAL entry in the library: before the first digit, a zero
+//           byte read from RAM ends the text (the value is 0), so that an
+//           empty text never reads on past its array
+//   {SETC}  the carry set before leaving, where callers test it
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+using R = LibraryRequestFlags;
+constexpr std::uint8_t k14 = kLibraryCore14;
+constexpr std::uint8_t k16 = kLibraryCore16;
+
+#define IN32_START(label)                                                                                  \
+  label " clrf {ZQ2}\n\tclrf {ZQ2H}\n\tclrf ZQ2HH\n\tclrf ZQ2HHH\n\tbcf {GPR},5\n"
+// A '-' before the first digit marks the number negative; W is the character again.
+#define IN32_MINUS "\taddlw 211\n\tskpnz\n\tbsf {GPR},5\n\taddlw 45\n"
+
+constexpr LibraryBlockRow kRows[] = {
+    // ---- 14-bit core
+    {"valdec@32", k14, &R::NeedValdec_32, {&R::NeedIn_dec32, &R::NeedI_nt}, nullptr, {},
+     "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32"},
+    {"valhex@32", k14, &R::NeedValhex_32, {&R::NeedIn_hex32, &R::NeedI_nt}, nullptr, {},
+     "valhex@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@hex32"},
+    {"valbin@32", k14, &R::NeedValbin_32, {&R::NeedIn_bin32, &R::NeedI_nt}, nullptr, {},
+     "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32"},
+    {"in@bin32", k14, &R::NeedIn_bin32, {&R::NeedCh_rcv, &R::NeedI_nt}, nullptr, {},
+     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     "\taddlw 206\n\tskpnc\n\tgoto in@binb32\n\taddlw 2\n\tskpc\n\tgoto in@binb32\n"
+     "in@bnl32 movwf {ZQ1}\n\trrf {ZQ1},w\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\trlf ZQ2HH,f\n\trlf ZQ2HHH,f\n"
+     "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 206\n\tskpnc\n\tgoto in@bnf32\n\taddlw 2\n\tskpnc\n\tgoto in@bnl32\n\tgoto in@bnf32"},
+    {"in@hex32", k14, &R::NeedIn_hex32, {&R::NeedCh_rcv}, nullptr, {},
+     IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     "\taddlw 198\n\tskpnc\n\tgoto $ + 5\n\taddlw 10\n\tskpc\n\tgoto in@hexb32\n\tgoto in@hxl132\n"
+     "\taddlw 243\n\tskpnc\n\tgoto in@hexb32\n\taddlw 6\n\tskpc\n\tgoto in@hexb32\n\taddlw 10\n"
+     "in@hxl132 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
+     "in@hxm32 clrc \n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\trlf ZQ2HH,f\n\trlf ZQ2HHH,f\n"
+     "\tdecfsz {ZQ1H},f\n\tgoto in@hxm32\n\tmovfw {ZQ1}\n\tiorwf {ZQ2},f\n"
+     "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tskpnc\n\tgoto $ + 5\n\taddlw 10\n\tskpc\n\tgoto in@bnf32\n\tgoto in@hxl132\n"
+     "\taddlw 243\n\tskpnc\n\tgoto in@bnf32\n\taddlw 6\n\tskpc\n\tgoto in@bnf32\n\taddlw 10\n"
+     "\tgoto in@hxl132"},
+    // The last test runs on into in@bnf32, which follows.
+    {"in@dec32", k14, &R::NeedIn_dec32, {&R::NeedCh_rcv, &R::NeedAl_mul}, nullptr, {},
+     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     "\taddlw 198\n\tskpnc\n\tgoto in@decb32\n\taddlw 10\n\tskpc\n\tgoto in@decb32\n"
+     "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
+     "\tcall al@mul\n\tmovfw {ZQ1}\n\taddwf {ZQ0},w\n\tmovwf {ZQ2}\n"
+     "\tmovfw {ZQ0H}\n\tmovwf {ZQ2H}\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf {ZQ2H},f\n"
+     "\tmovfw ZQ0HH\n\tmovwf ZQ2HH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HH,f\n"
+     "\tmovfw ZQ0HHH\n\tmovwf ZQ2HHH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HHH,f\n"
+     "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tskpnc\n\tgoto in@bnf32\n\taddlw 10\n\tskpnc\n\tgoto in@dcl132"},
+    {"in@bnf32", k14, nullptr, {&R::NeedI_nt}, nullptr, {},
+     "in@bnf32 btfss {GPR},5\n\tgoto $ + 12\n"
+     "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
+     "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
+     "\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
+    {"in@vz32", k14, nullptr, {}, nullptr, {},
+     "\tbtfss {RPFH},7\n\tgoto $ + 4\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
+
+    // ---- 16-bit core
+    {"valdec@32", k16, &R::NeedValdec_32, {&R::NeedIn_dec32}, nullptr, {},
+     "valdec@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@dec32"},
+    {"valhex@32", k16, &R::NeedValhex_32, {&R::NeedIn_hex32}, nullptr, {},
+     "valhex@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@hex32"},
+    {"valbin@32", k16, &R::NeedValbin_32, {&R::NeedIn_bin32}, nullptr, {},
+     "valbin@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@bin32"},
+    {"in@bin32", k16, &R::NeedIn_bin32, {&R::NeedCh_rcv, &R::NeedI_nt}, nullptr, {},
+     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     "\taddlw 206\n\tbc in@binb32\n\taddlw 2\n\tbnc in@binb32\n"
+     "in@bnl32 movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\trlcf ZQ2HH,f\n\trlcf ZQ2HHH,f\n"
+     "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 206\n\tbc in@bnf32\n\taddlw 2\n\tbnc in@bnf32\n\tbra in@bnl32"},
+    {"in@hex32", k16, &R::NeedIn_hex32, {&R::NeedCh_rcv}, nullptr, {},
+     IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n"
+     "\taddlw 211\n\tskpnz \n\tbsf {GPR},5\n\taddlw 45\n"
+     "\taddlw 198\n\tbc in@hxa10a\n\taddlw 10\n\tbnc in@hexb32\n\tbra in@hxl132\n"
+     "in@hxa10a addlw 243\n\tbc in@hexb32\n\taddlw 6\n\tbnc in@hexb32\n\taddlw 10\n"
+     "in@hxl132 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
+     "in@hxm32 clrc \n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\trlcf ZQ2HH,f\n\trlcf ZQ2HHH,f\n"
+     "\tdecfsz {ZQ1H},f\n\tbra in@hxm32\n\tmovf {ZQ1},w\n\tiorwf {ZQ2},f\n"
+     "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tbc in@hxa10\n\taddlw 10\n\tbnc in@bnf32\n\tbra in@hxl132\n"
+     "in@hxa10 addlw 243\n\tbc in@bnf32\n\taddlw 6\n\tbnc in@bnf32\n\taddlw 10\n\tbra in@hxl132"},
+    {"in@dec32", k16, &R::NeedIn_dec32, {&R::NeedCh_rcv, &R::NeedAl_mul}, nullptr, {},
+     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     "\taddlw 198\n\tbc in@decb32\n\taddlw 10\n\tbnc in@decb32\n"
+     "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
+     "\tcall al@mul\n\tmovfw {ZQ1}\n\taddwf {ZQ0},w\n\tmovwf {ZQ2}\n"
+     "\tmovfw {ZQ0H}\n\tmovwf {ZQ2H}\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf {ZQ2H},f\n"
+     "\tmovfw ZQ0HH\n\tmovwf ZQ2HH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HH,f\n"
+     "\tmovfw ZQ0HHH\n\tmovwf ZQ2HHH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HHH,f\n"
+     "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tbc in@bnf32\n\taddlw 10\n\tbc in@dcl132"},
+    {"in@bnf32", k16, nullptr, {&R::NeedI_nt}, nullptr, {},
+     "in@bnf32 btfss {GPR},5\n\tbra $ + 24\n"
+     "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
+     "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
+     "\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
+    {"in@vz32", k16, nullptr, {}, nullptr, {}, "\tbtfss {RPFH},7\n\tbra $ + 10\n\tiorlw 0\n\tbnz $ + 6\n\tgoto in@bnf32"},
+};
+
+#undef IN32_START
+#undef IN32_MINUS
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksInput() { return {kRows, std::size(kRows)}; }

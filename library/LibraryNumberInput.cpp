@@ -1,0 +1,93 @@
+#include "library/LibraryNumberInput.h"
+
+#include <string>
+
+#include "library/LibraryBlocks.h"
+#include "library/Library14Parts.h"
+
+namespace {
+
+// A receive routine that can give up leaves the carry clear; the readers
+// then return at once, and set the carry when they end normally.
+bool CanTimeOut(const LibraryRequestFlags& r) { return r.NeedSrin_t || r.NeedHrsin2 || r.NeedRsin2; }
+
+bool ValRequested(const LibraryRequestFlags& r) {
+  return r.NeedValdec_32 || r.NeedValhex_32 || r.NeedValbin_32;
+}
+
+void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
+  const LibraryRequestFlags& r = w.Requests();
+  const bool timeout = CanTimeOut(r);
+  const std::string vz = ValRequested(r) ? w.Expand(FindLibraryBlock("in@vz32", core)->text) : "";
+  const std::string to = timeout ? "\tskpc\n\treturn" : "";
+  bool any = false;
+  for (const char* name : {"in@bin32", "in@hex32", "in@dec32"})
+    if (WriteLibraryBlock(w, name, {{"TO", to}, {"VZ", vz}}) == BlockState::Write) any = true;
+  if (any) WriteLibraryBlock(w, "in@bnf32", {{"SETC", timeout ? "\tsetc " : ""}});
+}
+
+// The tests of the receive codes whose routines the program has, in order;
+// the RAM source (bit 7) last.
+struct ReceiveRow {
+  RequestFlag flag;
+  const char* code;
+  const char* target;
+};
+
+} // namespace
+
+void WriteNumberInput14(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore14); }
+void WriteNumberInput16(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore16); }
+
+void WriteCharReceive14(LibraryWriter& w) {
+  using R = LibraryRequestFlags;
+  const R& r = w.Requests();
+  if (!r.NeedCh_rcv) return;
+  const std::string rpfh = w.Addr("RPFH");
+  w.Line("ch@rcv");
+  if (r.NeedHrsin2) w.Template("\tmovf " + rpfh + ",f\n\tskpnz\n\tgoto hrsin2");
+  if (r.NeedHrsin) w.Template("\tdecf " + rpfh + ",w\n\tskpnz\n\tgoto hrsin");
+  constexpr ReceiveRow kRows[] = {{&R::NeedSrin_ft, "2", "Srin@ft"}, {&R::NeedSrin_t, "3", "Srin@t"},
+                                  {&R::NeedSrin_f, "4", "Srin@f"},   {&R::NeedSerin, "5", "serin"},
+                                  {&R::NeedRsin2, "6", "rsin2"},     {&R::NeedRsin, "7", "rsin"}};
+  for (const ReceiveRow& row : kRows)
+    if (r.*row.flag)
+      w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n\tskpnz\n\tgoto " + row.target);
+  if (ValRequested(r)) {
+    if (CanTimeOut(r)) w.Line("\tsetc");
+    w.Template("\tbtfss " + rpfh + ",7\n\treturn\n\tmovfw " + w.Addr("INDF") + "\n\tincf " + w.Addr("FSR") +
+           ",f\n\treturn");
+  }
+}
+
+void WriteCharReceive16(LibraryWriter& w) {
+  using R = LibraryRequestFlags;
+  const R& r = w.Requests();
+  if (!r.NeedCh_rcv) return;
+  const std::string rpfh = w.Addr("RPFH");
+  w.Line("ch@rcv");
+  if (r.NeedHrsin2) w.Template("\tmovf " + rpfh + ",f\n\tbz hrsin2");
+  if (r.NeedHrsin) w.Template("\tdecf " + rpfh + ",w\n\tbz hrsin");
+  if (r.NeedHrsinto_2) w.Template("\tmovfw " + rpfh + "\n\txorlw 8\n\tbz hrsinto@2");
+  if (r.NeedHrsin_2) w.Template("\tmovfw " + rpfh + "\n\txorlw 9\n\tbz hrsin@2");
+  constexpr ReceiveRow kRows[] = {{&R::NeedSrin_ft, "2", "\tskpnz\n\tgoto Srin@ft"},
+                                  {&R::NeedSrin_t, "3", "\tskpnz\n\tgoto Srin@t"},
+                                  {&R::NeedSrin_f, "4", "\tskpnz\n\tgoto Srin@f"},
+                                  {&R::NeedSerin, "5", "\tskpnz\n\tgoto serin"},
+                                  {&R::NeedRsin2, "6", "\tskpnz\n\tbra rsin2"},
+                                  {&R::NeedRsin, "7", "\tskpnz\n\tbra rsin"}};
+  for (const ReceiveRow& row : kRows)
+    if (r.*row.flag) w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n" + row.target);
+  if (ValRequested(r)) {
+    if (CanTimeOut(r)) w.Line("\tsetc");
+    w.Template("\tbtfsc " + rpfh + ",7\n\tmovfw POSTINC0\n\treturn");
+  }
+}
+
+void WriteValEntries14(LibraryWriter& w) {
+  for (const char* name : {"valdec@32", "valhex@32", "valbin@32"}) WriteTailBlock14(w, name);
+}
+
+void WriteValEntries16(LibraryWriter& w) {
+  for (const char* name : {"valdec@32", "valhex@32", "valbin@32"}) WriteLibraryBlock(w, name);
+}

@@ -1,0 +1,412 @@
+// SELECT CASE (see Select.h for the language).
+//
+// Labels, in the order made: the end label (where every body but the last
+// leaves to), the false label of the current CASE line (where its tests go
+// when none holds: the next CASE line's tests), the skip label placed at
+// ENDSELECT (the false label itself until CASE ELSE makes a new one), and per
+// CASE line the list label at the start of its body, which the items before
+// the last jump to when they hold.
+//
+// A CASE line's items but the last jump to the body when they hold; the last
+// jumps to the false label when it does not. A range that is not the last
+// item tests its low end against a label of its own, placed after its high
+// end's test.
+#include "statements/conditions/Select.h"
+
+#include <string_view>
+
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "declarations/Macro.h"
+#include "declarations/String_functions.h"
+#include "expressions/Expression.h"
+#include "expressions/Interpreter.h"
+#include "expressions/OperandLoader.h"
+#include "operators/Comparisons.h"
+#include "state/CompilerState.h"
+#include "statements/conditions/BlockLabels.h"
+#include "statements/conditions/BlockStatements.h"
+
+namespace {
+
+inline constexpr ErrorCode ERR_INLINE_COMMAND_POSITION = 68;   // "Inline Commands not supported at this position"
+inline constexpr ErrorCode REMINDER_COMPARED_AS = 35;          // "This comparison will always be carried out as a ..."
+
+// An operand or a CASE value as the comparisons take it.
+struct SelectValue {
+  std::string text;          // a variable, a temporary or a constant's text
+  std::uint8_t type = TC_NOT_FOUND;
+  int bit = 0;
+  char signMark = ' ';       // '-': a constant written negative; text is its magnitude
+};
+
+struct SelectBlock {
+  std::uint32_t lineNumber = 0;
+  std::string fileName;
+  std::string endLabel, falseLabel, skipLabel;
+  SelectValue operand;
+  int caseLines = 0;
+  bool valuesSeen = false;
+  bool elseSeen = false;
+  bool failed = false;  // an error: the rest of the block is compiled without tests
+};
+
+std::string Letter(std::uint8_t type) {
+  switch (type) {
+  case TC_BYTE: return "B";
+  case TC_WORD: return "W";
+  case TC_DWORD: return "D";
+  case TC_FLOAT: return "F";
+  case TC_BIT: return "T";
+  case TC_CONST: case TC_FLOAT_CONST: return "C";
+  case TC_QUOTED: return "Q";
+  case TC_LABEL: return "L";
+  default: return "";
+  }
+}
+
+// Bytes of an operand's width, for a complemented constant.
+std::uint32_t WidthMask(std::uint8_t type) {
+  switch (type) {
+  case TC_BYTE: case TC_BIT: return 0xFFu;
+  case TC_WORD: return 0xFFFFu;
+  default: return 0xFFFFFFFFu;
+  }
+}
+
+// The temporary an expression is computed into: FLOAT or DWORD when one of
+// its operands is, else WORD.
+std::uint8_t ExpressionType() {
+  const ExpressionScan& scan = State().Expr.Scan;
+  return scan.floatOperand ? TC_FLOAT : scan.dwordOperand ? TC_DWORD : TC_WORD;
+}
+
+// Loads what stands at the cursor into a new temporary of the type.
+bool IntoTemporary(std::uint8_t type, SelectValue& out) {
+  out = {AllocTemporary(type), type, 0, ' '};
+  return LoadNextOperand(type, out.text, 0);
+}
+
+// Compiles the SELECT operand (isValue false) or one CASE value at the cursor.
+// `operandType` is the SELECT operand's type, by which a complemented
+// constant is sized. A temporary made for a CASE value is released once it
+// is filled (the comparison that reads it follows at once); the operand's
+// stays reserved.
+bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& out) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::int32_t depth = st.TemporaryDepth;
+  const char c = SkipBlanksPeekChar();
+  const std::uint32_t start = sb.cursor;
+  PeekToken();
+  const std::string word = sb.wordBuffer;
+  const bool quoted = c == '"';
+
+  const auto release = [&](bool ok) {
+    if (isValue)
+      while (st.TemporaryDepth > depth) ReleaseTemporary();
+    return ok;
+  };
+
+  if (!word.empty() && !quoted && FindMacro(false, word) == 1) {
+    ReadToken();
+    if (isValue) {
+      ReportError(ERR_MACRO_CALL_POSITION, word);
+      return false;
+    }
+    const std::uint8_t type = st.Macros.CurrentMacroType;
+    out = {AllocTemporary(type), type, 0, ' '};
+    InvokeMacro(1, word, type, out.text, 0);
+    return true;
+  }
+  if (!word.empty() && !quoted && LookupKeyword(word) >= 0 && IsInlineCommand(word)) {
+    if (isValue) {
+      ReportErrorCode(ERR_INLINE_COMMAND_POSITION);
+      return false;
+    }
+    ReadToken();
+    out = {AllocTemporary(TC_WORD), TC_WORD, 0, ' '};
+    if (!CompileBuiltinFunction(word, TC_WORD, out.text, 0)) return false;
+    ReportReminder(REMINDER_COMPARED_AS, "WORD");
+    return !sb.lineHasError;
+  }
+
+  if (CountExpressionOperands() <= 1) {
+    const char seen = SkipSign();
+    const char sign = seen == '-' || seen == '~' ? seen : ' ';
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    if (token.empty()) {
+      ReportErrorCode(ERR_MISSING_VALUE);
+      return false;
+    }
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand r = st.Resolved;
+    switch (r.type) {
+    case TC_CONST:
+    case TC_FLOAT_CONST:
+      // The sign belongs to this constant alone.
+      out = {r.text, r.type, 0, ' '};
+      if (r.type == TC_CONST) out.text = ConstantText(ParseConstantValue(r.text));
+      if (sign == '-') out.signMark = '-';
+      if (sign == '~') {
+        if (r.type == TC_FLOAT_CONST) {
+          ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
+          return false;
+        }
+        out.text = ConstantText(~ParseConstantValue(r.text) & WidthMask(operandType));
+      }
+      return true;
+    case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
+      if (sign == ' ') {
+        out = {r.text, r.type, r.type == TC_BIT ? static_cast<int>(r.size) : 0, ' '};
+        return true;
+      }
+      if (sign == '~' && r.type == TC_FLOAT) {
+        ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
+        return false;
+      }
+      sb.cursor = start;
+      return release(IntoTemporary(r.type == TC_BIT ? std::uint8_t{TC_BYTE} : r.type, out));
+    case TC_BYTE_ARRAY:
+    case TC_WORD_ARRAY:
+      sb.cursor = start;
+      return release(IntoTemporary(r.type == TC_BYTE_ARRAY ? TC_BYTE : TC_WORD, out));
+    case TC_LABEL:
+      if (sign != ' ') {
+        ReportError(ERR_TEXT, "Cannot precede a label name with a sign or compliment");
+        return false;
+      }
+      sb.cursor = start;
+      return release(IntoTemporary(TC_WORD, out));
+    case TC_NOT_FOUND:
+      return false;  // reported by the resolver
+    default:
+      out = {r.text, r.type, 0, ' '};
+      return true;
+    }
+  }
+
+  // An expression: folded when every operand is a constant.
+  CountExpressionOperands();
+  if (st.Expr.Scan.integerFold) {
+    const std::uint32_t value = EvaluateConstantExpression();
+    sb.cursor -= 1;  // the evaluator reads one character ahead
+    out = {ConstantText(value), TC_CONST, 0, ' '};
+    return !sb.lineHasError;
+  }
+  return release(IntoTemporary(ExpressionType(), out));
+}
+
+// The relation written before a CASE value; "" after reporting a lone "!".
+std::string ReadCaseRelation() {
+  StatementBuffer& sb = State().Statement;
+  const char c = SkipBlanksPeekChar();
+  if (c != '=' && c != '<' && c != '>' && c != '!') return "E";
+  ++sb.cursor;
+  const char d = sb.Upper(sb.cursor);
+  const auto two = [&](const char* code) {
+    ++sb.cursor;
+    return std::string(code);
+  };
+  switch (c) {
+  case '!': if (d == '=') return two("NE"); break;
+  case '<':
+    if (d == '>') return two("NE");
+    if (d == '=') return two("LE");
+    return "L";
+  case '>': if (d == '=') return two("GE"); return "G";
+  case '=':
+    if (d == '>') return two("GE");
+    if (d == '<') return two("LE");
+    if (d == '=') return two("E");
+    return "E";
+  default: break;
+  }
+  ReportError(ERR_TEXT, "Unknown operator for CASE");
+  return "";
+}
+
+void Compare(const SelectBlock& block, int form, const std::string& relation, const SelectValue& value,
+             const std::string& label) {
+  ConditionContext& cc = State().Condition;
+  cc.CompareLetters[1] = Letter(block.operand.type);
+  cc.CompareLetters[2] = Letter(value.type);
+  cc.CompareLetters[3] = relation;
+  cc.CompareKey = relation + cc.CompareLetters[1] + cc.CompareLetters[2];
+  CompileComparison(form, cc.CompareKey, block.operand.text, block.operand.bit, value.text, value.bit, label,
+                    value.signMark);
+}
+
+// CASE ELSE: the body before it leaves the block (TCASE: runs on into it),
+// and what no CASE caught arrives here.
+void CompileCaseElse(SelectBlock& block, bool tcase) {
+  ReadToken();
+  EmitSourceLineLabel();
+  const std::string next = NewBlockLabel();
+  block.skipLabel = next;
+  // Before the first CASE there is no body to leave: the lines there run on
+  // into the ELSE body.
+  if (!tcase && block.caseLines > 1) EmitBlockJump(next);
+  PlaceBlockLabel(block.falseLabel);
+  block.elseSeen = true;
+  State().Statement.statementKeyword.clear();
+}
+
+// The items of a valued CASE line, up to the end of its statement.
+void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLabel) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  block.valuesSeen = true;
+  if (block.caseLines > 1) {
+    const std::string next = NewBlockLabel();
+    block.skipLabel = next;
+    if (!tcase) EmitBlockJump(block.endLabel);
+    PlaceBlockLabel(block.falseLabel);
+    block.falseLabel = next;
+  }
+  bool listed = false;  // an item before the last jumped to the list label
+  for (;;) {
+    const std::string relation = ReadCaseRelation();
+    SelectValue low;
+    if (relation.empty() || !CompileSelectOperand(true, block.operand.type, low)) {
+      block.failed = true;
+      return;
+    }
+    EmitSourceLineLabel();
+    PeekToken();
+    const bool range = sb.wordBuffer == "TO";
+    SelectValue high;
+    if (range) {
+      ReadToken();
+      if (!CompileSelectOperand(true, block.operand.type, high)) {
+        block.failed = true;
+        return;
+      }
+    }
+    const bool last = SkipBlanksPeekChar() != ',';
+    if (range && last) {
+      Compare(block, 2, "GE", low, block.falseLabel);
+      Compare(block, 2, "LE", high, block.falseLabel);
+    } else if (range) {
+      const std::string below = NewBlockLabel();
+      Compare(block, 2, "GE", low, below);
+      Compare(block, 3, "LE", high, listLabel);
+      PlaceBlockLabel(below);
+    } else {
+      Compare(block, last ? 2 : 3, relation, low, last ? block.falseLabel : listLabel);
+    }
+    listed = listed || !last;
+    if (!ExpectCommaOrEnd()) {
+      block.failed = true;
+      return;
+    }
+    if (last) break;
+    if (SkipBlanksPeekChar() == '\0' || !sb.InsideLine()) break;
+  }
+  if (listed) PlaceBlockLabel(listLabel);
+}
+
+void CompileCaseLine(SelectBlock& block, bool tcase) {
+  StatementBuffer& sb = State().Statement;
+  ++block.caseLines;
+  if (block.elseSeen) {
+    ReportError(ERR_TEXT, "CASE cannot follow CASE ELSE in the same SELECT block");
+    block.failed = true;
+  }
+  if (block.failed) {
+    sb.cursor = sb.lineLength;
+    return;
+  }
+  const std::string listLabel = NewBlockLabel();
+  SkipBlanksPeekChar();
+  PeekToken();
+  if (sb.wordBuffer == "ELSE") {
+    CompileCaseElse(block, tcase);
+    return;
+  }
+  CompileCaseItems(block, tcase, listLabel);
+  if (block.failed) sb.cursor = sb.lineLength;
+  sb.statementKeyword.clear();
+}
+
+// Catches "CASE 1, ELSE", which the item reader would take for a value.
+bool ElseAfterComma() {
+  const StatementBuffer& sb = State().Statement;
+  std::string line;
+  for (std::uint32_t i = sb.cursor; i < sb.lineLength && sb.Upper(i) != ':'; ++i) line += sb.Upper(i);
+  std::size_t comma = line.find(',');
+  while (comma != std::string::npos) {
+    std::size_t at = line.find_first_not_of(" \t", comma + 1);
+    if (at != std::string::npos && line.compare(at, 4, "ELSE") == 0 &&
+        (at + 4 == line.size() || !IsNameChar(line[at + 4])))
+      return true;
+    comma = line.find(',', comma + 1);
+  }
+  return false;
+}
+
+} // namespace
+
+void CompileSelect(std::uint32_t lineNumber, const std::string& fileName, const std::string&) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  SelectBlock block;
+  block.lineNumber = lineNumber;
+  block.fileName = fileName;
+  const std::int32_t depth = st.TemporaryDepth;
+  EmitSourceLineLabel();
+  block.endLabel = NewBlockLabel();
+  block.falseLabel = block.skipLabel = NewBlockLabel();
+
+  PeekToken();
+  if (sb.wordBuffer == "CASE" || sb.wordBuffer == "TCASE") ReadToken();
+  PeekToken();
+  const std::string word = sb.wordBuffer;
+  if (word == "LEFT$" || word == "RIGHT$" || word == "MID$") {
+    ReadToken();
+    word == "LEFT$" ? ReportLeftStrUnsupported() : word == "RIGHT$" ? ReportRightStrUnsupported()
+                                                                     : ReportMidStrUnsupported();
+    block.failed = true;
+  } else if (!CompileSelectOperand(false, TC_NOT_FOUND, block.operand) || CheckEndOfStatement()) {
+    block.failed = true;
+  }
+  if (block.operand.type == TC_CONST && block.operand.signMark == '-')
+    block.operand.text = ConstantText(0u - ParseConstantValue(block.operand.text));
+
+  sb.statementKeyword.clear();
+  CompileBlockBody(block.endLabel);
+  for (;;) {
+    const std::string keyword = sb.statementKeyword;
+    if (keyword == "ENDSELECT") break;
+    if (keyword != "CASE" && keyword != "TCASE") {
+      // The end of the source, or a closing word of an enclosing block.
+      ReportConditionError("SELECT without corresponding ENDSELECT", block.fileName, block.lineNumber);
+      st.TemporaryDepth = depth;
+      return;
+    }
+    if (!block.failed && ElseAfterComma()) {
+      ++block.caseLines;
+      ReportError(ERR_TEXT, "Cannot use ELSE as part of muliple Conditions");
+      block.failed = true;
+    } else {
+      CompileCaseLine(block, keyword == "TCASE");
+    }
+    sb.statementKeyword.clear();
+    CompileBlockBody(block.endLabel);
+  }
+  if (!block.failed) {
+    EmitSourceLineLabel();
+    PlaceBlockLabel(block.skipLabel);
+    // Bodies may leave through the end label even when no CASE had values.
+    PlaceBlockLabel(block.endLabel);
+  }
+  st.TemporaryDepth = depth;
+  ContinueAfterCloser("SELECT");
+}
