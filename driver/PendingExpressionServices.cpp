@@ -25,6 +25,8 @@ struct FunctionRow {
 
 constexpr FunctionRow kFunctions[] = {
     {"ABS", CompileAbs},
+    {"ADCIN", ValueForm<CompileAdin>},
+    {"ADIN", ValueForm<CompileAdin>},
     {"DCD", CompileDcd},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
@@ -43,7 +45,7 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "ACOS", "ADIN", "ADCIN", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
+    "ACOS", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
     "EXP", "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
     "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN", "VAL",

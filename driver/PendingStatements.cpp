@@ -15,13 +15,10 @@ void CompileIf(std::uint32_t, const std::string&, const std::string&) { NotAvail
 void CompileSelect(std::uint32_t, const std::string&, const std::string&) { NotAvailable(); }
 void CompileWhile(std::uint32_t, const std::string&) { NotAvailable(); }
 void CompileRepeat(std::uint32_t, const std::string&) { NotAvailable(); }
-void CompileAdin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompilePulsin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompilePot(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileRcin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileCounter(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileButton() { NotAvailable(); }
-void CompileButtonCore12() { NotAvailable(); }
 void CompileRolRor(int) { NotAvailable(); }
 void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
