@@ -7,42 +7,11 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
-#include "tests/support/LibrarySim.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
 const char* const kDeclarations = "DIM A AS BYTE\nDIM B1 AS BYTE\nDIM W1 AS WORD\nMYMAC MACRO\nENDM\n";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-// The statement's lines, from its source-line label to the next one.
-std::vector<std::string> StatementLines(const std::string& asmText, const std::string& marker) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string& line : Lines(asmText)) {
-    if (line.find(" equ $ ; in [") != std::string::npos) {
-      if (in) break;
-      in = line.find(marker) != std::string::npos;
-      continue;
-    }
-    if (in && line.rfind("\tB", 0) != 0) out.push_back(line); // bank selections aside
-  }
-  return out;
-}
 
 // A 14-bit device of one code page with a 10-bit converter (layout A).
 TEST(AdinText, StatementLinesByResolution) {
@@ -66,7 +35,10 @@ TEST(AdinText, StatementLinesByResolution) {
         std::string("DEVICE 16F684\n") + c.settings + kDeclarations + c.statement + "\nSTOP\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
-    EXPECT_EQ(StatementLines(ReadFile(dir.File("PROG.ASM")), c.statement), c.lines);
+    std::vector<std::string> got = StatementCode(FileLines(dir.File("PROG.ASM")), c.statement);
+    // Bank selections stand where the registers need them.
+    std::erase_if(got, [](const std::string& l) { return l.rfind("\tB", 0) == 0 || l.rfind("ram_bank", 0) == 0; });
+    EXPECT_EQ(got, c.lines);
   }
 }
 
@@ -88,16 +60,10 @@ TEST(AdinText, EachMessageOnItsLine) {
       {"16F877A", "ADIN 0, 5", "5 is an unsupported variable type/value at this position"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    rig::TempDir dir;
-    const std::string before = "DEVICE " + std::string(c.device) + "\n" + kDeclarations;
-    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nSTOP\n");
-    const std::string line = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
-    const std::string expected =
-        "Error at Line [" + line + "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
-    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
-        << compiled.ResultText();
-    EXPECT_FALSE(compiled.Succeeded());
+    std::string result;
+    EXPECT_TRUE(ReportsOnItsLine("DEVICE " + std::string(c.device) + "\n" + kDeclarations, c.statement, "STOP\n",
+                                 c.message, result))
+        << c.statement << "\n" << result;
   }
 }
 
@@ -148,7 +114,7 @@ TEST(AdinText, LibraryBlockBySettingsAndLayout) {
     rig::TempDir dir;
     rig::Compilation compiled =
         rig::CompileBasic(dir, "PROG.BAS", "DEVICE " + std::string(c.device) + "\n" + kDeclarations + c.program);
-    const std::vector<std::string> lines = Lines(ReadFile(dir.File("PROG.QMZ")));
+    const std::vector<std::string> lines = FileLines(dir.File("PROG.QMZ"));
     for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << l;
     for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << l;
   }

@@ -8,45 +8,12 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
-#include "tests/support/LibrarySim.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
 const char* const kDeclarations = "DIM A AS BYTE\nDIM B0 AS BYTE\nDIM W1 AS WORD\nDIM BT AS BIT\nDIM AR[4] AS BYTE\n"
                                   "SYMBOL K = 100\nMYMAC MACRO\nENDM\n";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-// The lines of the statement's code: from the source-line label of the line
-// holding `marker` to the next label.
-std::vector<std::string> StatementLines(const std::string& asmText, const std::string& marker) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string& line : Lines(asmText)) {
-    if (line.find(" equ $ ; in [") != std::string::npos) {
-      if (in) break;
-      in = line.find(marker) != std::string::npos;
-      continue;
-    }
-    if (in && line.rfind("\t", 0) != 0 && line.rfind("ram_bank", 0) != 0) break;
-    if (in) out.push_back(line);
-  }
-  return out;
-}
 
 struct LinesCase {
   const char* device;
@@ -76,7 +43,7 @@ TEST(ButtonText, LoadsTheRegistersInTheirOrder) {
         "DEVICE " + std::string(c.device) + "\n" + kDeclarations + c.statement + "\nL1:\nSTOP\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
-    std::vector<std::string> got = StatementLines(ReadFile(dir.File("PROG.ASM")), "BUTTON");
+    std::vector<std::string> got = StatementCode(FileLines(dir.File("PROG.ASM")), "BUTTON");
     // Bank selections stand where the registers need them; the order of
     // the loads is the point here.
     got.erase(std::remove_if(got.begin(), got.end(),
@@ -124,16 +91,10 @@ const MessageCase kMessages[] = {
 
 TEST(ButtonText, EachMessageOnItsLine) {
   for (const MessageCase& c : kMessages) {
-    SCOPED_TRACE(c.statement);
-    rig::TempDir dir;
-    const std::string before = "DEVICE " + std::string(c.device) + "\n" + kDeclarations;
-    const std::string source = before + c.statement + "\nL1:\nSTOP\n";
-    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
-    const std::string line = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
-    const std::string expected =
-        "Error at Line [" + line + "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
-    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
-        << compiled.ResultText();
+    std::string result;
+    EXPECT_TRUE(ReportsOnItsLine("DEVICE " + std::string(c.device) + "\n" + kDeclarations, c.statement,
+                                 "L1:\nSTOP\n", c.message, result))
+        << c.statement << "\n" << result;
   }
 }
 
@@ -168,7 +129,7 @@ TEST(ButtonText, LibraryBlockByDelayAndDisable) {
                                "BUTTON PORTB.0, 0, 255, 10, B0, 1, L1\nL1:\nSTOP\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
-    const std::vector<std::string> lines = Lines(ReadFile(dir.File("PROG.QMZ")));
+    const std::vector<std::string> lines = FileLines(dir.File("PROG.QMZ"));
     for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << l;
     for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << l;
     EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("dl@ms ", 0) == 0; }),
@@ -184,7 +145,7 @@ TEST(ButtonText, TwelveBitDebounceCallsOnlyTheMicrosecondWait) {
                              "BUTTON GPIO.0, 0, 255, 10, B0, 1, L1\nL1:\nSTOP\n";
   rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
-  const std::vector<std::string> lines = Lines(ReadFile(dir.File("PROG.QMZ")));
+  const std::vector<std::string> lines = FileLines(dir.File("PROG.QMZ"));
   EXPECT_TRUE(Has(lines, "\tcall dlus@w"));
   EXPECT_TRUE(Has(lines, "\tgoto $ + 26"));
   EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("dl@ms", 0) == 0; }));
