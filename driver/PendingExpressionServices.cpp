@@ -27,6 +27,8 @@ struct FunctionRow {
 constexpr FunctionRow kFunctions[] = {
     {"ABS", CompileAbs},
     {"ACOS", CompileAcos},
+    {"ADCIN", ValueForm<CompileAdin>},
+    {"ADIN", ValueForm<CompileAdin>},
     {"ASIN", CompileAsin},
     {"ATAN", CompileAtan},
     {"COS", CompileCos},
@@ -55,7 +57,7 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "ADIN", "ADCIN", "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
+    "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
     "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
     "OREAD", "OWIN", "PIXEL", "POT", "PULSIN", "RCIN", "RCTIME",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",

@@ -11,13 +11,10 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-void CompileAdin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompilePulsin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompilePot(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileRcin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileCounter(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileButton() { NotAvailable(); }
-void CompileButtonCore12() { NotAvailable(); }
 void CompileRolRor(int) { NotAvailable(); }
 void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }

@@ -83,6 +83,8 @@ struct LibraryContext {
   bool hserial2SpbrgDeclared = false, hserial2ParityDeclared = false;
   std::uint32_t hbusBitrate = 0;
   bool hbusBitrateDeclared = false;
+  std::uint32_t buttonDelay = 50;                       // milliseconds
+  std::uint32_t adinStime = 50, adinTad = 3, adinRes = 0; // ADIN_RES 0: the converter's own
   bool usbShowEnum = false, usbCountErrors = false;
   std::string usbClassFile, usbDescriptor;
   // Display settings: a value is present only when the program declared it.

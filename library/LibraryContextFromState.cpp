@@ -71,6 +71,10 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.hserial2ParityDeclared = was.HSERIAL2_PARITY;
   ctx.hbusBitrate = s.HBUS_BITRATE;
   ctx.hbusBitrateDeclared = was.HBUS_BITRATE;
+  ctx.buttonDelay = s.BUTTON_DELAY;
+  ctx.adinStime = s.ADIN_STIME;
+  ctx.adinTad = s.ADIN_TAD;
+  ctx.adinRes = s.ADIN_RES;
   ctx.usbShowEnum = s.USB_SHOW_ENUM != 0;
   ctx.usbCountErrors = s.USB_COUNT_ERRORS != 0;
   ctx.usbClassFile = s.USB_CLASS_FILE;

@@ -7,6 +7,7 @@
 #include "library/Library12Parts.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryIo.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr std::string_view kBlockOrder12[] = {
     "ow@out", "ow@in", "ow@rst1", "ow@rst2", "ow@rst",
     "pr@dec2b", "pr@dec", "print",
     "potn", "pot", "p@inn", "p@in", "p@outn", "p@out", "rc@inn", "rc@in", "fl@st", "pwm@n", "pwm",
+    "rd@ad",
     "sn@ze", "dl@s", "e@sleep", "sh@in",
     "ab@s", "abs@w", "dc@d", "nc@d", "ncd@w", "max@b", "max@w", "ma@x", "min@b", "min@w", "mi@n",
     "max@min", "sq@r", "sqr@w",
@@ -128,6 +130,10 @@ void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) 
     if (WriteLibraryBlock(w, name) == BlockState::Write) w.AddWords(65);
   } else if (name == "sn@ze" || name == "dl@s") {
     if (WriteLibraryBlock(w, name) == BlockState::Write) frame.needEsleep = true;
+  } else if (name == "but@n") {
+    WriteButton12(w);
+  } else if (name == "rd@ad") {
+    WriteAdin12(w);
   } else if (name == "e@sleep") {
     if (frame.needEsleep) WriteLibraryBlockText(w, name);
   } else if (name == "dl@ms") {

@@ -7,6 +7,7 @@
 #include "library/LibraryBlocks.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryIo.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryNumberInput.h"
 
@@ -41,7 +42,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"graphic LCD pixels", nullptr},
     {"graphic LCD controller access", nullptr},
     {"mul@8x8", nullptr},
-    {"BUTTON", nullptr},
+    {"BUTTON", Plain<WriteButton14>},
     {"hardware I2C", nullptr},
     {"software I2C", nullptr},
     {"SERIN and SEROUT", nullptr},
@@ -52,7 +53,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"1-wire", nullptr},
     {"PWM, PULSOUT, PULSIN, POT, RCIN", nullptr},
     {"EEPROM and code memory", nullptr},
-    {"ADIN", nullptr},
+    {"ADIN", Plain<WriteAdin14>},
     {"SOUND, SOUND2", nullptr},
     {"CLEAR, RANDOM", Plain<WriteClearAndRandom14>},
     {"SHIFTIN, SHIFTOUT", nullptr},

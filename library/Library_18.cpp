@@ -10,6 +10,7 @@
 #include "library/LibraryInterface.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryIo.h"
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryWriter.h"
 
@@ -299,11 +300,11 @@ constexpr OrderRow kBlockOrder[] = {
     {"ch@rcv", WriteCharReceive16}, {"h@pwm", nullptr}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
-    {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", nullptr},
+    {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", WriteButton16},
     {"pwm@n", nullptr}, {"potn", nullptr}, {"p@inn", nullptr}, {"p@outn", nullptr}, {"rc@inn", nullptr},
     {"fl@st", nullptr}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
     {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", nullptr},
-    {"c@erase", nullptr}, {"rd@ad", nullptr}, {"noise", nullptr}, {"snd@2", nullptr}, {"rn@dm", nullptr},
+    {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", nullptr}, {"snd@2", nullptr}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},
     {"dl@us", WriteDelayUs}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},

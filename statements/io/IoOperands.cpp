@@ -5,6 +5,11 @@
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoStatements.h"
 
 bool RefuseMacroOperand() {
   PeekToken();
@@ -27,3 +32,56 @@ std::optional<std::string> ReadIoOperand() {
   return token;
 }
 
+
+namespace {
+
+// A port register: GPIO or PORTA to PORTK (a register whose direction
+// register the pin routines can find from its address).
+bool IsPortRegister(const std::string& name) {
+  if (name == "GPIO") return true;
+  return name.size() == 5 && name.compare(0, 4, "PORT") == 0 && name[4] >= 'A' && name[4] <= 'K';
+}
+
+} // namespace
+
+bool LoadGenFormPin() {
+  CompilerState& st = State();
+  if (RefuseMacroOperand()) return false;
+  if (CountExpressionOperands() > 1) {
+    ReportErrorCode(ERR_EXPRESSION_HERE);
+    return false;
+  }
+  const std::uint32_t start = st.Statement.cursor;
+  if (!ReadIoOperand()) return false;
+  const ResolvedOperand r = st.Resolved;
+  switch (r.type) {
+  case TC_NOT_FOUND: return false; // reported by the resolver
+  case TC_LABEL:
+  case TC_BYTE_ARRAY:
+  case TC_WORD_ARRAY:
+  case TC_QUOTED: ReportErrorCode(ERR_PIN_DECLARATION); return false;
+  case TC_BIT:
+    if (!IsPortRegister(r.text)) {
+      ReportError(ERR_TEXT, "Unknown PORT");
+      return false;
+    }
+    LoadPinToGen(r.text, static_cast<int>(r.size));
+    return true;
+  case TC_CONST:
+    // No pin has a number above 15: the routine would take another pin.
+    if (ParseConstantValue(r.text) > 15) {
+      ReportErrorCode(ERR_BIT_RANGE);
+      return false;
+    }
+    [[fallthrough]];
+  default:
+    // Any other operand is a pin number, loaded into W as the loader loads
+    // any value (a signed constant is sized to the byte, a FLOAT truncated).
+    st.Requests.NeedP_gen = true;
+    EnsureSystemVariable("ZQ4"); // the pin number, while c@pin works
+    st.Statement.cursor = start;
+    if (!LoadNextOperand(TC_W, "", 0)) return false;
+    EmitCall("p@gen");
+    return true;
+  }
+}

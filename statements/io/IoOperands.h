@@ -11,3 +11,12 @@ bool RefuseMacroOperand();
 // reporting into State().Resolved; nothing after error 15 for an empty one.
 std::optional<std::string> ReadIoOperand();
 
+
+// The pin of a statement whose library routine keeps it in GEN (GENL on the
+// 16-bit core) and GENH: a port bit (PORTB.3) is loaded there directly; a pin
+// number (a constant or a variable of any type) goes in W to p@gen, which
+// finds its port and mask when the program runs. The routine makes the pin an
+// input or output through the port's direction register, so a bit of a RAM
+// variable is refused: that register would be another RAM byte. False after
+// an error, which ends the statement.
+bool LoadGenFormPin();

@@ -1,0 +1,238 @@
+// Routine blocks of BUTTON (but@n) and ADIN (rd@ad) on the three cores, one
+// row each (see LibraryBlocks.h); LibraryIo.cpp fills their values and puts
+// them in their places in each core's file.
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+using R = LibraryRequestFlags;
+using D = LibraryDisableFlags;
+constexpr std::uint8_t k12 = kLibraryCore12;
+constexpr std::uint8_t k14 = kLibraryCore14;
+constexpr std::uint8_t k16 = kLibraryCore16;
+
+constexpr LibraryBlockRow kRows[] = {
+    // BUTTON: W = workvar (0 released, 255 held without repeat, else the
+    // calls left to the next repeat); GEN/GENH the pin; the pressed level,
+    // the delay, the rate and the action in the registers named below. The
+    // answer is the carry (the action bit, inverted where nothing is
+    // reported), the new workvar W (ZQ0 on the 12-bit core).
+    // {DEBOUNCE} waits BUTTON_DELAY ms; {RELEASED} and {NODELAY} are the
+    // jumps over it, which grow with its length.
+    {"but@n", k14, &R::NeedBut_n, {&R::NeedI_nt}, &D::DisableBUTTON, "BUTTON",
+     "but@n\tmovwf {ZQ2}\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {GENH}\n"
+     "\tbsf {FSR},7\n"
+     "\tiorwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\tandwf {INDF},w\n"
+     "\tbtfss {ZQ6},0\n"
+     "\txorwf {GENH},w\n"
+     "\tskpnz\n"
+     "\tgoto $ + {RELEASED}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tskpz\n"
+     "\tgoto $ + {PRESSED}\n"
+     "\tmovfw {ZQ5}\n"
+     "\taddlw 255\n"
+     "\tskpc\n"
+     "\tgoto $ + {NODELAY}\n"
+     "{DEBOUNCE}\n"
+     "\tmovfw {ZQ5}\n"
+     "\tgoto $ + 10\n"
+     "\tincf {ZQ2},w\n"
+     "\tmovlw 255\n"
+     "\tskpnz\n"
+     "\tgoto $ + 5\n"
+     "\tdecfsz {ZQ2},w\n"
+     "\tgoto $ + 3\n"
+     "\tmovfw {ZQ5H}\n"
+     "\tgoto $ + 2\n"
+     "\tcomf {ZQ6H},f\n"
+     "\trrf {ZQ6H},f\n"
+     "\tgoto i@nt"},
+    // The direction register lies 18 above the port.
+    {"but@n", k16, &R::NeedBut_n, {&R::NeedI_nt}, &D::DisableBUTTON, "BUTTON",
+     "but@n movwf {ZQ2}\n"
+     "\tmovff GENL,{FSR0H}\n"
+     "\tmovfw {GEN}\n"
+     "\taddlw 18\n"
+     "\tmovwf {FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\tiorwf {INDF0},f\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tandwf {INDF0},w\n"
+     "\tbtfss {ZQ6},0\n"
+     "\txorwf {GENH},w\n"
+     "\tbz bt@up\n"
+     "\ttstfsz {ZQ2}\n"
+     "\tbra bt@rp\n"
+     "\tmovfw {ZQ5}\n"
+     "\taddlw 255\n"
+     "\tbnc bt@dn\n"
+     "{DEBOUNCE}\n"
+     "\tmovfw {ZQ5}\n"
+     "\tbra bt@dn\n"
+     "bt@rp incf {ZQ2},w\n"
+     "\tmovlw 255\n"
+     "\tbz bt@up\n"
+     "\tdecfsz {ZQ2},w\n"
+     "\tbra bt@up\n"
+     "\tmovfw {ZQ5H}\n"
+     "\tbra bt@dn\n"
+     "bt@up comf {ZQ6H},f\n"
+     "bt@dn rrcf {ZQ6H},f\n"
+     "\tgoto i@nt"},
+    // The pin becomes an input through its TRIS copy (i@bi). The routine is
+    // the program's first stack level, so the debounce calls dlus@w itself
+    // (which calls nothing) rather than dl@ms.
+    {"but@n", k12, &R::NeedBut_n, {&R::NeedI_nt, &R::NeedI_bi}, nullptr, {},
+     "but@n movwf {ZQ0}\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovfw {GENH}\n"
+     "\tandwf {INDF},w\n"
+     "\tbtfss {ZQ3},0\n"
+     "\txorwf {GENH},w\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto $ + {RELEASED}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tbtfss {STATUS},2\n"
+     "\tgoto $ + {PRESSED}\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ2},w\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto $ + {NODELAY}\n"
+     "{DEBOUNCE}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tgoto $ + 10\n"
+     "\tincf {ZQ0},w\n"
+     "\tmovlw 255\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto $ + 5\n"
+     "\tdecfsz {ZQ0},w\n"
+     "\tgoto $ + 3\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tgoto $ + 2\n"
+     "\tcomf {ZQ3H},f\n"
+     "\trrf {ZQ3H},f\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
+
+    // ADIN: W = the channel; the conversion in ZQ7 (and W on the 14- and
+    // 16-bit cores) and ZQ7H. {SELECT} builds and writes the control value,
+    // {ACQUIRE} waits the acquisition time, {WAIT} waits for the converter,
+    // {FETCH} reads the result into W (and ZQ7H).
+    {"rd@ad", k14, &R::NeedRd_ad, {&R::NeedI_nt}, &D::DisableADIN, "ADIN",
+     "rd@ad\n"
+     "{SELECT}\n"
+     "\tmovwf {ADCON0}\n"
+     "{ACQUIRE}\n"
+     "\tbsf {ADCON0},GO_DONE\n"
+     "{WAIT}\n"
+     "{FETCH}\n"
+     "\tmovwf {ZQ7}\n"
+     "\tgoto i@nt"},
+    // The channel and clock bits by the device's register layout: A, the
+    // clock in ADCON1 (ANSEL at 145); B, both in ADCON0; C, the clock in
+    // ANSEL (no ADCON1). {CLOCK} is the clock bits (with the converter's
+    // on bit in B) the writer computes from ADIN_TAD.
+    {"rd@ad/A", k14, nullptr, {}, nullptr, {},
+     "\tandlw 7\n"
+     "\tmovwf {ZQ3}\n"
+     "\tclrc\n"
+     "\trlf {ZQ3},f\n"
+     "\trlf {ZQ3},f\n"
+     "\tiorlw {CLOCK}\n"
+     "\tbsf {STATUS},5\n"
+     "\tmovwf {ADCON1}\n"
+     "\tbcf {STATUS},5\n"
+     "\tmovfw {ADCON0}\n"
+     "\tandlw 227\n"
+     "\tiorwf {ZQ3},w\n"
+     "\tiorlw 1"},
+    {"rd@ad/B", k14, nullptr, {}, nullptr, {},
+     "\tmovwf {ZQ3}\n"
+     "\trlf {ZQ3},f\n"
+     "\trlf {ZQ3},f\n"
+     "\trlf {ZQ3},w\n"
+     "\tandlw 56\n"
+     "\tiorlw {CLOCK}"},
+    {"rd@ad/C", k14, nullptr, {}, nullptr, {},
+     "\tandlw 3\n"
+     "\tmovwf {ZQ3}\n"
+     "\tclrc\n"
+     "\trlf\t{ZQ3},f\n"
+     "\trlf\t{ZQ3},f\n"
+     "\tbsf {STATUS},5\n"
+     "\tmovfw {ANSEL}\n"
+     "\tandlw 143\n"
+     "\tiorlw {CLOCK}\n"
+     "\tmovwf {ANSEL}\n"
+     "\tbcf {STATUS},5\n"
+     "\tmovfw {ADCON0}\n"
+     "\tandlw 243\n"
+     "\tiorwf {ZQ3},w\n"
+     "\tiorlw 1"},
+    {"rd@ad", k16, &R::NeedRd_ad, {&R::NeedI_nt}, &D::DisableADIN, "ADIN",
+     "rd@ad\n"
+     "{SELECT}\n"
+     "{ACQUIRE}\n"
+     "\tbsf\t{ADCON0},GO_DONE\n"
+     "{WAIT}\n"
+     "{FETCH}\n"
+     "\tmovwf {ZQ7}\n"
+     "\tgoto i@nt"},
+    // With ADCON2 the channel goes to ADCON0 bits 5-2 (bits 7 and 6 kept)
+    // and the clock code to ADCON2's low bits; without it ADCON0 is written
+    // whole, the channel in bits 5-3 and the clock in bits 7 and 6.
+    {"rd@ad/ADCON2", k16, nullptr, {}, nullptr, {},
+     "\trlcf WREG,f\n"
+     "\trlcf WREG,f\n"
+     "\tandlw 60\n"
+     "\tiorlw 1\n"
+     "\tiorwf {ADCON0},f\n"
+     "\tiorlw 192\n"
+     "\tandwf {ADCON0},f\n"
+     "\tmovfw {ADCON2}\n"
+     "\tandlw 240\n"
+     "\tiorlw {CLOCK}\n"
+     "\tmovwf {ADCON2}"},
+    {"rd@ad/ADCON0", k16, nullptr, {}, nullptr, {},
+     "\trlcf WREG,f\n"
+     "\trlcf WREG,f\n"
+     "\trlcf WREG,f\n"
+     "\tandlw 56\n"
+     "\tiorlw {CLOCK}\n"
+     "\tmovwf {ADCON0}"},
+    // The baseline converters (8 bits): ADCON0 holds the analogue-pin
+    // selection (bits 7 and 6, kept), the clock (bits 5 and 4), the channel
+    // (bits 3 and 2), GO_DONE and the on bit.
+    {"rd@ad", k12, &R::NeedRd_ad, {&R::NeedI_nt}, nullptr, {},
+     "rd@ad andlw 3\n"
+     "\tmovwf {ZQ3}\n"
+     "\tbcf {STATUS},0\n"
+     "\trlf {ZQ3},f\n"
+     "\trlf {ZQ3},f\n"
+     "\tmovfw {ADCON0}\n"
+     "\tandlw 193\n"
+     "\tiorlw {CLOCK}\n"
+     "\tiorwf {ZQ3},w\n"
+     "\tmovwf {ADCON0}\n"
+     "{ACQUIRE}\n"
+     "\tbsf {ADCON0},GO_DONE\n"
+     "{WAIT}\n"
+     "\tclrf {ZQ7H}\n"
+     "\tmovfw {ADRES}\n"
+     "\tmovwf {ZQ7}\n"
+     "\tgoto i@nt"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksIo() { return {kRows, std::size(kRows)}; }
