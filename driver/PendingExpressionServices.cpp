@@ -8,6 +8,7 @@
 #include "driver/StatementCompilers.h"
 #include "expressions/OperandLoader.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/io/IoStatements.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr FunctionRow kFunctions[] = {
     {"DCD", CompileDcd},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
+    {"GETBIT", CompileGetbit},
     {"LOOKDOWN", ValueForm<CompileLookdown>},
     {"LOOKDOWNL", ValueForm<CompileLookdownl>},
     {"LOOKUP", ValueForm<CompileLookup>},
@@ -44,7 +46,7 @@ constexpr FunctionRow kFunctions[] = {
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
     "ACOS", "ADIN", "ADCIN", "ASIN", "ATAN", "BUSIN", "COS", "COUNTER", "COUNT", "CREAD", "EREAD",
-    "EXP", "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
+    "EXP", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN", "LOG", "LOG10",
     "OREAD", "OWIN", "PIXEL", "POT", "POW", "PULSIN", "RCIN", "RCTIME",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "SIN", "STRCMP", "TAN", "VAL",
 };

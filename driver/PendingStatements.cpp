@@ -22,13 +22,10 @@ void CompileRcin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvail
 void CompileCounter(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileButton() { NotAvailable(); }
 void CompileButtonCore12() { NotAvailable(); }
-void CompileRolRor(int) { NotAvailable(); }
 void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
-void CompileSetbit() { NotAvailable(); }
-void CompileClearbit() { NotAvailable(); }
 void CompileCwrite() { NotAvailable(); }
 void CompileCerase() { NotAvailable(); }
 void CompileDtmfout() { NotAvailable(); }
