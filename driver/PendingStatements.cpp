@@ -30,8 +30,6 @@ void CompileCwrite() { NotAvailable(); }
 void CompileCerase() { NotAvailable(); }
 void CompileDtmfout() { NotAvailable(); }
 void CompileFreqout() { NotAvailable(); }
-void CompileDelayms() { NotAvailable(); }
-void CompileDelayus() { NotAvailable(); }
 void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
@@ -39,8 +37,6 @@ void CompileHpwm() { NotAvailable(); }
 void CompilePwm() { NotAvailable(); }
 void CompilePulsout() { NotAvailable(); }
 void CompileServo() { NotAvailable(); }
-void CompileSleep() { NotAvailable(); }
-void CompileNap() { NotAvailable(); }
 void CompileSound() { NotAvailable(); }
 void CompileSound2() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }

@@ -35,3 +35,11 @@ void CompileSetbit();
 void CompileClearbit();
 void CompileRolRor(int direction);
 void CompileGetbit(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+
+// DELAYUS and DELAYMS of a count (a short constant DELAYUS inline), NAP of a
+// watchdog period (0-6 or its word, 18MS to 2S), SLEEP alone (the instruction)
+// or of a number of seconds.
+void CompileDelayus();
+void CompileDelayms();
+void CompileNap();
+void CompileSleep();

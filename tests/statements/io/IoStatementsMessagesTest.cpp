@@ -34,6 +34,15 @@ const MessageCase kCases[] = {
     {"SETBIT BT, 1", "BT is an unsupported variable type/value at this position"},
     {"ROL BT", "'BT' is an unsupported variable type for ROL"},
     {"ROR F1", "'F1' is an unsupported variable type for ROR"},
+    {"TOGGLE \"AB\"", "A Quoted character string is not supported at this position"},
+    {"HIGH \"AB\"", "Arrays or Strings not allowed as a PIN declaration"},
+    {"OUTPUT \"AB\"", "Arrays or Strings not allowed as a PIN declaration"},
+    {"DELAYUS \"AB\"", "A Quoted character string is not supported at this position"},
+    {"DELAYMS", "Variable or Value is Missing"},
+    {"NAP", "Variable or Value is Missing"},
+    {"NAP \"AB\"", "A Quoted character string is not supported at this position"},
+    {"SLEEP \"AB\"", "A Quoted character string is not supported at this position"},
+    {"ROL A, \"AB\"", "A Quoted character string is not supported at this position"},
 };
 
 TEST(IoStatementsMessages, EachOnItsLine) {
