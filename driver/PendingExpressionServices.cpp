@@ -9,6 +9,7 @@
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/io/IoStatements.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr FunctionRow kFunctions[] = {
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
     {"EXP", CompileExp},
+    {"GETBIT", CompileGetbit},
     {"LOG", CompileLog},
     {"LOG10", CompileLog10},
     {"LOOKDOWN", ValueForm<CompileLookdown>},
@@ -58,7 +60,7 @@ constexpr FunctionRow kFunctions[] = {
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
     "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
-    "GETBIT", "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
+    "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
     "OREAD", "OWIN", "PIXEL", "POT", "PULSIN", "RCIN", "RCTIME",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",
 };

@@ -15,19 +15,14 @@ void CompilePulsin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAva
 void CompilePot(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileRcin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileCounter(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileRolRor(int) { NotAvailable(); }
 void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
-void CompileSetbit() { NotAvailable(); }
-void CompileClearbit() { NotAvailable(); }
 void CompileCwrite() { NotAvailable(); }
 void CompileCerase() { NotAvailable(); }
 void CompileDtmfout() { NotAvailable(); }
 void CompileFreqout() { NotAvailable(); }
-void CompileDelayms() { NotAvailable(); }
-void CompileDelayus() { NotAvailable(); }
 void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
@@ -35,8 +30,6 @@ void CompileHpwm() { NotAvailable(); }
 void CompilePwm() { NotAvailable(); }
 void CompilePulsout() { NotAvailable(); }
 void CompileServo() { NotAvailable(); }
-void CompileSleep() { NotAvailable(); }
-void CompileNap() { NotAvailable(); }
 void CompileSound() { NotAvailable(); }
 void CompileSound2() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }

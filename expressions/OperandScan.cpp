@@ -117,7 +117,7 @@ struct ScanArithmetic {
 // The functions whose argument may stand in parentheses of their own, which
 // then end it: ABS(A - B) * 2.
 constexpr const char* kParenthesisedArguments[] = {"ABS", "SIN", "COS", "TAN", "ATAN", "ASIN",
-                                                   "ACOS", "LOG", "LOG10", "EXP", "POW"};
+                                                   "ACOS", "LOG", "LOG10", "EXP", "POW", "GETBIT"};
 
 // A function's arguments belong to the function, not to the expression it
 // stands in: they are read here without being counted. Without parentheses
@@ -162,7 +162,7 @@ void SkipInlineArguments(const std::string& word) {
   } else if (Current() != '\0' && !IsStatementEnd(Current()) && Current() != ']' && Current() != ')' &&
              Current() != ',') {
     skipExpression();
-    if (word == "DIG" && Current() == ',') {
+    if ((word == "DIG" || word == "GETBIT") && Current() == ',') {
       AdvanceChar();
       SkipParserBlanks();
       skipExpression();

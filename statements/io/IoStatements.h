@@ -1,5 +1,6 @@
 #pragma once
 // The hardware I/O statements the dispatcher calls.
+#include <cstdint>
 #include <string>
 
 // LOADBIT variable, index, value: bit 0 of the value into the bit at the index.
@@ -26,3 +27,19 @@ void LoadPinToGen(const std::string& name, int bit);
 void LoadPinToGen2(const std::string& name, int bit);
 // Inverts one bit of a register in place.
 void ToggleBitOfVariable(const std::string& name, int bit);
+
+// SETBIT and CLEARBIT variable, index; ROL and ROR variable[, carry]
+// (direction 0 left, 1 right); GETBIT variable, index as a value into the
+// destination (its kind, name and bit; W and the array kinds keep it in W).
+void CompileSetbit();
+void CompileClearbit();
+void CompileRolRor(int direction);
+void CompileGetbit(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+
+// DELAYUS and DELAYMS of a count (a short constant DELAYUS inline), NAP of a
+// watchdog period (0-6 or its word, 18MS to 2S), SLEEP alone (the instruction)
+// or of a number of seconds.
+void CompileDelayus();
+void CompileDelayms();
+void CompileNap();
+void CompileSleep();

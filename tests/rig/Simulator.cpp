@@ -37,12 +37,16 @@ std::string UniqueName(const std::string& folder, const std::string& stem, const
   return folder + "/" + stem + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + extension;
 }
 
-std::string BuildScript(const Assembly& program, const SimRequest& request, std::int64_t labelAddress) {
+std::string BuildScript(const Assembly& program, const SimRequest& request, std::int64_t labelAddress,
+                        const std::vector<std::int64_t>& markAddresses) {
   std::string processor = request.processor.empty() ? GpsimProcessor(program.symbols.Device()) : request.processor;
   std::string script = "load " + (processor.empty() ? std::string() : processor + " ") + "\"" + program.codPath + "\"\n";
   for (const std::string& line : request.setup) script += line + "\n";
   script += "break c " + std::to_string(request.maxCycles) + "\n";
   if (labelAddress >= 0) script += "break e " + Hex(static_cast<std::uint64_t>(labelAddress)) + "\n";
+  for (std::int64_t address : markAddresses) script += "break e " + Hex(static_cast<std::uint64_t>(address)) + "\n";
+  for (std::size_t i = 0; i < markAddresses.size(); ++i)
+    script += "run\necho @@@MARK " + std::to_string(i) + "@@@\ncycles\npc\n";
   // Each answer follows a marker, since gpsim mixes its own chatter in.
   script += "run\n"
             "echo @@@CYCLES\ncycles\n"
@@ -152,10 +156,20 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
     labelAddress = *address;
   }
 
+  std::vector<std::int64_t> markAddresses;
+  for (const std::string& mark : request.marks) {
+    std::optional<std::int64_t> address = program.symbols.Find(mark);
+    if (!address) {
+      ADD_FAILURE() << "mark '" << mark << "' is not in the listing";
+      return result;
+    }
+    markAddresses.push_back(*address);
+  }
+
   std::string folder = platform::FolderOf(program.codPath);
   std::string scriptPath = UniqueName(folder, "sim", ".stc");
   std::string outputPath = UniqueName(folder, "sim", ".out");
-  if (!platform::SaveTextLines(scriptPath, platform::SplitTextLines(BuildScript(program, request, labelAddress)))) {
+  if (!platform::SaveTextLines(scriptPath, platform::SplitTextLines(BuildScript(program, request, labelAddress, markAddresses)))) {
     ADD_FAILURE() << "cannot write " << scriptPath;
     return result;
   }
@@ -191,11 +205,29 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
     if (ReadAnswer(lines, "@@@Q " + symbol, std::regex(symbol + R"( = (0x[0-9a-fA-F]+))", std::regex::icase), value))
       result.values[symbol] = value;
   }
+  for (std::size_t i = 0; i < markAddresses.size(); ++i) {
+    // A stop elsewhere (the safety limit, another mark first) leaves the mark unread.
+    const std::string marker = "@@@MARK " + std::to_string(i) + "@@@";
+    std::uint64_t cycles = 0, at = 0;
+    if (ReadAnswer(lines, marker, std::regex(R"(^\s*(\d+) = 0x)"), cycles) &&
+        ReadAnswer(lines, marker, std::regex(R"(pc = (0x[0-9a-fA-F]+))"), at) &&
+        at == static_cast<std::uint64_t>(markAddresses[i]))
+      result.markCycles[request.marks[i]] = cycles;
+  }
   result.reachedLabel = labelAddress >= 0 && result.pc == static_cast<std::uint64_t>(labelAddress) &&
                         result.cycles < request.maxCycles;
   result.wasReset = result.output.find("expired reset") != std::string::npos ||
                     result.output.find("Reset:") != std::string::npos;
   return result;
+}
+
+std::uint64_t SimResult::CyclesBetween(const std::string& from, const std::string& to) const {
+  auto a = markCycles.find(from), b = markCycles.find(to);
+  if (a == markCycles.end() || b == markCycles.end()) {
+    ADD_FAILURE() << "the run did not stop at mark '" << (a == markCycles.end() ? from : to) << "'";
+    return 0;
+  }
+  return b->second - a->second;
 }
 
 SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles) {

@@ -26,6 +26,9 @@ struct SimRequest {
   // gpsim symbols whose values are read after the run, for registers outside
   // the file-register dump ("option", the 12-bit core's OPTION register).
   std::vector<std::string> queries;
+  // Labels at which the cycle counter is read on the way: the run stops at
+  // each in this order (each reached once, before stopAtLabel) and goes on.
+  std::vector<std::string> marks;
 };
 
 struct SimResult {
@@ -37,6 +40,7 @@ struct SimResult {
   std::uint32_t pc = 0;
   std::map<std::uint32_t, std::uint8_t> registers; // every implemented file register
   std::map<std::string, std::uint64_t> values;      // the queried symbols that gpsim answered
+  std::map<std::string, std::uint64_t> markCycles;  // the cycle counter at each mark the run stopped at
   SymbolTable symbols;
   std::string output; // gpsim's whole output, for failure messages
 
@@ -52,6 +56,8 @@ struct SimResult {
   bool Pin(const std::string& port, int bit) const;
   // A queried symbol's value; one gpsim did not answer is a test failure.
   std::uint64_t Value(const std::string& symbol) const;
+  // The cycles from one mark to another; a mark not reached is a test failure.
+  std::uint64_t CyclesBetween(const std::string& from, const std::string& to) const;
 
 private:
   std::uint32_t Wide(const std::string& name, int bytes) const;

@@ -1,0 +1,76 @@
+// The lines DELAYUS, DELAYMS, NAP and SLEEP write, where their form is fixed
+// to the letter: the inline blocks, the split of a 16-bit count, the period
+// words, the bare Sleep and the reminder that a sleep without the watchdog
+// never ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "tests/rig/Rig.h"
+
+namespace {
+
+struct TextCase {
+  const char* device;
+  int xtal;
+  const char* statement;
+  std::vector<std::string> lines; // in this order, other lines (bank selection) between them
+};
+
+const TextCase kCases[] = {
+    {"16F877A", 4, "DELAYUS 0", {"; Blank "}},
+    {"16F877A", 4, "DELAYUS 10", {"\tMovlw 3", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1"}},
+    {"16F877A", 4, "DELAYUS 5", {"\tGoto $ + 1", "\tGoto $ + 1", "\tNop"}},
+    {"16F877A", 4, "DELAYUS 24", {"\tMovlw 24", "dl@us"}},
+    {"16F877A", 25, "DELAYUS 0", {"\tClrw", "dl@us"}},
+    {"16F877A", 4, "DELAYUS 300", {"\tMovlw 1", "\tMovwf ZQ0H", "\tMovlw 44", "dlus@w"}},
+    {"16F877A", 4, "DELAYMS 300", {"\tMovlw 1", "\tMovwf ZQ1H", "\tMovlw 44", "dly@w"}},
+    {"16F877A", 4, "DELAYMS 65836", {"\tMovlw 1", "\tMovwf ZQ1H", "\tMovlw 44", "dly@w"}},
+    {"16F877A", 4, "DELAYMS WV", {"\tMovf WVH,W", "\tMovwf ZQ1H", "\tMovf WV,W", "dly@w"}},
+    {"16F877A", 4, "NAP 72MS", {"\tMovlw 2", "sn@ze"}},
+    {"16F877A", 4, "NAP 18MS", {"\tClrw", "sn@ze"}},
+    {"16F877A", 4, "SLEEP", {"\tSleep"}},
+    {"16F877A", 4, "SLEEP 5", {"\tMovlw 5", "dl@s"}},
+    {"18F452", 20, "DELAYUS 2", {"\tMovlw 3", "\tDecfsz WREG,F", "\tBra $ - 2", "\tNop"}},
+    {"18F452", 20, "DELAYUS 1", {"\tBra $ + 2", "\tBra $ + 2", "\tNop"}},
+};
+
+TEST(DelaysText, FixedLines) {
+  for (const TextCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.device) + " XTAL " + std::to_string(c.xtal) + ": " + c.statement);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + c.device + "\nDECLARE XTAL " + std::to_string(c.xtal) +
+                               "\nDIM WV AS WORD\nSTART_HERE:\n" + c.statement + "\nEND_HERE:\nSTOP\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const auto text = platform::ReadWholeFile(dir.File("PROG.ASM"));
+    ASSERT_TRUE(text.has_value());
+    const std::vector<std::string> asmLines = platform::SplitTextLines(*text);
+    auto at = std::find(asmLines.begin(), asmLines.end(), "START_HERE");
+    const auto end = std::find(at, asmLines.end(), "END_HERE");
+    ASSERT_NE(end, asmLines.end()) << *text;
+    for (const std::string& wanted : c.lines) {
+      at = std::find_if(at, end, [&](const std::string& line) {
+        return wanted.front() == '\t' || wanted.front() == ';' ? line == wanted
+                                                               : line.find(wanted) != std::string::npos;
+      });
+      ASSERT_NE(at, end) << "no \"" << wanted << "\" in order between the labels:\n" << *text;
+      ++at;
+    }
+  }
+}
+
+TEST(DelaysText, SleepWithoutTheWatchdogIsReminded) {
+  rig::TempDir dir;
+  rig::Compilation compiled =
+      rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\nSLEEP 5\nSLEEP\nSTOP\n");
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  const std::string reminder = "Reminder! Line [3]\tIn file [" + dir.File("PROG.BAS") +
+                               "]\t*** The WATCHDOG fuse is disabled, so the PICmicro will never wake up on its own! ***";
+  EXPECT_EQ(std::count(compiled.messages.begin(), compiled.messages.end(), reminder), 1) << compiled.ResultText();
+}
+
+} // namespace
