@@ -217,6 +217,8 @@ bool Guard(const Run& run, std::string_view guard) {
   if (guard == "fast") return IsCore16() && State().FitsInFirstBank;
   if (guard == "x=WREG") return !IsCore12() && run.x.text == "WREG";
   if (guard == "a=b") return run.x.bit == run.y.bit;
+  // A constant whose value as a real is zero (0.0 and -0.0 alike).
+  if (guard == "v=0") return std::strtod(run.kt.c_str(), nullptr) == 0;
   if (guard.substr(0, 5) == "bank(") {
     std::vector<std::string_view> names = Split(guard.substr(5, guard.size() - 6), ',');
     return IsSameRamBank(run.Text(names[0]), run.Text(names[1]));
@@ -780,6 +782,17 @@ const std::map<std::string_view, Word>& Words() {
       {"MoveBitToWord", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToWord(n, b, r.Text(a[1])); }},
       {"MoveBitToDword", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToDword(n, b, r.Text(a[1])); }},
       {"LoadWordToWAndHigh", two(LoadWordToWAndHigh)},
+      {"MoveFloatToBarg", one(MoveFloatToBarg)},
+      {"MoveByteToBarg", one(MoveByteToBarg)},
+      {"MoveWordToBarg", one(MoveWordToBarg)},
+      {"MoveDwordToBarg", one(MoveDwordToBarg)},
+      {"MoveBitToAarg", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToAarg(n, b); }},
+      {"MoveBitToBarg", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToBarg(n, b); }},
+      {"LoadFloatConstantToBarg", one(LoadFloatConstantToBarg)},
+      {"RequestFloatEqualTest", [](Run&, const Args&) { RequestFloatEqualTest(); }},
+      {"RequestFloatGreaterOrEqualTest", [](Run&, const Args&) { RequestFloatGreaterOrEqualTest(); }},
+      {"RequestFloatGreaterTest", [](Run&, const Args&) { RequestFloatGreaterTest(); }},
+      {"RequestFloatLessTest", [](Run&, const Args&) { RequestFloatLessTest(); }},
       {"Refuse", [](Run&, const Args& a) { ReportError(ERR_TEXT, RestOf(a)); }},
       {"ShiftLoop", ShiftLoop},
       {"Run",

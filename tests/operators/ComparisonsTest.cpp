@@ -96,12 +96,20 @@ TEST(CompileComparison, ZeroInALessRelationDrawsTheReminder) {
   EXPECT_EQ(support::Messages(), "");
 }
 
-TEST(CompileComparison, FloatRelationsAreRefusedForNow) {
-  Fresh();
-  State().CompilePass = 3;
-  CompileComparison(2, "EFC", "F1", 0, "2.5", 0, "L");
-  EXPECT_EQ(support::Messages(),
-            support::ErrorLine("'FLOAT comparison' is not supported by this version of the compiler") + "\n");
+TEST(FloatComparisons, RequestTheirRoutines) {
+  Fresh("16F877A");
+  ASSERT_TRUE(RunComparisonMember("CompareLess_FF", {"F1"}, {"F2"}));
+  EXPECT_TRUE(State().Requests.NeedTALTB_32);
+  EXPECT_GE(support::ValueOf("_FP_TEMPB0"), 0);
+  Fresh("16F877A");
+  ASSERT_TRUE(RunComparisonMember("BranchIfEqual_FF", {"F1"}, {"F2"}, "L"));
+  EXPECT_TRUE(State().Requests.NeedTAEQB_32);
+  EXPECT_LT(support::ValueOf("_FP_TEMPB0"), 0);
+  // A zero constant tests the exponent byte alone.
+  Fresh("16F84");
+  ASSERT_TRUE(RunComparisonMember("BranchIfEqual_CF", {"0.0"}, {"F1"}, "L"));
+  EXPECT_EQ(support::TakeText(), "~Movf F1,W|~Btfsc STATUS,2|~Goto L");
+  EXPECT_FALSE(State().Requests.NeedTAEQB_32);
 }
 
 // --------------------------------------------------------------- members
