@@ -80,7 +80,18 @@ constexpr MemberRow kRows[] = {
     {"BranchIfGreaterOrEqual_DD", SIGNED_DWORD("x", "y", CARRY_SET_TO_L)},
     {"BranchIfGreaterOrEqual_DF", "RequestFloatGreaterOrEqualTest; MoveDwordToAarg x; MoveFloatToBarg y; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreaterOrEqual_FB", "RequestFloatGreaterOrEqualTest; MoveByteToBarg y; MoveFloatToAarg x; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
-    {"BranchIfGreaterOrEqual_FC", "RequestFloatGreaterOrEqualTest; LoadFloatConstantToBarg y; MoveFloatToAarg x; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
+    // x >= c: a zero or a positive power of two tests the sign and exponent
+    // alone; on the 16-bit core a constant of either sign orders the four
+    // bytes as one number against a FLOAT of the same sign (u0..u3: the
+    // negative constant's pattern plus one, carried through every byte).
+    {"BranchIfGreaterOrEqual_FC",
+     "v=0: Movf x,W; IfZ L; JumpIfClear xH,7 L"
+     " | fpow2: Skips 1; JumpIfSet xH,7 L1; Run BranchIfLessOrEqual_CB e0 x L; Label L1"
+     " | 16 v>0: Skips 1; JumpIfSet xH,7 L1; Movlw e3; Subwf xHHH,W; Movlw e2; Subwfb xHH,W; Movlw e1; Subwfb xH,W;"
+     " Movlw e0; Subwfb x,W; JumpIfSet STATUS,0 L; Label L1"
+     " | 16 v<0: JumpIfClear xH,7 L; Movlw u3; Subwf xHHH,W; Movlw u2; Subwfb xHH,W; Movlw u1; Subwfb xH,W;"
+     " Movlw u0; Subwfb x,W; JumpIfClear STATUS,0 L"
+     " | RequestFloatGreaterOrEqualTest; LoadFloatConstantToBarg y; MoveFloatToAarg x; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreaterOrEqual_FT", "RequestFloatGreaterOrEqualTest; MoveBitToBarg y.b; MoveFloatToAarg x; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreaterOrEqual_FW", "RequestFloatGreaterOrEqualTest; MoveWordToBarg y; MoveFloatToAarg x; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreaterOrEqual_FD", "RequestFloatGreaterOrEqualTest; MoveDwordToBarg y; MoveFloatToAarg x; Call TAGEB@32; Sublw 1; JumpIfSet STATUS,2 L"},
@@ -141,7 +152,8 @@ constexpr MemberRow kRows[] = {
     {"BranchIfGreater_DD", SIGNED_DWORD("y", "x", CARRY_CLEAR_TO_L)},
     {"BranchIfGreater_DF", "RequestFloatGreaterTest; MoveDwordToAarg x; MoveFloatToBarg y; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreater_FB", "RequestFloatGreaterTest; MoveByteToBarg y; MoveFloatToAarg x; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
-    {"BranchIfGreater_FC", "RequestFloatGreaterTest; LoadFloatConstantToBarg y; MoveFloatToAarg x; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
+    // x > 0: not zero and the sign clear.
+    {"BranchIfGreater_FC", "v=0: Skips 1; Movf x,W; IfZ L1; JumpIfClear xH,7 L; Label L1 | RequestFloatGreaterTest; LoadFloatConstantToBarg y; MoveFloatToAarg x; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreater_FT", "RequestFloatGreaterTest; MoveBitToBarg y.b; MoveFloatToAarg x; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreater_FW", "RequestFloatGreaterTest; MoveWordToBarg y; MoveFloatToAarg x; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
     {"BranchIfGreater_FD", "RequestFloatGreaterTest; MoveDwordToBarg y; MoveFloatToAarg x; Call TAGTB@32; Sublw 1; JumpIfSet STATUS,2 L"},
