@@ -29,6 +29,10 @@ namespace {
 
 using fpmodel::Bytes;
 using support::members::Check;
+using support::members::CheckComparison;
+using support::members::ComparisonBitByte;
+using support::members::EmittedWords;
+using support::members::kComparisonBit;
 using support::members::IsBankLine;
 using support::members::IsSkip;
 
@@ -214,16 +218,6 @@ Layout DefineRam() {
   return layout;
 }
 
-// The bit of a BIT operand: bit 5 of a byte whose other bits must survive.
-constexpr int kBit = 5;
-std::uint8_t BitByte(bool set) { return static_cast<std::uint8_t>(set ? 0x5A | (1 << kBit) : 0x5A & ~(1 << kBit)); }
-
-void Fail(int number) {
-  EmitMovlw(std::to_string(number));
-  EmitMovwf("FAIL");
-  EmitIncf("FAILS", 1);
-}
-
 struct Program {
   std::vector<std::string> faults;
   std::vector<const Case*> cases;
@@ -240,8 +234,8 @@ void EmitCase(const Layout& layout, const Case& c, int number, Program& program)
     out.text = layout.Slot(role, bank);
     std::vector<std::uint8_t> bytes;
     if (o.letter == 'T') {
-      out.bit = kBit;
-      bytes = {BitByte(o.integer & 1)};
+      out.bit = kComparisonBit;
+      bytes = {ComparisonBitByte(o.integer & 1)};
     } else if (o.letter == 'F') {
       bytes.assign(o.ram.begin(), o.ram.end());
     } else {
@@ -260,20 +254,11 @@ void EmitCase(const Layout& layout, const Case& c, int number, Program& program)
   const bool expected = Holds(c.relation, c.x, c.y);
   const std::size_t first = lines.size();
   EmitLine("; " + c.What());
-  const std::string hit = "yes@" + std::to_string(number), next = "nxt@" + std::to_string(number);
+  const std::string hit = "yes@" + std::to_string(number);
   EXPECT_TRUE(RunComparisonMember(c.member, x, y, hit)) << c.member;
   for (std::size_t i = first; i + 1 < lines.size(); ++i)
     if (IsSkip(lines[i]) && IsBankLine(lines[i + 1])) program.faults.push_back(c.What() + ": " + lines[i] + lines[i + 1]);
-  if (c.value) {
-    MoveWToByte("WOUT");
-    Check("WOUT", expected ? 1 : 0, number);
-  } else {
-    if (expected) Fail(number);
-    EmitJump(next);
-    EmitLabelLine(hit);
-    if (!expected) Fail(number);
-    EmitLabelLine(next);
-  }
+  CheckComparison(c.value, expected, hit, number);
   if (number % 3 == 0)
     for (const auto& [name, byte] : keep) Check(name, byte, number);
 }
@@ -286,12 +271,6 @@ void EmitFloatLibrary() {
     EmitLine(std::string(request) + " = 1");
   EmitLine(IsCore14() ? "\t#include \"FL14SC.INC\"" : "\t#include \"FLM_SRC.INC\"");
   EmitLine("start@cases");
-}
-
-std::size_t Words() {
-  std::size_t n = 0;
-  for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
-  return n;
 }
 
 struct Target {
@@ -316,7 +295,7 @@ TEST_P(FloatComparisonMembers, MatchTheHostsRelation) {
     EmitClrf("FAIL");
     EmitClrf("FAILS");
     Program program;
-    while (next < cases.size() && program.cases.size() < 250 && Words() < budget) {
+    while (next < cases.size() && program.cases.size() < 250 && EmittedWords() < budget) {
       EmitCase(layout, cases[next], static_cast<int>(program.cases.size()) + 1, program);
       program.cases.push_back(&cases[next]);
       ++next;
