@@ -13,6 +13,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Moves.h"
 #include "expressions/OperandLoader.h"
+#include "expressions/InlineOperand.h"
 #include "expressions/ConstantGrammar.h"
 #include "core/ExpressionSeam.h"
 #include "expressions/Float_interpreter.h"
@@ -168,6 +169,9 @@ Operand Signed(char sign, Operand v) {
   return into;
 }
 
+// Value functions being compiled as operands; balanced around each call.
+int inlineOperandDepth = 0;
+
 // A value function standing as an operand, computed into a temporary.
 Operand InlineCommandOperand(const std::string& word) {
   StatementBuffer& sb = State().Statement;
@@ -177,8 +181,14 @@ Operand InlineCommandOperand(const std::string& word) {
   const std::uint8_t wide = Ctx().intermediateType;
   if ((word == "SIN" || word == "COS") && type == TC_WORD && (wide == TC_DWORD || wide == TC_FLOAT)) type = wide;
   Operand into = AcquireTemporary(type);
+  // A table function leaves its destination alone when the index is past the
+  // end or the value is not found: as an operand it then gives 0.
+  if (word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL")
+    type == TC_WORD ? LoadConstantToWord("0", into.text) : LoadConstantToByte("0", into.text);
   sb.cursor -= 1; // the function reads its arguments from the character under examination
+  inlineOperandDepth += 1;
   CompileBuiltinFunction(word, type, into.text, 0);
+  inlineOperandDepth -= 1;
   AdvanceChar();
   SkipParserBlanks();
   return into;
@@ -411,3 +421,5 @@ ExpressionEntries& ExpressionCompilerEntries() {
   static ExpressionEntries entries{&CountExpressionOperands, &CompileExpression};
   return entries;
 }
+
+bool CompilingInlineOperand() { return inlineOperandDepth > 0; }

@@ -176,7 +176,11 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
     ReportError(ERR_MACRO_CALL_POSITION, word);
     return false;
   }
-  if (!word.empty() && LookupKeyword(word) >= 0) {
+  // A table function followed by more of an expression is an operand of it:
+  // LOOKUP I, [1, 2] + 1.
+  const bool tableOperand = (word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL") &&
+                            ExpressionCompilerEntries().countOperands() > 1 && !st.Expr.Scan.loneInline;
+  if (!word.empty() && LookupKeyword(word) >= 0 && !tableOperand) {
     // A value function reads its arguments from behind its keyword.
     ReadTokenWithDots();
     if (CompileBuiltinFunction(word, kind, name, bit)) {

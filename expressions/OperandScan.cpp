@@ -27,7 +27,13 @@ constexpr InlineCommand kInlineCommands[] = {
     {"BUSIN", TC_BYTE}, {"HBUSIN", TC_BYTE}, {"OREAD", TC_BYTE}, {"EREAD", TC_BYTE}, {"READ", TC_BYTE},
     {"DIG", TC_BYTE}, {"GETBIT", TC_BYTE}, {"INKEY", TC_BYTE}, {"POT", TC_BYTE}, {"RSIN", TC_BYTE},
     {"HRSIN", TC_BYTE}, {"HRSIN2", TC_BYTE}, {"PIXEL", TC_BYTE}, {"LCDREAD", TC_BYTE},
+    // A table's entry or position; LOOKUPL's entries may be words.
+    {"LOOKUP", TC_BYTE}, {"LOOKDOWN", TC_BYTE}, {"LOOKUPL", TC_WORD}, {"LOOKDOWNL", TC_BYTE},
 };
+
+bool IsTableFunction(const std::string& word) {
+  return word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL";
+}
 
 const InlineCommand* FindInlineCommand(const std::string& word) {
   for (const InlineCommand& c : kInlineCommands)
@@ -70,6 +76,40 @@ void SkipArrayIndex() {
 }
 
 void SkipInlineArguments(const std::string& word);
+
+// A LOOKUP family function's arguments: its operand up to the comma outside
+// any bracket, LOOKDOWNL's relation, and the bracketed table (whose quoted
+// entries may hold any character).
+void SkipTableArguments() {
+  int depth = 0;
+  bool comma = false;
+  while (!IsStatementEnd(Current()) && !(depth == 0 && comma && Current() == '[')) {
+    if (Current() == '"') {
+      do AdvanceChar();
+      while (Current() != '\0' && Current() != '"');
+    } else if (Current() == '(' || Current() == '[') {
+      ++depth;
+    } else if (Current() == ')' || Current() == ']') {
+      if (--depth < 0) return; // the end of an enclosing bracket: no table here
+    } else if (Current() == ',' && depth == 0) {
+      comma = true;
+    }
+    AdvanceChar();
+  }
+  while (!IsStatementEnd(Current())) {
+    if (Current() == '"') {
+      do AdvanceChar();
+      while (Current() != '\0' && Current() != '"');
+    } else if (Current() == '[') {
+      ++depth;
+    } else if (Current() == ']' && --depth == 0) {
+      AdvanceChar();
+      break;
+    }
+    AdvanceChar();
+  }
+  SkipParserBlanks();
+}
 
 struct ScanArithmetic {
   using Value = int;
@@ -127,6 +167,10 @@ void SkipInlineArguments(const std::string& word) {
   // These take no argument: what follows belongs to the expression.
   if (word == "RANDOM" || word == "INKEY" || word == "READ") return;
   SkipParserBlanks();
+  if (IsTableFunction(word)) {
+    SkipTableArguments();
+    return;
+  }
   const ExpressionScan kept = Scan();
   if (word == "VAL") {
     // An array's name and a conversion word: plain words, no expressions.

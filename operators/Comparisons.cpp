@@ -254,6 +254,10 @@ void CompileComparison(int form, std::string_view key, const std::string& leftTe
   auto wide = [](char c) { return c == 'D' || c == 'F'; };
   if (lessRelation && lx == 'C' && !wide(ly) && ParseConstantValue(left) == 0) ReportReminder(kTwosComplement, "");
   if (lessRelation && ly == 'C' && !wide(lx) && ParseConstantValue(right) == 0) ReportReminder(kTwosComplement, "");
+  // A FLOAT's constant partner is read as a real: a whole number written in
+  // another base ($10, %101) becomes its decimal value first.
+  if (lx == 'C' && ly == 'F' && !IsFloatLiteralText(left)) left = std::to_string(ParseConstantValue(left));
+  if (ly == 'C' && lx == 'F' && !IsFloatLiteralText(right)) right = std::to_string(ParseConstantValue(right));
   if (signMark == '-') {
     if (lx == 'C' && !RewriteNegative(left, ly, ordering)) return;
     if (ly == 'C' && !RewriteNegative(right, lx, ordering)) return;

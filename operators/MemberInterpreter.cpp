@@ -1,6 +1,7 @@
 // The interpreter of member rows: picks a row's first form whose guards hold
 // and turns its lines into emitter calls. The notation is described in
 // operators/README.md.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Services.h"
 #include "operators/Comparisons.h"
 #include "operators/FloatForms.h"
 #include "operators/GeneratorNames.h"
@@ -108,6 +110,15 @@ struct Run {
       if (word == kBytes[i]) return value = (k >> (8 * i)) & 255u, true;
       if (word == kNegBytes[i]) return value = ((0u - k) >> (8 * i)) & 255u, true;
       if (word == kNotBytes[i]) return value = (~k >> (8 * i)) & 255u, true;
+    }
+    // The FLOAT constant's bytes (e0 the exponent), and that pattern as one
+    // 32-bit number, exponent byte highest, plus one (u0..u3).
+    if (word.size() == 2 && (word[0] == 'e' || word[0] == 'u') && word[1] >= '0' && word[1] <= '3') {
+      const std::array<std::uint8_t, 4> f = FloatConstantBytesOf(kt);
+      const int i = word[1] - '0';
+      if (word[0] == 'e') return value = f[static_cast<std::size_t>(i)], true;
+      const std::uint32_t next = ((std::uint32_t{f[0]} << 24) | (std::uint32_t{f[1]} << 16) | (f[2] << 8) | f[3]) + 1;
+      return value = (next >> (24 - 8 * i)) & 255u, true;
     }
     if (word == "k") return value = k, true;
     if (word == "neg") return value = -static_cast<std::int64_t>(k), true;
@@ -217,6 +228,15 @@ bool Guard(const Run& run, std::string_view guard) {
   if (guard == "fast") return IsCore16() && State().FitsInFirstBank;
   if (guard == "x=WREG") return !IsCore12() && run.x.text == "WREG";
   if (guard == "a=b") return run.x.bit == run.y.bit;
+  // A constant whose value as a real is zero (0.0 and -0.0 alike).
+  if (guard == "v=0") return std::strtod(run.kt.c_str(), nullptr) == 0;
+  if (guard == "v>0") return std::strtod(run.kt.c_str(), nullptr) > 0;
+  if (guard == "v<0") return std::strtod(run.kt.c_str(), nullptr) < 0;
+  // A positive FLOAT constant that is a power of two: a mantissa of zeros.
+  if (guard == "fpow2") {
+    const std::array<std::uint8_t, 4> f = FloatConstantBytesOf(run.kt);
+    return f[0] != 0 && f[1] == 0 && f[2] == 0 && f[3] == 0;
+  }
   if (guard.substr(0, 5) == "bank(") {
     std::vector<std::string_view> names = Split(guard.substr(5, guard.size() - 6), ',');
     return IsSameRamBank(run.Text(names[0]), run.Text(names[1]));
@@ -780,6 +800,17 @@ const std::map<std::string_view, Word>& Words() {
       {"MoveBitToWord", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToWord(n, b, r.Text(a[1])); }},
       {"MoveBitToDword", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToDword(n, b, r.Text(a[1])); }},
       {"LoadWordToWAndHigh", two(LoadWordToWAndHigh)},
+      {"MoveFloatToBarg", one(MoveFloatToBarg)},
+      {"MoveByteToBarg", one(MoveByteToBarg)},
+      {"MoveWordToBarg", one(MoveWordToBarg)},
+      {"MoveDwordToBarg", one(MoveDwordToBarg)},
+      {"MoveBitToAarg", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToAarg(n, b); }},
+      {"MoveBitToBarg", [](Run& r, const Args& a) { auto [n, b] = r.Bit(a[0]); MoveBitToBarg(n, b); }},
+      {"LoadFloatConstantToBarg", one(LoadFloatConstantToBarg)},
+      {"RequestFloatEqualTest", [](Run&, const Args&) { RequestFloatEqualTest(); }},
+      {"RequestFloatGreaterOrEqualTest", [](Run&, const Args&) { RequestFloatGreaterOrEqualTest(); }},
+      {"RequestFloatGreaterTest", [](Run&, const Args&) { RequestFloatGreaterTest(); }},
+      {"RequestFloatLessTest", [](Run&, const Args&) { RequestFloatLessTest(); }},
       {"Refuse", [](Run&, const Args& a) { ReportError(ERR_TEXT, RestOf(a)); }},
       {"ShiftLoop", ShiftLoop},
       {"Run",

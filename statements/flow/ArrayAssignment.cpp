@@ -122,7 +122,10 @@ void AssignToArrayElement(const std::string& word) {
 
   const std::int32_t depth = st.TemporaryDepth;
   ElementAssignment e(array, index);
-  if (!value.empty() && LookupKeyword(value) >= 0) {
+  // A value function followed by more of an expression is an operand of it.
+  const bool functionOperand = !value.empty() && IsInlineCommand(value) && CountExpressionOperands() > 1 &&
+                               !st.Expr.Scan.loneInline;
+  if (!value.empty() && LookupKeyword(value) >= 0 && !functionOperand) {
     ReadToken();
     const std::string temp = e.Computed();
     if (CompileBuiltinFunction(value, e.Width(), temp, 0) && ApplySignInPlace(sign, e.Width(), temp, 0))

@@ -21,6 +21,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "expressions/Expression.h"
+#include "expressions/InlineOperand.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
@@ -535,8 +536,8 @@ void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::st
     // Inside an expression the value is not combined with what follows yet:
     // refuse it rather than drop the rest.
     const char next = SkipBlanksPeekChar();
-    if (State().Statement.InsideLine() && next != ',' && next != ':' && next != ']' && next != ')' &&
-        next != '\'') {
+    if (!CompilingInlineOperand() && State().Statement.InsideLine() && next != ',' && next != ':' &&
+        next != ']' && next != ')' && next != '\'') {
       ReportError(ERR_TEXT, std::string(t.name) + " used inside an expression is not supported by this version");
       return;
     }
@@ -1048,7 +1049,8 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
     t.elementCursor = shim.elementCursor;
   } else {
     const char next = SkipBlanksPeekChar();
-    if (st.Statement.InsideLine() && next != ',' && next != ':' && next != ']' && next != ')' && next != '\'') {
+    if (!CompilingInlineOperand() && st.Statement.InsideLine() && next != ',' && next != ':' && next != ']' &&
+        next != ')' && next != '\'') {
       ReportError(ERR_TEXT, std::string(t.name) + " used inside an expression is not supported by this version");
       return;
     }

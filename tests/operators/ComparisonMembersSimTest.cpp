@@ -28,6 +28,10 @@
 namespace {
 
 using support::members::Check;
+using support::members::CheckComparison;
+using support::members::ComparisonBitByte;
+using support::members::EmittedWords;
+using support::members::kComparisonBit;
 using support::members::IsBankLine;
 using support::members::IsSkip;
 
@@ -126,17 +130,6 @@ Layout DefineRam(const Target& t) {
   return layout;
 }
 
-// The operand bit of a BIT: bit 5 of a byte whose other bits must survive.
-constexpr int kBit = 5;
-std::uint8_t BitByte(bool set) { return static_cast<std::uint8_t>(set ? 0x5A | (1 << kBit) : 0x5A & ~(1 << kBit)); }
-
-void Fail(int number) {
-  EmitMovlw(std::to_string(number));
-  EmitMovwf("FAIL");
-  EmitIncf("FAILS", 1);
-}
-
-
 struct Program {
   std::vector<std::string> skipFaults;
   std::vector<const Case*> cases;
@@ -154,9 +147,9 @@ bool EmitCase(const Layout& layout, const Case& c, int number, bool routines, Pr
     }
     out.text = layout.Slot(role, bank);
     if (letter == 'T') {
-      out.bit = kBit;
-      LoadConstantToByte(std::to_string(BitByte(value & 1)), out.text);
-      keep.push_back({out.text, BitByte(value & 1)});
+      out.bit = kComparisonBit;
+      LoadConstantToByte(std::to_string(ComparisonBitByte(value & 1)), out.text);
+      keep.push_back({out.text, ComparisonBitByte(value & 1)});
       return out;
     }
     for (int i = 0; i < Bytes(letter); ++i) {
@@ -173,7 +166,7 @@ bool EmitCase(const Layout& layout, const Case& c, int number, bool routines, Pr
   const bool expected = Holds(c.relation, c.lx, c.ly, c.a, c.b);
   const std::size_t first = lines.size();
   EmitLine("; " + c.What());
-  const std::string hit = "yes@" + std::to_string(number), next = "nxt@" + std::to_string(number);
+  const std::string hit = "yes@" + std::to_string(number);
   EXPECT_TRUE(RunComparisonMember(c.member, x, y, hit)) << c.member;
   for (std::size_t i = first; i < lines.size(); ++i)
     if (!routines && lines[i].find("all t@") != std::string::npos) {
@@ -183,16 +176,7 @@ bool EmitCase(const Layout& layout, const Case& c, int number, bool routines, Pr
     }
   for (std::size_t i = first; i + 1 < lines.size(); ++i)
     if (IsSkip(lines[i]) && IsBankLine(lines[i + 1])) program.skipFaults.push_back(c.What() + ": " + lines[i] + lines[i + 1]);
-  if (c.value) {
-    MoveWToByte("WOUT");
-    Check("WOUT", expected ? 1 : 0, number);
-  } else {
-    if (expected) Fail(number);
-    EmitJump(next);
-    EmitLabelLine(hit);
-    if (!expected) Fail(number);
-    EmitLabelLine(next);
-  }
+  CheckComparison(c.value, expected, hit, number);
   // Every third case also proves the operands unchanged.
   if (number % 3 == 0)
     for (const auto& [name, byte] : keep) Check(name, byte, number);
@@ -255,12 +239,6 @@ std::vector<Case> Cases(const Target& t) {
   return cases;
 }
 
-std::size_t Words() {
-  std::size_t n = 0;
-  for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
-  return n;
-}
-
 class ComparisonMembers : public ::testing::TestWithParam<Target> {};
 
 TEST_P(ComparisonMembers, MatchTheHostsRelation) {
@@ -276,7 +254,7 @@ TEST_P(ComparisonMembers, MatchTheHostsRelation) {
     EmitClrf("FAIL");
     EmitClrf("FAILS");
     Program program;
-    while (next < cases.size() && program.cases.size() < 250 && Words() < t.budget) {
+    while (next < cases.size() && program.cases.size() < 250 && EmittedWords() < t.budget) {
       if (EmitCase(layout, cases[next], static_cast<int>(program.cases.size()) + 1, routines, program))
         program.cases.push_back(&cases[next]);
       ++next;

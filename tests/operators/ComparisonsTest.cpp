@@ -96,12 +96,69 @@ TEST(CompileComparison, ZeroInALessRelationDrawsTheReminder) {
   EXPECT_EQ(support::Messages(), "");
 }
 
-TEST(CompileComparison, FloatRelationsAreRefusedForNow) {
-  Fresh();
-  State().CompilePass = 3;
-  CompileComparison(2, "EFC", "F1", 0, "2.5", 0, "L");
-  EXPECT_EQ(support::Messages(),
-            support::ErrorLine("'FLOAT comparison' is not supported by this version of the compiler") + "\n");
+TEST(FloatComparisons, RequestTheirRoutines) {
+  Fresh("16F877A");
+  ASSERT_TRUE(RunComparisonMember("CompareLess_FF", {"F1"}, {"F2"}));
+  EXPECT_TRUE(State().Requests.NeedTALTB_32);
+  EXPECT_GE(support::ValueOf("_FP_TEMPB0"), 0);
+  Fresh("16F877A");
+  ASSERT_TRUE(RunComparisonMember("BranchIfEqual_FF", {"F1"}, {"F2"}, "L"));
+  EXPECT_TRUE(State().Requests.NeedTAEQB_32);
+  EXPECT_LT(support::ValueOf("_FP_TEMPB0"), 0);
+  // A zero constant tests the exponent byte alone.
+  Fresh("16F84");
+  ASSERT_TRUE(RunComparisonMember("BranchIfEqual_CF", {"0.0"}, {"F1"}, "L"));
+  EXPECT_EQ(support::TakeText(), "~Movf F1,W|~Btfsc STATUS,2|~Goto L");
+  EXPECT_FALSE(State().Requests.NeedTAEQB_32);
+}
+
+// FLOAT against a constant: zero and positive powers of two test the sign
+// and exponent bytes on every core, the 16-bit core orders the four bytes of
+// any other constant inline for >=, everything else calls the library.
+TEST(FloatComparisons, ConstantShortcutsCallNothing) {
+  struct Row {
+    const char* device;
+    const char* member;
+    const char* constant;
+    bool calls;
+  };
+  const Row rows[] = {
+      {"16F877A", "BranchIfGreaterOrEqual_FC", "0.0", false}, {"16F877A", "BranchIfGreaterOrEqual_FC", "4.0", false},
+      {"18F452", "BranchIfGreaterOrEqual_FC", "4.0", false},  {"16F877A", "BranchIfGreaterOrEqual_FC", "3.0", true},
+      {"18F452", "BranchIfGreaterOrEqual_FC", "3.0", false},  {"18F452", "BranchIfGreaterOrEqual_FC", "-3.0", false},
+      {"16F877A", "BranchIfGreater_FC", "0", false},          {"16F877A", "BranchIfGreater_FC", "0.5", true},
+      {"16F877A", "BranchIfLessOrEqual_CF", "4.0", false},    {"16F877A", "BranchIfLess_CF", "-0.0", false},
+      {"18F452", "CompareGreaterOrEqual_FC", "2.5", true},
+  };
+  for (const Row& r : rows) {
+    Fresh(r.device);
+    support::DefineBytes("F1", 0x30, 4);
+    const bool constantFirst = std::string(r.member).back() == 'F';
+    ASSERT_TRUE(RunComparisonMember(r.member, {constantFirst ? r.constant : "F1"}, {constantFirst ? "F1" : r.constant},
+                                    "L"));
+    const std::string text = support::TakeText();
+    EXPECT_EQ(text.find("TAGEB@32") != std::string::npos || text.find("TAGTB@32") != std::string::npos, r.calls)
+        << r.device << " " << r.member << " " << r.constant << ": " << text;
+    EXPECT_EQ(State().Requests.NeedTAGEB_32 || State().Requests.NeedTAGTB_32, r.calls) << r.member << " " << r.constant;
+  }
+  // A negative constant whose pattern plus one carries into the exponent byte
+  // (-1.99999988: 127, 255, 255, 255) is compared against 128, 0, 0, 0.
+  Fresh("18F452");
+  support::DefineBytes("F1", 0x30, 4);
+  ASSERT_TRUE(RunComparisonMember("BranchIfGreaterOrEqual_FC", {"F1"}, {"-1.99999988079071044921875"}, "L"));
+  const std::string text = support::TakeText();
+  EXPECT_NE(text.find("~Movlw 0|~Subwf F1HHH,W"), std::string::npos) << text;
+  EXPECT_NE(text.find("~Movlw 128|~Subwfb F1,W"), std::string::npos) << text;
+}
+
+// A FLOAT's partner written in another base is read as its value.
+TEST(FloatComparisons, ConstantsInOtherBasesAreTheirValue) {
+  Fresh("16F877A");
+  support::DefineBytes("F1", 0x30, 4);
+  CompileComparison(3, "GEFC", "F1", 0, "$10", 0, "L");
+  // 16 is 2^4: the exponent byte against 131.
+  EXPECT_NE(support::TakeText().find("131"), std::string::npos);
+  EXPECT_EQ(support::Messages(), "");
 }
 
 // --------------------------------------------------------------- members

@@ -74,7 +74,20 @@ const MessageCase kCases[] = {
     {"16F877A", "LOOKUP A, [\"AB, A", "'LOOKUP' Character String End Quote Missing"},
     {"16F877A", "LOOKDOWN BT, [1], A", "BT is an unsupported variable type/value at this position"},
     {"16F877A", "LOOKUP A, [1], \"X\"", "A Quoted character string is not supported at this position"},
-    {"16F877A", "A = LOOKUP A, [1, 2] + 1", "LOOKUP used inside an expression is not supported by this version"},
+    // Inside an expression the table functions are operands; as the index of
+    // another table they are a whole value.
+    {"16F877A", "LOOKUP LOOKDOWN A, [1, 2] + 1, [5], A",
+     "LOOKDOWN used inside an expression is not supported by this version"},
+    {"16F877A", "LOOKUPL F1, [1], W1", "Floating point not supported with LOOKUPL"},
+    {"16F877A", "LOOKDOWNL F1, [1], A", "Floating point not supported with LOOKDOWNL"},
+    {"16F877A", "LOOKDOWNL A, ! [1], A", "Unknown operator"},
+    {"16F877A", "LOOKUPL A, [70000], W1", "Value out of range for LOOKUPL"},
+    {"16F877A", "LOOKDOWNL A, [1, 70000], A", "Value out of range for LOOKDOWNL"},
+    {"16F877A", "LOOKUPL A, [1 + A], W1", "Only Constant expressions allowed in LOOKUPL table"},
+    {"16F877A", "LOOKDOWNL A, [2, 1 + A], A", "Only Constant expressions allowed in LOOKDOWNL table"},
+    {"16F877A", "LOOKUPL A, [\"AB, W1", "'LOOKUPL' Character String End Quote Missing"},
+    {"16F877A", "LOOKDOWNL A, [\"AB, A", "'LOOKDOWNL' Character String End Quote Missing"},
+    {"16F877A", "LOOKDOWNL A, [1], \"X\"", "A Quoted character string is not supported at this position"},
 };
 
 std::string Expand(std::string text) {

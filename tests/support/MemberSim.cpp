@@ -166,6 +166,35 @@ void Check(const std::string& name, std::uint8_t expected, int caseNumber) {
   EmitIncf("FAILS", 1);
 }
 
+void CheckComparison(bool value, bool expected, const std::string& hit, int caseNumber) {
+  auto fail = [caseNumber] {
+    EmitMovlw(std::to_string(caseNumber));
+    EmitMovwf("FAIL");
+    EmitIncf("FAILS", 1);
+  };
+  if (value) {
+    MoveWToByte("WOUT");
+    Check("WOUT", expected ? 1 : 0, caseNumber);
+    return;
+  }
+  const std::string next = "nxt@" + std::to_string(caseNumber);
+  if (expected) fail();
+  EmitJump(next);
+  EmitLabelLine(hit);
+  if (!expected) fail();
+  EmitLabelLine(next);
+}
+
+std::uint8_t ComparisonBitByte(bool set) {
+  return static_cast<std::uint8_t>(set ? 0x5A | (1 << kComparisonBit) : 0x5A & ~(1 << kComparisonBit));
+}
+
+std::size_t EmittedWords() {
+  std::size_t n = 0;
+  for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
+  return n;
+}
+
 bool IsSkip(const std::string& line) {
   for (const char* m : {"\tBtfsc ", "\tBtfss ", "\tSkp", "\tIncfsz ", "\tDecfsz ", "\tCpfs", "\tTstfsz ", "\tInfsnz "})
     if (line.rfind(m, 0) == 0) return true;

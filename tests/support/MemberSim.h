@@ -55,6 +55,19 @@ struct Family {
 // mismatch leaves the case number in FAIL and counts in FAILS.
 void Check(const std::string& name, std::uint8_t expected, int caseNumber);
 
+// A comparison member's outcome checked by the device: a truth-value
+// member's W must be `expected` (1 or 0); a branch member, which jumps to
+// `hit`, must jump exactly when `expected`.
+void CheckComparison(bool value, bool expected, const std::string& hit, int caseNumber);
+
+// The byte of a BIT operand: bit 5 set or clear in 0x5A, whose other bits must
+// survive.
+constexpr int kComparisonBit = 5;
+std::uint8_t ComparisonBitByte(bool set);
+
+// The instruction lines emitted so far (comment lines left out).
+std::size_t EmittedWords();
+
 // A line that skips the next one, and a line that selects a RAM bank: no
 // bank line may fall between a skip and the line it guards.
 bool IsSkip(const std::string& line);
