@@ -31,6 +31,7 @@
 #include "state/CompilerState.h"
 #include "statements/conditions/BlockLabels.h"
 #include "statements/conditions/BlockStatements.h"
+#include "statements/flow/StatementOperand.h"
 
 namespace {
 
@@ -139,14 +140,9 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
   if (CountExpressionOperands() <= 1) {
     const char seen = SkipSign();
     const char sign = seen == '-' || seen == '~' ? seen : ' ';
-    ReadTokenWithDots();
-    const std::string token = sb.wordBuffer;
-    if (token.empty()) {
-      ReportErrorCode(ERR_MISSING_VALUE);
-      return false;
-    }
-    st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(true, token);
+    const std::optional<std::string> read = ReadResolvedOperand();
+    if (!read) return false;
+    const std::string token = *read;
     const ResolvedOperand r = st.Resolved;
     switch (r.type) {
     case TC_CONST:

@@ -6,6 +6,7 @@
 // An index past the last label continues after the statement: WORD and DWORD
 // indexes are checked in full, and a table whose entries one byte cannot
 // number on its core is refused while compiling.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "state/CompilerState.h"
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
+#include "statements/flow/StatementOperand.h"
 
 namespace {
 
@@ -335,14 +337,9 @@ bool ReadIndex(Table& t) {
     t.indexType = type;
     return true;
   }
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return false;
-  }
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> read = ReadResolvedOperand();
+  if (!read) return false;
+  const std::string token = *read;
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {
   case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;

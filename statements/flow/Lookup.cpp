@@ -8,6 +8,7 @@
 // that adds the entry number to PCL, and the 16-bit core reads them as
 // program memory. An index past the table, or a value found nowhere, leaves
 // the destination as it was, whatever the index's width.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "state/CompilerState.h"
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
+#include "statements/flow/StatementOperand.h"
 
 namespace {
 
@@ -370,14 +372,9 @@ bool ReadOperand(Lookup& t) {
     t.operandType = type;
     return true;
   }
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return false;
-  }
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> read = ReadResolvedOperand();
+  if (!read) return false;
+  const std::string token = *read;
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {
   case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;
@@ -658,14 +655,9 @@ bool ReadLongOperand(LongTable& t) {
     t.operandType = type;
     return true;
   }
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return false;
-  }
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> read = ReadResolvedOperand();
+  if (!read) return false;
+  const std::string token = *read;
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {
   case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;
@@ -752,14 +744,9 @@ bool ReadLongItem(LongTable& t) {
     --sb.cursor;
     return AddLongEntry(t, ValueEntry(value));
   }
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return false;
-  }
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> read = ReadResolvedOperand();
+  if (!read) return false;
+  const std::string token = *read;
   const ResolvedOperand r = st.Resolved;
   auto address = [&r](unsigned descriptor) { return LongEntry{"low " + r.text, "high " + r.text, descriptor}; };
   switch (r.type) {
