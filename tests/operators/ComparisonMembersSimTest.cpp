@@ -63,12 +63,7 @@ bool Holds(const std::string& relation, char lx, char ly, std::uint32_t a, std::
   } else {
     order = a < b ? -1 : a > b ? 1 : 0;
   }
-  if (relation == "Equal") return order == 0;
-  if (relation == "NotEqual") return order != 0;
-  if (relation == "GreaterOrEqual") return order >= 0;
-  if (relation == "LessOrEqual") return order <= 0;
-  if (relation == "Greater") return order > 0;
-  return order < 0;
+  return support::members::OrderSatisfies(relation, order);
 }
 
 struct Case {

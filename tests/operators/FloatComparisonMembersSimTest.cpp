@@ -135,12 +135,7 @@ std::vector<Operand> OperandsOf(char letter) {
 
 bool Holds(const std::string& relation, const Operand& a, const Operand& b) {
   const int order = fpmodel::Compare(a.value, b.value);
-  if (relation == "Equal") return order == 0;
-  if (relation == "NotEqual") return order != 0;
-  if (relation == "GreaterOrEqual") return order >= 0;
-  if (relation == "LessOrEqual") return order <= 0;
-  if (relation == "Greater") return order > 0;
-  return order < 0;
+  return support::members::OrderSatisfies(relation, order);
 }
 
 struct Case {

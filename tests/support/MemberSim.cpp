@@ -185,6 +185,15 @@ void CheckComparison(bool value, bool expected, const std::string& hit, int case
   EmitLabelLine(next);
 }
 
+bool OrderSatisfies(const std::string& relation, int order) {
+  if (relation == "Equal") return order == 0;
+  if (relation == "NotEqual") return order != 0;
+  if (relation == "GreaterOrEqual") return order >= 0;
+  if (relation == "LessOrEqual") return order <= 0;
+  if (relation == "Greater") return order > 0;
+  return order < 0;
+}
+
 std::uint8_t ComparisonBitByte(bool set) {
   return static_cast<std::uint8_t>(set ? 0x5A | (1 << kComparisonBit) : 0x5A & ~(1 << kComparisonBit));
 }

@@ -65,6 +65,11 @@ void CheckComparison(bool value, bool expected, const std::string& hit, int case
 constexpr int kComparisonBit = 5;
 std::uint8_t ComparisonBitByte(bool set);
 
+// Whether an order (negative, 0, positive: the first operand against the
+// second) satisfies the relation a comparison member is named for (Equal,
+// NotEqual, GreaterOrEqual, LessOrEqual, Greater, Less).
+bool OrderSatisfies(const std::string& relation, int order);
+
 // The instruction lines emitted so far (comment lines left out).
 std::size_t EmittedWords();
 
