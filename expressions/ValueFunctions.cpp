@@ -169,6 +169,17 @@ void StoreResult(int bytes, const std::string& reg, std::uint8_t kind, const std
 
 void Request(RequestFlag flag) { State().Requests.*flag = true; }
 
+// A byte argument goes to the routine's entry that takes it in W, any other
+// to the entry that takes a word in wordRegister.
+bool CallByteOrWordEntry(const Argument& a, RequestFlag byteFlag, const char* byteEntry, RequestFlag wordFlag,
+                         const char* wordEntry, const char* wordRegister) {
+  const bool byte = IsByteArgument(a);
+  if (!(byte ? LoadIntoW() : LoadInto(TC_WORD, wordRegister))) return false;
+  Request(byte ? byteFlag : wordFlag);
+  EmitCall(byte ? byteEntry : wordEntry);
+  return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------ NCD
@@ -192,15 +203,8 @@ void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     LoadNextOperand(kind, name, bit);
     return;
   }
-  if (IsByteArgument(a)) {
-    if (!LoadIntoW()) return;
-    Request(&LibraryRequestFlags::NeedNc_d);
-    EmitCall("nc@d");
-  } else {
-    if (!LoadInto(TC_WORD, "ZQ0")) return;
-    Request(&LibraryRequestFlags::NeedNcd_w);
-    EmitCall("ncd@p");
-  }
+  if (!CallByteOrWordEntry(a, &LibraryRequestFlags::NeedNc_d, "nc@d", &LibraryRequestFlags::NeedNcd_w, "ncd@p", "ZQ0"))
+    return;
   SkipBlanksPeekChar();
   StoreResult(1, "ZQ0", kind, name, bit);
 }
@@ -265,15 +269,8 @@ void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t 
     LoadNextOperand(kind, name, bit);
     return;
   }
-  if (IsByteArgument(a)) {
-    if (!LoadIntoW()) return;
-    Request(&LibraryRequestFlags::NeedSq_r);
-    EmitCall("sq@r");
-  } else {
-    if (!LoadInto(TC_WORD, "ZQ0")) return;
-    Request(&LibraryRequestFlags::NeedSqr_w);
-    EmitCall("sqr@p");
-  }
+  if (!CallByteOrWordEntry(a, &LibraryRequestFlags::NeedSq_r, "sq@r", &LibraryRequestFlags::NeedSqr_w, "sqr@p", "ZQ0"))
+    return;
   SkipBlanksPeekChar();
   StoreResult(1, "ZQ0", kind, name, bit);
 }
@@ -414,16 +411,9 @@ void CompileDiv32(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
   EmitSourceLineLabel();
   const Argument a = PeekArgument();
   if (!Loadable(a, "DIV32", true)) return;
-  if (IsByteArgument(a)) {
-    if (!LoadIntoW()) return;
-    Request(&LibraryRequestFlags::NeedDv_32);
-    EmitCall("dv@32");
-  } else {
-    // A DWORD divisor divides by its low word, as the routine takes it.
-    if (!LoadInto(TC_WORD, "ZQ1")) return;
-    Request(&LibraryRequestFlags::NeedDv_32w);
-    EmitCall("dv@32p");
-  }
+  // A DWORD divisor divides by its low word, as the routine takes it.
+  if (!CallByteOrWordEntry(a, &LibraryRequestFlags::NeedDv_32, "dv@32", &LibraryRequestFlags::NeedDv_32w, "dv@32p", "ZQ1"))
+    return;
   StoreResult(2, "ZQ0", kind, name, bit);
 }
 
