@@ -157,7 +157,7 @@ struct ScanArithmetic {
 // The functions whose argument may stand in parentheses of their own, which
 // then end it: ABS(A - B) * 2.
 constexpr const char* kParenthesisedArguments[] = {"ABS", "SIN", "COS", "TAN", "ATAN", "ASIN",
-                                                   "ACOS", "LOG", "LOG10", "EXP", "POW", "GETBIT"};
+                                                   "ACOS", "LOG", "LOG10", "EXP", "POW", "GETBIT", "DIG"};
 
 // A function's arguments belong to the function, not to the expression it
 // stands in: they are read here without being counted. Without parentheses

@@ -364,6 +364,9 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   EmitSourceLineLabel();
   Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
+  // DIG(W, 1) and DIG W, 1 alike; the ")" ends the arguments, so
+  // DIG(W, 1) + 1 inside an expression adds to the digit.
+  const bool paren = SkipOpenParen();
   const Argument a = PeekArgument();
   if (!Loadable(a, "DIG", false)) return;
   const bool wide = a.expression ? a.dwordSeen : a.type == TC_DWORD || (a.type == TC_CONST && a.value > 65535);
@@ -393,6 +396,10 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   }();
   while (st.TemporaryDepth > depth) ReleaseTemporary();
   if (!loaded) return;
+  if (paren && !SkipCloseParen()) {
+    ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+    return;
+  }
   if (wide) {
     Request(&LibraryRequestFlags::NeedDig_32);
     EmitCall("dig@32");

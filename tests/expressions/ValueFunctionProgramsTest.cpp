@@ -96,6 +96,8 @@ const Case kCommonCases[] = {
     {"R20", 1, "R20 = SQR W3 + 24", HostSqr(40024)},
     {"R21", 2, "R21 = NCD (A + 1) + A * 7", HostNcd(6 + 35)},  // NCD takes all that follows
     {"R22", 2, "R22 = 1000 - ABS(A - B) - NCD W4", 1000 - 195 - HostNcd(12345)},
+    {"R23", 1, "R23 = DIG(W4, 1) + 1", 4 + 1},         // the parentheses end DIG's arguments
+    {"R24", 1, "R24 = 3 * DIG (W4, A - 4) + DIG(W4, 0)", 3 * 4 + 5},
 };
 
 // DWORD values, DIV32, PEEK, VARPTR and RANDOM on the 14- and 16-bit cores.
