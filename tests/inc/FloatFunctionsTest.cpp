@@ -260,6 +260,21 @@ std::vector<Case> PowCases() {
   for (int i = 0; i < 10; ++i) add(-g.Uniform(0.1, 10), g.Int(-12, 12) + 0.5);
   for (int i = 0; i < 30; ++i) add(g.LogUniform(-120, 120), g.Uniform(-1, 1));
   for (int i = 0; i < 20; ++i) add(g.LogUniform(-126, 127), g.Uniform(-8, 8)); // many out of range
+  // y * LOG2 x across the whole range of a normal result: x near 1 with a
+  // large y, x anywhere with y to match, and powers of integers far up the
+  // range.
+  auto across = [&](double x) {
+    double l = std::log2(ToDouble(F(x)));
+    add(x, g.Uniform(-125.9, 127.9) / (l == 0 ? 1.0 : l));
+  };
+  for (int i = 0; i < 40; ++i) across(g.Uniform(0.6, 1.6));
+  for (int i = 0; i < 40; ++i) across(1 + g.Sign() * g.LogUniform(-23, -3));
+  for (int i = 0; i < 40; ++i) across(g.LogUniform(-126, 127));
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{1.0000001, 1e8}, {0.99999994, -1e9}, {1.4142135, 256},
+                                                          {0.70710677, -250}, {1.4, 260}, {0.7, -240}, {-1, 3},
+                                                          {-1, 1e30}, {3, 80}, {7, 45}, {10, 38}, {10, -38},
+                                                          {-3, 79}, {0.1, 37}, {123456, 7}})
+    add(x, y);
 
   return cases;
 }
