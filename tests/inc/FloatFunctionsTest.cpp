@@ -126,6 +126,19 @@ std::vector<Case> TrigCases(unsigned seed) {
     int k = i < 20 ? i + 1 : g.Int(21, 15000);
     cases.push_back({Nudge(g.Sign() * k * M_PI / 2, g.Int(-3, 3)), {}});
   }
+  // Large arguments: every power of two up to 2^127, the largest float, the
+  // numerators of the fractions that come closest to PI, and the floats that
+  // come closest to a multiple of PI/2 (within 2^-30 of a quarter turn).
+  for (int k = 14; k <= 127; ++k) cases.push_back({F(g.Sign() * std::ldexp(1.0, k)), {}});
+  cases.push_back({fpmodel::Largest(false), {}});
+  cases.push_back({fpmodel::Largest(true), {}});
+  for (double v : {1e5, 1e6, -1e7, 355.0, 103993.0, 104348.0, 208341.0, 312689.0, 833719.0, 1146408.0, 4272943.0,
+                   5419351.0, 80143857.0, 245850922.0, 52174.0, 1.0e20, 6.0e37})
+    cases.push_back({F(v), {}});
+  for (auto [m, e] : std::vector<std::pair<double, int>>{
+           {16367173, 72}, {16367173, 73}, {16573937, -16}, {10741887, 11}, {10741887, 12}, {16777215, 104}})
+    cases.push_back({F(std::ldexp(m, e)), {}});
+  for (int i = 0; i < 60; ++i) cases.push_back({F(g.Sign() * g.LogUniform(14.5, 127.9)), {}});
   return cases;
 }
 
@@ -138,7 +151,6 @@ Want Periodic(double x, double v, double zeroAtOrigin) {
 
 Want TrigWant(const Case& c, int which) {
   double x = ToDouble(c.x);
-  if (std::fabs(x) >= 4194304.0) return Special(which == 1 ? F(1) : Bytes{}, 0);
   switch (which) {
   case 0: return Periodic(x, std::sin(x), 1);
   case 1: return Periodic(x, std::cos(x), 0);
@@ -248,6 +260,21 @@ std::vector<Case> PowCases() {
   for (int i = 0; i < 10; ++i) add(-g.Uniform(0.1, 10), g.Int(-12, 12) + 0.5);
   for (int i = 0; i < 30; ++i) add(g.LogUniform(-120, 120), g.Uniform(-1, 1));
   for (int i = 0; i < 20; ++i) add(g.LogUniform(-126, 127), g.Uniform(-8, 8)); // many out of range
+  // y * LOG2 x across the whole range of a normal result: x near 1 with a
+  // large y, x anywhere with y to match, and powers of integers far up the
+  // range.
+  auto across = [&](double x) {
+    double l = std::log2(ToDouble(F(x)));
+    add(x, g.Uniform(-125.9, 127.9) / (l == 0 ? 1.0 : l));
+  };
+  for (int i = 0; i < 40; ++i) across(g.Uniform(0.6, 1.6));
+  for (int i = 0; i < 40; ++i) across(1 + g.Sign() * g.LogUniform(-23, -3));
+  for (int i = 0; i < 40; ++i) across(g.LogUniform(-126, 127));
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{1.0000001, 1e8}, {0.99999994, -1e9}, {1.4142135, 256},
+                                                          {0.70710677, -250}, {1.4, 260}, {0.7, -240}, {-1, 3},
+                                                          {-1, 1e30}, {3, 80}, {7, 45}, {10, 38}, {10, -38},
+                                                          {-3, 79}, {0.1, 37}, {123456, 7}})
+    add(x, y);
 
   return cases;
 }
