@@ -32,17 +32,10 @@ std::optional<std::string> ReadIoOperand() {
   return token;
 }
 
-
-namespace {
-
-// A port register: GPIO or PORTA to PORTK (a register whose direction
-// register the pin routines can find from its address).
 bool IsPortRegister(const std::string& name) {
   if (name == "GPIO") return true;
   return name.size() == 5 && name.compare(0, 4, "PORT") == 0 && name[4] >= 'A' && name[4] <= 'K';
 }
-
-} // namespace
 
 bool LoadGenFormPin() {
   CompilerState& st = State();

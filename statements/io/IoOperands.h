@@ -11,6 +11,9 @@ bool RefuseMacroOperand();
 // reporting into State().Resolved; nothing after error 15 for an empty one.
 std::optional<std::string> ReadIoOperand();
 
+// A port register: GPIO or PORTA to PORTK (a register whose direction
+// register the pin routines can find from its address).
+bool IsPortRegister(const std::string& name);
 
 // The pin of a statement whose library routine keeps it in GEN (GENL on the
 // 16-bit core) and GENH: a port bit (PORTB.3) is loaded there directly; a pin

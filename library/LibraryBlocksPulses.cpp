@@ -1,0 +1,559 @@
+// Routine blocks of PWM, PULSOUT, PULSIN, RCIN, POT, COUNTER and HPWM, one row
+// each (see LibraryBlocks.h); LibraryPulses.cpp fills their values and puts
+// them in their places. Each pin-number entry ("pwm@n call c@pin") stands
+// directly above its routine and runs on into it.
+//
+// The timing loops count instruction cycles: a skip that is taken costs what
+// the skipped instruction would have, so every path of a loop pass takes the
+// same time. {WD} is the watchdog line (clrwdt, or nop when it is off).
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+using R = LibraryRequestFlags;
+constexpr std::uint8_t k14 = kLibraryCore14;
+constexpr std::uint8_t k16 = kLibraryCore16;
+
+constexpr LibraryBlockRow kRows[] = {
+    // PWM: FSR = port, W = mask, ZQ1 = duty, ZQ0:ZQ0H = cycles. 256 steps of
+    // 17 cycles a cycle; the carry out of the duty accumulator ZQ1H is the
+    // pin's level for the step. The pin is left an input.
+    {"pwm@n", k14, &R::NeedPwm_n, {&R::NeedPwm, &R::NeedC_pin}, nullptr, {}, "pwm@n call c@pin"},
+    {"pwm", k14, &R::NeedPwm, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+     "pwm movwf {GEN}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tiorwf {ZQ0H},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall n@gt\n"
+     "\tclrf {ZQ1H}\n"
+     "\tclrf {ZQ2}\n"
+     "\tcomf {GEN},w\n"
+     "\tbsf {FSR},7\n"
+     "\tandwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tmovf {INDF},w\n"
+     "\tiorwf {GEN},w\n"
+     "\tskpc\n"
+     "\txorwf {GEN},w\n"
+     "\tmovwf {INDF}\n"
+     "\tincf {ZQ2},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 14\n"
+     "\tmovfw {GEN}\n"
+     "\tbsf {FSR},7\n"
+     "\tiorwf {INDF},f\n"
+     "\tgoto i@nt"},
+    // PULSOUT: ZQ0:ZQ0H = width; the pin is toggled for 10 cycles a unit and
+    // left an output at its level of entry.
+    {"p@outn", k14, &R::NeedP_outn, {&R::NeedP_out, &R::NeedC_pin}, nullptr, {}, "p@outn call c@pin"},
+    {"p@out", k14, &R::NeedP_out, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+     "p@out movwf {GEN}\n"
+     "\txorlw 255\n"
+     "\tbsf {FSR},7\n"
+     "\tandwf {INDF},f\n"
+     "\tmovfw {ZQ0}\n"
+     "\tiorwf {ZQ0H},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall n@gt\n"
+     "\tbcf {FSR},7\n"
+     "\tmovfw {GEN}\n"
+     "\txorwf {INDF},f\n"
+     "\tgoto $ + 1\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\txorwf {INDF},f\n"
+     "\tgoto i@nt"},
+    // PULSIN: bit 0 of ZQ0 = the level of the pulse. Waits out a pulse under
+    // way, then the edge, then counts the pulse; each wait may time out
+    // (ZQ0:ZQ0H = 0, zero flag set).
+    {"p@inn", k14, &R::NeedP_inn, {&R::NeedP_in, &R::NeedC_pin}, nullptr, {}, "p@inn call c@pin"},
+    {"p@in", k14, &R::NeedP_in, {&R::NeedI_nt, &R::NeedFl_st}, nullptr, {},
+     "p@in movwf {GEN}\n"
+     "\tbsf {FSR},7\n"
+     "\tiorwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\tclrf {ZQ1}\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tmovwf {ZQ1}\n"
+     "\tcall fl@st\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall fl@st\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tgoto fl@st"},
+    // POT: ZQ2 = scale. Charges the capacitor through the pin for 10 ms, then
+    // discharges it a little each pass and sums the scale while the pin still
+    // reads high; the result is the sum's high byte (255 once it overflows).
+    // {FILL} makes the discharge about 2 us at every crystal.
+    {"potn", k14, &R::NeedPotn, {&R::NeedPot, &R::NeedC_pin}, nullptr, {}, "potn call c@pin"},
+    {"pot", k14, &R::NeedPot, {&R::NeedI_nt, &R::NeedB_hi, &R::NeedDl_us}, nullptr, {},
+     "pot movwf {GEN}\n"
+     "\tcall b@hi\n"
+     "\tmovlw 39\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw 16\n"
+     "\tcall dlus@w\n"
+     "\tmovfw {GEN}\n"
+     "\tiorwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\txorwf {INDF},f\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "p@lp bsf {FSR},7\n"
+     "\tmovfw {GEN}\n"
+     "\txorwf {INDF},f\n"
+     "\t{WD}\n"
+     "{FILL}\n"
+     "\txorwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\tandwf {INDF},w\n"
+     "\tskpnz\n"
+     "\tgoto $ + 7\n"
+     "\tmovfw {ZQ2}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto p@lp\n"
+     "\tdecf {ZQ0H},f\n"
+     "\tmovfw {ZQ0H}\n"
+     "\tgoto i@nt"},
+    // RCIN: as PULSIN's set-up, then one wait: fl@st, written directly
+    // below, counts while the pin stays at the level.
+    {"rc@inn", k14, &R::NeedRc_inn, {&R::NeedRc_in, &R::NeedC_pin}, nullptr, {}, "rc@inn call c@pin"},
+    {"rc@in", k14, &R::NeedRc_in, {&R::NeedFl_st}, nullptr, {},
+     "rc@in movwf {GEN}\n"
+     "\tbsf {FSR},7\n"
+     "\tiorwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\tclrf {ZQ1}\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tmovwf {ZQ1}"},
+    // Counts 10-cycle passes while the pin's bit equals ZQ1 (flipped first);
+    // the count + 1 in ZQ0:ZQ0H with the zero flag clear, or 0 with it set on
+    // a time-out. {START} starts the counter, {LEAVE} leaves on a change;
+    // with PULSIN_MAXIMUM the counter starts that much higher and fl@stext
+    // takes it off again.
+    {"fl@st", k14, &R::NeedFl_st, {}, nullptr, {},
+     "fl@st movfw {GEN}\n"
+     "\txorwf {ZQ1},f\n"
+     "{START}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GEN},w\n"
+     "\txorwf {ZQ1},w\n"
+     "\tskpz\n"
+     "\t{LEAVE}\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 8\n"
+     "\treturn"},
+    {"fl@stext", k14, nullptr, {}, nullptr, {},
+     "fl@stext movlw {LOW}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovlw {HIGH}\n"
+     "\tskpnc\n"
+     "\taddlw 1\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tclrz\n"
+     "\treturn"},
+
+    // COUNTER: FSR = port, W = mask, ZQ1:ZQ1H = milliseconds. Samples the
+    // pin every 20 cycles for milliseconds x {LOOP} passes (the low 24 bits
+    // of the product, counted down in ZQ2, ZQ2H and ZQ0) and counts its
+    // rising edges into ZQ1:ZQ1H (low byte in W).
+    {"c@ntn", k14, &R::NeedC_ntn, {&R::NeedC_nt, &R::NeedC_pin}, nullptr, {}, "c@ntn call c@pin"},
+    {"c@nt", k14, &R::NeedC_nt, {&R::NeedI_nt, &R::NeedM_py}, nullptr, {},
+     "c@nt movwf {GENH}\n"
+     "\tbsf {FSR},7\n"
+     "\tiorwf {INDF},f\n"
+     "\tbcf {FSR},7\n"
+     "\tmovlw {LOOPLOW}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovlw {LOOPHIGH}\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tcall m@py\n"
+     "\tincf {ZQ0},f\n"
+     "\tincf {ZQ2H},f\n"
+     "\tclrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GENH},w\n"
+     "\tmovwf {ZQ3}\n"
+     "\t{WD}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GENH},w\n"
+     "\tmovwf {ZQ3H}\n"
+     "\txorwf {ZQ3},w\n"
+     "\tandwf {ZQ3H},w\n"
+     "\txorwf {GENH},w\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1H},f\n"
+     "\tmovfw {ZQ3H}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tdecf {ZQ2},f\n"
+     "\tskpnz\n"
+     "\tdecf {ZQ2H},f\n"
+     "\tskpnz\n"
+     "\tdecfsz {ZQ0},f\n"
+     "\tgoto $ - 18\n"
+     "\tmovfw {ZQ1}\n"
+     "\tgoto i@nt"},
+
+    // HPWM: W = channel, GEN = duty (0-255), ZQ1:ZQ1H = frequency in Hz.
+    // Q = {A} / frequency picks the Timer2 prescaler (1, 4 or 16); the period
+    // P = {B} (the instruction rate) / prescaler / frequency gives PR2 = P - 1;
+    // P x duty holds the 10-bit duty in its bits 6 to 15 (duty 255 multiplies
+    // by 65535, so the output stays high). {CHANNEL} and {CCP2} are empty on
+    // a device with one CCP module.
+    {"h@pwm", k14, &R::NeedH_pwm, {&R::NeedI_nt, &R::NeedD_vd, &R::NeedM_py}, nullptr, {},
+     "h@pwm movwf {ZQ4H}\n"
+     "\tmovlw {A0}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw {A1}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tcall d@vd\n"
+     "\tskpnz\n"
+     "\tbcf {T2CON},T2CKPS0\n"
+     "\tskpz\n"
+     "\tbsf\t{T2CON},T2CKPS0\n"
+     "\taddlw 252\n"
+     "\tskpc\n"
+     "\tbcf\t{T2CON},T2CKPS1\n"
+     "\tskpnc\n"
+     "\tbsf\t{T2CON},T2CKPS1\n"
+     "\tmovlw {B0}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw {B1}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw {B2}\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tbtfsc {T2CON},T2CKPS0\n"
+     "\tcall hpw@2s\n"
+     "\tbtfsc {T2CON},T2CKPS1\n"
+     "\tcall hpw@2s\n"
+     "\tcall d@vd2\n"
+     "\tdecf {ZQ0},w\n"
+     "\tbsf {STATUS},5\n"
+     "\tmovwf {PR2}\n"
+     "\tbcf\t{STATUS},5\n"
+     "\tmovfw {ZQ0}\n"
+     "\tmovwf {ZQ1}\n"
+     "\tmovfw {ZQ0H}\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tincfsz {GEN},w\n"
+     "\tclrf {ZQ3H}\n"
+     "\tcall m@py\n"
+     "\tmovfw {ZQ2H}\n"
+     "{CHANNEL}\n"
+     "\tmovwf {CCPR1L}\n"
+     "\tmovlw 12\n"
+     "\tmovwf {CCP1CON}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "\tbsf {CCP1CON},5\n"
+     "\tbtfsc {ZQ2},6\n"
+     "\tbsf {CCP1CON},4\n"
+     "\tbsf {STATUS},5\n"
+     "\tbcf {PIN1}\n"
+     "\tbcf {STATUS},5\n"
+     "\tbsf {T2CON},TMR2ON\n"
+     "\tgoto i@nt\n"
+     "{CCP2}\n"
+     "hpw@2s call hpw@2l\n"
+     "hpw@2l clrc\n"
+     "\trrf {ZQ2},f\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\treturn"},
+    {"h@pwm/channel", k14, nullptr, {}, nullptr, {},
+     "\tdecfsz {ZQ4H},f\n"
+     "\tgoto $ + 13"},
+    {"h@pwm/ccp2", k14, nullptr, {}, nullptr, {},
+     "\tmovwf {CCPR2L}\n"
+     "\tmovlw 12\n"
+     "\tmovwf {CCP2CON}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "\tbsf {CCP2CON},5\n"
+     "\tbtfsc {ZQ2},6\n"
+     "\tbsf {CCP2CON},4\n"
+     "\tbsf {STATUS},5\n"
+     "\tbcf {PIN2}\n"
+     "\tgoto $ - 12"},
+    // ---- the 16-bit core: the pin in GEN, GENL (its port's address) and
+    // GENH (the mask); a pin number goes through p@gen. The direction
+    // register lies 18 above the port; o@bi and i@bi reach it from FSR0.
+    {"pwm@n", k16, &R::NeedPwm_n, {&R::NeedPwm, &R::NeedP_gen}, nullptr, {}, "pwm@n call p@gen"},
+    // 19 cycles a step; i@nt3 is a call that costs five.
+    {"pwm", k16, &R::NeedPwm, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedO_bi, &R::NeedN_gt}, nullptr, {},
+     "pwm movfw {ZQ0}\n"
+     "\tiorwf {ZQ0H},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall n@gt\n"
+     "\tclrf {ZQ1H}\n"
+     "\tclrf {ZQ2}\n"
+     "\tmovff GENL,{FSR0H}\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tcomf {GENH},w\n"
+     "\tcall o@bi\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "pwmloop call i@nt3\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tmovfw {INDF0}\n"
+     "\tiorwf {GENH},w\n"
+     "\tskpc\n"
+     "\txorwf {GENH},w\n"
+     "\tmovwf {INDF0}\n"
+     "\tincf {ZQ2},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tbra pwmloop\n"
+     "\tmovfw {GENH}\n"
+     "\tgoto i@bi"},
+    {"potn", k16, &R::NeedPotn, {&R::NeedPot, &R::NeedP_gen}, nullptr, {}, "potn call p@gen"},
+    {"pot", k16, &R::NeedPot, {&R::NeedI_nt, &R::NeedB_hi, &R::NeedDl_ms}, nullptr, {},
+     "pot movff GENL,{FSR0H}\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall b@hi\n"
+     "\tmovlw 10\n"
+     "\tcall dl@ms\n"
+     "\tmovfw {GENH}\n"
+     "\tiorwf {INDF0},f\n"
+     "\tmovff GENL,{FSR1H}\n"
+     "\tmovff {GEN},{FSR1L}\n"
+     "\txorwf {INDF1},f\n"
+     "\tclrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "pt@lp movfw {GENH}\n"
+     "\txorwf {INDF0},f\n"
+     "\t{WD}\n"
+     "{FILL}\n"
+     "\txorwf {INDF0},f\n"
+     "\tandwf {INDF1},w\n"
+     "\tbz $ + 14\n"
+     "\tmovfw {ZQ2}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tbra pt@lp\n"
+     "\tdecf {ZQ0H},f\n"
+     "\tmovfw {ZQ0H}\n"
+     "\tgoto i@nt"},
+    {"p@inn", k16, &R::NeedP_inn, {&R::NeedP_in, &R::NeedP_gen}, nullptr, {}, "p@inn call p@gen"},
+    {"p@in", k16, &R::NeedP_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+     "p@in movff GENL,{FSR0H}\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tclrf {ZQ1}\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tmovwf {ZQ1}\n"
+     "\tcall fl@st\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall fl@st\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall fl@st\n"
+     "\tgoto i@nt"},
+    {"p@outn", k16, &R::NeedP_outn, {&R::NeedP_out, &R::NeedP_gen}, nullptr, {}, "p@outn call p@gen"},
+    {"p@out", k16, &R::NeedP_out, {&R::NeedI_nt, &R::NeedO_bi, &R::NeedN_gt}, nullptr, {},
+     "p@out movff GENL,{FSR0H}\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tcomf {GENH},w\n"
+     "\tcall o@bi\n"
+     "\tmovfw {ZQ0}\n"
+     "\tiorwf {ZQ0H},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall n@gt\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\txorwf {INDF0},f\n"
+     "\t{WD}\n"
+     "\tbra $ + 2\n"
+     "\tbra $ + 2\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tbra $ - 12\n"
+     "\txorwf {INDF0},f\n"
+     "\tgoto i@nt"},
+    {"rc@inn", k16, &R::NeedRc_inn, {&R::NeedRc_in, &R::NeedP_gen}, nullptr, {}, "rc@inn call p@gen"},
+    {"rc@in", k16, &R::NeedRc_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+     "rc@in movff GENL,{FSR0H}\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tclrf {ZQ1}\n"
+     "\tbtfss {ZQ0},0\n"
+     "\tmovwf {ZQ1}\n"
+     "\trcall fl@st\n"
+     "\tgoto i@nt"},
+    {"fl@st", k16, &R::NeedFl_st, {}, nullptr, {},
+     "fl@st movfw {GENH}\n"
+     "\txorwf {ZQ1},f\n"
+     "{START}\n"
+     "\tmovfw {INDF0}\n"
+     "\tandwf {GENH},w\n"
+     "\txorwf {ZQ1},w\n"
+     "\tskpz\n"
+     "\t{LEAVE}\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tbra $ - 16\n"
+     "\treturn"},
+    {"fl@ex", k16, nullptr, {}, nullptr, {},
+     "fl@ex movlw {LOW}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovlw {HIGH}\n"
+     "\taddwfc {ZQ0H},f\n"
+     "\tbcf {STATUS},2\n"
+     "\treturn"},
+    // COUNTER: 20 cycles a pass; the pass counter is the 32-bit product of
+    // the milliseconds and {LOOP...}, its upper bytes raised by one for the
+    // chained decrement.
+    {"c@ntn", k16, &R::NeedC_ntn, {&R::NeedC_nt, &R::NeedP_gen}, nullptr, {}, "c@ntn call p@gen"},
+    {"c@nt", k16, &R::NeedC_nt, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedM_py}, nullptr, {},
+     "c@nt movff GENL,{FSR0H}\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovff {GEN},{FSR0L}\n"
+     "\tmovlw {LOOPLOW}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovlw {LOOPHIGH}\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tcall m@py\n"
+     "\tincf {ZQ0H},f\n"
+     "\tincf {ZQ0},f\n"
+     "\tincf {ZQ2H},f\n"
+     "\tclrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tmovfw {INDF0}\n"
+     "\tandwf {GENH},w\n"
+     "\tmovwf {ZQ3}\n"
+     "cnt@lp {WD}\n"
+     "\tmovfw {INDF0}\n"
+     "\tandwf {GENH},w\n"
+     "\txorwf {GENH},w\n"
+     "\tiorwf {ZQ3},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1H},f\n"
+     "\txorwf {GENH},w\n"
+     "\tmovwf {ZQ3}\n"
+     "\tdecf {ZQ2},f\n"
+     "\tskpnz\n"
+     "\tdecf {ZQ2H},f\n"
+     "\tskpnz\n"
+     "\tdecf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tdecfsz {ZQ0H},f\n"
+     "\tbra cnt@lp\n"
+     "\tmovfw {ZQ1}\n"
+     "\tgoto i@nt"},
+    {"h@pwm", k16, &R::NeedH_pwm, {&R::NeedI_nt, &R::NeedD_vd, &R::NeedM_py}, nullptr, {},
+     "h@pwm movwf {ZQ4H}\n"
+     "\tmovlw {A0}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw {A1}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tcall d@vd\n"
+     "\tskpnz\n"
+     "\tbcf {T2CON},T2CKPS0\n"
+     "\tskpz\n"
+     "\tbsf\t{T2CON},T2CKPS0\n"
+     "\taddlw 252\n"
+     "\tskpc\n"
+     "\tbcf\t{T2CON},T2CKPS1\n"
+     "\tskpnc\n"
+     "\tbsf\t{T2CON},T2CKPS1\n"
+     "\tmovlw {B0}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tmovlw {B1}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw {B2}\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tbtfsc {T2CON},T2CKPS0\n"
+     "\trcall hpw@2s\n"
+     "\tbtfsc {T2CON},T2CKPS1\n"
+     "\trcall hpw@2s\n"
+     "\tcall d@vd2\n"
+     "\tdecf {ZQ0},w\n"
+     "\tmovwf {PR2}\n"
+     "\tmovff {ZQ0},{ZQ1}\n"
+     "\tmovff {ZQ0H},{ZQ1H}\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tincfsz {GEN},w\n"
+     "\tclrf {ZQ3H}\n"
+     "\tcall m@py\n"
+     "\tmovfw {ZQ2H}\n"
+     "{CHANNEL}\n"
+     "\tmovwf {CCPR1L}\n"
+     "\tmovlw 12\n"
+     "\tmovwf {CCP1CON}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "\tbsf {CCP1CON},5\n"
+     "\tbtfsc {ZQ2},6\n"
+     "\tbsf {CCP1CON},4\n"
+     "\tbcf {PIN1}\n"
+     "hpwm@fin bsf {T2CON},TMR2ON\n"
+     "\tgoto i@nt\n"
+     "hpw@sk1\n"
+     "{CCP2}\n"
+     "hpw@2s rcall hpw@2l\n"
+     "hpw@2l clrc\n"
+     "\trrcf {ZQ2},f\n"
+     "\trrcf {ZQ0H},f\n"
+     "\trrcf {ZQ0},f\n"
+     "\treturn"},
+    {"h@pwm/channel", k16, nullptr, {}, nullptr, {},
+     "\tdecfsz {ZQ4H},f\n"
+     "\tbra hpw@sk1"},
+    {"h@pwm/ccp2", k16, nullptr, {}, nullptr, {},
+     "\tmovwf {CCPR2L}\n"
+     "\tmovlw 12\n"
+     "\tmovwf {CCP2CON}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "\tbsf {CCP2CON},5\n"
+     "\tbtfsc {ZQ2},6\n"
+     "\tbsf {CCP2CON},4\n"
+     "\tbcf {PIN2}\n"
+     "\tbra hpwm@fin"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksPulses() { return {kRows, std::size(kRows)}; }

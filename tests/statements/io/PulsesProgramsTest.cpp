@@ -1,0 +1,313 @@
+// PULSOUT, PULSIN, RCIN, COUNTER, PWM, HPWM and SERVO through the compiler,
+// run in gpsim on a 14- and a 16-bit device. Widths and times are checked in
+// instruction cycles: the cycle counter at labels around a statement, gpsim
+// stimuli of known edges on an input pin, and Timer0 counting the rising
+// edges a PWM pin makes (the pin tied to T0CKI by a node).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+// A device of each core that has the routines, with what differs: Timer0
+// counting rising edges on T0CKI (RA4), and the cycles of one PWM step.
+struct Target {
+  const char* device;
+  const char* header;
+  const char* timerSetup;
+  const char* timer;
+  int pwmStep;
+};
+
+const Target kTargets[] = {
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "OPTION_REG = $A8\n", "TMR0", 17},
+    {"18F452", "DEVICE 18F452\n", "T0CON = $E8\n", "TMR0L", 19},
+};
+
+rig::Compilation Compile(const rig::TempDir& dir, const Target& t, const std::string& source) {
+  return rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
+}
+
+class PulsesPrograms : public ::testing::TestWithParam<Target> {};
+
+// A stimulus on one pin: the level changes at the given cycles (from the
+// initial level, toggling at each), repeating every period cycles when
+// period is not 0.
+std::vector<std::string> Stimulus(const std::string& pin, int initial, const std::vector<std::uint64_t>& edges,
+                                  std::uint64_t period = 0) {
+  std::vector<std::string> lines = {"stimulus asynchronous_stimulus", "initial_state " + std::to_string(initial),
+                                    "start_cycle 0"};
+  if (period) lines.push_back("period " + std::to_string(period));
+  std::string data = "{ ";
+  int level = initial;
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    level ^= 1;
+    data += (k ? ", " : "") + std::to_string(edges[k]) + ", " + std::to_string(level);
+  }
+  lines.push_back(data + " }");
+  lines.push_back("name s" + pin);
+  lines.push_back("end");
+  lines.push_back("node n" + pin);
+  lines.push_back("attach n" + pin + " " + pin + " s" + pin);
+  return lines;
+}
+
+// PULSOUT holds the pin toggled for ten instruction cycles per unit, at any
+// crystal, whatever register form the width takes; width 0 makes no pulse
+// but leaves the pin an output. Measured as the time between labels around
+// each statement against the width-1 pulse, and the pin's level afterwards.
+TEST_P(PulsesPrograms, PulsoutHoldsTenCyclesPerUnit) {
+  const Target& t = GetParam();
+  const std::vector<unsigned> widths = {1, 2, 37, 255, 256, 1000, 0};
+  for (int xtal : {4, 20}) {
+    SCOPED_TRACE(xtal);
+    std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
+                         "\nDIM WID AS WORD\nDIM PN AS BYTE\nDIM LEVEL AS BYTE\nLOW PORTB.0\nPN = 9\n";
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 200000;
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+      const std::string n = std::to_string(k);
+      source += "WID = " + std::to_string(widths[k]) + "\nA" + n + ":\nPULSOUT PORTB.0, WID\nB" + n + ":\n";
+      request.marks.push_back("A" + n);
+      request.marks.push_back("B" + n);
+    }
+    // The pin-number entry (9: PORTA.1) and the initial-state form.
+    source += "PULSOUT PN, 3\nPULSOUT PORTB.1, 4, LOW\nLEVEL = PORTB\nFINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = Compile(dir, t, source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    const std::uint64_t base = run.CyclesBetween("A0", "B0");
+    for (std::size_t k = 1; k + 1 < widths.size(); ++k)
+      EXPECT_EQ(run.CyclesBetween("A" + std::to_string(k), "B" + std::to_string(k)) - base, 10u * (widths[k] - 1))
+          << "width " << widths[k];
+    EXPECT_LT(run.CyclesBetween("A6", "B6"), base) << "width 0 makes no pulse";
+    EXPECT_FALSE(run.Pin("PORTB", 0)) << "the pin returns to its level";
+    EXPECT_EQ(run.Byte("LEVEL") & 3, 2) << "LOW: the pin starts high and the pulse goes low";
+    EXPECT_EQ(run.Byte("TRISB") & 3, 0) << "both pins are outputs";
+    EXPECT_EQ(run.Byte("TRISA") & 2, 0) << "pin 9 is PORTA.1";
+  }
+}
+
+// PULSIN measures the next pulse at the level (waiting out one under way), in
+// units of ten cycles plus one; RCIN the time the pin stays at the level.
+// The stimulus makes pulses of known widths; the program measures them in
+// turn into variables of each kind.
+TEST_P(PulsesPrograms, PulsinAndRcinMeasureTheStimulus) {
+  const Target& t = GetParam();
+  // High pulses: 1000 cycles at 3000, 3000 at 8000, 500 at 14000, 20000 at
+  // 20000; then low from 40000 to 42000 and high after it.
+  const std::vector<std::uint64_t> edges = {3000, 4000, 8000, 11000, 14000, 14500, 20000, 40000, 42000};
+  const std::string source = std::string(t.header) +
+                             "DIM W1 AS WORD\nDIM W2 AS WORD\nDIM W3 AS WORD\nDIM W4 AS WORD\nDIM B1 AS BYTE\n"
+                             "DIM D1 AS DWORD\nDIM PN AS BYTE\nDIM ARR[4] AS WORD\nDIM R1 AS WORD\nDIM R2 AS WORD\n"
+                             "PN = 0\n"
+                             "PULSIN PORTB.0, HIGH, W1\n"
+                             "W2 = PULSIN PN, 1\n"
+                             "PULSIN PORTB.0, 1, B1\n"
+                             "PULSIN PORTB.0, HIGH, ARR[2]\n"
+                             "PULSIN PORTB.0, LOW, D1\n"
+                             "RCIN PORTB.0, HIGH, R1\n"
+                             "RCIN PORTB.0, LOW, R2\n"
+                             "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = Compile(dir, t, source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 200000;
+  request.setup = Stimulus("portb0", 0, edges);
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  auto near = [](unsigned got, unsigned want) { return got + 1 >= want && got <= want + 1; };
+  EXPECT_PRED2(near, run.Word("W1"), 101u);
+  EXPECT_PRED2(near, run.Word("W2"), 301u);
+  EXPECT_PRED2(near, run.Byte("B1"), 51u);
+  const std::uint32_t arr = run.symbols.Value("ARR");
+  EXPECT_PRED2(near, run.At(arr + 4) | run.At(arr + 5) << 8, 2001u);
+  EXPECT_PRED2(near, run.Dword("D1"), 201u);
+  // RCIN starts while the pin is high (after 42000) and it stays high until
+  // the run ends: the count runs out and gives 0; at the other level the pin
+  // is not low, so RCIN LOW returns at once with 1.
+  EXPECT_EQ(run.Word("R1"), 0u);
+  EXPECT_EQ(run.Word("R2"), 1u);
+}
+
+// COUNTER counts the rising edges in the given milliseconds: a square wave
+// of 100 cycles gives ms x XTAL x 10000 / 4 / 100 edges, and the statement
+// takes that long. XTAL 24 needs a loop constant above 255.
+TEST_P(PulsesPrograms, CounterCountsEdgesForTheTime) {
+  const Target& t = GetParam();
+  for (int xtal : {4, 20, 24}) {
+    SCOPED_TRACE(xtal);
+    const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
+                               "\nDIM W1 AS WORD\nDIM W2 AS WORD\nDIM PN AS BYTE\nPN = 1\nA0:\n"
+                               "COUNTER PORTB.1, 10, W1\nB0:\nW2 = COUNTER PN, 3\nFINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = Compile(dir, t, source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 1'000'000;
+    request.marks = {"A0", "B0"};
+    request.setup = Stimulus("portb1", 0, {50, 100}, 100);
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    const unsigned perMs = static_cast<unsigned>(xtal) * 250u / 100u;
+    auto near = [](unsigned got, unsigned want) { return got + 2 >= want && got <= want + 2; };
+    EXPECT_PRED2(near, run.Word("W1"), 10 * perMs);
+    EXPECT_PRED2(near, run.Word("W2"), 3 * perMs);
+    const double cycles = static_cast<double>(run.CyclesBetween("A0", "B0"));
+    EXPECT_NEAR(cycles, 10.0 * xtal * 250.0, 10.0 * xtal * 250.0 * 0.01);
+  }
+}
+
+// PWM: in each cycle of 256 steps (17 instruction cycles each on the 14-bit
+// core, 19 on the 16-bit core) the pin is high
+// for exactly duty steps, spread by the carry of a duty accumulator. Timer0
+// counts the pin's rising edges (the pin tied to T0CKI), checked against a
+// model of the accumulator, and the time against the steps.
+TEST_P(PulsesPrograms, PwmSpreadsTheDutyOverEachCycle) {
+  const Target& t = GetParam();
+  struct Case {
+    int duty;
+    int cycles;
+  };
+  const Case kCases[] = {{64, 2}, {128, 1}, {200, 3}, {1, 4}, {255, 1}, {0, 1}, {37, 0}};
+  std::string source = std::string(t.header) + "DIM DUTY AS BYTE\nDIM PN AS BYTE\nPN = 0\nOPTION_REG = $A8\nLOW PORTB.0\n";
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 200000;
+  for (std::size_t k = 0; k < std::size(kCases); ++k) {
+    const std::string n = std::to_string(k);
+    source += "DIM E" + n + " AS BYTE\n" + t.timer + " = 0\nA" + n + ":\n";
+    source += (k % 2 ? "PWM PN, " : "PWM PORTB.0, ") + std::to_string(kCases[k].duty) + ", " +
+              std::to_string(kCases[k].cycles) + "\nB" + n + ":\nE" + n + " = " + t.timer + "\nLOW PORTB.0\n";
+    request.marks.push_back("A" + n);
+    request.marks.push_back("B" + n);
+  }
+  source += "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = Compile(dir, t, source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
+  request.setup = {"node npwm", "attach npwm portb0 porta4"};
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  const std::uint64_t none = run.CyclesBetween("A6", "B6");
+  for (std::size_t k = 0; k < std::size(kCases); ++k) {
+    const Case& c = kCases[k];
+    SCOPED_TRACE(c.duty);
+    unsigned acc = 0, edges = 0;
+    bool level = false;
+    for (int step = 0; step < 256 * c.cycles; ++step) {
+      acc += static_cast<unsigned>(c.duty);
+      const bool high = acc > 255;
+      acc &= 255;
+      if (high && !level) ++edges;
+      level = high;
+    }
+    EXPECT_EQ(run.Byte("E" + std::to_string(k)), edges & 255);
+    if (c.cycles)
+      EXPECT_NEAR(static_cast<double>(run.CyclesBetween("A" + std::to_string(k), "B" + std::to_string(k)) - none),
+                  256.0 * t.pwmStep * c.cycles, 40.0);
+  }
+  EXPECT_EQ(run.Byte("TRISB") & 1, 1) << "PWM leaves its pin an input";
+}
+
+// HPWM sets Timer2 and the CCP module for the frequency and duty: the
+// prescaler from A = XTAL x 10^6 / 1024 / frequency, PR2 from the
+// instruction rate / prescaler / frequency - 1, and the 10-bit duty from the
+// period x duty / 64, for several crystals on both channels.
+struct HpwmCall {
+  int channel, duty;
+  unsigned frequency;
+};
+
+struct HpwmRegisters {
+  unsigned t2con, pr2, ccprl, ccpcon;
+};
+
+HpwmRegisters HpwmModel(int xtal, const HpwmCall& c) {
+  const std::uint32_t clock = static_cast<std::uint32_t>(xtal) * 1000000u;
+  const std::uint32_t q = (clock >> 10) / c.frequency;
+  const unsigned prescaleBits = (q & 255) == 0 ? 0 : (q & 255) < 4 ? 1 : 3;
+  const std::uint32_t prescale = prescaleBits == 0 ? 1 : prescaleBits == 1 ? 4 : 16;
+  const std::uint32_t p = ((clock >> 2) / prescale / c.frequency) & 0xFFFF;
+  const std::uint32_t product = p * (c.duty == 255 ? 65535u : static_cast<std::uint32_t>(c.duty));
+  const unsigned ccpcon = 12 | ((product >> 7) & 1) << 5 | ((product >> 6) & 1) << 4;
+  return {prescaleBits | 4, (p - 1) & 255, (product >> 8) & 255, ccpcon};
+}
+
+TEST_P(PulsesPrograms, HpwmSetsTimerTwoAndTheCcpModule) {
+  const Target& t = GetParam();
+  const HpwmCall kCalls[] = {{1, 128, 1000}, {2, 64, 2000}, {1, 255, 5000}, {2, 10, 250}, {1, 0, 40000}};
+  for (int xtal : {4, 8, 20}) {
+    SCOPED_TRACE(xtal);
+    std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
+                         "\nDECLARE CCP1_PIN PORTC.2\nDECLARE CCP2_PIN PORTC.1\nDIM CH AS BYTE\nDIM FREQ AS WORD\n";
+    for (std::size_t k = 0; k < std::size(kCalls); ++k) {
+      const HpwmCall& c = kCalls[k];
+      const std::string n = std::to_string(k);
+      source += "DIM T" + n + " AS BYTE\nDIM P" + n + " AS BYTE\nDIM L" + n + " AS BYTE\nDIM C" + n + " AS BYTE\n";
+      // The channel and frequency from variables, the duty a constant.
+      source += "CH = " + std::to_string(c.channel) + "\nFREQ = " + std::to_string(c.frequency) + "\nHPWM CH, " +
+                std::to_string(c.duty) + ", FREQ\nT" + n + " = T2CON\nP" + n + " = PR2\n";
+      source += c.channel == 1 ? "L" + n + " = CCPR1L\nC" + n + " = CCP1CON\n" : "L" + n + " = CCPR2L\nC" + n + " = CCP2CON\n";
+    }
+    source += "FINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = Compile(dir, t, source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
+    rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 200000);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    for (std::size_t k = 0; k < std::size(kCalls); ++k) {
+      const HpwmRegisters want = HpwmModel(xtal, kCalls[k]);
+      const std::string n = std::to_string(k);
+      SCOPED_TRACE(n);
+      EXPECT_EQ(run.Byte("T" + n) & 7, want.t2con);
+      EXPECT_EQ(run.Byte("P" + n), want.pr2);
+      EXPECT_EQ(run.Byte("L" + n), want.ccprl);
+      EXPECT_EQ(run.Byte("C" + n) & 0x3F, want.ccpcon);
+    }
+    EXPECT_EQ(run.Byte("TRISC") & 6, 0) << "both CCP pins are outputs";
+  }
+}
+
+// SERVO drives its pin high for the microseconds given, then low: at XTAL 4
+// one cycle a microsecond, at XTAL 20 five.
+TEST_P(PulsesPrograms, ServoHoldsThePinForTheMicroseconds) {
+  const Target& t = GetParam();
+  for (int xtal : {4, 20}) {
+    SCOPED_TRACE(xtal);
+    const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
+                               "\nDIM W1 AS WORD\nDIM B1 AS BYTE\nW1 = 2000\nB1 = 100\n"
+                               "A0:\nSERVO PORTB.1, 1500\nB0:\nSERVO PORTB.1, W1\nC0:\nSERVO PORTB.1, B1\nD0:\n"
+                               "FINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = Compile(dir, t, source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 200000;
+    request.marks = {"A0", "B0", "C0", "D0"};
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    const double perUs = xtal / 4.0;
+    EXPECT_NEAR(static_cast<double>(run.CyclesBetween("A0", "B0")), 1500 * perUs, 20 * perUs);
+    EXPECT_NEAR(static_cast<double>(run.CyclesBetween("B0", "C0")), 2000 * perUs, 20 * perUs);
+    EXPECT_NEAR(static_cast<double>(run.CyclesBetween("C0", "D0")), 100 * perUs, 20 * perUs);
+    EXPECT_FALSE(run.Pin("PORTB", 1));
+    EXPECT_EQ(run.Byte("TRISB") & 2, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PulsesPrograms, ::testing::ValuesIn(kTargets),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+} // namespace
