@@ -14,6 +14,7 @@ namespace {
 using R = LibraryRequestFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
+constexpr std::uint8_t k12 = kLibraryCore12;
 
 constexpr LibraryBlockRow kRows[] = {
     // PWM: FSR = port, W = mask, ZQ1 = duty, ZQ0:ZQ0H = cycles. 256 steps of
@@ -552,6 +553,174 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {CCP2CON},4\n"
      "\tbcf {PIN2}\n"
      "\tbra hpwm@fin"},
+    // ---- the 12-bit core: FSR = port, W = mask (kept in GENH). Every
+    // routine leaves with retlw, so results stay in the registers; each may
+    // call only routines that call nothing further.
+    {"potn", k12, &R::NeedPotn, {&R::NeedPot, &R::NeedC_pin}, nullptr, {}, "potn call c@pin"},
+    {"pot", k12, &R::NeedPot, {&R::NeedI_nt, &R::NeedB_hi, &R::NeedI_bi, &R::NeedDl_us}, nullptr, {},
+     "pot movwf {GENH}\n"
+     "\tcall b@hi\n"
+     "\tmovlw 39\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw 16\n"
+     "\tcall dlus@w\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovfw {GENH}\n"
+     "\txorwf {INDF},f\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "\tcomf {GENH},w\n"
+     "\tcall o@bi\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovfw {GENH}\n"
+     "\tandwf {INDF},w\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tretlw 0\n"
+     "\tmovfw {ZQ2}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 12\n"
+     "\tdecf {ZQ0H},f\n"
+     "\tretlw 0"},
+    {"p@inn", k12, &R::NeedP_inn, {&R::NeedP_in, &R::NeedC_pin}, nullptr, {}, "p@inn call c@pin"},
+    {"p@in", k12, &R::NeedP_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+     "p@in movwf {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovfw {GENH}\n"
+     "\tmovwf {ZQ1}\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tclrf {ZQ1}\n"
+     "\tcall fl@st\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto i@nt\n"
+     "\tcall fl@st\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto i@nt\n"
+     "\tcall fl@st\n"
+     "\tgoto i@nt"},
+    {"p@outn", k12, &R::NeedP_outn, {&R::NeedP_out, &R::NeedC_pin}, nullptr, {}, "p@outn call c@pin"},
+    {"p@out", k12, &R::NeedP_out, {&R::NeedI_nt, &R::NeedN_gt, &R::NeedO_bi}, nullptr, {},
+     "p@out movwf {GENH}\n"
+     "\txorlw 255\n"
+     "\tcall o@bi\n"
+     "\tmovfw {ZQ0}\n"
+     "\tiorwf {ZQ0H},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tcall n@gt\n"
+     "\tmovfw {GENH}\n"
+     "\txorwf {INDF},f\n"
+     "\tgoto $ + 1\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 6\n"
+     "\txorwf {INDF},f\n"
+     "\tgoto i@nt"},
+    {"rc@inn", k12, &R::NeedRc_inn, {&R::NeedRc_in, &R::NeedC_pin}, nullptr, {}, "rc@inn call c@pin"},
+    {"rc@in", k12, &R::NeedRc_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+     "rc@in movwf {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovfw {GENH}\n"
+     "\tmovwf {ZQ1}\n"
+     "\tbtfsc {ZQ0},0\n"
+     "\tclrf {ZQ1}\n"
+     "\tcall fl@st\n"
+     "\tgoto i@nt"},
+    {"fl@st", k12, &R::NeedFl_st, {}, nullptr, {},
+     "fl@st movfw {GENH}\n"
+     "\txorwf {ZQ1},f\n"
+     "{START}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GENH},w\n"
+     "\txorwf {ZQ1},w\n"
+     "\tbtfss {STATUS},2\n"
+     "\t{LEAVE}\n"
+     "\tincf {ZQ0},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 8\n"
+     "\tretlw 0"},
+    // With PULSIN_MAXIMUM: a change of level leaves through these lines.
+    {"fl@st/limit", k12, nullptr, {}, nullptr, {},
+     "\tmovlw {LOW}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovlw {HIGH}\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tmovlw {HIGHPLUS}\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tbcf {STATUS},2\n"
+     "\tretlw 0"},
+    {"pwm@n", k12, &R::NeedPwm_n, {&R::NeedPwm, &R::NeedC_pin}, nullptr, {}, "pwm@n call c@pin"},
+    {"pwm", k12, &R::NeedPwm, {&R::NeedI_nt, &R::NeedN_gt, &R::NeedO_bi, &R::NeedI_bi}, nullptr, {},
+     "pwm movwf {GENH}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tiorwf {ZQ0H},w\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto i@nt\n"
+     "\tcall n@gt\n"
+     "\tclrf {ZQ1H}\n"
+     "\tclrf {ZQ2}\n"
+     "\tcomf {GENH},w\n"
+     "\tcall o@bi\n"
+     "\t{WD}\n"
+     "\tgoto $ + 1\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tmovfw {INDF}\n"
+     "\tiorwf {GENH},w\n"
+     "\tbtfss {STATUS},0\n"
+     "\txorwf {GENH},w\n"
+     "\tmovwf {INDF}\n"
+     "\tincf {ZQ2},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tincf {ZQ0},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tincfsz {ZQ0H},f\n"
+     "\tgoto $ - 14\n"
+     "\tmovfw {GENH}\n"
+     "\tgoto i@bi"},
+    {"c@ntn", k12, &R::NeedC_ntn, {&R::NeedC_nt, &R::NeedC_pin}, nullptr, {}, "c@ntn call c@pin"},
+    {"c@nt", k12, &R::NeedC_nt, {&R::NeedI_nt, &R::NeedM_py, &R::NeedI_bi}, nullptr, {},
+     "c@nt movwf {GENH}\n"
+     "\tcall i@bi\n"
+     "\tmovlw {LOOPLOW}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovlw {LOOPHIGH}\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tcall m@py\n"
+     "\tincf {ZQ0},f\n"
+     "\tincf {ZQ2H},f\n"
+     "\tclrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GENH},w\n"
+     "\tmovwf {ZQ3}\n"
+     "\t{WD}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GENH},w\n"
+     "\tmovwf {ZQ3H}\n"
+     "\txorwf {ZQ3},w\n"
+     "\tandwf {ZQ3H},w\n"
+     "\txorwf {GENH},w\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tincf {ZQ1},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tincf {ZQ1H},f\n"
+     "\tmovfw {ZQ3H}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tdecf {ZQ2},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tdecf {ZQ2H},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tdecfsz {ZQ0},f\n"
+     "\tgoto $ - 18\n"
+     "\tgoto i@nt"},
 };
 
 } // namespace

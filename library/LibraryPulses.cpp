@@ -54,27 +54,6 @@ std::string PotFiller(int xtal, const char* twoCycles, bool core14) {
   return lines;
 }
 
-// fl@st's counter start and its leaving line: with PULSIN_MAXIMUM M the
-// counter starts at 65537 - M, so that it runs out after M - 1 passes, and
-// fl@stext adds M back to a measured count.
-void WriteEdgeCounter(LibraryWriter& w) {
-  if (!w.Requests().NeedFl_st) return;
-  const std::uint32_t limit = w.Context().pulsinMaximum;
-  if (limit == 0) {
-    WriteLibraryBlock(w, "fl@st",
-                      {{"START", "\tmovlw 1\n\tmovwf " + w.Addr("ZQ0") + "\n\tclrf " + w.Addr("ZQ0H")},
-                       {"LEAVE", "return"}});
-    return;
-  }
-  const std::uint32_t start = (65537u - limit) & 0xFFFFu;
-  const bool core16 = w.Core() == kLibraryCore16;
-  WriteLibraryBlock(w, "fl@st",
-                    {{"START", "\tmovlw " + Text(start & 255) + "\n\tmovwf " + w.Addr("ZQ0") + "\n\tmovlw " +
-                                   Text(start >> 8) + "\n\tmovwf " + w.Addr("ZQ0H")},
-                     {"LEAVE", core16 ? "bra fl@ex" : "goto fl@stext"}});
-  WriteLibraryBlockText(w, core16 ? "fl@ex" : "fl@stext", {{"LOW", Text(limit & 255)}, {"HIGH", Text(limit >> 8)}});
-}
-
 // The direction register of a CCP pin: the 14-bit routine clears the port's
 // bit with bank 1 selected, the 16-bit one names the register 18 above it.
 std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
@@ -83,6 +62,35 @@ std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
 }
 
 } // namespace
+
+// fl@st's counter start and its leaving line: with PULSIN_MAXIMUM M the
+// counter starts at 65537 - M, so that it runs out after M - 1 passes, and
+// the lines after the loop add M back to a measured count.
+void WriteEdgeCounter(LibraryWriter& w) {
+  if (!w.Requests().NeedFl_st) return;
+  const std::uint32_t limit = w.Context().pulsinMaximum;
+  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H");
+  const std::uint8_t core = w.Core();
+  const char* leave = core == kLibraryCore12 ? "retlw 0" : "return";
+  if (limit == 0) {
+    WriteLibraryBlock(w, "fl@st", {{"START", "\tmovlw 1\n\tmovwf " + zq0 + "\n\tclrf " + zq0h}, {"LEAVE", leave}});
+    return;
+  }
+  const std::uint32_t start = (65537u - limit) & 0xFFFFu;
+  const std::string begin = "\tmovlw " + Text(start & 255) + "\n\tmovwf " + zq0 + "\n\tmovlw " + Text(start >> 8) +
+                            "\n\tmovwf " + zq0h;
+  const std::string low = Text(limit & 255), high = Text(limit >> 8);
+  if (core == kLibraryCore12) {
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto $ + 6"}});
+    WriteLibraryBlockText(w, "fl@st/limit", {{"LOW", low}, {"HIGH", high}, {"HIGHPLUS", Text((limit >> 8) + 1)}});
+  } else if (core == kLibraryCore16) {
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "bra fl@ex"}});
+    WriteLibraryBlockText(w, "fl@ex", {{"LOW", low}, {"HIGH", high}});
+  } else {
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto fl@stext"}});
+    WriteLibraryBlockText(w, "fl@stext", {{"LOW", low}, {"HIGH", high}});
+  }
+}
 
 void WritePulses14(LibraryWriter& w) {
   const std::string wd = WatchdogOrNop(w);
@@ -141,6 +149,12 @@ void WriteHpwm(LibraryWriter& w) {
 
 // The loop constant is loaded whole: above 255 (crystals over 20 MHz) its
 // high byte goes into ZQ3H rather than being cut off.
+void WriteCounter12(LibraryWriter& w) {
+  const std::uint32_t loop = static_cast<std::uint32_t>(w.Context().xtal) * 50u / 4u;
+  WriteLibraryBlock(w, "c@nt",
+                    {{"WD", WatchdogOrNop(w)}, {"LOOPLOW", Text(loop & 255)}, {"LOOPHIGH", Text((loop >> 8) & 255)}});
+}
+
 void WriteCounter(LibraryWriter& w, int loopConstant) {
   LibraryRequestFlags& r = w.Requests();
   if (r.NeedC_ntn) r.NeedC_nt = true;

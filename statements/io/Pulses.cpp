@@ -59,14 +59,6 @@ struct PulsePin {
   bool portBit = false;
 };
 
-// The run-time routines behind these statements exist in the libraries of
-// the 14- and 16-bit cores; on the 12-bit core the statement says it is not
-// available rather than call a routine the library lacks.
-bool LibraryHasPulseRoutines() {
-  if (!IsCore12()) return true;
-  ReportStatementNotAvailable(State().Statement.statementKeyword);
-  return false;
-}
 
 // The registers the pin travels in.
 void DeclarePinRegisters() {
@@ -197,6 +189,11 @@ void StoreResult(const ResultShape& s, bool statement, std::uint8_t kind, const 
 bool StoreIntoStatementDestination(const ResultShape& shape) {
   CompilerState& st = State();
   if (!ExpectComma()) return false;
+  // A one-character string would read as its code.
+  if (SkipBlanksPeekChar() == '"') {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return false;
+  }
   const auto token = ReadIoOperand();
   if (!token) return false;
   const ResolvedOperand r = st.Resolved;
@@ -247,7 +244,6 @@ void CompileEdgeTimer(const PulseRoutine& routine, int form, std::uint8_t kind, 
                       std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  if (!LibraryHasPulseRoutines()) return;
   DeclarePinRegisters();
   Declare({"ZQ0", "ZQ0H", "ZQ1"});
   const auto pin = ReadPulsePin(routine);
@@ -288,7 +284,6 @@ void CompileRcin(int form, std::uint8_t kind, const std::string& name, std::uint
 void CompilePot(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  if (!LibraryHasPulseRoutines()) return;
   DeclarePinRegisters();
   Declare({"ZQ0", "ZQ0H", "ZQ2"});
   const auto pin = ReadPulsePin(kPot);
@@ -306,7 +301,6 @@ void CompilePot(int form, std::uint8_t kind, const std::string& name, std::uint8
 void CompileCounter(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  if (!LibraryHasPulseRoutines()) return;
   if (IsCore12()) {
     EnsureSystemVariable("ZQ4");
   } else {
@@ -328,7 +322,6 @@ void CompileCounter(int form, std::uint8_t kind, const std::string& name, std::u
 void CompilePulsout() {
   CompilerState& st = State();
   EmitSourceLineLabel();
-  if (!LibraryHasPulseRoutines()) return;
   DeclarePinRegisters();
   Declare({"ZQ0", "ZQ0H"});
   const auto pin = ReadPulsePin(kPulsout);
@@ -359,7 +352,6 @@ void CompilePulsout() {
 
 void CompilePwm() {
   EmitSourceLineLabel();
-  if (!LibraryHasPulseRoutines()) return;
   DeclarePinRegisters();
   Declare({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2"});
   const auto pin = ReadPulsePin(kPwm);
@@ -375,7 +367,11 @@ void CompileHpwm() {
     return;
   }
   EmitSourceLineLabel();
-  if (!LibraryHasPulseRoutines()) return;
+  // No 12-bit library has the routine.
+  if (IsCore12()) {
+    ReportStatementNotAvailable(st.Statement.statementKeyword);
+    return;
+  }
   st.Requests.NeedH_pwm = true;
   Declare({"GEN", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4H"});
   if (IsCore14()) EnsureSystemVariable("ZQ6H");
@@ -414,7 +410,10 @@ void CompileServo() {
   MakeOutput(pin);
   LoadConstantToBit("1", pin.text, bit);
   if (RefuseMacroOperand()) return;
-  PeekToken();
+  if (SkipBlanksPeekChar() == '"') {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return;
+  }
   if (CountExpressionOperands() <= 1) {
     const std::uint32_t start = st.Statement.cursor;
     if (!ReadIoOperand()) return;
