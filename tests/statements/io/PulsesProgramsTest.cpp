@@ -13,23 +13,40 @@
 
 namespace {
 
-// A device of each core that has the routines, with what differs: Timer0
-// counting rising edges on T0CKI (RA4), and the cycles of one PWM step.
+// A device of each core, with what differs: the port the programs use
+// (written PORTB in them), Timer0 counting rising edges on T0CKI (RA4; none
+// on the 12-bit device), the cycles of one PWM step, the widest crystal the
+// tests take, and whether the device has DWORD variables and readable
+// direction registers.
 struct Target {
   const char* device;
   const char* header;
-  const char* timerSetup;
+  const char* port;
+  const char* simPort;
+  const char* timerSetup; // null: no edge counting
   const char* timer;
   int pwmStep;
+  int maxXtal;
+  bool wide;
 };
 
 const Target kTargets[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "OPTION_REG = $A8\n", "TMR0", 17},
-    {"18F452", "DEVICE 18F452\n", "T0CON = $E8\n", "TMR0L", 19},
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "PORTB", "portb", "OPTION_REG = $A8\n", "TMR0",
+     17, 24, true},
+    {"18F452", "DEVICE 18F452\n", "PORTB", "portb", "T0CON = $E8\n", "TMR0L", 19, 24, true},
+    {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "gpio", nullptr, "", 17, 4, false},
 };
 
+// The program for the target's port.
+std::string ForTarget(const Target& t, std::string source) {
+  const std::string port = t.port;
+  for (std::size_t at = source.find("PORTB"); at != std::string::npos; at = source.find("PORTB", at + port.size()))
+    source.replace(at, 5, port);
+  return source;
+}
+
 rig::Compilation Compile(const rig::TempDir& dir, const Target& t, const std::string& source) {
-  return rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
+  return rig::CompileWithLibrary(dir, "PROG.BAS", t.device, ForTarget(t, source));
 }
 
 class PulsesPrograms : public ::testing::TestWithParam<Target> {};
@@ -64,6 +81,7 @@ TEST_P(PulsesPrograms, PulsoutHoldsTenCyclesPerUnit) {
   const Target& t = GetParam();
   const std::vector<unsigned> widths = {1, 2, 37, 255, 256, 1000, 0};
   for (int xtal : {4, 20}) {
+    if (xtal > t.maxXtal) continue;
     SCOPED_TRACE(xtal);
     std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
                          "\nDIM WID AS WORD\nDIM PN AS BYTE\nDIM LEVEL AS BYTE\nLOW PORTB.0\nPN = 2\n";
@@ -88,9 +106,11 @@ TEST_P(PulsesPrograms, PulsoutHoldsTenCyclesPerUnit) {
       EXPECT_EQ(run.CyclesBetween("A" + std::to_string(k), "B" + std::to_string(k)) - base, 10u * (widths[k] - 1))
           << "width " << widths[k];
     EXPECT_LT(run.CyclesBetween("A6", "B6"), base) << "width 0 makes no pulse";
-    EXPECT_FALSE(run.Pin("PORTB", 0)) << "the pin returns to its level";
+    EXPECT_FALSE(run.Pin(t.port, 0)) << "the pin returns to its level";
     EXPECT_EQ(run.Byte("LEVEL") & 3, 2) << "LOW: the pin starts high and the pulse goes low";
-    EXPECT_EQ(run.Byte("TRISB") & 7, 0) << "the three pins are outputs";
+    if (t.wide) {
+      EXPECT_EQ(run.Byte("TRISB") & 7, 0) << "the three pins are outputs";
+    }
   }
 }
 
@@ -105,7 +125,8 @@ TEST_P(PulsesPrograms, PulsinAndRcinMeasureTheStimulus) {
   const std::vector<std::uint64_t> edges = {3000,  4000,  8000,  11000, 14000, 14500,
                                             20000, 40000, 45000, 47000, 49000, 52000};
   const std::string source = std::string(t.header) +
-                             "DIM W1 AS WORD\nDIM W2 AS WORD\nDIM B1 AS BYTE\nDIM D1 AS DWORD\nDIM PN AS BYTE\n"
+                             "DIM W1 AS WORD\nDIM W2 AS WORD\nDIM B1 AS BYTE\nDIM D1 AS " + (t.wide ? "DWORD" : "WORD") +
+                             "\nDIM PN AS BYTE\n"
                              "DIM ARR[4] AS WORD\nDIM R1 AS WORD\nDIM R2 AS WORD\n"
                              "PN = 0\n"
                              "PULSIN PORTB.0, HIGH, W1\n"
@@ -124,7 +145,7 @@ TEST_P(PulsesPrograms, PulsinAndRcinMeasureTheStimulus) {
   request.stopAtLabel = "FINISH";
   request.maxCycles = 200000;
   request.marks = {"RC"};
-  request.setup = Stimulus("portb0", 0, edges);
+  request.setup = Stimulus(std::string(t.simPort) + "0", 0, edges);
   rig::SimResult run = rig::Simulate(compiled.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   // The count starts at 1 but the edge is seen up to a pass late and the
@@ -135,7 +156,7 @@ TEST_P(PulsesPrograms, PulsinAndRcinMeasureTheStimulus) {
   EXPECT_PRED2(near, run.Byte("B1"), 50u);
   const std::uint32_t arr = run.symbols.Value("ARR");
   EXPECT_PRED2(near, run.At(arr + 4) | run.At(arr + 5) << 8, 2000u);
-  EXPECT_PRED2(near, run.Dword("D1"), 200u);
+  EXPECT_PRED2(near, t.wide ? run.Dword("D1") : run.Word("D1"), 200u);
   // RCIN LOW while the pin is high returns at once with 1; RCIN HIGH counts
   // until the pin falls at 52000.
   EXPECT_EQ(run.Word("R2"), 1u);
@@ -151,6 +172,7 @@ TEST_P(PulsesPrograms, PulsinAndRcinMeasureTheStimulus) {
 TEST_P(PulsesPrograms, CounterCountsEdgesForTheTime) {
   const Target& t = GetParam();
   for (int xtal : {4, 20, 24}) {
+    if (xtal > t.maxXtal) continue;
     SCOPED_TRACE(xtal);
     const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
                                "\nDIM W1 AS WORD\nDIM W2 AS WORD\nDIM PN AS BYTE\nPN = 1\nA0:\n"
@@ -162,7 +184,7 @@ TEST_P(PulsesPrograms, CounterCountsEdgesForTheTime) {
     request.stopAtLabel = "FINISH";
     request.maxCycles = 1'000'000;
     request.marks = {"A0", "B0"};
-    request.setup = Stimulus("portb1", 0, {50, 100}, 100);
+    request.setup = Stimulus(std::string(t.simPort) + "1", 0, {50, 100}, 100);
     rig::SimResult run = rig::Simulate(compiled.assembly, request);
     ASSERT_TRUE(run.reachedLabel) << run.output;
     const unsigned perMs = static_cast<unsigned>(xtal) * 250u / 100u;
@@ -189,17 +211,19 @@ TEST_P(PulsesPrograms, PwmSpreadsTheDutyOverEachCycle) {
     int cycles;
   };
   const Case kCases[] = {{64, 2}, {128, 1}, {200, 3}, {1, 4}, {255, 1}, {0, 1}, {37, 0}};
-  std::string source = std::string(t.header) + "DIM PN AS BYTE\nDIM TR AS BYTE\nPN = 0\n" + t.timerSetup +
-                       "LOW PORTB.0\n";
+  const bool edges = t.timerSetup != nullptr;
+  std::string source = std::string(t.header) + "DIM PN AS BYTE\nDIM TR AS BYTE\nPN = 0\n" +
+                       (edges ? t.timerSetup : "") + "LOW PORTB.0\n";
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
   request.maxCycles = 200000;
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const std::string n = std::to_string(k);
-    source += "DIM E" + n + " AS BYTE\n" + t.timer + " = 0\nA" + n + ":\n";
+    source += "DIM E" + n + " AS BYTE\n" + (edges ? std::string(t.timer) + " = 0\n" : "") + "A" + n + ":\n";
     source += (k % 2 ? "PWM PN, " : "PWM PORTB.0, ") + std::to_string(kCases[k].duty) + ", " +
-              std::to_string(kCases[k].cycles) + "\nB" + n + ":\nE" + n + " = " + t.timer + "\n";
-    if (k == 0) source += "TR = TRISB\n";
+              std::to_string(kCases[k].cycles) + "\nB" + n + ":\n";
+    if (edges) source += "E" + n + " = " + t.timer + "\n";
+    if (k == 0 && t.wide) source += "TR = TRISB\n";
     source += "LOW PORTB.0\n";
     request.marks.push_back("A" + n);
     request.marks.push_back("B" + n);
@@ -208,29 +232,33 @@ TEST_P(PulsesPrograms, PwmSpreadsTheDutyOverEachCycle) {
   rig::TempDir dir;
   rig::Compilation compiled = Compile(dir, t, source);
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
-  request.setup = {"node npwm", "attach npwm portb0 porta4"};
+  if (edges) request.setup = {"node npwm", "attach npwm portb0 porta4"};
   rig::SimResult run = rig::Simulate(compiled.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   const std::uint64_t none = run.CyclesBetween("A6", "B6");
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const Case& c = kCases[k];
     SCOPED_TRACE(c.duty);
-    unsigned acc = 0, edges = 0;
+    unsigned acc = 0, rises = 0;
     bool level = false;
     for (int step = 0; step < 256 * c.cycles; ++step) {
       acc += static_cast<unsigned>(c.duty);
       const bool high = acc > 255;
       acc &= 255;
-      if (high && !level) ++edges;
+      if (high && !level) ++rises;
       level = high;
     }
-    EXPECT_EQ(run.Byte("E" + std::to_string(k)), edges & 255);
+    if (edges) {
+      EXPECT_EQ(run.Byte("E" + std::to_string(k)), rises & 255);
+    }
     if (c.cycles) {
       EXPECT_NEAR(static_cast<double>(run.CyclesBetween("A" + std::to_string(k), "B" + std::to_string(k)) - none),
                   256.0 * t.pwmStep * c.cycles, 80.0);
     }
   }
-  EXPECT_EQ(run.Byte("TR") & 1, 1) << "PWM leaves its pin an input";
+  if (t.wide) {
+    EXPECT_EQ(run.Byte("TR") & 1, 1) << "PWM leaves its pin an input";
+  }
 }
 
 // HPWM sets Timer2 and the CCP module for the frequency and duty: the
@@ -259,6 +287,7 @@ HpwmRegisters HpwmModel(int xtal, const HpwmCall& c) {
 
 TEST_P(PulsesPrograms, HpwmSetsTimerTwoAndTheCcpModule) {
   const Target& t = GetParam();
+  if (!t.wide) GTEST_SKIP() << "no 12-bit device has a CCP module";
   const HpwmCall kCalls[] = {{1, 128, 1000}, {2, 64, 2000}, {1, 255, 5000}, {2, 10, 250}, {1, 0, 20000}};
   for (int xtal : {4, 8, 20}) {
     SCOPED_TRACE(xtal);
@@ -300,6 +329,7 @@ TEST_P(PulsesPrograms, HpwmSetsTimerTwoAndTheCcpModule) {
 TEST_P(PulsesPrograms, ServoHoldsThePinForTheMicroseconds) {
   const Target& t = GetParam();
   for (int xtal : {4, 20}) {
+    if (xtal > t.maxXtal) continue;
     SCOPED_TRACE(xtal);
     const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
                                "\nDIM W1 AS WORD\nDIM B1 AS BYTE\nW1 = 2000\nB1 = 100\n"
@@ -318,8 +348,10 @@ TEST_P(PulsesPrograms, ServoHoldsThePinForTheMicroseconds) {
     EXPECT_NEAR(static_cast<double>(run.CyclesBetween("A0", "B0")), 1500 * perUs, 20 * perUs);
     EXPECT_NEAR(static_cast<double>(run.CyclesBetween("B0", "C0")), 2000 * perUs, 20 * perUs);
     EXPECT_NEAR(static_cast<double>(run.CyclesBetween("C0", "D0")), 100 * perUs, 20 * perUs);
-    EXPECT_FALSE(run.Pin("PORTB", 1));
-    EXPECT_EQ(run.Byte("TRISB") & 2, 0);
+    EXPECT_FALSE(run.Pin(t.port, 1));
+    if (t.wide) {
+      EXPECT_EQ(run.Byte("TRISB") & 2, 0);
+    }
   }
 }
 
