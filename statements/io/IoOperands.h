@@ -4,12 +4,19 @@
 #include <optional>
 #include <string>
 
+#include "state/CompilerState.h"
+
 // A macro name where an operand stands is refused with error 34 (true).
 bool RefuseMacroOperand();
 
 // Reads one token (with dots, so PORTB.3 stays whole) and resolves it with
 // reporting into State().Resolved; nothing after error 15 for an empty one.
 std::optional<std::string> ReadIoOperand();
+
+// The variable a measuring statement stores its result in: a BYTE, WORD,
+// DWORD, FLOAT, BIT or array element. A constant, label or string keeps no
+// result and is refused; nothing after an error.
+std::optional<ResolvedOperand> ReadResultVariable();
 
 // A port register: GPIO or PORTA to PORTK (a register whose direction
 // register the pin routines can find from its address).

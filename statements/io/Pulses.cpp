@@ -185,32 +185,12 @@ void StoreResult(const ResultShape& s, bool statement, std::uint8_t kind, const 
 }
 
 // The statement form's destination: a variable, a bit or an array element.
-// False after an error (a constant, label or string keeps no result).
 bool StoreIntoStatementDestination(const ResultShape& shape) {
-  CompilerState& st = State();
   if (!ExpectComma()) return false;
-  // A one-character string would read as its code.
-  if (SkipBlanksPeekChar() == '"') {
-    ReportErrorCode(ERR_QUOTED_NOT_HERE);
-    return false;
-  }
-  const auto token = ReadIoOperand();
-  if (!token) return false;
-  const ResolvedOperand r = st.Resolved;
-  switch (r.type) {
-  case TC_BYTE:
-  case TC_WORD:
-  case TC_DWORD:
-  case TC_FLOAT:
-  case TC_BIT:
-  case TC_BYTE_ARRAY:
-  case TC_WORD_ARRAY:
-    StoreResult(shape, true, r.type, r.text, static_cast<std::uint8_t>(r.size));
-    return true;
-  case TC_NOT_FOUND: return false; // reported by the resolver
-  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
-  default: ReportError(ERR_UNSUPPORTED_TYPE, *token); return false;
-  }
+  const auto r = ReadResultVariable();
+  if (!r) return false;
+  StoreResult(shape, true, r->type, r->text, static_cast<std::uint8_t>(r->size));
+  return true;
 }
 
 // The caller (an expression) may have resolved its destination already.

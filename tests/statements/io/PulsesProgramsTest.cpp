@@ -49,6 +49,20 @@ rig::Compilation Compile(const rig::TempDir& dir, const Target& t, const std::st
   return rig::CompileWithLibrary(dir, "PROG.BAS", t.device, ForTarget(t, source));
 }
 
+// Compiles the program for the target and runs it to the label FINISH; a
+// failure to compile or to get there is a test failure (the run is then
+// empty: reachedLabel false).
+rig::SimResult RunProgram(const Target& t, const std::string& source, rig::SimRequest request = {}) {
+  rig::TempDir dir;
+  rig::Compilation compiled = Compile(dir, t, source);
+  EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
+  if (!compiled.Succeeded()) return {};
+  if (request.maxCycles == rig::SimRequest{}.maxCycles) request.maxCycles = 200000;
+  rig::SimResult run = RunProgram(t, source, request);
+  EXPECT_TRUE(run.reachedLabel) << run.output;
+  return run;
+}
+
 class PulsesPrograms : public ::testing::TestWithParam<Target> {};
 
 // A stimulus on one pin: the level changes at the given cycles (from the
@@ -86,8 +100,6 @@ TEST_P(PulsesPrograms, PulsoutHoldsTenCyclesPerUnit) {
     std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
                          "\nDIM WID AS WORD\nDIM PN AS BYTE\nDIM LEVEL AS BYTE\nLOW PORTB.0\nPN = 2\n";
     rig::SimRequest request;
-    request.stopAtLabel = "FINISH";
-    request.maxCycles = 200000;
     for (std::size_t k = 0; k < widths.size(); ++k) {
       const std::string n = std::to_string(k);
       source += "WID = " + std::to_string(widths[k]) + "\nA" + n + ":\nPULSOUT PORTB.0, WID\nB" + n + ":\n";
@@ -96,11 +108,8 @@ TEST_P(PulsesPrograms, PulsoutHoldsTenCyclesPerUnit) {
     }
     // The pin-number entry (2: PORTB.2) and the initial-state form.
     source += "PULSOUT PN, 3\nPULSOUT PORTB.1, 4, LOW\nLEVEL = PORTB\nFINISH:\nSTOP\n";
-    rig::TempDir dir;
-    rig::Compilation compiled = Compile(dir, t, source);
-    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
-    rig::SimResult run = rig::Simulate(compiled.assembly, request);
-    ASSERT_TRUE(run.reachedLabel) << run.output;
+    rig::SimResult run = RunProgram(t, source, request);
+    if (!run.reachedLabel) return;
     const std::uint64_t base = run.CyclesBetween("A0", "B0");
     for (std::size_t k = 1; k + 1 < widths.size(); ++k)
       EXPECT_EQ(run.CyclesBetween("A" + std::to_string(k), "B" + std::to_string(k)) - base, 10u * (widths[k] - 1))
@@ -138,16 +147,11 @@ TEST_P(PulsesPrograms, PulsinAndRcinMeasureTheStimulus) {
                              "RC:\n"
                              "RCIN PORTB.0, HIGH, R1\n"
                              "FINISH:\nSTOP\n";
-  rig::TempDir dir;
-  rig::Compilation compiled = Compile(dir, t, source);
-  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   rig::SimRequest request;
-  request.stopAtLabel = "FINISH";
-  request.maxCycles = 200000;
   request.marks = {"RC"};
   request.setup = Stimulus(std::string(t.simPort) + "0", 0, edges);
-  rig::SimResult run = rig::Simulate(compiled.assembly, request);
-  ASSERT_TRUE(run.reachedLabel) << run.output;
+  rig::SimResult run = RunProgram(t, source, request);
+  if (!run.reachedLabel) return;
   // The count starts at 1 but the edge is seen up to a pass late and the
   // counting wait starts a few cycles after it: width / 10 within 2.
   auto near = [](unsigned got, unsigned want) { return got + 2 >= want && got <= want + 2; };
@@ -177,16 +181,12 @@ TEST_P(PulsesPrograms, CounterCountsEdgesForTheTime) {
     const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
                                "\nDIM W1 AS WORD\nDIM W2 AS WORD\nDIM PN AS BYTE\nPN = 1\nA0:\n"
                                "COUNTER PORTB.1, 10, W1\nB0:\nW2 = COUNTER PN, 3\nFINISH:\nSTOP\n";
-    rig::TempDir dir;
-    rig::Compilation compiled = Compile(dir, t, source);
-    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
     rig::SimRequest request;
-    request.stopAtLabel = "FINISH";
     request.maxCycles = 1'000'000;
     request.marks = {"A0", "B0"};
     request.setup = Stimulus(std::string(t.simPort) + "1", 0, {50, 100}, 100);
-    rig::SimResult run = rig::Simulate(compiled.assembly, request);
-    ASSERT_TRUE(run.reachedLabel) << run.output;
+    rig::SimResult run = RunProgram(t, source, request);
+    if (!run.reachedLabel) return;
     const unsigned perMs = static_cast<unsigned>(xtal) * 250u / 100u;
     auto near = [](unsigned got, unsigned want) { return got + 2 >= want && got <= want + 2; };
     EXPECT_PRED2(near, run.Word("W1"), 10 * perMs);
@@ -215,8 +215,6 @@ TEST_P(PulsesPrograms, PwmSpreadsTheDutyOverEachCycle) {
   std::string source = std::string(t.header) + "DIM PN AS BYTE\nDIM TR AS BYTE\nPN = 0\n" +
                        (edges ? t.timerSetup : "") + "LOW PORTB.0\n";
   rig::SimRequest request;
-  request.stopAtLabel = "FINISH";
-  request.maxCycles = 200000;
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const std::string n = std::to_string(k);
     source += "DIM E" + n + " AS BYTE\n" + (edges ? std::string(t.timer) + " = 0\n" : "") + "A" + n + ":\n";
@@ -229,12 +227,9 @@ TEST_P(PulsesPrograms, PwmSpreadsTheDutyOverEachCycle) {
     request.marks.push_back("B" + n);
   }
   source += "FINISH:\nSTOP\n";
-  rig::TempDir dir;
-  rig::Compilation compiled = Compile(dir, t, source);
-  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
   if (edges) request.setup = {"node npwm", "attach npwm portb0 porta4"};
-  rig::SimResult run = rig::Simulate(compiled.assembly, request);
-  ASSERT_TRUE(run.reachedLabel) << run.output;
+  rig::SimResult run = RunProgram(t, source, request);
+  if (!run.reachedLabel) return;
   const std::uint64_t none = run.CyclesBetween("A6", "B6");
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const Case& c = kCases[k];
@@ -306,11 +301,8 @@ TEST_P(PulsesPrograms, HpwmSetsTimerTwoAndTheCcpModule) {
       source += "T2CON = 0\n";
     }
     source += "FINISH:\nSTOP\n";
-    rig::TempDir dir;
-    rig::Compilation compiled = Compile(dir, t, source);
-    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
-    rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 200000);
-    ASSERT_TRUE(run.reachedLabel) << run.output;
+    rig::SimResult run = RunProgram(t, source);
+    if (!run.reachedLabel) return;
     for (std::size_t k = 0; k < std::size(kCalls); ++k) {
       const HpwmRegisters want = HpwmModel(xtal, kCalls[k]);
       const std::string n = std::to_string(k);
@@ -335,15 +327,10 @@ TEST_P(PulsesPrograms, ServoHoldsThePinForTheMicroseconds) {
                                "\nDIM W1 AS WORD\nDIM B1 AS BYTE\nW1 = 2000\nB1 = 100\n"
                                "A0:\nSERVO PORTB.1, 1500\nB0:\nSERVO PORTB.1, W1\nC0:\nSERVO PORTB.1, B1\nD0:\n"
                                "FINISH:\nSTOP\n";
-    rig::TempDir dir;
-    rig::Compilation compiled = Compile(dir, t, source);
-    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
     rig::SimRequest request;
-    request.stopAtLabel = "FINISH";
-    request.maxCycles = 200000;
     request.marks = {"A0", "B0", "C0", "D0"};
-    rig::SimResult run = rig::Simulate(compiled.assembly, request);
-    ASSERT_TRUE(run.reachedLabel) << run.output;
+    rig::SimResult run = RunProgram(t, source, request);
+    if (!run.reachedLabel) return;
     const double perUs = xtal / 4.0;
     EXPECT_NEAR(static_cast<double>(run.CyclesBetween("A0", "B0")), 1500 * perUs, 20 * perUs);
     EXPECT_NEAR(static_cast<double>(run.CyclesBetween("B0", "C0")), 2000 * perUs, 20 * perUs);

@@ -55,6 +55,12 @@ TEST(PulsesText, LoadTheRegistersAndThePinLast) {
       {"16F877A", "COUNTER PORTB.0, 1000, W1", "COUNTER",
        {"\tMovlw 3", "\tMovwf ZQ1H", "\tMovlw 232", "\tMovwf ZQ1", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1",
         "\tF@Call c@nt", "\tMovwf W1", "\tMovf ZQ1H,W", "\tMovwf W1H"}},
+      // POT's reading comes back in W on the 14-bit core, in ZQ0H on the 12-bit.
+      {"16F877A", "POT PORTB.0, 255, B1", "POT",
+       {"\tMovlw 255", "\tMovwf ZQ2", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1", "\tF@Call pot", "\tMovwf B1"}},
+      {"12F509", "POT GPIO.0, 255, B1", "POT",
+       {"\tMovlw 255", "\tMovwf ZQ2", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1", "\tF@Call pot", "\tMovf ZQ0H,W",
+        "\tMovwf B1"}},
       {"16F877A", "HPWM 1, 128, 1000", "HPWM",
        {"\tMovlw 128", "\tMovwf GEN", "\tMovlw 3", "\tMovwf ZQ1H", "\tMovlw 232", "\tMovwf ZQ1", "\tMovlw 1",
         "\tF@Call H@pwm"}},
