@@ -33,6 +33,8 @@ constexpr FunctionRow kFunctions[] = {
     {"ASIN", CompileAsin},
     {"ATAN", CompileAtan},
     {"COS", CompileCos},
+    {"COUNT", ValueForm<CompileCounter>},
+    {"COUNTER", ValueForm<CompileCounter>},
     {"DCD", CompileDcd},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
@@ -47,8 +49,12 @@ constexpr FunctionRow kFunctions[] = {
     {"LREAD", CompileLreadInline},
     {"NCD", CompileNcd},
     {"PEEK", CompilePeek},
+    {"POT", ValueForm<CompilePot>},
     {"POW", CompilePow},
+    {"PULSIN", ValueForm<CompilePulsin>},
     {"RANDOM", ValueForm<CompileRandom>},
+    {"RCIN", ValueForm<CompileRcin>},
+    {"RCTIME", ValueForm<CompileRcin>},
     {"READ", CompileReadInline},
     {"SIN", CompileSin},
     {"SQR", CompileSqr},
@@ -59,9 +65,9 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
+    "BUSIN", "CREAD", "EREAD",
     "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
-    "OREAD", "OWIN", "PIXEL", "POT", "PULSIN", "RCIN", "RCTIME",
+    "OREAD", "OWIN", "PIXEL",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",
 };
 

@@ -11,10 +11,6 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-void CompilePulsin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompilePot(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileRcin(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
-void CompileCounter(int, std::uint8_t, const std::string&, std::uint8_t) { NotAvailable(); }
 void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }
@@ -26,10 +22,6 @@ void CompileFreqout() { NotAvailable(); }
 void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
-void CompileHpwm() { NotAvailable(); }
-void CompilePwm() { NotAvailable(); }
-void CompilePulsout() { NotAvailable(); }
-void CompileServo() { NotAvailable(); }
 void CompileSound() { NotAvailable(); }
 void CompileSound2() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }

@@ -72,6 +72,9 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.hbusBitrate = s.HBUS_BITRATE;
   ctx.hbusBitrateDeclared = was.HBUS_BITRATE;
   ctx.buttonDelay = s.BUTTON_DELAY;
+  ctx.pulsinMaximum = s.PULSIN_MAXIMUM;
+  ctx.ccp1Pin = {s.CCP1_PIN.port, static_cast<int>(s.CCP1_PIN.bit)};
+  ctx.ccp2Pin = {s.CCP2_PIN.port, static_cast<int>(s.CCP2_PIN.bit)};
   ctx.adinStime = s.ADIN_STIME;
   ctx.adinTad = s.ADIN_TAD;
   ctx.adinRes = s.ADIN_RES;

@@ -8,6 +8,7 @@
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
+#include "library/LibraryPulses.h"
 
 namespace {
 
@@ -132,6 +133,10 @@ void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) 
     if (WriteLibraryBlock(w, name) == BlockState::Write) frame.needEsleep = true;
   } else if (name == "but@n") {
     WriteButton12(w);
+  } else if (name == "fl@st") {
+    WriteEdgeCounter(w);
+  } else if (name == "c@nt") {
+    WriteCounter12(w);
   } else if (name == "rd@ad") {
     WriteAdin12(w);
   } else if (name == "e@sleep") {

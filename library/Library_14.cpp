@@ -10,6 +10,7 @@
 #include "library/LibraryIo.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryNumberInput.h"
+#include "library/LibraryPulses.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ struct BlockRow {
 
 template <void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, const Library14Constants&) { F(w); }
 
+void WriteCount(LibraryWriter& w, const Library14Constants& c) { WriteCounter(w, c.loop); }
+
 constexpr BlockRow kBlockOrder[] = {
     {"COS, SIN", Plain<WriteSineCosine14>},
     {"FREQOUT", nullptr},
@@ -30,7 +33,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"banked address mapping find@address", Plain<WriteFindAddress14>},
     {"INKEY", nullptr},
     {"comparisons", Plain<WriteComparisons14>},
-    {"COUNT", nullptr},
+    {"COUNT", WriteCount},
     {"LCD clear and cursor", nullptr},
     {"input modifiers", Plain<WriteNumberInput14>},
     {"binary and hexadecimal output", nullptr},
@@ -49,9 +52,9 @@ constexpr BlockRow kBlockOrder[] = {
     {"RSOUT, RSIN", nullptr},
     {"HRSIN, HRSOUT", nullptr},
     {"character send and receive", Plain<WriteCharReceive14>},
-    {"HPWM", nullptr},
+    {"HPWM", Plain<WriteHpwm>},
     {"1-wire", nullptr},
-    {"PWM, PULSOUT, PULSIN, POT, RCIN", nullptr},
+    {"PWM, PULSOUT, PULSIN, POT, RCIN", Plain<WritePulses14>},
     {"EEPROM and code memory", nullptr},
     {"ADIN", Plain<WriteAdin14>},
     {"SOUND, SOUND2", nullptr},

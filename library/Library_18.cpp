@@ -12,6 +12,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryNumberInput.h"
+#include "library/LibraryPulses.h"
 #include "library/LibraryWriter.h"
 
 namespace {
@@ -264,6 +265,14 @@ void WriteInputBit(LibraryWriter& w) {
 
 // ---- the block order
 
+// A row whose blocks another row's writer puts in their places.
+void Nothing(LibraryWriter&) {}
+
+void WriteCount(LibraryWriter& w) {
+  const int xtal = w.Context().xtal;
+  WriteCounter(w, xtal == 3 ? 45 : xtal == 14 ? 179 : xtal * 50 / 4);
+}
+
 struct OrderRow {
   const char* block; // the block's first label; "-x": a request made in advance for x
   void (*write)(LibraryWriter&);
@@ -275,7 +284,7 @@ constexpr OrderRow kBlockOrder[] = {
     {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
-    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", nullptr}, {"c@nt", nullptr}, {"lcd@cls", nullptr},
+    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", WriteCount}, {"c@nt", Nothing}, {"lcd@cls", nullptr},
     {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", WriteValEntries16},
     {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
     {"in@bnf", nullptr}, {"in@bin32", WriteNumberInput16},
@@ -297,12 +306,12 @@ constexpr OrderRow kBlockOrder[] = {
     {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", nullptr}, {"hrsout", nullptr},
     {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
     {"hrsout2@mstr", nullptr}, {"hrsout@2", nullptr}, {"hs@par2", nullptr}, {"ch@snd", nullptr},
-    {"ch@rcv", WriteCharReceive16}, {"h@pwm", nullptr}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
+    {"ch@rcv", WriteCharReceive16}, {"h@pwm", WriteHpwm}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
     {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", WriteButton16},
-    {"pwm@n", nullptr}, {"potn", nullptr}, {"p@inn", nullptr}, {"p@outn", nullptr}, {"rc@inn", nullptr},
-    {"fl@st", nullptr}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
+    {"pwm@n", WritePulses16}, {"potn", Nothing}, {"p@inn", Nothing}, {"p@outn", Nothing}, {"rc@inn", Nothing},
+    {"fl@st", Nothing}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
     {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", nullptr},
     {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", nullptr}, {"snd@2", nullptr}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},

@@ -76,21 +76,6 @@ void CompileAdin(int form, std::uint8_t kind, const std::string& name, std::uint
     return;
   }
   if (!ExpectComma()) return;
-  const auto token = ReadIoOperand();
-  if (!token) return;
-  const ResolvedOperand r = st.Resolved;
-  switch (r.type) {
-  case TC_BYTE:
-  case TC_WORD:
-  case TC_DWORD:
-  case TC_FLOAT:
-  case TC_BIT:
-  case TC_BYTE_ARRAY:
-  case TC_WORD_ARRAY: StoreConversion(true, wide, r.type, r.text, static_cast<std::uint8_t>(r.size)); break;
-  case TC_NOT_FOUND: return; // reported by the resolver
-  default:
-    // A constant, a label or a string is no place to keep the result.
-    ReportError(ERR_UNSUPPORTED_TYPE, *token);
-    return;
-  }
+  const auto r = ReadResultVariable();
+  if (r) StoreConversion(true, wide, r->type, r->text, static_cast<std::uint8_t>(r->size));
 }

@@ -245,6 +245,8 @@ void CompileDelayus() {
   if (CompileTimedOperand(kDelayUs, true)) CheckEndOfStatement();
 }
 
+bool CompileMicrosecondLibraryDelay() { return CompileTimedOperand(kDelayUs, false); }
+
 void CompileDelayms() {
   EmitSourceLineLabel();
   DeclareDelayRegisters();

@@ -32,17 +32,32 @@ std::optional<std::string> ReadIoOperand() {
   return token;
 }
 
+std::optional<ResolvedOperand> ReadResultVariable() {
+  // A one-character string would read as its code.
+  if (SkipBlanksPeekChar() == '"') {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return std::nullopt;
+  }
+  const auto token = ReadIoOperand();
+  if (!token) return std::nullopt;
+  const ResolvedOperand r = State().Resolved;
+  switch (r.type) {
+  case TC_BYTE:
+  case TC_WORD:
+  case TC_DWORD:
+  case TC_FLOAT:
+  case TC_BIT:
+  case TC_BYTE_ARRAY:
+  case TC_WORD_ARRAY: return r;
+  case TC_NOT_FOUND: return std::nullopt; // reported by the resolver
+  default: ReportError(ERR_UNSUPPORTED_TYPE, *token); return std::nullopt;
+  }
+}
 
-namespace {
-
-// A port register: GPIO or PORTA to PORTK (a register whose direction
-// register the pin routines can find from its address).
 bool IsPortRegister(const std::string& name) {
   if (name == "GPIO") return true;
   return name.size() == 5 && name.compare(0, 4, "PORT") == 0 && name[4] >= 'A' && name[4] <= 'K';
 }
-
-} // namespace
 
 bool LoadGenFormPin() {
   CompilerState& st = State();

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "state/CompilerState.h"
+
 // A macro name where an operand stands is refused with error 34 (true).
 bool RefuseMacroOperand();
 
@@ -11,6 +13,14 @@ bool RefuseMacroOperand();
 // reporting into State().Resolved; nothing after error 15 for an empty one.
 std::optional<std::string> ReadIoOperand();
 
+// The variable a measuring statement stores its result in: a BYTE, WORD,
+// DWORD, FLOAT, BIT or array element. A constant, label or string keeps no
+// result and is refused; nothing after an error.
+std::optional<ResolvedOperand> ReadResultVariable();
+
+// A port register: GPIO or PORTA to PORTK (a register whose direction
+// register the pin routines can find from its address).
+bool IsPortRegister(const std::string& name);
 
 // The pin of a statement whose library routine keeps it in GEN (GENL on the
 // 16-bit core) and GENH: a port bit (PORTB.3) is loaded there directly; a pin

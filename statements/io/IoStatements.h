@@ -43,3 +43,6 @@ void CompileDelayus();
 void CompileDelayms();
 void CompileNap();
 void CompileSleep();
+// The count of a DELAYUS always through the library (dl@us or dlus@w, never
+// inline), as SERVO times its pulse; false after an error.
+bool CompileMicrosecondLibraryDelay();

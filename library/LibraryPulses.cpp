@@ -1,0 +1,171 @@
+// The pulse, PWM and counting blocks of the 14-bit library: the rows are in
+// LibraryBlocksPulses.cpp; here their values are worked out.
+#include "library/LibraryPulses.h"
+
+#include <string>
+
+#include "library/Library14Parts.h"
+#include "library/LibraryBlocks.h"
+
+namespace {
+
+std::string Text(std::uint32_t value) { return std::to_string(value); }
+
+// A statement's pair of blocks: the disable test comes first and, when it is
+// set, writes the request symbol even where the statement is not used.
+struct PulseFamily {
+  DisableFlag disable;
+  const char* keyword;
+  const char* numberEntry;
+  const char* routine;
+};
+
+constexpr PulseFamily kPwm{&LibraryDisableFlags::DisablePWM, "PWM", "pwm@n", "pwm"};
+constexpr PulseFamily kPulsout{&LibraryDisableFlags::DisablePULSOUT, "PULSOUT", "p@outn", "p@out"};
+constexpr PulseFamily kPulsin{&LibraryDisableFlags::DisablePULSIN, "PULSIN", "p@inn", "p@in"};
+constexpr PulseFamily kPot{&LibraryDisableFlags::DisablePOT, "POT", "potn", "pot"};
+constexpr PulseFamily kRcin{&LibraryDisableFlags::DisableRCIN, "RCIN", "rc@inn", "rc@in"};
+
+void WriteFamily(LibraryWriter& w, const PulseFamily& f, std::initializer_list<TemplateValue> values) {
+  if (w.Disables().*f.disable) {
+    w.Requests().NeedI_nt = true;
+    if (f.disable == kPulsin.disable) w.Text("PULSIN#MAX = " + Text(w.Context().pulsinMaximum));
+    w.Text(std::string(f.keyword) + "#REQ = 1");
+    return;
+  }
+  WriteLibraryBlock(w, f.numberEntry);
+  WriteLibraryBlock(w, f.routine, values);
+}
+
+// The discharge of POT lasts about 2 us: the cycles the crystal needs beyond
+// the loop's own two.
+// twoCycles: the core's two-cycle do-nothing line. The 14-bit routine has
+// one more at 64 MHz.
+std::string PotFiller(int xtal, const char* twoCycles, bool core14) {
+  static constexpr int kFrom[] = {8, 10, 12, 16, 20, 25, 32, 32, 40, 40, 64};
+  std::string lines;
+  for (int from : kFrom) {
+    // The nop belongs to XTAL 10 alone.
+    const bool holds = from == 10 ? xtal == 10 : xtal >= from && (from != 64 || core14);
+    if (!holds) continue;
+    if (!lines.empty()) lines += '\n';
+    lines += from == 10 ? "\tnop" : twoCycles;
+  }
+  return lines;
+}
+
+// The direction register of a CCP pin: the 14-bit routine clears the port's
+// bit with bank 1 selected, the 16-bit one names the register 18 above it.
+std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
+  const std::string bit = "," + Text(static_cast<std::uint32_t>(pin.bit));
+  return w.Core() == kLibraryCore16 ? pin.port + " + 18" + bit : pin.port + bit;
+}
+
+} // namespace
+
+// fl@st's counter start and its leaving line: with PULSIN_MAXIMUM M the
+// counter starts at 65537 - M, so that it runs out after M - 1 passes, and
+// the lines after the loop add M back to a measured count.
+void WriteEdgeCounter(LibraryWriter& w) {
+  if (!w.Requests().NeedFl_st) return;
+  const std::uint32_t limit = w.Context().pulsinMaximum;
+  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H");
+  const std::uint8_t core = w.Core();
+  const char* leave = core == kLibraryCore12 ? "retlw 0" : "return";
+  if (limit == 0) {
+    WriteLibraryBlock(w, "fl@st", {{"START", "\tmovlw 1\n\tmovwf " + zq0 + "\n\tclrf " + zq0h}, {"LEAVE", leave}});
+    return;
+  }
+  const std::uint32_t start = (65537u - limit) & 0xFFFFu;
+  const std::string begin = "\tmovlw " + Text(start & 255) + "\n\tmovwf " + zq0 + "\n\tmovlw " + Text(start >> 8) +
+                            "\n\tmovwf " + zq0h;
+  const std::string low = Text(limit & 255), high = Text(limit >> 8);
+  if (core == kLibraryCore12) {
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto $ + 6"}});
+    WriteLibraryBlockText(w, "fl@st/limit", {{"LOW", low}, {"HIGH", high}, {"HIGHPLUS", Text((limit >> 8) + 1)}});
+  } else if (core == kLibraryCore16) {
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "bra fl@ex"}});
+    WriteLibraryBlockText(w, "fl@ex", {{"LOW", low}, {"HIGH", high}});
+  } else {
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto fl@stext"}});
+    WriteLibraryBlockText(w, "fl@stext", {{"LOW", low}, {"HIGH", high}});
+  }
+}
+
+void WritePulses14(LibraryWriter& w) {
+  const std::string wd = WatchdogOrNop(w);
+  WriteFamily(w, kPwm, {{"WD", wd}});
+  WriteFamily(w, kPulsout, {{"WD", wd}});
+  WriteFamily(w, kPulsin, {});
+  WriteFamily(w, kPot, {{"WD", wd}, {"FILL", PotFiller(w.Context().xtal, "\tgoto $ + 1", true)}});
+  // rc@in runs on into fl@st.
+  WriteFamily(w, kRcin, {});
+  WriteEdgeCounter(w);
+}
+
+void WritePulses16(LibraryWriter& w) {
+  const std::string wd = WatchdogOrNop(w);
+  WriteFamily(w, kPwm, {});
+  WriteFamily(w, kPot, {{"WD", wd}, {"FILL", PotFiller(w.Context().xtal, "\tbra $ + 2", false)}});
+  WriteFamily(w, kPulsin, {});
+  WriteFamily(w, kPulsout, {{"WD", wd}});
+  WriteFamily(w, kRcin, {});
+  WriteEdgeCounter(w);
+}
+
+void WriteHpwm(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedH_pwm) return;
+  if (w.Disables().DisableHPWM) {
+    w.Text("HPWM#REQ = 1");
+    return;
+  }
+  const LibraryContext& ctx = w.Context();
+  for (const char* name : {"T2CON", "PR2", "CCP1CON", "CCPR1L"}) {
+    if (!ctx.Find(name)) {
+      w.Fail(std::string("\t*** HPWM needs the ") + name + " register, which this device lacks ***");
+      return;
+    }
+  }
+  const std::uint32_t clock = static_cast<std::uint32_t>(ctx.xtal) * 1000000u;
+  const std::uint32_t a = clock >> 10;
+  const std::uint32_t b = clock >> 2;
+  const bool second = ctx.Find("CCP2CON") && ctx.Find("CCPR2L");
+  std::string channel, ccp2;
+  if (second) {
+    channel = w.Expand(FindLibraryBlock("h@pwm/channel", w.Core())->text, {});
+    ccp2 = w.Expand(FindLibraryBlock("h@pwm/ccp2", w.Core())->text, {{"PIN2", PinText(w, ctx.ccp2Pin)}});
+  }
+  WriteLibraryBlock(w, "h@pwm",
+                    {{"A0", Text(a & 255)},
+                     {"A1", Text((a >> 8) & 255)},
+                     {"B0", Text(b & 255)},
+                     {"B1", Text((b >> 8) & 255)},
+                     {"B2", Text((b >> 16) & 255)},
+                     {"PIN1", PinText(w, ctx.ccp1Pin)},
+                     {"CHANNEL", channel},
+                     {"CCP2", ccp2}});
+}
+
+// The loop constant is loaded whole: above 255 (crystals over 20 MHz) its
+// high byte goes into ZQ3H rather than being cut off.
+void WriteCounter12(LibraryWriter& w) {
+  const std::uint32_t loop = static_cast<std::uint32_t>(w.Context().xtal) * 50u / 4u;
+  WriteLibraryBlock(w, "c@nt",
+                    {{"WD", WatchdogOrNop(w)}, {"LOOPLOW", Text(loop & 255)}, {"LOOPHIGH", Text((loop >> 8) & 255)}});
+}
+
+void WriteCounter(LibraryWriter& w, int loopConstant) {
+  LibraryRequestFlags& r = w.Requests();
+  if (r.NeedC_ntn) r.NeedC_nt = true;
+  if (!r.NeedC_nt) return;
+  r.NeedI_nt = true;
+  if (w.Disables().DisableCOUNTER) {
+    w.Text("COUNT#REQ = 1");
+    return;
+  }
+  const std::uint32_t loop = static_cast<std::uint32_t>(loopConstant);
+  WriteLibraryBlock(w, "c@ntn");
+  WriteLibraryBlock(w, "c@nt",
+                    {{"WD", WatchdogOrNop(w)}, {"LOOPLOW", Text(loop & 255)}, {"LOOPHIGH", Text((loop >> 8) & 255)}});
+}
