@@ -434,6 +434,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf {ZQ0H},w\n"
      "\trlf {ZQ2},f\n"
      "\trlf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ + 21\n"
      "\tmovfw {ZQ1}\n"
      "\tsubwf {ZQ2},f\n"
      "\tmovfw {ZQ1H}\n"
@@ -452,8 +454,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf {ZQ0},f\n"
      "\trlf {ZQ0H},f\n"
      "\tdecfsz {ZQ3},f\n"
-     "\tgoto $ - 21\n"
-     "\tgoto i@nt"},
+     "\tgoto $ - 23\n"
+     "\tgoto i@nt\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "\tgoto $ - 12"},
     {"m@py", k12, &R::NeedM_py, {&R::NeedI_nt}, nullptr, {},
      "m@py movlw 16\n"
      "\tmovwf {ZQ4}\n"

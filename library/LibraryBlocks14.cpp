@@ -733,6 +733,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf {ZQ0H},w\n"
      "\trlf {ZQ2},f\n"
      "\trlf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ + 22\n"
      "\tmovfw {ZQ1}\n"
      "\tsubwf {ZQ2},f\n"
      "\tmovfw {ZQ1H}\n"
@@ -751,9 +753,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf {ZQ0},f\n"
      "\trlf {ZQ0H},f\n"
      "\tdecfsz {ZQ3},f\n"
-     "\tgoto $ - 21\n"
+     "\tgoto $ - 23\n"
      "\tmovfw {ZQ0}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "\tgoto $ - 13"},
     // The low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
     {"al@mul", k14, &R::NeedAl_mul, {}, nullptr, {},
      "al@mul movlw 32\n"
@@ -988,6 +998,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf {ZQ0H},w\n"
      "\trlf {ZQ2},f\n"
      "\trlf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto $ + 22\n"
      "\tmovfw {ZQ1}\n"
      "\tsubwf {ZQ2},f\n"
      "\tmovfw {ZQ1H}\n"
@@ -1006,9 +1018,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf {ZQ0},f\n"
      "\trlf {ZQ0H},f\n"
      "\tdecfsz {ZQ3},f\n"
-     "\tgoto $ - 21\n"
+     "\tgoto $ - 23\n"
      "\tmovfw {ZQ0}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "\tgoto $ - 13"},
 
     // Pin statements and the common exit; each entry runs on into the block
     // written after it.

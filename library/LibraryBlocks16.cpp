@@ -752,6 +752,7 @@ constexpr LibraryBlockRow kRows[] = {
      "dv@lp rlcf {ZQ0H},w\n"
      "\trlcf {ZQ2},f\n"
      "\trlcf {ZQ2H},f\n"
+     "\tbc dv@ov\n"
      "\tmovfw {ZQ1}\n"
      "\tsubwf {ZQ2},f\n"
      "\tmovfw {ZQ1H}\n"
@@ -771,7 +772,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ3},f\n"
      "\tbra dv@lp\n"
      "\tmovfw {ZQ0}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt\n"
+     "dv@ov movfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "\tbra d@k"},
     // Shift and add over the multiplier's 32 bits into a 64-bit product.
     {"al@mul", k16, &R::NeedAl_mul, {}, nullptr, {},
      "al@mul movlw 32\n"

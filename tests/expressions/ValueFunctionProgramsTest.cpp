@@ -110,6 +110,8 @@ const char* const kWideProgram =
     "DIM DV AS DWORD\n"
     "DIM Q1 AS WORD\n"
     "DIM Q2 AS WORD\n"
+    "DIM Q3 AS WORD\n"
+    "DIM Q4 AS WORD\n"
     "DIM G1 AS BYTE\n"
     "DIM G2 AS BYTE\n"
     "DIM RV AS WORD\n"
@@ -136,6 +138,13 @@ const char* const kWideProgram =
     "Q1 = DIV32 7\n"                     // 300000 / 7
     "Q2 = WA * WB\n"
     "Q2 = DIV32 WB\n"                    // 300
+    "WA = 40000\n"
+    "WB = 50000\n"
+    "Q3 = WA * WB\n"
+    "Q3 = DIV32 60000\n"                 // a divisor of 32768 or more: the
+    "Q4 = WA * WB\n"                     // partial remainder passes 16 bits
+    "WB = 40001\n"
+    "Q4 = DIV32 WB\n"
     "FAR1 = 77\n"
     "FAR2 = 66\n"
     "P1 = PEEK 300\n"                    // 77
@@ -157,7 +166,8 @@ std::vector<Expect> WideResults() {
   const std::uint32_t r3 = (1 + HostRandom(seed)) & 255;
   return {
       {"D1", 4, 70000}, {"D2", 4, 123456789}, {"G1", 1, 2}, {"G2", 1, 4}, {"Q1", 2, 300000 / 7},
-      {"Q2", 2, 300}, {"P1", 1, 77}, {"P2", 1, 77}, {"P3", 1, 66}, {"P4", 1, 66}, {"VP", 2, 300},
+      {"Q2", 2, 300}, {"Q3", 2, 2000000000u / 60000},
+      {"Q4", 2, 2000000000u / 40001}, {"P1", 1, 77}, {"P2", 1, 77}, {"P3", 1, 66}, {"P4", 1, 66}, {"VP", 2, 300},
       {"RR1", 2, r1}, {"RR2", 2, r2}, {"RR3", 1, r3},
   };
 }
