@@ -192,11 +192,12 @@ constexpr LibraryBlockRow kRows[] = {
      "{FETCH}\n"
      "\tmovwf {ZQ7}\n"
      "\tgoto i@nt"},
-    // With ADCON2 the channel goes to ADCON0 from bit 2 up ({CHANNELS}, the
-    // field's mask in place; {KEEP}, the bits above it, kept) and the clock
-    // code to ADCON2's clock bits ({CLOCKKEEP}, the others, kept); without
-    // it ADCON0 is written whole, the channel in bits 5-3 and the clock in
-    // bits 7 and 6.
+    // With the clock apart from ADCON0 (in ADCON2, or in ADCON1 on the J
+    // parts without ADCON2) the channel goes to ADCON0 from bit 2 up
+    // ({CHANNELS}, the field's mask in place; {KEEP}, the bits above it,
+    // kept) and the clock code to {CLOCKREG}'s clock bits ({CLOCKKEEP}, the
+    // others, kept); otherwise ADCON0 is written whole, the channel in bits
+    // 5-3 and the clock in bits 7 and 6.
     {"rd@ad/ADCON2", k16, nullptr, {}, nullptr, {},
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
@@ -205,10 +206,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorwf {ADCON0},f\n"
      "\tiorlw {KEEP}\n"
      "\tandwf {ADCON0},f\n"
-     "\tmovfw {ADCON2}\n"
+     "\tmovfw {CLOCKREG}\n"
      "\tandlw {CLOCKKEEP}\n"
      "\tiorlw {CLOCK}\n"
-     "\tmovwf {ADCON2}"},
+     "\tmovwf {CLOCKREG}"},
     {"rd@ad/ADCON0", k16, nullptr, {}, nullptr, {},
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"

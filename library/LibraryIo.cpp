@@ -267,20 +267,22 @@ void WriteAdin14(LibraryWriter& w) {
 
 namespace {
 
-// With ADCON2: the channel field from bit 2 of ADCON0 and the clock field
-// of ADCON2 as the device's bits give them; without converter bits, four
-// channel bits and the whole clock code in ADCON2's low four bits.
-std::string Adin16Adcon2Select(LibraryWriter& w) {
-  const LibraryContext& ctx = w.Context();
-  const std::uint32_t tad = ctx.adinTad;
+// The clock apart from ADCON0: the channel field from bit 2 of ADCON0 and
+// the clock field of ADCON2 (ADCON1 on the J parts that lack ADCON2) as the
+// device's bits give them; without converter bits, four channel bits and
+// the whole clock code in ADCON2's low four bits.
+std::string Adin16ClockApartSelect(LibraryWriter& w, const std::optional<ConverterFields>& f) {
+  const std::uint32_t tad = w.Context().adinTad;
   std::uint32_t channels = 15, clocks = 15;
-  if (const std::optional<ConverterFields> f = ReadConverterFields(ctx);
-      f && f->channelShift == 2 && f->clockRegister == "ADCON2" && f->clockShift == 0) {
+  std::string clockRegister = "ADCON2";
+  if (f && f->channelShift == 2 && f->clockShift == 0) {
     channels = f->channels;
     clocks = f->clocks;
+    clockRegister = f->clockRegister;
   }
   return Expanded(w, "rd@ad/ADCON2", {{"CHANNELS", Text(channels << 2)}, {"KEEP", Text(~(channels << 2) & 252)},
-                                      {"CLOCKKEEP", Text(~clocks & 255)}, {"CLOCK", Text(tad & clocks)}});
+                                      {"CLOCKREG", w.Addr(clockRegister)}, {"CLOCKKEEP", Text(~clocks & 255)},
+                                      {"CLOCK", Text(tad & clocks)}});
 }
 
 } // namespace
@@ -289,8 +291,10 @@ void WriteAdin16(LibraryWriter& w) {
   if (!AdinWanted(w, "=")) return;
   const LibraryContext& ctx = w.Context();
   const std::uint32_t tad = ctx.adinTad;
-  const std::string select = ctx.Find("ADCON2") ? Adin16Adcon2Select(w)
-                                                : Expanded(w, "rd@ad/ADCON0", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
+  const std::optional<ConverterFields> bits = ReadConverterFields(ctx);
+  const bool clockApart = bits ? bits->clockRegister != "ADCON0" : ctx.Find("ADCON2") != nullptr;
+  const std::string select = clockApart ? Adin16ClockApartSelect(w, bits)
+                                        : Expanded(w, "rd@ad/ADCON0", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
   const std::string fetch = ctx.adinRes > 8
                                 ? "\tmovff " + w.Addr("ADRESH") + "," + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESL")
                                 : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESH");

@@ -1,5 +1,5 @@
-// ADIN's rd@ad on every 14-bit device with an A/D converter and every 16-bit
-// one whose clock lies in ADCON2: the routine the compiler writes is run by a
+// ADIN's rd@ad on every 14-bit device with an A/D converter and on an 18F of
+// each converter layout: the routine the compiler writes is run by a
 // small model of the few instructions it uses,
 // and where the channel, the clock (ADIN_TAD), the on and GO bits land is
 // checked against the bit definitions of the device's own gputils header;
@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct DeviceFiles {
   int core = 14;
   std::map<std::string, int> registers;
   std::string header;
+  std::string converter; // the converter-bit list and the registers' places
 };
 
 void PrintTo(const DeviceFiles& d, std::ostream* out) { *out << d.device; }
@@ -49,11 +51,15 @@ std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
   std::ifstream in(inf);
   DeviceFiles d;
   std::string line;
-  bool registers = false;
+  bool registers = false, converter = false;
   while (std::getline(in, line)) {
     if (line.rfind("CORE", 0) == 0) d.core = std::stoi(line.substr(line.find('=') + 1));
+    if (converter) d.converter += line + "\n";
     if (line == "** HARDWARE REGISTERS **") registers = true;
-    else if (line.rfind("** ", 0) == 0) registers = false;
+    else if (line.rfind("** ", 0) == 0) {
+      registers = false;
+      converter = line == "** CONVERTER BITS **";
+    }
     else if (registers) {
       const auto eq = line.find('=');
       std::string name = line.substr(0, eq);
@@ -61,8 +67,9 @@ std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
       d.registers[name] = std::stoi(line.substr(eq + 1));
     }
   }
-  if (d.core == 12 || !d.registers.count("ADCON0") || (d.core == 18 && !d.registers.count("ADCON2")))
-    return std::nullopt;
+  if (d.core == 12 || !d.registers.count("ADCON0")) return std::nullopt;
+  for (const char* reg : {"ADCON0", "ADCON1", "ADCON2", "ANSEL", "ADRES", "ADRESH", "ADRESL"})
+    if (d.registers.count(reg)) d.converter += std::string(reg) + "@" + std::to_string(d.registers.at(reg)) + "\n";
   d.device = inf.stem().string().substr(inf.stem().string().rfind("RF", 0) == 0 ? 0 : 1);
   fs::path kqd = inf;
   kqd.replace_extension(".kqd");
@@ -74,6 +81,8 @@ std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
   return d;
 }
 
+// Every 14-bit device; of the many 18F parts, one for each converter that
+// differs in its bits or its registers' places.
 std::vector<DeviceFiles> ConverterDevices(int core) {
   std::vector<DeviceFiles> all;
   for (const auto& entry : fs::directory_iterator(fs::path(TAVRIN_SOURCE_DIR) / "inc"))
@@ -81,6 +90,10 @@ std::vector<DeviceFiles> ConverterDevices(int core) {
       if (auto d = ReadDeviceFiles(entry.path()); d && d->core == core && fs::exists(fs::path(kHeaderFolder) / d->header))
         all.push_back(*d);
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.device < b.device; });
+  if (core == 18) {
+    std::set<std::string> seen;
+    std::erase_if(all, [&](const DeviceFiles& d) { return !seen.insert(d.converter).second; });
+  }
   return all;
 }
 
