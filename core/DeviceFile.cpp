@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -273,13 +274,32 @@ void ReserveWsaveMirrors(DeviceInfo& d, std::int32_t wsave) {
 }
 
 // "NAME = number" lines up to the end; comment lines start with ';'.
-void ReadBitNames(const TextList& lines, std::size_t from, std::unordered_set<std::string>& names) {
+// "NAME = value" of the bit lists: the name, and the value after '='.
+std::string BitLineName(const std::string& line, int& value) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
+  const std::size_t equals = line.find('=', end);
+  value = equals == std::string::npos ? 0 : std::atoi(line.c_str() + equals + 1);
+  return line.substr(0, end);
+}
+
+// The bit names, then (after its heading) the converter's register bits.
+void ReadBitNames(const TextList& lines, std::size_t from, DeviceInfo& device) {
+  bool converter = false;
   for (std::size_t i = from; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
     if (line.empty() || line[0] == ';') continue;
-    std::size_t end = 0;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
-    if (end > 0) names.insert(line.substr(0, end));
+    if (line == "** CONVERTER BITS **") {
+      converter = true;
+      continue;
+    }
+    int value = 0;
+    const std::string name = BitLineName(line, value);
+    if (name.empty()) continue;
+    if (converter)
+      device.converterBits[name] = value;
+    else
+      device.bitNames.insert(name);
   }
 }
 
@@ -344,10 +364,11 @@ void DeclareDeviceRegisters() {
   s.Resolved.type = TC_BYTE;
   const std::uint32_t savedNext = s.Variables.NextRamAddress;
   s.Device.bitNames.clear();
+  s.Device.converterBits.clear();
   for (++i; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
     if (line == "** BITNAMES **") {
-      ReadBitNames(lines, i + 1, s.Device.bitNames);
+      ReadBitNames(lines, i + 1, s.Device);
       break;
     }
     if (line.empty()) continue;

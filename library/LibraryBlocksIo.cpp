@@ -139,11 +139,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ7}\n"
      "\tgoto i@nt"},
     // The channel and clock bits by the device's register layout: A, the
-    // clock in ADCON1 (ANSEL at 145); B, both in ADCON0; C, the clock in
-    // ANSEL (no ADCON1). {CLOCK} is the clock bits (with the converter's
-    // on bit in B) the writer computes from ADIN_TAD.
+    // clock in ADCON1 (ANSEL at 145), which takes the whole value; B, both
+    // in ADCON0; C, the clock in ANSEL or ADCON1, whose other bits are kept.
+    // {CHANNELS} is the channel field's mask before the shift, {KEEP} the
+    // ADCON0 bits kept, {CLOCK} the clock bits (with the converter's on bit
+    // in B) the writer computes from ADIN_TAD, {CLOCKKEEP} the clock
+    // register's bits kept, {CLOCKBANK} and {CLOCKBACK} select its bank and
+    // bank 0 again. In B, {ROTATE} shifts the channel into place
+    // with the last shift into W, and {HIGHCHANNEL} copies a channel bit the
+    // device keeps apart from the others.
     {"rd@ad/A", k14, nullptr, {}, nullptr, {},
-     "\tandlw 7\n"
+     "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
      "\trlf {ZQ3},f\n"
@@ -153,30 +159,28 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ADCON1}\n"
      "\tbcf {STATUS},5\n"
      "\tmovfw {ADCON0}\n"
-     "\tandlw 227\n"
+     "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
      "\tiorlw 1"},
     {"rd@ad/B", k14, nullptr, {}, nullptr, {},
      "\tmovwf {ZQ3}\n"
-     "\trlf {ZQ3},f\n"
-     "\trlf {ZQ3},f\n"
-     "\trlf {ZQ3},w\n"
-     "\tandlw 56\n"
-     "\tiorlw {CLOCK}"},
+     "{ROTATE}"
+     "\tandlw {CHANNELS}\n"
+     "\tiorlw {CLOCK}"
+     "{HIGHCHANNEL}"},
     {"rd@ad/C", k14, nullptr, {}, nullptr, {},
-     "\tandlw 3\n"
+     "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
-     "\trlf\t{ZQ3},f\n"
-     "\trlf\t{ZQ3},f\n"
-     "\tbsf {STATUS},5\n"
-     "\tmovfw {ANSEL}\n"
-     "\tandlw 143\n"
+     "{ROTATE}"
+     "{CLOCKBANK}"
+     "\tmovfw {CLOCKREG}\n"
+     "\tandlw {CLOCKKEEP}\n"
      "\tiorlw {CLOCK}\n"
-     "\tmovwf {ANSEL}\n"
-     "\tbcf {STATUS},5\n"
+     "\tmovwf {CLOCKREG}\n"
+     "{CLOCKBACK}"
      "\tmovfw {ADCON0}\n"
-     "\tandlw 243\n"
+     "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
      "\tiorlw 1"},
     {"rd@ad", k16, &R::NeedRd_ad, {&R::NeedI_nt}, &D::DisableADIN, "ADIN",
@@ -188,21 +192,24 @@ constexpr LibraryBlockRow kRows[] = {
      "{FETCH}\n"
      "\tmovwf {ZQ7}\n"
      "\tgoto i@nt"},
-    // With ADCON2 the channel goes to ADCON0 bits 5-2 (bits 7 and 6 kept)
-    // and the clock code to ADCON2's low bits; without it ADCON0 is written
-    // whole, the channel in bits 5-3 and the clock in bits 7 and 6.
+    // With the clock apart from ADCON0 (in ADCON2, or in ADCON1 on the J
+    // parts without ADCON2) the channel goes to ADCON0 from bit 2 up
+    // ({CHANNELS}, the field's mask in place; {KEEP}, the bits above it,
+    // kept) and the clock code to {CLOCKREG}'s clock bits ({CLOCKKEEP}, the
+    // others, kept); otherwise ADCON0 is written whole, the channel in bits
+    // 5-3 and the clock in bits 7 and 6.
     {"rd@ad/ADCON2", k16, nullptr, {}, nullptr, {},
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
-     "\tandlw 60\n"
+     "\tandlw {CHANNELS}\n"
      "\tiorlw 1\n"
      "\tiorwf {ADCON0},f\n"
-     "\tiorlw 192\n"
+     "\tiorlw {KEEP}\n"
      "\tandwf {ADCON0},f\n"
-     "\tmovfw {ADCON2}\n"
-     "\tandlw 240\n"
+     "\tmovfw {CLOCKREG}\n"
+     "\tandlw {CLOCKKEEP}\n"
      "\tiorlw {CLOCK}\n"
-     "\tmovwf {ADCON2}"},
+     "\tmovwf {CLOCKREG}"},
     {"rd@ad/ADCON0", k16, nullptr, {}, nullptr, {},
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"

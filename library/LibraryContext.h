@@ -6,6 +6,7 @@
 // StoreLibraryResults() puts back what the writer changed (computed settings,
 // the lowered code size, helper requests, failures). Tests fill it by hand.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -57,6 +58,9 @@ struct LibraryContext {
   std::uint32_t ramEnd = 0;      // end of the last RAM bank
   std::uint32_t codeSize = 1024; // words; lowered when floats go high
   int adc = 0, adcResolution = 0, eepromSize = 0;
+  // The converter's control bits by register ("ADCON0.CHS0" -> 2); empty
+  // when the device file gives none.
+  std::map<std::string, int> converterBits;
   int pages = 1;       // PIC_PAGES
   int actualBanks = 0; // highest RAM bank number
   int ramBanks = 1;

@@ -23,6 +23,7 @@ void GatherDevice(const CompilerState& s, LibraryContext& ctx) {
   ctx.codeSize = static_cast<std::uint32_t>(d.codeSpace);
   ctx.adc = d.ONBOARD_ADC;
   ctx.adcResolution = d.ADC_RESOLUTION;
+  ctx.converterBits = d.converterBits;
   ctx.eepromSize = d.EEPROM_SIZE;
   ctx.pages = d.PIC_PAGES;
   ctx.actualBanks = d.ACTUAL_BANKS;

@@ -2,6 +2,7 @@
 // LibraryBlocksIo.cpp; here their values are worked out.
 #include "library/LibraryIo.h"
 
+#include <optional>
 #include <string>
 
 #include "library/Library12Parts.h"
@@ -114,6 +115,120 @@ std::string Expanded(const LibraryWriter& w, std::string_view block, std::initia
   return w.Expand(FindLibraryBlock(block, w.Core())->text, values);
 }
 
+// Where the device keeps the converter's channel and clock, read from its
+// own register bits.
+struct ConverterFields {
+  int channelShift = 0;      // CHS0's bit in ADCON0
+  std::uint32_t channels = 0; // mask of the channel field before the shift
+  int highChannelBit = -1;   // a CHS bit of ADCON0 apart from the others
+  int highChannelFrom = 0;   // the channel bit it takes
+  std::string clockRegister; // where ADCS0 lies
+  int clockShift = 0;
+  std::uint32_t clocks = 0;  // mask of the clock field before the shift
+  bool clockRegisterShared = false; // the clock register holds other bits
+};
+
+std::optional<int> ConverterBit(const LibraryContext& ctx, const std::string& reg, const std::string& name) {
+  const auto found = ctx.converterBits.find(reg + "." + name);
+  if (found == ctx.converterBits.end()) return std::nullopt;
+  return found->second;
+}
+
+// A field of numbered bits (CHS0, CHS1 ...) from bit `from` up, as long as
+// the bits follow each other: its mask before the shift.
+std::uint32_t Field(const LibraryContext& ctx, const std::string& reg, const std::string& stem, int from, int& count) {
+  count = 0;
+  while (ConverterBit(ctx, reg, stem + std::to_string(count)) == from + count) ++count;
+  return (1u << count) - 1;
+}
+
+// Empty when the device file gives no converter bits.
+std::optional<ConverterFields> ReadConverterFields(const LibraryContext& ctx) {
+  const std::optional<int> chs0 = ConverterBit(ctx, "ADCON0", "CHS0");
+  if (!chs0) return std::nullopt;
+  ConverterFields f;
+  int count = 0;
+  f.channelShift = *chs0;
+  f.channels = Field(ctx, "ADCON0", "CHS", *chs0, count);
+  if (const std::optional<int> apart = ConverterBit(ctx, "ADCON0", "CHS" + std::to_string(count))) {
+    f.highChannelBit = *apart;
+    f.highChannelFrom = count;
+  }
+  for (const char* reg : {"ADCON0", "ADCON1", "ANSEL", "ADCON2"}) {
+    const std::optional<int> adcs0 = ConverterBit(ctx, reg, "ADCS0");
+    if (!adcs0) continue;
+    f.clockRegister = reg;
+    f.clockShift = *adcs0;
+    f.clocks = Field(ctx, reg, "ADCS", *adcs0, count);
+    const std::string prefix = std::string(reg) + ".";
+    for (const auto& [name, bit] : ctx.converterBits)
+      if (name.rfind(prefix, 0) == 0 && name.compare(prefix.size(), 4, "ADCS") != 0) f.clockRegisterShared = true;
+    return f;
+  }
+  return std::nullopt;
+}
+
+// The lines that select the bank of a register of bank 0 or 1 and return to
+// bank 0 (none for bank 0), each line ending in a newline.
+struct BankLines {
+  std::string select, back;
+};
+
+BankLines Bank1Lines(const LibraryWriter& w, const std::string& reg) {
+  if (w.Context().Address(reg) < 128) return {};
+  const std::string status = w.Addr("STATUS");
+  return {"\tbsf " + status + ",5\n", "\tbcf " + status + ",5\n"};
+}
+
+// ADCON0's new value in W, by the layout the device's bits call for: the
+// channel into its CHS bits, ADIN_TAD into the ADCS bits, every other bit of
+// ADCON0 (justification, references) as the program left it. A device file
+// without converter bits gets the layout its registers suggest.
+std::string Adin14Select(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const std::uint32_t tad = ctx.adinTad;
+  const std::string zq3 = w.Addr("ZQ3");
+  const std::optional<ConverterFields> bits = ReadConverterFields(ctx);
+  const bool ansel145 = ctx.Find("ADCON1") && ctx.Address("ANSEL") == 145;
+  if (!bits) {
+    if (!ctx.Find("ADCON1")) {
+      const BankLines bank = Bank1Lines(w, "ANSEL");
+      return Expanded(w, "rd@ad/C", {{"CHANNELS", "3"}, {"ROTATE", "\trlf\t" + zq3 + ",f\n\trlf\t" + zq3 + ",f\n"},
+                                     {"CLOCKBANK", bank.select}, {"CLOCKREG", w.Addr("ANSEL")},
+                                     {"CLOCKKEEP", "143"}, {"CLOCK", Text((tad & 7) << 4)},
+                                     {"CLOCKBACK", bank.back}, {"KEEP", "243"}});
+    }
+    if (ansel145) return Expanded(w, "rd@ad/A", {{"CHANNELS", "7"}, {"CLOCK", Text((tad & 7) << 4)}, {"KEEP", "227"}});
+    return Expanded(w, "rd@ad/B", {{"ROTATE", "\trlf " + zq3 + ",f\n\trlf " + zq3 + ",f\n\trlf " + zq3 + ",w\n"},
+                                   {"CHANNELS", "56"}, {"CLOCK", Text((tad & 3) * 64 + 1)}, {"HIGHCHANNEL", ""}});
+  }
+  const ConverterFields& f = *bits;
+  const std::uint32_t field = f.channels << f.channelShift;
+  const std::string clock = Text((tad & f.clocks) << f.clockShift);
+  if (f.clockRegister == "ADCON0") {
+    // ADCON0 holds nothing but the converter's own fields: written whole.
+    std::string rotate;
+    for (int n = 1; n < f.channelShift; ++n) rotate += "\trlf " + zq3 + ",f\n";
+    rotate += "\trlf " + zq3 + ",w\n";
+    std::string high;
+    if (f.highChannelBit >= 0)
+      high = "\n\tbtfsc " + zq3 + "," + Text(static_cast<std::uint32_t>(f.highChannelFrom + f.channelShift - 1)) +
+             "\n\tiorlw " + Text(1u << f.highChannelBit);
+    return Expanded(w, "rd@ad/B", {{"ROTATE", rotate}, {"CHANNELS", Text(field)},
+                                   {"CLOCK", Text(((tad & f.clocks) << f.clockShift) | 1)}, {"HIGHCHANNEL", high}});
+  }
+  const std::string keep = Text(~field & 255);
+  if (ansel145 && f.clockRegister == "ADCON1" && !f.clockRegisterShared && f.channelShift == 2)
+    return Expanded(w, "rd@ad/A", {{"CHANNELS", Text(f.channels)}, {"CLOCK", clock}, {"KEEP", keep}});
+  std::string rotate;
+  for (int n = 0; n < f.channelShift; ++n) rotate += "\trlf\t" + zq3 + ",f\n";
+  const BankLines bank = Bank1Lines(w, f.clockRegister);
+  return Expanded(w, "rd@ad/C", {{"CHANNELS", Text(f.channels)}, {"ROTATE", rotate}, {"CLOCKBANK", bank.select},
+                                 {"CLOCKREG", w.Addr(f.clockRegister)},
+                                 {"CLOCKKEEP", Text(~(f.clocks << f.clockShift) & 255)}, {"CLOCK", clock},
+                                 {"CLOCKBACK", bank.back}, {"KEEP", keep}});
+}
+
 } // namespace
 
 void WriteButton14(LibraryWriter& w) {
@@ -136,19 +251,13 @@ void WriteButton12(LibraryWriter& w) {
 void WriteAdin14(LibraryWriter& w) {
   if (!AdinWanted(w, " = ")) return;
   const LibraryContext& ctx = w.Context();
-  const std::uint32_t tad = ctx.adinTad;
-  std::string select;
-  if (!ctx.Find("ADCON1"))
-    select = Expanded(w, "rd@ad/C", {{"CLOCK", Text((tad & 7) << 4)}});
-  else if (ctx.Address("ANSEL") == 145)
-    select = Expanded(w, "rd@ad/A", {{"CLOCK", Text((tad & 7) << 4)}});
-  else
-    select = Expanded(w, "rd@ad/B", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
-  const std::string status = w.Addr("STATUS");
-  const std::string fetch = ctx.adinRes > 8 ? "\tmovfw " + w.Addr("ADRESH") + "\n\tmovwf " + w.Addr("ZQ7H") +
-                                                  "\n\tbsf " + status + ",5\n\tmovfw " + w.Addr("ADRESL") +
-                                                  "\n\tbcf " + status + ",5"
-                                            : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRES");
+  const std::string select = Adin14Select(w);
+  // ADRESL lies in bank 1 on most devices, beside ADRESH on a few.
+  const BankLines low = Bank1Lines(w, "ADRESL");
+  std::string fetch = ctx.adinRes > 8 ? "\tmovfw " + w.Addr("ADRESH") + "\n\tmovwf " + w.Addr("ZQ7H") + "\n" +
+                                            low.select + "\tmovfw " + w.Addr("ADRESL") + "\n" + low.back
+                                      : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRES") + "\n";
+  fetch.pop_back();
   WriteLibraryBlock(w, "rd@ad",
                     {{"SELECT", select},
                      {"ACQUIRE", Acquisition(w, "call")},
@@ -156,13 +265,36 @@ void WriteAdin14(LibraryWriter& w) {
                      {"FETCH", fetch}});
 }
 
+namespace {
+
+// The clock apart from ADCON0: the channel field from bit 2 of ADCON0 and
+// the clock field of ADCON2 (ADCON1 on the J parts that lack ADCON2) as the
+// device's bits give them; without converter bits, four channel bits and
+// the whole clock code in ADCON2's low four bits.
+std::string Adin16ClockApartSelect(LibraryWriter& w, const std::optional<ConverterFields>& f) {
+  const std::uint32_t tad = w.Context().adinTad;
+  std::uint32_t channels = 15, clocks = 15;
+  std::string clockRegister = "ADCON2";
+  if (f && f->channelShift == 2 && f->clockShift == 0) {
+    channels = f->channels;
+    clocks = f->clocks;
+    clockRegister = f->clockRegister;
+  }
+  return Expanded(w, "rd@ad/ADCON2", {{"CHANNELS", Text(channels << 2)}, {"KEEP", Text(~(channels << 2) & 252)},
+                                      {"CLOCKREG", w.Addr(clockRegister)}, {"CLOCKKEEP", Text(~clocks & 255)},
+                                      {"CLOCK", Text(tad & clocks)}});
+}
+
+} // namespace
+
 void WriteAdin16(LibraryWriter& w) {
   if (!AdinWanted(w, "=")) return;
   const LibraryContext& ctx = w.Context();
   const std::uint32_t tad = ctx.adinTad;
-  // With ADCON2 the whole clock code goes to its low four bits.
-  const std::string select = ctx.Find("ADCON2") ? Expanded(w, "rd@ad/ADCON2", {{"CLOCK", Text(tad & 15)}})
-                                                : Expanded(w, "rd@ad/ADCON0", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
+  const std::optional<ConverterFields> bits = ReadConverterFields(ctx);
+  const bool clockApart = bits ? bits->clockRegister != "ADCON0" : ctx.Find("ADCON2") != nullptr;
+  const std::string select = clockApart ? Adin16ClockApartSelect(w, bits)
+                                        : Expanded(w, "rd@ad/ADCON0", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
   const std::string fetch = ctx.adinRes > 8
                                 ? "\tmovff " + w.Addr("ADRESH") + "," + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESL")
                                 : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESH");

@@ -3,6 +3,7 @@
 // file (INC/P<device>.INF). Fields in capitals carry the name of the DECLARE
 // that may overwrite them.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 
@@ -57,6 +58,10 @@ struct DeviceInfo {
   // The bit names of the device's assembler header (the description file's
   // bit-name list): names the program cannot take for its own.
   std::unordered_set<std::string> bitNames;
+  // Where the A/D converter's control bits lie: "ADCON0.CHS0" -> 2 for the
+  // bits of ADCON0, ADCON1, ADCON2 and ANSEL (the description file's
+  // converter-bit list; empty for a device without one).
+  std::map<std::string, int> converterBits;
 };
 
 // Start and end field of bank n (0..15), so loops over banks need no switch.

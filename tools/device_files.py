@@ -54,7 +54,32 @@ def inf_text(d):
             if name not in registers:
                 bits.setdefault(name, value)
     lines += [_line(name, bits[name]) for name in sorted(bits)]
+    lines += converter_bit_lines(d.header)
     return "\n".join(lines) + "\n"
+
+
+# The registers whose bits tell where the A/D converter keeps its channel,
+# clock, justification and references; the flat bit-name list cannot say in
+# which register a bit lies (ADCS0 is bit 6 of ADCON0 on one part, bit 4 of
+# ADCON1 or ANSEL on others).
+CONVERTER_REGISTERS = ("ADCON0", "ADCON1", "ADCON2", "ANSEL")
+
+
+def converter_bit_lines(header):
+    # A converter with a single control register calls it ADCON; the code
+    # names it ADCON0 (the register alias of the .kqd).
+    sources = {reg: reg for reg in CONVERTER_REGISTERS if reg in header.registers}
+    if "ADCON0" not in sources and "ADCON" in header.registers:
+        sources["ADCON0"] = "ADCON"
+    if "ADCON0" not in sources:
+        return []
+    lines = ["** CONVERTER BITS **"]
+    for reg in CONVERTER_REGISTERS:
+        if reg in sources:
+            names = header.bits.get(sources[reg], {})
+            lines += [_line(reg + "." + name, value)
+                      for name, value in sorted(names.items(), key=lambda kv: (kv[1], kv[0]))]
+    return lines
 
 
 # ---------------------------------------------------------------------------

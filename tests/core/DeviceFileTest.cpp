@@ -52,7 +52,10 @@ const char* const k14BitFile =
     "TRISB           = 134\n"
     "TRISC           = 135\n"
     "** BITNAMES **\n"
-    "NOT_READ        = 9\n";
+    "NOT_READ        = 9\n"
+    "** CONVERTER BITS **\n"
+    "ADCON0.CHS3     = 5\n"
+    "ADCON1.ADCS0    = 4\n";
 
 std::string SixteenBitFile(int ramBanks) {
   std::string text = "CORE = 18\nAVAILABLE_RAM = 1536\nCODE_SPACE = 32768\nPORT_COUNT = 5\n"
@@ -150,6 +153,10 @@ TEST_F(DeviceFileTest, RegistersAliasesAndReservedNames) {
   EXPECT_EQ(ValueOf("STATUS"), 3);
   EXPECT_EQ(ValueOf("TRISC"), 135);
   EXPECT_LT(State().Variables.Find("NOT_READ"), 0);
+  // The bit names, and the converter's bits by register apart from them.
+  const DeviceInfo& d = State().Device;
+  EXPECT_EQ(d.bitNames, (std::unordered_set<std::string>{"NOT_READ"}));
+  EXPECT_EQ(d.converterBits, (std::map<std::string, int>{{"ADCON0.CHS3", 5}, {"ADCON1.ADCS0", 4}}));
   // Three or more ports: the low port is PORTB, the high one PORTC.
   EXPECT_EQ(ValueOf("PORTLO"), 6);
   EXPECT_EQ(ValueOf("PORTHI"), 7);

@@ -39,8 +39,18 @@ const Target kTargets[] = {
     // Layout C: the clock in ANSEL, whose analogue-pin bits are kept.
     {"12F675", "DEVICE 12F675\nCONFIG INTRC_OSC_NOCLKOUT, WDT_OFF, MCLRE_OFF\n", "ADCON0 = 128\n",
      {"gpio0", "gpio1", "gpio2"}, 10, true, {"ADCON0", "ANSEL"}, {0x85, 0x3F}, {0xCF, 0x7F}},
+    // Four channel bits from bit 2 of ADCON0, the clock in its top bits.
+    {"16F887", "DEVICE 16F887\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "ADCON1 = 128\n",
+     {"porta0", "porta1", "porta2"}, 10, true, {"ADCON0", "ADCON1"}, {0xC5, 0x80}, {0xFD, 0xB0}},
+    // Justification and reference in ADCON0 beside the channel, which keep
+    // what the program set; the clock in ADCON1.
+    {"16F690", "DEVICE 16F690\nCONFIG INTRC_OSC_NOCLKOUT, WDT_OFF, MCLRE_OFF\n", "ADCON0 = 128\n",
+     {"porta0", "porta1", "porta2"}, 10, true, {"ADCON0", "ADCON1"}, {0x85, 0x30}, {0xFD, 0x70}},
     {"18F452", "DEVICE 18F452\n", "ADCON1 = 128\n", {"porta0", "porta1", "porta2"}, 10, true,
      {"ADCON0", "ADCON1"}, {0xC9, 0x80}, {0xFD, 0xCF}},
+    // The clock in ADCON2, whose acquisition bits keep what the program set.
+    {"18F4520", "DEVICE 18F4520\n", "ADCON2 = 168\n", {"porta0", "porta1", "porta2"}, 10, true,
+     {"ADCON0", "ADCON2"}, {0x05, 0xAB}, {0x3D, 0xBF}},
     // The 12-bit core: the analogue pins chosen in ADCON0 itself are kept.
     {"10F222", "DEVICE 10F222\nCONFIG WDT_OFF, MCLRE_OFF\n", "ADCON0 = 192\n", {"gpio0", "gpio1", ""}, 8, false,
      {"ADCON0", "ADCON0"}, {0xC5, 0xC5}, {0xCF, 0xCF}},

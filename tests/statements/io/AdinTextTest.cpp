@@ -104,7 +104,7 @@ TEST(AdinText, LibraryBlockBySettingsAndLayout) {
        {"ADIN_STIME=300", "ADIN_TAD=6", "ADIN_RES=10", "\tiorlw 129", "\tmovlw 1", "\tmovlw 44", "\tcall dlus@w",
         "\tbsf\t4034,GO_DONE", "\tbra $ - 2"},
        {}},
-      {"18F4520", "DECLARE ADIN_TAD 6\nADIN 0, A\n", {"\tiorlw 6", "\tandlw 240", "\tmovwf 4032"}, {"\tiorlw 129"}},
+      {"18F4520", "DECLARE ADIN_TAD 6\nADIN 0, A\n", {"\tiorlw 6", "\tandlw 248", "\tmovwf 4032"}, {"\tiorlw 129"}},
       {"18F452", "DECLARE ADIN_RES 8\nADIN 0, A\n", {"\tmovfw 4036"}, {}},
       // The 12-bit core: an 8-bit converter, the result in ZQ7.
       {"12F510", "ADIN 1, A\n", {"rd@ad andlw 3", "\tandlw 193", "\tiorlw 49", "\tmovwf 8", "\tmovfw 9"}, {}},
