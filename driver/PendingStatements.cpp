@@ -21,8 +21,6 @@ void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
 void CompileCwrite() { NotAvailable(); }
 void CompileCerase() { NotAvailable(); }
-void CompileDtmfout() { NotAvailable(); }
-void CompileFreqout() { NotAvailable(); }
 void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
@@ -30,8 +28,6 @@ void CompileHpwm() { NotAvailable(); }
 void CompilePwm() { NotAvailable(); }
 void CompilePulsout() { NotAvailable(); }
 void CompileServo() { NotAvailable(); }
-void CompileSound() { NotAvailable(); }
-void CompileSound2() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }
 void CompileShout() { NotAvailable(); }
 void CompileUsbin() { NotAvailable(); }

@@ -8,6 +8,7 @@
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
+#include "library/LibrarySound.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) 
     WriteButton12(w);
   } else if (name == "rd@ad") {
     WriteAdin12(w);
+  } else if (name == "noise") {
+    WriteSound(w);
   } else if (name == "e@sleep") {
     if (frame.needEsleep) WriteLibraryBlockText(w, name);
   } else if (name == "dl@ms") {

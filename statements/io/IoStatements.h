@@ -43,3 +43,9 @@ void CompileDelayus();
 void CompileDelayms();
 void CompileNap();
 void CompileSleep();
+
+// FREQOUT, DTMFOUT, SOUND and SOUND2: tones on pins through the library.
+void CompileFreqout();
+void CompileDtmfout();
+void CompileSound();
+void CompileSound2();
