@@ -18,6 +18,127 @@ constexpr std::uint8_t k12 = kLibraryCore12;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
+// The pin an output on the 14-bit core: FSR at the port, and with bit 7 set
+// at its direction register in bank 1; FSR left at the port.
+#define PIN_TO_OUTPUT \
+     "\tmovfw {GEN}\n" \
+     "\tmovwf {FSR}\n" \
+     "\tcomf {GENH},w\n" \
+     "\tbsf {FSR},7\n" \
+     "\tandwf {INDF},f\n" \
+     "\tbcf {FSR},7\n"
+
+// The frequencies less their 1/256, scaled; the duration's negative count,
+// the millisecond counter and the accumulators cleared.
+#define FREQOUT_STEPS \
+     "fr@out movwf {ZQ2}\n" \
+     "fr@outc movfw {ZQ2H}\n" \
+     "\tsubwf {ZQ2},f\n" \
+     "\tskpc\n" \
+     "\tdecf {ZQ2H},f\n" \
+     "\tmovfw {ZQ7H}\n" \
+     "\tsubwf {ZQ7},f\n" \
+     "\tskpc\n" \
+     "\tdecf {ZQ7H},f\n" \
+     "{SCALE}\n" \
+     "\tcomf {GEN2},w\n" \
+     "\tmovwf {ZQ1}\n" \
+     "\tcomf {GEN2H},w\n" \
+     "\tmovwf {ZQ1H}\n" \
+     "\tincf {ZQ1},f\n" \
+     "\tskpnz\n" \
+     "\tincf {ZQ1H},f\n" \
+     "\tmovlw {D}\n" \
+     "\tmovwf {ZQ4H}\n" \
+     "\tclrf {ZQ5}\n" \
+     "\tclrf {ZQ5H}\n" \
+     "\tclrf {ZQ6}\n" \
+     "\tclrf {ZQ6H}\n" \
+     "\tclrf {ZQ4}\n"
+// The two phases advanced by their steps; the first phase's angle in W.
+#define FREQOUT_PHASES \
+     "\tmovfw {ZQ2}\n" \
+     "\taddwf {ZQ5},f\n" \
+     "\tskpnc\n" \
+     "\tincf {ZQ5H},f\n" \
+     "\tmovfw {ZQ2H}\n" \
+     "\taddwf {ZQ5H},f\n" \
+     "\tmovfw {ZQ7}\n" \
+     "\taddwf {ZQ6},f\n" \
+     "\tskpnc\n" \
+     "\tincf {ZQ6H},f\n" \
+     "\tmovfw {ZQ7H}\n" \
+     "\taddwf {ZQ6H},f\n" \
+     "\tmovfw {ZQ5H}\n"
+// A pass counted; every D passes a millisecond counted up towards 0.
+#define FREQOUT_COUNT \
+     "\tdecf {ZQ4H},w\n" \
+     "\tskpnz\n" \
+     "\tmovlw {D}\n" \
+     "\tmovwf {ZQ4H}\n" \
+     "\tskpnz\n" \
+     "\tincf {ZQ1},f\n" \
+     "\tskpnz\n" \
+     "\tincfsz {ZQ1H},f\n"
+
+// The pins are outputs and the accumulators start at 0; each pass adds the
+// first frequency to its accumulator (the carry: the pin's toggle).
+#define SOUND2_FIRST_PHASE \
+     "\tbsf {GPR},0\n" \
+     "\tclrf {ZQ5}\n" \
+     "\tclrf {ZQ5H}\n" \
+     "\tclrf {ZQ6}\n" \
+     "\tclrf {ZQ6H}\n" \
+     "snd2@lp\n" \
+     "{CLRWDT}\n" \
+     "\tmovfw {ZQ1}\n" \
+     "\taddwf {ZQ5},f\n" \
+     "\tmovfw {ZQ1H}\n" \
+     "\tskpnc\n" \
+     "\taddlw 1\n" \
+     "\taddwf {ZQ5H},f\n"
+// The second frequency to its accumulator.
+#define SOUND2_SECOND_PHASE \
+     "\tmovfw {ZQ2}\n" \
+     "\taddwf {ZQ6},f\n" \
+     "\tmovfw {ZQ2H}\n" \
+     "\tskpnc\n" \
+     "\taddlw 1\n" \
+     "\taddwf {ZQ6H},f\n"
+
+// A SOUND pass: 240 passes a duration unit; the half-period counter
+// reloaded with the note OR 128 after each toggle.
+#define SOUND_PASS \
+     "\tmovlw 240\n" \
+     "\tmovwf {ZQ2H}\n" \
+     "n@lp movfw {ZQ1}\n" \
+     "\tiorlw 128\n" \
+     "\tmovwf {ZQ2}\n" \
+     "n@lp1 movlw 240\n" \
+     "\tdecf {ZQ2H},f\n"
+
+// The rest of a pass: the pin's toggle mask (the pin for a tone, the pin
+// or nothing by the new random bit for noise, nothing for a rest), and the
+// toggle when the half-period counter overflows; both ways take 8 cycles.
+#define SOUND_TOGGLE \
+     "{FILL}\n" \
+     "\tcall rn@dm\n" \
+     "\tclrw\n" \
+     "\tbtfsc QMZ#RND,0\n" \
+     "\tmovfw {GENH}\n" \
+     "\tbtfss {ZQ1},7\n" \
+     "\tmovfw {GENH}\n" \
+     "\tmovf {ZQ1},f\n" \
+     "\tbtfsc {STATUS},2\n" \
+     "\tclrw\n" \
+     "\tincfsz {ZQ2},f\n" \
+     "\tgoto $ + 3\n" \
+     "\txorwf {INDF},f\n" \
+     "\tgoto n@lp\n" \
+     "\tgoto $ + 1\n" \
+     "\t{WD}\n" \
+     "\tgoto n@lp1"
+
 constexpr LibraryBlockRow kRows[] = {
     // Two tones mixed by direct digital synthesis: two 16-bit phase
     // accumulators, a sine lookup each and a one-bit sigma-delta output on
@@ -25,52 +146,12 @@ constexpr LibraryBlockRow kRows[] = {
     // millisecond, and the negative count in ZQ1H:ZQ1 ends the tone.
     {"fr@out", k14, nullptr, {}, nullptr, {},
      "{FR1}\n"
-     "fr@out movwf {ZQ2}\n"
-     "fr@outc movfw {ZQ2H}\n"
-     "\tsubwf {ZQ2},f\n"
-     "\tskpc\n"
-     "\tdecf {ZQ2H},f\n"
-     "\tmovfw {ZQ7H}\n"
-     "\tsubwf {ZQ7},f\n"
-     "\tskpc\n"
-     "\tdecf {ZQ7H},f\n"
-     "{SCALE}\n"
-     "\tcomf {GEN2},w\n"
-     "\tmovwf {ZQ1}\n"
-     "\tcomf {GEN2H},w\n"
-     "\tmovwf {ZQ1H}\n"
-     "\tincf {ZQ1},f\n"
-     "\tskpnz\n"
-     "\tincf {ZQ1H},f\n"
-     "\tmovlw {D}\n"
-     "\tmovwf {ZQ4H}\n"
-     "\tclrf {ZQ5}\n"
-     "\tclrf {ZQ5H}\n"
-     "\tclrf {ZQ6}\n"
-     "\tclrf {ZQ6H}\n"
-     "\tclrf {ZQ4}\n"
-     "\tmovfw {GEN}\n"
-     "\tmovwf {FSR}\n"
-     "\tcomf {GENH},w\n"
-     "\tbsf {FSR},7\n"
-     "\tandwf {INDF},f\n"
-     "\tbcf {FSR},7\n"
+     FREQOUT_STEPS
+     PIN_TO_OUTPUT
      "fr@lp goto $ + 1\n"
      "\t{WD}\n"
      "\tgoto $ + 1\n"
-     "\tmovfw {ZQ2}\n"
-     "\taddwf {ZQ5},f\n"
-     "\tskpnc\n"
-     "\tincf {ZQ5H},f\n"
-     "\tmovfw {ZQ2H}\n"
-     "\taddwf {ZQ5H},f\n"
-     "\tmovfw {ZQ7}\n"
-     "\taddwf {ZQ6},f\n"
-     "\tskpnc\n"
-     "\tincf {ZQ6H},f\n"
-     "\tmovfw {ZQ7H}\n"
-     "\taddwf {ZQ6H},f\n"
-     "\tmovfw {ZQ5H}\n"
+     FREQOUT_PHASES
      "\tcall sin\n"
      "\taddlw 128\n"
      "\tmovwf {ZQ0H}\n"
@@ -85,42 +166,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\txorwf {GENH},w\n"
      "\tmovwf {INDF}\n"
-     "\tdecf {ZQ4H},w\n"
-     "\tskpnz\n"
-     "\tmovlw {D}\n"
-     "\tmovwf {ZQ4H}\n"
-     "\tskpnz\n"
-     "\tincf {ZQ1},f\n"
-     "\tskpnz\n"
-     "\tincfsz {ZQ1H},f\n"
+     FREQOUT_COUNT
      "\tgoto fr@lp\n"
      "\tgoto i@nt"},
     {"fr@out", k16, nullptr, {}, nullptr, {},
      "{FR1}\n"
-     "fr@out movwf {ZQ2}\n"
-     "fr@outc movfw {ZQ2H}\n"
-     "\tsubwf {ZQ2},f\n"
-     "\tskpc\n"
-     "\tdecf {ZQ2H},f\n"
-     "\tmovfw {ZQ7H}\n"
-     "\tsubwf {ZQ7},f\n"
-     "\tskpc\n"
-     "\tdecf {ZQ7H},f\n"
-     "{SCALE}\n"
-     "\tcomf {GEN2},w\n"
-     "\tmovwf {ZQ1}\n"
-     "\tcomf {GEN2H},w\n"
-     "\tmovwf {ZQ1H}\n"
-     "\tincf {ZQ1},f\n"
-     "\tskpnz\n"
-     "\tincf {ZQ1H},f\n"
-     "\tmovlw {D}\n"
-     "\tmovwf {ZQ4H}\n"
-     "\tclrf {ZQ5}\n"
-     "\tclrf {ZQ5H}\n"
-     "\tclrf {ZQ6}\n"
-     "\tclrf {ZQ6H}\n"
-     "\tclrf {ZQ4}\n"
+     FREQOUT_STEPS
      "\tmovff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tcomf {GENH},w\n"
@@ -128,19 +179,7 @@ constexpr LibraryBlockRow kRows[] = {
      "fre@lp bra $ + 2\n"
      "\tbra $ + 2\n"
      "\t{WD}\n"
-     "\tmovfw {ZQ2}\n"
-     "\taddwf {ZQ5},f\n"
-     "\tskpnc\n"
-     "\tincf {ZQ5H},f\n"
-     "\tmovfw {ZQ2H}\n"
-     "\taddwf {ZQ5H},f\n"
-     "\tmovfw {ZQ7}\n"
-     "\taddwf {ZQ6},f\n"
-     "\tskpnc\n"
-     "\tincf {ZQ6H},f\n"
-     "\tmovfw {ZQ7H}\n"
-     "\taddwf {ZQ6H},f\n"
-     "\tmovfw {ZQ5H}\n"
+     FREQOUT_PHASES
      "\trcall sin\n"
      "\taddlw 128\n"
      "\tmovwf {ZQ0H}\n"
@@ -156,40 +195,35 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\txorwf {GENH},w\n"
      "\tmovwf {INDF0}\n"
-     "\tdecf {ZQ4H},w\n"
-     "\tskpnz\n"
-     "\tmovlw {D}\n"
-     "\tmovwf {ZQ4H}\n"
-     "\tskpnz\n"
-     "\tincf {ZQ1},f\n"
-     "\tskpnz\n"
-     "\tincfsz {ZQ1H},f\n"
+     FREQOUT_COUNT
      "\tbra fre@lp\n"
      "\tgoto i@nt"},
 
     // The DTMF dialler: the key's row tone to ZQ7H:ZQ7, its column tone to
-    // ZQ2H and W, then the pause through the millisecond delay. The tables
+    // ZQ2H and W, then the pause through the millisecond delay ({CALL}: the
+    // core's near call). The key and tone tables of dtmf@l and dtmf@r
     // are reached by a computed jump that carries into PCLATH, so they may
     // lie anywhere, across a 256-word boundary too.
-    {"dtmf@o", k14, nullptr, {}, nullptr, {},
+    {"dtmf@o", k14 | k16, nullptr, {}, nullptr, {},
      "dtmf@o movwf {ZQ0}\n"
-     "\tcall dtmf@l\n"
+     "\t{CALL} dtmf@l\n"
      "\tmovwf {ZQ0}\n"
-     "\tcall dtmf@r\n"
+     "\t{CALL} dtmf@r\n"
      "\tmovwf {ZQ7H}\n"
      "\tincf {ZQ0},f\n"
-     "\tcall dtmf@r\n"
+     "\t{CALL} dtmf@r\n"
      "\tmovwf {ZQ7}\n"
      "\tswapf {ZQ0},f\n"
-     "\tcall dtmf@r\n"
+     "\t{CALL} dtmf@r\n"
      "\tmovwf {ZQ2H}\n"
      "\tincf {ZQ0},f\n"
-     "\tcall dtmf@r\n"
-     "\tcall fr@out\n"
-     "\tmovfw {GEN4H}\n"
+     "\t{CALL} dtmf@r\n"
+     "\t{CALL} fr@out\n"
+     "\tmovf {GEN4H},w\n"
      "\tmovwf {ZQ1H}\n"
-     "\tmovfw {GEN4}\n"
-     "\tgoto dly@w\n"
+     "\tmovf {GEN4},w\n"
+     "\tgoto dly@w"},
+    {"dtmf@l", k14, nullptr, {}, nullptr, {},
      "dtmf@l movlw high dtf@tbl\n"
      "\tmovwf {PCLATH}\n"
      "\tmovfw {ZQ0}\n"
@@ -211,25 +245,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {PCL}\n"
      "dtf@rtb\n"
      "\tdt 2,185,3,2,3,84,3,173,4,185,5,56,5,197,6,97"},
-    {"dtmf@o", k16, nullptr, {}, nullptr, {},
-     "dtmf@o movwf {ZQ0}\n"
-     "\trcall dtmf@l\n"
-     "\tmovwf {ZQ0}\n"
-     "\trcall dtmf@r\n"
-     "\tmovwf {ZQ7H}\n"
-     "\tincf {ZQ0},f\n"
-     "\trcall dtmf@r\n"
-     "\tmovwf {ZQ7}\n"
-     "\tswapf {ZQ0},f\n"
-     "\trcall dtmf@r\n"
-     "\tmovwf {ZQ2H}\n"
-     "\tincf {ZQ0},f\n"
-     "\trcall dtmf@r\n"
-     "\trcall fr@out\n"
-     "\tmovf {GEN4H},w\n"
-     "\tmovwf {ZQ1H}\n"
-     "\tmovf {GEN4},w\n"
-     "\tgoto dly@w\n"
+    {"dtmf@l", k16, nullptr, {}, nullptr, {},
      "dtmf@l movlw upper dtf@tbl\n"
      "\tmovwf {PCLATU}\n"
      "\tmovlw high dtf@tbl\n"
@@ -264,45 +280,18 @@ constexpr LibraryBlockRow kRows[] = {
     // random bit is 1). Both ways through a pass take the same cycles.
     {"noise", k14, nullptr, {}, nullptr, {},
      "noise movwf {ZQ1H}\n"
-     "\tmovfw {GEN}\n"
-     "\tmovwf {FSR}\n"
-     "\tcomf {GENH},w\n"
-     "\tbsf {FSR},7\n"
-     "\tandwf {INDF},f\n"
-     "\tbcf {FSR},7\n"
+     PIN_TO_OUTPUT
      "\ttstf {ZQ1H}\n"
      "\tskpnz\n"
      "\tgoto snd@exit\n"
-     "\tmovlw 240\n"
-     "\tmovwf {ZQ2H}\n"
-     "n@lp movfw {ZQ1}\n"
-     "\tiorlw 128\n"
-     "\tmovwf {ZQ2}\n"
-     "n@lp1 movlw 240\n"
-     "\tdecf {ZQ2H},f\n"
+     SOUND_PASS
      "\tskpnz\n"
      "\tmovwf {ZQ2H}\n"
      "\tskpnz\n"
      "\tdecf {ZQ1H},f\n"
      "\tskpnz\n"
      "\tgoto snd@exit\n"
-     "{FILL}\n"
-     "\tcall rn@dm\n"
-     "\tclrw\n"
-     "\tbtfsc QMZ#RND,0\n"
-     "\tmovfw {GENH}\n"
-     "\tbtfss {ZQ1},7\n"
-     "\tmovfw {GENH}\n"
-     "\ttstf {ZQ1}\n"
-     "\tskpnz\n"
-     "\tclrw\n"
-     "\tincfsz {ZQ2},f\n"
-     "\tgoto $ + 3\n"
-     "\txorwf {INDF},f\n"
-     "\tgoto n@lp\n"
-     "\tgoto $ + 1\n"
-     "\t{WD}\n"
-     "\tgoto n@lp1\n"
+     SOUND_TOGGLE "\n"
      "snd@exit\n"
      "\tmovfw {GENH}\n"
      "\tbsf {FSR},7\n"
@@ -366,42 +355,21 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovf {ZQ1H},f\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
-     "\tmovlw 240\n"
-     "\tmovwf {ZQ2H}\n"
-     "n@lp movfw {ZQ1}\n"
-     "\tiorlw 128\n"
-     "\tmovwf {ZQ2}\n"
-     "n@lp1 movlw 240\n"
-     "\tdecf {ZQ2H},f\n"
+     SOUND_PASS
      "\tbtfsc {STATUS},2\n"
      "\tmovwf {ZQ2H}\n"
      "\tbtfsc {STATUS},2\n"
      "\tdecf {ZQ1H},f\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
-     "{FILL}\n"
-     "\tcall rn@dm\n"
-     "\tclrw\n"
-     "\tbtfsc QMZ#RND,0\n"
-     "\tmovfw {GENH}\n"
-     "\tbtfss {ZQ1},7\n"
-     "\tmovfw {GENH}\n"
-     "\tmovf {ZQ1},f\n"
-     "\tbtfsc {STATUS},2\n"
-     "\tclrw\n"
-     "\tincfsz {ZQ2},f\n"
-     "\tgoto $ + 3\n"
-     "\txorwf {INDF},f\n"
-     "\tgoto n@lp\n"
-     "\tgoto $ + 1\n"
-     "\tnop\n"
-     "\tgoto n@lp1"},
+     SOUND_TOGGLE},
 
     // SOUND2: two square waves, each pin toggled at the carry out of its
     // 16-bit phase accumulator; a pass of the sample loop lasts a fixed number
-    // of cycles ({FILL}), the duration count runs 67 times.
+    // of cycles ({FILL}), and the duration count runs {REPEAT} times, so that
+    // a count lasts about a millisecond at the loop's rate.
     {"snd@2", k14, nullptr, {}, nullptr, {},
-     "snd@2 movlw 67\n"
+     "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ0H},f\n"
      "\tmovfw {ZQ0}\n"
@@ -426,30 +394,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcomf {GEN2H},w\n"
      "\tbsf {FSR},7\n"
      "\tandwf {INDF},f\n"
-     "\tbsf {GPR},0\n"
-     "\tclrf {ZQ5}\n"
-     "\tclrf {ZQ5H}\n"
-     "\tclrf {ZQ6}\n"
-     "\tclrf {ZQ6H}\n"
-     "snd2@lp\n"
-     "{CLRWDT}\n"
-     "\tmovfw {ZQ1}\n"
-     "\taddwf {ZQ5},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpnc\n"
-     "\taddlw 1\n"
-     "\taddwf {ZQ5H},f\n"
+     SOUND2_FIRST_PHASE
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GENH}\n"
      "\tskpnc\n"
      "\txorwf {INDF},f\n"
-     "\tmovfw {ZQ2}\n"
-     "\taddwf {ZQ6},f\n"
-     "\tmovfw {ZQ2H}\n"
-     "\tskpnc\n"
-     "\taddlw 1\n"
-     "\taddwf {ZQ6H},f\n"
+     SOUND2_SECOND_PHASE
      "\tmovfw {GEN2}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GEN2H}\n"
@@ -468,7 +419,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto snd2@lp\n"
      "\tgoto i@nt"},
     {"snd@2", k16, nullptr, {}, nullptr, {},
-     "snd@2 movlw 67\n"
+     "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ0H},f\n"
      "\tmovff {ZQ0},{ZQ3}\n"
@@ -495,30 +446,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {FSR0L},f\n"
      "\txorlw 255\n"
      "\tandwf {PREINC0},f\n"
-     "\tbsf {GPR},0\n"
-     "\tclrf {ZQ5}\n"
-     "\tclrf {ZQ5H}\n"
-     "\tclrf {ZQ6}\n"
-     "\tclrf {ZQ6H}\n"
-     "snd2@lp\n"
-     "{CLRWDT}\n"
-     "\tmovfw {ZQ1}\n"
-     "\taddwf {ZQ5},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpnc\n"
-     "\taddlw 1\n"
-     "\taddwf {ZQ5H},f\n"
+     SOUND2_FIRST_PHASE
      "\tmovff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
      "\tskpnc\n"
      "\txorwf {INDF0},f\n"
-     "\tmovfw {ZQ2}\n"
-     "\taddwf {ZQ6},f\n"
-     "\tmovfw {ZQ2H}\n"
-     "\tskpnc\n"
-     "\taddlw 1\n"
-     "\taddwf {ZQ6H},f\n"
+     SOUND2_SECOND_PHASE
      "\tmovff GEN2L,{FSR0H}\n"
      "\tmovff {GEN2},{FSR0L}\n"
      "\tmovfw {GEN2H}\n"

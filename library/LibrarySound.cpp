@@ -224,7 +224,8 @@ void WriteDtmfout(LibraryWriter& w) {
     return;
   }
   r.NeedFr_out = r.NeedDl_ms = true;
-  WriteLibraryBlockText(w, "dtmf@o");
+  WriteLibraryBlockText(w, "dtmf@o", {{"CALL", Core16(w) ? "rcall" : "call"}});
+  WriteLibraryBlockText(w, "dtmf@l");
   // The two tables' retlw words of the dt lines.
   if (!Core16(w)) w.AddWords(32);
 }
@@ -270,8 +271,10 @@ void WriteSound2(LibraryWriter& w) {
                w.Addr(std::string(reg) + "H") + ",f\n";
     twice.pop_back();
   }
+  // 67 passes at 66666 a second, 33 at the half rate of 4 MHz and below.
   WriteLibraryBlockText(w, "snd@2",
-                        {{"DOUBLE", twice},
+                        {{"REPEAT", w.Context().xtal <= 4 ? "33" : "67"},
+                         {"DOUBLE", twice},
                          {"CLRWDT", w.Context().watchdog ? "\tclrwdt" : ""},
                          {"FILL", Sound2Filler(w)}});
 }

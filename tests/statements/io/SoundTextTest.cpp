@@ -129,8 +129,9 @@ TEST(SoundText, DisabledFormsAndConstants) {
     const std::vector<std::string> lines = FileLines(dir.File("PROG.QMZ"));
     for (const std::string& l : c.present) EXPECT_TRUE(StartsALine(lines, l)) << l;
     for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << l;
-    if (std::string(c.statement).find("FREQOUT") != std::string::npos && !disabled)
+    if (std::string(c.statement).find("FREQOUT") != std::string::npos && !disabled) {
       EXPECT_FALSE(StartsALine(lines, "fr@out1"));
+    }
   }
 }
 
