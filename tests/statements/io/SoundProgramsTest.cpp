@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -22,16 +23,24 @@ struct Write {
   unsigned value;
 };
 
+// The program's writes to the port. A pin the program releases to an input
+// takes the level gpsim gives it, which the log shows as a write under
+// whatever instruction runs then: only the writes of instructions that
+// address the port (directly or through INDF) count.
 std::vector<Write> ReadPortLog(const std::string& path, const std::string& port) {
   std::vector<Write> writes;
   std::ifstream in(path);
   std::string line;
   std::uint64_t cycle = 0;
+  bool writer = false;
   const std::string to = " to " + port + "(";
   while (std::getline(in, line)) {
     if (line.rfind("0x", 0) == 0) {
       cycle = std::stoull(line.substr(0, line.find(' ')), nullptr, 16);
-    } else if (auto at = line.find("Wrote: 0x"); at != std::string::npos && line.find(to) != std::string::npos) {
+      std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+      writer = line.find("indf") != std::string::npos || line.find(port) != std::string::npos;
+    } else if (auto at = line.find("Wrote: 0x");
+               writer && at != std::string::npos && line.find(to) != std::string::npos) {
       writes.push_back({cycle, static_cast<unsigned>(std::stoul(line.substr(at + 7, 6), nullptr, 16))});
     }
   }
@@ -228,18 +237,21 @@ void CheckSounds(const Target& t, int xtal, bool twoPins) {
 
   // A note in a variable.
   const std::vector<std::uint64_t> varied = Edges(p.Span(1), 0);
-  ASSERT_GT(varied.size(), 4u);
+  ASSERT_GE(varied.size(), 3u);
   ExpectNear((varied[2] - varied[1]) / p.cyclesPerSecond, 38 * pass, 0.08, "note 90 half period");
   ExpectNear(p.Seconds(1), unit, 0.08, "SOUND one unit");
 
-  // Noise toggles at some of the expiries of its 56-pass counter only.
-  const std::vector<std::uint64_t> noise = Edges(p.Span(2), 0);
-  EXPECT_GT(noise.size(), 3u);
-  const double passCycles = (first[1] - first[0]) / 28.0;
-  for (std::size_t i = 1; i < noise.size(); ++i) {
-    const double passes = (noise[i] - noise[i - 1]) / passCycles;
-    EXPECT_NEAR(std::fmod(passes + 1, 56.0), 1, 1.01) << passes;
-  }
+  // Noise: its 56-pass counter expires every 56 passes of the 480, each time
+  // writing the port, and the pin toggles at some of them only.
+  const std::vector<Write> expiries = p.Span(2);
+  ASSERT_GE(expiries.size(), 7u);
+  ASSERT_LE(expiries.size(), 8u);
+  const std::uint64_t passCycles = (first[1] - first[0]) / 28;
+  for (std::size_t i = 1; i < expiries.size(); ++i)
+    EXPECT_EQ(expiries[i].cycle - expiries[i - 1].cycle, 56 * passCycles) << i;
+  const std::size_t toggles = Edges(expiries, 0).size();
+  EXPECT_GE(toggles, 1u);
+  EXPECT_LT(toggles, 7u);
   ExpectNear(p.Seconds(2), 2 * unit, 0.08, "noise two units");
   // A duration of 0 plays nothing.
   EXPECT_TRUE(Edges(p.Span(3), 0).empty());

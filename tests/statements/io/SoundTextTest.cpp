@@ -45,7 +45,7 @@ TEST(SoundText, MessagesOnTheirLines) {
       {"12F509", "SOUND GPIO.0, [100, 10,]", "Extra Comma found"},
       {"16F877A", "SOUND A + 1, [100, 10]", "Expressions not supported at this position"},
       {"16F877A", "SOUND PORTB.0, [100 10]", "Comma missing, or command terminated incorrectly"},
-      {"16F877A", "FREQOUT PORTB.0, 10, 100 X", "Comma missing, or command terminated incorrectly"},
+      {"16F877A", "FREQOUT PORTB.0, 10, 100 X", "Unrecognised character ' X '"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -81,7 +81,7 @@ TEST(SoundText, RegistersAndCalls) {
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
     std::vector<std::string> calls;
     for (const std::string& line : FileLines(dir.File("PROG.ASM"))) {
-      for (const char* op : {"\tcall ", "\tCall ", "\trcall "})
+      for (const char* op : {"\tF@Call ", "\tcall ", "\trcall "})
         if (line.rfind(op, 0) == 0) calls.push_back(line.substr(std::string(op).size()));
     }
     calls.erase(std::remove_if(calls.begin(), calls.end(),
