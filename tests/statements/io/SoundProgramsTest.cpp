@@ -276,12 +276,13 @@ const Target k14 = {"16F877A", "portb", "PORTB.0", "PORTB.1", "CONFIG HS_OSC, WD
 const Target k16 = {"18F452", "portb", "PORTB.0", "PORTB.1", "", {4, 20, 40}};
 const Target k12 = {"12F509", "gpio", "GPIO.0", "GPIO.1", "CONFIG WDT_OFF\n", {4, 8}};
 
+// The phase steps are scaled by shifts and additions for each crystal.
 TEST(SoundPrograms, TonesOn14BitCore) {
-  for (int xtal : k14.crystals) CheckTones(k14, xtal);
+  for (int xtal : {4, 8, 12, 20, 64}) CheckTones(k14, xtal);
 }
 
 TEST(SoundPrograms, TonesOn16BitCore) {
-  for (int xtal : k16.crystals) CheckTones(k16, xtal);
+  for (int xtal : {4, 16, 20, 40}) CheckTones(k16, xtal);
 }
 
 TEST(SoundPrograms, SoundsOn14BitCore) {
