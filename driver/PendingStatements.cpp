@@ -17,13 +17,9 @@ void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
 void CompileCwrite() { NotAvailable(); }
 void CompileCerase() { NotAvailable(); }
-void CompileDtmfout() { NotAvailable(); }
-void CompileFreqout() { NotAvailable(); }
 void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
-void CompileSound() { NotAvailable(); }
-void CompileSound2() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }
 void CompileShout() { NotAvailable(); }
 void CompileUsbin() { NotAvailable(); }

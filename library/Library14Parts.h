@@ -8,7 +8,6 @@
 // Writer constants that follow from XTAL and SERIAL_BAUD.
 struct Library14Constants {
   std::int32_t msLoop = 0;
-  std::int32_t sound = 0;
   std::int32_t loop = 0;
   std::int32_t serialBit = 0;
   static constexpr std::int32_t kOptionRegisterAddress = 129;

@@ -9,6 +9,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryPulses.h"
+#include "library/LibrarySound.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) 
     WriteCounter12(w);
   } else if (name == "rd@ad") {
     WriteAdin12(w);
+  } else if (name == "noise") {
+    WriteSound(w);
   } else if (name == "e@sleep") {
     if (frame.needEsleep) WriteLibraryBlockText(w, name);
   } else if (name == "dl@ms") {

@@ -11,6 +11,7 @@
 #include "library/Library14Parts.h"
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryPulses.h"
+#include "library/LibrarySound.h"
 
 namespace {
 
@@ -24,11 +25,15 @@ struct BlockRow {
 template <void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, const Library14Constants&) { F(w); }
 
 void WriteCount(LibraryWriter& w, const Library14Constants& c) { WriteCounter(w, c.loop); }
+void WriteSounds(LibraryWriter& w) {
+  WriteSound(w);
+  WriteSound2(w);
+}
 
 constexpr BlockRow kBlockOrder[] = {
     {"COS, SIN", Plain<WriteSineCosine14>},
-    {"FREQOUT", nullptr},
-    {"DTMFOUT", nullptr},
+    {"FREQOUT", Plain<WriteFreqout>},
+    {"DTMFOUT", Plain<WriteDtmfout>},
     {"bit-array read a@bit, write c2@fb", Plain<WriteBitArrays14>},
     {"banked address mapping find@address", Plain<WriteFindAddress14>},
     {"INKEY", nullptr},
@@ -57,7 +62,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"PWM, PULSOUT, PULSIN, POT, RCIN", Plain<WritePulses14>},
     {"EEPROM and code memory", nullptr},
     {"ADIN", Plain<WriteAdin14>},
-    {"SOUND, SOUND2", nullptr},
+    {"SOUND, SOUND2", Plain<WriteSounds>},
     {"CLEAR, RANDOM", Plain<WriteClearAndRandom14>},
     {"SHIFTIN, SHIFTOUT", nullptr},
     {"XIN, XOUT", nullptr},
@@ -139,12 +144,11 @@ Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud)
   const std::uint32_t x = static_cast<std::uint32_t>(xtal);
   const std::uint32_t bitTime = serialBaud ? 1000000u / serialBaud : 0u;
   if (xtal == 3) {
-    c = {990, 86, 45, static_cast<std::int32_t>(bitTime - 14)};
+    c = {990, 45, static_cast<std::int32_t>(bitTime - 14)};
   } else if (xtal == 14) {
-    c = {997, 222, 179, static_cast<std::int32_t>(bitTime - 4)};
+    c = {997, 179, static_cast<std::int32_t>(bitTime - 4)};
   } else if (xtal > 0) {
     c.msLoop = static_cast<std::int32_t>(1000u - 36u / x);
-    c.sound = static_cast<std::int32_t>(50u - 224u / x);
     c.loop = static_cast<std::int32_t>((x * 50u) >> 2);
     c.serialBit = static_cast<std::int32_t>(bitTime - 52u / x);
   }

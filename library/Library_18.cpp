@@ -13,6 +13,7 @@
 #include "library/LibraryIo.h"
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryPulses.h"
+#include "library/LibrarySound.h"
 #include "library/LibraryWriter.h"
 
 namespace {
@@ -279,7 +280,7 @@ struct OrderRow {
 };
 
 constexpr OrderRow kBlockOrder[] = {
-    {"cos", WriteCosine}, {"sin", WriteSine}, {"fr@out1", nullptr}, {"dtmf@o", nullptr}, {"a@bit", nullptr},
+    {"cos", WriteCosine}, {"sin", WriteSine}, {"fr@out1", WriteFreqout}, {"dtmf@o", WriteDtmfout}, {"a@bit", nullptr},
     {"c2@fb", nullptr}, {"inkey", nullptr}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
     {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
@@ -313,7 +314,7 @@ constexpr OrderRow kBlockOrder[] = {
     {"pwm@n", WritePulses16}, {"potn", Nothing}, {"p@inn", Nothing}, {"p@outn", Nothing}, {"rc@inn", Nothing},
     {"fl@st", Nothing}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
     {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", nullptr},
-    {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", nullptr}, {"snd@2", nullptr}, {"rn@dm", nullptr},
+    {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", WriteSound}, {"snd@2", WriteSound2}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},
     {"dl@us", WriteDelayUs}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},

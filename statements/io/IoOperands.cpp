@@ -59,7 +59,9 @@ bool IsPortRegister(const std::string& name) {
   return name.size() == 5 && name.compare(0, 4, "PORT") == 0 && name[4] >= 'A' && name[4] <= 'K';
 }
 
-bool LoadGenFormPin() {
+namespace {
+
+bool LoadGenPin(bool second) {
   CompilerState& st = State();
   if (RefuseMacroOperand()) return false;
   if (CountExpressionOperands() > 1) {
@@ -80,7 +82,10 @@ bool LoadGenFormPin() {
       ReportError(ERR_TEXT, "Unknown PORT");
       return false;
     }
-    LoadPinToGen(r.text, static_cast<int>(r.size));
+    if (second)
+      LoadPinToGen2(r.text, static_cast<int>(r.size));
+    else
+      LoadPinToGen(r.text, static_cast<int>(r.size));
     return true;
   case TC_CONST:
     // No pin has a number above 15: the routine would take another pin.
@@ -92,11 +97,16 @@ bool LoadGenFormPin() {
   default:
     // Any other operand is a pin number, loaded into W as the loader loads
     // any value (a signed constant is sized to the byte, a FLOAT truncated).
-    st.Requests.NeedP_gen = true;
+    (second ? st.Requests.NeedP_gen2 : st.Requests.NeedP_gen) = true;
     EnsureSystemVariable("ZQ4"); // the pin number, while c@pin works
     st.Statement.cursor = start;
     if (!LoadNextOperand(TC_W, "", 0)) return false;
-    EmitCall("p@gen");
+    EmitCall(second ? "p@gen2" : "p@gen");
     return true;
   }
 }
+
+} // namespace
+
+bool LoadGenFormPin() { return LoadGenPin(false); }
+bool LoadGen2FormPin() { return LoadGenPin(true); }

@@ -30,3 +30,6 @@ bool IsPortRegister(const std::string& name);
 // variable is refused: that register would be another RAM byte. False after
 // an error, which ends the statement.
 bool LoadGenFormPin();
+// The second pin of a two-pin statement, the same way into GEN2 (GEN2L) and
+// GEN2H, a pin number through p@gen2.
+bool LoadGen2FormPin();

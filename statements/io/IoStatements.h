@@ -46,3 +46,9 @@ void CompileSleep();
 // The count of a DELAYUS always through the library (dl@us or dlus@w, never
 // inline), as SERVO times its pulse; false after an error.
 bool CompileMicrosecondLibraryDelay();
+
+// FREQOUT, DTMFOUT, SOUND and SOUND2: tones on pins through the library.
+void CompileFreqout();
+void CompileDtmfout();
+void CompileSound();
+void CompileSound2();

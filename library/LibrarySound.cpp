@@ -1,0 +1,280 @@
+#include "library/LibrarySound.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "library/LibraryBlocks.h"
+
+namespace {
+
+bool Core16(const LibraryWriter& w) { return w.Core() == kLibraryCore16; }
+
+// The crystal in Hz: XTAL 3 and 14 stand for the colour-burst crystals.
+double CrystalHz(int xtal) {
+  if (xtal == 3) return 3579545.0;
+  if (xtal == 14) return 14318180.0;
+  return xtal * 1e6;
+}
+
+std::string Number(long long value) { return std::to_string(value); }
+
+// The mnemonics that differ between the cores.
+struct Ops {
+  const char* rl;
+  const char* rr;
+  const char* skip2; // a two-cycle line of one word
+};
+Ops OpsOf(const LibraryWriter& w) {
+  return Core16(w) ? Ops{"rlcf", "rrcf", "bra $ + 2"} : Ops{"rlf", "rrf", "goto $ + 1"};
+}
+
+// One frequency pair (low and high byte) and its scratch copy, as addresses.
+struct Pair {
+  std::string lo, hi, slo, shi;
+};
+
+// pair times q / 2^fraction, by shifts and additions.
+void ScalePair(const LibraryWriter& w, const Pair& p, unsigned q, int fraction, std::string& out) {
+  const Ops ops = OpsOf(w);
+  auto line = [&](const std::string& text) { out += "\t" + text + "\n"; };
+  auto left = [&](const std::string& lo, const std::string& hi) {
+    line("clrc");
+    line(std::string(ops.rl) + " " + lo + ",f");
+    line(std::string(ops.rl) + " " + hi + ",f");
+  };
+  auto right = [&] {
+    line(std::string(ops.rr) + " " + p.hi + ",f");
+    line(std::string(ops.rr) + " " + p.lo + ",f");
+  };
+  // A power of two is shifts alone.
+  if ((q & (q - 1)) == 0) {
+    int k = 0;
+    while ((1u << k) < q) ++k;
+    for (int i = k; i < fraction; ++i) {
+      line("clrc");
+      right();
+    }
+    for (int i = fraction; i < k; ++i) left(p.lo, p.hi);
+    return;
+  }
+  // The sum's carry is its 17th bit, which the shift right takes in.
+  auto add = [&] {
+    if (Core16(w)) {
+      line("movfw " + p.slo);
+      line("addwf " + p.lo + ",f");
+      line("movfw " + p.shi);
+      line("addwfc " + p.hi + ",f");
+    } else {
+      line("movfw " + p.slo);
+      line("addwf " + p.lo + ",f");
+      line("movfw " + p.shi);
+      line("skpnc");
+      line("incfsz " + p.shi + ",w");
+      line("addwf " + p.hi + ",f");
+    }
+  };
+  if (Core16(w)) {
+    line("movff " + p.lo + "," + p.slo);
+    line("movff " + p.hi + "," + p.shi);
+  } else {
+    line("movfw " + p.lo);
+    line("movwf " + p.slo);
+    line("movfw " + p.hi);
+    line("movwf " + p.shi);
+  }
+  line("clrf " + p.lo);
+  line("clrf " + p.hi);
+  int low = 0;
+  while (!(q >> low & 1)) ++low;
+  int high = 0;
+  while (q >> (high + 1)) ++high;
+  for (int b = low; b < fraction; ++b) {
+    if (q >> b & 1)
+      add();
+    else
+      line("clrc");
+    right();
+  }
+  if (q >> fraction & 1) add();
+  for (int b = fraction + 1; b <= high; ++b) {
+    left(p.slo, p.shi);
+    if (q >> b & 1) add();
+  }
+}
+
+} // namespace
+
+std::uint32_t FreqoutDelay(int xtal) {
+  if (xtal == 3) return 12;
+  if (xtal == 14) return 47;
+  return static_cast<std::uint32_t>(xtal) * 250u / 76u;
+}
+
+std::int32_t SoundDelay(int xtal) {
+  if (xtal == 3) return 86;
+  if (xtal <= 0) return 0;
+  // 50 - 224 / 14.318, rounded down as the others are.
+  if (xtal == 14) return 34;
+  return 50 - 224 / xtal;
+}
+
+std::string FreqoutScaling(const LibraryWriter& w) {
+  const int xtal = w.Context().xtal;
+  // After the 1/256 the step is the frequency times 20 MHz / XTAL.
+  const double g = 65536.0 * 304.0 * 256.0 / (255.0 * CrystalHz(xtal));
+  std::string out;
+  const Pair pairs[] = {{w.Addr("ZQ2"), w.Addr("ZQ2H"), w.Addr("ZQ5"), w.Addr("ZQ5H")},
+                        {w.Addr("ZQ7"), w.Addr("ZQ7H"), w.Addr("ZQ6"), w.Addr("ZQ6H")}};
+  if (xtal == 4) {
+    // Times 5: four times the pair plus the pair kept in W and ZQ0.
+    const Ops ops = OpsOf(w);
+    for (const Pair& p : pairs) {
+      out += "\tmovfw " + p.hi + "\n\tmovwf " + w.Addr("ZQ0") + "\n\tmovfw " + p.lo + "\n\tclrc\n";
+      for (int i = 0; i < 2; ++i)
+        out += std::string("\t") + ops.rl + " " + p.lo + ",f\n\t" + ops.rl + " " + p.hi + ",f\n";
+      out += "\taddwf " + p.lo + ",f\n\tskpnc\n\tincf " + p.hi + ",f\n\tmovfw " + w.Addr("ZQ0") + "\n\taddwf " + p.hi +
+             ",f\n";
+    }
+  } else {
+    // The fewest fraction bits that come within half a percent.
+    int fraction = 0;
+    unsigned q = 1;
+    for (; fraction <= 7; ++fraction) {
+      q = static_cast<unsigned>(std::lround(g * (1 << fraction)));
+      if (std::fabs(q / double(1 << fraction) - g) / g < 0.005) break;
+    }
+    if (fraction > 7) fraction = 7;
+    for (const Pair& p : pairs) ScalePair(w, p, q, fraction, out);
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+std::uint32_t Sound2PassCycles(const LibraryWriter& w) {
+  const int xtal = w.Context().xtal;
+  const double rate = xtal > 4 ? 66666.0 : 33333.0;
+  const double cyclesPerSecond = CrystalHz(xtal) / 4.0;
+  auto cycles = static_cast<std::uint32_t>(cyclesPerSecond / rate);
+  if (std::fabs(rate - cyclesPerSecond / (cycles + 1)) < std::fabs(rate - cyclesPerSecond / cycles)) ++cycles;
+  return cycles;
+}
+
+std::string Sound2Filler(const LibraryWriter& w) {
+  const bool core16 = Core16(w);
+  const Ops ops = OpsOf(w);
+  // The sample loop without its filler (its clrwdt line only with the
+  // watchdog), so that a pass lasts the cycles asked for either way.
+  const int loop = (core16 ? 30 : 27) + (w.Context().watchdog ? 1 : 0);
+  int p = static_cast<int>(Sound2PassCycles(w)) - loop;
+  std::string out;
+  auto line = [&](const std::string& text) { out += "\t" + text + "\n"; };
+  if (p > 5) {
+    p -= 6;
+    const int count = p / 6;
+    line(ops.skip2);
+    line("movlw " + Number(count & 255));
+    line("movwf " + w.Addr("ZQ7"));
+    line("movlw " + Number(count >> 8));
+    line("movwf " + w.Addr("ZQ7H"));
+    line(w.Context().watchdog ? "clrwdt" : "nop");
+    line("nop");
+    // Six cycles a count: back to the nop above.
+    if (p > 5) {
+      line(ops.skip2);
+      line("decfsz " + w.Addr("ZQ7") + ",f");
+      line(core16 ? "bra $ - 6" : "goto $ - 3");
+    }
+  }
+  if (p > 0) {
+    for (int i = 0; i < (p % 6) / 2; ++i) line(ops.skip2);
+    if (p % 2) line("nop");
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+void WriteFreqout(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedFr_out) return;
+  r.NeedI_nt = true;
+  const std::uint32_t delay = FreqoutDelay(w.Context().xtal);
+  if (w.Disables().DisableFREQOUT) {
+    w.Equate("FREQOUT#DELAY", delay);
+    w.Text("FREQOUT#REQ = 1");
+    return;
+  }
+  r.NeedSin = true;
+  if (Core16(w)) r.NeedO_bi = true;
+  const std::string single =
+      r.NeedFr_out1 ? w.Expand(std::string("fr@out1 clrf {ZQ7}\n\tclrf {ZQ7H}\n\t") +
+                               (Core16(w) ? "bra $ + 4" : "goto $ + 2"))
+                    : "";
+  WriteLibraryBlockText(w, "fr@out",
+                        {{"FR1", single},
+                         {"SCALE", FreqoutScaling(w)},
+                         {"D", Number(delay)},
+                         {"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
+}
+
+void WriteDtmfout(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedDtmf_o) return;
+  if (w.Disables().DisableDTMFOUT) {
+    w.Text("DTMFOUT#REQ = 1");
+    return;
+  }
+  r.NeedFr_out = r.NeedDl_ms = true;
+  WriteLibraryBlockText(w, "dtmf@o", {{"CALL", Core16(w) ? "rcall" : "call"}});
+  WriteLibraryBlockText(w, "dtmf@l");
+  // The two tables' retlw words of the dt lines.
+  if (!Core16(w)) w.AddWords(32);
+}
+
+void WriteSound(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedNoise) return;
+  r.NeedI_nt = true;
+  const int xtal = w.Context().xtal;
+  const std::int32_t delay = SoundDelay(xtal);
+  const bool core12 = w.Core() == kLibraryCore12;
+  if (!core12 && w.Disables().DisableSOUND) {
+    w.Equate("SOUND#DELAY", delay);
+    w.Text("SOUND#REQ = 1");
+    return;
+  }
+  r.NeedRn_dm = true;
+  if (w.Core() != kLibraryCore14) r.NeedO_bi = true;
+  const Ops ops = OpsOf(w);
+  std::string fill = std::string("\t") + ops.skip2;
+  if (xtal > 4) {
+    r.NeedDl_us = true;
+    // The 12-bit pass keeps the length of its former seed copy around the delay.
+    fill = (core12 ? "\tgoto $ + 1\n\tgoto $ + 1\n\tgoto $ + 1\n\tgoto $ + 1\n" : "") + std::string("\tmovlw ") +
+           Number(delay) + "\n\tcall dl@us";
+  }
+  WriteLibraryBlockText(w, "noise", {{"FILL", fill}, {"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
+}
+
+void WriteSound2(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedSnd_2) return;
+  r.NeedI_nt = true;
+  if (w.Disables().DisableSOUND2) {
+    w.Text("SOUND2#REQ = 1");
+    return;
+  }
+  const Ops ops = OpsOf(w);
+  std::string twice;
+  if (w.Context().xtal <= 4) {
+    for (const char* reg : {"ZQ1", "ZQ2"})
+      twice += std::string("\tclrc\n\t") + ops.rl + " " + w.Addr(reg) + ",f\n\t" + ops.rl + " " +
+               w.Addr(std::string(reg) + "H") + ",f\n";
+    twice.pop_back();
+  }
+  // 67 passes at 66666 a second, 33 at the half rate of 4 MHz and below.
+  WriteLibraryBlockText(w, "snd@2",
+                        {{"REPEAT", w.Context().xtal <= 4 ? "33" : "67"},
+                         {"DOUBLE", twice},
+                         {"CLRWDT", w.Context().watchdog ? "\tclrwdt" : ""},
+                         {"FILL", Sound2Filler(w)}});
+}

@@ -1,0 +1,156 @@
+// FREQOUT, DTMFOUT, SOUND and SOUND2: the pin and the values go to fixed
+// registers and the library routine plays one tone per call.
+//   FREQOUT pin, ms, f1[, f2]        GEN2 = ms, ZQ2 = f1, ZQ7 = f2  fr@out1 / fr@outc
+//   DTMFOUT pin, [on[, off],] [keys] GEN2 = on (200), GEN4 = off (50), key in W  dtmf@o
+//   SOUND pin, [note, units, ...]    ZQ1 = note, units in W  Noise
+//   SOUND2 pin, pin2, [f1\f2\ms, ...] ZQ1 = f1, ZQ2 = f2, ZQ0 = ms  snd@2
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
+#include "statements/io/IoStatements.h"
+
+namespace {
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
+// The registers of the tone generator, which DTMFOUT runs too.
+void DeclareToneRegisters() {
+  if (IsCore16()) Declare({"GENL", "GEN2L"});
+  Declare({"GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ4", "ZQ4H", "ZQ5",
+           "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
+}
+
+bool CommaAndWord(const char* reg) { return ExpectComma() && LoadNextOperand(TC_WORD, reg, 0); }
+
+// Runs one call per item of a bracketed list up to ']' (the '[' taken), then
+// takes the ']' and checks the statement's end.
+template <typename Item> void BracketList(Item item) {
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (!item()) return;
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return;
+    if (next == ']' || !sb.InsideLine()) break;
+  }
+  if (!CheckCloseBracket(next)) return;
+  ++sb.cursor;
+  CheckEndOfStatement();
+}
+
+// A '\' between the values of a SOUND2 group.
+bool Backslash() {
+  if (SkipBlanksPeekChar() != '\\') {
+    ReportError(ERR_TEXT, "Seperator '\\' missing");
+    return false;
+  }
+  ++State().Statement.cursor;
+  return true;
+}
+
+} // namespace
+
+void CompileFreqout() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  DeclareToneRegisters();
+  st.Requests.NeedFr_out = true;
+  if (!LoadGenFormPin()) return;
+  if (!CommaAndWord("GEN2") || !CommaAndWord("ZQ2")) return;
+  if (SkipBlanksPeekChar() == ',') {
+    ++st.Statement.cursor;
+    if (!LoadNextOperand(TC_WORD, "ZQ7", 0)) return;
+    EmitCall("fr@outc");
+  } else {
+    st.Requests.NeedFr_out1 = true;
+    EmitCall("fr@out1");
+  }
+  // Whatever is left after the values is reported, with two values as well.
+  CheckEndOfStatement();
+}
+
+void CompileDtmfout() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  DeclareToneRegisters();
+  Declare({"GEN4", "GEN4H"});
+  st.Requests.NeedDtmf_o = true;
+  EmitSourceLineLabel();
+  if (!LoadGenFormPin() || !ExpectComma()) return;
+  if (SkipBlanksPeekChar() == '[') {
+    ++sb.cursor;
+    LoadConstantToWord("200", "GEN2");
+    LoadConstantToWord("50", "GEN4");
+  } else {
+    if (!LoadNextOperand(TC_WORD, "GEN2", 0)) return;
+    if (SkipBlanksPeekChar() == ',') {
+      const std::uint32_t comma = sb.cursor;
+      ++sb.cursor;
+      if (SkipBlanksPeekChar() == '[') {
+        ++sb.cursor;
+        LoadConstantToWord("50", "GEN4");
+      } else {
+        sb.cursor = comma;
+        if (!CommaAndWord("GEN4") || !ExpectComma() || !ExpectOpenBracket()) return;
+      }
+    } else if (!ExpectComma()) {
+      return;
+    }
+  }
+  BracketList([] {
+    if (!LoadNextOperand(TC_W, "", 0)) return false;
+    EmitCall("dtmf@o");
+    return true;
+  });
+}
+
+void CompileSound() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (IsCore16()) Declare({"GENL"});
+  Declare({"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"});
+  // Kept for the delay of a pass above 4 MHz (the 12-bit routine needs no
+  // more RAM than its own).
+  if (st.Declare.XTAL > 7 && !IsCore12()) Declare({"ZQ3", "ZQ3H"});
+  // The seed of the noise, a WORD of its own on every core.
+  Declare({"QMZ#RND", "QMZ#RNDH"});
+  st.Requests.NeedRn_dm = true;
+  st.Requests.NeedNoise = true;
+  if (!LoadGenFormPin() || !ExpectComma() || !ExpectOpenBracket()) return;
+  BracketList([] {
+    if (!LoadNextOperand(TC_BYTE, "ZQ1", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
+    EmitCall("Noise");
+    return true;
+  });
+}
+
+void CompileSound2() {
+  CompilerState& st = State();
+  if (IsCore12()) {
+    ReportError(ERR_TEXT, "SOUND2 command not available on 12-bit core devices");
+    return;
+  }
+  if (IsCore16()) Declare({"GENL", "GEN2L"});
+  Declare({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4",
+           "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
+  st.Requests.NeedSnd_2 = true;
+  EmitSourceLineLabel();
+  if (!LoadGenFormPin() || !ExpectComma() || !LoadGen2FormPin()) return;
+  if (!ExpectComma() || !ExpectOpenBracket()) return;
+  BracketList([] {
+    if (!LoadNextOperand(TC_WORD, "ZQ1", 0) || !Backslash() || !LoadNextOperand(TC_WORD, "ZQ2", 0) ||
+        !Backslash() || !LoadNextOperand(TC_WORD, "ZQ0", 0))
+      return false;
+    EmitCall("snd@2");
+    return true;
+  });
+}
