@@ -9,6 +9,7 @@
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
 
 namespace {
@@ -33,9 +34,11 @@ constexpr FunctionRow kFunctions[] = {
     {"ASIN", CompileAsin},
     {"ATAN", CompileAtan},
     {"COS", CompileCos},
+    {"CREAD", CompileCread},
     {"DCD", CompileDcd},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
+    {"EREAD", CompileEread},
     {"EXP", CompileExp},
     {"GETBIT", CompileGetbit},
     {"LOG", CompileLog},
@@ -59,7 +62,7 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "BUSIN", "COUNTER", "COUNT", "CREAD", "EREAD",
+    "BUSIN", "COUNTER", "COUNT",
     "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
     "OREAD", "OWIN", "PIXEL", "POT", "PULSIN", "RCIN", "RCTIME",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",

@@ -19,11 +19,8 @@ void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
-void CompileCwrite() { NotAvailable(); }
-void CompileCerase() { NotAvailable(); }
 void CompileDtmfout() { NotAvailable(); }
 void CompileFreqout() { NotAvailable(); }
-void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
 void CompileHpwm() { NotAvailable(); }

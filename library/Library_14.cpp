@@ -6,6 +6,7 @@
 
 #include "library/LibraryBlocks.h"
 #include "library/LibraryInterface.h"
+#include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/Library14Parts.h"
@@ -52,7 +53,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"HPWM", nullptr},
     {"1-wire", nullptr},
     {"PWM, PULSOUT, PULSIN, POT, RCIN", nullptr},
-    {"EEPROM and code memory", nullptr},
+    {"EEPROM and code memory", Plain<WriteEeprom14>},
     {"ADIN", Plain<WriteAdin14>},
     {"SOUND, SOUND2", nullptr},
     {"CLEAR, RANDOM", Plain<WriteClearAndRandom14>},
