@@ -108,6 +108,28 @@ TEST_P(EepromPrograms, WriteAndReadBack) {
 INSTANTIATE_TEST_SUITE_P(Devices, EepromPrograms, ::testing::ValuesIn(kTargets),
                          [](const auto& info) { return std::string(info.param.device); });
 
+// The data EEPROM routines by where the device keeps EEADR: bank 0 (16F84),
+// bank 1 (16F628A) and bank 2 (16F877A, above).
+TEST(EepromBanks, WriteAndReadBack) {
+  for (const char* device : {"16F84", "16F628A"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + device +
+                               "\nDIM W AS WORD\nDIM D AS DWORD\nDIM R1 AS WORD\nDIM R2 AS DWORD\nDIM A AS BYTE\n"
+                               "W = 4660\nD = 305419896\nA = 5\nEWRITE A, [W, D]\nR1 = EREAD 5\nR2 = EREAD A + 2\n"
+                               "FINISH:\nSTOP\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 200000;
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.Word("R1"), 4660u);
+    EXPECT_EQ(run.Dword("R2"), 305419896u);
+  }
+}
+
 struct MessageCase {
   const char* device;
   const char* statement;
