@@ -16,13 +16,23 @@ using D = LibraryDisableFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
-// The device's write-unlock sequence, then the write started.
+// The device's write-unlock sequence, then the write started. An interrupt
+// inside the sequence would cancel the write, so interrupts are held off
+// around it; the carry keeps whether they were enabled (no instruction of the
+// sequence touches it), and INTERRUPTS_BACK enables them again.
 #define UNLOCK_AND_WRITE(SET_WR) \
+     "\tbcf {STATUS},0\n" \
+     "\tbtfsc {INTCON},7\n" \
+     "\tbsf {STATUS},0\n" \
+     "\tbcf {INTCON},7\n" \
      "\tmovlw 85\n" \
      "\tmovwf {EECON2}\n" \
      "\tmovlw 170\n" \
      "\tmovwf {EECON2}\n" \
      SET_WR "\n"
+#define INTERRUPTS_BACK \
+     "\tbtfsc {STATUS},0\n" \
+     "\tbsf {INTCON},7\n"
 
 constexpr LibraryBlockRow kRows[] = {
     // ---- 14-bit core. Where EEADR lies decides the bank selection: bank 0
@@ -67,6 +77,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{ENTRY}\n"
      "\tbsf {EECON1},WREN\n"
      UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
+     INTERRUPTS_BACK
      "{WAIT}\n"
      "\tbcf {EECON1},WREN\n"
      "{BACK}\n"
@@ -108,6 +119,7 @@ constexpr LibraryBlockRow kRows[] = {
      UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
      "\tnop\n"
      "\tnop\n"
+     INTERRUPTS_BACK
      "\tbcf {EECON1},WREN\n"
      "\tbcf {STATUS},5\n"
      "\tincf {EEADR},f\n"
@@ -135,6 +147,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {EECON1}\n"
      "\tbsf\t{EECON1},WREN\n"
      UNLOCK_AND_WRITE("\tbsf\t{EECON1},WR")
+     INTERRUPTS_BACK
      "{WAIT}\n"
      "\tbcf\t{EECON1},WREN\n"
      "\tincf {EEADR},f\n"
@@ -169,6 +182,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {EECON1}\n"
      UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
      "\tnop\n"
+     INTERRUPTS_BACK
      "\tbcf {EECON1},WREN\n"
      "\treturn"},
     // Erases the block that holds the address (EEPGD, FREE and WREN).
@@ -179,11 +193,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {EECON1}\n"
      UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
      "\tnop\n"
+     INTERRUPTS_BACK
      "\tbcf {EECON1},WREN\n"
      "\tgoto i@nt"},
 };
 
 #undef UNLOCK_AND_WRITE
+#undef INTERRUPTS_BACK
 
 } // namespace
 

@@ -109,14 +109,16 @@ INSTANTIATE_TEST_SUITE_P(Devices, EepromPrograms, ::testing::ValuesIn(kTargets),
                          [](const auto& info) { return std::string(info.param.device); });
 
 // The data EEPROM routines by where the device keeps EEADR: bank 0 (16F84),
-// bank 1 (16F628A) and bank 2 (16F877A, above).
+// bank 1 (16F628A) and bank 2 (16F877A, above). Interrupts are held off
+// around the write's unlock sequence and enabled again after it.
 TEST(EepromBanks, WriteAndReadBack) {
   for (const char* device : {"16F84", "16F628A"}) {
     SCOPED_TRACE(device);
     rig::TempDir dir;
     const std::string source = std::string("DEVICE ") + device +
                                "\nDIM W AS WORD\nDIM D AS DWORD\nDIM R1 AS WORD\nDIM R2 AS DWORD\nDIM A AS BYTE\n"
-                               "W = 4660\nD = 305419896\nA = 5\nEWRITE A, [W, D]\nR1 = EREAD 5\nR2 = EREAD A + 2\n"
+                               "DIM G AS BYTE\nW = 4660\nD = 305419896\nA = 5\nINTCON = 128\nEWRITE A, [W, D]\nG = INTCON\n"
+                               "R1 = EREAD 5\nR2 = EREAD A + 2\n"
                                "FINISH:\nSTOP\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
@@ -127,6 +129,7 @@ TEST(EepromBanks, WriteAndReadBack) {
     ASSERT_TRUE(run.reachedLabel) << run.output;
     EXPECT_EQ(run.Word("R1"), 4660u);
     EXPECT_EQ(run.Dword("R2"), 305419896u);
+    EXPECT_EQ(run.Byte("G") & 128, 128);
   }
 }
 
