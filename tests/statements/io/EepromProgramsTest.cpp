@@ -6,10 +6,10 @@
 // beside the EEPROM bytes EDATA places and a CDATA table; then the messages.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
@@ -74,10 +74,7 @@ TEST_P(EepromPrograms, WriteAndReadBack) {
   const std::string source = Program(t);
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
-  rig::SimRequest request;
-  request.stopAtLabel = "FINISH";
-  request.maxCycles = 400000;
-  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH");
   ASSERT_TRUE(run.reachedLabel) << run.output;
 
   const std::uint32_t onePointFive = run.Dword("F");
@@ -122,10 +119,7 @@ TEST(EepromBanks, WriteAndReadBack) {
                                "FINISH:\nSTOP\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
-    rig::SimRequest request;
-    request.stopAtLabel = "FINISH";
-    request.maxCycles = 200000;
-    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH");
     ASSERT_TRUE(run.reachedLabel) << run.output;
     EXPECT_EQ(run.Word("R1"), 4660u);
     EXPECT_EQ(run.Dword("R2"), 305419896u);
@@ -165,14 +159,10 @@ const MessageCase kMessages[] = {
 TEST(EepromMessages, EachOnItsLine) {
   for (const MessageCase& c : kMessages) {
     SCOPED_TRACE(std::string(c.device) + ": " + c.statement);
-    rig::TempDir dir;
-    const std::string before = std::string("DEVICE ") + c.device + "\nDIM A AS BYTE\nGOTO LBL\nLBL:\n";
-    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nSTOP\n");
-    const std::string line = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
-    const std::string expected =
-        "Error at Line [" + line + "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
-    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
-        << compiled.ResultText();
+    std::string result;
+    EXPECT_TRUE(ReportsOnItsLine(std::string("DEVICE ") + c.device + "\nDIM A AS BYTE\nGOTO LBL\nLBL:\n", c.statement,
+                                 "STOP\n", c.message, result))
+        << result;
   }
 }
 
