@@ -359,6 +359,19 @@ void StoreCodeValue(std::uint8_t kind, const std::string& name, std::uint8_t bit
   }
 }
 
+// CWRITE and CERASE: the device must write its own program memory (both
+// name CWRITE when it cannot). Requests the routine; false after the report.
+bool StartProgramWrite(RequestFlag routine) {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (st.Device.FLASH_CAPABLE == 0) {
+    ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CWRITE");
+    return false;
+  }
+  st.Requests.*routine = true;
+  return true;
+}
+
 } // namespace
 
 void CompileCread(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -400,13 +413,7 @@ void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
 }
 
 void CompileCwrite() {
-  CompilerState& st = State();
-  EmitSourceLineLabel();
-  if (st.Device.FLASH_CAPABLE == 0) {
-    ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CWRITE");
-    return;
-  }
-  st.Requests.NeedC_write = true;
+  if (!StartProgramWrite(&LibraryRequestFlags::NeedC_write)) return;
   if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
   // The 16-bit core writes a block of program memory once its holding
   // registers are filled: the last, part-filled block is written here.
@@ -424,13 +431,7 @@ void CompileEwrite() {
 }
 
 void CompileCerase() {
-  CompilerState& st = State();
-  EmitSourceLineLabel();
-  if (st.Device.FLASH_CAPABLE == 0) {
-    ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CWRITE");
-    return;
-  }
-  st.Requests.NeedC_erase = true;
+  if (!StartProgramWrite(&LibraryRequestFlags::NeedC_erase)) return;
   if (!LoadAddress(TC_WORD, "TBLPTRL", false)) return;
   EmitCall("c@erase2");
   CheckEndOfStatement();
