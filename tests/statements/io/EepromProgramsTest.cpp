@@ -114,7 +114,7 @@ TEST(EepromBanks, WriteAndReadBack) {
     rig::TempDir dir;
     const std::string source = std::string("DEVICE ") + device +
                                "\nDIM W AS WORD\nDIM D AS DWORD\nDIM R1 AS WORD\nDIM R2 AS DWORD\nDIM A AS BYTE\n"
-                               "DIM G AS BYTE\nW = 4660\nD = 305419896\nA = 5\nINTCON = 128\nEWRITE A, [W, D]\nG = INTCON\n"
+                               "DIM GI AS BYTE\nW = 4660\nD = 305419896\nA = 5\nINTCON = 128\nEWRITE A, [W, D]\nGI = INTCON\n"
                                "R1 = EREAD 5\nR2 = EREAD A + 2\n"
                                "FINISH:\nSTOP\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
@@ -123,7 +123,7 @@ TEST(EepromBanks, WriteAndReadBack) {
     ASSERT_TRUE(run.reachedLabel) << run.output;
     EXPECT_EQ(run.Word("R1"), 4660u);
     EXPECT_EQ(run.Dword("R2"), 305419896u);
-    EXPECT_EQ(run.Byte("G") & 128, 128);
+    EXPECT_EQ(run.Byte("GI") & 128, 128);
   }
 }
 
