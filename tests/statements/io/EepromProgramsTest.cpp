@@ -28,28 +28,28 @@ const Target kTargets[] = {
      "AD = 4096\n"
      "CWRITE AD, [300, W, B, \"A\"]\n"
      "C1 = CREAD 4096\nC2 = CREAD AD + 1\nC3 = CREAD 4098\nC4 = CREAD 4099\n"
-     "CWRITE 4100, [F]\nCF = CREAD 4100\n",
+     "CWRITE 4100, [FV]\nCF = CREAD 4100\n",
      17},
     // Ten bytes over two blocks of eight: the second, part-filled block is
     // written when the statement ends.
     {"18F452", "DEVICE 18F452\n", "CDATA 52, 18, 35, 1, 255, 63\n",
      "AD = 8192\n"
      "CERASE AD\n"
-     "CWRITE AD, [300, W, B, \"A\", F]\n"
+     "CWRITE AD, [300, W, B, \"A\", FV]\n"
      "C1 = CREAD 8192\nC2 = CREAD AD + 2\nC3 = CREAD 8196\nC4 = CREAD 8197\nCF = CREAD 8198\n",
      17 | 65 << 8},
 };
 
 std::string Program(const Target& t) {
   std::string text = t.header;
-  text += "DIM B AS BYTE\nDIM W AS WORD\nDIM D AS DWORD\nDIM F AS FLOAT\nDIM A AS BYTE\nDIM BA[3] AS BYTE\n"
+  text += "DIM B AS BYTE\nDIM W AS WORD\nDIM D AS DWORD\nDIM FV AS FLOAT\nDIM A AS BYTE\nDIM BA[3] AS BYTE\n"
           "DIM WA[2] AS WORD\nDIM E0 AS BYTE\nDIM E1 AS WORD\nDIM RB AS BYTE\nDIM RW AS WORD\nDIM RL AS DWORD\n"
           "DIM RF AS FLOAT\nDIM R2 AS WORD\nDIM R3 AS BYTE\nDIM RF2 AS FLOAT\nDIM RS AS WORD\nDIM R4 AS BYTE\n"
           "DIM R5 AS WORD\nDIM R6 AS WORD\nDIM RT AS BIT\nDIM RTB AS BYTE\nDIM CT AS WORD\nDIM CL AS DWORD\n"
           "DIM AD AS WORD\nDIM C1 AS WORD\nDIM C2 AS WORD\nDIM C3 AS WORD\nDIM C4 AS WORD\nDIM CF AS FLOAT\n"
           "EDATA 201, WORD 1000\n"
-          "B = 17\nW = 4660\nD = 305419896\nF = 1.5\nA = 30\nBA[1] = 99\nWA[1] = 777\n"
-          "EWRITE 16, [B, W, D, F]\n"
+          "B = 17\nW = 4660\nD = 305419896\nFV = 1.5\nA = 30\nBA[1] = 99\nWA[1] = 777\n"
+          "EWRITE 16, [B, W, D, FV]\n"
           "EWRITE A, [300, -5, 1.5]\n"
           "EWRITE A + 10, [\"Hi\", BA[1], WA[1], B + W]\n"
           "E0 = EREAD 0\nE1 = EREAD 1\n"
@@ -77,7 +77,7 @@ TEST_P(EepromPrograms, WriteAndReadBack) {
   rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH");
   ASSERT_TRUE(run.reachedLabel) << run.output;
 
-  const std::uint32_t onePointFive = run.Dword("F");
+  const std::uint32_t onePointFive = run.Dword("FV");
   EXPECT_EQ(run.Byte("E0"), 201);
   EXPECT_EQ(run.Word("E1"), 1000u);
   EXPECT_EQ(run.Byte("RB"), 17);
