@@ -45,7 +45,9 @@ inline constexpr ErrorCode ERR_ARRAY_IN_ARRAY = 80;
 inline constexpr ErrorCode ERR_INDEX_TOO_LONG = 81;
 inline constexpr ErrorCode ERR_I2C_SLAVE_ONLY = 82;  // the device allows I2C slave mode only
 inline constexpr ErrorCode ERR_MISPLACED = 83;  // "Misplaced <word> command"
+inline constexpr ErrorCode ERR_LABEL_NOT_HERE = 87;  // "Label names not supported at this position"
 inline constexpr ErrorCode ERR_NO_PERIPHERAL = 91;  // "No <word> on this PICmicro device"
+inline constexpr ErrorCode ERR_DEVICE_NOT_COMPATIBLE = 92;  // "PICmicro device not compatible with <word>"
 inline constexpr ErrorCode ERR_NOT_IN_THIS_VERSION = 93;  // not supported in this version
 
 // Warnings.

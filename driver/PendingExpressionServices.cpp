@@ -9,6 +9,7 @@
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
 
 namespace {
@@ -35,9 +36,11 @@ constexpr FunctionRow kFunctions[] = {
     {"COS", CompileCos},
     {"COUNT", ValueForm<CompileCounter>},
     {"COUNTER", ValueForm<CompileCounter>},
+    {"CREAD", CompileCread},
     {"DCD", CompileDcd},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
+    {"EREAD", CompileEread},
     {"EXP", CompileExp},
     {"GETBIT", CompileGetbit},
     {"LOG", CompileLog},
@@ -65,7 +68,7 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "BUSIN", "CREAD", "EREAD",
+    "BUSIN",
     "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
     "OREAD", "OWIN", "PIXEL",
     "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",

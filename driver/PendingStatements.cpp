@@ -15,9 +15,6 @@ void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
-void CompileCwrite() { NotAvailable(); }
-void CompileCerase() { NotAvailable(); }
-void CompileEwrite() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }

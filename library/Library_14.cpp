@@ -6,6 +6,7 @@
 
 #include "library/LibraryBlocks.h"
 #include "library/LibraryInterface.h"
+#include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/Library14Parts.h"
@@ -60,7 +61,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"HPWM", Plain<WriteHpwm>},
     {"1-wire", nullptr},
     {"PWM, PULSOUT, PULSIN, POT, RCIN", Plain<WritePulses14>},
-    {"EEPROM and code memory", nullptr},
+    {"EEPROM and code memory", Plain<WriteEeprom14>},
     {"ADIN", Plain<WriteAdin14>},
     {"SOUND, SOUND2", Plain<WriteSounds>},
     {"CLEAR, RANDOM", Plain<WriteClearAndRandom14>},

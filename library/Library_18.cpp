@@ -9,6 +9,7 @@
 
 #include "library/LibraryInterface.h"
 #include "library/LibraryBlocks.h"
+#include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryNumberInput.h"
@@ -312,8 +313,8 @@ constexpr OrderRow kBlockOrder[] = {
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
     {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", WriteButton16},
     {"pwm@n", WritePulses16}, {"potn", Nothing}, {"p@inn", Nothing}, {"p@outn", Nothing}, {"rc@inn", Nothing},
-    {"fl@st", Nothing}, {"Ee@rd", nullptr}, {"ee@wr", nullptr}, {"e@strout", nullptr}, {"e@strstr", nullptr},
-    {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", nullptr},
+    {"fl@st", Nothing}, {"Ee@rd", WriteEepromRead16}, {"ee@wr", WriteEepromWrite16}, {"e@strout", nullptr}, {"e@strstr", nullptr},
+    {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", WriteCodeWrite16},
     {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", WriteSound}, {"snd@2", WriteSound2}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},

@@ -1,0 +1,206 @@
+// Routine blocks of the data EEPROM and code memory (EREAD, EWRITE, CREAD,
+// CWRITE, CERASE) on the 14- and 16-bit cores, one row each (see
+// LibraryBlocks.h); LibraryEeprom.cpp chooses the variants and fills in the
+// values.
+//
+// Every routine leaves its address register one step on, so that a statement
+// reads or writes several bytes (words) in a row through the "@w" entries,
+// and leaves through i@nt, which returns in bank 0.
+#include <iterator>
+
+#include "library/LibraryBlocks.h"
+
+namespace {
+using R = LibraryRequestFlags;
+using D = LibraryDisableFlags;
+constexpr std::uint8_t k14 = kLibraryCore14;
+constexpr std::uint8_t k16 = kLibraryCore16;
+
+// The device's write-unlock sequence, then the write started. An interrupt
+// inside the sequence would cancel the write, so interrupts are held off
+// around it; the carry keeps whether they were enabled (no instruction of the
+// sequence touches it), and INTERRUPTS_BACK enables them again.
+#define UNLOCK_AND_WRITE(SET_WR) \
+     "\tbcf {STATUS},0\n" \
+     "\tbtfsc {INTCON},7\n" \
+     "\tbsf {STATUS},0\n" \
+     "\tbcf {INTCON},7\n" \
+     "\tmovlw 85\n" \
+     "\tmovwf {EECON2}\n" \
+     "\tmovlw 170\n" \
+     "\tmovwf {EECON2}\n" \
+     SET_WR "\n"
+#define INTERRUPTS_BACK \
+     "\tbtfsc {STATUS},0\n" \
+     "\tbsf {INTCON},7\n"
+
+constexpr LibraryBlockRow kRows[] = {
+    // ---- 14-bit core. Where EEADR lies decides the bank selection: bank 0
+    // (EECON1 and EECON2 in bank 1), bank 1 (all four registers there) or
+    // bank 2 (EECON1 and EECON2 in bank 3, with EEPGD choosing data or code).
+    // The lines after Ee@rd@w select the bank again for a caller in bank 0.
+    {"Ee@rd", k14, &R::NeedEe_rd, {&R::NeedI_nt}, &D::DisableEREAD, "EREAD",
+     "{ENTRY}\n"
+     "\tmovfw {EEDAT}\n"
+     "\tincf {EEADR},f\n"
+     "\tgoto i@nt"},
+    {"Ee@rd/0", k14, nullptr, {}, nullptr, {},
+     "Ee@rd\n"
+     "\tmovwf {EEADR}\n"
+     "Ee@rd@w\n"
+     "\tbsf {STATUS},5\n"
+     "\tbsf {EECON1},RD\n"
+     "\tbcf {STATUS},5"},
+    {"Ee@rd/1", k14, nullptr, {}, nullptr, {},
+     "Ee@rd\n"
+     "\tbsf {STATUS},5\n"
+     "\tmovwf {EEADR}\n"
+     "Ee@rd@w\n"
+     "\tbsf {STATUS},5\n"
+     "\tbsf {EECON1},RD"},
+    {"Ee@rd/2", k14, nullptr, {}, nullptr, {},
+     "Ee@rd\n"
+     "\tbsf {STATUS},6\n"
+     "\tmovwf {EEADR}\n"
+     "Ee@rd@w\n"
+     "\tbsf {STATUS},6\n"
+     "\tbsf {STATUS},5\n"
+     "\tbcf {EECON1},EEPGD\n"
+     "\tbsf {EECON1},RD\n"
+     "\tbcf {STATUS},5"},
+
+    // The byte in W to EEDAT, then the unlock sequence; the routine waits for
+    // the write to end, so the next byte may follow at once.
+    {"ee@wr", k14, &R::NeedEe_wr, {&R::NeedI_nt}, &D::DisableEWRITE, "EWRITE",
+     "ee@wr\n"
+     "ee@wr@w\n"
+     "{ENTRY}\n"
+     "\tbsf {EECON1},WREN\n"
+     UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
+     INTERRUPTS_BACK
+     "{WAIT}\n"
+     "\tbcf {EECON1},WREN\n"
+     "{BACK}\n"
+     "\tincf {EEADR},f\n"
+     "\tgoto i@nt"},
+    {"ee@wr/0", k14, nullptr, {}, nullptr, {},
+     "\tmovwf {EEDAT}\n"
+     "\tbsf {STATUS},5"},
+    {"ee@wr/1", k14, nullptr, {}, nullptr, {},
+     "\tbsf {STATUS},5\n"
+     "\tmovwf {EEDAT}"},
+    {"ee@wr/2", k14, nullptr, {}, nullptr, {},
+     "\tbsf {STATUS},6\n"
+     "\tmovwf {EEDAT}\n"
+     "\tbsf {STATUS},5\n"
+     "\tbcf {EECON1},EEPGD"},
+
+    // Program memory: the word at EEADRH:EEADR, its low byte in W and its
+    // high bits left in EEDATH. The read takes two cycles after RD.
+    {"c@read", k14, &R::NeedC_read, {&R::NeedI_nt}, &D::DisableCREAD, "CREAD",
+     "c@read\n"
+     "\tbsf {STATUS},5\n"
+     "\tbsf {STATUS},6\n"
+     "\tbsf {EECON1},EEPGD\n"
+     "\tbsf {EECON1},RD\n"
+     "\tgoto $ + 1\n"
+     "\tbcf {STATUS},5\n"
+     "\tmovfw {EEDAT}\n"
+     "\tgoto i@nt"},
+    // W and EEDATH to the word at EEADRH:EEADR. The processor stalls while
+    // the word is written; the two instructions after WR are not executed.
+    {"c@write", k14, &R::NeedC_write, {&R::NeedI_nt}, nullptr, {},
+     "c@write\n"
+     "\tbsf {STATUS},6\n"
+     "\tmovwf {EEDAT}\n"
+     "\tbsf {STATUS},5\n"
+     "\tbsf {EECON1},EEPGD\n"
+     "\tbsf {EECON1},WREN\n"
+     UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
+     "\tnop\n"
+     "\tnop\n"
+     INTERRUPTS_BACK
+     "\tbcf {EECON1},WREN\n"
+     "\tbcf {STATUS},5\n"
+     "\tincf {EEADR},f\n"
+     "\tskpnz\n"
+     "\tincf {EEADRH},f\n"
+     "\tgoto i@nt"},
+
+    // ---- 16-bit core. {HIGH}: EEADRH cleared where the EEPROM is larger
+    // than 256 bytes (the 8-bit entries); {NEXT}: the address stepped on.
+    {"Ee@rd", k16, &R::NeedEe_rd, {&R::NeedI_nt}, &D::DisableEREAD, "EREAD",
+     "Ee@rd\n"
+     "{HIGH}\n"
+     "\tmovwf {EEADR}\n"
+     "Ee@rd@w\n"
+     "\tclrf {EECON1}\n"
+     "\tbsf\t{EECON1},RD\n"
+     "\tmovfw {EEDATA}\n"
+     "{NEXT}\n"
+     "\tgoto i@nt"},
+    {"ee@wr", k16, &R::NeedEe_wr, {&R::NeedI_nt}, &D::DisableEWRITE, "EWRITE",
+     "ee@wr\n"
+     "{HIGH}\n"
+     "ee@wr@w\n"
+     "\tmovwf {EEDATA}\n"
+     "\tclrf {EECON1}\n"
+     "\tbsf\t{EECON1},WREN\n"
+     UNLOCK_AND_WRITE("\tbsf\t{EECON1},WR")
+     INTERRUPTS_BACK
+     "{WAIT}\n"
+     "\tbcf\t{EECON1},WREN\n"
+     "\tincf {EEADR},f\n"
+     "{CARRY}\n"
+     "\tgoto i@nt"},
+    // The byte in W to the holding register at the table pointer. The
+    // device writes program memory eight bytes at a time, from its holding
+    // registers: the write cycle (EEPGD and WREN) starts when the last byte
+    // of a block is held, and c@wrend starts it for a block left part-filled
+    // at the end of a statement (the pointer then stands inside it).
+    {"c@write", k16, &R::NeedC_write, {&R::NeedI_nt}, nullptr, {},
+     "c@write\n"
+     "{CLRWDT}\n"
+     "\tclrf {TBLPTRU}\n"
+     "\tmovwf {TABLAT}\n"
+     "\ttblwt*\n"
+     "\tmovf {TBLPTRL},w\n"
+     "\tandlw 7\n"
+     "\txorlw 7\n"
+     "\tbnz cr@exit\n"
+     "\trcall cr@wr\n"
+     "cr@exit incf {TBLPTRL},f\n"
+     "\tskpnz\n"
+     "\tincf {TBLPTRH},f\n"
+     "\tgoto i@nt\n"
+     "c@wrend movf {TBLPTRL},w\n"
+     "\tandlw 7\n"
+     "\tbz i@nt\n"
+     "\trcall cr@wr\n"
+     "\tgoto i@nt\n"
+     "cr@wr movlw 132\n"
+     "\tmovwf {EECON1}\n"
+     UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
+     "\tnop\n"
+     INTERRUPTS_BACK
+     "\tbcf {EECON1},WREN\n"
+     "\treturn"},
+    // Erases the block that holds the address (EEPGD, FREE and WREN).
+    {"c@erase", k16, &R::NeedC_erase, {&R::NeedI_nt}, nullptr, {},
+     "c@erase movwf {TBLPTRL}\n"
+     "c@erase2 clrf {TBLPTRU}\n"
+     "\tmovlw 148\n"
+     "\tmovwf {EECON1}\n"
+     UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
+     "\tnop\n"
+     INTERRUPTS_BACK
+     "\tbcf {EECON1},WREN\n"
+     "\tgoto i@nt"},
+};
+
+#undef UNLOCK_AND_WRITE
+#undef INTERRUPTS_BACK
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksEeprom() { return {kRows, std::size(kRows)}; }

@@ -1,0 +1,62 @@
+// The data EEPROM and code memory blocks: the rows are in
+// LibraryBlocksEeprom.cpp; here their variants are chosen.
+#include "library/LibraryEeprom.h"
+
+#include <string>
+
+#include "library/LibraryBlocks.h"
+
+namespace {
+
+std::string Expanded(const LibraryWriter& w, std::string_view block) {
+  return w.Expand(FindLibraryBlock(block, w.Core())->text, {});
+}
+
+// The RAM bank of EEADR (a register of bank 3 is laid out as one of bank 2).
+int EepromBank(const LibraryWriter& w) {
+  const int bank = static_cast<int>((w.Context().Address("EEADR") >> 7) & 3);
+  return bank > 2 ? 2 : bank;
+}
+
+bool LargeEeprom(const LibraryWriter& w) { return w.Context().eepromSize > 256; }
+
+} // namespace
+
+void WriteEeprom14(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  const std::string bank = std::to_string(EepromBank(w));
+  if (r.NeedEe_rd) WriteLibraryBlock(w, "Ee@rd", {{"ENTRY", Expanded(w, "Ee@rd/" + bank)}});
+  if (r.NeedEe_wr) {
+    const std::string eecon1 = w.Addr("EECON1");
+    const std::string wait = w.Context().watchdog ? "\tclrwdt\n\tbtfsc " + eecon1 + ",WR\n\tgoto $ - 2"
+                                                  : "\tbtfsc " + eecon1 + ",WR\n\tgoto $ - 1";
+    const std::string back = bank == "1" ? "" : "\tbcf " + w.Addr("STATUS") + ",5";
+    WriteLibraryBlock(w, "ee@wr", {{"ENTRY", Expanded(w, "ee@wr/" + bank)}, {"WAIT", wait}, {"BACK", back}});
+  }
+  WriteLibraryBlock(w, "c@read");
+  WriteLibraryBlock(w, "c@write");
+}
+
+void WriteEepromRead16(LibraryWriter& w) {
+  if (!w.Requests().NeedEe_rd) return;
+  const bool large = LargeEeprom(w);
+  const std::string next = "\tincf " + w.Addr("EEADR") + ",f" +
+                           (large ? "\n\tskpnz\n\tincf " + w.Addr("EEADRH") + ",f" : std::string());
+  WriteLibraryBlock(w, "Ee@rd", {{"HIGH", large ? "\tclrf " + w.Addr("EEADRH") : ""}, {"NEXT", next}});
+}
+
+void WriteEepromWrite16(LibraryWriter& w) {
+  if (!w.Requests().NeedEe_wr) return;
+  const bool large = LargeEeprom(w);
+  const std::string eecon1 = w.Addr("EECON1");
+  const std::string wait = w.Context().watchdog ? "wr@lp clrwdt\n\tbtfsc " + eecon1 + ",WR\n\tbra wr@lp"
+                                                : "wr@lp btfsc " + eecon1 + ",WR\n\tbra wr@lp";
+  WriteLibraryBlock(w, "ee@wr",
+                    {{"HIGH", large ? "\tclrf " + w.Addr("EEADRH") : ""},
+                     {"WAIT", wait},
+                     {"CARRY", large ? "\tclrw\n\taddwfc " + w.Addr("EEADRH") + ",f" : ""}});
+}
+
+void WriteCodeWrite16(LibraryWriter& w) {
+  WriteLibraryBlock(w, "c@write", {{"CLRWDT", w.Context().watchdog ? "\tclrwdt" : ""}});
+}

@@ -1,0 +1,438 @@
+// CREAD, CWRITE, CERASE, EREAD and EWRITE. The address goes to the register
+// the library routine reads it from (EEADR, EEADRH on the 14-bit core's
+// program memory; TBLPTRL, TBLPTRLH on the 16-bit core; W or EEADR for the
+// data EEPROM), the data through W; the routines step the address on, so a
+// value of several bytes is read or written by calling their "@w" entries
+// again.
+//
+// An item of CWRITE and EWRITE becomes its bytes, low byte first, each in a
+// place the writer loads from: a constant, a RAM byte or a load into W. The
+// data EEPROM and the 16-bit core's program memory take them one byte per
+// call; the 14-bit core's program memory takes a byte and the one after it
+// as one 14-bit word (the upper byte through EEDATH), and a word that has no
+// upper byte gets 0 there rather than what the previous item left.
+#include "statements/io/Eeprom.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/SystemVariables.h"
+#include "declarations/DataTables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Services.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
+
+namespace {
+
+const char* const kByteSuffix[] = {"", "H", "HH", "HHH"};
+
+// The largest value one 14-bit program word holds.
+constexpr std::uint32_t kProgramWordMax = 16383;
+
+// The caller (an expression) may have resolved its destination already.
+struct KeptType {
+  std::uint8_t type = State().Resolved.type;
+  ~KeptType() { State().Resolved.type = type; }
+};
+
+bool LargeEeprom() { return State().Device.EEPROM_SIZE > 256; }
+
+bool RefuseWithoutEeprom() {
+  if (State().Device.EEPROM_SIZE != 0) return false;
+  ReportError(ERR_NO_PERIPHERAL, "Eeprom memory");
+  return true;
+}
+
+// A single operand at the cursor, resolved without a report; the cursor and
+// the resolver's record stay as they were. TC_NOT_FOUND for an expression.
+ResolvedOperand PeekOperand() {
+  CompilerState& st = State();
+  ResolvedOperand r;
+  r.type = TC_NOT_FOUND;
+  if (CountExpressionOperands() > 1) return r;
+  PeekToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty()) return r;
+  const ResolvedOperand kept = st.Resolved;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, word);
+  r = st.Resolved;
+  st.Resolved = kept;
+  return r;
+}
+
+// Loads the address operand into the destination (its TypeCode and name). A
+// macro name and a quoted string are refused, and for the data EEPROM a
+// label, whose address is one of program memory.
+bool LoadAddress(std::uint8_t kind, const std::string& reg, bool dataEeprom) {
+  if (RefuseMacroOperand()) return false;
+  if (SkipBlanksPeekChar() == '"') {
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
+    return false;
+  }
+  if (dataEeprom && PeekOperand().type == TC_LABEL) {
+    ReportErrorCode(ERR_LABEL_NOT_HERE);
+    return false;
+  }
+  return LoadNextOperand(kind, reg, 0);
+}
+
+// ---- the bytes of an item
+
+// Where one byte of an item is loaded from.
+struct ByteSource {
+  enum Kind { Constant, Literal, Ram, Bit, Load } kind;
+  std::string text; // the constant's decimal text, the literal, or the RAM byte
+  int bit = 0;
+  std::function<void()> load; // Load: brings the byte into W
+};
+
+ByteSource ConstantByte(std::uint32_t value) { return {ByteSource::Constant, std::to_string(value & 255), 0, {}}; }
+ByteSource RamByte(const std::string& name) { return {ByteSource::Ram, name, 0, {}}; }
+ByteSource LiteralByte(const std::string& text) { return {ByteSource::Literal, text, 0, {}}; }
+
+void LoadIntoW(const ByteSource& b) {
+  switch (b.kind) {
+  case ByteSource::Constant: LoadConstantToW(b.text); break;
+  case ByteSource::Literal: EmitMovlw(b.text); break;
+  case ByteSource::Ram: MoveByteToW(b.text); break;
+  case ByteSource::Bit: MoveBitToW(b.text, b.bit); break;
+  case ByteSource::Load: b.load(); break;
+  }
+}
+
+void LoadIntoByte(const ByteSource& b, const std::string& reg) {
+  switch (b.kind) {
+  case ByteSource::Constant: LoadConstantToByte(b.text, reg); break;
+  case ByteSource::Ram: MoveByteToByte(b.text, reg); break;
+  default:
+    LoadIntoW(b);
+    MoveWToByte(reg);
+    break;
+  }
+}
+
+// How a statement writes the bytes of its items.
+struct ItemWriter {
+  const char* keyword;   // in the messages
+  std::string routine;   // called once per byte (per word on the 14-bit core)
+  bool programWords;     // the 14-bit core's program memory
+  bool labelHighFirst;   // a label's address high byte first (EWRITE)
+  bool expressionByte;   // an expression gives one byte (the 16-bit core's CWRITE)
+};
+
+void WriteBytes(const ItemWriter& out, const std::vector<ByteSource>& bytes) {
+  if (!out.programWords) {
+    for (const ByteSource& b : bytes) {
+      LoadIntoW(b);
+      EmitCall(out.routine);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    if (i + 1 < bytes.size())
+      LoadIntoByte(bytes[i + 1], "EEDATH");
+    else
+      EmitClrf("EEDATH");
+    LoadIntoW(bytes[i]);
+    EmitCall(out.routine);
+  }
+}
+
+// The bytes of an integer constant: one below 256, two below 65536, else four.
+std::vector<ByteSource> ConstantBytes(std::uint32_t value) {
+  const int count = value < 256 ? 1 : value < 65536 ? 2 : 4;
+  std::vector<ByteSource> bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(ConstantByte(value >> (8 * i)));
+  return bytes;
+}
+
+// A 14-bit program word takes 14 bits: every upper byte must fit in 6.
+bool FitsProgramWords(const ItemWriter& out, const std::vector<std::uint32_t>& values) {
+  if (!out.programWords) return true;
+  for (std::size_t i = 1; i < values.size(); i += 2) {
+    if (values[i] > (kProgramWordMax >> 8)) {
+      ReportError(ERR_TEXT, "Value cannot be seperated into two 14-bit words");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Quoted text: one byte (one program word) per character, as written.
+bool WriteQuoted(const ItemWriter& out) {
+  StatementBuffer& sb = State().Statement;
+  ++sb.cursor;
+  std::vector<char> text;
+  while (true) {
+    const char c = sb.Written(sb.cursor);
+    if (c == '\0') {
+      ReportError(ERR_END_QUOTE_MISSING, out.keyword);
+      return false;
+    }
+    ++sb.cursor;
+    if (c == '"') break;
+    text.push_back(c);
+  }
+  if (out.programWords && !text.empty()) EmitClrf("EEDATH");
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    // The assembler reads a backslash inside quotes as an escape.
+    if (c == '\'')
+      EmitMovlw("'\\''");
+    else if (code >= 32 && code < 127 && c != '\\')
+      EmitMovlw(std::string("'") + c + "'");
+    else
+      EmitMovlw(std::to_string(code));
+    EmitCall(out.routine);
+  }
+  return true;
+}
+
+// An expression: its value through ZQ7 as a WORD, or a DWORD when it has a
+// DWORD operand (data EEPROM); on the 16-bit core's program memory its low
+// byte through W.
+void WriteExpression(const ItemWriter& out) {
+  if (out.expressionByte) {
+    WriteBytes(out, {{ByteSource::Load, "", 0, [] { CompileExpression(TC_W, "WREG", 0); }}});
+    return;
+  }
+  CountExpressionOperands();
+  const bool dword = !out.programWords && State().Expr.Scan.dwordOperand;
+  const int count = dword ? 4 : 2;
+  for (int i = 0; i < count; ++i) EnsureSystemVariable(std::string("ZQ7") + kByteSuffix[i]);
+  CompileExpression(dword ? TC_DWORD : TC_WORD, "ZQ7", 0);
+  std::vector<ByteSource> bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(RamByte(std::string("ZQ7") + kByteSuffix[i]));
+  WriteBytes(out, bytes);
+}
+
+// One item; false when the list ends on an error.
+bool WriteItem(const ItemWriter& out) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (SkipBlanksPeekChar() == '"') return WriteQuoted(out);
+  if (RefuseMacroOperand()) return false;
+  if (CountExpressionOperands() > 1) {
+    WriteExpression(out);
+    return true;
+  }
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return false;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand r = st.Resolved;
+  const std::string& name = r.text;
+  switch (r.type) {
+  case TC_CONST:
+  case TC_NEG_CONST:
+  case TC_COMPL_CONST: {
+    const std::uint32_t value = ParseConstantValue(r.text);
+    std::vector<std::uint32_t> halves;
+    if (value < 65536) halves = {value & 255, value >> 8};
+    else halves = {value & 255, (value >> 8) & 255, (value >> 16) & 255, value >> 24};
+    if (!FitsProgramWords(out, halves)) return false;
+    WriteBytes(out, ConstantBytes(value));
+    return true;
+  }
+  case TC_FLOAT_CONST: {
+    // The bytes in the order a FLOAT variable holds them, exponent first, so
+    // that a constant and a variable are written alike.
+    const auto encoded = FloatConstantBytesOf(r.text);
+    const std::vector<std::uint32_t> values(encoded.begin(), encoded.end());
+    if (!FitsProgramWords(out, values)) return false;
+    std::vector<ByteSource> bytes;
+    for (std::uint32_t v : values) bytes.push_back(ConstantByte(v));
+    WriteBytes(out, bytes);
+    return true;
+  }
+  case TC_BYTE: WriteBytes(out, {RamByte(name)}); return true;
+  case TC_WORD: WriteBytes(out, {RamByte(name), RamByte(name + "H")}); return true;
+  case TC_DWORD:
+  case TC_FLOAT:
+    WriteBytes(out, {RamByte(name), RamByte(name + "H"), RamByte(name + "HH"), RamByte(name + "HHH")});
+    return true;
+  case TC_BIT: WriteBytes(out, {{ByteSource::Bit, name, static_cast<int>(r.size), {}}}); return true;
+  case TC_BYTE_ARRAY:
+    // The element's name is in the word buffer, its index at the cursor.
+    WriteBytes(out, {{ByteSource::Load, "", 0, [token] {
+                        State().Statement.wordBuffer = token;
+                        LoadByteArrayElement(TC_W, "", 0);
+                      }}});
+    return true;
+  case TC_WORD_ARRAY: {
+    const std::string temp = AllocTemporary(TC_WORD);
+    sb.wordBuffer = token;
+    LoadWordArrayElement(TC_WORD, temp, 0);
+    WriteBytes(out, {RamByte(temp), RamByte(temp + "H")});
+    ReleaseTemporary();
+    return true;
+  }
+  case TC_LABEL: {
+    const std::string label = name.empty() ? token : name;
+    ByteSource low = LiteralByte("low " + label), high = LiteralByte("high " + label);
+    WriteBytes(out, out.labelHighFirst ? std::vector<ByteSource>{high, low} : std::vector<ByteSource>{low, high});
+    return true;
+  }
+  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
+  case TC_NOT_FOUND: return false; // reported by the resolver
+  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
+  }
+}
+
+// ", [item, item ...]" after the address; false after an error.
+bool WriteItemList(const ItemWriter& out) {
+  StatementBuffer& sb = State().Statement;
+  if (!ExpectComma() || !ExpectOpenBracket()) return false;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (!WriteItem(out)) return false;
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return false;
+    if (next == ']' || !sb.InsideLine()) break;
+  }
+  if (!CheckCloseBracket(next)) return false;
+  ++sb.cursor;
+  CheckEndOfStatement();
+  return true;
+}
+
+// ---- the values read
+
+// EREAD: the first byte is in W; the others follow through Ee@rd@w.
+void StoreEepromValue(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  switch (kind) {
+  case TC_BYTE: MoveWToByte(name); break;
+  case TC_WORD:
+  case TC_WORD_ARRAY:
+  case TC_DWORD:
+  case TC_FLOAT: {
+    const int bytes = kind == TC_DWORD || kind == TC_FLOAT ? 4 : 2;
+    MoveWToByte(name);
+    for (int i = 1; i < bytes; ++i) {
+      EmitCall("Ee@rd@w");
+      MoveWToByte(name + kByteSuffix[i]);
+    }
+    break;
+  }
+  case TC_BIT: MoveWToBit(name, bit); break;
+  default: break; // the byte stays in W
+  }
+}
+
+// CREAD: the low byte is in W, the next in EEDATH (14-bit core: the program
+// word's upper bits) or TABLAT (16-bit core).
+void StoreCodeValue(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  const std::string address = IsCore16() ? "TBLPTRL" : "EEADR";
+  const std::string high = IsCore16() ? "TABLAT" : "EEDATH";
+  switch (kind) {
+  case TC_BYTE: MoveWToByte(name); break;
+  case TC_WORD:
+  case TC_WORD_ARRAY:
+  case TC_DWORD:
+  case TC_FLOAT:
+    MoveWToByte(name);
+    MoveByteToByte(high, name + "H");
+    if (kind == TC_WORD || kind == TC_WORD_ARRAY) break;
+    // 16-bit core: c@read has stepped one byte on; 14-bit core: the next word.
+    IncrementWordKeepingW(address);
+    EmitCall("c@read");
+    MoveWToByte(name + "HH");
+    MoveByteToByte(high, name + "HHH");
+    break;
+  case TC_BIT: MoveWToBit(name, bit); break;
+  default: break; // the byte stays in W
+  }
+}
+
+// CWRITE and CERASE: the device must write its own program memory (both
+// name CWRITE when it cannot). Requests the routine; false after the report.
+bool StartProgramWrite(RequestFlag routine) {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (st.Device.FLASH_CAPABLE == 0) {
+    ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CWRITE");
+    return false;
+  }
+  st.Requests.*routine = true;
+  return true;
+}
+
+} // namespace
+
+void CompileCread(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (!IsCore16() && (IsCore12() || st.Device.FLASH_CAPABLE == 0)) {
+    ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CREAD");
+    return;
+  }
+  st.Requests.NeedC_read = true;
+  if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
+  EmitCall("c@read");
+  StoreCodeValue(kind, name, bit);
+  SkipBlanksPeekChar();
+}
+
+void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  KeptType kept;
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  // The 12-bit core's data memory has no routines of the library.
+  if (IsCore12()) {
+    ReportError(ERR_NOT_ON_CORE12, "EREAD");
+    return;
+  }
+  if (RefuseWithoutEeprom()) return;
+  st.Requests.NeedEe_rd = true;
+  bool viaW = true;
+  if (IsCore16() && LargeEeprom()) {
+    // A constant address of the first 256 bytes still goes through W.
+    const ResolvedOperand r = PeekOperand();
+    viaW = r.type == TC_CONST && ParseConstantValue(r.text) < 256;
+  }
+  if (!LoadAddress(viaW ? TC_W : TC_WORD, viaW ? "" : "EEADR", true)) return;
+  EmitCall(viaW ? "Ee@rd" : "Ee@rd@w");
+  StoreEepromValue(kind, name, bit);
+  SkipBlanksPeekChar();
+}
+
+void CompileCwrite() {
+  if (!StartProgramWrite(&LibraryRequestFlags::NeedC_write)) return;
+  if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
+  // The 16-bit core writes a block of program memory once its holding
+  // registers are filled: the last, part-filled block is written here.
+  if (WriteItemList({"CWRITE", "c@write", IsCore14(), false, IsCore16()}) && IsCore16()) EmitCall("c@wrend");
+}
+
+void CompileEwrite() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (RefuseWithoutEeprom()) return;
+  st.Requests.NeedEe_wr = true;
+  const bool large = LargeEeprom();
+  if (!LoadAddress(large ? TC_WORD : TC_BYTE, "EEADR", true)) return;
+  WriteItemList({"EWRITE", large ? "ee@wr@w" : "ee@wr", false, true, false});
+}
+
+void CompileCerase() {
+  if (!StartProgramWrite(&LibraryRequestFlags::NeedC_erase)) return;
+  if (!LoadAddress(TC_WORD, "TBLPTRL", false)) return;
+  EmitCall("c@erase2");
+  CheckEndOfStatement();
+}
