@@ -44,7 +44,7 @@ bool IsPortRegister(const std::string& name) {
 
 } // namespace
 
-bool LoadGenFormPin() {
+bool LoadGenFormPin(std::optional<PortBit>* portBit) {
   CompilerState& st = State();
   if (RefuseMacroOperand()) return false;
   if (CountExpressionOperands() > 1) {
@@ -66,6 +66,7 @@ bool LoadGenFormPin() {
       return false;
     }
     LoadPinToGen(r.text, static_cast<int>(r.size));
+    if (portBit) *portBit = PortBit{r.text, static_cast<int>(r.size)};
     return true;
   case TC_CONST:
     // No pin has a number above 15: the routine would take another pin.
