@@ -155,7 +155,7 @@ TEST(ButtonPrograms, DirectionRegisterBesideThePort) {
   const Schedule s = {"Beside", 0, 2, 1, 1, false, {0, 1, 1, 1, 0, 1}};
   std::string source = "DEVICE 10F320\nCONFIG WDTE_OFF\nDIM WV AS BYTE\nDIM HITS AS BYTE\n";
   for (std::size_t k = 0; k < s.pressed.size(); ++k) source += "DIM R" + std::to_string(k) + " AS BYTE\n";
-  source += "OUTPUT PORTA.0\nLOW PORTA.0\nOUTPUT PORTA.1\n";
+  source += "ANSELA = 0\nOUTPUT PORTA.0\nLOW PORTA.0\nOUTPUT PORTA.1\n"; // digital pins
   for (std::size_t k = 0; k < s.pressed.size(); ++k) {
     const std::string n = std::to_string(k);
     source += std::string(s.pressed[k] ? "LOW" : "HIGH") + " PORTA.1\nBUTTON PORTA.0, 0, 2, 1, WV, 1, H" + n +
@@ -169,7 +169,7 @@ TEST(ButtonPrograms, DirectionRegisterBesideThePort) {
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
   request.maxCycles = 1'000'000;
-  request.setup = {"node button", "attach button porta0 porta1"};
+  request.setup = {"node button", "attach button ra0 ra1"};
   request.queries = {"trisa"};
   const rig::SimResult run = rig::Simulate(compiled.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;

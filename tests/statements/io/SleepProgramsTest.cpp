@@ -108,9 +108,9 @@ TEST_P(Core12Wake, EverySleepGoesOnAfterItself) {
   request.queries = {"option", t.tris};
   const rig::SimResult run = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
-  EXPECT_EQ(run.Byte("_STARTS"), 1);
-  EXPECT_EQ(run.Byte("_HITS"), step);
-  EXPECT_EQ(run.Byte("_SUM"), sum);
+  EXPECT_EQ(run.Byte("STARTS"), 1);
+  EXPECT_EQ(run.Byte("HITS"), step);
+  EXPECT_EQ(run.Byte("SUM"), sum);
   EXPECT_EQ(run.Value("option"), 0xF7u);
   EXPECT_EQ(run.Value(t.tris) & 0x3F, 0x3Du);
 }
