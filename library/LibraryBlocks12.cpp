@@ -133,8 +133,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      "\tgoto i@nt"},
     // SNOOZE and SLEEP: the new prescaler goes to OPTION only, its copy keeps
-    // the program's value for the wake-up to put back. e@sleep is written
-    // when either is in.
+    // the program's value for the wake-up to put back. Both sleep through
+    // e@sleep.
     {"sn@ze", k12, &R::NeedSn_ze, {&R::NeedI_nt}, nullptr, {},
      "sn@ze iorlw 8\n"
      "\tandlw 15\n"
@@ -163,7 +163,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {STATUS},0\n"
      "\tgoto $ - 9\n"
      "\tgoto i@nt"},
-    {"e@sleep", k12, nullptr, {}, nullptr, {}, "e@sleep sleep"},
+    // Every sleep of the program: BPF bit 7 tells the start-up code that the
+    // reset the watchdog's wake-up makes is to return from this call.
+    {"e@sleep", k12, nullptr, {}, nullptr, {},
+     "e@sleep bsf {BPF},7\n"
+     "\tsleep"},
     // DELAYMS: {HI} and {LO} are the microseconds dlus@w burns per pass.
     {"dl@ms", k12, &R::NeedDl_ms, {&R::NeedI_nt, &R::NeedDl_us}, nullptr, {},
      "dl@ms clrf {ZQ1H}\n"

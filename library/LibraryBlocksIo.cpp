@@ -20,6 +20,15 @@ constexpr LibraryBlockRow kRows[] = {
     // reported), the new workvar W (ZQ0 on the 12-bit core).
     // {DEBOUNCE} waits BUTTON_DELAY ms; {RELEASED} and {NODELAY} are the
     // jumps over it, which grow with its length.
+    // The entry for a pin the statement made an input itself (a direction
+    // register that is not the port's address with bit 7 set): it joins
+    // but@n, which follows, at the read of the port.
+    {"but@nd", k14, &R::NeedBut_n, {}, nullptr, {},
+     "but@nd\tmovwf {ZQ2}\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {GENH}\n"
+     "\tgoto $ + 8"},
     {"but@n", k14, &R::NeedBut_n, {&R::NeedI_nt}, &D::DisableBUTTON, "BUTTON",
      "but@n\tmovwf {ZQ2}\n"
      "\tmovfw {GEN}\n"

@@ -231,9 +231,26 @@ std::string Adin14Select(LibraryWriter& w) {
 
 } // namespace
 
+namespace {
+
+// A device with a port whose direction register is not at the port's
+// address with bit 7 set (the 16F946's PORTF and PORTG, the 10F32x's PORTA):
+// BUTTON on such a port makes the pin an input itself and calls but@nd.
+bool HasPortWithDirectionElsewhere(const LibraryContext& ctx) {
+  for (const LibraryVariable& port : ctx.variables) {
+    if (port.user || port.name.size() != 5 || port.name.rfind("PORT", 0) != 0) continue;
+    const std::string tris = "TRIS" + port.name.substr(4);
+    if (ctx.Find(tris) && ((port.address & 0x80) != 0 || ctx.Address(tris) != (port.address | 0x80))) return true;
+  }
+  return false;
+}
+
+} // namespace
+
 void WriteButton14(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
   w.Requests().NeedDl_ms = true;
+  if (HasPortWithDirectionElsewhere(w.Context())) WriteLibraryBlockText(w, "but@nd");
   WriteCountedButton(w, MillisecondDebounce(w, "call"));
 }
 

@@ -29,7 +29,7 @@ constexpr std::string_view kBlockOrder12[] = {
     "pr@dec2b", "pr@dec", "print",
     "potn", "pot", "p@inn", "p@in", "p@outn", "p@out", "rc@inn", "rc@in", "fl@st", "pwm@n", "pwm",
     "rd@ad",
-    "sn@ze", "dl@s", "e@sleep", "sh@in",
+    "sn@ze", "dl@s", "sh@in",
     "ab@s", "abs@w", "dc@d", "nc@d", "ncd@w", "max@b", "max@w", "ma@x", "min@b", "min@w", "mi@n",
     "max@min", "sq@r", "sqr@w",
     "sh@ot", "s@tg", "noise", "cl@r", "rn@dm",
@@ -142,8 +142,6 @@ void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) 
     WriteAdin12(w);
   } else if (name == "noise") {
     WriteSound(w);
-  } else if (name == "e@sleep") {
-    if (frame.needEsleep) WriteLibraryBlockText(w, name);
   } else if (name == "dl@ms") {
     const unsigned ms = MillisecondCount12(ctx.xtal);
     WriteLibraryBlock(w, name, {{"HI", std::to_string(ms >> 8)}, {"LO", std::to_string(ms & 255)}});
@@ -192,9 +190,11 @@ void WriteStartup12(LibraryWriter& w, const Library12Frame& frame) {
   std::string lines = "\tclrf {FSR}\n";
   if (frame.needEsleep) {
     // A reset with both the time-out and the power-down bit clear is the
-    // watchdog ending a sleep: the registers get their copies back and the
-    // sleep routine's call returns.
+    // watchdog ending a sleep. When e@sleep marked it, the registers get
+    // their copies back and e@sleep's call returns; a sleep the program wrote
+    // in assembler restarts the program, as on a device without the test.
     lines += "\tbtfsc {STATUS},NOT_TO\n\tgoto W@U\n\tbtfsc {STATUS},NOT_PD\n\tgoto W@U\n"
+             "\tbtfss {BPF},7\n\tgoto W@U\n\tbcf {BPF},7\n"
              "\tmovfw {OPTION_REG}\n\toption\n";
     if (frame.portA) lines += "\tmovfw {TRISA}\n\ttris {PORTA}\n";
     if (frame.portB) lines += "\tmovfw {TRISB}\n\ttris {PORTB}\n";
@@ -238,6 +238,11 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   WriteBlocks12(w, frame);
   for (const LibraryVariable& row : ctx.variables)
     if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
+  // The sleep stands last, right before the start-up code: where a wake-up
+  // does not restart the device (a simulator that runs on after the sleep)
+  // it still arrives there.
+  frame.needEsleep = frame.needEsleep || ctx.requests.NeedE_sleep;
+  if (frame.needEsleep) WriteLibraryBlockText(w, "e@sleep");
   const std::uint32_t words = w.WordCount();
   w.Text("Start@ equ $");
   WriteStartup12(w, frame);

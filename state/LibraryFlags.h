@@ -70,7 +70,7 @@
   X(NeedOw_fin)                                                                \
   /* shifting, delays, A/D, X-10 */                                            \
   X(NeedSh_ot) X(NeedSh_in) X(NeedDl_s) X(NeedSn_ze) X(NeedDl_ms) X(NeedDl_us) \
-  X(NeedRd_ad) X(NeedX_in) X(NeedX_in2) X(NeedX_out)                           \
+  X(NeedE_sleep) X(NeedRd_ad) X(NeedX_in) X(NeedX_in2) X(NeedX_out)            \
   /* pins */                                                                   \
   X(NeedBut_n) X(NeedT_gl) X(NeedC_bt) X(NeedP_gen) X(NeedP_gen2) X(NeedO_bi)  \
   X(NeedOutput) X(NeedC_pin) X(NeedOut_t) X(NeedI_bi) X(NeedB_lo) X(NeedB_hi)  \

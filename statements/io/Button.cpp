@@ -4,6 +4,8 @@
 // 12-bit core, whose return leaves W cleared) and the answer in the carry.
 #include "statements/io/Button.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -77,6 +79,32 @@ bool ReadLabel(const ButtonForm& form, std::string& label) {
   return FindLabel(true, label) == 1;
 }
 
+// How the 14-bit routine reaches a port bit. It takes the port's low byte in
+// GEN and finds the direction register by setting bit 7 of it; a port above
+// 255 needs IRP as well, which the call sets and the routine's exit clears.
+// Where the direction register lies elsewhere (PORTF and PORTG of the
+// 16F946, PORTA of the 10F32x), the statement makes the pin an input itself
+// and calls the entry that only reads the port.
+struct PortReach {
+  bool upperHalf = false; // the port lies above 255: IRP
+  std::string ownTris;    // the direction register the statement sets, if any
+};
+
+std::string TrisOfPort(const std::string& port) {
+  return port == "GPIO" ? "TRISIO" : "TRIS" + port.substr(4);
+}
+
+PortReach ReachOf(const PortBit& pin) {
+  PortReach reach;
+  const std::int32_t port = GetVariableAddress(pin.port) + (pin.bit > 7 ? 1 : 0);
+  reach.upperHalf = port > 255;
+  const std::string tris = TrisOfPort(pin.port);
+  if (!FindVariable(false, tris)) return reach;
+  const std::int32_t direction = GetVariableAddress(tris) + (pin.bit > 7 ? 1 : 0);
+  if (pin.bit <= 7 && ((port & 0x80) != 0 || direction != (port | 0x80))) reach.ownTris = tris;
+  return reach;
+}
+
 void CompileButtonForm(const ButtonForm& form) {
   CompilerState& st = State();
   const bool core12 = IsCore12();
@@ -88,7 +116,9 @@ void CompileButtonForm(const ButtonForm& form) {
   for (const char* name : {form.down, form.delay, form.rate, form.action}) EnsureSystemVariable(name);
   st.Requests.NeedBut_n = true;
 
-  if (!LoadGenFormPin()) return;
+  std::optional<PortBit> pin;
+  if (!LoadGenFormPin(&pin)) return;
+  const PortReach reach = IsCore14() && pin ? ReachOf(*pin) : PortReach{};
   if (!CommaAndValue(form.down) || !CommaAndValue(form.delay) || !CommaAndValue(form.rate)) return;
   if (!ExpectComma()) return;
   std::string workvar;
@@ -97,8 +127,11 @@ void CompileButtonForm(const ButtonForm& form) {
   std::string label;
   if (!ReadLabel(form, label)) return;
 
+  const bool ownTris = !reach.ownTris.empty();
+  if (ownTris) EmitBsf(reach.ownTris, pin->bit & 7);
   MoveByteToW(workvar);
-  EmitCall("but@n");
+  if (reach.upperHalf) EmitBsfNoBank("STATUS", 7);
+  EmitCall(ownTris ? "but@nd" : "but@n");
   if (core12)
     MoveByteToByte("ZQ0", workvar);
   else

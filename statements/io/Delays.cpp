@@ -129,9 +129,17 @@ void DeclareDelayRegisters() {
   for (const char* name : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}) EnsureSystemVariable(name);
 }
 
+// A watchdog wake-up from sleep restarts a 12-bit device, and the library's
+// start-up code turns it back into a return from the sleep routine only when
+// the routine marked (in BPF) that the device went to sleep there.
+void DeclareSleepMark() {
+  if (IsCore12()) EnsureSystemVariable("BPF");
+}
+
 void DeclareSleepRegisters() {
   if (!IsCore12()) EnsureSystemVariable("ZQ6H");
   for (const char* name : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}) EnsureSystemVariable(name);
+  DeclareSleepMark();
 }
 
 void CallByte(const TimedRoutine& r) {
@@ -259,6 +267,7 @@ void CompileNap() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   st.Requests.NeedSn_ze = true;
+  DeclareSleepMark();
   if (RefuseMacroOperand()) return;
   static constexpr std::string_view kPeriods[] = {"18MS", "36MS", "72MS", "144MS", "288MS", "1S", "2S"};
   PeekToken();
@@ -284,6 +293,11 @@ void CompileNap() {
     if (!LoadNextOperand(TC_W, "", 0)) return;
   }
   EmitCall("sn@ze");
+  // The 16-bit watchdog's period is a configuration fuse: sn@ze sleeps for
+  // it, whatever the statement asks.
+  if (IsCore16())
+    ReportWarning(ERR_TEXT, "NAP cannot choose its period on a 16-bit core device: it sleeps for the watchdog "
+                            "period the configuration fuses set");
   CheckEndOfStatement();
 }
 
@@ -292,7 +306,15 @@ void CompileSleep() {
   EmitSourceLineLabel();
   if (RefuseMacroOperand()) return;
   if (AtStatementEnd()) {
-    EmitRaw("Sleep");
+    if (IsCore12()) {
+      // The wake-up is a reset: the start-up code can return to the program
+      // only through a call, so the 12-bit core sleeps in the library.
+      DeclareSleepMark();
+      st.Requests.NeedE_sleep = true;
+      EmitCall("e@sleep");
+    } else {
+      EmitRaw("Sleep");
+    }
     return;
   }
   st.Requests.NeedDl_s = true;

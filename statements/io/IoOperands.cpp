@@ -61,7 +61,7 @@ bool IsPortRegister(const std::string& name) {
 
 namespace {
 
-bool LoadGenPin(bool second) {
+bool LoadGenPin(bool second, std::optional<PortBit>* portBit) {
   CompilerState& st = State();
   if (RefuseMacroOperand()) return false;
   if (CountExpressionOperands() > 1) {
@@ -86,6 +86,7 @@ bool LoadGenPin(bool second) {
       LoadPinToGen2(r.text, static_cast<int>(r.size));
     else
       LoadPinToGen(r.text, static_cast<int>(r.size));
+    if (portBit) *portBit = PortBit{r.text, static_cast<int>(r.size)};
     return true;
   case TC_CONST:
     // No pin has a number above 15: the routine would take another pin.
@@ -108,5 +109,5 @@ bool LoadGenPin(bool second) {
 
 } // namespace
 
-bool LoadGenFormPin() { return LoadGenPin(false); }
-bool LoadGen2FormPin() { return LoadGenPin(true); }
+bool LoadGenFormPin(std::optional<PortBit>* portBit) { return LoadGenPin(false, portBit); }
+bool LoadGen2FormPin() { return LoadGenPin(true, nullptr); }

@@ -28,8 +28,13 @@ bool IsPortRegister(const std::string& name);
 // finds its port and mask when the program runs. The routine makes the pin an
 // input or output through the port's direction register, so a bit of a RAM
 // variable is refused: that register would be another RAM byte. False after
-// an error, which ends the statement.
-bool LoadGenFormPin();
+// an error, which ends the statement. A port bit is also given in portBit
+// (the port's name and the bit), a pin number leaves it empty.
+struct PortBit {
+  std::string port;
+  int bit = 0;
+};
+bool LoadGenFormPin(std::optional<PortBit>* portBit = nullptr);
 // The second pin of a two-pin statement, the same way into GEN2 (GEN2L) and
 // GEN2H, a pin number through p@gen2.
 bool LoadGen2FormPin();

@@ -191,7 +191,10 @@ void LoadPinAddressToFsr(const std::string& name, int bit) {
 }
 
 void LoadPinToGen(const std::string& name, int bit) {
-  EmitMovlw(bit > 7 ? name + " + 1" : name);
+  // GEN holds the low byte of a 14-bit port address; the routine's caller
+  // selects the upper half of RAM (IRP) for a port above 255.
+  const std::string address = bit > 7 ? name + " + 1" : name;
+  EmitMovlw(IsCore14() && GetVariableAddress(name) + (bit > 7 ? 1 : 0) > 255 ? "(" + address + ") & 255" : address);
   EmitMovwf("GEN");
   if (IsCore16()) {
     EmitMovlw(std::to_string(GetVariableAddress(name) >> 8));

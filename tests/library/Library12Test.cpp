@@ -111,7 +111,9 @@ TEST(Library12, FourNestedGosubsReturnToTheirSites) {
 
 // Start-up: the copies take the registers' reset value; with a sleep
 // routine in, a watchdog wake-up puts the copies back into the registers and
-// returns into the sleep routine.
+// returns into the sleep routine. gpsim runs on after the sleep, into the
+// start-up code that stands right after it; the rig sets the registers as
+// the device's reset does.
 TEST(Library12, StartupAndWakeUp) {
   rig::TempDir dir;
   LibraryContext ctx = lib12::Context(dir, "16F505");
@@ -123,9 +125,12 @@ TEST(Library12, StartupAndWakeUp) {
   ASSERT_TRUE(built.assembly.Clean()) << built.assembly.ErrorText();
   const std::string text = Library(ctx);
   EXPECT_TRUE(Has(text, "\tretlw 0\nW@U\n\tmovlw 255\n")) << text;
+  EXPECT_TRUE(Has(text, "e@sleep bsf " + std::to_string(ctx.Address("BPF")) + ",7\n\tsleep\nStart@ equ $\n")) << text;
   rig::SimRequest request;
   request.stopAtLabel = "stop_here";
   request.maxCycles = 2'000'000;
+  request.marks = {"Start@", "Start@"}; // the power-on reset and the wake-up
+  request.markCommands["Start@"] = rig::WakeResetCommands("16F505");
   request.queries = {"trisc", "option"};
   const rig::SimResult run = rig::Simulate(built.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;

@@ -64,6 +64,24 @@ int DeviceCore(const std::string& device) {
   return core == 18 ? 16 : static_cast<int>(core);  // the device files give the PIC18 core as 18
 }
 
+std::vector<std::string> WakeResetCommands(const std::string& device) {
+  std::vector<std::string> lines, tris;
+  platform::LoadTextLines(IncFolder() + "/P" + Upper(device) + ".INF", lines);
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    // gpsim names a one-port device's direction register "tris" (its file
+    // lists the port as GPIO and PORTB).
+    if (name == "GPIO") return {"option = 0xff", "tris = 0xff"};
+    if (name.size() == 5 && name.rfind("PORT", 0) == 0)
+      tris.push_back(std::string("tris") + static_cast<char>(std::tolower(static_cast<unsigned char>(name[4]))) +
+                     " = 0xff");
+  }
+  tris.insert(tris.begin(), "option = 0xff");
+  return tris;
+}
+
 std::string MinimalLibraryText(const std::string& device, const std::string& extraLines) {
   const std::map<std::string, long> facts = DeviceFacts(device);
   const int core = DeviceCore(device);

@@ -36,6 +36,14 @@ std::map<std::string, long> DeviceFacts(const std::string& device);
 // The core of a device (12, 14 or 16) by its device file; 0 when unknown.
 int DeviceCore(const std::string& device);
 
+// A 12-bit device restarts when the watchdog ends its sleep; gpsim instead
+// runs on after the sleep instruction (into the start-up code, where the
+// 12-bit library puts its sleep). Given as the SimRequest's markCommands of
+// the start-up label, these gpsim commands do what the reset does besides:
+// OPTION and the direction register of each port the device file names back
+// to all ones.
+std::vector<std::string> WakeResetCommands(const std::string& device);
+
 // The text of the minimal library for the device; extraLines (each ending in
 // a line end) go ahead of the reset vector.
 std::string MinimalLibraryText(const std::string& device, const std::string& extraLines = "");

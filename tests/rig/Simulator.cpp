@@ -4,6 +4,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -43,10 +44,16 @@ std::string BuildScript(const Assembly& program, const SimRequest& request, std:
   std::string script = "load " + (processor.empty() ? std::string() : processor + " ") + "\"" + program.codPath + "\"\n";
   for (const std::string& line : request.setup) script += line + "\n";
   script += "break c " + std::to_string(request.maxCycles) + "\n";
+  std::set<std::int64_t> breaks;
+  if (labelAddress >= 0) breaks.insert(labelAddress);
   if (labelAddress >= 0) script += "break e " + Hex(static_cast<std::uint64_t>(labelAddress)) + "\n";
-  for (std::int64_t address : markAddresses) script += "break e " + Hex(static_cast<std::uint64_t>(address)) + "\n";
-  for (std::size_t i = 0; i < markAddresses.size(); ++i)
+  for (std::int64_t address : markAddresses)
+    if (breaks.insert(address).second) script += "break e " + Hex(static_cast<std::uint64_t>(address)) + "\n";
+  for (std::size_t i = 0; i < markAddresses.size(); ++i) {
     script += "run\necho @@@MARK " + std::to_string(i) + "@@@\ncycles\npc\n";
+    if (auto commands = request.markCommands.find(request.marks[i]); commands != request.markCommands.end())
+      for (const std::string& line : commands->second) script += line + "\n";
+  }
   // Each answer follows a marker, since gpsim mixes its own chatter in.
   script += "run\n"
             "echo @@@CYCLES\ncycles\n"

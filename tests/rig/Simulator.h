@@ -27,8 +27,12 @@ struct SimRequest {
   // the file-register dump ("option", the 12-bit core's OPTION register).
   std::vector<std::string> queries;
   // Labels at which the cycle counter is read on the way: the run stops at
-  // each in this order (each reached once, before stopAtLabel) and goes on.
+  // each in this order (before stopAtLabel) and goes on. A label may stand
+  // more than once, for as many arrivals; markCycles keeps its last.
   std::vector<std::string> marks;
+  // gpsim commands run at every stop at the mark of that label, before the
+  // run goes on: a reset gpsim does not model (WakeResetCommands).
+  std::map<std::string, std::vector<std::string>> markCommands;
 };
 
 struct SimResult {

@@ -61,7 +61,7 @@ LibraryContext Context(const rig::TempDir& dir, const std::string& device, bool 
   rows.push_back("OPTION_REG");
   if (gosubStack)
     for (const char* name : {"S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) rows.push_back(name);
-  for (const char* name : {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "GPR"})
+  for (const char* name : {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "GPR", "BPF"})
     rows.push_back(name);
   std::uint32_t address = ctx.bankStart[0];
   for (const std::string& name : rows) ctx.variables.push_back({name, address++, TC_BYTE, 0, kKindSystemVariable, false});

@@ -48,6 +48,20 @@ Answer Model(const Schedule& s, bool pressed, int workvar) {
   return {s.rate, act};
 }
 
+// Each call's workvar (R0, R1 ...) as the model has it; the calls that jump,
+// one bit each, for the HITS the program counted.
+unsigned ExpectWorkvars(const rig::SimResult& run, const Schedule& s) {
+  int workvar = 0;
+  unsigned hits = 0;
+  for (std::size_t k = 0; k < s.pressed.size(); ++k) {
+    const Answer a = Model(s, s.pressed[k] != 0, workvar);
+    workvar = a.workvar;
+    if (a.jumps) hits |= 1u << k;
+    EXPECT_EQ(run.Byte("R" + std::to_string(k)), workvar) << "call " << k;
+  }
+  return hits;
+}
+
 // A device, its button and drive pins, and their gpsim names.
 struct Target {
   const char* device;
@@ -103,15 +117,7 @@ TEST_P(ButtonPrograms, FollowTheDelayAndRateSchedule) {
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
     rig::SimResult run = rig::Simulate(compiled.assembly, Request(t));
     ASSERT_TRUE(run.reachedLabel) << run.output;
-    int workvar = 0;
-    unsigned hits = 0;
-    for (std::size_t k = 0; k < s.pressed.size(); ++k) {
-      const Answer a = Model(s, s.pressed[k] != 0, workvar);
-      workvar = a.workvar;
-      if (a.jumps) hits |= 1u << k;
-      EXPECT_EQ(run.Byte("R" + std::to_string(k)), workvar) << "call " << k;
-    }
-    EXPECT_EQ(run.Word("HITS"), hits);
+    EXPECT_EQ(run.Word("HITS"), ExpectWorkvars(run, s));
   }
 }
 
@@ -139,5 +145,36 @@ TEST_P(ButtonPrograms, FirstPressWaitsTheDebounceDelay) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ButtonPrograms, ::testing::ValuesIn(kTargets),
                          [](const auto& info) { return std::string(info.param.device); });
+
+// The 10F320 keeps PORTA's direction register beside the port, not at its
+// address with bit 7 set. The button pin starts as an output driving low:
+// BUTTON makes it an input (the statement sets TRISA itself), so the pin that
+// drives it decides, and the register at the port's address with bit 7 set is
+// left alone.
+TEST(ButtonPrograms, DirectionRegisterBesideThePort) {
+  const Schedule s = {"Beside", 0, 2, 1, 1, false, {0, 1, 1, 1, 0, 1}};
+  std::string source = "DEVICE 10F320\nCONFIG WDTE_OFF\nDIM WV AS BYTE\nDIM HITS AS BYTE\n";
+  for (std::size_t k = 0; k < s.pressed.size(); ++k) source += "DIM R" + std::to_string(k) + " AS BYTE\n";
+  source += "ANSELA = 0\nOUTPUT PORTA.0\nLOW PORTA.0\nOUTPUT PORTA.1\n"; // digital pins
+  for (std::size_t k = 0; k < s.pressed.size(); ++k) {
+    const std::string n = std::to_string(k);
+    source += std::string(s.pressed[k] ? "LOW" : "HIGH") + " PORTA.1\nBUTTON PORTA.0, 0, 2, 1, WV, 1, H" + n +
+              "\nGOTO N" + n + "\nH" + n + ":\nHITS = HITS + " + std::to_string(1u << k) + "\nN" + n + ":\nR" + n +
+              " = WV\n";
+  }
+  source += "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  const rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", "10F320", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 1'000'000;
+  request.setup = {"node button", "attach button ra0 ra1"};
+  request.queries = {"trisa"};
+  const rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("HITS"), ExpectWorkvars(run, s));
+  EXPECT_EQ(run.Value("trisa") & 3, 1u); // the button pin an input, the drive pin an output
+}
 
 } // namespace

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/ProgramText.h"
 
@@ -149,6 +154,95 @@ TEST(ButtonText, TwelveBitDebounceCallsOnlyTheMicrosecondWait) {
   EXPECT_TRUE(Has(lines, "\tcall dlus@w"));
   EXPECT_TRUE(Has(lines, "\tgoto $ + 26"));
   EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("dl@ms", 0) == 0; }));
+}
+
+// A 14-bit port above 255 (PORTF and PORTG of the 16C92x and the 16F946)
+// reaches the routine whole: GEN takes the address's low byte written as
+// such, and the call selects the upper half of RAM (IRP). Where the direction
+// register is not the port's address with bit 7 set (the 16F946's PORTF and
+// PORTG, the 10F320's PORTA), the statement makes the pin an input itself and
+// calls but@nd. gpasm, with its warnings on, finds no operand it must cut.
+TEST(ButtonText, PortsAboveTheFirstBanksAndOtherDirectionRegisters) {
+  struct PortCase {
+    const char* device;
+    const char* pin;
+    std::vector<std::string> lines; // in this order, others between them
+    const char* entry;
+  };
+  const PortCase cases[] = {
+      {"16F946", "PORTF.3", {"\tMovlw (PORTF) & 255", "\tMovwf GEN", "\tMovlw 8", "\tMovwf GENH", "\tBsf TRISF,3",
+                              "\tMovf B0,W", "\tBsf STATUS,7"}, "but@nd"},
+      {"16F946", "PORTG.0", {"\tMovlw (PORTG) & 255", "\tBsf TRISG,0", "\tBsf STATUS,7"}, "but@nd"},
+      {"16F946", "PORTB.2", {"\tMovlw PORTB", "\tMovf B0,W"}, "but@n"},
+      {"16C923", "PORTF.1", {"\tMovlw (PORTF) & 255", "\tMovf B0,W", "\tBsf STATUS,7"}, "but@n"},
+      {"16C926", "PORTG.7", {"\tMovlw (PORTG) & 255", "\tMovf B0,W", "\tBsf STATUS,7"}, "but@n"},
+      {"10F320", "PORTA.2", {"\tMovlw PORTA", "\tBsf TRISA,2", "\tMovf B0,W"}, "but@nd"},
+  };
+  for (const PortCase& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.pin);
+    rig::TempDir dir;
+    const std::string source = "DEVICE " + std::string(c.device) + "\nDIM B0 AS BYTE\nBUTTON " + c.pin +
+                               ", 0, 255, 10, B0, 1, L1\nL1:\nSTOP\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const std::vector<std::string> got = StatementCode(FileLines(dir.File("PROG.ASM")), "BUTTON");
+    auto at = got.begin();
+    for (const std::string& wanted : c.lines) {
+      at = std::find(at, got.end(), wanted);
+      ASSERT_NE(at, got.end()) << "no \"" << wanted << "\" in order in:\n" << ::testing::PrintToString(got);
+      ++at;
+    }
+    const bool upper = std::string(c.pin).rfind("PORTF", 0) == 0 || std::string(c.pin).rfind("PORTG", 0) == 0;
+    EXPECT_EQ(std::count(got.begin(), got.end(), "\tBsf STATUS,7"), upper ? 1 : 0);
+    const auto call = std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.find("but@n") != std::string::npos; });
+    ASSERT_NE(call, got.end());
+    EXPECT_EQ(call->substr(call->find("but@n")), c.entry);
+    // The whole program again, with gpasm's warnings and messages on.
+    platform::ProcessRequest gpasm;
+    gpasm.program = "gpasm";
+    gpasm.arguments = {"-i", "-e", "OFF", "-r", "dec", "-w", "0", "-I", rig::IncFolder(), "-o", dir.File("W.hex"),
+                       dir.File("PROG.ASM")};
+    gpasm.workingDirectory = rig::IncFolder();
+    gpasm.outputFile = dir.File("W.out");
+    const platform::ProcessResult run = platform::RunProcess(gpasm);
+    ASSERT_TRUE(run.ExitedWith(0)) << platform::ReadWholeFile(dir.File("W.out")).value_or("");
+    const std::string warnings = platform::ReadWholeFile(dir.File("W.out")).value_or("");
+    EXPECT_EQ(warnings.find("Warning[202]"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("out of range"), std::string::npos) << warnings;
+  }
+}
+
+// Of the 14-bit device files, only these have a port above 255 or a
+// direction register elsewhere than the port's address with bit 7 set: the
+// cases above cover each kind.
+TEST(ButtonText, TheDeviceFilesWithPortsOutOfTheUsualPlace) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(rig::IncFolder())) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() < 5 || file.substr(file.size() - 4) != ".INF") continue;
+    std::vector<std::string> lines;
+    if (!platform::LoadTextLines(rig::IncFolder() + "/" + file, lines)) continue;
+    std::map<std::string, long> regs;
+    for (const std::string& line : lines) {
+      std::istringstream in(line);
+      std::string name, equals;
+      long value = 0;
+      if (in >> name >> equals >> value && equals == "=") regs.emplace(name, value);
+    }
+    if (regs["CORE"] != 14) continue;
+    for (const auto& [name, address] : regs) {
+      if (name.size() != 5 || name.rfind("PORT", 0) != 0) continue;
+      const auto tris = regs.find("TRIS" + name.substr(4));
+      if (address > 255 || (tris != regs.end() && tris->second != (address | 128)) || (address & 128) != 0)
+        found.push_back(file.substr(0, file.size() - 4) + " " + name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  const std::vector<std::string> expected = {
+      "P10F320 PORTA",  "P10F322 PORTA",  "P10LF320 PORTA", "P10LF322 PORTA", "P16C923 PORTF", "P16C923 PORTG",
+      "P16C924 PORTF",  "P16C924 PORTG",  "P16C925 PORTF",  "P16C925 PORTG",  "P16C926 PORTF", "P16C926 PORTG",
+      "P16F946 PORTF",  "P16F946 PORTG"};
+  EXPECT_EQ(found, expected);
 }
 
 } // namespace

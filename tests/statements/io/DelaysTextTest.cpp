@@ -36,6 +36,7 @@ const TextCase kCases[] = {
     {"16F877A", 4, "SLEEP 5", {"\tMovlw 5", "dl@s"}},
     {"18F452", 20, "DELAYUS 2", {"\tMovlw 3", "\tDecfsz WREG,F", "\tBra $ - 2", "\tNop"}},
     {"18F452", 20, "DELAYUS 1", {"\tBra $ + 2", "\tBra $ + 2", "\tNop"}},
+    {"12F509", 4, "SLEEP", {"e@sleep"}},
 };
 
 TEST(DelaysText, FixedLines) {
@@ -71,6 +72,23 @@ TEST(DelaysText, SleepWithoutTheWatchdogIsReminded) {
   const std::string reminder = "Reminder! Line [3]\tIn file [" + dir.File("PROG.BAS") +
                                "]\t*** The WATCHDOG fuse is disabled, so the PICmicro will never wake up on its own! ***";
   EXPECT_EQ(std::count(compiled.messages.begin(), compiled.messages.end(), reminder), 1) << compiled.ResultText();
+}
+
+// The 16-bit watchdog's period is a fuse: a NAP there says that it cannot
+// choose one, and only there.
+TEST(DelaysText, NapOnTheSixteenBitCoreWarnsOfItsPeriod) {
+  for (const char* device : {"18F452", "16F877A", "12F509"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE ") + device + "\nNAP 2S\nSTOP\n");
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const std::string warning = "Warning! Line [2]\tIn file [" + dir.File("PROG.BAS") +
+                                "]\t*** NAP cannot choose its period on a 16-bit core device: it sleeps for the "
+                                "watchdog period the configuration fuses set! ***";
+    const bool core16 = std::string(device) == "18F452";
+    EXPECT_EQ(std::count(compiled.messages.begin(), compiled.messages.end(), warning), core16 ? 1 : 0)
+        << compiled.ResultText();
+  }
 }
 
 } // namespace

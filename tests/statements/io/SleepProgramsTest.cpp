@@ -19,13 +19,12 @@ struct Target {
   const char* device;
   const char* header;
   bool prescaled;  // NAP's period reaches the watchdog (the 16-bit core's is a fuse)
-  bool resumes;    // a bare Sleep goes on after the wake-up (the 12-bit core restarts)
 };
 
 const Target kTargets[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_ON, LVP_OFF\n", true, true},
-    {"18F452", "DEVICE 18F452\n", false, true},
-    {"12F509", "DEVICE 12F509\nCONFIG WDT_ON\n", true, false},
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_ON, LVP_OFF\n", true},
+    {"18F452", "DEVICE 18F452\n", false},
+    {"12F509", "DEVICE 12F509\nCONFIG WDT_ON\n", true},
 };
 
 struct Step {
@@ -37,8 +36,7 @@ class SleepPrograms : public ::testing::TestWithParam<Target> {};
 
 TEST_P(SleepPrograms, WakeThroughTheWatchdog) {
   const Target& t = GetParam();
-  std::vector<Step> steps = {{"NAP 18MS", 1}, {"NAP 3", 8}, {"B = 1 : NAP B", 2}, {"SLEEP 1", 128}};
-  if (t.resumes) steps.push_back({"SLEEP", 128});
+  const std::vector<Step> steps = {{"NAP 18MS", 1}, {"NAP 3", 8}, {"B = 1 : NAP B", 2}, {"SLEEP 1", 128}, {"SLEEP", 128}};
   std::vector<std::string> statements;
   for (const Step& s : steps) statements.push_back(s.statement);
   const rig::SimResult run =
@@ -58,6 +56,66 @@ TEST_P(SleepPrograms, WakeThroughTheWatchdog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SleepPrograms, ::testing::ValuesIn(kTargets),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+// The 12-bit core restarts when the watchdog ends a sleep, and the start-up
+// code sends the restart back into the sleep that marked it. A bare SLEEP,
+// NAP and SLEEP n, one after another in each of their six orders, each go on
+// after themselves: every step runs once, the program's start once (the
+// power-on reset), and each wake-up gives OPTION and the direction registers,
+// which the reset set to all ones, the values the program gave them. gpsim
+// runs on after the sleep instead of restarting: the rig does what the reset
+// does besides at each arrival in the start-up code.
+struct Core12Target {
+  const char* device;
+  const char* header;
+  const char* output; // a pin made an output, whose direction the wake-ups keep
+  const char* tris;   // gpsim's name of its direction register
+};
+
+const Core12Target kCore12Targets[] = {
+    {"12F509", "DEVICE 12F509\nCONFIG WDT_ON\n", "GPIO.1", "tris"},
+    {"16F505", "DEVICE 16F505\nCONFIG INTRC_OSC_RB4EN, WDT_ON, MCLRE_OFF\n", "PORTC.1", "trisc"},
+};
+
+class Core12Wake : public ::testing::TestWithParam<Core12Target> {};
+
+TEST_P(Core12Wake, EverySleepGoesOnAfterItself) {
+  const Core12Target& t = GetParam();
+  const char* const kinds[] = {"SLEEP", "NAP 0", "SLEEP 1"};
+  const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  // OPTION with the prescaler on Timer 0: a bare SLEEP lasts one watchdog
+  // period, and NAP's change of the prescaler is put back by the wake-up.
+  std::string source = std::string(t.header) +
+                       "DECLARE WATCHDOG ON\nDIM STARTS AS BYTE\nDIM HITS AS BYTE\nDIM SUM AS BYTE\nDIM P AS BYTE\n"
+                       "STARTS = STARTS + 1\nOUTPUT " + t.output + "\nOPTION_REG = $F7\nASM\nmovfw OPTION_REG\noption\nENDASM\n";
+  int step = 0, sum = 0;
+  for (const auto& order : orders)
+    for (int kind : order) {
+      ++step;
+      sum += step;
+      source += "P = " + std::to_string(step) + "\n" + kinds[kind] + "\nHITS = HITS + 1\nSUM = SUM + P\n";
+    }
+  source += "stop_here:\nGOTO stop_here\n";
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "stop_here";
+  request.maxCycles = 40'000'000;
+  request.marks.assign(static_cast<std::size_t>(step) + 1, "Start@"); // the power-on reset, then each wake-up
+  request.markCommands["Start@"] = rig::WakeResetCommands(t.device);
+  request.queries = {"option", t.tris};
+  const rig::SimResult run = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("STARTS"), 1);
+  EXPECT_EQ(run.Byte("HITS"), step);
+  EXPECT_EQ(run.Byte("SUM"), sum);
+  EXPECT_EQ(run.Value("option"), 0xF7u);
+  EXPECT_EQ(run.Value(t.tris) & 0x3F, 0x3Du);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Core12Wake, ::testing::ValuesIn(kCore12Targets),
                          [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace
