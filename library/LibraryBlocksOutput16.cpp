@@ -112,7 +112,9 @@ constexpr LibraryBlockRow kRows[] = {
     // as the largest, 4294967295. The integer part is printed by out@dec32,
     // then W decimals, each the integer part of ten times the fraction (cut
     // off, not rounded). The "bra $ + 6" lands on the second word of the
-    // call, which runs as a no-operation.
+    // call, which runs as a no-operation. With the timed SEROUT the routine
+    // stops at a character that timed out and returns the carry like the
+    // others ({FLEND} "setc"); without it, it ends with the carry clear.
     {"out@float", k16, &R::NeedOut_float, {&R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
      "out@float\n\tmovwf _AEXP\n"
      "\tbtfss {ZQ7H},7\n\tbra $ + 6\n\tmovlw 45\n\tcall ch@snd\n"
@@ -128,7 +130,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrc\n\trlcf {ZQ7},f\n\trlcf {ZQ7H},f\n\trlcf ZQ7HH,f\n\trlcf ZQ7HHH,f\n\tbc fl@max\n"
      "\tdecf _BEXP,f\n\tbra fl@shl\n"
      "fl@max setf {ZQ7}\n\tsetf {ZQ7H}\n\tsetf ZQ7HH\n\tsetf ZQ7HHH\n"
-     "fl@int clrf {GEN4H}\n\trcall out@dec32\n\tmovlw 46\n\tcall ch@snd\n"
+     "fl@int clrf {GEN4H}\n\trcall out@dec32\n{TOI}\n\tmovlw 46\n\tcall ch@snd\n{TOI}\n"
      "fl@out clrf _BEXP\n"
      "\tclrc\n\trlcf QMZ_AARG,w\n\tmovwf ZQ7HHH\n\trlcf QMZ_AARGH,w\n\tmovwf ZQ7HH\n"
      "\trlcf QMZ_AARGHH,w\n\tmovwf {ZQ7H}\n\trlcf QMZ_AARGHHH,w\n\tmovwf {ZQ7}\n\trlcf _BEXP,f\n"
@@ -139,10 +141,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw QMZ_AARGHHH\n\tskpnc\n\tincfsz QMZ_AARGHHH,w\n\taddwf {ZQ7},f\n"
      "\tskpnc\n\tincfsz _BEXP,f\n"
      FLOAT_DOUBLE_COPY
-     "\tmovfw _BEXP\n\taddlw 48\n\tcall ch@snd\n"
+     "\tmovfw _BEXP\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
      "\tmovff ZQ7HHH,QMZ_AARG\n\tmovff ZQ7HH,QMZ_AARGH\n\tmovff {ZQ7H},QMZ_AARGHH\n\tmovff {ZQ7},QMZ_AARGHHH\n"
      "\tdecfsz _AEXP,f\n\tbra fl@out\n"
-     "\tclrc\n\tgoto i@nt"},
+     "{FLEND}\n\tgoto i@nt"},
 
     // ---- 32-bit decimal: the digit of position p is the last remainder of
     // p divisions of the unchanged value by 10 (the subtraction that ends

@@ -19,8 +19,12 @@ struct TimeOutLines {
 };
 
 bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name, std::string bra = "") {
-  return WriteLibraryBlock(w, name, {{"TO", t.to}, {"TOI", t.toExit}, {"SETC", t.setc}, {"BRA", bra}}) ==
-         BlockState::Write;
+  return WriteLibraryBlock(w, name,
+                           {{"TO", t.to},
+                            {"TOI", t.toExit},
+                            {"SETC", t.setc},
+                            {"BRA", bra},
+                            {"FLEND", t.setc.empty() ? "\tclrc" : t.setc}}) == BlockState::Write;
 }
 
 // out@dec32 prints values up to 2^32 - 1. The l@div written in place (with

@@ -52,6 +52,10 @@ std::string LoadWord(const std::string& reg, std::uint32_t v) { return Load(reg,
 std::string LoadDword(const std::string& reg, std::uint32_t v) {
   return LoadWord(reg, v) + Load(reg + "HH", v >> 16) + Load(reg + "HHH", v >> 24);
 }
+std::string FloatTo(const std::string& reg, double value) {
+  const fpmodel::Bytes f = fpmodel::FromDouble(value);
+  return Load(reg, f[0]) + Load(reg + "H", f[1]) + Load(reg + "HH", f[2]) + Load(reg + "HHH", f[3]);
+}
 std::string CallWithW(const std::string& routine, std::uint32_t w) {
   return "\tmovlw " + std::to_string(w & 255) + "\n\tcall " + routine + "\n";
 }
@@ -254,9 +258,7 @@ TEST(Library16Output, FloatsWithTheirDecimals) {
     if (row.text) {
       EXPECT_EQ(text, row.text) << "host model of " << row.value;
     }
-    b.Case(Load("ZQ7", f[0]) + Load("ZQ7H", f[1]) + Load("ZQ7HH", f[2]) + Load("ZQ7HHH", f[3]) +
-               CallWithW("out@float", row.decimals),
-           text);
+    b.Case(FloatTo("ZQ7", row.value) + CallWithW("out@float", row.decimals), text);
   }
   RunBatch(b, {&R::NeedOut_float});
 }
@@ -323,7 +325,7 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
   LibraryContext ctx = MakeContext16(dir);
   AddOutputVariables(ctx);
   ctx.signedDwordTerms = signedTerms;
-  for (RequestFlag flag : {&R::NeedSro_t, &R::NeedStrOut, &R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_dec32,
+  for (RequestFlag flag : {&R::NeedSro_t, &R::NeedStrOut, &R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_dec32, &R::NeedOut_float,
                            &R::NeedOut_hex, &R::NeedOut_bin32, &R::NeedSb_strout, &R::NeedRep})
     ctx.requests.*flag = true;
   // Each case: device code 8 and three characters allowed, the call, then
@@ -343,7 +345,11 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
                {LoadDword("ZQ7", 6) + Load("GEN4H", 4) + "\tcall out@bin32\n", "011c"},
                {Load("ZQ2H", 5) + Load("GEN4", 10) + CallWithW("sb@strout", 0), "HELc"},
                {Load("GEN4H", 2) + CallWithW("rep", '*'), "**C"},
-               {Load("GEN4H", 9) + CallWithW("rep", '*'), "***c"}};
+               {Load("GEN4H", 9) + CallWithW("rep", '*'), "***c"},
+               {FloatTo("ZQ7", 1.5) + CallWithW("out@float", 1), "1.5C"},
+               {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
+               {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
+               {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
   std::string body = "\tlfsr 1,0x500\n";
   for (char c : std::string("HELLO")) body += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
   std::string expected;
@@ -469,6 +475,16 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
                   std::to_string(ctx.Address("TABLAT")) + "\n\tbz $ + 16\n\tcall Print\n\tincf " + gen4 +
                   ",f\n\tskpnz\n\tincf " + gen4h + ",f\n\tincfsz CSTR@CT,f\n\tbra $ - 26\n\treturn\n");
     EXPECT_TRUE(ctx.requests.NeedPrint);
+  }
+  {
+    // Without the timed SEROUT the float printer ends with the carry clear
+    // and tests no carry on the way.
+    rig::TempDir dir;
+    TextContext(dir, {&R::NeedOut_float});
+    const std::string text = BlockText(LibraryLines(dir), "out@float", {"fl@shr", "fl@xch", "fl@shl", "fl@max",
+                                                                         "fl@int", "fl@out"});
+    EXPECT_EQ(text.substr(text.size() - 17), "\tclrc\n\tgoto i@nt\n");
+    EXPECT_EQ(text.find("skpc"), std::string::npos);
   }
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir);
