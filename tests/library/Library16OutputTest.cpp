@@ -226,8 +226,10 @@ std::string FloatText(const fpmodel::Bytes& f, unsigned decimals) {
   const unsigned e = f[0];
   const std::uint64_t mantissa = (0x800000u | (std::uint64_t(f[1] & 0x7F) << 16) | (f[2] << 8) | f[3]);
   std::uint64_t chain = 0;
-  if (e >= 150) chain = e - 150 > 8 ? 0xFFFFFFFF00000000u : std::min<std::uint64_t>(mantissa << (e - 150), 0xFFFFFFFFu) << 32;
-  else if (e != 0 && 150 - e < 64) chain = (mantissa << 32) >> (150 - e);
+  if (e >= 150)
+    chain = (e - 150 > 8 ? std::uint64_t{0xFFFFFFFF} : mantissa << (e - 150)) << 32;
+  else if (e != 0 && 150 - e < 64)
+    chain = (mantissa << 32) >> (150 - e);
   std::uint64_t fraction = chain & 0xFFFFFFFFu;
   std::string text = (f[1] & 0x80 ? "-" : "") + std::to_string(chain >> 32) + ".";
   for (unsigned i = 0; i < decimals; ++i) {
@@ -320,50 +322,50 @@ TEST(Library16Output, CodeMemoryTextsReachPrint) {
 TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
   if (FindLibraryBlock("sro@t", kLibraryCore16)) GTEST_SKIP() << "sro@t is a library routine now";
   for (bool signedTerms : {false, true}) {
-  SCOPED_TRACE(signedTerms ? "out@dec32 divides itself" : "out@dec32 through l@div");
-  rig::TempDir dir;
-  LibraryContext ctx = MakeContext16(dir);
-  AddOutputVariables(ctx);
-  ctx.signedDwordTerms = signedTerms;
-  for (RequestFlag flag : {&R::NeedSro_t, &R::NeedStrOut, &R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_dec32, &R::NeedOut_float,
-                           &R::NeedOut_hex, &R::NeedOut_bin32, &R::NeedSb_strout, &R::NeedRep})
-    ctx.requests.*flag = true;
-  // Each case: device code 8 and three characters allowed, the call, then
-  // the carry as 'C' or 'c' and a '|'. The text goes through FSR2, which no
-  // routine moves (sb@strout points FSR0 at its string).
-  const struct {
-    std::string call;
-    const char* text;
-  } cases[] = {{LoadWord("ZQ2", 12345) + Load("GEN4H", 0) + "\tcall out@dec\n", "123c"},
-               {LoadWord("ZQ2", 42) + Load("GEN4H", 0) + "\tcall out@dec\n", "42C"},
-               {LoadWord("ZQ2", 0xFFFF) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-1C"},
-               {LoadWord("ZQ2", 0x8000) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-32c"},
-               {LoadDword("ZQ7", 1000000) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100c"},
-               {LoadDword("ZQ7", 100) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100C"},
-               {LoadWord("ZQ2", 0xABCD) + Load("GEN4H", 0) + "\tcall out@hex\n", "ABCc"},
-               {LoadDword("ZQ7", 5) + Load("GEN4H", 0) + "\tcall out@bin32\n", "101C"},
-               {LoadDword("ZQ7", 6) + Load("GEN4H", 4) + "\tcall out@bin32\n", "011c"},
-               {Load("ZQ2H", 5) + Load("GEN4", 10) + CallWithW("sb@strout", 0), "HELc"},
-               {Load("GEN4H", 2) + CallWithW("rep", '*'), "**C"},
-               {Load("GEN4H", 9) + CallWithW("rep", '*'), "***c"},
-               {FloatTo("ZQ7", 1.5) + CallWithW("out@float", 1), "1.5C"},
-               {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
-               {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
-               {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
-  std::string body = "\tlfsr 1,0x500\n";
-  for (char c : std::string("HELLO")) body += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
-  std::string expected;
-  for (const auto& c : cases) {
-    body += Load("ZQ6", 3) + Load("BPFH", 8) + c.call + "\tmovlw 'c'\n\tbtfsc STATUS,C\n\tmovlw 'C'\n" +
-            "\tmovwf POSTINC2\n\tmovlw '|'\n\tmovwf POSTINC2\n";
-    expected += std::string(c.text) + "|";
-  }
-  const TextRun run = RunProgram(ctx, dir, body, 20'000'000,
-                             "sro@t\n\tmovf ZQ6,f\n\tbz sro@no\n\tdecf ZQ6,f\n\tmovwf POSTINC2\n\tbsf STATUS,C\n"
-                             "\treturn\nsro@no\n\tbcf STATUS,C\n\treturn\n",
-                             '2');
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.text, expected);
+    SCOPED_TRACE(signedTerms ? "out@dec32 divides itself" : "out@dec32 through l@div");
+    rig::TempDir dir;
+    LibraryContext ctx = MakeContext16(dir);
+    AddOutputVariables(ctx);
+    ctx.signedDwordTerms = signedTerms;
+    for (RequestFlag flag : {&R::NeedSro_t, &R::NeedStrOut, &R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_dec32,
+                             &R::NeedOut_float, &R::NeedOut_hex, &R::NeedOut_bin32, &R::NeedSb_strout, &R::NeedRep})
+      ctx.requests.*flag = true;
+    // Each case: device code 8 and three characters allowed, the call, then
+    // the carry as 'C' or 'c' and a '|'. The text goes through FSR2, which no
+    // routine moves (sb@strout points FSR0 at its string).
+    const struct {
+      std::string call;
+      const char* text;
+    } cases[] = {{LoadWord("ZQ2", 12345) + Load("GEN4H", 0) + "\tcall out@dec\n", "123c"},
+                 {LoadWord("ZQ2", 42) + Load("GEN4H", 0) + "\tcall out@dec\n", "42C"},
+                 {LoadWord("ZQ2", 0xFFFF) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-1C"},
+                 {LoadWord("ZQ2", 0x8000) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-32c"},
+                 {LoadDword("ZQ7", 1000000) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100c"},
+                 {LoadDword("ZQ7", 100) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100C"},
+                 {LoadWord("ZQ2", 0xABCD) + Load("GEN4H", 0) + "\tcall out@hex\n", "ABCc"},
+                 {LoadDword("ZQ7", 5) + Load("GEN4H", 0) + "\tcall out@bin32\n", "101C"},
+                 {LoadDword("ZQ7", 6) + Load("GEN4H", 4) + "\tcall out@bin32\n", "011c"},
+                 {Load("ZQ2H", 5) + Load("GEN4", 10) + CallWithW("sb@strout", 0), "HELc"},
+                 {Load("GEN4H", 2) + CallWithW("rep", '*'), "**C"},
+                 {Load("GEN4H", 9) + CallWithW("rep", '*'), "***c"},
+                 {FloatTo("ZQ7", 1.5) + CallWithW("out@float", 1), "1.5C"},
+                 {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
+                 {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
+                 {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
+    std::string body = "\tlfsr 1,0x500\n";
+    for (char c : std::string("HELLO")) body += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
+    std::string expected;
+    for (const auto& c : cases) {
+      body += Load("ZQ6", 3) + Load("BPFH", 8) + c.call + "\tmovlw 'c'\n\tbtfsc STATUS,C\n\tmovlw 'C'\n" +
+              "\tmovwf POSTINC2\n\tmovlw '|'\n\tmovwf POSTINC2\n";
+      expected += std::string(c.text) + "|";
+    }
+    const TextRun run = RunProgram(ctx, dir, body, 20'000'000,
+                               "sro@t\n\tmovf ZQ6,f\n\tbz sro@no\n\tdecf ZQ6,f\n\tmovwf POSTINC2\n\tbsf STATUS,C\n"
+                               "\treturn\nsro@no\n\tbcf STATUS,C\n\treturn\n",
+                               '2');
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.text, expected);
   }
 }
 
