@@ -12,7 +12,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryNumberInput.h"
-#include "library/LibraryNumberOutput.h"
+#include "library/LibraryNumberOutput16.h"
 #include "library/LibraryWriter.h"
 
 namespace {

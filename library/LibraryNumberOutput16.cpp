@@ -1,4 +1,4 @@
-#include "library/LibraryNumberOutput.h"
+#include "library/LibraryNumberOutput16.h"
 
 #include <string>
 
