@@ -98,6 +98,7 @@ struct LibraryContext {
   std::optional<LibraryPin> lcdData, lcdRs, lcdEn, lcdRw, lcdCs1, lcdCs2;
   std::optional<int> lcdInterface, lcdLines, internalFont, fontAddr, glcdCsInvert;
   int lcdType = 0;
+  bool floatDisplayLarge = false; // FLOAT_DISPLAY_TYPE LARGE: out@float comes from an include
   std::optional<std::string> glcdExternalPrint; // subroutine (file) name
 
   // Directives.

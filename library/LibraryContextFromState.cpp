@@ -96,6 +96,7 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.lcdInterface = IfDeclared(was.LCD_INTERFACE, s.LCD_INTERFACE);
   ctx.lcdLines = IfDeclared(was.LCD_LINES, s.LCD_LINES);
   ctx.lcdType = static_cast<int>(s.LCD_TYPE);
+  ctx.floatDisplayLarge = s.FLOAT_DISPLAY_TYPE != 0;
   ctx.internalFont = IfDeclared(was.INTERNAL_FONT, s.INTERNAL_FONT);
   ctx.fontAddr = IfDeclared(was.FONT_ADDR, s.FONT_ADDR);
   ctx.glcdCsInvert = IfDeclared(was.GLCD_CS_INVERT, s.GLCD_CS_INVERT);

@@ -13,6 +13,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryNumberInput.h"
+#include "library/LibraryNumberOutput16.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySound.h"
 #include "library/LibraryWriter.h"
@@ -290,13 +291,8 @@ constexpr OrderRow kBlockOrder[] = {
     {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", WriteValEntries16},
     {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
     {"in@bnf", nullptr}, {"in@bin32", WriteNumberInput16},
-    {"out@sbin32", nullptr}, {"out@bin32", nullptr}, {"out@sbinb", nullptr},
-    {"out@sbin", nullptr}, {"out@binb", nullptr}, {"out@bin", nullptr}, {"out@shex32", nullptr},
-    {"out@hex32", nullptr}, {"out@shexb", nullptr}, {"out@shex", nullptr}, {"out@hexb", nullptr},
-    {"out@hex", nullptr}, {"h@dig", nullptr}, {"out@sdecb", nullptr}, {"out@sdec", nullptr},
-    {"out@decb", nullptr}, {"out@dec", nullptr}, {"send@it", nullptr}, {"out@sign", nullptr},
-    {"out@float", nullptr}, {"out@sdec32", nullptr}, {"out@dec32", nullptr}, {"out@sign32", nullptr},
-    {"sb@strout", nullptr}, {"rep", nullptr}, {"print@mstr", nullptr}, {"print/graphic", nullptr},
+    // out@sbin32 ... out@sign32, then sb@strout, rep and print@mstr
+    {"out@sbin32", WriteNumberOutput16}, {"sb@strout", WriteStringOutput16}, {"print/graphic", nullptr},
     {"print/text", nullptr}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
     {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
@@ -307,7 +303,7 @@ constexpr OrderRow kBlockOrder[] = {
     {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"hrsin2", nullptr},
     {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", nullptr}, {"hrsout", nullptr},
     {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
-    {"hrsout2@mstr", nullptr}, {"hrsout@2", nullptr}, {"hs@par2", nullptr}, {"ch@snd", nullptr},
+    {"hrsout2@mstr", nullptr}, {"hrsout@2", nullptr}, {"hs@par2", nullptr}, {"ch@snd", WriteCharSend16},
     {"ch@rcv", WriteCharReceive16}, {"h@pwm", WriteHpwm}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},

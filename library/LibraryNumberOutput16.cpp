@@ -1,0 +1,134 @@
+#include "library/LibraryNumberOutput16.h"
+
+#include <string>
+
+#include "library/LibraryBlocks.h"
+
+namespace {
+
+using R = LibraryRequestFlags;
+
+// The timed SEROUT (flow pin and time-out) is the one sender that can give
+// up; with it in the library every sender returns the carry, set when the
+// character went out, and the formatting routines stop at a clear one.
+struct TimeOutLines {
+  std::string to, toExit, setc;
+  explicit TimeOutLines(const R& r)
+      : to(r.NeedSro_t ? "\tskpc\n\treturn" : ""), toExit(r.NeedSro_t ? "\tskpc\n\tgoto i@nt" : ""),
+        setc(r.NeedSro_t ? "\tsetc" : "") {}
+};
+
+bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name, std::string bra = "") {
+  return WriteLibraryBlock(w, name,
+                           {{"TO", t.to},
+                            {"TOI", t.toExit},
+                            {"SETC", t.setc},
+                            {"BRA", bra},
+                            {"FLEND", t.setc.empty() ? "\tclrc" : t.setc}}) == BlockState::Write;
+}
+
+// out@dec32 prints values up to 2^32 - 1. The l@div written in place (with
+// SIGNED_DWORD_TERMS) takes a value of 2^31 or more for a negative one, so
+// then the routine divides by 10 itself.
+void WriteDecimal32(LibraryWriter& w, const TimeOutLines& t) {
+  const bool ownDivider = w.Context().signedDwordTerms;
+  if (!w.Requests().NeedOut_dec32) return;
+  const std::string divider = ownDivider ? w.Expand(FindLibraryBlock("o@d32div", kLibraryCore16)->text) : "";
+  const BlockState state =
+      WriteLibraryBlock(w, "out@dec32",
+                        {{"TO", t.to}, {"DIV", ownDivider ? "\trcall o@d32div" : "\tcall l@div"}, {"DIV10", divider}});
+  if (state == BlockState::Write && !ownDivider) w.Requests().NeedL_div = true;
+}
+
+// A signed entry jumps to its routine only when the unsigned byte entries
+// stand between them; otherwise it falls in.
+std::string JumpOverByteEntries(bool byteEntries, const char* routine) {
+  return byteEntries ? std::string("\tbra ") + routine : std::string();
+}
+
+} // namespace
+
+void WriteNumberOutput16(LibraryWriter& w) {
+  R& r = w.Requests();
+  const TimeOutLines t(r);
+  WriteOutputBlock(w, t, "out@sbin32");
+  WriteOutputBlock(w, t, "out@bin32");
+  WriteOutputBlock(w, t, "out@sbinb");
+  WriteOutputBlock(w, t, "out@sbin", JumpOverByteEntries(r.NeedOut_binb, "out@bin"));
+  WriteOutputBlock(w, t, "out@binb");
+  WriteOutputBlock(w, t, "out@bin");
+  WriteOutputBlock(w, t, "out@shex32");
+  bool hexWritten = WriteOutputBlock(w, t, "out@hex32");
+  WriteOutputBlock(w, t, "out@shexb");
+  WriteOutputBlock(w, t, "out@shex", JumpOverByteEntries(r.NeedOut_hexb, "out@hex"));
+  WriteOutputBlock(w, t, "out@hexb");
+  hexWritten = WriteOutputBlock(w, t, "out@hex") || hexWritten;
+  if (hexWritten) WriteLibraryBlockText(w, "h@dig");
+  WriteOutputBlock(w, t, "out@sdecb");
+  WriteOutputBlock(w, t, "out@sdec", JumpOverByteEntries(r.NeedOut_decb, "out@dec"));
+  WriteOutputBlock(w, t, "out@decb");
+  WriteOutputBlock(w, t, "out@dec");
+  WriteOutputBlock(w, t, "send@it");
+  WriteOutputBlock(w, t, "out@sign");
+  if (r.NeedOut_float) {
+    // The large display form brings its own printer from the INC folder.
+    if (w.Context().floatDisplayLarge) {
+      r.NeedI_nt = r.NeedCh_snd = true;
+      w.Text(" #include \"" + w.IncPath("FP_DISPLAY.INC") + "\"");
+    } else if (WriteOutputBlock(w, t, "out@float")) {
+      r.NeedOut_dec32 = true;
+    }
+  }
+  WriteOutputBlock(w, t, "out@sdec32");
+  WriteDecimal32(w, t);
+  WriteOutputBlock(w, t, "out@sign32");
+}
+
+void WriteStringOutput16(LibraryWriter& w) {
+  const TimeOutLines t(w.Requests());
+  WriteOutputBlock(w, t, "sb@strout");
+  WriteOutputBlock(w, t, "rep");
+  if (WriteLibraryBlock(w, "print@mstr") != BlockState::Write) return;
+  const LibraryContext& ctx = w.Context();
+  if (ctx.lcdType == 0) {
+    WriteLibraryBlockText(w, "print@mstr/text");
+  } else if (ctx.glcdExternalPrint) {
+    // The program's own print may stand anywhere: a long call.
+    WriteLibraryBlockText(w, "print@mstr/graphic", {{"END", "16"}, {"PRINT", "\tcall Print"}, {"BACK", "26"}});
+  } else {
+    WriteLibraryBlockText(w, "print@mstr/graphic", {{"END", "14"}, {"PRINT", "\trcall Print"}, {"BACK", "24"}});
+  }
+}
+
+void WriteCharSend16(LibraryWriter& w) {
+  const R& r = w.Requests();
+  if (!r.NeedCh_snd) return;
+  const std::string bpfh = w.Addr("BPFH");
+  w.Line("ch@snd");
+  if (r.NeedSro_t) w.Line("\tsetc");
+  // One bit of the device code each, from the top.
+  struct Branch {
+    RequestFlag flag;
+    const char* bit;
+    const char* jump;
+  };
+  constexpr Branch kBranches[] = {{&R::NeedPrint, "7", "\tgoto print"},  {&R::NeedRsout, "6", "\tgoto rsout@"},
+                                  {&R::NeedSerout, "5", "\tgoto serout"}, {&R::NeedSro_f, "4", "\tgoto sro@f"},
+                                  {&R::NeedSro_t, "3", "\tgoto sro@t"},   {&R::NeedHrsout, "2", "\tbra hrsout"}};
+  for (const Branch& branch : kBranches)
+    if (r.*branch.flag) w.Template("\tbtfsc " + bpfh + "," + branch.bit + "\n" + branch.jump);
+  // Codes 3, 2, 1 and 0 by the two low bits. The short jumps over a goto
+  // land on its second word, which runs as a no-operation.
+  if (r.NeedBusout) w.Template("\tbtfss BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto busout");
+  if (r.NeedStrOut) {
+    // Code 2: the character stored through FSR0, which moves on (STR$).
+    if (r.NeedSro_t)
+      w.Template("\tbtfss BPFH,1\n\tbra $ + 14\n\tbtfsc BPFH,0\n\tbra $ + 10\n\tsetc\n\tbtfsc " + bpfh +
+                 ",1\n\tmovwf POSTINC0\n\treturn");
+    else
+      w.Template("\tbtfss BPFH,1\n\tbra $ + 12\n\tbtfsc BPFH,0\n\tbra $ + 8\n\tbtfsc " + bpfh +
+                 ",1\n\tmovwf POSTINC0\n\treturn");
+  }
+  if (r.NeedHbusout) w.Template("\tbtfsc BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto hbusout");
+  if (r.NeedHrsout_2) w.Line("\tbra hrsout@2");
+}

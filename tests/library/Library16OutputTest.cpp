@@ -1,0 +1,505 @@
+// The 16-bit library's number and string output routines, run in gpsim on an
+// 18F452 with device code 2 in BPFH, so that ch@snd stores every character
+// through FSR0 into a RAM buffer (as STR$ does). Each test batches its cases
+// into one program; a '|' sent after each case splits the buffer into the
+// texts, which are compared with the host's formatting of the same values.
+// sb@strout points FSR0 at its own string, so its cases go to the program's
+// own print instead (device code 128), which writes through FSR2.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/LibraryBlocks.h"
+#include "library/Library_18.h"
+#include "tests/support/FloatModel.h"
+#include "tests/support/LibrarySim16.h"
+
+namespace {
+
+using R = LibraryRequestFlags;
+constexpr std::uint32_t kBuffer = 0x100; // the texts, up to the end of RAM
+constexpr std::uint32_t kRamEnd = 0x600;
+
+// The system variables the output routines name besides those of
+// MakeContext16, in the access bank after them.
+void AddOutputVariables(LibraryContext& ctx) {
+  std::uint32_t address = 0;
+  for (const LibraryVariable& row : ctx.variables)
+    if (row.kind == kKindSystemVariable && row.address >= address) address = row.address + 1;
+  for (const char* name : {"ZQ7HH", "ZQ7HHH", "RPFH", "QMZ_AARG", "QMZ_AARGH", "QMZ_AARGHH", "QMZ_AARGHHH", "_AEXP",
+                           "_BEXP", "CSTR@CT"})
+    ctx.variables.push_back({name, address++, 0, 0, kKindSystemVariable, false});
+}
+
+struct Batch {
+  std::string program;
+  std::vector<std::string> expected;
+  // One case: the lines that load its inputs and call the routine; the text
+  // it must leave.
+  void Case(const std::string& lines, const std::string& text) {
+    program += lines + "\tmovlw '|'\n\tcall ch@snd\n";
+    expected.push_back(text);
+  }
+};
+
+std::string Load(const std::string& reg, std::uint32_t v) { return Load16(reg, v); }
+std::string LoadWord(const std::string& reg, std::uint32_t v) { return Load(reg, v) + Load(reg + "H", v >> 8); }
+std::string LoadDword(const std::string& reg, std::uint32_t v) {
+  return LoadWord(reg, v) + Load(reg + "HH", v >> 16) + Load(reg + "HHH", v >> 24);
+}
+std::string FloatTo(const std::string& reg, double value) {
+  const fpmodel::Bytes f = fpmodel::FromDouble(value);
+  return Load(reg, f[0]) + Load(reg + "H", f[1]) + Load(reg + "HH", f[2]) + Load(reg + "HHH", f[3]);
+}
+std::string CallWithW(const std::string& routine, std::uint32_t w) {
+  return "\tmovlw " + std::to_string(w & 255) + "\n\tcall " + routine + "\n";
+}
+
+// The digits of v in a base, as the routines print them: without a count
+// no leading zeros (one digit at least); with one, the lowest `count` of
+// the routine's positions, zeros included.
+std::string Digits(std::uint64_t v, unsigned base, unsigned positions, unsigned count) {
+  std::string all;
+  for (unsigned i = 0; i < positions; ++i, v /= base) all.insert(all.begin(), "0123456789ABCDEF"[v % base]);
+  if (count == 0) {
+    const std::size_t first = all.find_first_not_of('0');
+    return first == std::string::npos ? "0" : all.substr(first);
+  }
+  return count >= positions ? all : all.substr(positions - count);
+}
+std::string Signed(std::int64_t v, unsigned base, unsigned positions, unsigned count) {
+  return (v < 0 ? "-" : "") + Digits(static_cast<std::uint64_t>(v < 0 ? -v : v), base, positions, count);
+}
+
+struct TextRun {
+  std::string text;   // the buffer up to its first 0
+  bool finished = false;
+};
+
+// Runs body with BPFH = 2 and the text pointer (FSR0, or FSR2 where the
+// program's own routines write the text) at kBuffer; `after` stands after
+// the end.
+TextRun RunProgram(LibraryContext& ctx, const rig::TempDir& dir, const std::string& body, std::uint64_t maxCycles,
+                   const std::string& after = "", char pointer = '0') {
+  TextRun run;
+  EXPECT_TRUE(WriteLibrary16Bit(ctx));
+  EXPECT_EQ(ctx.errorCount, 0u) << (ctx.messages.empty() ? "" : ctx.messages.front());
+  const std::string fsr(1, pointer);
+  const rig::Assembly built = AssembleWithLibrary16(
+      dir, "\tlfsr " + fsr + "," + std::to_string(kBuffer) + "\n\tmovlw 2\n\tmovwf BPFH\n" + body + "\tclrf INDF" +
+               fsr + "\nstop_here\n\tbra stop_here\n" + after);
+  EXPECT_TRUE(built.Clean()) << built.ErrorText();
+  if (!built.Clean()) return run;
+  const rig::SimResult sim = rig::RunToLabel(built, "stop_here", maxCycles);
+  run.finished = sim.reachedLabel;
+  for (std::uint32_t a = kBuffer; a < kRamEnd && sim.At(a) != 0; ++a) run.text += static_cast<char>(sim.At(a));
+  return run;
+}
+
+// Writes the library with the requests, runs the batch and compares text by
+// text.
+// viaPrint: the text goes to the program's own print (device code 128),
+// which writes through FSR2, for routines that point FSR0 elsewhere.
+void RunBatch(const Batch& batch, const std::vector<RequestFlag>& requests, bool signedDwordTerms = false,
+              std::uint64_t maxCycles = 20'000'000, bool viaPrint = false) {
+  rig::TempDir dir;
+  LibraryContext ctx = MakeContext16(dir);
+  AddOutputVariables(ctx);
+  ctx.signedDwordTerms = signedDwordTerms;
+  ctx.requests.NeedCh_snd = true;
+  if (viaPrint) {
+    ctx.requests.NeedPrint = ctx.disables.DisablePRINT = true;
+  } else {
+    ctx.requests.NeedStrOut = true;
+  }
+  for (RequestFlag flag : requests) ctx.requests.*flag = true;
+  const TextRun run = viaPrint ? RunProgram(ctx, dir, Load("BPFH", 128) + batch.program, maxCycles,
+                                            "print\n\tmovwf POSTINC2\n\treturn\n", '2')
+                               : RunProgram(ctx, dir, batch.program, maxCycles);
+  ASSERT_TRUE(run.finished) << "the program did not reach its end; text so far: " << run.text;
+  std::vector<std::string> got;
+  std::stringstream split(run.text);
+  for (std::string part; std::getline(split, part, '|');) got.push_back(part);
+  ASSERT_EQ(got.size(), batch.expected.size()) << run.text;
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], batch.expected[i]) << "case " << i;
+}
+
+const unsigned kCounts[] = {0, 1, 2, 3, 4, 5, 9};
+
+TEST(Library16Output, DecimalOfWordsAndBytes) {
+  Batch b;
+  for (std::uint32_t v : {0u, 1u, 9u, 10u, 100u, 1200u, 12345u, 40000u, 65535u})
+    for (unsigned count : kCounts)
+      b.Case(LoadWord("ZQ2", v) + Load("GEN4H", count) + "\tcall out@dec\n", Digits(v, 10, 5, count));
+  for (std::int32_t v : {0, 5, -5, -1, 32767, -32768, -1200})
+    for (unsigned count : {0u, 2u, 5u})
+      b.Case(LoadWord("ZQ2", static_cast<std::uint32_t>(v)) + Load("GEN4H", count) + "\tcall out@sdec\n",
+             Signed(v, 10, 5, count));
+  for (std::uint32_t v : {0u, 7u, 128u, 255u}) {
+    b.Case(Load("GEN4H", 9) + CallWithW("out@decb", v), Digits(v, 10, 5, 0));
+    b.Case(Load("GEN4H", 4) + CallWithW("out@decc", v), Digits(v, 10, 5, 4));
+    const std::int32_t s = static_cast<std::int8_t>(v);
+    b.Case(Load("GEN4H", 9) + CallWithW("out@sdecb", v), Signed(s, 10, 5, 0));
+    b.Case(Load("GEN4H", 3) + CallWithW("out@sdecc", v), Signed(s, 10, 5, 3));
+  }
+  RunBatch(b, {&R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_decb, &R::NeedOut_sdecb});
+}
+
+TEST(Library16Output, HexadecimalAndBinaryOfWordsAndBytes) {
+  Batch b;
+  for (std::uint32_t v : {0u, 5u, 0xC8u, 0xFFu, 0x1234u, 0x8001u, 0xFFFFu}) {
+    for (unsigned count : {0u, 1u, 2u, 4u, 20u}) {
+      b.Case(LoadWord("ZQ2", v) + Load("GEN4H", count) + "\tcall out@hex\n", Digits(v, 16, 4, count));
+      b.Case(LoadWord("ZQ2", v) + Load("GEN4H", count) + "\tcall out@shex\n",
+             Signed(static_cast<std::int16_t>(v), 16, 4, count));
+    }
+    for (unsigned count : {0u, 3u, 8u, 16u}) {
+      b.Case(LoadWord("ZQ2", v) + Load("GEN4H", count) + "\tcall out@bin\n", Digits(v, 2, 16, count));
+      b.Case(LoadWord("ZQ2", v) + Load("GEN4H", count) + "\tcall out@sbin\n",
+             Signed(static_cast<std::int16_t>(v), 2, 16, count));
+    }
+  }
+  for (std::uint32_t v : {0u, 5u, 127u, 128u, 200u, 255u}) {
+    const std::int32_t s = static_cast<std::int8_t>(v);
+    b.Case(Load("GEN4H", 7) + CallWithW("out@hexb", v), Digits(v, 16, 4, 0));
+    b.Case(Load("GEN4H", 2) + CallWithW("out@hexc", v), Digits(v, 16, 4, 2));
+    b.Case(Load("GEN4H", 7) + CallWithW("out@shexb", v), Signed(s, 16, 4, 0));
+    b.Case(Load("GEN4H", 3) + CallWithW("out@shexc", v), Signed(s, 16, 4, 3));
+    b.Case(Load("GEN4H", 7) + CallWithW("out@binb", v), Digits(v, 2, 16, 0));
+    b.Case(Load("GEN4H", 8) + CallWithW("out@binc", v), Digits(v, 2, 16, 8));
+    b.Case(Load("GEN4H", 7) + CallWithW("out@sbinb", v), Signed(s, 2, 16, 0));
+    b.Case(Load("GEN4H", 4) + CallWithW("out@sbinc", v), Signed(s, 2, 16, 4));
+  }
+  RunBatch(b, {&R::NeedOut_hex, &R::NeedOut_shex, &R::NeedOut_hexb, &R::NeedOut_shexb, &R::NeedOut_bin,
+               &R::NeedOut_sbin, &R::NeedOut_binb, &R::NeedOut_sbinb});
+}
+
+// Without the unsigned byte entries the signed word entries fall into their
+// routines (no jump between them).
+TEST(Library16Output, SignedEntriesFallIntoTheirRoutines) {
+  Batch b;
+  for (std::int32_t v : {-5, 5, -32768}) {
+    b.Case(LoadWord("ZQ2", static_cast<std::uint32_t>(v)) + Load("GEN4H", 0) + "\tcall out@sbin\n",
+           Signed(v, 2, 16, 0));
+    b.Case(LoadWord("ZQ2", static_cast<std::uint32_t>(v)) + Load("GEN4H", 0) + "\tcall out@shex\n",
+           Signed(v, 16, 4, 0));
+    b.Case(LoadWord("ZQ2", static_cast<std::uint32_t>(v)) + Load("GEN4H", 0) + "\tcall out@sdec\n",
+           Signed(v, 10, 5, 0));
+  }
+  RunBatch(b, {&R::NeedOut_sbin, &R::NeedOut_shex, &R::NeedOut_sdec});
+}
+
+TEST(Library16Output, ThirtyTwoBitValuesInEveryBase) {
+  for (bool signedTerms : {false, true}) {
+    SCOPED_TRACE(signedTerms ? "l@div written in place" : "l@div included");
+    Batch b;
+    const std::uint32_t values[] = {0u, 7u, 123456u, 1234567890u, 0x7FFFFFFFu, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu};
+    for (std::uint32_t v : values) {
+      const std::int64_t s = static_cast<std::int32_t>(v);
+      for (unsigned count : {0u, 3u, 8u}) {
+        b.Case(LoadDword("ZQ7", v) + Load("GEN4H", count) + "\tcall out@dec32\n", Digits(v, 10, 10, count));
+        b.Case(LoadDword("ZQ7", v) + Load("GEN4H", count) + "\tcall out@sdec32\n", Signed(s, 10, 10, count));
+      }
+      for (unsigned count : {0u, 2u, 8u}) {
+        b.Case(LoadDword("ZQ7", v) + Load("GEN4H", count) + "\tcall out@hex32\n", Digits(v, 16, 8, count));
+        b.Case(LoadDword("ZQ7", v) + Load("GEN4H", count) + "\tcall out@shex32\n", Signed(s, 16, 8, count));
+      }
+      b.Case(LoadDword("ZQ7", v) + Load("GEN4H", 0) + "\tcall out@bin32\n", Digits(v, 2, 32, 0));
+      b.Case(LoadDword("ZQ7", v) + Load("GEN4H", 12) + "\tcall out@sbin32\n", Signed(s, 2, 32, 12));
+    }
+    RunBatch(b, {&R::NeedOut_dec32, &R::NeedOut_sdec32, &R::NeedOut_hex32, &R::NeedOut_shex32,
+                 &R::NeedOut_bin32, &R::NeedOut_sbin32},
+             signedTerms, 60'000'000);
+  }
+}
+
+// What out@float prints: the integer part of the shifted mantissa (the
+// largest 32-bit value for 2^32 or more), a point and each decimal the
+// integer part of ten times the 32-bit binary fraction that the shift left
+// (cut off, not rounded).
+std::string FloatText(const fpmodel::Bytes& f, unsigned decimals) {
+  const unsigned e = f[0];
+  const std::uint64_t mantissa = (0x800000u | (std::uint64_t(f[1] & 0x7F) << 16) | (f[2] << 8) | f[3]);
+  std::uint64_t chain = 0;
+  if (e >= 150)
+    chain = (e - 150 > 8 ? std::uint64_t{0xFFFFFFFF} : mantissa << (e - 150)) << 32;
+  else if (e != 0 && 150 - e < 64)
+    chain = (mantissa << 32) >> (150 - e);
+  std::uint64_t fraction = chain & 0xFFFFFFFFu;
+  std::string text = (f[1] & 0x80 ? "-" : "") + std::to_string(chain >> 32) + ".";
+  for (unsigned i = 0; i < decimals; ++i) {
+    fraction *= 10;
+    text += static_cast<char>('0' + (fraction >> 32));
+    fraction &= 0xFFFFFFFFu;
+  }
+  return text;
+}
+
+TEST(Library16Output, FloatsWithTheirDecimals) {
+  struct Row {
+    double value;
+    unsigned decimals;
+    const char* text; // the text a reader expects, where the value shows it
+  };
+  const Row rows[] = {{1.5, 3, "1.500"},          {-0.25, 2, "-0.25"},   {0.0, 3, "0.000"},
+                      {2.6749999, 3, "2.674"},    {123.456, 3, nullptr}, {65535.5, 1, "65535.5"},
+                      {-1000000.25, 2, "-1000000.25"}, {0.001, 8, nullptr}, {8388607.5, 1, "8388607.5"},
+                      {3.14159265, 8, nullptr},   {-0.0001, 3, "-0.000"}, {1e-30, 3, "0.000"},
+                      {8388608.0, 2, "8388608.00"},   {-16777216.0, 1, "-16777216.0"},
+                      {3e9, 1, "3000000000.0"},       {4294967040.0, 1, "4294967040.0"},
+                      {4294967296.0, 1, "4294967295.0"}, {-1e20, 2, "-4294967295.00"}};
+  Batch b;
+  for (const Row& row : rows) {
+    const fpmodel::Bytes f = fpmodel::FromDouble(row.value);
+    const std::string text = FloatText(f, row.decimals);
+    if (row.text) {
+      EXPECT_EQ(text, row.text) << "host model of " << row.value;
+    }
+    b.Case(FloatTo("ZQ7", row.value) + CallWithW("out@float", row.decimals), text);
+  }
+  RunBatch(b, {&R::NeedOut_float});
+}
+
+TEST(Library16Output, RamStringsAndRepeatedCharacters) {
+  Batch b;
+  // "HELLO" and a 0 at 0x500, then "WORLD!" without one.
+  std::string fill = "\tlfsr 1,0x500\n";
+  for (char c : std::string("HELLO")) fill += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
+  fill += "\tclrf POSTINC1\n";
+  for (char c : std::string("WORLD!")) fill += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
+  b.program += fill;
+  const struct {
+    std::uint32_t address, count;
+    const char* text;
+  } strings[] = {{0x500, 0, ""}, {0x500, 3, "HEL"}, {0x500, 255, "HELLO"}, {0x506, 4, "WORL"}, {0x502, 2, "LL"}};
+  for (const auto& s : strings)
+    b.Case(Load("ZQ2H", s.address >> 8) + Load("GEN4", s.count) + CallWithW("sb@strout", s.address), s.text);
+  for (std::uint32_t count : {0u, 1u, 3u, 255u})
+    b.Case(Load("GEN4H", count) + CallWithW("rep", '*'), std::string(count, '*'));
+  RunBatch(b, {&R::NeedSb_strout, &R::NeedRep}, false, 20'000'000, true);
+}
+
+// print@mstr sends a code-memory text to print, here the program's own (the
+// library's is disabled): the text LCD form reads any length, the graphic
+// form stops after 256 characters.
+TEST(Library16Output, CodeMemoryTextsReachPrint) {
+  for (int lcdType : {0, 1}) {
+    SCOPED_TRACE(lcdType ? "graphic" : "text");
+    rig::TempDir dir;
+    LibraryContext ctx = MakeContext16(dir);
+    AddOutputVariables(ctx);
+    ctx.lcdType = lcdType;
+    ctx.disables.DisablePRINT = true;
+    ctx.requests.NeedPrint_mstr = true;
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += static_cast<char>('A' + i % 26);
+    std::string table = "mytext\n";
+    for (std::size_t i = 0; i < text.size(); i += 10) {
+      table += "\tdb ";
+      for (std::size_t j = i; j < i + 10 && j < text.size(); ++j) table += std::to_string(int(text[j])) + ",";
+      table.pop_back();
+      table += "\n";
+    }
+    table += "\tdb 0\n";
+    const std::string point = lcdType ? "\tmovlw low mytext\n\tmovwf GEN4\n\tmovlw high mytext\n\tmovwf GEN4H\n"
+                                      : "\tmovlw low mytext\n\tmovwf TBLPTRL\n\tmovlw high mytext\n\tmovwf TBLPTRH\n";
+    const TextRun run = RunProgram(ctx, dir, point + "\tcall print@mstr\n", 2'000'000,
+                               "print\n\tmovwf POSTINC0\n\treturn\n" + table);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.text, lcdType ? text.substr(0, 256) : text);
+  }
+}
+
+// With the timed SEROUT in the library a character that times out ends the
+// number or string at once with the carry clear; a normal end sets it.
+// The stand-in for sro@t accepts three characters and then gives up; it
+// exists only while the library has no sro@t of its own.
+TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
+  if (FindLibraryBlock("sro@t", kLibraryCore16)) GTEST_SKIP() << "sro@t is a library routine now";
+  for (bool signedTerms : {false, true}) {
+    SCOPED_TRACE(signedTerms ? "out@dec32 divides itself" : "out@dec32 through l@div");
+    rig::TempDir dir;
+    LibraryContext ctx = MakeContext16(dir);
+    AddOutputVariables(ctx);
+    ctx.signedDwordTerms = signedTerms;
+    for (RequestFlag flag : {&R::NeedSro_t, &R::NeedStrOut, &R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_dec32,
+                             &R::NeedOut_float, &R::NeedOut_hex, &R::NeedOut_bin32, &R::NeedSb_strout, &R::NeedRep})
+      ctx.requests.*flag = true;
+    // Each case: device code 8 and three characters allowed, the call, then
+    // the carry as 'C' or 'c' and a '|'. The text goes through FSR2, which no
+    // routine moves (sb@strout points FSR0 at its string).
+    const struct {
+      std::string call;
+      const char* text;
+    } cases[] = {{LoadWord("ZQ2", 12345) + Load("GEN4H", 0) + "\tcall out@dec\n", "123c"},
+                 {LoadWord("ZQ2", 42) + Load("GEN4H", 0) + "\tcall out@dec\n", "42C"},
+                 {LoadWord("ZQ2", 0xFFFF) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-1C"},
+                 {LoadWord("ZQ2", 0x8000) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-32c"},
+                 {LoadDword("ZQ7", 1000000) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100c"},
+                 {LoadDword("ZQ7", 100) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100C"},
+                 {LoadWord("ZQ2", 0xABCD) + Load("GEN4H", 0) + "\tcall out@hex\n", "ABCc"},
+                 {LoadDword("ZQ7", 5) + Load("GEN4H", 0) + "\tcall out@bin32\n", "101C"},
+                 {LoadDword("ZQ7", 6) + Load("GEN4H", 4) + "\tcall out@bin32\n", "011c"},
+                 {Load("ZQ2H", 5) + Load("GEN4", 10) + CallWithW("sb@strout", 0), "HELc"},
+                 {Load("GEN4H", 2) + CallWithW("rep", '*'), "**C"},
+                 {Load("GEN4H", 9) + CallWithW("rep", '*'), "***c"},
+                 {FloatTo("ZQ7", 1.5) + CallWithW("out@float", 1), "1.5C"},
+                 {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
+                 {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
+                 {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
+    std::string body = "\tlfsr 1,0x500\n";
+    for (char c : std::string("HELLO")) body += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
+    std::string expected;
+    for (const auto& c : cases) {
+      body += Load("ZQ6", 3) + Load("BPFH", 8) + c.call + "\tmovlw 'c'\n\tbtfsc STATUS,C\n\tmovlw 'C'\n" +
+              "\tmovwf POSTINC2\n\tmovlw '|'\n\tmovwf POSTINC2\n";
+      expected += std::string(c.text) + "|";
+    }
+    const TextRun run = RunProgram(ctx, dir, body, 20'000'000,
+                               "sro@t\n\tmovf ZQ6,f\n\tbz sro@no\n\tdecf ZQ6,f\n\tmovwf POSTINC2\n\tbsf STATUS,C\n"
+                               "\treturn\nsro@no\n\tbcf STATUS,C\n\treturn\n",
+                               '2');
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.text, expected);
+  }
+}
+
+// ---- text
+
+std::vector<std::string> LibraryLines(const rig::TempDir& dir) {
+  std::ifstream in(dir.File("PROG.QMZ"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The lines from the one starting with `first` up to, not including, the
+// next label in column 1 that is not in `inner`.
+std::string BlockText(const std::vector<std::string>& lines, const std::string& first,
+                      const std::vector<std::string>& inner = {}) {
+  std::string text;
+  bool in = false;
+  for (const std::string& line : lines) {
+    const bool label = !line.empty() && line[0] != '\t' && line[0] != ' ' && line[0] != ';';
+    const std::string name = label ? line.substr(0, line.find_first_of(" \t")) : "";
+    if (in && label && std::find(inner.begin(), inner.end(), name) == inner.end()) break;
+    if (name == first) in = true;
+    if (in) text += line + "\n";
+  }
+  return text;
+}
+
+LibraryContext TextContext(const rig::TempDir& dir, std::initializer_list<RequestFlag> requests) {
+  LibraryContext ctx = MakeContext16(dir);
+  AddOutputVariables(ctx);
+  for (RequestFlag flag : requests) ctx.requests.*flag = true;
+  EXPECT_TRUE(WriteLibrary16Bit(ctx));
+  return ctx;
+}
+
+TEST(Library16OutputText, CharacterSenderHoldsTheBranchesOfItsDevices) {
+  {
+    rig::TempDir dir;
+    const LibraryContext ctx = TextContext(dir, {&R::NeedCh_snd, &R::NeedRsout});
+    const std::string bpfh = std::to_string(ctx.Address("BPFH"));
+    EXPECT_EQ(BlockText(LibraryLines(dir), "ch@snd"), "ch@snd\n\tbtfsc " + bpfh + ",6\n\tgoto rsout@\n");
+  }
+  rig::TempDir dir;
+  const LibraryContext ctx =
+      TextContext(dir, {&R::NeedCh_snd, &R::NeedPrint, &R::NeedRsout, &R::NeedSerout, &R::NeedSro_f, &R::NeedSro_t,
+                        &R::NeedHrsout, &R::NeedBusout, &R::NeedStrOut, &R::NeedHbusout, &R::NeedHrsout_2});
+  const std::string b = std::to_string(ctx.Address("BPFH"));
+  EXPECT_EQ(BlockText(LibraryLines(dir), "ch@snd"),
+            "ch@snd\n\tsetc\n"
+            "\tbtfsc " + b + ",7\n\tgoto print\n\tbtfsc " + b + ",6\n\tgoto rsout@\n"
+            "\tbtfsc " + b + ",5\n\tgoto serout\n\tbtfsc " + b + ",4\n\tgoto sro@f\n"
+            "\tbtfsc " + b + ",3\n\tgoto sro@t\n\tbtfsc " + b + ",2\n\tbra hrsout\n"
+            "\tbtfss BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto busout\n"
+            "\tbtfss BPFH,1\n\tbra $ + 14\n\tbtfsc BPFH,0\n\tbra $ + 10\n\tsetc\n\tbtfsc " + b +
+            ",1\n\tmovwf POSTINC0\n\treturn\n"
+            "\tbtfsc BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto hbusout\n"
+            "\tbra hrsout@2\n");
+}
+
+TEST(Library16OutputText, DecimalRoutineWithTimeOutLines) {
+  rig::TempDir dir;
+  const LibraryContext ctx = TextContext(dir, {&R::NeedOut_sdec, &R::NeedOut_decb, &R::NeedSro_t});
+  auto a = [&](const char* name) { return std::to_string(ctx.Address(name)); };
+  const std::vector<std::string> lines = LibraryLines(dir);
+  const std::string to = "\tskpc\n\treturn\n";
+  EXPECT_EQ(BlockText(lines, "out@sdec"), "out@sdec\n\trcall out@sign\n" + to + "\tbra out@dec\n");
+  EXPECT_EQ(BlockText(lines, "out@dec", {"d@dig"}),
+            "out@dec\n\tbcf " + a("BPF") + ",3\n\tmovfw " + a("GEN4H") + "\n\tskpnz\n\tbsf " + a("BPF") +
+                ",3\n\tmovlw 5\n\tmovwf " + a("GEN4") + "\n"
+                "\tmovlw 39\n\tmovwf " + a("ZQ1H") + "\n\tmovlw 16\n\trcall d@dig\n" + to +
+                "\tmovlw 3\n\tmovwf " + a("ZQ1H") + "\n\tmovlw 232\n\trcall d@dig\n" + to +
+                "\tclrf " + a("ZQ1H") + "\n\tmovlw 100\n\trcall d@dig\n" + to +
+                "\tclrf " + a("ZQ1H") + "\n\tmovlw 10\n\trcall d@dig\n" + to +
+                "\tmovfw " + a("ZQ2") + "\n\tbra send@it\n"
+                "d@dig movwf " + a("ZQ1") + "\n\tmovfw " + a("ZQ2H") + "\n\tmovwf " + a("ZQ0H") + "\n\tmovfw " +
+                a("ZQ2") + "\n\tmovwf " + a("ZQ0") + "\n\tcall d@vd\n\tmovfw " + a("ZQ0") + "\n");
+  EXPECT_EQ(BlockText(lines, "out@sign"),
+            "out@sign\n\tsetc\n\tbtfss " + a("ZQ2H") + ",7\n\treturn\n\tmovfw " + a("ZQ2") + "\n\tiorwf " +
+                a("ZQ2H") + ",w\n\tsetc\n\tskpnz\n\treturn\n\tcomf " + a("ZQ2") + ",f\n\tcomf " + a("ZQ2H") +
+                ",f\n\tinfsnz " + a("ZQ2") + ",f\n\tincf " + a("ZQ2H") + ",f\n\tmovlw '-'\n\tgoto ch@snd\n");
+  // The file order of the blocks: byte entries before the routines they fall
+  // into, the helpers after their callers.
+  std::vector<std::string> order;
+  for (const std::string& line : lines)
+    for (const char* label : {"out@sdec", "out@decb", "out@dec", "send@it", "out@sign", "d@vd", "ch@snd", "i@nt"})
+      if (line.rfind(std::string(label) + " ", 0) == 0 || line == label) order.push_back(label);
+  EXPECT_EQ(order, (std::vector<std::string>{"out@sdec", "out@decb", "out@dec", "send@it", "out@sign", "ch@snd",
+                                             "d@vd", "i@nt"}));
+}
+
+TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
+  {
+    rig::TempDir dir;
+    LibraryContext ctx = MakeContext16(dir);
+    AddOutputVariables(ctx);
+    ctx.lcdType = 1;
+    ctx.glcdExternalPrint = "MYPRINT";
+    ctx.requests.NeedPrint_mstr = true;
+    ASSERT_TRUE(WriteLibrary16Bit(ctx));
+    const std::string gen4 = std::to_string(ctx.Address("GEN4")), gen4h = std::to_string(ctx.Address("GEN4H"));
+    EXPECT_EQ(BlockText(LibraryLines(dir), "print@mstr"),
+              "print@mstr clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n\tclrf CSTR@CT\n\tmovff " + gen4 + "," +
+                  std::to_string(ctx.Address("TBLPTRL")) + "\n\tmovff " + gen4h + "," +
+                  std::to_string(ctx.Address("TBLPTRH")) + "\n\ttblrd*+\n\tmovfw " +
+                  std::to_string(ctx.Address("TABLAT")) + "\n\tbz $ + 16\n\tcall Print\n\tincf " + gen4 +
+                  ",f\n\tskpnz\n\tincf " + gen4h + ",f\n\tincfsz CSTR@CT,f\n\tbra $ - 26\n\treturn\n");
+    EXPECT_TRUE(ctx.requests.NeedPrint);
+  }
+  {
+    // Without the timed SEROUT the float printer ends with the carry clear
+    // and tests no carry on the way.
+    rig::TempDir dir;
+    TextContext(dir, {&R::NeedOut_float});
+    const std::string text = BlockText(LibraryLines(dir), "out@float", {"fl@shr", "fl@xch", "fl@shl", "fl@max",
+                                                                         "fl@int", "fl@out"});
+    EXPECT_EQ(text.substr(text.size() - 17), "\tclrc\n\tgoto i@nt\n");
+    EXPECT_EQ(text.find("skpc"), std::string::npos);
+  }
+  rig::TempDir dir;
+  LibraryContext ctx = MakeContext16(dir);
+  AddOutputVariables(ctx);
+  ctx.floatDisplayLarge = true;
+  ctx.requests.NeedOut_float = true;
+  ASSERT_TRUE(WriteLibrary16Bit(ctx));
+  const std::vector<std::string> lines = LibraryLines(dir);
+  const std::string include = " #include \"" + ctx.compilerFolder + "/INC/FP_DISPLAY.INC\"";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), include), lines.end());
+  EXPECT_EQ(BlockText(lines, "out@float"), "");
+  EXPECT_EQ(BlockText(lines, "out@dec32"), "");
+  EXPECT_TRUE(ctx.requests.NeedCh_snd && ctx.requests.NeedI_nt);
+}
+
+} // namespace
