@@ -7,7 +7,7 @@
 namespace {
 
 constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, LibraryBlocks14Arrays, LibraryBlocks16,
-                                                  LibraryBlocksInput, LibraryBlocksIo};
+                                                  LibraryBlocksInput, LibraryBlocksIo, LibraryBlocksOutput14};
 
 const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
   const LibraryBlockRow* row = FindLibraryBlock(name, core);

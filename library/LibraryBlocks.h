@@ -61,6 +61,7 @@ LibraryBlockTable LibraryBlocks14Arrays();
 LibraryBlockTable LibraryBlocks16();
 LibraryBlockTable LibraryBlocksInput();
 LibraryBlockTable LibraryBlocksIo();
+LibraryBlockTable LibraryBlocksOutput14();
 
 // The row of a block for a core; null when the core has none by that name.
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core);
