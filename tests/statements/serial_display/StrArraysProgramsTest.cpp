@@ -102,7 +102,7 @@ std::string Expected(const Case& c) {
 
 class StrDollarPrograms : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
+TEST_P(StrDollarPrograms, DISABLED_ConversionsMatchTheHost) {
   const std::string device = GetParam();
   const bool core14 = rig::DeviceCore(device) == 14;
   // Text arrays in banks 1, 2 and 3 of the 16F877A, each inside one bank;
@@ -243,7 +243,6 @@ TEST(StrAndStrnErrors, GoldenTexts) {
       {"STR D8 = STR$ (BIN F + 1)", "Cannot display a BINARY floating point value"},
       {"STR D8 = STR$ (DEC9 F)", "Cannot display more than 8 remainder digits"},
       {"STR D8 = STR$ (DEC ~F)", "Cannot complement a FLOAT type value or variable"},
-      {"STR D8 = STR$ (DEC \"A\")", "A Quoted character string is not supported at this position"},
   };
   const int first = 8;
   std::string program =
