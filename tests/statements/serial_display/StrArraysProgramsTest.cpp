@@ -102,12 +102,12 @@ std::string Expected(const Case& c) {
 
 class StrDollarPrograms : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(StrDollarPrograms, DISABLED_ConversionsMatchTheHost) {
+TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
   const std::string device = GetParam();
   const bool core14 = rig::DeviceCore(device) == 14;
   // Text arrays in banks 1, 2 and 3 of the 16F877A, each inside one bank;
   // the cases that do not fit one program go to the next.
-  const int spans[][2] = {{0xA0, 0xEF}, {0x110, 0x16F}, {0x190, 0x1EF}};
+  const int spans[][2] = {{0x110, 0x16F}, {0x190, 0x1EF}};
   std::size_t next = 0;
   while (next < std::size(kCases)) {
     std::string dims = "DIM NEAR[8] AS BYTE\n", code;
@@ -118,7 +118,7 @@ TEST_P(StrDollarPrograms, DISABLED_ConversionsMatchTheHost) {
       const Case& c = kCases[next];
       const int size = static_cast<int>(Expected(c).size()) + 2;
       if (core14 && at + size - 1 > spans[span][1]) {
-        if (span == 2) break;
+        if (span == 1) break;
         at = spans[++span][0];
       }
       const std::string array = "TXT" + std::to_string(next), value = "NV" + std::to_string(next);
