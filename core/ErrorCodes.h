@@ -49,8 +49,22 @@ inline constexpr ErrorCode ERR_LABEL_NOT_HERE = 87;  // "Label names not support
 inline constexpr ErrorCode ERR_NO_PERIPHERAL = 91;  // "No <word> on this PICmicro device"
 inline constexpr ErrorCode ERR_DEVICE_NOT_COMPATIBLE = 92;  // "PICmicro device not compatible with <word>"
 inline constexpr ErrorCode ERR_NOT_IN_THIS_VERSION = 93;  // not supported in this version
+inline constexpr ErrorCode ERR_ARRAY_NAME_MISSING = 22;  // "Array name is Missing"
+inline constexpr ErrorCode ERR_STR_BYTE_ARRAY = 26;  // "Must be a BYTE ARRAY variable for STR"
+inline constexpr ErrorCode ERR_STR_LENGTH_CONSTANT = 27;  // "Must be a constant value for STR length"
+inline constexpr ErrorCode ERR_MACRO_END_BRACE = 58;  // "Curly end brace missing from macro call"
+inline constexpr ErrorCode ERR_MACRO_BRACES = 59;  // "<word> Macro must be wrapped in curly braces ..."
+inline constexpr ErrorCode ERR_INVALID_MODIFIER = 75;  // "Invalid <word> modifier"
+inline constexpr ErrorCode ERR_FLOAT_DISPLAY = 86;  // "Cannot display a <word> floating point value"
+inline constexpr ErrorCode ERR_LABEL_HERE = 87;  // "Label names not supported at this position"
+inline constexpr ErrorCode ERR_REMAINDER_DIGITS = 89;  // "Cannot display more than 8 remainder digits"
 
 // Warnings.
 inline constexpr ErrorCode WARN_TWO_PART_MNEMONIC = 30;  // "<word> is a two part mnemonic"
 inline constexpr ErrorCode WARN_MULTI_INSTRUCTION = 31;  // "<word> is a multi instruction macro"
 inline constexpr ErrorCode WARN_DECLARE_REPEATED = 69;  // a DECLARE repeated in the pass
+
+// Reminders: a text array may be too small for a conversion.
+inline constexpr ErrorCode REM_DECIMAL_SIZE = 36;
+inline constexpr ErrorCode REM_BINARY_SIZE = 37;
+inline constexpr ErrorCode REM_HEXADECIMAL_SIZE = 38;

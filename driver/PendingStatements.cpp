@@ -45,7 +45,5 @@ void CompileRsout() { NotAvailable(); }
 void CompileRsoutCore12() { NotAvailable(); }
 void CompileRsin() { NotAvailable(); }
 void CompileRsinCore12() { NotAvailable(); }
-void CompileStr() { NotAvailable(); }
-void CompileStrn() { NotAvailable(); }
 void CompileSerin() { NotAvailable(); }
 void CompileSerout() { NotAvailable(); }

@@ -8,7 +8,8 @@ namespace {
 
 constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, LibraryBlocks14Arrays, LibraryBlocks16,
                                                   LibraryBlocksInput, LibraryBlocksIo, LibraryBlocksPulses,
-                                                  LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput16};
+                                                  LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput14,
+                                                  LibraryBlocksOutput16};
 
 const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
   const LibraryBlockRow* row = FindLibraryBlock(name, core);

@@ -64,6 +64,7 @@ LibraryBlockTable LibraryBlocksIo();
 LibraryBlockTable LibraryBlocksPulses();
 LibraryBlockTable LibraryBlocksSound();
 LibraryBlockTable LibraryBlocksEeprom();
+LibraryBlockTable LibraryBlocksOutput14();
 LibraryBlockTable LibraryBlocksOutput16();
 
 // The row of a block for a core; null when the core has none by that name.

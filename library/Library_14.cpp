@@ -11,6 +11,7 @@
 #include "library/LibraryIo.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryNumberInput.h"
+#include "library/LibraryNumberOutput.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySound.h"
 
@@ -42,10 +43,10 @@ constexpr BlockRow kBlockOrder[] = {
     {"COUNT", WriteCount},
     {"LCD clear and cursor", nullptr},
     {"input modifiers", Plain<WriteNumberInput14>},
-    {"binary and hexadecimal output", nullptr},
-    {"decimal output", nullptr},
-    {"float and 32-bit decimal output", nullptr},
-    {"string output", nullptr},
+    {"binary and hexadecimal output", Plain<WriteBinHexOutput14>},
+    {"decimal output", Plain<WriteDecimalOutput14>},
+    {"float and 32-bit decimal output", Plain<WriteFloatAndDec32Output14>},
+    {"string output", Plain<WriteStringOutput14>},
     {"PRINT", nullptr},
     {"graphic LCD shapes", nullptr},
     {"graphic LCD pixels", nullptr},
@@ -57,7 +58,8 @@ constexpr BlockRow kBlockOrder[] = {
     {"SERIN and SEROUT", nullptr},
     {"RSOUT, RSIN", nullptr},
     {"HRSIN, HRSOUT", nullptr},
-    {"character send and receive", Plain<WriteCharReceive14>},
+    {"character send", Plain<WriteCharSend14>},
+    {"character receive", Plain<WriteCharReceive14>},
     {"HPWM", Plain<WriteHpwm>},
     {"1-wire", nullptr},
     {"PWM, PULSOUT, PULSIN, POT, RCIN", Plain<WritePulses14>},

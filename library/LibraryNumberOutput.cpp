@@ -1,0 +1,131 @@
+#include "library/LibraryNumberOutput.h"
+
+#include <string>
+
+#include "library/LibraryBlocks.h"
+
+namespace {
+
+using R = LibraryRequestFlags;
+
+// Where a SEROUT can time out, the carry tells whether a character went out.
+bool CarryMatters(const R& r) { return r.NeedSro_t; }
+
+std::string Timeout(const R& r) { return CarryMatters(r) ? "\tskpc\n\treturn" : ""; }
+std::string Setc(const R& r) { return CarryMatters(r) ? "\tsetc" : ""; }
+
+// A signed routine runs on into its unsigned one unless the unsigned byte
+// entries stand between them.
+std::string JumpOver(bool byteEntries, const char* target) {
+  return byteEntries ? std::string("\tgoto ") + target : "";
+}
+
+void Write(LibraryWriter& w, const char* name) {
+  const R& r = w.Requests();
+  WriteLibraryBlock(w, name, {{"TO", Timeout(r)}, {"SETC", Setc(r)}});
+}
+
+} // namespace
+
+void WriteBinHexOutput14(LibraryWriter& w) {
+  R& r = w.Requests();
+  Write(w, "out@sbin32");
+  Write(w, "out@bin32");
+  Write(w, "out@sbinb");
+  WriteLibraryBlock(w, "out@sbin", {{"TO", Timeout(r)}, {"JB", JumpOver(r.NeedOut_binb, "out@bin")}});
+  Write(w, "out@binb");
+  Write(w, "out@bin");
+  Write(w, "out@shex32");
+  Write(w, "out@hex32");
+  Write(w, "out@shexb");
+  WriteLibraryBlock(w, "out@shex", {{"TO", Timeout(r)}, {"JH", JumpOver(r.NeedOut_hexb, "out@hex")}});
+  Write(w, "out@hexb");
+  Write(w, "out@hex");
+  if (r.NeedOut_hex || r.NeedOut_hex32) {
+    // h@dig runs on into send@it unless the decimal routines stand between.
+    const bool decimal = r.NeedOut_sdec || r.NeedOut_decb || r.NeedOut_dec || r.NeedOut_sdecb;
+    WriteLibraryBlockText(w, "h@dig", {{"GS", decimal ? "\tgoto send@it" : ""}});
+  }
+}
+
+void WriteDecimalOutput14(LibraryWriter& w) {
+  R& r = w.Requests();
+  Write(w, "out@sdecb");
+  WriteLibraryBlock(w, "out@sdec", {{"TO", Timeout(r)}, {"JD", JumpOver(r.NeedOut_decb, "out@dec")}});
+  Write(w, "out@decb");
+  Write(w, "out@dec");
+  Write(w, "send@it");
+  Write(w, "out@sign");
+}
+
+void WriteFloatAndDec32Output14(LibraryWriter& w) {
+  Write(w, "out@float");
+  Write(w, "out@sdec32");
+  Write(w, "out@dec32");
+  Write(w, "out@sign32");
+}
+
+void WriteStringOutput14(LibraryWriter& w) {
+  const R& r = w.Requests();
+  const bool upperBanks = w.Context().ramBanks > 2;
+  WriteLibraryBlock(w, "sb@strout", {{"TO", Timeout(r)},
+                                     {"SETC", Setc(r)},
+                                     {"IRPSET", upperBanks ? "\tbtfsc " + w.Addr("ZQ2H") + ",0\n\tbsf\t" +
+                                                                 w.Addr("STATUS") + ",7"
+                                                           : ""},
+                                     {"IRPCLR", upperBanks ? "\tbcf\t" + w.Addr("STATUS") + ",7" : ""}});
+  Write(w, "mb@strout");
+  WriteLibraryBlock(w, "rep", {{"SETC", Setc(r)},
+                               {"TOREP", CarryMatters(r) ? "\tskpc \n\tgoto i@nt" : ""},
+                               {"BACK", CarryMatters(r) ? "$ - 9" : "$ - 6"}});
+}
+
+void WriteCharSend14(LibraryWriter& w) {
+  const R& r = w.Requests();
+  if (!r.NeedCh_snd) return;
+  const std::string bpfh = w.Addr("BPFH");
+  w.Line("ch@snd");
+  if (CarryMatters(r)) w.Line("\tsetc");
+  if (r.NeedPrint) {
+    if (w.Context().glcdExternalPrint) {
+      w.Template("\tbtfss " + bpfh + ",7\n\tgoto next@check");
+      w.Text("\tset@page print");
+      w.Template("\tgoto print\nnext@check");
+    } else {
+      w.Template("\tbtfsc " + bpfh + ",7\n\tgoto print");
+    }
+  }
+  // One bit of BPFH per device, in the order of the bits.
+  struct BitRow {
+    bool R::*flag;
+    const char* bit;
+    const char* target;
+  };
+  constexpr BitRow kBits[] = {{&R::NeedRsout, "6", "rsout@"}, {&R::NeedSerout, "5", "serout"},
+                              {&R::NeedSro_f, "4", "sro@f"},  {&R::NeedSro_t, "3", "sro@t"},
+                              {&R::NeedHrsout, "2", "hrsout"}};
+  for (const BitRow& row : kBits)
+    if (r.*row.flag) w.Template("\tbtfsc " + bpfh + "," + row.bit + "\n\tgoto " + row.target);
+  if (!r.NeedBusout && !r.NeedHbusout && !r.NeedStrOut) return;
+  // The RAM store of STR$ (code 2): the next element's address comes from
+  // STR#PTR (and its bank from STR#PTRH), exchanged into FSR without losing W.
+  const bool upperBanks = w.Context().ramBanks > 2;
+  const std::string fsr = w.Addr("FSR"), status = w.Addr("STATUS"), ptr = w.Addr(kStrPointer);
+  const std::string store =
+      "\tmovwf " + fsr + "\n\tmovf " + ptr + ",w\n\txorwf " + fsr + ",f\n\txorwf " + fsr + ",w\n\txorwf " + fsr +
+      ",f\n" +
+      (upperBanks ? "\tbcf " + status + ",7\n\tbtfsc " + w.Addr(kStrPointerBank) + ",0\n\tbsf " + status + ",7\n"
+                  : "") +
+      "\tmovwf " + w.Addr("INDF") + "\n\tincf " + ptr + ",f\n" + (upperBanks ? "\tbcf " + status + ",7\n" : "") +
+      "\treturn";
+  if (r.NeedStrOut && !r.NeedBusout && !r.NeedHbusout) {
+    w.Template("\tbtfss " + bpfh + ",1\n\treturn\n" + store);
+    return;
+  }
+  if (r.NeedBusout) w.Template("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto  busout");
+  if (r.NeedStrOut)
+    w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ch@snd2\n") +
+               (CarryMatters(r) ? "\tsetc\n" : "") + store);
+  w.Line("ch@snd2");
+  if (r.NeedHbusout) w.Line("\tgoto  hbusout");
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The items of output and input lists that the list statements share (RSOUT,
+// PRINT, SEROUT, BUSOUT, STR$ ...): numbers shown as text (HEX, DEC, BIN, their
+// signed and I-prefixed forms, FLOAT values), BYTE arrays (STR), repeated
+// characters (REP), strings in code memory (CSTR) and data EEPROM (ESTR), the
+// raw character of PRINT, and the numeric input modifiers.
+//
+// Each item compiler starts with the cursor on the item's first word, leaves
+// it after the item and returns true; after an error it returns false (the
+// error reported) and the list statement ends.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What every output item takes from its statement.
+struct OutputItemContext {
+  bool jumpFlag = false;          // after every routine call: a clear carry jumps to jumpLabel
+  std::string jumpLabel;
+  std::string deviceCode = "64";  // the statement's device code (BPFH), written again after a macro call
+  // Run right before each call of a number routine, once its registers and W
+  // hold what it takes; it must keep W and the registers (STR$ on the 16-bit
+  // core points FSR0 at its text here, after the value's own array reads).
+  std::function<void()> beforeCall;
+};
+
+// The digit count of an item written without one.
+inline constexpr int kNoDigitCount = 255;
+
+// ---- numbers as text
+bool CompileHexItem(const OutputItemContext& item);
+bool CompileShexItem(const OutputItemContext& item);
+bool CompileBinItem(const OutputItemContext& item);
+bool CompileSbinItem(const OutputItemContext& item);
+bool CompileDecItem(const OutputItemContext& item);
+bool CompileSdecItem(const OutputItemContext& item);
+// The value after '@' or '#' (the list statement has stepped over it).
+bool CompileDecPrefixItem(const OutputItemContext& item);
+// base: "out@dec", "out@hex", "out@bin", "out@sdec", "out@shex", "out@sbin";
+// count 1..32, or kNoDigitCount.
+bool CompileNumericItem(const std::string& base, const OutputItemContext& item, int count);
+// The I-prefixed words: the prefix character ('$', '%', '#') of IHEX ...
+// ISDEC and the word without its I; 0 for any other word.
+char NumericPrefixOf(const std::string& word, std::string& plainWord);
+// Runs the item compiler of a modifier word (HEX ... SDEC, without I).
+bool CompileModifierItem(const std::string& word, const OutputItemContext& item);
+
+// ---- numeric input modifiers (HEX, DEC, BIN before a variable)
+struct InputItemContext {
+  bool timeoutFlag = false;
+  std::string timeoutLabel;
+  bool parityFlag = false;
+  std::string parityLabel;
+};
+bool CompileHexInputItem(const InputItemContext& input);
+bool CompileDecInputItem(const InputItemContext& input);
+bool CompileBinInputItem(const InputItemContext& input);
+bool CompileNumericInputItem(const std::string& routine, const InputItemContext& input, int count);
