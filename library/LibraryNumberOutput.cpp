@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
+#include "statements/serial_display/OutputItems.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ void WriteFloatAndDec32Output14(LibraryWriter& w) {
 
 void WriteStringOutput14(LibraryWriter& w) {
   const R& r = w.Requests();
-  const bool upperBanks = w.Context().ramBanks > 2;
+  // The text's upper-bank bit is named only when sb@strout is written: a
+  // register named is a register the program must declare.
+  const bool upperBanks = r.NeedSb_strout && w.Context().ramBanks > 2;
   WriteLibraryBlock(w, "sb@strout", {{"TO", Timeout(r)},
                                      {"SETC", Setc(r)},
                                      {"IRPSET", upperBanks ? "\tbtfsc " + w.Addr("ZQ2H") + ",0\n\tbsf\t" +

@@ -10,11 +10,3 @@ void WriteDecimalOutput14(LibraryWriter& w);
 void WriteFloatAndDec32Output14(LibraryWriter& w);
 void WriteStringOutput14(LibraryWriter& w);
 void WriteCharSend14(LibraryWriter& w);
-
-// The system byte whose bit 0 holds the upper-bank bit (IRP) of the RAM text
-// that STR$ writes through ch@snd, and the byte holding the low byte of the
-// next element's address: the pointer lives in RAM, not in FSR, because the
-// value being converted may itself be read through FSR, and the division
-// routines leave through i@nt, which clears IRP.
-inline constexpr const char* kStrPointer = "STR#PTR";
-inline constexpr const char* kStrPointerBank = "STR#PTRH";

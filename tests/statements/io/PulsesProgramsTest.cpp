@@ -58,7 +58,8 @@ rig::SimResult RunProgram(const Target& t, const std::string& source, rig::SimRe
   EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText() << source;
   if (!compiled.Succeeded()) return {};
   if (request.maxCycles == rig::SimRequest{}.maxCycles) request.maxCycles = 200000;
-  rig::SimResult run = RunProgram(t, source, request);
+  request.stopAtLabel = "FINISH";
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
   EXPECT_TRUE(run.reachedLabel) << run.output;
   return run;
 }
