@@ -2,6 +2,7 @@
 // register. On the 12-bit core TRISIO is the RAM copy of the port's TRIS
 // register (TRISB, first in bank 0); on the 14-bit core it is the register.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <fstream>
 #include <string>

@@ -5,6 +5,7 @@
 // the aliases must still hold its address, in every pass and wherever a
 // DECLARE moves the first RAM address.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <fstream>
 #include <iterator>

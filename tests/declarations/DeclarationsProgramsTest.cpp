@@ -1,6 +1,7 @@
 // DECLARE, SET_DEFAULTS and macros compiled end to end with the built
 // compiler, assembled with gpasm and run in gpsim.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,7 @@
 // Statements of the driver's own issue through the whole compiler: labels in
 // their forms, DEVICE, CONFIG, ORG, SET_OSCCAL and inline assembler.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <algorithm>
 #include <string>

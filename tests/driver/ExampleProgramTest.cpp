@@ -1,6 +1,7 @@
 // The example program of the repository (the one setup.sh compiles) compiles,
 // assembles and counts on PORTB in gpsim at the pace its comments promise.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"

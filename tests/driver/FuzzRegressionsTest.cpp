@@ -2,6 +2,7 @@
 // compile again on every test run, under each build's sanitizers: the
 // compiler ends by itself with a result file, whatever the input holds.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <algorithm>
 #include <filesystem>

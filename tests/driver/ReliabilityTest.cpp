@@ -2,6 +2,7 @@
 // assemblers that fail silently, hang or are stopped, result files left by an
 // earlier run.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <chrono>
 #include <cstdlib>

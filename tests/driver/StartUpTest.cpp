@@ -1,6 +1,7 @@
 // The compiler run as a user runs it: pre-checks, result files, exit status,
 // the echo, Cancel and a large program.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -10,6 +10,7 @@
 // result reached the destination and that no pending value lived in the
 // routine's scratch registers.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include "platform/IniFile.h"
 #include "tests/rig/TempDir.h"

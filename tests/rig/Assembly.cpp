@@ -1,4 +1,5 @@
 #include <fstream>
+#include "tests/support/Paths.h"
 #include "tests/rig/Assembly.h"
 
 #include <gtest/gtest.h>

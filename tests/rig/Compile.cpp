@@ -1,4 +1,5 @@
 #include "tests/rig/Compile.h"
+#include "tests/support/Paths.h"
 
 #include <regex>
 

@@ -1,4 +1,5 @@
 #include "tests/support/LibrarySim.h"
+#include "tests/support/Paths.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,4 +1,5 @@
 #include "tests/support/LibrarySim12.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "tests/support/LibrarySim16.h"
+#include "tests/support/Paths.h"
 
 #include <fstream>
 #include <sstream>

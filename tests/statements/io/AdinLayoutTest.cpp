@@ -8,6 +8,7 @@
 // it, every register is reached in its own bank, and the result is read
 // whole.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
 #include <algorithm>
 #include <cctype>
