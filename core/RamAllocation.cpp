@@ -107,6 +107,27 @@ std::uint32_t StepBackAcrossGap(std::uint32_t next) {
   return next;
 }
 
+// True when the address is general-purpose RAM of the device: inside one of
+// its RAM banks (or the access bank of the 16-bit core), never a special
+// register, a bank gap, a mirror or past the last bank.
+bool IsGeneralPurposeRam(std::uint32_t address) {
+  const DeviceInfo& d = State().Device;
+  if (IsCore16() && address >= U(d.BANKA_START) && address <= U(d.BANKA_END)) return true;
+  const int banks = std::min(d.RAM_BANKS, IsCore16() ? 16 : 4);
+  for (int n = 0; n < banks; ++n)
+    if (BankEnd(d, n) >= BankStart(d, n) && address >= U(BankStart(d, n)) && address <= U(BankEnd(d, n)))
+      return true;
+  return false;
+}
+
+// True when the address lies in the bank the library reaches without bank
+// selection: bank 0, or the access bank of the 16-bit core.
+bool IsInFirstBank(std::uint32_t address) {
+  const DeviceInfo& d = State().Device;
+  return IsCore16() ? address >= U(d.BANKA_START) && address <= U(d.BANKA_END)
+                    : address >= U(d.BANK0_START) && address <= U(d.BANK0_END);
+}
+
 class Allocator {
 public:
   // The table is taken up to its first row without a name.
@@ -125,15 +146,24 @@ public:
     PlaceFixedSystemVariables();
     for (const VariableRow& row : Walk())
       if (row.kind == SK_SYSTEM) {
-        while (fixed_.count(next_)) ++next_;
+        next_ = NextFreeAddress(next_);
         Place(row, next_++);
       }
 
+    // The library reaches the system variables without selecting a bank:
+    // every one must lie in the first bank, around the bytes the program
+    // placed there itself. Those count as used when the message says how
+    // many bytes the system variables needed.
     const DeviceInfo& d = st_.Device;
     const std::int32_t firstBank =
         IsCore16() ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
-    if (st_.SystemRamBytes > firstBank) {
-      st_.SystemBytesNeeded = st_.SystemRamBytes;
+    const bool outside = std::any_of(new_.begin(), new_.end(), [](const VariableRow& row) {
+      return (row.kind == SK_SYSTEM_FIXED || row.kind == SK_SYSTEM) && !IsInFirstBank(U(row.value));
+    });
+    if (st_.SystemRamBytes > firstBank || outside) {
+      const auto taken = std::count_if(fixed_.begin(), fixed_.end(), IsInFirstBank);
+      st_.SystemBytesNeeded = std::max<std::int32_t>(st_.SystemRamBytes + static_cast<std::int32_t>(taken),
+                                                     firstBank + 1);
       fits = false;
     }
 
@@ -207,9 +237,10 @@ private:
   // The bytes of the variables placed AT an address. Every other variable
   // is placed around them: a byte the program put there itself must not be
   // shared with a variable it did not.
+  // The context-save and USB rows keep their addresses too.
   void CollectFixedBytes() {
     for (const VariableRow& row : Walk())
-      if (IsFixedAddressKind(row.kind) && !OwnsNoByte(row.kind))
+      if ((IsFixedAddressKind(row.kind) && !OwnsNoByte(row.kind)) || row.kind == SK_CONTEXT || row.kind == SK_USB)
         fixed_.insert(U(row.value) - (row.kind == SK_WORD_ELEMENT_AT ? 1 : 0));
   }
 
@@ -257,6 +288,11 @@ private:
       if (!clashes) break;
       start = NextFreeAddress(clash + 1);
     }
+    // A byte the allocator cannot place inside general-purpose RAM (past
+    // the last bank, on a mirror or a special register) means the RAM is
+    // full: the driver reports it after the passes.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (!OwnsNoByte(rows[i]->kind) && !IsGeneralPurposeRam(addresses[i])) st_.RamOverflowFlag = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       WarnOfBankCrossing(*rows[i], addresses[i]);
       Place(*rows[i], addresses[i]);

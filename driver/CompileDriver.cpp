@@ -124,8 +124,9 @@ Next RunPass2() {
 // The system variables of the library routines the program requested,
 // declared as the statements that call them would have.
 void DeclareLibraryVariables() {
-  if (State().Device.CORE != CORE_14) return;
-  for (const std::string& name : UndeclaredLibraryNames14())
+  const std::vector<std::string> names =
+      IsCore12() ? UndeclaredLibraryNames12() : IsCore14() ? UndeclaredLibraryNames14() : UndeclaredLibraryNames16();
+  for (const std::string& name : names)
     if (IsSystemVariableName(name)) EnsureSystemVariable(name);
 }
 

@@ -117,18 +117,24 @@ struct LibraryContext {
   LibraryDisableFlags disables;
 
   // A trial run: nothing is written; the names the routines refer to that
-  // no row declares are gathered in unknownNames.
+  // no row declares are gathered in unknownNames, for the driver to declare
+  // before the last allocation.
   bool trial = false;
 
   // Results the writer leaves.
   bool floatLibraryHigh = false;
-  std::vector<std::string> unknownNames; // in first-use order, each once
+  // Every name Address() was asked for that no row declares, in first-use
+  // order, each once. Outside a trial run each one is an internal error: a
+  // routine's operand is never a stand-in address.
+  mutable std::vector<std::string> unknownNames;
   std::uint32_t errorCount = 0;
   std::vector<std::string> messages;
 
   // Lookups over `variables` (built on first use).
   const LibraryVariable* Find(const std::string& name) const;
-  // RAM address of a register or variable; 0 when not declared.
+  // RAM address of a register or variable. A name no row declares is
+  // recorded in unknownNames (and gives 0, which the writers refuse): ask
+  // Find() first where a register may be absent.
   std::uint32_t Address(const std::string& name) const;
 
  private:

@@ -17,10 +17,15 @@ std::uint32_t WriteLibrary12Bit();
 std::string Library12Refusal(std::uint32_t words);
 std::uint32_t WriteLibrary14Bit();
 
-// The names the 14-bit library, as the requests now stand, would refer to
-// without a row declaring them. The driver declares the system variables
-// among them before RAM is allocated for the last pass, since a routine can
-// be requested (#ENABLE, a helper of another routine) without the statement
-// that would have declared its variables.
-std::vector<std::string> UndeclaredLibraryNames14();
 void WriteLibrary16Bit();
+
+// The names each core's library, as the requests now stand, would refer to
+// without a row declaring them (a trial run of the writer that writes
+// nothing). The driver declares the system variables among them before RAM
+// is allocated for the last pass, since a routine can be requested (#ENABLE,
+// a helper of another routine, a statement whose code names only some of
+// the routine's scratch) without a statement declaring all it uses. What the
+// real run still finds undeclared is an internal error.
+std::vector<std::string> UndeclaredLibraryNames12();
+std::vector<std::string> UndeclaredLibraryNames14();
+std::vector<std::string> UndeclaredLibraryNames16();

@@ -189,7 +189,7 @@ std::string Adin14Select(LibraryWriter& w) {
   const std::uint32_t tad = ctx.adinTad;
   const std::string zq3 = w.Addr("ZQ3");
   const std::optional<ConverterFields> bits = ReadConverterFields(ctx);
-  const bool ansel145 = ctx.Find("ADCON1") && ctx.Address("ANSEL") == 145;
+  const bool ansel145 = ctx.Find("ADCON1") && ctx.Find("ANSEL") && ctx.Address("ANSEL") == 145;
   if (!bits) {
     if (!ctx.Find("ADCON1")) {
       const BankLines bank = Bank1Lines(w, "ANSEL");

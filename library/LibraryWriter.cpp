@@ -75,7 +75,10 @@ const LibraryVariable* LibraryContext::Find(const std::string& name) const {
 
 std::uint32_t LibraryContext::Address(const std::string& name) const {
   const LibraryVariable* row = Find(name);
-  return row ? row->address : 0;
+  if (row) return row->address;
+  if (std::find(unknownNames.begin(), unknownNames.end(), name) == unknownNames.end())
+    unknownNames.push_back(name);
+  return 0;
 }
 
 bool LibraryWriter::Open() {
@@ -156,18 +159,16 @@ void LibraryWriter::Equate(std::string_view name, long long value) {
 }
 
 std::string LibraryWriter::Addr(const std::string& name) const {
-  // A name no row declares would be written as address 0 (INDF): it is
-  // gathered, and the writer refuses the library over it.
-  if (!ctx_.Find(name) &&
-      std::find(ctx_.unknownNames.begin(), ctx_.unknownNames.end(), name) == ctx_.unknownNames.end())
-    ctx_.unknownNames.push_back(name);
+  // A name no row declares is gathered by the lookup, and the writer
+  // refuses the library over it: it never stands for address 0 (INDF).
   return std::to_string(ctx_.Address(name));
 }
 
 void LibraryWriter::RefuseUnknownNames() {
   if (ctx_.trial) return;
   for (const std::string& name : ctx_.unknownNames)
-    Fail("\t*** The run-time library needs '" + name + "', which this program does not declare ***");
+    Fail("\t*** Internal error: the run-time library needs '" + name +
+         "', which this program does not declare ***");
 }
 
 std::string LibraryWriter::IncPath(std::string_view name) const {

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "state/Types.h"
 #include "library/Library12Parts.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryInterface.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySound.h"
@@ -217,7 +219,7 @@ void WriteStartup12(LibraryWriter& w, const Library12Frame& frame) {
 // copy (a device with ports B and C keeps a TRISA copy it never needs).
 Library12Frame FrameOf(const LibraryContext& ctx) {
   Library12Frame frame;
-  auto has = [&](const char* port, const char* copy) { return ctx.Address(port) != 0 && ctx.Find(copy); };
+  auto has = [&](const char* port, const char* copy) { return ctx.Find(port) && ctx.Find(copy); };
   frame.portA = has("PORTA", "TRISA");
   frame.portB = has("PORTB", "TRISB");
   frame.portC = has("PORTC", "TRISC");
@@ -246,7 +248,15 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   const std::uint32_t words = w.WordCount();
   w.Text("Start@ equ $");
   WriteStartup12(w, frame);
+  w.RefuseUnknownNames();
   return words;
+}
+
+std::vector<std::string> UndeclaredLibraryNames12() {
+  LibraryContext context = LibraryContextFromState();
+  context.trial = true;
+  WriteLibrary12Bit(context);
+  return context.unknownNames;
 }
 
 std::uint32_t WriteLibrary12Bit() {

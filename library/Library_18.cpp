@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "library/LibraryInterface.h"
 #include "library/LibraryBlocks.h"
@@ -248,8 +249,8 @@ void WriteDivide32(LibraryWriter& w) {
 }
 
 void WriteCodeRead(LibraryWriter& w) {
-  const std::string eecon1 = w.Addr("EECON1");
   const bool hasEecon1 = w.Context().Find("EECON1") != nullptr;
+  const std::string eecon1 = hasEecon1 ? w.Addr("EECON1") : "";
   WriteLibraryBlock(w, "c@read", {{"EEPGD", hasEecon1 ? "\tclrf " + eecon1 + "\n\tbsf " + eecon1 + ",7" : ""}});
 }
 
@@ -413,7 +414,15 @@ bool WriteLibrary16Bit(LibraryContext& ctx) {
   const LibraryRequestFlags& r = ctx.requests;
   WriteTail(w, r.NeedSro_x || r.NeedOw_in || r.NeedPwm || r.NeedPwm_n);
   WriteStartup(w);
+  w.RefuseUnknownNames();
   return true;
+}
+
+std::vector<std::string> UndeclaredLibraryNames16() {
+  LibraryContext context = LibraryContextFromState();
+  context.trial = true;
+  WriteLibrary16Bit(context);
+  return context.unknownNames;
 }
 
 void WriteLibrary16Bit() {
