@@ -66,6 +66,11 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Element helpers: base in GEN4 (stores) or GEN3H (loads), the index in
     // GEN4H, W or ZQ3; a WORD's high byte in ZQ0, or returned in ZQ0H.
+    // find@address leaves IRP set for an address in bank 2 or 3, and takes
+    // IRP set on entry for a base there: the WORD helpers keep the entry
+    // IRP in ZQ0H bit 0 and give it back before the high byte's call, or a
+    // low byte in bank 2 would send the high byte of a base in bank 0 or 1
+    // through the bank-2 path, 0x20 too low.
     {"put@array", k14, &R::NeedPut_array, {}, nullptr, {},
      "put@array\n"
      "\tmovwf {ZQ3}\n"
@@ -96,6 +101,9 @@ constexpr LibraryBlockRow kRows[] = {
      "put@warray\n"
      "\tmovwf {ZQ3}\n"
      "put@warrayw\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfsc {STATUS},7\n"
+     "\tincf {ZQ0H},f\n"
      "\tclrc\n"
      "\trlf {GEN4H},f\n"
      "\tmovfw {GEN4}\n"
@@ -105,6 +113,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall find@address\n"
      "\tmovfw {ZQ3}\n"
      "\tmovwf {INDF}\n"
+     "\tbcf {STATUS},7\n"
+     "\tbtfsc {ZQ0H},0\n"
+     "\tbsf {STATUS},7\n"
      "\tmovfw {GEN4}\n"
      "\tincf {GEN4H},f\n"
      "\taddwf {GEN4H},w\n"
@@ -118,6 +129,9 @@ constexpr LibraryBlockRow kRows[] = {
      "get@warray\n"
      "\tmovwf {ZQ3}\n"
      "get@warrayw\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfsc {STATUS},7\n"
+     "\tincf {ZQ0H},f\n"
      "\tclrc\n"
      "\trlf {ZQ3},f\n"
      "\tmovfw {GEN3H}\n"
@@ -128,6 +142,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall find@address\n"
      "\tmovfw {INDF}\n"
      "\tmovwf {ZQ0}\n"
+     "\tbcf {STATUS},7\n"
+     "\tbtfsc {ZQ0H},0\n"
+     "\tbsf {STATUS},7\n"
      "\tincf {ZQ3},w\n"
      "\taddwf {GEN3H},w\n"
      "{L}\n"
