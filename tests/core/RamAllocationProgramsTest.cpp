@@ -1,0 +1,107 @@
+// Whole programs whose variables the allocator cannot place where they
+// belong: an array that would run past the device's general-purpose RAM is
+// the RAM-full error, and system variables that would leave the first bank
+// (around bytes the program placed there itself) are refused too, never put
+// on special registers or where the library cannot reach them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+bool HasMessage(const rig::Compilation& c, const std::string& text) {
+  return std::any_of(c.messages.begin(), c.messages.end(),
+                     [&](const std::string& m) { return m.find(text) != std::string::npos; });
+}
+
+const char kRamFull[] =
+    "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.";
+
+// Five arrays around one placed in bank 3 of a 16F877A: the fifth found room
+// only past the last bank (over the shared-RAM mirror and beyond 0x1FF).
+std::string ArraysAroundPlacedOne(int last) {
+  return "DEVICE 16F877A\n"
+         "DIM ATBUF[12] AS BYTE AT $190\n"
+         "DIM A1[80] AS BYTE\nDIM A2[80] AS BYTE\nDIM A3[80] AS BYTE\nDIM A4[80] AS BYTE\n"
+         "DIM A5[" + std::to_string(last) + "] AS BYTE\n"
+         "A5[" + std::to_string(last - 1) + "] = 1\nA1[0] = 2\nATBUF[0] = 3\n"
+         "arr_end:\nGOTO arr_end\n";
+}
+
+} // namespace
+
+TEST(RamAllocationPrograms, ArrayPastTheLastBankIsRamFull) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "ARR.BAS", ArraysAroundPlacedOne(30));
+  EXPECT_EQ(c.statusLine, "ERROR") << c.ResultText();
+  EXPECT_TRUE(HasMessage(c, kRamFull)) << c.ResultText();
+}
+
+TEST(RamAllocationPrograms, ArraysThatFitStayInsideGeneralPurposeRam) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "ARR.BAS", ArraysAroundPlacedOne(4));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  // Every element lies in one of the banks (0x20-0x7F, 0xA0-0xEF,
+  // 0x110-0x16F, 0x190-0x1EF) and off the placed array.
+  const auto& symbols = c.assembly.symbols;
+  for (const auto& [name, value] : symbols.All()) {
+    if (name.rfind("A", 0) != 0 || name.find('#') == std::string::npos) continue;
+    const bool inBank = (value >= 0x20 && value <= 0x7F) || (value >= 0xA0 && value <= 0xEF) ||
+                        (value >= 0x110 && value <= 0x16F) || (value >= 0x190 && value <= 0x1EF);
+    EXPECT_TRUE(inBank) << name << " at " << value;
+    if (name.rfind("ATBUF", 0) != 0) {
+      EXPECT_FALSE(value >= 0x190 && value < 0x19C) << name << " at " << value;
+    }
+  }
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "arr_end");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("A5#3"), 1);
+  EXPECT_EQ(run.Byte("A1#0"), 2);
+  EXPECT_EQ(run.Byte("ATBUF#0"), 3);
+}
+
+// A 16F877A program that places most of bank 0 itself: the system variables
+// of STR$ no longer fit there, and went on past bank 0's end (STR#PTR in
+// bank 1, where the library's unbanked writes never reach it).
+TEST(RamAllocationPrograms, SystemVariablesThatLeaveTheFirstBankAreRefused) {
+  for (int placed : {84, 90}) {
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "SP.BAS",
+                                                 "DEVICE 16F877A\n"
+                                                 "DIM BIG[" + std::to_string(placed) + "] AS BYTE AT $20\n"
+                                                 "DIM TXT[10] AS BYTE\nDIM B AS BYTE\n"
+                                                 "STR TXT = STR$ (DEC B)\nSTOP\n");
+    EXPECT_EQ(c.statusLine, "ERROR") << c.ResultText();
+    EXPECT_TRUE(HasMessage(c, "'Too many SYSTEM variables. 96 available.")) << c.ResultText();
+  }
+}
+
+// With room left in bank 0 the same program places every system variable
+// there, around the placed bytes, and STR$ writes its text.
+TEST(RamAllocationPrograms, SystemVariablesGoAroundPlacedBytesInTheFirstBank) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "SP.BAS",
+                                               "DEVICE 16F877A\n"
+                                               "DIM BIG[60] AS BYTE AT $28\n"
+                                               "DIM TXT[10] AS BYTE\nDIM B AS BYTE\n"
+                                               "B = 200\nBIG[0] = $11\nBIG[59] = $22\n"
+                                               "STR TXT = STR$ (DEC B)\nstr_end:\nGOTO str_end\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  for (const char* name : {"BPF", "BPFH", "STR#PTR", "STR#PTRH", "GEN4", "ZQ2"}) {
+    const auto address = c.assembly.symbols.Find(name);
+    if (!address) continue;
+    EXPECT_TRUE(*address >= 0x20 && *address <= 0x7F && !(*address >= 0x28 && *address < 0x28 + 60))
+        << name << " at " << *address;
+  }
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "str_end");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("TXT#0"), '2');
+  EXPECT_EQ(run.Byte("TXT#1"), '0');
+  EXPECT_EQ(run.Byte("TXT#2"), '0');
+  EXPECT_EQ(run.Byte("TXT#3"), 0);
+  EXPECT_EQ(run.Byte("BIG#0"), 0x11);
+  EXPECT_EQ(run.Byte("BIG#59"), 0x22);
+}
