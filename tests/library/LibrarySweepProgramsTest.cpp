@@ -7,7 +7,6 @@
 // did not write unchanged and the statement's result right.
 #include <gtest/gtest.h>
 
-#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@ enum Cores : unsigned { k12 = 1, k14 = 2, k16 = 4, kAll = 7, kWide = 6 };
 // One statement and what it must leave: a variable's value (BYTE or WORD by
 // its name), or a text in TXT (14- and 16-bit cores).
 struct SweepCase {
-  const char* statement; // PIN stands for a pin of the device's port, PORT for the port
+  const char* statement; // PIN stands for a pin of the device's port
   unsigned cores;
   std::map<std::string, unsigned> results; // variable -> value it must hold after
   const char* text = nullptr;              // TXT's bytes up to its end 0
@@ -97,7 +96,8 @@ unsigned CoreBit(const std::string& device) {
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
   return text;
 }
 
@@ -117,7 +117,7 @@ std::string Program(const std::string& device, const SweepCase& c) {
     for (unsigned i = 0; i < kTextSize; ++i) s += "TXT[" + std::to_string(i) + "] = $EE\n";
   // A write through INDF lands on a sentinel.
   if (!(CoreBit(device) == k16)) s += "ASM\n\tmovlw SN#4\n\tmovwf FSR\nENDASM\n";
-  s += Replace(Replace(c.statement, "PIN", port + ".1"), "PORT", port) + "\n";
+  s += Replace(c.statement, "PIN", port + ".1") + "\n";
   s += "sweep_end:\nGOTO sweep_end\n";
   return s;
 }
@@ -144,15 +144,9 @@ TEST_P(LibrarySweepPrograms, EachRoutineAloneKeepsRamAndGivesItsResult) {
   std::vector<const SweepCase*> cases;
   for (const SweepCase& c : kCases)
     if (c.cores & CoreBit(device)) cases.push_back(&c);
-  // The programs are independent: compile and run a few at a time.
-  std::vector<Outcome> outcomes(cases.size());
-  constexpr std::size_t kAtOnce = 3;
-  for (std::size_t first = 0; first < cases.size(); first += kAtOnce) {
-    std::vector<std::future<Outcome>> running;
-    for (std::size_t i = first; i < cases.size() && i < first + kAtOnce; ++i)
-      running.push_back(std::async(std::launch::async, RunCase, device, *cases[i]));
-    for (std::size_t k = 0; k < running.size(); ++k) outcomes[first + k] = running[k].get();
-  }
+  // Each program is its own: the statement alone decides what is declared.
+  std::vector<Outcome> outcomes;
+  for (const SweepCase* c : cases) outcomes.push_back(RunCase(device, *c));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const SweepCase& c = *cases[i];
     const Outcome& o = outcomes[i];
