@@ -1,7 +1,9 @@
-// The MIN family: the smaller of two unsigned values. Operands of up to 16 bits
+// The MIN family: the smaller of two values, BYTE, WORD, BIT and constant
+// operands unsigned, a DWORD signed (as IF orders it). Operands of up to 16 bits
 // go through the library's mi@n (the first operand in ZQ0, the second's low
 // byte in W and its high byte in ZQ1H); a DWORD operand or a constant wider
-// than 16 bits is compared whole, inline over 32 bits. One row per member;
+// than 16 bits is compared whole, inline over 32 bits (.slong: with the top
+// bits flipped, a signed comparison). One row per member;
 // the notation is that of operators/README.md.
 #include "operators/MemberTable.h"
 
