@@ -55,8 +55,11 @@ void EnsureScratchZQ0(std::uint8_t type) {
 }
 
 // A signed integer value formed in ZQ0, then converted into the FLOAT.
+// A negation is formed at 32 bits, so that -WV of 60000 is -60000.0.
 void SignedIntoFloat(char sign, std::uint8_t type, const std::string& source, int bit, const Target& t) {
-  const std::uint8_t work = type == TC_BIT ? static_cast<std::uint8_t>(TC_BYTE) : type;
+  const std::uint8_t work = sign == '-'      ? static_cast<std::uint8_t>(TC_DWORD)
+                            : type == TC_BIT ? static_cast<std::uint8_t>(TC_BYTE)
+                                             : type;
   EnsureScratchZQ0(work);
   if (LoadValueInto(sign, type, source, bit, work, "ZQ0", 0)) LoadValueInto(' ', work, "ZQ0", 0, TC_FLOAT, t.name, 0);
 }

@@ -94,7 +94,7 @@ TEST(InlineOperands, CommentsAfterOneOperandMnemonics) {
     for (const std::string& m : c.messages) EXPECT_EQ(m.find("Unrecognised"), std::string::npos) << m;
     const rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 5000);
     ASSERT_TRUE(run.reachedLabel) << run.output;
-    EXPECT_EQ(run.Byte("_CNT"), 9);
+    EXPECT_EQ(run.Byte("CNT"), 9);
     EXPECT_EQ(run.Byte("_V"), 9);
   }
 }
