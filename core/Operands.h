@@ -5,6 +5,7 @@
 // or bit number, a number in any notation, a float constant, a label, a quoted
 // string) and leaves the answer in State().Resolved.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,23 @@ bool IsFloatLiteralText(std::string_view text);
 std::uint32_t FloatLiteralWhole(std::string_view text);
 
 // Encodes a decimal real in Microchip's 32-bit float layout into
-// State().Literals; returns the value cut toward zero to a 32-bit integer.
+// State().Literals; returns the value cut toward zero to a 32-bit integer. A
+// value beyond the layout's largest (about 6.8E38) is an error and encodes 0.
 std::int32_t ConvertFloatConstant(std::string_view text);
+
+// The largest magnitude of the 32-bit float layout: exponent byte 255 with a
+// full mantissa, (2 - 2^-23) * 2^128.
+inline constexpr double kLargestFloatValue = 0x1.fffffep+128;
+
+// A value rounded to the 32-bit float layout: 24 significant bits, to nearest
+// with ties to even; a magnitude below the smallest normal value (2^-126)
+// rounds to 0 or to it. Empty beyond the largest value.
+std::optional<double> RoundToFloatLayout(double value);
+
+// The value of a decimal real text ("1.5E+3", "-3000000000") rounded once,
+// straight from its digits, to the 32-bit float layout. Empty beyond the
+// largest value.
+std::optional<double> DecimalToFloatLayout(std::string_view text);
 
 // The TRIS register of a port register name ("Unknown PORT" gives TRISB).
 std::string PortToTris(const std::string& port);

@@ -57,6 +57,15 @@ void TakeWhile(CharSet inSet) {
 
 bool ReadQuotedText(bool report);
 
+// A decimal literal up to its exponent mark: "1.5E", "2E" (not "$1E", "0X1E").
+bool EndsInExponentMark(const std::string& word) {
+  if (word.size() < 2 || word.back() != 'E' || !(IsDigit(word[0]) || word[0] == '.')) return false;
+  if (word[0] == '0' && (word[1] == 'X' || word[1] == 'B')) return false;
+  for (std::size_t i = 0; i + 1 < word.size(); ++i)
+    if (!IsDigit(word[i]) && word[i] != '.') return false;
+  return true;
+}
+
 // The common steps of the token readers.
 template <typename CharSet>
 void ReadTokenOf(CharSet inSet, bool peek) {
@@ -66,7 +75,16 @@ void ReadTokenOf(CharSet inSet, bool peek) {
   sb.wordBuffer.clear();
   // A peek reports nothing: the statement's own reading of a string reports
   // its faults with the statement's own words.
-  if (!ReadQuotedText(!peek)) TakeWhile(inSet);
+  if (!ReadQuotedText(!peek)) {
+    TakeWhile(inSet);
+    // The exponent of a decimal literal may be written with a "+" (1.5E+3),
+    // which the sets hold only as an operator.
+    if (EndsInExponentMark(sb.wordBuffer) && sb.InsideLine() && sb.Current() == '+' &&
+        IsDigit(sb.Upper(sb.cursor + 1))) {
+      sb.wordBuffer += sb.Upper(sb.cursor++);
+      TakeWhile(inSet);
+    }
+  }
   if (peek) sb.cursor = start;
 }
 

@@ -2,6 +2,7 @@
 // operands, and CompileExpression.
 #include "expressions/Expression.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +26,15 @@ namespace {
 
 inline constexpr ErrorCode ERR_QUOTED_STRING = 47;
 inline constexpr ErrorCode ERR_FLOAT_COMPLEMENT = 74;
+
+// A folded FLOAT value into an integer, as the run-time conversion makes it:
+// cut toward zero; below 2^32 in size its low 32 bits, beyond that the
+// largest integer of its sign.
+std::uint32_t WholeOfFloat(double value) {
+  const double whole = std::trunc(value);
+  if (std::fabs(whole) < 4294967296.0) return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+  return whole < 0 ? 0x80000000u : 0x7FFFFFFFu;
+}
 
 // An operand or a step's result. `temp` numbers the expression temporary the
 // value lives in (-1: none); `isTarget` marks the expression's target.
@@ -387,18 +397,20 @@ void CompileExpression(std::uint8_t typeCode, const std::string& name, std::uint
     }
   }
 
-  if (scan.integerFold) {
+  if (scan.integerFold && typeCode == TC_FLOAT) {
+    LoadConstantToFloat(EvaluateWideConstantExpression(), name);
+  } else if (scan.integerFold) {
     LoadFoldedValue(EvaluateConstantExpression(), typeCode, name, bit);
   } else if (scan.floatFold) {
-    const float value = EvaluateFloatConstantExpression();
+    const double value = EvaluateFloatConstantExpression();
     if (typeCode == TC_FLOAT) {
       char text[40];
-      std::snprintf(text, sizeof text, "%.15G", static_cast<double>(value));
+      std::snprintf(text, sizeof text, "%.15G", value);
       std::string t = text;
       if (t.find('.') == std::string::npos && t.find('E') == std::string::npos) t += ".0";
       LoadFloatConstantToFloat(t, name);
     } else {
-      LoadFoldedValue(static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), typeCode, name, bit);
+      LoadFoldedValue(WholeOfFloat(value), typeCode, name, bit);
     }
   } else {
     ExpressionContext context;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
@@ -12,15 +13,23 @@
 namespace {
 
 
-// A value beyond single precision is reported, and counts as 0.
-float Checked(float v) {
-  if (std::isfinite(v)) return v;
+// Every value is held as a double that the 32-bit float layout can hold: each
+// result is rounded to it once (a double's 53 bits make the rounding of a
+// sum, difference, product or quotient exact). A value beyond the layout is
+// reported, and counts as 0.
+double Checked(double v) {
+  if (const std::optional<double> rounded = RoundToFloatLayout(v)) return *rounded;
   ReportError(ERR_TEXT, "Floating point value out of range");
-  return 0.0f;
+  return 0.0;
 }
 
-// A decimal real: digits, an optional point and digits, an optional exponent.
-float ReadDecimalReal(const std::string& text) { return Checked(std::strtof(text.c_str(), nullptr)); }
+// A decimal real: digits, an optional point and digits, an optional exponent,
+// rounded straight from its digits.
+double ReadDecimalReal(const std::string& text) {
+  if (const std::optional<double> rounded = DecimalToFloatLayout(text)) return *rounded;
+  ReportError(ERR_TEXT, "Floating point value out of range");
+  return 0.0;
+}
 
 bool HasIntegerPrefix(const std::string& literal) {
   return !literal.empty() && (literal[0] == '$' || literal[0] == '%' ||
@@ -29,7 +38,7 @@ bool HasIntegerPrefix(const std::string& literal) {
 
 // A number literal: a quoted character's code, "$" "%" "0X" "0B" integers, or a
 // decimal real.
-float ScanFloatLiteral() {
+double ScanFloatLiteral() {
   CompilerState& st = State();
   ExpressionReader& reader = st.Expr.Reader;
   const char c = reader.CurrentChar;
@@ -38,20 +47,20 @@ float ScanFloatLiteral() {
     const auto code = static_cast<unsigned char>(TakeQuotedCharacter());
     SkipParserBlanks();
     reader.ValueText = std::to_string(code);
-    return static_cast<float>(code);
+    return static_cast<double>(code);
   }
   const std::string literal = ReadLiteralText();
   SkipParserBlanks();
   reader.ValueText = literal;
-  if (HasIntegerPrefix(literal)) return static_cast<float>(ParseConstantValue(literal));
+  if (HasIntegerPrefix(literal)) return Checked(static_cast<double>(ParseConstantValue(literal)));
   return ReadDecimalReal(literal);
 }
 
 struct FloatArithmetic {
-  using Value = float;
+  using Value = double;
 
   static Value Negate(Value v) { return -v; }
-  static Value Complement(Value v) { return Checked(static_cast<float>(4294967296.0 - static_cast<double>(v))); }
+  static Value Complement(Value v) { return Checked(4294967296.0 - v); }
 
   static bool Refuses(ConstOp op) {
     const char* name = nullptr;
@@ -79,11 +88,11 @@ struct FloatArithmetic {
     case ConstOp::Mul: return Checked(a * b);
     case ConstOp::Div:
     case ConstOp::Mod:
-      if (b == 0.0f) {
+      if (b == 0.0) {
         ReportErrorCode(ERR_DIVISION_BY_ZERO);
-        return 0.0f;
+        return 0.0;
       }
-      return op == ConstOp::Div ? Checked(a / b) : std::fmod(a, b);
+      return Checked(op == ConstOp::Div ? a / b : std::fmod(a, b));
     default: return a; // refused before the right operand was read
     }
   }
@@ -102,14 +111,14 @@ struct FloatArithmetic {
       return ReadDecimalReal(reader.ValueText);
     }
     ReportErrorCode(ERR_SYNTAX);
-    return 0.0f;
+    return 0.0;
   }
 };
 
 } // namespace
 
-std::string FloatConstantText(float value) {
-  if (value == 0.0f) return "0";
+std::string FloatConstantText(double value) {
+  if (value == 0.0) return "0";
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value)); // -d.dddddde+XX
   std::string s = buffer;
@@ -136,8 +145,8 @@ std::string FloatConstantText(float value) {
   return out;
 }
 
-float EvaluateFloatConstantExpression() {
-  const float value = ConstantGrammar<FloatArithmetic>::Evaluate();
+double EvaluateFloatConstantExpression() {
+  const double value = ConstantGrammar<FloatArithmetic>::Evaluate();
   State().Resolved.text = FloatConstantText(value);
   return value;
 }

@@ -1,5 +1,7 @@
 #include "expressions/Interpreter.h"
 
+#include <string>
+
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
@@ -8,6 +10,14 @@
 
 namespace {
 
+bool MultiplyHighOperandsFit(const char* op, std::uint32_t a, std::uint32_t b) {
+  for (std::uint32_t v : {a, b})
+    if (v > 65535) {
+      ReportMultiplyHighConstant(op, std::to_string(v));
+      return false;
+    }
+  return true;
+}
 
 struct IntegerArithmetic {
   using Value = std::uint32_t;
@@ -35,8 +45,12 @@ struct IntegerArithmetic {
       return 0;
     case ConstOp::And: return a & b;
     case ConstOp::Mul: return a * b;
-    case ConstOp::MulMid: return (a * b) >> 8;
-    case ConstOp::MulHigh: return (a * b) >> 16;
+    case ConstOp::MulMid:
+    case ConstOp::MulHigh:
+      // Both take 16-bit operands; a wider constant is refused, as the
+      // run-time forms refuse it.
+      if (!MultiplyHighOperandsFit(op == ConstOp::MulHigh ? "**" : "*/", a, b)) return 0;
+      return op == ConstOp::MulMid ? (a * b) >> 8 : (a * b) >> 16;
     case ConstOp::Div:
     case ConstOp::Mod:
       if (b == 0) {
@@ -81,6 +95,61 @@ struct IntegerArithmetic {
   }
 };
 
+// The same grammar for a FLOAT destination: sums, differences and products
+// (and negation) are exact, the other operators work on the operands' 32-bit
+// patterns as above. A value far beyond the float range is reported.
+struct WideIntegerArithmetic {
+  using Value = __int128;
+
+  static constexpr Value kLimit = static_cast<Value>(1) << 120;
+
+  static std::uint32_t Pattern(Value v) { return static_cast<std::uint32_t>(v); }
+
+  static Value Checked(Value v) {
+    if (v < kLimit && v > -kLimit) return v;
+    ReportError(ERR_TEXT, "Floating point value out of range");
+    EndConstantExpression();
+    return 0;
+  }
+
+  static Value Negate(Value v) { return -v; }
+  static Value Complement(Value v) { return ~Pattern(v); }
+  static bool Refuses(ConstOp) { return false; }
+
+  static Value Apply(ConstOp op, Value a, Value b) {
+    switch (op) {
+    case ConstOp::Add: return Checked(a + b);
+    case ConstOp::Sub: return Checked(a - b);
+    case ConstOp::Mul: {
+      const Value limit = static_cast<Value>(1) << 60;
+      if ((a < limit && a > -limit) && (b < limit && b > -limit)) return Checked(a * b);
+      return Checked(kLimit);
+    }
+    default: return IntegerArithmetic::Apply(op, Pattern(a), Pattern(b));
+    }
+  }
+
+  static Value Atom() { return IntegerArithmetic::Atom(); }
+};
+
+std::string DecimalText(__int128 v) {
+  if (v == 0) return "0";
+  const bool negative = v < 0;
+  unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+  std::string digits;
+  while (magnitude != 0) {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  }
+  return negative ? "-" + digits : digits;
+}
+
 } // namespace
 
+void ReportMultiplyHighConstant(const char* op, const std::string& constant) {
+  ReportError(ERR_TEXT, std::string("Constant ") + constant + " does not fit the 16-bit operands of " + op);
+}
+
 std::uint32_t EvaluateConstantExpression() { return ConstantGrammar<IntegerArithmetic>::Evaluate(); }
+
+std::string EvaluateWideConstantExpression() { return DecimalText(ConstantGrammar<WideIntegerArithmetic>::Evaluate()); }

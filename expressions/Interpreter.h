@@ -9,5 +9,14 @@
 // to the expression, so a caller that goes on reading steps it back by one.
 // A lone "<" or ">" ends the expression (CurrentChar becomes ",").
 #include <cstdint>
+#include <string>
 
 std::uint32_t EvaluateConstantExpression();
+
+// The same expression for a FLOAT destination, whose value is never cut to 32
+// bits: + - * and negation exact, the other operators on 32-bit patterns.
+// Returns the value as decimal text.
+std::string EvaluateWideConstantExpression();
+
+// Reports a constant wider than the 16-bit operands of ** or */.
+void ReportMultiplyHighConstant(const char* op, const std::string& constant);

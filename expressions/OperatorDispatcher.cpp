@@ -1,6 +1,10 @@
 #include "expressions/OperatorDispatcher.h"
+#include "expressions/Interpreter.h"
+
+#include <cstdlib>
 
 #include "state/CompilerState.h"
+#include "core/Diagnostics.h"
 #include "state/DispatchState.h"
 #include "core/Operands.h"
 #include "emit/Mnemonics.h"
@@ -85,13 +89,36 @@ void DispatchOperator() {
   ExpressionTriple& t = CurrentTriple();
   // A constant written with a sign is sized by the destination, not by its
   // partner: WD = B * -5 multiplies by 65531, the same modulo 65536 as by -5.
+  // A step with a FLOAT works with values, not bit patterns: there the
+  // constant is its signed value (FV * -10 multiplies by -10.0).
+  const bool floatStep = t.key.size() == 3 && t.key.find('F') != std::string::npos;
   for (int i = 0; i < 2; ++i) {
     StepSlot& slot = i == 0 ? t.operand1 : t.operand2;
     const char letter = t.key.size() == 3 ? t.key[static_cast<std::size_t>(i)] : '\0';
     if (letter != 'S' && letter != 'N') continue;
-    slot.text = SizedSignedConstant(letter == 'S' ? '-' : '~', slot.text, t.key[2]);
+    if (floatStep)
+      slot.text = letter == 'S' ? "-" + std::to_string(ConstantPattern(slot.text)) : std::to_string(~ConstantPattern(slot.text));
+    else
+      slot.text = SizedSignedConstant(letter == 'S' ? '-' : '~', slot.text, t.key[2]);
     t.key[static_cast<std::size_t>(i)] = 'C';
   }
+
+  // A FLOAT divided by a constant 0 is refused as the folded division is.
+  if ((t.op == OP_DIV || t.op == OP_MOD) && floatStep && t.key[1] == 'C' &&
+      std::strtod(t.operand2.text.c_str(), nullptr) == 0.0) {
+    ReportErrorCode(ERR_DIVISION_BY_ZERO);
+    return;
+  }
+
+  // ** and */ take 16-bit operands: a wider constant is refused, never cut.
+  if ((t.op == OP_MULHIGH || t.op == OP_MULMID) && t.key.size() == 3)
+    for (int i = 0; i < 2; ++i) {
+      const StepSlot& slot = i == 0 ? t.operand1 : t.operand2;
+      if (t.key[static_cast<std::size_t>(i)] == 'C' && ConstantPattern(slot.text) > 65535) {
+        ReportMultiplyHighConstant(t.op == OP_MULHIGH ? "**" : "*/", std::to_string(ConstantPattern(slot.text)));
+        return;
+      }
+    }
 
   const StepAction action = PlanOperatorStep(t.op, t.key);
   const MemberOperand x{t.operand1.text, static_cast<std::uint8_t>(t.operand1.bit & 0xFFu)};

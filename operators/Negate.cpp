@@ -2,9 +2,9 @@
 // type, as member rows (operators/README.md). The source is the row's x and
 // the destination its d; y is not used (written "_" where a row runs another).
 //
-// Negate forms the two's complement at 16 bits for BIT, BYTE and WORD sources
-// and at 32 bits for a DWORD, cuts it to a narrower destination and extends
-// it into a DWORD by the top bit of its second byte. A FLOAT negates by its
+// Negate forms the two's complement at the wider of the source's and the
+// destination's width (a BYTE or BIT extended into a DWORD by the sign of its
+// 16-bit negation, a WORD negated at 32 bits), cut to a narrower destination. A FLOAT negates by its
 // sign bit. Complement is the ones' complement of the source widened with
 // zeros, at the destination's width.
 #include "operators/Negate.h"
@@ -78,7 +78,10 @@ constexpr MemberRow kRows[] = {
      "d=x: Comf dH,F; Comf d,F; Incf d,F; Bank dH; Btfsc- STATUS,2; Incf- dH,F"
      " | 12: Comf x,W; MoveWToByte d; Comf xH,W; MoveWToByte dH; Incf d,F; Bank dH; Btfsc- STATUS,2; Incf- dH,F"
      " | Comf x,W; Addlw 1; MoveWToByte d; Comf xH,W; Btfsc- STATUS,0; Addlw 1; MoveWToByte dH"},
-    {"CompileNegateWordToDword", "Comf x,W; Movwf d; Comf xH,W; Movwf dH; " INCREMENT_WORD_AND_EXTEND},
+    // A WORD of 32768 or more is negated at 32 bits, not extended from 16.
+    {"CompileNegateWordToDword", "Comf x,W; Movwf d; Comf xH,W; Movwf dH; Set255 dHH dHHH; Incf d,F; Bank dH; "
+                                 "Btfsc- STATUS,2; Incf- dH,F; Bank dHH; Btfsc- STATUS,2; Incf- dHH,F; Bank dHHH; "
+                                 "Btfsc- STATUS,2; Incf- dHHH,F"},
     {"CompileNegateWordToFloat", "MoveWordToFloat x d; Run CompileNegateFloatToFloat d _ d"},
     {"CompileNegateWordToAarg", "Ensure ZQ0 ZQ0H; Run CompileNegateWordToWord x _ ZQ0; MoveWordToAarg ZQ0"},
 

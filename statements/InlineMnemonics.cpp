@@ -131,11 +131,14 @@ bool RefusedOn12(const std::string& word) {
   return true;
 }
 
-// ",W" when the next character is W or 0, else ",F"; the character is taken.
+// ",W" when the next character is W or 0, else ",F"; the character is taken
+// unless it ends the statement (a comment or the next statement follows a
+// mnemonic written without its destination).
 std::string DestinationLetter() {
   StatementBuffer& sb = Buffer();
   const char c = SkipBlanksPeekChar();
-  if (sb.InsideLine()) ++sb.cursor;
+  if (!sb.InsideLine() || IsStatementEnd(c)) return ",F";
+  ++sb.cursor;
   return c == 'W' || c == '0' ? ",W" : ",F";
 }
 

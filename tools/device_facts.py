@@ -271,6 +271,10 @@ def derive(proc):
                 d.aliases.append((alias, source, regs[source]))
                 break
     d.ram_copies = []
+    if core == 14 and d.port_count == 1 and "TRISIO" in regs and "TRISB" not in regs:
+        # The pin statements name the direction register of GPIO TRISB, as on
+        # the 12-bit core; here it is the register TRISIO itself.
+        d.aliases.append(("TRISB", "TRISIO", regs["TRISIO"]))
     if core == 12 and d.port_count == 1:
         # The single port is addressed as port B (the library writes
         # "tris PORTB"), and its TRIS register, named TRISIO in programs, is

@@ -233,6 +233,17 @@ class DeviceFacts(unittest.TestCase):
             with self.subTest(device=dev):
                 self.assertNotIn("TRISIO", read_inf(dev)["registers"])
 
+    def test_single_port_of_the_14_bit_core(self):
+        # The pin statements write GPIO's direction through the name TRISB,
+        # which stands for the register TRISIO.
+        for dev in ("12F609", "12F615", "12F617", "12F629", "12F635", "12F675", "12F683"):
+            with self.subTest(device=dev):
+                f = read_inf(dev)
+                self.assertEqual(f["portCount"], 1)
+                self.assertEqual(f["registers"]["TRISB"], f["registers"]["TRISIO"])
+                with open(os.path.join(INC, "P%s.kqd" % dev)) as k:
+                    self.assertRegex(k.read(), r"\nTRISB\s+EQU\s+TRISIO\n")
+
     def test_devices_the_compiler_cannot_serve_get_no_files(self):
         # enhanced mid-range, and baseline parts too small for the system variables
         for dev in ("16F1827", "12F1822", "10F200", "16F59", "16F527"):

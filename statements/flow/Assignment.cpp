@@ -55,16 +55,39 @@ void EnsureScratchZQ0(std::uint8_t type) {
 }
 
 // A signed integer value formed in ZQ0, then converted into the FLOAT.
+// A negation is formed at 32 bits, so that -WV of 60000 is -60000.0.
 void SignedIntoFloat(char sign, std::uint8_t type, const std::string& source, int bit, const Target& t) {
-  const std::uint8_t work = type == TC_BIT ? static_cast<std::uint8_t>(TC_BYTE) : type;
+  const std::uint8_t work = sign == '-'      ? static_cast<std::uint8_t>(TC_DWORD)
+                            : type == TC_BIT ? static_cast<std::uint8_t>(TC_BYTE)
+                                             : type;
   EnsureScratchZQ0(work);
   if (LoadValueInto(sign, type, source, bit, work, "ZQ0", 0)) LoadValueInto(' ', work, "ZQ0", 0, TC_FLOAT, t.name, 0);
 }
 
-void AssignConstant(char sign, const std::string& text, const Target& t) {
-  if (t.type == TC_FLOAT && sign != ' ') {
-    const std::uint32_t value = ParseConstantValue(text);
-    LoadConstantToFloat(sign == '-' ? "-" + text : std::to_string(~value), t.name);
+// An integer constant into a FLOAT is the number's value: a number written
+// out is unsigned up to 4294967295 (-2147483648 and 3000000000 are what they
+// say), a named constant its signed 32-bit value, as in a float constant
+// expression.
+void AssignConstantToFloat(char sign, const std::string& text, const std::string& token, const Target& t) {
+  const ResolvedOperand& r = State().Resolved;
+  const std::uint32_t pattern = ParseConstantValue(text);
+  std::int64_t value = static_cast<std::int32_t>(pattern);
+  if (r.literalSign == '-')
+    value = -static_cast<std::int64_t>(r.literalMagnitude);
+  else if (r.literalSign == '~')
+    value = ~r.literalMagnitude;
+  else if (!token.empty() && IsValueStart(token[0]))
+    value = pattern;
+  if (sign == '~') {
+    LoadConstantToFloat(std::to_string(~static_cast<std::uint32_t>(value)), t.name);
+    return;
+  }
+  LoadConstantToFloat(std::to_string(sign == '-' ? -value : value), t.name);
+}
+
+void AssignConstant(char sign, const std::string& text, const std::string& token, const Target& t) {
+  if (t.type == TC_FLOAT) {
+    AssignConstantToFloat(sign, text, token, t);
     return;
   }
   if (sign == ' ') WarnIfConstantOverflows(ParseConstantValue(text), t.type);
@@ -133,7 +156,7 @@ void AssignSingleOperand(char sign, const Target& t) {
   const std::string text = r.text;
   const int bit = type == TC_BIT ? static_cast<int>(r.size) : 0;
   switch (type) {
-  case TC_CONST: AssignConstant(sign, text, t); return;
+  case TC_CONST: AssignConstant(sign, text, token, t); return;
   case TC_FLOAT_CONST: AssignFloatConstant(sign, text, t); return;
   case TC_LABEL: AssignLabel(sign, text.empty() ? token : text, t); return;
   case TC_BYTE_ARRAY:

@@ -32,15 +32,17 @@ struct RoutineBase {
   bool decimal;
   const char* floatRefusal;  // the text of error 86, or null where FLOAT values are shown
   std::uint8_t narrowUpTo;   // counts up to which a word value's low byte is all that shows
+  std::uint8_t wordDigits;   // the most digits the 16-bit routine writes
+  bool isSigned;
 };
 
 constexpr RoutineBase kBases[] = {
-    {"out@dec", &R::NeedOut_dec, &R::NeedOut_decb, &R::NeedOut_dec32, true, nullptr, 0},
-    {"out@sdec", &R::NeedOut_sdec, &R::NeedOut_sdecb, &R::NeedOut_sdec32, true, nullptr, 0},
-    {"out@hex", &R::NeedOut_hex, &R::NeedOut_hexb, &R::NeedOut_hex32, false, "HEX", 2},
-    {"out@shex", &R::NeedOut_shex, &R::NeedOut_shexb, &R::NeedOut_shex32, false, "HEX", 2},
-    {"out@bin", &R::NeedOut_bin, &R::NeedOut_binb, &R::NeedOut_bin32, false, "BINARY", 8},
-    {"out@sbin", &R::NeedOut_sbin, &R::NeedOut_sbinb, &R::NeedOut_sbin32, false, "BINARY", 8},
+    {"out@dec", &R::NeedOut_dec, &R::NeedOut_decb, &R::NeedOut_dec32, true, nullptr, 0, 5, false},
+    {"out@sdec", &R::NeedOut_sdec, &R::NeedOut_sdecb, &R::NeedOut_sdec32, true, nullptr, 0, 5, true},
+    {"out@hex", &R::NeedOut_hex, &R::NeedOut_hexb, &R::NeedOut_hex32, false, "HEX", 2, 4, false},
+    {"out@shex", &R::NeedOut_shex, &R::NeedOut_shexb, &R::NeedOut_shex32, false, "HEX", 2, 4, true},
+    {"out@bin", &R::NeedOut_bin, &R::NeedOut_binb, &R::NeedOut_bin32, false, "BINARY", 8, 16, false},
+    {"out@sbin", &R::NeedOut_sbin, &R::NeedOut_sbinb, &R::NeedOut_sbin32, false, "BINARY", 8, 16, true},
 };
 
 // The output modifier words: characters of the digit count read, its
@@ -99,6 +101,23 @@ struct NumericItem {
 
   bool Counted() const { return count != kNoDigitCount; }
   bool Narrow() const { return Counted() && count <= base.narrowUpTo; }
+  // A count beyond what the 16-bit routine writes: the 32-bit routine writes
+  // every digit asked for (DEC7 of a WORD is seven digits).
+  bool Wide() const { return Counted() && count > base.wordDigits; }
+
+  // The value in ZQ7 extended to 32 bits by its top bit at `topBit` (7 for
+  // a byte, 15 for a word) where the routine is signed, then written.
+  void AsDword(int topBit) const {
+    if (base.isSigned) {
+      EmitMovlw("0");
+      EmitBtfsc(topBit == 7 ? "ZQ7" : "ZQ7H", 7);
+      EmitMovlw("255");
+      if (topBit == 7) EmitMovwf("ZQ7H");
+      EmitMovwf("ZQ7HH");
+      EmitMovwf("ZQ7HHH");
+    }
+    DwordClass();
+  }
 
   void LoadCount() const {
     if (Counted())
@@ -113,6 +132,13 @@ struct NumericItem {
   }
   // A byte or narrowed word in W: the count first, then the value.
   void ByteClass(const std::function<void()>& loadW) const {
+    if (Wide()) {
+      DeclareDwordSet(base);
+      loadW();
+      MoveWToDword("ZQ7");
+      AsDword(7);
+      return;
+    }
     State().Requests.*base.byte = true;
     State().Requests.*base.word = true;
     if (Counted()) LoadConstantToByte(std::to_string(count), "GEN4H");
@@ -121,6 +147,12 @@ struct NumericItem {
   }
   // A word already in ZQ2.
   void WordClass() const {
+    if (Wide()) {
+      DeclareDwordSet(base);
+      MoveWordToDword("ZQ2", "ZQ7");
+      AsDword(15);
+      return;
+    }
     State().Requests.*base.word = true;
     LoadCount();
     Call(base.base);

@@ -211,7 +211,13 @@ TEST(FloatConstants, KnownValuesInMicrochipLayout) {
       {"-2.7", {128, 0xAC, 0xCC, 0xCD}, -2},
       {"255.99998", {134, 0x7F, 0xFF, 0xFF}, 255},
       {"3.4e38", {254, 0x7F, 0xC9, 0x9E}, 0},
-      {"1e-38", {0, 0x6C, 0xE3, 0xEE}, 0},
+      // Below the smallest normal value, 2^-126 (about 1.18E-38), the nearer
+      // of it and 0: the layout has no denormals.
+      {"1e-38", {1, 0, 0, 0}, 0},
+      {"5e-39", {0, 0, 0, 0}, 0},
+      // Exponent byte 255 holds values up to about 6.8E38.
+      {"5E+38", {255, 0x3C, 0x14, 0x40}, 0},
+      {"6.8056469E38", {255, 0x7F, 0xFF, 0xFF}, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConvertFloatConstant(c.text), c.whole) << c.text;
@@ -220,7 +226,7 @@ TEST(FloatConstants, KnownValuesInMicrochipLayout) {
   ConvertFloatConstant("-1.0");
   EXPECT_EQ(State().Literals.floatByteTexts[1], "128");
   EXPECT_EQ(Messages(), "");
-  ConvertFloatConstant("1e39");
+  ConvertFloatConstant("6.81E38");
   EXPECT_NE(Messages().find("Floating point value out of range"), std::string::npos);
 }
 

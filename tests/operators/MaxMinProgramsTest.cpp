@@ -1,7 +1,8 @@
 // MAX and MIN in whole programs through the compiler, run in gpsim with the
-// library each core's writer makes: unsigned comparisons of every operand
-// kind, DWORDs compared whole, constants beyond 16 bits, operands that are the
-// destination, and MAX and MIN inside larger expressions.
+// library each core's writer makes: unsigned comparisons of BYTE, WORD, BIT
+// and constant operands, DWORDs compared whole and signed, constants beyond
+// 16 bits, operands that are the destination, and MAX and MIN inside larger
+// expressions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +49,10 @@ const Case kNarrow[] = {
 };
 
 // DWORDs and wide constants, on the 14- and 16-bit cores.
-const char* const kWideInputs = "DIM D1 AS DWORD\nDIM D2 AS DWORD\nD1 = 70000\nD2 = 65541\n";
+// A DWORD orders as a signed number, as IF orders it.
+const char* const kWideInputs =
+    "DIM D1 AS DWORD\nDIM D2 AS DWORD\nDIM DN AS DWORD\nDIM DF AS DWORD\n"
+    "D1 = 70000\nD2 = 65541\nDN = -1\nDF = -70000\n";
 const Case kWide[] = {
     {"Q1", 4, "Q1 = D1 MAX B2", 70000},
     {"Q2", 4, "Q2 = B2 MAX D1", 70000},
@@ -56,6 +60,16 @@ const Case kWide[] = {
     {"Q4", 4, "Q4 = W1 MAX 100000", 100000},
     {"Q5", 2, "Q5 = D1 MIN W2", 1000},
     {"Q6", 4, "Q6 = D1 MIN D2", 65541},
+    {"Q7", 4, "Q7 = 0 MIN DN", 0xFFFFFFFFu},
+    {"Q8", 4, "Q8 = DN MAX 0", 0},
+    {"Q9", 4, "Q9 = DN MAX B2", 7},
+    {"Q10", 4, "Q10 = W1 MIN DN", 0xFFFFFFFFu},
+    {"Q11", 4, "Q11 = DF MAX DN", 0xFFFFFFFFu},
+    {"Q12", 4, "Q12 = DF MIN DN", 0u - 70000u},
+    {"Q13", 4, "Q13 = DN MIN -5", 0u - 5u},
+    {"Q14", 4, "Q14 = DN MAX -5", 0xFFFFFFFFu},
+    {"Q15", 2, "Q15 = D1 MIN DF", 65536 - 4464},
+    {"Q16", 1, "Q16 = DN MIN B1", 255},
 };
 
 void RunCases(const std::string& device, const std::string& inputs, const Case* cases, std::size_t count, std::size_t batch) {

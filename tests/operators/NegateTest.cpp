@@ -46,15 +46,13 @@ Gen Generator(int op, Kind s, Kind d) {
   return op == 0 ? negate[s][d] : complement[s][d];
 }
 
-// Host arithmetic: negation at 16 bits (32 for DWORD and constant sources),
-// extended into a DWORD from bit 15; complement of the zero-extended source.
-std::uint32_t Expected(int op, Kind s, Kind d, std::uint32_t v) {
+// Host arithmetic: the exact negation of the zero-extended source modulo the
+// destination's width (-65535 into a DWORD is 4294901761); complement of the
+// zero-extended source.
+std::uint32_t Expected(int op, Kind, Kind d, std::uint32_t v) {
   std::uint32_t mask = d == K_DWORD ? 0xFFFFFFFFu : d == K_WORD ? 0xFFFFu : d == K_BIT ? 1u : 0xFFu;
   if (op == 1) return ~v & mask;
-  if (s == K_DWORD || s == K_CONST) return (0u - v) & mask;
-  std::uint32_t n16 = (0u - v) & 0xFFFFu;
-  if (d == K_DWORD && (n16 & 0x8000u)) n16 |= 0xFFFF0000u;
-  return n16 & mask;
+  return (0u - v) & mask;
 }
 
 std::vector<std::uint32_t> Values(Kind s) {

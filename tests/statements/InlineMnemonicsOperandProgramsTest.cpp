@@ -71,4 +71,32 @@ TEST(InlineOperands, ElementsAndBitExpressionsReachTheirBytes) {
   EXPECT_EQ(run.Byte("_V"), 0xBB);
 }
 
+// A comment or the next statement after a mnemonic written without its
+// destination: the mnemonic works on the register (,F), and nothing is left
+// over to report. On the three cores.
+TEST(InlineOperands, CommentsAfterOneOperandMnemonics) {
+  for (const char* device : {"16F877A", "18F452", "12F509"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                                 std::string("DEVICE ") + device +
+                                                     "\nDIM CNT AS BYTE\nDIM V AS BYTE\n"
+                                                     "CNT = 5\nV = 1\n"
+                                                     "INCF CNT   ' bump it\n"
+                                                     "INCF CNT' no blank\n"
+                                                     "DECF CNT : INCF CNT : INCF CNT\n"
+                                                     "RLF V ' doubled\n"
+                                                     "INCF CNT, F ' with its destination\n"
+                                                     "MOVF CNT, W ' into W\n"
+                                                     "MOVWF V ' and on\n"
+                                                     "stop_here:\nGOTO stop_here\n");
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    for (const std::string& m : c.messages) EXPECT_EQ(m.find("Unrecognised"), std::string::npos) << m;
+    const rig::SimResult run = rig::RunToLabel(c.assembly, "stop_here", 5000);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.Byte("CNT"), 9);
+    EXPECT_EQ(run.Byte("_V"), 9);
+  }
+}
+
 }  // namespace

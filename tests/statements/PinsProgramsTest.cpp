@@ -67,6 +67,7 @@ struct Target {
   const char* thi;
   unsigned mask; // pins that are plain outputs on the device as configured
   const char* trisQuery; // gpsim's direction register of the low port (12-bit core)
+  unsigned trisMask = 0xFF; // bits of the direction register that read back
 };
 
 std::string Fill(std::string text, const Target& t) {
@@ -104,7 +105,7 @@ TEST_P(PinsPrograms, PortAndDirectionAfterEveryForm) {
   k = 0;
   for (const Step& step : kSteps) {
     const std::string r = "R" + std::to_string(k++);
-    const unsigned mask = (step.reg == 'P' || step.reg == 'p') ? t.mask : 0xFF;
+    const unsigned mask = (step.reg == 'P' || step.reg == 'p') ? t.mask : t.trisMask;
     EXPECT_EQ(run.Byte(r) & mask, step.expected & mask) << r << ": " << step.statements;
   }
   // The 12-bit core's copy and the real direction register agree.
@@ -117,7 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, PinsPrograms,
     ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "PORTB", "PORTC", "TRISB", "TRISC", 0xFF, ""},
                       Target{"18F452", "DEVICE 18F452\n", "PORTB", "PORTC", "TRISB", "TRISC", 0xFF, ""},
-                      Target{"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "GPIO", "TRISIO", "TRISIO", 0x33, "tris"}),
+                      Target{"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "GPIO", "TRISIO", "TRISIO", 0x33, "tris"},
+                      // The 14-bit devices whose only port is GPIO: its
+                      // direction register is TRISIO itself.
+                      Target{"12F675", "DEVICE 12F675\nCONFIG INTRC_OSC_NOCLKOUT, WDT_OFF, MCLRE_OFF\nANSEL = 0\nCMCON = 7\n",
+                             "GPIO", "GPIO", "TRISIO", "TRISIO", 0x37, "", 0x3F},
+                      Target{"12F629", "DEVICE 12F629\nCONFIG INTRC_OSC_NOCLKOUT, WDT_OFF, MCLRE_OFF\nCMCON = 7\n",
+                             "GPIO", "GPIO", "TRISIO", "TRISIO", 0x37, "", 0x3F}),
     [](const auto& info) { return std::string(info.param.device); });
+
+// Every pin statement on every 14-bit device whose only port is GPIO
+// compiles and assembles (gpsim has models of only some of them).
+TEST(PinsSinglePort14, EveryDeviceCompiles) {
+  for (const char* device : {"12F609", "12F615", "12F617", "12F629", "12F635", "12F675", "12F683"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileWithLibrary(
+        dir, "PROG.BAS", device,
+        std::string("DEVICE ") + device +
+            "\nDIM X AS BYTE\nHIGH GPIO.0\nLOW GPIO.1\nTOGGLE GPIO.2\nINPUT GPIO.3\nOUTPUT GPIO.4\n"
+            "X = 5\nHIGH X\nINPUT GPIO\nOUTPUT GPIO\n");
+    EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+  }
+}
 
 } // namespace

@@ -1,6 +1,6 @@
 // STR$, STR and STRN in whole programs through the compiler, run in gpsim:
-// every number conversion (DEC, SDEC, HEX, SHEX, BIN, SBIN, digit counts, the
-// I-prefixed forms) of BYTE, WORD, DWORD, FLOAT and constant values into text
+// every number conversion (DEC, SDEC, HEX, SHEX, BIN, SBIN, digit counts up to
+// the largest of each, the I-prefixed forms) of BYTE, WORD, DWORD, FLOAT and constant values into text
 // arrays in RAM banks 1 to 3 (and one placed by the compiler), checked byte by
 // byte against the host's formatting, with the terminating 0 and an untouched
 // byte after it; the copies and fills of STR and STRN; and their error texts.
@@ -41,6 +41,10 @@ const Case kCases[] = {
     {"DEC", "FLOAT", "1.5"},      {"DEC", "FLOAT", "-2.25"},     {"DEC5", "FLOAT", "0.1"},
     {"DEC", "FLOAT", "0"},        {"DEC1", "FLOAT", "0.999"},    {"DEC", "FLOAT", "8388607"},
     {"DEC2", "FLOAT", "123456789"}, {"SDEC", "FLOAT", "-1000.5"}, {"DEC8", "FLOAT", "3.14159"},
+    // Counts beyond what a byte or word fills: every digit asked for.
+    {"DEC7", "WORD", "54321"},    {"HEX6", "WORD", "54321"},     {"DEC6", "BYTE", "200"},
+    {"SDEC7", "WORD", "65531"},   {"SHEX6", "BYTE", "251"},      {"BIN20", "WORD", "43690"},
+    {"DEC8", "CONST", "300"},     {"IHEX5", "BYTE", "171"},
 };
 
 // The digits the routines send: the count (or all significant digits) of
@@ -89,8 +93,10 @@ std::string Expected(const Case& c) {
   if (type == "CONST") bits = v < 0 ? 8 : v <= 255 ? 8 : v <= 65535 ? 16 : 32;
   const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
   std::uint64_t u = static_cast<std::uint64_t>(v) & mask;
-  // A byte travels through the 16-bit routines; a signed one sign-extended.
-  const int classBits = bits == 32 ? 32 : 16;
+  // A byte travels through the 16-bit routines, a signed one sign-extended;
+  // a count beyond what they write takes the 32-bit routines.
+  const int wordPositions = base == 10 ? 5 : 16 / (base == 16 ? 4 : 1);
+  const int classBits = bits == 32 || count > wordPositions ? 32 : 16;
   const int positions = base == 10 ? (classBits == 32 ? 10 : 5) : classBits / (base == 16 ? 4 : 1);
   std::string sign;
   if (isSigned && (u >> (bits - 1)) & 1) {
