@@ -103,6 +103,11 @@ const MessageCase kMessages[] = {
     {"16F877A", "HPWM MYMAC, 100, 1000", "Cannot use macro call MYMAC at this position"},
     {"16F877A", "HPWM B1 + 1, 100, 1000", "Expressions not supported at this position"},
     {"16F84", "HPWM 1, 100, 1000", "PICmicro device does not contain an MSSP module"},
+    // A constant frequency Timer2 cannot make at the crystal (XTAL 4 here).
+    {"16F877A", "HPWM 1, 100, 243", "HPWM frequency 243 is out of range: 244 to 65535 Hz with XTAL 4"},
+    {"16F877A", "HPWM 1, 100, 0", "HPWM frequency 0 is out of range: 244 to 65535 Hz with XTAL 4"},
+    {"16F877A", "HPWM 1, 100, 70000", "HPWM frequency 70000 is out of range: 244 to 65535 Hz with XTAL 4"},
+    {"16F877A", "HPWM 1, 100, 200 + 43", "HPWM frequency 243 is out of range: 244 to 65535 Hz with XTAL 4"},
     {"16F877A", "SERVO PIN_VAR, 1500", "Must be a PORT.BIT declaration for the SERVO pin"},
     {"16F877A", "SERVO PORTB.0, \"A\"", "A Quoted character string is not supported at this position"},
     {"16F877A", "SERVO PORTB.0, L1", "General Syntax Error"},
