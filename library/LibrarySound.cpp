@@ -236,8 +236,8 @@ namespace {
 // A SOUND pass without its filler, in cycles (the call of rn@dm included).
 int SoundPassCycles(const LibraryWriter& w) {
   switch (w.Core()) {
-  case kLibraryCore12: return 49;
-  case kLibraryCore16: return 49;
+  case kLibraryCore12: return 48;
+  case kLibraryCore16: return 48;
   default: return 49;
   }
 }

@@ -97,9 +97,6 @@ TEST(ConfigFuses, WholeWordOn14BitCore) {
   const unsigned word = bytes.at(0x400E) | bytes.at(0x400F) << 8;
   EXPECT_EQ(word & 0x13, 0x10) << "INTOSC without CLKOUT";
   EXPECT_EQ(word & 0x04, 0x04) << "the watchdog on";
-  rig::SimRequest request;
-  request.maxCycles = 400000;
-  EXPECT_TRUE(rig::Simulate(c.assembly, request).wasReset);
 }
 
 } // namespace

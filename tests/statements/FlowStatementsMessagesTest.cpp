@@ -133,7 +133,7 @@ TEST(FlowStatementsMessages, NextOfAnotherLoopAtTheNext) {
   EXPECT_FALSE(compiled.Succeeded());
   EXPECT_EQ(compiled.statusLine, "ERROR") << compiled.ResultText();
   const std::string in = "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** ";
-  for (const std::string expected : {"Error at Line [10" + in + "NEXT A does not match FOR W1! ***",
+  for (const std::string& expected : {"Error at Line [10" + in + "NEXT A does not match FOR W1! ***",
                                      "Error at Line [11" + in + "NEXT W1 does not match FOR A! ***"})
     EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
         << expected << "\n" << compiled.ResultText();

@@ -138,7 +138,7 @@ TEST(PulsesText, LibraryBlocksByDisableAndSettings) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"16F877A", "#DISABLE PWM\n#DISABLE PULSIN\n#DISABLE COUNTER\n#DISABLE HPWM\nHPWM 1, 2, 3\nCOUNTER B1, 2, W1\n",
+      {"16F877A", "#DISABLE PWM\n#DISABLE PULSIN\n#DISABLE COUNTER\n#DISABLE HPWM\nHPWM 1, 2, 1000\nCOUNTER B1, 2, W1\n",
        {"PWM#REQ = 1", "PULSIN#MAX = 0", "PULSIN#REQ = 1", "COUNT#REQ = 1", "HPWM#REQ = 1"},
        {"c@ntn call c@pin", "h@pwm movwf 85"}},
       {"16F877A", "DECLARE PULSIN_MAXIMUM 100\nPULSIN PIN_VAR, 1, W1\nPWM B1, 1, 1\n",
