@@ -253,7 +253,15 @@ public:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, terminal, 1);
     posix_spawn_file_actions_adddup2(&actions, terminal, 2);
-    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    // A terminal that can draw the view, whatever TERM the tests run under.
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+      if (std::string(*v).rfind("TERM=", 0) != 0) variables.emplace_back(*v);
+    variables.emplace_back("TERM=xterm");
+    std::vector<char*> environment;
+    for (std::string& v : variables) environment.push_back(v.data());
+    environment.push_back(nullptr);
+    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv, environment.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(terminal);  // the child holds the only copy: its end reads as the end of the screen
   }
@@ -289,6 +297,11 @@ public:
   void WaitForExit(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!exited_ && std::chrono::steady_clock::now() < deadline) ReadScreen(20);
+    // What the compiler wrote just before it ended.
+    for (std::size_t before = screen_.size() + 1; before != screen_.size();) {
+      before = screen_.size();
+      ReadScreen(50);
+    }
   }
 
 private:
@@ -346,6 +359,23 @@ TEST(DriverResults, CtrlCCancelsTheCompile) {
     cancelled = true;
   }
   EXPECT_TRUE(cancelled) << "every run finished before Ctrl-C reached it";
+}
+
+// On a terminal the result is written beneath the progress view, which is
+// not drawn again after it: the result is the last thing on the screen.
+TEST(DriverResults, ResultStaysBelowTheProgressView) {
+  rig::TempDir dir;
+  const std::string source = dir.Write("PROG.BAS", "DEVICE 16F628A\nDIM I AS BYTE\nFOR I = 1 TO 3\nNEXT\nSTOP\n");
+  TerminalRun run(rig::CompilerPath(), source);
+  ASSERT_TRUE(run.Started());
+  run.WaitForExit(std::chrono::seconds(120));
+  ASSERT_TRUE(run.Exited());
+  const std::string& screen = run.Screen();
+  const std::size_t result = screen.find("PROGRAM COMPILED OK.");
+  ASSERT_NE(result, std::string::npos) << screen;
+  ASSERT_NE(screen.find("COMPILE SUCCESSFUL"), std::string::npos) << "the view was drawn";
+  EXPECT_EQ(screen.find("\x1b[", result), std::string::npos) << "nothing drawn after the result";
+  EXPECT_NE(screen.find("Variables used", result), std::string::npos);
 }
 
 // The large-program benchmark: its compile time is printed.
