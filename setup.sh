@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the compiler needs, builds it (the INC folder is laid out
-# beside the binary by the build), and compiles the example program, showing
-# its result file.
+# Installs what the compiler and its tests need, builds the compiler (the INC
+# folder is laid out beside the binary by the build), and compiles the example
+# program, showing its result file. The tests are built by ./test.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,9 +14,10 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils \
   clang libclang-rt-dev >/dev/null
 
-echo "== Building"
+# The compiler alone, with its INC folder; ./test.sh builds the tests.
+echo "== Building the compiler"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target tavrin inc_folder
 test -x build/tavrin
 test -d build/INC
 

@@ -1,53 +1,82 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite, once normally and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-set -euo pipefail
+# Builds and runs the whole test suite in three stages: a normal build, one
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz target.
+# Every stage runs whatever an earlier one found; the failures are listed at
+# the end and the exit status is non-zero when there was any.
+set -uo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+failures=()
 
-echo "== Normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# Runs one stage; a failing stage is noted and the next one still runs.
+stage() {
+  local name=$1
+  shift
+  echo "== $name"
+  if ! "$@"; then
+    failures+=("$name")
+    echo "test.sh: stage failed: $name" >&2
+  fi
+}
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+normal_build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build build -j"$jobs" &&
+    ctest --test-dir build --output-on-failure -j"$jobs"
+}
+
+sanitizer_build() {
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null &&
+    cmake --build build-asan -j"$jobs" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan --output-on-failure -j"$jobs"
+}
 
 # The fuzz target (fuzz/) compiles mutated sources through the whole compiler
 # in one process under ASan and UBSan for 60 seconds; any crash, leak, hang,
 # undefined behaviour or runaway memory use fails the run, and the input that
 # found it is left in build-fuzz/findings/ (keep it in fuzz/regressions/ once
 # mended). Found inputs are kept in build-fuzz/corpus between runs.
-echo "== Fuzzing for 60 seconds (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 # Where clang or its libFuzzer runtime is missing (setup.sh installs both) the
 # step is skipped with a note, unless TAVRIN_FUZZ_REQUIRED=1 (set by CI).
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
-printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
-  'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' >"$probe/probe.cpp"
-if ! command -v clang++ >/dev/null 2>&1 ||
-   ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
-  if [ "${TAVRIN_FUZZ_REQUIRED:-0}" = 1 ]; then
-    echo "test.sh: clang++ with libFuzzer is needed for the fuzz step (install clang and libclang-rt-dev)" >&2
-    exit 1
+fuzz() {
+  local probe status=0
+  probe=$(mktemp -d)
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' >"$probe/probe.cpp"
+  if ! command -v clang++ >/dev/null 2>&1 ||
+     ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
+    rm -rf "$probe"
+    if [ "${TAVRIN_FUZZ_REQUIRED:-0}" = 1 ]; then
+      echo "test.sh: clang++ with libFuzzer is needed for the fuzz step (install clang and libclang-rt-dev)" >&2
+      return 1
+    fi
+    echo "test.sh: fuzz step skipped: clang++ with libFuzzer is not installed (clang, libclang-rt-dev)" >&2
+    return 0
   fi
-  echo "test.sh: fuzz step skipped: clang++ with libFuzzer is not installed (clang, libclang-rt-dev)" >&2
-  exit 0
-fi
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVRIN_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target tavrin_fuzz
-mkdir -p build-fuzz/corpus build-fuzz/findings
-status=0
-ASAN_OPTIONS=detect_leaks=1:max_malloc_fill_size=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build-fuzz/tavrin_fuzz -max_total_time=60 -timeout=20 -rss_limit_mb=2048 -max_len=4096 \
-  -print_final_stats=1 -close_fd_mask=3 -artifact_prefix=build-fuzz/findings/ \
-  build-fuzz/corpus fuzz/corpus fuzz/regressions >build-fuzz/fuzz.log 2>&1 || status=$?
-grep -E '^(stat::|Done )' build-fuzz/fuzz.log || true
-if [ "$status" -ne 0 ]; then
-  tail -n 60 build-fuzz/fuzz.log
-  echo "test.sh: the fuzz target found a fault (exit status $status); the input is in build-fuzz/findings/" >&2
+  rm -rf "$probe"
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTAVRIN_FUZZ=ON >/dev/null &&
+    cmake --build build-fuzz -j"$jobs" --target tavrin_fuzz || return 1
+  mkdir -p build-fuzz/corpus build-fuzz/findings
+  ASAN_OPTIONS=detect_leaks=1:max_malloc_fill_size=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build-fuzz/tavrin_fuzz -max_total_time=60 -timeout=20 -rss_limit_mb=2048 -max_len=4096 \
+    -print_final_stats=1 -close_fd_mask=3 -artifact_prefix=build-fuzz/findings/ \
+    build-fuzz/corpus fuzz/corpus fuzz/regressions >build-fuzz/fuzz.log 2>&1 || status=$?
+  grep -E '^(stat::|Done )' build-fuzz/fuzz.log || true
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 build-fuzz/fuzz.log
+    echo "test.sh: the fuzz target found a fault (exit status $status); the input is in build-fuzz/findings/" >&2
+    return 1
+  fi
+}
+
+stage "Normal build" normal_build
+stage "AddressSanitizer and UndefinedBehaviorSanitizer build" sanitizer_build
+stage "Fuzzing for 60 seconds (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)" fuzz
+
+if [ "${#failures[@]}" -ne 0 ]; then
+  echo "test.sh: ${#failures[@]} stage(s) failed:" >&2
+  printf '  %s\n' "${failures[@]}" >&2
   exit 1
 fi
+echo "== All stages passed"

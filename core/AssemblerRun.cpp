@@ -197,6 +197,7 @@ bool SaveResultFile(const TextList& lines) {
 
 void EchoResultFile() {
   auto& s = State();
+  FinishProgress();
   s.FileBuffer.clear();
   // Only this run's result: a file left by an earlier run is never echoed.
   if (!s.ResultSaved) return;

@@ -40,6 +40,10 @@ void SetGaugeColour(GaugeColour colour) { View().SetGaugeColour(ToPlatform(colou
 
 void ShowMessageBox(const std::string& text) { View().ShowMessage(text); }
 
+void FinishProgress() {
+  if (State().Progress) State().Progress->Finish();
+}
+
 void PumpMessages() { platform::PumpMessages(View(), CancelClick); }
 
 void CancelClick() {

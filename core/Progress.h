@@ -22,6 +22,10 @@ void SetGaugeColour(GaugeColour colour);
 // A message box of the original design: a line (or lines) on standard error.
 void ShowMessageBox(const std::string& text);
 
+// The view drawn a last time and stopped: the result is written beneath it
+// and stays the last thing on the screen.
+void FinishProgress();
+
 // One turn of the message pump: a pending Ctrl-C runs CancelClick.
 void PumpMessages();
 

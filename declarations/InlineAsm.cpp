@@ -1,5 +1,8 @@
 #include "declarations/InlineAsm.h"
 
+#include <algorithm>
+#include <cctype>
+#include <sstream>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -37,6 +40,49 @@ void Remark(const char* text) {
   if (State().Declare.REMARKS) EmitLine(text);
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The program's own configuration directives, noted for the library writer
+// so that the device file's defaults give way to them: a CONFIG line's
+// settings ("CONFIG OSC = INTIO67, WDT = OFF") one by one, a __CONFIG line
+// (whole words) all of them. A label may stand before the directive.
+void NoteConfigurationDirective(const std::string& line) {
+  std::string text = line.substr(0, line.find(';'));
+  std::istringstream words(text);
+  std::string word;
+  for (int i = 0; i < 2 && words >> word; ++i) {
+    const std::string upper = Upper(word);
+    DeviceDirectiveState& d = State().Directives;
+    if (upper == "__CONFIG" || upper == "__FUSES") {
+      d.ProgramConfigWords = true;
+      return;
+    }
+    if (upper != "CONFIG") continue;
+    std::string rest;
+    std::getline(words, rest);
+    std::istringstream items(rest);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+      const std::size_t equals = item.find('=');
+      const std::string name = Upper(Trimmed(item.substr(0, equals)));
+      if (equals == std::string::npos || name.empty()) continue;
+      if (std::find(d.ProgramConfigSettings.begin(), d.ProgramConfigSettings.end(), name) ==
+          d.ProgramConfigSettings.end())
+        d.ProgramConfigSettings.push_back(name);
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 void CompileSAsm() {
@@ -46,6 +92,7 @@ void CompileSAsm() {
   const std::uint32_t at = b.cursor > 0 ? b.cursor - 1 : 0;
   std::string text = b.writtenText.substr(at, b.lineLength - at);
   if (!text.empty() && text[0] == '@') text[0] = ' ';
+  NoteConfigurationDirective(text);
   EmitLine(text);
   b.cursor = b.lineLength;
 }
@@ -80,6 +127,7 @@ void CompileAsmBlock(std::uint32_t asmLineNumber) {
         CompileFileRef();
       } else {
         // As written, from its first non-blank character, trailing blanks kept.
+        NoteConfigurationDirective(b.rawText);
         EmitLine(b.rawText);
       }
     }

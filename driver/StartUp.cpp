@@ -60,7 +60,18 @@ bool PreChecksPass() {
 
 }  // namespace
 
-void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& compilerFolder) {
+std::string CompilerFolderFor(const std::string& executableFolder, std::vector<std::string>& searched) {
+  // Beside the binary (the build folder), then where an installation puts it
+  // (<prefix>/bin/tavrin and <prefix>/share/tavrin/INC).
+  const std::string candidates[] = {executableFolder, platform::FolderOf(executableFolder) + "/share/tavrin"};
+  searched.clear();
+  for (const std::string& folder : candidates) searched.push_back(folder + "/INC");
+  for (const std::string& folder : candidates)
+    if (platform::FolderExists(folder + "/INC")) return folder;
+  return candidates[0];
+}
+
+void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder) {
   auto& s = State();
   s.RelativePathFlag = false;
   for (const auto& argument : arguments) {
@@ -71,10 +82,13 @@ void ParseCommandLine(const std::vector<std::string>& arguments, const std::stri
       s.RelativePathFlag = true;
     }
   }
-  if (s.RelativePathFlag) s.SourcePath = platform::CurrentFolder() + "/" + s.SourcePath;
+  // -z: a path relative to the current folder; one that is absolute already
+  // stays as it is.
+  if (s.RelativePathFlag && !s.SourcePath.empty() && s.SourcePath[0] != '/')
+    s.SourcePath = platform::CurrentFolder() + "/" + s.SourcePath;
 
-  s.CompilerFolder = compilerFolder;
-  s.DefaultsFolder = compilerFolder + "/INC/DEFAULTS/";
+  s.CompilerFolder = CompilerFolderFor(executableFolder, s.IncFoldersSearched);
+  s.DefaultsFolder = s.CompilerFolder + "/INC/DEFAULTS/";
   // The assembler runs in the INC folder: the files it reads and writes are
   // named by absolute paths.
   const std::string source = s.SourcePath.empty() ? s.SourcePath : platform::AbsolutePath(s.SourcePath);
@@ -102,8 +116,11 @@ std::string MakeBanner() {
 bool CheckIncFile(const std::string& name) {
   auto& s = State();
   if (platform::FindFileNoCase(s.CompilerFolder + "/INC", name)) return true;
-  ShowMessageBox("Cannot find file '" + name +
-                 "'. \n\rMake sure it is present in the compiler's INC folder.");
+  std::string searched;
+  for (const std::string& folder : s.IncFoldersSearched) searched += (searched.empty() ? "" : ", ") + folder;
+  if (searched.empty()) searched = s.CompilerFolder + "/INC";
+  ShowMessageBox("Cannot find file '" + name + "'. \n\rMake sure it is present in the compiler's INC folder." +
+                 "\n\rFolders searched: " + searched);
   ++s.ErrorCount;
   return false;
 }

@@ -6,10 +6,15 @@
 
 inline constexpr const char* kCompilerTitle = "TAVRIN+ Compiler Ver 2.1.4";
 
+// The folder that holds the compiler's INC folder: beside the executable (a
+// build), else <prefix>/share/tavrin for an executable in <prefix>/bin (an
+// installation); the INC folders looked at go to searched.
+std::string CompilerFolderFor(const std::string& executableFolder, std::vector<std::string>& searched);
+
 // Reads the arguments (without the program name) into SourcePath and
-// RelativePathFlag and derives every file name; compilerFolder is the folder
-// of the executable.
-void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& compilerFolder);
+// RelativePathFlag and derives every file name; executableFolder is the
+// folder of the executable.
+void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
 
 // The six-line comment banner of the .ASM and .QMZ.
 std::string MakeBanner();

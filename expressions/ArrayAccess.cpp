@@ -284,3 +284,42 @@ void CallArrayRoutine(const ArrayRef& array, const std::string& routine) {
   if (HighArray(array)) EmitBsfNoBank("STATUS", 7);
   EmitCall(routine);
 }
+
+namespace {
+
+// A 12-bit RAM address in the numbering find@address takes: the banks'
+// 16-byte windows (n x 32 + 16 to n x 32 + 31) follow each other from 16.
+std::int32_t RunningAddress12(std::int32_t address) { return address - 16 * ((address & 0x60) >> 5); }
+
+} // namespace
+
+void FindElement12(const ArrayRef& array) {
+  EnsureSystemVariable("ZQ4");
+  State().Requests.NeedFind_address = true;
+  if (array.word) State().Requests.NeedFind_addressw = true;
+  EmitMovlw(std::to_string(RunningAddress12(array.address)));
+  EmitCall(array.word ? "find@addressw" : "find@address");
+}
+
+void StepToHighByte12() {
+  EmitIncf("FSR", 1);
+  EmitMovlw("31");
+  EmitAndwf("FSR", 0);
+  EmitMovlw("16");
+  EmitBtfsc("STATUS", 2);
+  EmitAddwf("FSR", 1);
+}
+
+void WriteElementFromVariable12(const std::string& source) {
+  EmitMovf("FSR", 0);
+  EmitMovwf("ZQ4");
+  ForceResetRamBank();
+  MoveByteToW(source);
+  // W and ZQ4 exchanged: W the element's address, ZQ4 the byte.
+  EmitXorwf("ZQ4", 0);
+  EmitXorwf("ZQ4", 1);
+  EmitXorwf("ZQ4", 0);
+  EmitMovwf("FSR");
+  EmitMovf("ZQ4", 0);
+  EmitMovwf("INDF");
+}

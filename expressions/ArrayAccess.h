@@ -70,3 +70,18 @@ void LoadRunTimeBase(const ArrayRef& array, const std::string& base);
 // The call of a run-time routine; an array at 256 or above enters it with IRP
 // set, which tells the address mapping that the array starts in bank 2 or 3.
 void CallArrayRoutine(const ArrayRef& array, const std::string& routine);
+
+// 12-bit run-time access, for an array that spans RAM banks (its elements run
+// on across the gaps between the banks' 16-byte windows). The index goes
+// into ZQ4 first (LoadRunTimeIndex; from W for the W form); FindElement12
+// then calls the library's find@address (find@addressw for a WORD array),
+// which leaves FSR and ZQ4 at the element (a WORD element's low byte). The
+// bank bits in FSR are then the element's, so nothing may be read directly
+// until ForceResetRamBank.
+void FindElement12(const ArrayRef& array);
+// FSR from a WORD element's low byte on to its high byte, across a bank gap.
+void StepToHighByte12();
+// Writes a variable's byte to the element FSR points at (the variable may lie
+// in any bank): ZQ4, which every bank reaches, carries it past the bank
+// selection.
+void WriteElementFromVariable12(const std::string& source);

@@ -76,22 +76,11 @@ void DeclareIndexScratch(const ElementIndex& index) {
   if (index.form == IndexForm::W) EnsureSystemVariable("ZQ0H");
 }
 
-// How an indexed element is reached: through the pointer, through the
-// library's run-time routines (14-bit core), or not at all (reported).
-enum class Path { Pointer, RunTime, None };
+// How an indexed element is reached: through the pointer, or through the
+// library's run-time routines (an array that spans RAM banks).
+enum class Path { Pointer, RunTime };
 
-Path PathOf(const ArrayRef& array) {
-  if (ArrayFitsInOneBank(array)) return Path::Pointer;
-  if (IsCore14()) return Path::RunTime;
-  // Where the array lies is final in the last pass only, so the refusal is
-  // made there too.
-  const std::string what = "An index into an array that spans RAM banks";
-  if (State().CompilePass == 4)
-    ReportLateError(what + " not supported with 12-bit core devices");
-  else
-    ReportError(ERR_NOT_ON_CORE12, what);
-  return Path::None;
-}
+Path PathOf(const ArrayRef& array) { return ArrayFitsInOneBank(array) ? Path::Pointer : Path::RunTime; }
 
 // ---------------------------------------------------------------- values
 
@@ -173,7 +162,37 @@ void StoreByPointer(const ArrayRef& array, const ElementIndex& index, const Valu
   EndPointerAccess(array);
 }
 
+// 12-bit core: the value waits in ZQ3 (ZQ3H) while find@address points FSR
+// at the element; a constant goes straight to the element.
+void StoreByRoutine12(const ArrayRef& array, const ElementIndex& index, const Value& v) {
+  const bool constant = v.kind == TC_CONST;
+  // The index first: the W form holds it in W.
+  LoadRunTimeIndex(index, "ZQ4");
+  if (!constant) {
+    LowByteTo(v, "ZQ3");
+    if (array.word) HighByteTo(v, "ZQ3H");
+  }
+  FindElement12(array);
+  if (constant) {
+    EmitMovlw(v.Low());
+    EmitMovwf("INDF");
+  } else {
+    WriteElementFromVariable12("ZQ3");
+  }
+  if (array.word) {
+    StepToHighByte12();
+    if (constant) {
+      EmitMovlw(v.High());
+      EmitMovwf("INDF");
+    } else {
+      WriteElementFromVariable12("ZQ3H");
+    }
+  }
+  ForceResetRamBank();
+}
+
 void StoreByRoutine(const ArrayRef& array, const ElementIndex& index, const Value& v) {
+  if (IsCore12()) return StoreByRoutine12(array, index, v);
   array.word ? RequestPutWordArray() : RequestPutArray();
   LoadRunTimeIndex(index, "GEN4H");
   LoadRunTimeBase(array, "GEN4");
@@ -196,7 +215,6 @@ void RunStore(const ArrayRef& array, const ElementIndex& index, Value v) {
   switch (PathOf(array)) {
   case Path::Pointer: StoreByPointer(array, index, v); break;
   case Path::RunTime: StoreByRoutine(array, index, v); break;
-  case Path::None: break;
   }
 }
 
@@ -255,7 +273,27 @@ void LoadByPointer(const ArrayRef& array, const ElementIndex& index, const Dest&
   ClearTopBytes(d);
 }
 
+// 12-bit core: the element's byte comes out in W, which survives the return
+// to bank 0; a WORD's high byte is found again from ZQ4, which find@address
+// leaves at the low byte.
+void LoadByRoutine12(const ArrayRef& array, const ElementIndex& index, const Dest& d) {
+  LoadRunTimeIndex(index, "ZQ4");
+  FindElement12(array);
+  EmitMovf("INDF", 0);
+  ForceResetRamBank();
+  if (!WholeWord(array, d)) return WToDest(d);
+  MoveWToByte(d.name);
+  EmitMovf("ZQ4", 0);
+  EmitMovwf("FSR");
+  StepToHighByte12();
+  EmitMovf("INDF", 0);
+  ForceResetRamBank();
+  MoveWToByte(d.name + "H");
+  ClearTopBytes(d);
+}
+
 void LoadByRoutine(const ArrayRef& array, const ElementIndex& index, const Dest& d) {
+  if (IsCore12()) return LoadByRoutine12(array, index, d);
   array.word ? RequestGetWordArray() : RequestGetArray();
   std::string routine = array.word ? "get@warray" : "get@array";
   if (index.form == IndexForm::W) {
@@ -285,7 +323,6 @@ void RunLoad(const ArrayRef& array, const ElementIndex& index, const Dest& d) {
   switch (PathOf(array)) {
   case Path::Pointer: LoadByPointer(array, index, d); break;
   case Path::RunTime: LoadByRoutine(array, index, d); break;
-  case Path::None: break;
   }
 }
 

@@ -123,6 +123,19 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {FSR},4\n"
      "\tgoto $ - 3\n"
      "\tgoto i@nt"},
+    // The RAM address of an array element on a device whose RAM is split over
+    // banks: ZQ4 (the byte offset; find@addressw doubles an element number
+    // first) plus W (the array's address, counted as if the banks' 16-byte
+    // windows followed each other from 16), then 16 added at each bank
+    // boundary passed ({FIX}). ZQ4 and FSR are left at the element. ZQ4 lies
+    // below 16, which every bank reaches.
+    {"find@address", k12, &R::NeedFind_address, {&R::NeedI_nt}, nullptr, {},
+     "{WORD}find@address\n"
+     "\taddwf {ZQ4},f\n"
+     "{FIX}\n"
+     "\tmovfw {ZQ4}\n"
+     "\tmovwf {FSR}\n"
+     "\tretlw 0"},
     // GOSUB's run-time half: push the entry number of the return-jump table.
     {"go@sub", k12, &R::NeedGo_sub, {&R::NeedI_nt}, nullptr, {},
      "go@sub movwf ZQ4\n"

@@ -175,7 +175,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "c@wrend movf {TBLPTRL},w\n"
      "\tandlw 7\n"
-     "\tbz i@nt\n"
+     "\tskpz\n"
      "\trcall cr@wr\n"
      "\tgoto i@nt\n"
      "cr@wr movlw 132\n"

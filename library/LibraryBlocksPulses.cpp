@@ -16,6 +16,24 @@ constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 constexpr std::uint8_t k12 = kLibraryCore12;
 
+// HPWM: a frequency below {LOW1}:{LOW0}, the lowest that Timer2 can make at
+// the crystal, is raised to it (0 included): ZQ1H:ZQ1 less the lowest, the
+// low byte's borrow carried into the high byte's subtraction.
+#define HPWM_RAISE_TO_LOWEST(jump) \
+     "\tmovlw {LOW0}\n" \
+     "\tsubwf {ZQ1},w\n" \
+     "\tmovlw {LOW1}\n" \
+     "\tskpc\n" \
+     "\taddlw 1\n" \
+     "\tsubwf {ZQ1H},w\n" \
+     "\tskpnc\n" \
+     "\t" jump " hpw@ok\n" \
+     "\tmovlw {LOW0}\n" \
+     "\tmovwf {ZQ1}\n" \
+     "\tmovlw {LOW1}\n" \
+     "\tmovwf {ZQ1H}\n" \
+     "hpw@ok\n"
+
 constexpr LibraryBlockRow kRows[] = {
     // PWM: FSR = port, W = mask, ZQ1 = duty, ZQ0:ZQ0H = cycles. 256 steps of
     // 17 cycles a cycle; the carry out of the duty accumulator ZQ1H is the
@@ -225,6 +243,7 @@ constexpr LibraryBlockRow kRows[] = {
     // a device with one CCP module.
     {"h@pwm", k14, &R::NeedH_pwm, {&R::NeedI_nt, &R::NeedD_vd, &R::NeedM_py}, nullptr, {},
      "h@pwm movwf {ZQ4H}\n"
+     HPWM_RAISE_TO_LOWEST("goto")
      "\tmovlw {A0}\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw {A1}\n"
@@ -484,6 +503,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     {"h@pwm", k16, &R::NeedH_pwm, {&R::NeedI_nt, &R::NeedD_vd, &R::NeedM_py}, nullptr, {},
      "h@pwm movwf {ZQ4H}\n"
+     HPWM_RAISE_TO_LOWEST("bra")
      "\tmovlw {A0}\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw {A1}\n"
@@ -724,5 +744,7 @@ constexpr LibraryBlockRow kRows[] = {
 };
 
 } // namespace
+
+#undef HPWM_RAISE_TO_LOWEST
 
 LibraryBlockTable LibraryBlocksPulses() { return {kRows, std::size(kRows)}; }

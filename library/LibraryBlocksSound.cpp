@@ -6,8 +6,8 @@
 // {SCALE} the lines that turn frequencies into phase steps at the crystal,
 // {D} the tone-loop passes in one millisecond, {WD} "clrwdt" or "nop",
 // {PAD} the lines that keep a tone-loop pass 76 cycles long, {FILL} the
-// filler of a SOUND or SOUND2 pass, {DOUBLE} SOUND2's extra doubling at 4 MHz
-// and below, {CLRWDT} a watchdog line or nothing.
+// filler of a SOUND or SOUND2 pass, {UNIT} the SOUND passes of a 12 ms
+// unit, {DOUBLE} SOUND2's extra doubling at 4 MHz and below, {CLRWDT} a watchdog line or nothing.
 #include "library/LibraryBlocks.h"
 
 #include <iterator>
@@ -106,15 +106,15 @@ constexpr std::uint8_t k16 = kLibraryCore16;
      "\taddlw 1\n" \
      "\taddwf {ZQ6H},f\n"
 
-// A SOUND pass: 240 passes a duration unit; the half-period counter
-// reloaded with the note OR 128 after each toggle.
+// A SOUND pass: {UNIT} passes a duration unit of 12 ms; the half-period
+// counter reloaded with the note OR 128 after each toggle.
 #define SOUND_PASS \
-     "\tmovlw 240\n" \
+     "\tmovlw {UNIT}\n" \
      "\tmovwf {ZQ2H}\n" \
      "n@lp movfw {ZQ1}\n" \
      "\tiorlw 128\n" \
      "\tmovwf {ZQ2}\n" \
-     "n@lp1 movlw 240\n" \
+     "n@lp1 movlw {UNIT}\n" \
      "\tdecf {ZQ2H},f\n"
 
 // The rest of a pass: the pin's toggle mask (the pin for a tone, the pin
@@ -275,7 +275,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 185\n\tretlw 5\n\tretlw 56\n\tretlw 5\n\tretlw 197\n\tretlw 6\n\tretlw 97"},
 
     // SOUND: one note (1-127 a tone, 128-255 noise, 0 a rest) for W units of
-    // 240 passes of about 50 us. The half-period counter ZQ2 counts up from
+    // 12 ms, {UNIT} passes of 50 us where the crystal allows ({FILL} makes
+    // the pass that long). The half-period counter ZQ2 counts up from
     // the note OR 128; at its overflow the pin toggles (noise: when the new
     // random bit is 1). Both ways through a pass take the same cycles.
     {"noise", k14, nullptr, {}, nullptr, {},
@@ -307,12 +308,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ1H}\n"
      "\tskpnz\n"
      "\tbra snd@exit\n"
-     "\tmovlw 240\n"
+     "\tmovlw {UNIT}\n"
      "\tmovwf {ZQ2H}\n"
      "snd@lp movfw {ZQ1}\n"
      "\tiorlw 128\n"
      "\tmovwf {ZQ2}\n"
-     "snd@lp1 movlw 240\n"
+     "snd@lp1 movlw {UNIT}\n"
      "\tdecf {ZQ2H},f\n"
      "\tskpnz\n"
      "\tmovwf {ZQ2H}\n"

@@ -104,6 +104,12 @@ struct LibraryContext {
   // Directives.
   bool configGiven = false;
   std::string configLine; // "\t__CONFIG ..."
+  // The program's own configuration directives in inline assembler: the
+  // settings its CONFIG lines name, and whether it writes __CONFIG words.
+  std::vector<std::string> programConfigSettings;
+  bool programConfigWords = false;
+  // The device file's default fuses give way to the program's own.
+  bool ProgramConfigures() const { return programConfigWords || !programConfigSettings.empty(); }
   std::string interruptHandler; // label of ON_INTERRUPT, empty without one
   std::string highInterruptHandler, lowInterruptHandler; // 16-bit core; empty without one
   bool softwareInterrupt = false;

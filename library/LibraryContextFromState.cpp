@@ -123,6 +123,8 @@ LibraryContext LibraryContextFromState() {
   GatherSettings(s.Declare, ctx);
   ctx.configGiven = s.Directives.ConfigGiven;
   ctx.configLine = s.Directives.ConfigLine;
+  ctx.programConfigSettings = s.Directives.ProgramConfigSettings;
+  ctx.programConfigWords = s.Directives.ProgramConfigWords;
   ctx.setOsccal1K = s.Directives.NeedOsccalAt1024;
   ctx.setOsccal2K = s.Directives.NeedOsccalAt2048;
   ctx.osccalRequested = s.Directives.NeedOsccal;

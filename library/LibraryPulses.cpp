@@ -6,6 +6,7 @@
 
 #include "library/Library14Parts.h"
 #include "library/LibraryBlocks.h"
+#include "state/DeclareSettings.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void WriteHpwm(LibraryWriter& w) {
   const std::uint32_t clock = static_cast<std::uint32_t>(ctx.xtal) * 1000000u;
   const std::uint32_t a = clock >> 10;
   const std::uint32_t b = clock >> 2;
+  const std::uint32_t lowest = HpwmLowestFrequency(ctx.xtal);
   const bool second = ctx.Find("CCP2CON") && ctx.Find("CCPR2L");
   std::string channel, ccp2;
   if (second) {
@@ -137,7 +139,9 @@ void WriteHpwm(LibraryWriter& w) {
     ccp2 = w.Expand(FindLibraryBlock("h@pwm/ccp2", w.Core())->text, {{"PIN2", PinText(w, ctx.ccp2Pin)}});
   }
   WriteLibraryBlock(w, "h@pwm",
-                    {{"A0", Text(a & 255)},
+                    {{"LOW0", Text(lowest & 255)},
+                     {"LOW1", Text(lowest >> 8)},
+                     {"A0", Text(a & 255)},
                      {"A1", Text((a >> 8) & 255)},
                      {"B0", Text(b & 255)},
                      {"B1", Text((b >> 8) & 255)},

@@ -1,5 +1,6 @@
 #include "library/LibrarySound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -230,29 +231,73 @@ void WriteDtmfout(LibraryWriter& w) {
   if (!Core16(w)) w.AddWords(32);
 }
 
+namespace {
+
+// A SOUND pass without its filler, in cycles (the call of rn@dm included).
+int SoundPassCycles(const LibraryWriter& w) {
+  switch (w.Core()) {
+  case kLibraryCore12: return 48;
+  case kLibraryCore16: return 48;
+  default: return 49;
+  }
+}
+
+} // namespace
+
+// The SOUND pass: 50 us where the crystal leaves room for it, else its
+// shortest; and the passes that make a 12 ms unit at that length.
+SoundTiming SoundTimingFor(const LibraryWriter& w) {
+  const double cyclesPerSecond = CrystalHz(w.Context().xtal) / 4.0;
+  const int shortest = SoundPassCycles(w);
+  SoundTiming t;
+  t.passCycles = std::max(shortest, static_cast<int>(std::lround(cyclesPerSecond * 50e-6)));
+  t.unitPasses = static_cast<int>(std::lround(cyclesPerSecond * 12e-3 / t.passCycles));
+  t.unitPasses = std::clamp(t.unitPasses, 1, 255);
+  return t;
+}
+
+namespace {
+
+// Lines that take exactly `cycles` instruction cycles, counting ZQ0 down
+// three cycles a turn for the bulk of them.
+std::string SoundFiller(const LibraryWriter& w, int cycles) {
+  const Ops ops = OpsOf(w);
+  std::string out;
+  auto line = [&](const std::string& text) { out += "\t" + text + "\n"; };
+  if (cycles >= 4) {
+    const int turns = (cycles - 1) / 3;
+    line("movlw " + Number(turns));
+    line("movwf " + w.Addr("ZQ0"));
+    line("decfsz " + w.Addr("ZQ0") + ",f");
+    line(Core16(w) ? "bra $ - 2" : "goto $ - 1");
+    cycles -= 3 * turns + 1;
+  }
+  for (; cycles >= 2; cycles -= 2) line(ops.skip2);
+  if (cycles == 1) line("nop");
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+} // namespace
+
 void WriteSound(LibraryWriter& w) {
   LibraryRequestFlags& r = w.Requests();
   if (!r.NeedNoise) return;
   r.NeedI_nt = true;
   const int xtal = w.Context().xtal;
-  const std::int32_t delay = SoundDelay(xtal);
   const bool core12 = w.Core() == kLibraryCore12;
   if (!core12 && w.Disables().DisableSOUND) {
-    w.Equate("SOUND#DELAY", delay);
+    w.Equate("SOUND#DELAY", SoundDelay(xtal));
     w.Text("SOUND#REQ = 1");
     return;
   }
   r.NeedRn_dm = true;
   if (w.Core() != kLibraryCore14) r.NeedO_bi = true;
-  const Ops ops = OpsOf(w);
-  std::string fill = std::string("\t") + ops.skip2;
-  if (xtal > 4) {
-    r.NeedDl_us = true;
-    // The 12-bit pass keeps the length of its former seed copy around the delay.
-    fill = (core12 ? "\tgoto $ + 1\n\tgoto $ + 1\n\tgoto $ + 1\n\tgoto $ + 1\n" : "") + std::string("\tmovlw ") +
-           Number(delay) + "\n\tcall dl@us";
-  }
-  WriteLibraryBlockText(w, "noise", {{"FILL", fill}, {"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
+  const SoundTiming t = SoundTimingFor(w);
+  WriteLibraryBlockText(w, "noise",
+                        {{"FILL", SoundFiller(w, t.passCycles - SoundPassCycles(w))},
+                         {"UNIT", Number(t.unitPasses)},
+                         {"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
 }
 
 void WriteSound2(LibraryWriter& w) {

@@ -9,9 +9,18 @@
 // Passes of the 76-cycle tone loop in one millisecond at the crystal.
 std::uint32_t FreqoutDelay(int xtal);
 
-// The microseconds of delay that fill a SOUND pass to about 50 us (negative
-// at 4 MHz and below, where no delay is called).
+// The microseconds of delay that a SOUND routine of the program's own (SOUND
+// disabled) takes to fill a pass to about 50 us: SOUND#DELAY.
 std::int32_t SoundDelay(int xtal);
+
+// The library's SOUND pass at the crystal: its cycles (50 us where the
+// crystal leaves room, else the shortest pass) and the passes of one 12 ms
+// duration unit.
+struct SoundTiming {
+  int passCycles = 0;
+  int unitPasses = 0;
+};
+SoundTiming SoundTimingFor(const LibraryWriter& w);
 
 // The lines that turn the frequencies in ZQ2H:ZQ2 and ZQ7H:ZQ7 (already less
 // their 1/256) into phase steps of the tone loop at the crystal: the step is

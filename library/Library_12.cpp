@@ -74,7 +74,7 @@ void WriteHeader12(LibraryWriter& w) {
   WriteFileList(w);
   WriteVariableListing12(w);
   WriteBanner(w, "\tNOLIST", "\n\tLIST");
-  if (ctx.configGiven) w.Text(" #define CONFIG_REQ 1");
+  if (ctx.configGiven || ctx.ProgramConfigures()) w.Text(" #define CONFIG_REQ 1");
   if (ctx.watchdog) w.Text(" #define WATCHDOG_REQ 1");
   w.Text(" LIST  P = " + ctx.deviceName + ", f = INHX8M, w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255");
   const bool bare = ctx.deviceName == "RF509AG" || ctx.deviceName == "RF509AF";
@@ -156,6 +156,15 @@ void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) 
     const bool link = r.NeedMin_b || r.NeedMin_w || r.NeedMi_n;
     if (WriteLibraryBlock(w, name, {{"LINK", link ? "\n\tgoto max@min" : ""}}) == BlockState::Write && link)
       r.NeedMaxMinLink = true;
+  } else if (name == "find@address") {
+    const std::string zq4 = Value(w, "ZQ4");
+    const std::string word = r.NeedFind_addressw ? "find@addressw\n\tbcf " + Value(w, "STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
+    std::string fix;
+    for (int boundary = 32; boundary < 32 * ctx.ramBanks; boundary += 32)
+      fix += "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " + Value(w, "STATUS") +
+             ",0\n\tgoto $ + 3\n\tmovlw 16\n\taddwf " + zq4 + ",f\n";
+    if (!fix.empty()) fix.pop_back();
+    WriteLibraryBlock(w, name, {{"WORD", word}, {"FIX", fix}});
   } else if (name == "sqr@w") {
     WriteLibraryBlock(w, name, {{"CLRWDT", ctx.watchdog ? "\n\tclrwdt" : ""}});
   } else if (name == "l@kl") {

@@ -80,7 +80,7 @@ constexpr BlockRow kBlockOrder[] = {
 
 void WriteRequestDefines(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  if (ctx.configGiven) w.Text(" #define CONFIG_REQ 1");
+  if (ctx.configGiven || ctx.ProgramConfigures()) w.Text(" #define CONFIG_REQ 1");
   if (ctx.watchdog) w.Text(" #define WATCHDOG_REQ 1");
   if (ctx.debugReq || ctx.icdReq) w.Text(" #define DEBUG@REQ 1");
 }

@@ -33,8 +33,13 @@ void Define(LibraryWriter& w, const std::string& name, long long value) {
   w.Text(" #define " + name + " " + std::to_string(value));
 }
 
+// The device file sets its default fuses one directive at a time, each
+// unless the program sets that directive itself (CONFIG@<name>), and none of
+// them when the program writes whole configuration bytes (CONFIG_REQ).
 void WriteRequestDefines(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
+  if (ctx.programConfigWords) w.Text(" #define CONFIG_REQ 1");
+  for (const std::string& setting : ctx.programConfigSettings) w.Text(" #define CONFIG@" + setting + " 1");
   if (ctx.watchdog) w.Text(" #define WATCHDOG_REQ 1");
   if (ctx.pllReq) w.Text(" #define PLL@REQ 1");
   if (ctx.debugReq || ctx.icdReq) w.Text(" #define DEBUG@REQ 1");

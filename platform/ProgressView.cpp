@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -20,6 +21,16 @@ const char* ColourCode(ProgressColour colour) {
   return "\x1b[1m";
 }
 const char* const kResetColour = "\x1b[0m";
+
+bool DumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string(term) == "dumb";
+}
+
+bool ColourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return (noColour == nullptr || *noColour == '\0') && !DumbTerminal();
+}
 
 int TerminalWidth(int fd) {
   winsize size{};
@@ -54,7 +65,8 @@ ProgressView::ProgressView(int fd, bool forceDrawing)
     : ProgressView(fd, forceDrawing, isatty(fd) == 1 ? kTerminalInterval : std::chrono::milliseconds{0}) {}
 
 ProgressView::ProgressView(int fd, bool forceDrawing, std::chrono::milliseconds minimumInterval)
-    : fd_(fd), drawing_(forceDrawing || isatty(fd) == 1), minimumInterval_(minimumInterval) {}
+    : fd_(fd), drawing_(forceDrawing || (isatty(fd) == 1 && !DumbTerminal())), colour_(ColourWanted()),
+      minimumInterval_(minimumInterval) {}
 
 // What was shown last stays on screen.
 ProgressView::~ProgressView() { Flush(); }
@@ -115,13 +127,16 @@ std::string ProgressView::Render() const {
 
   std::string text;
   auto line = [&](const std::string& content) { text += "\r\x1b[K" + content + "\n"; };
-  line(std::string("\x1b[1m") + Fit(title_, width) + kResetColour);
+  auto in = [&](const char* code, const std::string& content) {
+    return colour_ ? code + content + kResetColour : content;
+  };
+  line(in("\x1b[1m", Fit(title_, width)));
   line(Fit("  Name:           " + programName_, width));
   line(Fit("  Device Used:    " + (device_.empty() ? std::string("Unknown") : device_), width));
   line(Fit("  Code Used:      " + codeUsed_, width));
   line(Fit("  Variables Used: " + variablesUsed_, width));
-  line(std::string(ColourCode(phaseColour_)) + Fit("  " + phase_, width) + kResetColour);
-  line("  [" + std::string(ColourCode(gaugeColour_)) + bar + kResetColour + "] " + percentText);
+  line(in(ColourCode(phaseColour_), Fit("  " + phase_, width)));
+  line("  [" + in(ColourCode(gaugeColour_), bar) + "] " + percentText);
   return text;
 }
 
@@ -145,6 +160,11 @@ void ProgressView::Flush() {
   Write(out);
   shown_ = now;
   shownLines_ = static_cast<int>(std::count(now.begin(), now.end(), '\n'));
+}
+
+void ProgressView::Finish() {
+  Flush();
+  drawing_ = false;
 }
 
 void ProgressView::ShowMessage(const std::string& text) {

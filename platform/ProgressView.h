@@ -1,9 +1,11 @@
 #pragma once
 // The compiler's progress display: the program's name, the device, the code and
 // variables used, a phase text and a percentage bar, drawn on standard error
-// and redrawn in place. It is drawn only when standard error is a terminal;
-// otherwise nothing but message boxes is written, so a run from a script or a
-// test stays quiet. What was drawn stays on screen at the end.
+// and redrawn in place. It is drawn only when standard error is a terminal
+// that can move its cursor (not TERM=dumb); otherwise nothing but message
+// boxes is written, so a run from a script or a test stays quiet. NO_COLOR
+// (set and not empty) draws it without colours. Finish draws it a last time
+// and stops it, so that the result written beneath it stays on screen.
 #include <chrono>
 #include <string>
 
@@ -47,6 +49,9 @@ public:
   void Refresh();
   // Draws what has changed now.
   void Flush();
+  // Draws what has changed, then nothing more: what is written after it
+  // (the compiler's result) is never drawn over.
+  void Finish();
 
   // A message box of the original design: its text (whose "\r\n" and "\n\r"
   // line breaks become plain line feeds) on standard error whether or not it
@@ -60,6 +65,7 @@ private:
 
   int fd_;
   bool drawing_;
+  bool colour_; // colour and bold escapes (not with NO_COLOR or TERM=dumb)
   std::string title_ = "TAVRIN+ Compiler Ver 2.1.4";
   std::string programName_, device_, codeUsed_, variablesUsed_;
   std::string phase_ = "LOADING PROGRAM FILE";

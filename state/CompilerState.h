@@ -53,6 +53,9 @@ struct CompilerState {
   // File names derived at start-up.
   std::string SourcePath, CompilerFolder, DefaultsFolder, ResultPath, AsmPath,
       LibraryPath, AssemblerSourcePath, ShortSourceFolder;
+  // The INC folders looked for at start-up, in order (the message of a
+  // missing file names them).
+  std::vector<std::string> IncFoldersSearched;
   bool ShortPathFlag = false;
   bool RelativePathFlag = false;
   std::string Banner;

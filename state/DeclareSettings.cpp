@@ -4,6 +4,22 @@ std::uint32_t DefaultHbusBitrate(int xtal) {
   return static_cast<std::uint32_t>(xtal) * 1000u / 400u - 1u;
 }
 
+// The routine's own steps: the prescaler from (clock / 1024) / f, whose low
+// byte picks 1, 4 or 16; then the period count (clock / 4 / prescaler) / f,
+// which must be 1 to 256 (PR2 takes the count less one).
+std::uint32_t HpwmLowestFrequency(int xtal) {
+  const std::uint32_t clock = static_cast<std::uint32_t>(xtal) * 1000000u;
+  auto fits = [&](std::uint32_t f) {
+    const std::uint32_t q = ((clock >> 10) / f) & 255u;
+    const int shift = q == 0 ? 0 : q < 4 ? 2 : 4;
+    const std::uint32_t count = ((clock >> 2) >> shift) / f;
+    return count >= 1 && count <= 256;
+  };
+  std::uint32_t lowest = 65535;
+  while (lowest > 1 && fits(lowest - 1)) --lowest;
+  return lowest;
+}
+
 void DeclareSettings::SetPassDefaults(std::uint8_t core) {
   const int xtal = XTAL;
   const int icd = ICD_REQ;

@@ -192,3 +192,8 @@ struct DeclareSettings {
 
 // The HBUS_BITRATE register value for 100 kHz at the given XTAL.
 std::uint32_t DefaultHbusBitrate(int xtal);
+
+// The lowest frequency in Hz that HPWM's run-time routine makes at a crystal
+// of xtal MHz: below it Timer2's period exceeds 256 counts of its largest
+// prescaler (16). Every frequency from it up to 65535 Hz is reachable.
+std::uint32_t HpwmLowestFrequency(int xtal);

@@ -147,9 +147,14 @@ def _conditional(lines, flag, body):
 
 
 def _config_16bit(proc):
-    lines = []
+    """Each default unless the program sets that directive itself
+    (CONFIG@<directive>); none when it writes whole bytes (CONFIG_REQ)."""
+    lines = ["\tifndef CONFIG_REQ"]
     for directive, option, flag in _config_choices(proc):
-        _conditional(lines, flag, ["\tCONFIG %s = %s" % (directive, option)])
+        body = []
+        _conditional(body, flag, ["\tCONFIG %s = %s" % (directive, option)])
+        _conditional(lines, "!CONFIG@" + directive.upper(), body)
+    lines.append("\tendif")
     return lines
 
 

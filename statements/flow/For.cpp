@@ -31,6 +31,7 @@ constexpr std::string_view kNoBitValue = "BIT type variables are not valid in FO
 
 struct Loop {
   LoopOperand variable;
+  std::string variableWord; // the loop variable as the FOR names it
   LoopOperand start;
   LoopOperand end;
   LoopOperand step{"", TC_CONST, 1};
@@ -111,6 +112,7 @@ bool ReadLoopVariable(Loop& loop) {
     return Fail("Cannot use an array as first variable in a FOR-NEXT statement. Try a REPEAT-UNTIL loop instead");
   if (!IsIntegerVariable(r.type)) return Fail(kNeedVariable);
   loop.variable = {r.text, r.type, 0};
+  loop.variableWord = *token;
   return true;
 }
 
@@ -302,7 +304,9 @@ bool CompileLoopHead(Loop& loop) {
   return true;
 }
 
-// The NEXT at the cursor: its optional variable is only checked to exist.
+// The NEXT at the cursor. A variable named after it must be the loop's own:
+// a NEXT that names another closes no loop of that name, so it is an error
+// here rather than a silent close of the innermost loop.
 void CompileNextStep(const Loop& loop) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
@@ -312,7 +316,8 @@ void CompileNextStep(const Loop& loop) {
   if (RefusedMacro(word)) return;
   if (!word.empty()) {
     ReadTokenWithDots();
-    FindVariable(true, word);
+    if (FindVariable(true, word) && st.Resolved.text != loop.variable.name)
+      ReportError(ERR_TEXT, "NEXT " + word + " does not match FOR " + loop.variableWord);
   }
   EmitNextStep(loop.up, loop.variable, loop.step, loop.top);
   EmitLabelLine(loop.exit);

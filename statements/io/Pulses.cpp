@@ -19,6 +19,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "expressions/Expression.h"
+#include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
@@ -251,6 +252,44 @@ void MakeOutput(const ResolvedOperand& o) {
     LoadConstantToBit("0", PortToTris(o.text), bit);
 }
 
+// The value of the operand at the cursor when it is an integer constant or
+// an expression of constants alone; the cursor stays where it was.
+std::optional<std::uint32_t> PeekConstantValue() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint32_t cursor = sb.cursor;
+  std::optional<std::uint32_t> value;
+  if (CountExpressionOperands() > 1) {
+    if (st.Expr.Scan.integerFold) value = EvaluateConstantExpression();
+  } else {
+    PeekToken();
+    const std::string word = sb.wordBuffer;
+    const ResolvedOperand kept = st.Resolved;
+    st.Resolved.type = TC_NOT_FOUND;
+    if (!word.empty()) ResolveOperand(false, word);
+    if (st.Resolved.type == TC_CONST) value = ParseConstantValue(st.Resolved.text);
+    st.Resolved = kept;
+  }
+  sb.cursor = cursor;
+  return value;
+}
+
+// HPWM's frequency into ZQ1:ZQ1H. A constant outside what the routine can
+// make at the declared crystal is refused; a variable below the lowest is
+// raised to it when the program runs.
+bool LoadHpwmFrequency() {
+  if (!ExpectComma()) return false;
+  const std::uint32_t lowest = HpwmLowestFrequency(State().Declare.XTAL);
+  const std::optional<std::uint32_t> constant = PeekConstantValue();
+  if (constant && (*constant < lowest || *constant > 65535)) {
+    ReportError(ERR_TEXT, "HPWM frequency " + std::to_string(*constant) + " is out of range: " +
+                              std::to_string(lowest) + " to 65535 Hz with XTAL " +
+                              std::to_string(State().Declare.XTAL));
+    return false;
+  }
+  return LoadNextOperand(TC_WORD, "ZQ1", 0);
+}
+
 } // namespace
 
 void CompilePulsin(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -363,7 +402,7 @@ void CompileHpwm() {
   // The channel goes into W last; it is read again then.
   const std::uint32_t channel = st.Statement.cursor;
   if (!ReadIoOperand() || st.Resolved.type == TC_NOT_FOUND) return;
-  if (!CommaAndLoad(TC_BYTE, "GEN") || !CommaAndLoad(TC_WORD, "ZQ1")) return;
+  if (!CommaAndLoad(TC_BYTE, "GEN") || !LoadHpwmFrequency()) return;
   const std::uint32_t end = st.Statement.cursor;
   st.Statement.cursor = channel;
   if (!LoadNextOperand(TC_W, "", 0)) return;

@@ -1,5 +1,5 @@
-// The example program of the repository (the one setup.sh compiles) compiles,
-// assembles and counts on PORTB in gpsim at the pace its comments promise.
+// The example programs of the repository (setup.sh compiles COUNTER.BAS)
+// compile, assemble and run in gpsim at the pace their comments promise.
 #include <gtest/gtest.h>
 #include "tests/support/Paths.h"
 
@@ -38,6 +38,24 @@ TEST(Example, CounterCountsOnPortB) {
     EXPECT_EQ(before.Byte("PORTB"), step - 1);
     EXPECT_EQ(after.Byte("PORTB"), step);
     for (int bit = 0; bit < 8; ++bit) EXPECT_EQ(after.Pin("PORTB", bit), ((step >> bit) & 1) != 0) << bit;
+  }
+}
+
+// The first example in BASIC compiles without a warning or a reminder and
+// blinks PORTB.0: on for the first 100 ms, off for the next.
+TEST(Example, BlinkFlashesPortB) {
+  const std::string path = std::string(TAVRIN_SOURCE_DIR) + "/examples/BLINK.BAS";
+  const std::optional<std::string> source = platform::ReadWholeFile(path);
+  ASSERT_TRUE(source) << path;
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "BLINK.BAS", *source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  ASSERT_EQ(c.messages.size(), 2u) << c.ResultText();
+  EXPECT_EQ(c.messages[0].find("\tPROGRAM COMPILED OK."), 0u) << c.ResultText();
+  for (std::uint64_t at : {50000u, 150000u, 250000u}) {
+    rig::SimResult run = rig::RunCycles(c.assembly, at);
+    EXPECT_FALSE(run.wasReset) << run.output;
+    EXPECT_EQ(run.Pin("PORTB", 0), at != 150000u) << at;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "tests/rig/Rig.h"
+#include "tests/rig/TimeLimits.h"
 
 extern char** environ;
 
@@ -36,7 +37,7 @@ CompilerRun RunCompiler(const rig::TempDir& dir, const std::vector<std::string>&
                 const std::string& compiler = rig::CompilerPath(), const std::string& resultName = "PROG.QMR") {
   platform::ProcessRequest request;
   request.program = "timeout";
-  request.arguments = {"60", compiler};
+  request.arguments = {rig::kCompilerTimeLimitSeconds, compiler};
   request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
   request.workingDirectory = dir.Path();
   request.outputFile = dir.File("console.txt");
@@ -109,6 +110,65 @@ TEST(DriverPreChecks, MissingIncFile) {
   EXPECT_NE(run.console.find("Cannot find file 'FL_SRC.INC'. \n"), std::string::npos) << run.console;
   EXPECT_EQ(run.console.find("FL_TRIG"), std::string::npos);
   EXPECT_FALSE(run.resultExists);
+}
+
+// A binary copied without its INC folder says where it looked.
+TEST(DriverPreChecks, MissingIncFolderNamesTheFoldersSearched) {
+  rig::TempDir dir;
+  const std::string home = dir.File("tools/bin");
+  std::filesystem::create_directories(home);
+  std::filesystem::copy_file(rig::CompilerPath(), home + "/tavrin");
+  dir.Write("PROG.BAS", "@ nop\n");
+  const CompilerRun run = RunCompiler(dir, {"PROG.BAS"}, home + "/tavrin");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.console.find("Folders searched: " + home + "/INC, " + dir.File("tools") + "/share/tavrin/INC"),
+            std::string::npos)
+      << run.console;
+  EXPECT_FALSE(run.resultExists);
+}
+
+// -z names a path from the current folder; an absolute path stays as it is.
+TEST(DriverPreChecks, RelativeFlagWithAnAbsolutePath) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", "@ nop\n");
+  const CompilerRun run = RunCompiler(dir, {"-z", dir.File("PROG.BAS")});
+  EXPECT_EQ(run.exitStatus, 0) << run.console;
+  ASSERT_TRUE(run.resultExists);
+  EXPECT_EQ(run.result[0].rfind("16F84,", 0), 0u);
+}
+
+// cmake --install puts the compiler and its INC folder under a prefix; the
+// installed binary compiles a program in another folder.
+TEST(DriverInstall, InstalledCompilerWorksFromAnotherFolder) {
+  rig::TempDir dir;
+  const std::string prefix = dir.File("prefix");
+  platform::ProcessRequest install;
+  install.program = "cmake";
+  install.arguments = {"--install", TAVRIN_BINARY_DIR, "--prefix", prefix};
+  install.outputFile = dir.File("install.txt");
+  install.timeLimitSeconds = 600;
+  const platform::ProcessResult installed = platform::RunProcess(install);
+  ASSERT_TRUE(installed.ExitedWith(0)) << platform::ReadWholeFile(dir.File("install.txt")).value_or("");
+  ASSERT_TRUE(platform::FileExists(prefix + "/bin/tavrin"));
+  ASSERT_TRUE(platform::FileExists(prefix + "/share/tavrin/INC/P16F628A.INF"));
+
+  const std::string work = dir.File("work");
+  std::filesystem::create_directories(work);
+  dir.Write("work/BLINK.BAS", "DEVICE 16F628A\nDIM I AS BYTE\nFOR I = 1 TO 3\nHIGH PORTB.0\nDELAYMS 1\n"
+                               "LOW PORTB.0\nNEXT\nSTOP\n");
+  platform::ProcessRequest compile;
+  compile.program = prefix + "/bin/tavrin";
+  compile.arguments = {"-z", "BLINK.BAS"};
+  compile.workingDirectory = work;
+  compile.outputFile = dir.File("console.txt");
+  compile.timeLimitSeconds = std::stod(rig::kCompilerTimeLimitSeconds);
+  const platform::ProcessResult compiled = platform::RunProcess(compile);
+  const std::string console = platform::ReadWholeFile(dir.File("console.txt")).value_or("");
+  EXPECT_TRUE(compiled.ExitedWith(0)) << console;
+  std::vector<std::string> result;
+  ASSERT_TRUE(platform::LoadTextLines(work + "/BLINK.QMR", result)) << console;
+  EXPECT_EQ(result.at(0).rfind("16F628A,", 0), 0u) << console;
+  EXPECT_TRUE(platform::FileExists(work + "/BLINK.hex"));
 }
 
 // -------------------------------------------------------------- result files
@@ -193,7 +253,15 @@ public:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, terminal, 1);
     posix_spawn_file_actions_adddup2(&actions, terminal, 2);
-    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    // A terminal that can draw the view, whatever TERM the tests run under.
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+      if (std::string(*v).rfind("TERM=", 0) != 0) variables.emplace_back(*v);
+    variables.emplace_back("TERM=xterm");
+    std::vector<char*> environment;
+    for (std::string& v : variables) environment.push_back(v.data());
+    environment.push_back(nullptr);
+    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv, environment.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(terminal);  // the child holds the only copy: its end reads as the end of the screen
   }
@@ -229,6 +297,11 @@ public:
   void WaitForExit(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!exited_ && std::chrono::steady_clock::now() < deadline) ReadScreen(20);
+    // What the compiler wrote just before it ended.
+    for (std::size_t before = screen_.size() + 1; before != screen_.size();) {
+      before = screen_.size();
+      ReadScreen(50);
+    }
   }
 
 private:
@@ -286,6 +359,23 @@ TEST(DriverResults, CtrlCCancelsTheCompile) {
     cancelled = true;
   }
   EXPECT_TRUE(cancelled) << "every run finished before Ctrl-C reached it";
+}
+
+// On a terminal the result is written beneath the progress view, which is
+// not drawn again after it: the result is the last thing on the screen.
+TEST(DriverResults, ResultStaysBelowTheProgressView) {
+  rig::TempDir dir;
+  const std::string source = dir.Write("PROG.BAS", "DEVICE 16F628A\nDIM I AS BYTE\nFOR I = 1 TO 3\nNEXT\nSTOP\n");
+  TerminalRun run(rig::CompilerPath(), source);
+  ASSERT_TRUE(run.Started());
+  run.WaitForExit(std::chrono::seconds(120));
+  ASSERT_TRUE(run.Exited());
+  const std::string& screen = run.Screen();
+  const std::size_t result = screen.find("PROGRAM COMPILED OK.");
+  ASSERT_NE(result, std::string::npos) << screen;
+  ASSERT_NE(screen.find("COMPILE SUCCESSFUL"), std::string::npos) << "the view was drawn";
+  EXPECT_EQ(screen.find("\x1b[", result), std::string::npos) << "nothing drawn after the result";
+  EXPECT_NE(screen.find("Variables used", result), std::string::npos);
 }
 
 // The large-program benchmark: its compile time is printed.

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -101,6 +103,62 @@ TEST(ProgressView, MessageBoxesBecomeLinesBelowTheView) {
   std::string after = screen.substr(message);
   EXPECT_NE(after.find("CREATING MNEMONICS"), std::string::npos);
   EXPECT_EQ(after.find("\x1b["), after.find("\x1b[K"));
+}
+
+// Finish draws the last state and then nothing: what follows on the screen
+// (the compiler's result) is never stepped back over.
+TEST(ProgressView, FinishLeavesWhatFollowsOnScreen) {
+  DrawnView drawn;
+  drawn.view.SetPhase("COMPILE SUCCESSFUL");
+  drawn.view.SetGaugeProgress(100);
+  drawn.view.Finish();
+  EXPECT_FALSE(drawn.view.Drawing());
+  const std::string result = "\tPROGRAM COMPILED OK. 95 Words used from a possible 1024\n";
+  ASSERT_EQ(write(drawn.fd, result.data(), result.size()), static_cast<ssize_t>(result.size()));
+  drawn.view.SetPhase("SOMETHING LATER");
+  drawn.view.Flush();
+  const std::string screen = drawn.Screen();
+  ASSERT_GE(screen.size(), result.size());
+  EXPECT_EQ(screen.substr(screen.size() - result.size()), result);
+  EXPECT_EQ(screen.find("SOMETHING LATER"), std::string::npos);
+}
+
+// NO_COLOR: the view without colour or bold escapes; TERM=dumb (a terminal
+// that cannot move its cursor): no view, only messages.
+TEST(ProgressView, HonoursNoColorAndDumbTerminals) {
+  setenv("NO_COLOR", "1", 1);
+  {
+    DrawnView drawn;
+    drawn.view.SetPhase("COMPILING PASS 1");
+    drawn.view.Flush();
+    const std::string screen = drawn.Screen();
+    EXPECT_NE(screen.find("COMPILING PASS 1"), std::string::npos);
+    EXPECT_EQ(screen.find("\x1b[1"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\x1b[0m"), std::string::npos) << screen;
+  }
+  unsetenv("NO_COLOR");
+  {
+    DrawnView drawn;
+    drawn.view.Flush();
+    EXPECT_NE(drawn.Screen().find("\x1b[1;34m"), std::string::npos) << "colours without NO_COLOR";
+  }
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const char* term = std::getenv("TERM");
+  const std::string saved = term ? term : "";
+  setenv("TERM", "dumb", 1);
+  EXPECT_FALSE(platform::ProgressView(terminal).Drawing());
+  setenv("TERM", "xterm", 1);
+  EXPECT_TRUE(platform::ProgressView(terminal).Drawing());
+  if (term) setenv("TERM", saved.c_str(), 1);
+  else unsetenv("TERM");
+  close(terminal);
+  close(master);
 }
 
 TEST(MessagePump, CtrlCBecomesOneCancelActionInThePump) {

@@ -5,6 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tests/rig/TimeLimits.h"
 
 namespace rig {
 
@@ -31,7 +32,7 @@ Compilation CompileBasic(const TempDir& dir, const std::string& name, const std:
 
   platform::ProcessRequest request;
   request.program = "timeout";
-  request.arguments = {"60", compiler};
+  request.arguments = {kCompilerTimeLimitSeconds, compiler};
   request.arguments.insert(request.arguments.end(), extraArguments.begin(), extraArguments.end());
   request.arguments.push_back(compilation.basPath);
   request.workingDirectory = dir.Path();

@@ -10,6 +10,7 @@
 
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tests/rig/TimeLimits.h"
 
 namespace rig {
 
@@ -184,7 +185,7 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
   // gpsim loops for ever on some faults: it always runs under a time limit.
   platform::ProcessRequest process;
   process.program = "timeout";
-  process.arguments = {"20", "gpsim", "-i", "-S", "disable", "-I", scriptPath};
+  process.arguments = {kGpsimTimeLimitSeconds, "gpsim", "-i", "-S", "disable", "-I", scriptPath};
   process.workingDirectory = folder;
   process.outputFile = outputPath;
   platform::ProcessResult run = platform::RunProcess(process);

@@ -44,6 +44,8 @@ const MessageCase kCases[] = {
     {"16F877A", "FOR A = 1 TO 3 STEP 0.5 : NEXT", "Floating point constants are not valid for STEP"},
     {"16F877A", "FOR A = \"XY\" TO 3 : NEXT", "A Quoted character string is not supported at this position"},
     {"16F877A", "FOR A = 1 TO 3\nA = 2", "] FOR without NEXT"},
+    {"16F877A", "FOR A = 1 TO 3 : NEXT W1", "NEXT W1 does not match FOR A"},
+    {"16F505", "FOR W1 = 1 TO 3 : FOR A = 1 TO 3 : NEXT W1 : NEXT A", "NEXT W1 does not match FOR A"},
     {"16F877A", "GOTO", "LABEL name missing from GOTO"},
     {"16F877A", "GOSUB", "Label Name missing or incorrect with GOSUB command"},
     {"16F877A", "GOSUB L1 [A]", "PARAMETER PUSHING is not supported in this version of the compiler. Version 3.0 onwards only"},
@@ -115,6 +117,26 @@ TEST(FlowStatementsMessages, EachOnItsLine) {
     EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
         << compiled.ResultText();
   }
+}
+
+// A NEXT that names the outer loop's variable inside an inner loop is
+// reported at the NEXT, and the program fails instead of closing the inner loop.
+TEST(FlowStatementsMessages, NextOfAnotherLoopAtTheNext) {
+  rig::TempDir dir;
+  const std::string source = std::string("DEVICE 16F628A\n") + kDeclarations +   // lines 1 to 7
+                             "FOR A = 1 TO 3\n"                                     // 8
+                             "  FOR W1 = 1 TO 4\n"                                  // 9
+                             "  NEXT A\n"                                           // 10
+                             "NEXT W1\n"                                            // 11
+                             "STOP\n";
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  EXPECT_FALSE(compiled.Succeeded());
+  EXPECT_EQ(compiled.statusLine, "ERROR") << compiled.ResultText();
+  const std::string in = "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** ";
+  for (const std::string& expected : {"Error at Line [10" + in + "NEXT A does not match FOR W1! ***",
+                                     "Error at Line [11" + in + "NEXT W1 does not match FOR A! ***"})
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << expected << "\n" << compiled.ResultText();
 }
 
 // Text in parentheses is the assembler's to work out; SCALL is a plain call;

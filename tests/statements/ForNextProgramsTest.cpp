@@ -47,6 +47,8 @@ const LoopCase kCases[] = {
     {"FOR I = 0 TO 10 {BODY} BREAK : NEXT", 1, false},
     {"FOR I = 1 TO 3\nINC {C}\nNEXT : INC {C}", 4, false},   // the statement after NEXT on its line
     {"FOR I = 1 TO 2\nFOR J = 1 TO 3 {BODY} NEXT\nINC {C}\nNEXT", 8, false},
+    {"FOR I = 1 TO 3 : FOR J = 1 TO 4 {BODY} NEXT J : NEXT I", 12, false},   // NEXTs that name their loops
+    {"FOR I = 1 TO 2\nFOR J = 1 TO 3 {BODY} NEXT J\nINC {C}\nNEXT I", 8, false},
     {"FOR I = N - 4 TO N + N {BODY} NEXT", 10, false},
     {"FOR I = 2 * 3 TO 10 {BODY} NEXT", 5, false},
     {"FOR I = 1 TO 10.5 {BODY} NEXT", 10, false},

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "state/Types.h"
+#include "tests/rig/TimeLimits.h"
 
 extern char** environ;
 
@@ -168,7 +169,7 @@ std::string RunGpsim(const AsmResult& assembled, const std::vector<std::string>&
     stc << "quit\n";
   }
   const std::string out = dir + "/gpsim.out";
-  Run({"timeout", "60", "gpsim", "-i", "-S", "disable", "-I", "run.stc", "-s", "PROG.cod"}, dir, out);
+  Run({"timeout", rig::kGpsimTimeLimitSeconds, "gpsim", "-i", "-S", "disable", "-I", "run.stc", "-s", "PROG.cod"}, dir, out);
   return ReadFile(out);
 }
 

@@ -127,6 +127,34 @@ TEST(EepromBanks, WriteAndReadBack) {
   }
 }
 
+// On the 18F452 c@wrend, which writes a part-filled block at the end of a
+// CWRITE, stands far from the common exit i@nt when the program's number
+// output (STR$ of a DWORD and a FLOAT) and arithmetic routines lie between
+// them: its way out must reach.
+TEST(EepromPrograms, CodeWriteEndFarFromTheCommonExit) {
+  rig::TempDir dir;
+  const std::string source =
+      "DEVICE 18F452\nDIM D AS DWORD\nDIM F AS FLOAT\nDIM AD AS WORD\nDIM BUF[16] AS BYTE\n"
+      "DIM R1 AS WORD\nDIM R2 AS WORD\nDIM W1 AS WORD\nDIM W2 AS WORD\n"
+      "D = 123456\nF = 1.5\nW1 = 1000\nW2 = 7\n"
+      "D = D / W2\nW1 = W1 * W2\nW1 = W1 / W2\n"
+      "STR BUF = STR$ (DEC F)\nSTR BUF = STR$ (SDEC D)\n"
+      "AD = 8192\nCERASE AD\nCWRITE AD, [BUF[0], BUF[1], BUF[2]]\n"
+      "R1 = CREAD AD\nR2 = CREAD AD + 2\n"
+      "FINISH:\nSTOP\n";
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  // Farther than a conditional branch reaches (128 words).
+  ASSERT_GT(compiled.assembly.symbols.Value("i@nt") - compiled.assembly.symbols.Value("c@wrend"), 300);
+  rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("BUF#0"), '1');
+  EXPECT_EQ(run.Byte("BUF#1"), '7');
+  EXPECT_EQ(run.Byte("BUF#2"), '6');
+  EXPECT_EQ(run.Word("R1"), '1' | '7' << 8);
+  EXPECT_EQ(run.Word("R2") & 255, static_cast<unsigned>('6'));
+}
+
 struct MessageCase {
   const char* device;
   const char* statement;

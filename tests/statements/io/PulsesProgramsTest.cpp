@@ -5,6 +5,7 @@
 // edges a PWM pin makes (the pin tied to T0CKI by a node).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -260,7 +261,9 @@ TEST_P(PulsesPrograms, PwmSpreadsTheDutyOverEachCycle) {
 // HPWM sets Timer2 and the CCP module for the frequency and duty: the
 // prescaler from A = XTAL x 10^6 / 1024 / frequency, PR2 from the
 // instruction rate / prescaler / frequency - 1, and the 10-bit duty from the
-// period x duty / 64, for several crystals on both channels.
+// period x duty / 64, for several crystals on both channels. A frequency
+// below the lowest that Timer2 makes at the crystal (a period of 256 counts
+// at the prescaler 16) is raised to that lowest, 0 included.
 struct HpwmCall {
   int channel, duty;
   unsigned frequency;
@@ -270,12 +273,21 @@ struct HpwmRegisters {
   unsigned t2con, pr2, ccprl, ccpcon;
 };
 
+// The period count of the prescaler 16 fits Timer2 from this frequency up.
+unsigned HpwmLowest(int xtal) {
+  const std::uint32_t slowest = static_cast<std::uint32_t>(xtal) * 1000000u / 64u;
+  unsigned f = 1;
+  while (slowest / f > 256) ++f;
+  return f;
+}
+
 HpwmRegisters HpwmModel(int xtal, const HpwmCall& c) {
   const std::uint32_t clock = static_cast<std::uint32_t>(xtal) * 1000000u;
-  const std::uint32_t q = (clock >> 10) / c.frequency;
+  const unsigned frequency = std::max(c.frequency, HpwmLowest(xtal));
+  const std::uint32_t q = (clock >> 10) / frequency;
   const unsigned prescaleBits = (q & 255) == 0 ? 0 : (q & 255) < 4 ? 1 : 3;
   const std::uint32_t prescale = prescaleBits == 0 ? 1 : prescaleBits == 1 ? 4 : 16;
-  const std::uint32_t p = ((clock >> 2) / prescale / c.frequency) & 0xFFFF;
+  const std::uint32_t p = ((clock >> 2) / prescale / frequency) & 0xFFFF;
   const std::uint32_t product = p * (c.duty == 255 ? 65535u : static_cast<std::uint32_t>(c.duty));
   const unsigned ccpcon = 12 | ((product >> 7) & 1) << 5 | ((product >> 6) & 1) << 4;
   return {prescaleBits | 4, (p - 1) & 255, (product >> 8) & 255, ccpcon};
@@ -284,7 +296,8 @@ HpwmRegisters HpwmModel(int xtal, const HpwmCall& c) {
 TEST_P(PulsesPrograms, HpwmSetsTimerTwoAndTheCcpModule) {
   const Target& t = GetParam();
   if (!t.wide) GTEST_SKIP() << "no 12-bit device has a CCP module";
-  const HpwmCall kCalls[] = {{1, 128, 1000}, {2, 64, 2000}, {1, 255, 5000}, {2, 10, 250}, {1, 0, 20000}};
+  const HpwmCall kCalls[] = {{1, 128, 1000}, {2, 64, 2000}, {1, 255, 5000}, {2, 10, 250}, {1, 0, 20000},
+                             {1, 128, 0},    {2, 128, 100},  {1, 128, 1215}, {1, 128, 1216}};
   for (int xtal : {4, 8, 20}) {
     SCOPED_TRACE(xtal);
     std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +

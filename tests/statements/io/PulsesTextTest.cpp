@@ -103,6 +103,11 @@ const MessageCase kMessages[] = {
     {"16F877A", "HPWM MYMAC, 100, 1000", "Cannot use macro call MYMAC at this position"},
     {"16F877A", "HPWM B1 + 1, 100, 1000", "Expressions not supported at this position"},
     {"16F84", "HPWM 1, 100, 1000", "PICmicro device does not contain an MSSP module"},
+    // A constant frequency Timer2 cannot make at the crystal (XTAL 4 here).
+    {"16F877A", "HPWM 1, 100, 243", "HPWM frequency 243 is out of range: 244 to 65535 Hz with XTAL 4"},
+    {"16F877A", "HPWM 1, 100, 0", "HPWM frequency 0 is out of range: 244 to 65535 Hz with XTAL 4"},
+    {"16F877A", "HPWM 1, 100, 70000", "HPWM frequency 70000 is out of range: 244 to 65535 Hz with XTAL 4"},
+    {"16F877A", "HPWM 1, 100, 200 + 43", "HPWM frequency 243 is out of range: 244 to 65535 Hz with XTAL 4"},
     {"16F877A", "SERVO PIN_VAR, 1500", "Must be a PORT.BIT declaration for the SERVO pin"},
     {"16F877A", "SERVO PORTB.0, \"A\"", "A Quoted character string is not supported at this position"},
     {"16F877A", "SERVO PORTB.0, L1", "General Syntax Error"},
@@ -133,7 +138,7 @@ TEST(PulsesText, LibraryBlocksByDisableAndSettings) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"16F877A", "#DISABLE PWM\n#DISABLE PULSIN\n#DISABLE COUNTER\n#DISABLE HPWM\nHPWM 1, 2, 3\nCOUNTER B1, 2, W1\n",
+      {"16F877A", "#DISABLE PWM\n#DISABLE PULSIN\n#DISABLE COUNTER\n#DISABLE HPWM\nHPWM 1, 2, 1000\nCOUNTER B1, 2, W1\n",
        {"PWM#REQ = 1", "PULSIN#MAX = 0", "PULSIN#REQ = 1", "COUNT#REQ = 1", "HPWM#REQ = 1"},
        {"c@ntn call c@pin", "h@pwm movwf 85"}},
       {"16F877A", "DECLARE PULSIN_MAXIMUM 100\nPULSIN PIN_VAR, 1, W1\nPWM B1, 1, 1\n",

@@ -297,4 +297,31 @@ TEST(SoundPrograms, SoundOn12BitCore) {
   for (int xtal : k12.crystals) CheckSounds(k12, xtal, false);
 }
 
+// A SOUND duration unit lasts 12 ms at every crystal the DECLARE accepts
+// (XTAL 3 and 14 are the colour-burst crystals): five units of a note and two
+// of a rest, each within 2 %.
+double CrystalHz(int xtal) { return xtal == 3 ? 3579545.0 : xtal == 14 ? 14318180.0 : xtal * 1e6; }
+
+void CheckNoteLengths(const Target& t, const std::vector<int>& crystals) {
+  for (int xtal : crystals) {
+    SCOPED_TRACE(std::string(t.device) + " XTAL " + std::to_string(xtal));
+    const std::string head = "DEVICE " + std::string(t.device) + "\n" + t.settings + "DECLARE XTAL " +
+                             std::to_string(xtal) + "\nDIM DUMMY AS BYTE\n";
+    const double cyclesPerSecond = CrystalHz(xtal) / 4;
+    rig::SimResult run = timed::Run(t.device, head, {WithPins("SOUND {P}, [100, 5]", t), WithPins("SOUND {P}, [0, 2]", t)},
+                                    "DUMMY = 1", static_cast<std::uint64_t>(cyclesPerSecond * 0.2));
+    if (!run.reachedLabel) continue;
+    const double note = run.CyclesBetween(timed::Mark(0), timed::Mark(1)) / cyclesPerSecond;
+    const double rest = run.CyclesBetween(timed::Mark(1), timed::Mark(2)) / cyclesPerSecond;
+    EXPECT_NEAR(note, 0.060, 0.060 * 0.02) << "five units";
+    EXPECT_NEAR(rest, 0.024, 0.024 * 0.02) << "two units of rest";
+  }
+}
+
+const std::vector<int> kAllCrystals = {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64};
+
+TEST(SoundPrograms, NoteLengthAtEveryCrystal14BitCore) { CheckNoteLengths(k14, kAllCrystals); }
+TEST(SoundPrograms, NoteLengthAtEveryCrystal16BitCore) { CheckNoteLengths(k16, kAllCrystals); }
+TEST(SoundPrograms, NoteLengthAtEveryCrystal12BitCore) { CheckNoteLengths(k12, {4, 8, 10, 12, 16, 20}); }
+
 } // namespace

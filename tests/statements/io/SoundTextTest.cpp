@@ -115,8 +115,14 @@ TEST(SoundText, DisabledFormsAndConstants) {
       {"16F877A", "#DISABLE SOUND2\n", "SOUND2 PORTB.0, PORTB.1, [1\\1\\1]", {"SOUND2#REQ = 1"}, {"snd2@lp"}},
       // The single-tone entry only with a two-value FREQOUT.
       {"16F877A", "", "FREQOUT PORTB.0, 1, 1, 2", {"fr@outc movfw "}, {}},
-      {"18F452", "DECLARE XTAL 20\n", "SOUND PORTB.0, [1, 1]", {"\tmovlw 39", "\tcall dl@us"}, {}},
-      {"16F877A", "DECLARE XTAL 4\n", "SOUND PORTB.0, [1, 1]", {"\tgoto $ + 1"}, {"\tcall dl@us"}},
+      // A SOUND pass is filled to 50 us by a counted loop (250 cycles at
+      // 20 MHz: 202 of filler, 67 turns of three cycles and one more); 240
+      // passes make the 12 ms unit. At 3.58 MHz the shortest pass (49 cycles)
+      // is longer than 50 us: 219 of them make the unit.
+      {"18F452", "DECLARE XTAL 20\n", "SOUND PORTB.0, [1, 1]", {"\tmovlw 67", "\tbra $ - 2", "snd@lp1 movlw 240"},
+       {"\tcall dl@us"}},
+      {"16F877A", "DECLARE XTAL 4\n", "SOUND PORTB.0, [1, 1]", {"n@lp1 movlw 240"}, {"\tcall dl@us"}},
+      {"16F877A", "DECLARE XTAL 3\n", "SOUND PORTB.0, [1, 1]", {"n@lp1 movlw 219"}, {"\tcall dl@us"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.settings) + c.statement);
