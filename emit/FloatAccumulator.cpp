@@ -6,6 +6,7 @@
 // QMZ_AARGHHH, QMZ_AARGHH, QMZ_AARGH; on the other cores lowest byte in W,
 // then QMZ_AARGHH, QMZ_AARGH, QMZ_AARG.
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"

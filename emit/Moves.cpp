@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"

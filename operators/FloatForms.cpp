@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"

@@ -26,6 +26,7 @@
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
 #include "statements/flow/StatementOperand.h"

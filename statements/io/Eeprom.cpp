@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"

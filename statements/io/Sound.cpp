@@ -5,6 +5,7 @@
 //   SOUND pin, [note, units, ...]    ZQ1 = note, units in W  Noise
 //   SOUND2 pin, pin2, [f1\f2\ms, ...] ZQ1 = f1, ZQ2 = f2, ZQ0 = ms  snd@2
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"

@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
