@@ -20,6 +20,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "core/ExpressionSeam.h"
+#include "emit/Routines.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 
@@ -57,7 +58,7 @@ void EmitDataMachinery() {
   const std::string& ptr = d.DataPointer;
   if (IsCore16()) {
     EnsureSystemVariable("DT@STORE");
-    s.Requests.NeedC_read = true;
+    RequestRoutine("c@read");
     EmitMovlw("high " + std::string(kTableStart));
     EmitMovwf("DT@STORE");
     EmitMovlw("low " + std::string(kTableStart));

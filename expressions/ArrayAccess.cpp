@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "state/CompilerState.h"
-#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"
@@ -15,6 +14,7 @@
 #include "emit/Instructions.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -234,27 +234,27 @@ void DeclareGetWordArrayVars() { Ensure({"ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ6", "Z
 
 void RequestPutArray() {
   DeclarePutArrayVars();
-  State().Requests.NeedPut_array = true;
+  RequestRoutine("put@array");
 }
 void RequestGetArray() {
   DeclareGetArrayVars();
-  State().Requests.NeedGet_array = true;
+  RequestRoutine("get@array");
 }
 void RequestPutWordArray() {
   DeclarePutWordArrayVars();
-  State().Requests.NeedPut_warray = true;
+  RequestRoutine("put@warray");
 }
 void RequestGetWordArray() {
   DeclareGetWordArrayVars();
-  State().Requests.NeedGet_warray = true;
+  RequestRoutine("get@warray");
 }
 
 void RequestBitAccess() {
   EnsureSystemVariable("ZQ4");
   if (IsCore12()) Ensure({"ZQ0", "ZQ0H"});
   if (IsCore14()) EnsureSystemVariable("ZQ0");
-  State().Requests.NeedA_bit = true;
-  State().Requests.NeedC2_fb = true;
+  RequestRoutine("a@bit");
+  RequestRoutine("c2@fb");
 }
 
 std::vector<std::string> ArrayShapeFaults() {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "state/CompilerState.h"
-#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -15,6 +14,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/PlainStatements.h"
 #include "emit/Services.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void CompileGosub() {
   if (IsCore12()) {
     // The library's software stack holds the return address.
     DeclareSoftwareStack12();
-    st.Requests.NeedGo_sub = true;
+    RequestRoutine("go@sub");
     if (SkipBlanksPeekChar() == '[') {
       ReportError(ERR_TEXT, "Parameter pushing only supported with 16-bit core devices");
       return;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "state/CompilerState.h"
-#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -15,6 +14,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
 #include "statements/flow/StatementOperand.h"
 
@@ -153,7 +153,7 @@ void CompileClear() {
       ClearAllRamCore16();
       return;
     }
-    st.Requests.NeedCl_r = true;
+    RequestRoutine("cl@r");
     IsCore14() ? ClearAllRamCore14() : ClearAllRamCore12();
     return;
   }

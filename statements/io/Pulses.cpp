@@ -19,6 +19,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
@@ -353,7 +354,7 @@ void CompileHpwm() {
     ReportStatementNotAvailable(st.Statement.statementKeyword);
     return;
   }
-  st.Requests.NeedH_pwm = true;
+  RequestRoutine("h@pwm");
   Declare({"GEN", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4H"});
   if (IsCore14()) EnsureSystemVariable("ZQ6H");
   if (RefuseMacroOperand()) return;
@@ -377,7 +378,7 @@ void CompileServo() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   Declare({"ZQ0", "ZQ0H"});
-  st.Requests.NeedDl_us = true;
+  RequestRoutine("dl@us");
   if (RefuseMacroOperand()) return;
   if (!ReadIoOperand()) return;
   const ResolvedOperand pin = st.Resolved;

@@ -22,6 +22,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/ArrayAccess.h"
 #include "expressions/ArrayElements.h"
 #include "expressions/OperandLoader.h"
@@ -229,7 +230,7 @@ bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint3
   if (remind && array.count < conversion->remindBelow) ReportReminder(conversion->reminder, name);
   std::uint32_t offset = 0;
   if (conversion->prefix) {
-    st.Requests.NeedCh_snd = true;
+    RequestRoutine("ch@snd");
     LoadConstantToW(std::to_string(static_cast<int>(conversion->prefix)));
     EmitCall("ch@snd");
     SkipBlanksPeekChar();
