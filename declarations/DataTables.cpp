@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -19,6 +20,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "core/ExpressionSeam.h"
+#include "emit/Routines.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 
@@ -56,7 +58,7 @@ void EmitDataMachinery() {
   const std::string& ptr = d.DataPointer;
   if (IsCore16()) {
     EnsureSystemVariable("DT@STORE");
-    s.Requests.NeedC_read = true;
+    RequestRoutine("c@read");
     EmitMovlw("high " + std::string(kTableStart));
     EmitMovwf("DT@STORE");
     EmitMovlw("low " + std::string(kTableStart));

@@ -15,6 +15,7 @@
 #include "emit/Moves.h"
 #include "expressions/OperandLoader.h"
 #include "core/ExpressionSeam.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -177,9 +178,9 @@ void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t
   if (!LoadNextOperand(TC_WORD, address, 0)) return;
   const char* routine = IsCore16() ? "c@read" : "read@dat";
   if (IsCore16())
-    s.Requests.NeedC_read = true;
+    RequestRoutine("c@read");
   else
-    s.Requests.NeedRead_dat = true;
+    RequestRoutine("read@dat");
   EmitCall(routine);
   const int bytes = kind == TC_BIT ? 1 : BytesOfKind(kind);
   if (kind == TC_BIT) MoveWToBit(name, bit);

@@ -4,6 +4,7 @@
 
 #include "core/AssemblerRun.h"
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/DeviceFile.h"
 #include "core/Diagnostics.h"
 #include "driver/Dispatcher.h"

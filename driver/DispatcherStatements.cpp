@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "driver/Dispatcher.h"
 #include "core/Lists.h"

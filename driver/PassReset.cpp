@@ -1,6 +1,7 @@
 #include "driver/PassReset.h"
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 
 void ResetPassState() {
   auto& s = State();

@@ -9,6 +9,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -61,22 +62,22 @@ void DeclareFloatRoutineVars(std::initializer_list<const char*> core14, std::ini
 
 void DeclareFloatAddVars() {
   DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {});
-  State().Requests.NeedFPA_32 = true;
+  RequestRoutine("FPA@32");
 }
 
 void DeclareFloatSubtractVars() {
   DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {});
-  State().Requests.NeedFPS_32 = true;
+  RequestRoutine("FPS@32");
 }
 
 void DeclareFloatMultiplyVars() {
   DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {"ZQZ", "ZQZH", "ZQZHH"});
-  State().Requests.NeedFPM_32 = true;
+  RequestRoutine("FPM@32");
 }
 
 void DeclareFloatDivideVars() {
   DeclareFloatRoutineVars({"_FP_TEMPB1", "_AARGB4", "_AARGB5"}, {"ZQZ", "ZQZH", "ZQZHH"});
-  State().Requests.NeedFPD_32 = true;
+  RequestRoutine("FPD@32");
 }
 
 void DeclareFloatTrigVars() {
@@ -105,21 +106,21 @@ void MoveFloatToBarg(const std::string& src) {
 
 void MoveByteToAarg(const std::string& src) {
   DeclareFloatAccumulatorVars();
-  State().Requests.NeedFLO_0832U = true;
+  RequestRoutine("FLO@0832U");
   MoveByteToW(src);
   EmitCall("FLO@0832U");
 }
 
 void MoveBitToAarg(const std::string& src, int bit) {
   DeclareFloatAccumulatorVars();
-  State().Requests.NeedFLO_0832U = true;
+  RequestRoutine("FLO@0832U");
   MoveBitToW(src, bit);
   EmitCall("FLO@0832U");
 }
 
 void MoveWordToAarg(const std::string& src) {
   DeclareFloatAccumulatorVars();
-  State().Requests.NeedFLO_1632U = true;
+  RequestRoutine("FLO@1632U");
   MoveByteToByte(src, "QMZ_AARG");
   MoveByteToByte(src + "H", "QMZ_AARGH");
   EmitCall("FLO@1632U");
@@ -127,7 +128,7 @@ void MoveWordToAarg(const std::string& src) {
 
 void MoveDwordToAarg(const std::string& src) {
   DeclareFloatAccumulatorVars();
-  State().Requests.NeedFLO_3232S = true;
+  RequestRoutine("FLO@3232S");
   if (src != "QMZ_AARG") MoveFloatToFloat(src, "QMZ_AARG");
   EmitCall("FLO@3232S");
 }

@@ -7,6 +7,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void ConvertAargToFloat(const char* routine, const std::string& dst) {
 
 void FloatToIntegerSetUp(const std::string& src) {
   DeclareFloatToIntegerVars();
-  State().Requests.NeedINT_3232 = true;
+  RequestRoutine("INT@3232");
   MoveFloatToAarg(src);
   EmitCall("INT@3232");
 }
@@ -135,7 +136,7 @@ void MoveWToDword(const std::string& dst) {
 
 void MoveWToFloat(const std::string& dst) {
   DeclareFloatConversionVars();
-  State().Requests.NeedFLO_0832U = true;
+  RequestRoutine("FLO@0832U");
   ConvertAargToFloat("FLO@0832U", dst);
 }
 
@@ -191,7 +192,7 @@ void MoveBitToDword(const std::string& src, int bit, const std::string& dst) {
 
 void MoveBitToFloat(const std::string& src, int bit, const std::string& dst) {
   DeclareFloatConversionVars();
-  State().Requests.NeedFLO_0832U = true;
+  RequestRoutine("FLO@0832U");
   MoveBitToByte(src, bit, "QMZ_AARG");
   ConvertAargToFloat("FLO@0832U", dst);
 }
@@ -253,7 +254,7 @@ void MoveByteToDword(const std::string& src, const std::string& dst) {
 
 void MoveByteToFloat(const std::string& src, const std::string& dst) {
   DeclareFloatConversionVars();
-  State().Requests.NeedFLO_0832U = true;
+  RequestRoutine("FLO@0832U");
   MoveByteToW(src);
   ConvertAargToFloat("FLO@0832U", dst);
 }
@@ -284,7 +285,7 @@ void MoveWordToDword(const std::string& src, const std::string& dst) {
 
 void MoveWordToFloat(const std::string& src, const std::string& dst) {
   DeclareFloatConversionVars();
-  State().Requests.NeedFLO_1632U = true;
+  RequestRoutine("FLO@1632U");
   CopyBytes({{src + "H", "QMZ_AARGH"}, {src, "QMZ_AARG"}});
   ConvertAargToFloat("FLO@1632U", dst);
 }
@@ -305,7 +306,7 @@ void MoveDwordToDword(const std::string& src, const std::string& dst) {
 
 void MoveDwordToFloat(const std::string& src, const std::string& dst) {
   DeclareFloatConversionVars();
-  State().Requests.NeedFLO_3232S = true;
+  RequestRoutine("FLO@3232S");
   CopyBytes({{src, "QMZ_AARG"}, {src + "H", "QMZ_AARGH"}, {src + "HH", "QMZ_AARGHH"}, {src + "HHH", "QMZ_AARGHHH"}});
   ConvertAargToFloat("FLO@3232S", dst);
 }

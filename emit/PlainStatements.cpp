@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

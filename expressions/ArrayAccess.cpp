@@ -1,6 +1,8 @@
 #include "expressions/ArrayAccess.h"
 
+#include <cstdlib>
 #include <iterator>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -9,8 +11,10 @@
 #include "core/Operands.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
+#include "emit/Instructions.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -109,31 +113,43 @@ private:
     return array_.name;
   }
 
+  // `i.b` the BIT index, else a name, a dot and the bit number.
+  std::pair<std::string, int> BitOperand(std::string_view word) const {
+    if (word == "i.b") return {index_.name, index_.bit};
+    const std::size_t dot = word.find('.');
+    return {Word(word.substr(0, dot)), std::atoi(std::string(word.substr(dot + 1)).c_str())};
+  }
+
   void Line(std::string_view line) {
     const std::size_t blank = line.find(' ');
-    const std::string_view op = line.substr(0, blank);
+    std::string_view op = line.substr(0, blank);
     const std::string_view rest = blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
     const std::vector<std::string_view> args = Split(rest, ',');
     const std::string a = args.empty() ? std::string() : Word(args[0]);
-    const int toFile = args.size() > 1 && args[1] == "F" ? 1 : 0;
     if (op == "Ensure") return EnsureSystemVariable(a);
     if (op == "Bank") return SelectRamBank(a);
-    if (op == "Btfsc-") return EmitBtfscNoBank(index_.name, index_.bit);
-    if (op == "Movlw") return EmitMovlw(a);
-    if (op == "Addlw") return EmitAddlw(a);
-    if (op == "Movwf") return EmitMovwf(a);
-    if (op == "Clrf") return EmitClrf(a);
-    if (op == "Clrc") return EmitClrc();
-    if (op == "Clrw") return EmitClrw();
-    if (op == "Movf") return EmitMovf(a, toFile);
-    if (op == "Addwf") return EmitAddwf(a, toFile);
-    if (op == "Addwfc") return EmitAddwfc(a, toFile);
-    if (op == "Rlf") return EmitRlf(a, toFile);
+    const bool noBank = !op.empty() && op.back() == '-';
+    if (noBank) op.remove_suffix(1);
+    // Every word was checked when the shapes were loaded (ShapeFaults).
+    const Instruction& instruction = *FindInstruction(op);
+    int detail = args.size() > 1 && args[1] == "F" ? 1 : 0;
+    std::string operand = a;
+    if (instruction.form == OperandForm::Bit) std::tie(operand, detail) = BitOperand(args[0]);
+    if (noBank)
+      EmitInstructionNoBank(instruction, operand, detail);
+    else
+      EmitInstruction(instruction, operand, detail);
   }
 
   const ArrayRef& array_;
   const ElementIndex& index_;
 };
+
+// The faults of the shapes, found once when they are first used.
+const std::vector<std::string>& LoadedShapeFaults() {
+  static const std::vector<std::string> faults = ArrayShapeFaults();
+  return faults;
+}
 
 void Ensure(std::initializer_list<const char*> names) {
   for (const char* name : names) EnsureSystemVariable(name);
@@ -218,30 +234,51 @@ void DeclareGetWordArrayVars() { Ensure({"ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ6", "Z
 
 void RequestPutArray() {
   DeclarePutArrayVars();
-  State().Requests.NeedPut_array = true;
+  RequestRoutine("put@array");
 }
 void RequestGetArray() {
   DeclareGetArrayVars();
-  State().Requests.NeedGet_array = true;
+  RequestRoutine("get@array");
 }
 void RequestPutWordArray() {
   DeclarePutWordArrayVars();
-  State().Requests.NeedPut_warray = true;
+  RequestRoutine("put@warray");
 }
 void RequestGetWordArray() {
   DeclareGetWordArrayVars();
-  State().Requests.NeedGet_warray = true;
+  RequestRoutine("get@warray");
 }
 
 void RequestBitAccess() {
   EnsureSystemVariable("ZQ4");
   if (IsCore12()) Ensure({"ZQ0", "ZQ0H"});
   if (IsCore14()) EnsureSystemVariable("ZQ0");
-  State().Requests.NeedA_bit = true;
-  State().Requests.NeedC2_fb = true;
+  RequestRoutine("a@bit");
+  RequestRoutine("c2@fb");
+}
+
+std::vector<std::string> ArrayShapeFaults() {
+  std::vector<std::string> faults;
+  for (const PointerShape& shape : kShapes)
+    for (std::string_view line : Split(shape.lines, ';')) {
+      std::string_view op = line.substr(0, line.find(' '));
+      if (op == "Ensure" || op == "Bank") continue;
+      const bool noBank = !op.empty() && op.back() == '-';
+      if (noBank) op.remove_suffix(1);
+      const Instruction* instruction = FindInstruction(op);
+      const bool writable = instruction && (noBank ? instruction->form != OperandForm::Bit || instruction->bitNoBank
+                                                   : instruction->fileDest || instruction->file ||
+                                                         instruction->bit || instruction->none);
+      if (!writable) faults.push_back(std::string(line));
+    }
+  return faults;
 }
 
 void PointAtElement(const ArrayRef& array, const ElementIndex& index) {
+  if (!LoadedShapeFaults().empty()) {
+    ReportError(ERR_TEXT, "internal fault in the array shapes: " + LoadedShapeFaults().front());
+    return;
+  }
   const int core = CoreNumber();
   // Below the 16-bit core a WORD index counts with its low byte only.
   const IndexForm form = core != 16 && index.form == IndexForm::WordVar ? IndexForm::Var : index.form;

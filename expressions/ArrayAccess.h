@@ -12,6 +12,7 @@
 // <array>#<k>, and needs no pointer.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The array of an element, as the resolver finds it.
 struct ArrayRef {
@@ -61,6 +62,9 @@ void RequestBitAccess();
 // 14-bit core an array at 256 or above also sets IRP: EndPointerAccess clears
 // it again.
 void PointAtElement(const ArrayRef& array, const ElementIndex& index);
+// The lines of the pointer shapes whose first word is no instruction they can
+// write (checked when the shapes are first used; a fault refuses the access).
+std::vector<std::string> ArrayShapeFaults();
 void EndPointerAccess(const ArrayRef& array);
 
 // 14-bit run-time access: the element index into the register the routine

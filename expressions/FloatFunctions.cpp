@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"

@@ -8,6 +8,7 @@
 #include "expressions/ValueFunctions.h"
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"

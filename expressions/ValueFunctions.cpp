@@ -13,6 +13,7 @@
 #include "expressions/ValueFunctions.h"
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"

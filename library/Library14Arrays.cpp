@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/Library14Parts.h"
+#include "state/LibraryFlags.h"
 #include "library/LibraryBlocks.h"
 
 void WriteBitArrays14(LibraryWriter& w) {

@@ -2,6 +2,7 @@
 // relation run into one another and the word entries into the tail t@st, so
 // the order of the blocks here is part of their function.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 
 void WriteComparisons14(LibraryWriter& w) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 
 void WriteDelays14(LibraryWriter& w, const Library14Constants& constants) {

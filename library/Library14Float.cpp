@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/Library14Parts.h"
+#include "state/LibraryFlags.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // multiplies, bit reversal, absolute values and negation, bit decode and
 // encode, and the integer square root.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 
 namespace {

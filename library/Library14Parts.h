@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "library/LibraryWriter.h"
+#include "state/LibraryFlags.h"
 
 // Writer constants that follow from XTAL and SERIAL_BAUD.
 struct Library14Constants {

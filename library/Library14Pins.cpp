@@ -2,6 +2,7 @@
 // exit of the 14-bit library. Several entries run on into the block written
 // after them, so the order of the blocks here is part of their function.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 
 const char* WatchdogOrNop(const LibraryWriter& w) {

@@ -1,4 +1,5 @@
 #include "library/Library14Parts.h"
+#include "state/LibraryFlags.h"
 #include "library/LibraryBlocks.h"
 
 void WriteSineCosine14(LibraryWriter& w) {

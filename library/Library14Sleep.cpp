@@ -2,6 +2,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 
 void WriteClearAndRandom14(LibraryWriter& w) {

@@ -1,4 +1,5 @@
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "library/LibraryWriter.h"
+#include "state/LibraryFlags.h"
 
 // The cores a row serves, as a set.
 enum LibraryCoreSet : std::uint8_t {

@@ -3,6 +3,7 @@
 // only with retlw, so results come back in system variables or in the flags;
 // rows it shares with the 14-bit core stand in that core's table.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

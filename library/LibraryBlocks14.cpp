@@ -2,6 +2,7 @@
 // LibraryBlocks.h). Library14*.cpp put them in file order; rows that the
 // 12- or 16-bit core shares carry those cores too.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

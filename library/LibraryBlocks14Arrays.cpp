@@ -4,6 +4,7 @@
 // PCLATH clear that a call or jump back to page 0 needs, written only where
 // the routine lies beyond it (Library14Arrays.cpp).
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 namespace {
 using R = LibraryRequestFlags;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 namespace {
 using R = LibraryRequestFlags;

@@ -8,6 +8,7 @@
 //           empty text never reads on past its array
 //   {SETC}  the carry set before leaving, where callers test it
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

@@ -2,6 +2,7 @@
 // row each (see LibraryBlocks.h); LibraryIo.cpp fills their values and puts
 // them in their places in each core's file.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

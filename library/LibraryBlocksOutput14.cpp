@@ -10,6 +10,7 @@
 //   {GS}    at the end of h@dig: the jump to send@it when the decimal
 //           routines stand between
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

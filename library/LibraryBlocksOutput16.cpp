@@ -18,6 +18,7 @@
 // GEN4 the positions still to come. BPF bit 3 is set while leading zeros are
 // suppressed.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

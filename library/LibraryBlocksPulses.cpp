@@ -7,6 +7,7 @@
 // the skipped instruction would have, so every path of a loop pass takes the
 // same time. {WD} is the watchdog line (clrwdt, or nop when it is off).
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

@@ -9,6 +9,7 @@
 // filler of a SOUND or SOUND2 pass, {UNIT} the SOUND passes of a 12 ms
 // unit, {DOUBLE} SOUND2's extra doubling at 4 MHz and below, {CLRWDT} a watchdog line or nothing.
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 
 #include <iterator>
 

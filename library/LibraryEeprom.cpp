@@ -1,6 +1,7 @@
 // The data EEPROM and code memory blocks: the rows are in
 // LibraryBlocksEeprom.cpp; here their variants are chosen.
 #include "library/LibraryEeprom.h"
+#include "state/LibraryFlags.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "library/LibraryHeader.h"
+#include "state/LibraryFlags.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "library/LibraryWriter.h"
+#include "state/LibraryFlags.h"
 
 // "\tLIST", ";{", one ";FILE F<n> = <path>" line per source file, ";}".
 void WriteFileList(LibraryWriter& w);

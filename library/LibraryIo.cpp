@@ -1,6 +1,7 @@
 // The BUTTON and ADIN blocks of the three libraries: the rows are in
 // LibraryBlocksIo.cpp; here their values are worked out.
 #include "library/LibraryIo.h"
+#include "state/LibraryFlags.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,5 @@
 #include "library/LibraryNumberInput.h"
+#include "state/LibraryFlags.h"
 
 #include <string>
 

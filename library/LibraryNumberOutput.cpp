@@ -1,4 +1,5 @@
 #include "library/LibraryNumberOutput.h"
+#include "state/LibraryFlags.h"
 
 #include <string>
 

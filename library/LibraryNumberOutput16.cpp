@@ -1,4 +1,5 @@
 #include "library/LibraryNumberOutput16.h"
+#include "state/LibraryFlags.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // The pulse, PWM and counting blocks of the 14-bit library: the rows are in
 // LibraryBlocksPulses.cpp; here their values are worked out.
 #include "library/LibraryPulses.h"
+#include "state/LibraryFlags.h"
 
 #include <string>
 

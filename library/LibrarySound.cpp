@@ -1,4 +1,5 @@
 #include "library/LibrarySound.h"
+#include "state/LibraryFlags.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "library/LibraryWriter.h"
+#include "state/LibraryFlags.h"
 
 #include <algorithm>
 #include <cctype>

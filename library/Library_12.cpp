@@ -1,4 +1,5 @@
 #include "library/Library_12.h"
+#include "state/LibraryFlags.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,5 @@
 #include "library/Library_14.h"
+#include "state/LibraryFlags.h"
 
 #include <filesystem>
 #include <string>

@@ -3,6 +3,7 @@
 // the common exit and the start-up code. The blocks' text is in
 // LibraryBlocks16.cpp.
 #include "library/Library_18.h"
+#include "state/LibraryFlags.h"
 
 #include <cstdio>
 #include <string>

@@ -14,6 +14,7 @@
 #include "emit/Moves.h"
 #include "operators/GeneratorNames.h"
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 
 namespace {
 

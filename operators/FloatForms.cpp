@@ -6,11 +6,13 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "operators/GeneratorNames.h"
 
 namespace {
@@ -113,7 +115,7 @@ void FloatForm(std::string_view routine, std::string_view letters, std::string_v
                const MemberOperand& x, const MemberOperand& y, const MemberOperand& d) {
   const char to = letters[2];
   if (to != 'F') {
-    State().Requests.NeedINT_3232 = true;
+    RequestRoutine("INT@3232");
     DeclareFloatToIntegerVars();
   }
   DeclareRoutine(routine);

@@ -15,6 +15,7 @@
 #include "core/Diagnostics.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
+#include "emit/Instructions.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
@@ -252,46 +253,6 @@ bool Guard(const Run& run, std::string_view guard) {
   run.Term(guard.substr(opEnd), against);
   return Compare(value, guard.substr(op, opEnd - op), against);
 }
-
-// -------------------------------------------------------------- mnemonics
-
-using FileDestEmitter = void (*)(const std::string&, int);
-using FileEmitter = void (*)(const std::string&);
-using BitEmitter = void (*)(const std::string&, int);
-using LiteralEmitter = void (*)(const std::string&);
-using PlainEmitter = void (*)();
-
-const std::map<std::string_view, FileDestEmitter> kFileDest = {
-    {"Addwf", EmitAddwf},   {"Subwf", EmitSubwf},   {"Incf", EmitIncf},     {"Decf", EmitDecf},
-    {"Comf", EmitComf},     {"Movf", EmitMovf},     {"Rlf", EmitRlf},       {"Rrf", EmitRrf},
-    {"Addwfc", EmitAddwfc}, {"Subwfb", EmitSubwfb}, {"Subfwb", EmitSubfwb}, {"Incfsz", EmitIncfsz},
-    {"Decfsz", EmitDecfsz}, {"Iorwf", EmitIorwf},   {"Andwf", EmitAndwf},   {"Xorwf", EmitXorwf},
-    {"Swapf", EmitSwapf},
-    {"Infsnz", [](const std::string& name, int) { EmitInfsnzToW(name); }},
-};
-void EmitNegfBanked(const std::string& name) {
-  SelectRamBank(name);
-  EmitRaw("Negf", name);
-}
-const std::map<std::string_view, FileEmitter> kFile = {
-    {"Movwf", EmitMovwf}, {"Clrf", EmitClrf},     {"Setf", EmitSetf},       {"Negf", EmitNegfBanked},
-    {"Mulwf", EmitMulwf}, {"Cpfseq", EmitCpfseq}, {"Cpfslt", EmitCpfslt}, {"Cpfsgt", EmitCpfsgt},
-    {"Tstfsz", EmitTstfsz}};
-const std::map<std::string_view, std::pair<BitEmitter, BitEmitter>> kBit = {
-    {"Btfsc", {EmitBtfsc, EmitBtfscNoBank}},
-    {"Btfss", {EmitBtfss, EmitBtfssNoBank}},
-    {"Bsf", {EmitBsf, EmitBsfNoBank}},
-    {"Bcf", {EmitBcf, EmitBcfNoBank}},
-};
-const std::map<std::string_view, LiteralEmitter> kLiteral = {
-    {"Movlw", EmitMovlw}, {"Addlw", EmitAddlw}, {"Sublw", EmitSublw},
-    {"Xorlw", EmitXorlw}, {"Andlw", EmitAndlw}, {"Iorlw", EmitIorlw}, {"Mullw", EmitMullw},
-};
-const std::map<std::string_view, PlainEmitter> kPlain = {
-    {"Clrw", EmitClrw},   {"Clrc", EmitClrc},     {"Setc", EmitSetc}, {"Clrdc", EmitClrdc}, {"Setdc", EmitSetdc},
-    {"Clrz", EmitClrz},   {"Setz", EmitSetz},     {"Skpc", EmitSkpc}, {"Skpnc", EmitSkpnc}, {"Skpz", EmitSkpz},
-    {"Skpnz", EmitSkpnz}, {"Skpdc", EmitSkpdc},   {"Skpndc", EmitSkpndc}, {"Clrwdt", EmitClrwdt},
-};
 
 // A line the rows cannot mean: the assembler is made to stop on it, so no
 // program is built from a member that was written wrongly.
@@ -877,36 +838,36 @@ void Line(Run& run, std::string_view line) {
     w->second(run, Split(rest, ' '));
     return;
   }
-  if (auto f = kFileDest.find(head); f != kFileDest.end()) {
-    std::size_t comma = rest.rfind(',');
-    std::string name = run.Text(Trim(rest.substr(0, comma)));
-    const bool toFile = rest.substr(comma + 1) == "F";
-    if (noBank)
-      EmitRaw(std::string(head), name + (toFile ? ",F" : ",W"));
-    else
-      f->second(name, toFile ? 1 : 0);
-    return;
-  }
-  if (auto f = kFile.find(head); f != kFile.end()) {
-    std::string name = run.Text(rest);
-    if (noBank)
-      EmitRaw(std::string(head), name);
-    else
-      f->second(name);
-    return;
-  }
-  if (auto f = kBit.find(head); f != kBit.end()) {
-    auto [name, bit] = run.Bit(rest);
-    (noBank ? f->second.second : f->second.first)(name, bit);
-    return;
-  }
-  if (auto f = kLiteral.find(head); f != kLiteral.end()) {
-    f->second(run.Text(rest));
-    return;
-  }
-  if (auto f = kPlain.find(head); f != kPlain.end()) {
-    f->second();
-    return;
+  if (const Instruction* instruction = FindInstruction(head)) {
+    switch (instruction->form) {
+      case OperandForm::FileDest: {
+        std::size_t comma = rest.rfind(',');
+        std::string name = run.Text(Trim(rest.substr(0, comma)));
+        const int toFile = rest.substr(comma + 1) == "F" ? 1 : 0;
+        if (noBank)
+          EmitInstructionNoBank(*instruction, name, toFile);
+        else
+          EmitInstruction(*instruction, name, toFile);
+        return;
+      }
+      case OperandForm::Bit: {
+        auto [name, bit] = run.Bit(rest);
+        if (noBank)
+          EmitInstructionNoBank(*instruction, name, bit);
+        else
+          EmitInstruction(*instruction, name, bit);
+        return;
+      }
+      case OperandForm::File:
+        if (noBank) {
+          EmitInstructionNoBank(*instruction, run.Text(rest));
+          return;
+        }
+        [[fallthrough]];
+      default:
+        if (EmitInstruction(*instruction, run.Text(rest))) return;
+        break;
+    }
   }
   Unreadable(run, line);
 }
@@ -931,6 +892,41 @@ void RunForms(Run& run, std::string_view text) {
   }
 }
 
+// What is wrong with one row: each line whose first word is neither a word
+// of the rows nor an instruction with an emitter of its form, and each member
+// a row names that does not exist.
+void RowFaults(const MemberRow& row, std::vector<std::string>& faults) {
+  std::string_view text = row.text;
+  auto fault = [&](std::string_view what) { faults.push_back(std::string(row.name) + ": " + std::string(what)); };
+  for (std::string_view prefix : {"mirror ", "delegate "})
+    if (text.substr(0, prefix.size()) == prefix) {
+      if (!FindMemberRow(text.substr(prefix.size()))) fault(text);
+      return;
+    }
+  if (text.substr(0, 6) == "error ") return;
+  for (std::string_view form : Split(text, '|')) {
+    std::string_view lines = form;
+    if (std::size_t colon = form.find(':'); colon != std::string_view::npos) lines = form.substr(colon + 1);
+    for (std::string_view line : Split(lines, ';')) {
+      std::string_view head = line.substr(0, line.find(' '));
+      const bool noBank = !head.empty() && head.back() == '-';
+      if (noBank) head.remove_suffix(1);
+      if (Words().count(head)) {
+        if (head == "Use" && !FindMemberRow(Trim(line.substr(3)))) fault(line);
+        continue;
+      }
+      const Instruction* instruction = FindInstruction(head);
+      if (!instruction) {
+        fault(line);
+        continue;
+      }
+      const bool writable = noBank ? instruction->form != OperandForm::Bit || instruction->bitNoBank
+                                   : instruction->fileDest || instruction->file || instruction->bit || instruction->none;
+      if (!writable) fault(line);
+    }
+  }
+}
+
 } // namespace
 
 void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOperand& y, const MemberOperand& d) {
@@ -949,4 +945,10 @@ void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOper
   }
   Run run(row.name, x, y, d);
   RunForms(run, text);
+}
+
+std::vector<std::string> MemberRowFaults(std::span<const MemberRow> rows) {
+  std::vector<std::string> faults;
+  for (const MemberRow& row : rows) RowFaults(row, faults);
+  return faults;
 }

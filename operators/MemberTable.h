@@ -4,7 +4,9 @@
 // "error <code>", or its forms of lines.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "operators/Members.h"
 
@@ -54,3 +56,12 @@ const MemberRow* FindMemberRow(std::string_view name);
 
 // Runs one row with its operands (the interpreter of the rows' notation).
 void RunMemberRow(const MemberRow& row, const MemberOperand& x, const MemberOperand& y, const MemberOperand& d);
+
+// Every built member row, over the families' tables.
+std::vector<const MemberRow*> AllMemberRows();
+
+// The faults of rows: a line whose first word is no word of the rows and no
+// instruction the rows can write, or a member named that does not exist.
+// The rows are checked when they are first loaded; a compilation that uses
+// them while any is faulty is refused.
+std::vector<std::string> MemberRowFaults(std::span<const MemberRow> rows);

@@ -1,7 +1,10 @@
 #include "operators/Members.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
+#include "core/Diagnostics.h"
 #include "operators/MemberTable.h"
 
 namespace {
@@ -25,7 +28,23 @@ const std::map<std::string_view, const MemberRow*>& Index() {
   return index;
 }
 
+// The faults of every row, found once when the rows are first used.
+const std::vector<std::string>& LoadFaults() {
+  static const std::vector<std::string> faults = [] {
+    std::vector<MemberRow> rows;
+    for (const MemberRow* row : AllMemberRows()) rows.push_back(*row);
+    return MemberRowFaults(rows);
+  }();
+  return faults;
+}
+
 } // namespace
+
+std::vector<const MemberRow*> AllMemberRows() {
+  std::vector<const MemberRow*> rows;
+  for (const auto& [name, row] : Index()) rows.push_back(row);
+  return rows;
+}
 
 const MemberRow* FindMemberRow(std::string_view name) {
   auto it = Index().find(name);
@@ -38,6 +57,10 @@ bool RunOperatorMember(std::string_view name, const MemberOperand& x, const Memb
                        const MemberOperand& d) {
   const MemberRow* row = FindMemberRow(name);
   if (row == nullptr) return false;
+  if (!LoadFaults().empty()) {
+    ReportError(ERR_TEXT, "internal fault in the operator rows: " + LoadFaults().front());
+    return true;
+  }
   RunMemberRow(*row, x, y, d);
   return true;
 }

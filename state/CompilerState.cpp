@@ -2,6 +2,13 @@
 
 #include <memory>
 
+#include "state/LibraryFlags.h"
+
+CompilerState::CompilerState()
+    : flagSets_(std::make_unique<LibraryFlagSets>()), Requests(flagSets_->requests), Disables(flagSets_->disables) {}
+
+CompilerState::~CompilerState() = default;
+
 namespace {
 std::unique_ptr<CompilerState> g_state = std::make_unique<CompilerState>();
 }

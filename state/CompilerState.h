@@ -22,7 +22,6 @@
 #include "state/DimState.h"
 #include "state/EmitState.h"
 #include "state/ExpressionState.h"
-#include "state/LibraryFlags.h"
 
 // The seven counters that number compiler-made labels.
 struct InternalLabelCounters {
@@ -39,7 +38,21 @@ namespace platform {
 class ProgressView;
 }
 
+// The library's request and #DISABLE flags (state/LibraryFlags.h).
+struct LibraryRequestFlags;
+struct LibraryDisableFlags;
+struct LibraryFlagSets;
+
 struct CompilerState {
+  CompilerState();
+  ~CompilerState();
+  CompilerState(const CompilerState&) = delete;
+  CompilerState& operator=(const CompilerState&) = delete;
+
+private:
+  std::unique_ptr<LibraryFlagSets> flagSets_; // first: Requests and Disables refer into it
+
+public:
   // Text lists.
   TextList FileBuffer;
   TextList SourceList;
@@ -121,8 +134,11 @@ struct CompilerState {
 
   DeclareSettings Declare;
   DimState Dim;
-  LibraryRequestFlags Requests;
-  LibraryDisableFlags Disables;
+  // Declared in state/LibraryFlags.h, which the files that set or read them
+  // include: the flags are held apart so that a new one rebuilds those files
+  // only, not everything that includes this header.
+  LibraryRequestFlags& Requests;
+  LibraryDisableFlags& Disables;
 
   EmitState Emit;
   InternalLabelCounters Labelno;

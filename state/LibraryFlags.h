@@ -135,6 +135,12 @@ struct LibraryDisableFlags {
   void Clear() { *this = LibraryDisableFlags{}; }
 };
 
+// Both sets, as the compiler state holds them.
+struct LibraryFlagSets {
+  LibraryRequestFlags requests;
+  LibraryDisableFlags disables;
+};
+
 using RequestFlag = bool LibraryRequestFlags::*;
 using DisableFlag = bool LibraryDisableFlags::*;
 

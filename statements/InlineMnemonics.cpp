@@ -2,6 +2,7 @@
 // their own, and the decrement-and-jump family.
 #include "statements/InlineMnemonics.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
+#include "emit/Instructions.h"
 #include "emit/Mnemonics.h"
 #include "emit/PlainStatements.h"
 #include "operators/Integer_addition.h"
@@ -44,78 +46,102 @@ struct Mnemonic {
   std::string_view word;
   Shape shape;
   Cores cores;
-  const char* text;    // mnemonic as written; the whole line for Shape::Line
-  const char* text16;  // on the 16-bit core, when it differs
-  const char* suffix = "";                            // Shape::Register
-  void (*literal)(const std::string&) = nullptr;      // Shape::Literal
+  std::string_view instruction;  // its row in the instruction table (emit/Instructions.h)
+  bool coreSpelling = false;     // written as that row spells it on the 16-bit core (RLCF)
+  const char* suffix = "";       // Shape::Register: after the operand; Shape::Line: the operand
 };
 
 using S = Shape;
 using C = Cores;
 
+// Written as the program spells them (RLF stays Rlf on the 16-bit core).
 constexpr Mnemonic kMnemonics[] = {
-    {"ANDWF", S::RegisterWithDestination, C::All, "Andwf", nullptr},
-    {"ADDWF", S::RegisterWithDestination, C::All, "Addwf", nullptr},
-    {"COMF", S::RegisterWithDestination, C::All, "Comf", nullptr},
-    {"DECF", S::RegisterWithDestination, C::All, "Decf", nullptr},
-    {"DECFSZ", S::RegisterWithDestination, C::All, "Decfsz", nullptr},
-    {"INCF", S::RegisterWithDestination, C::All, "Incf", nullptr},
-    {"INCFSZ", S::RegisterWithDestination, C::All, "Incfsz", nullptr},
-    {"IORWF", S::RegisterWithDestination, C::All, "Iorwf", nullptr},
-    {"MOVF", S::RegisterWithDestination, C::All, "Movf", nullptr},
-    {"RLF", S::RegisterWithDestination, C::All, "Rlf", nullptr},
-    {"RRF", S::RegisterWithDestination, C::All, "Rrf", nullptr},
-    {"SUBWF", S::RegisterWithDestination, C::All, "Subwf", nullptr},
-    {"SWAPF", S::RegisterWithDestination, C::All, "Swapf", nullptr},
-    {"XORWF", S::RegisterWithDestination, C::All, "Xorwf", nullptr},
-    {"INFSNZ", S::RegisterWithDestination, C::Only16Early, "Infsnz", nullptr},
-    {"DCFSNZ", S::RegisterWithDestination, C::Only16Early, "Dcfsnz", nullptr},
-    {"RLNCF", S::RegisterWithDestination, C::Only16Early, "Rlncf", nullptr},
-    {"RRNCF", S::RegisterWithDestination, C::Only16Early, "Rrncf", nullptr},
-    {"ADDWFC", S::RegisterWithDestination, C::Only16Early, "Addwfc", nullptr},
-    {"SUBFWB", S::RegisterWithDestination, C::Only16Early, "Subfwb", nullptr},
-    {"SUBWFB", S::RegisterWithDestination, C::Only16Early, "Subwfb", nullptr},
-    {"RLCF", S::RegisterWithDestination, C::All, "Rlf", "Rlcf"},
-    {"RRCF", S::RegisterWithDestination, C::All, "Rrf", "Rrcf"},
-    {"CLRF", S::Register, C::All, "Clrf", nullptr},
-    {"MOVWF", S::Register, C::All, "Movwf", nullptr},
-    {"MOVFW", S::Register, C::All, "Movf", nullptr, ",W"},
-    {"TSTF", S::Register, C::All, "Movf", nullptr, ",F"},
-    {"TSTFSZ", S::Register, C::Only16Late, "Tstfsz", nullptr},
-    {"MULWF", S::Register, C::Only16Late, "Mulwf", nullptr},
-    {"MOVLB", S::Register, C::Only16Late, "Movlb", nullptr},
-    {"CPFSEQ", S::Register, C::Only16Late, "Cpfseq", nullptr},
-    {"CPFSLT", S::Register, C::Only16Late, "Cpfslt", nullptr},
-    {"CPFSGT", S::Register, C::Only16Late, "Cpfsgt", nullptr},
-    {"BCF", S::Bit, C::All, "Bcf", nullptr},
-    {"BSF", S::Bit, C::All, "Bsf", nullptr},
-    {"BTFSC", S::Bit, C::All, "Btfsc", nullptr},
-    {"BTFSS", S::Bit, C::All, "Btfss", nullptr},
-    {"BTG", S::Bit, C::Only16Late, "Btg", nullptr},
-    {"ANDLW", S::Literal, C::All, nullptr, nullptr, "", EmitAndlw},
-    {"IORLW", S::Literal, C::All, nullptr, nullptr, "", EmitIorlw},
-    {"XORLW", S::Literal, C::All, nullptr, nullptr, "", EmitXorlw},
-    {"MOVLW", S::Literal, C::All, nullptr, nullptr, "", EmitMovlw},
-    {"RETLW", S::Literal, C::All, nullptr, nullptr, "", EmitRetlw},
-    {"ADDLW", S::Literal, C::Not12Early, nullptr, nullptr, "", EmitAddlw},
-    {"SUBLW", S::Literal, C::Not12Early, nullptr, nullptr, "", EmitSublw},
-    {"MULLW", S::Literal, C::Only16Late, nullptr, nullptr, "", EmitMullw},
-    {"RET", S::Line, C::All, "\tReturn", nullptr},
-    {"DAW", S::Line, C::Only16Early, "\tDaw", nullptr},
-    {"RESET", S::Line, C::Only16Early, "\tReset", nullptr},
-    {"CLRC", S::Line, C::All, "\tBcf STATUS,C", nullptr},
-    {"CLRDC", S::Line, C::All, "\tBcf STATUS,1", nullptr},
-    {"CLRZ", S::Line, C::All, "\tBcf STATUS,Z", nullptr},
-    {"SETC", S::Line, C::All, "\tBsf STATUS,C", nullptr},
-    {"SETDC", S::Line, C::All, "\tBsf STATUS,1", nullptr},
-    {"SETZ", S::Line, C::All, "\tBsf STATUS,Z", nullptr},
-    {"SKPC", S::Line, C::All, "\tBtfss STATUS,C", nullptr},
-    {"SKPDC", S::Line, C::All, "\tBtfss STATUS,1", nullptr},
-    {"SKPZ", S::Line, C::All, "\tBtfss STATUS,Z", nullptr},
-    {"SKPNC", S::Line, C::All, "\tBtfsc STATUS,C", nullptr},
-    {"SKPNDC", S::Line, C::All, "\tBtfsc STATUS,1", nullptr},
-    {"SKPNZ", S::Line, C::All, "\tBtfsc STATUS,Z", nullptr},
+    {"ANDWF", S::RegisterWithDestination, C::All, "Andwf"},
+    {"ADDWF", S::RegisterWithDestination, C::All, "Addwf"},
+    {"COMF", S::RegisterWithDestination, C::All, "Comf"},
+    {"DECF", S::RegisterWithDestination, C::All, "Decf"},
+    {"DECFSZ", S::RegisterWithDestination, C::All, "Decfsz"},
+    {"INCF", S::RegisterWithDestination, C::All, "Incf"},
+    {"INCFSZ", S::RegisterWithDestination, C::All, "Incfsz"},
+    {"IORWF", S::RegisterWithDestination, C::All, "Iorwf"},
+    {"MOVF", S::RegisterWithDestination, C::All, "Movf"},
+    {"RLF", S::RegisterWithDestination, C::All, "Rlf"},
+    {"RRF", S::RegisterWithDestination, C::All, "Rrf"},
+    {"SUBWF", S::RegisterWithDestination, C::All, "Subwf"},
+    {"SWAPF", S::RegisterWithDestination, C::All, "Swapf"},
+    {"XORWF", S::RegisterWithDestination, C::All, "Xorwf"},
+    {"INFSNZ", S::RegisterWithDestination, C::Only16Early, "Infsnz"},
+    {"DCFSNZ", S::RegisterWithDestination, C::Only16Early, "Dcfsnz"},
+    {"RLNCF", S::RegisterWithDestination, C::Only16Early, "Rlncf"},
+    {"RRNCF", S::RegisterWithDestination, C::Only16Early, "Rrncf"},
+    {"ADDWFC", S::RegisterWithDestination, C::Only16Early, "Addwfc"},
+    {"SUBFWB", S::RegisterWithDestination, C::Only16Early, "Subfwb"},
+    {"SUBWFB", S::RegisterWithDestination, C::Only16Early, "Subwfb"},
+    {"RLCF", S::RegisterWithDestination, C::All, "Rlf", true},
+    {"RRCF", S::RegisterWithDestination, C::All, "Rrf", true},
+    {"CLRF", S::Register, C::All, "Clrf"},
+    {"MOVWF", S::Register, C::All, "Movwf"},
+    {"MOVFW", S::Register, C::All, "Movf", false, ",W"},
+    {"TSTF", S::Register, C::All, "Movf", false, ",F"},
+    {"TSTFSZ", S::Register, C::Only16Late, "Tstfsz"},
+    {"MULWF", S::Register, C::Only16Late, "Mulwf"},
+    {"MOVLB", S::Register, C::Only16Late, "Movlb"},
+    {"CPFSEQ", S::Register, C::Only16Late, "Cpfseq"},
+    {"CPFSLT", S::Register, C::Only16Late, "Cpfslt"},
+    {"CPFSGT", S::Register, C::Only16Late, "Cpfsgt"},
+    {"BCF", S::Bit, C::All, "Bcf"},
+    {"BSF", S::Bit, C::All, "Bsf"},
+    {"BTFSC", S::Bit, C::All, "Btfsc"},
+    {"BTFSS", S::Bit, C::All, "Btfss"},
+    {"BTG", S::Bit, C::Only16Late, "Btg"},
+    {"ANDLW", S::Literal, C::All, "Andlw"},
+    {"IORLW", S::Literal, C::All, "Iorlw"},
+    {"XORLW", S::Literal, C::All, "Xorlw"},
+    {"MOVLW", S::Literal, C::All, "Movlw"},
+    {"RETLW", S::Literal, C::All, "Retlw"},
+    {"ADDLW", S::Literal, C::Not12Early, "Addlw"},
+    {"SUBLW", S::Literal, C::Not12Early, "Sublw"},
+    {"MULLW", S::Literal, C::Only16Late, "Mullw"},
+    {"RET", S::Line, C::All, "Return"},
+    {"DAW", S::Line, C::Only16Early, "Daw"},
+    {"RESET", S::Line, C::Only16Early, "Reset"},
+    {"CLRC", S::Line, C::All, "Bcf", false, "STATUS,C"},
+    {"CLRDC", S::Line, C::All, "Bcf", false, "STATUS,1"},
+    {"CLRZ", S::Line, C::All, "Bcf", false, "STATUS,Z"},
+    {"SETC", S::Line, C::All, "Bsf", false, "STATUS,C"},
+    {"SETDC", S::Line, C::All, "Bsf", false, "STATUS,1"},
+    {"SETZ", S::Line, C::All, "Bsf", false, "STATUS,Z"},
+    {"SKPC", S::Line, C::All, "Btfss", false, "STATUS,C"},
+    {"SKPDC", S::Line, C::All, "Btfss", false, "STATUS,1"},
+    {"SKPZ", S::Line, C::All, "Btfss", false, "STATUS,Z"},
+    {"SKPNC", S::Line, C::All, "Btfsc", false, "STATUS,C"},
+    {"SKPNDC", S::Line, C::All, "Btfsc", false, "STATUS,1"},
+    {"SKPNZ", S::Line, C::All, "Btfsc", false, "STATUS,Z"},
 };
+
+// The instruction of each row, found when the rows are first used; a row
+// whose instruction is not in the table (or cannot be written in its shape)
+// is a fault that refuses every inline mnemonic.
+struct LoadedMnemonics {
+  const Instruction* instructions[std::size(kMnemonics)] = {};
+  std::string fault;
+};
+
+const LoadedMnemonics& Loaded() {
+  static const LoadedMnemonics loaded = [] {
+    LoadedMnemonics l;
+    for (std::size_t i = 0; i < std::size(kMnemonics); ++i) {
+      const Mnemonic& m = kMnemonics[i];
+      const Instruction* instruction = FindInstruction(m.instruction);
+      const bool fits = instruction && (m.shape != S::Literal || instruction->file) &&
+                        (!m.coreSpelling || !instruction->name16.empty());
+      if (!fits && l.fault.empty()) l.fault = std::string(m.word) + " " + std::string(m.instruction);
+      l.instructions[i] = instruction;
+    }
+    return l;
+  }();
+  return loaded;
+}
 
 // Refuses a 16-bit-only word off the 16-bit core (error 16); true when
 // refused.
@@ -142,12 +168,12 @@ std::string DestinationLetter() {
   return c == 'W' || c == '0' ? ",W" : ",F";
 }
 
-void CompileRegular(const std::string& word, const Mnemonic& m) {
+void CompileRegular(const std::string& word, const Mnemonic& m, const Instruction& instruction) {
   if (m.cores == C::Only16Early && RefusedOff16(word)) return;
   if (m.cores == C::Not12Early && RefusedOn12(word)) return;
-  const char* text = IsCore16() && m.text16 ? m.text16 : m.text;
+  const std::string text(m.coreSpelling ? InstructionName(instruction) : instruction.name);
   if (m.shape == S::Line) {
-    EmitRawLine(text);
+    EmitRaw(text, m.suffix);
     return;
   }
   const int kind = m.shape == S::Literal ? kLiteralOperand
@@ -157,7 +183,7 @@ void CompileRegular(const std::string& word, const Mnemonic& m) {
   const std::string operand = Buffer().wordBuffer;
   if (m.cores == C::Only16Late && RefusedOff16(word)) return;
   switch (m.shape) {
-    case S::Literal: m.literal(operand); break;
+    case S::Literal: EmitInstruction(instruction, operand); break;
     case S::RegisterWithDestination:
       EmitRaw(text, operand + DestinationLetter());
       break;
@@ -354,9 +380,13 @@ void CompileStackWord(const char* line, const char* refusal) {
 
 void CompileInlineMnemonic(const std::string& word) {
   EmitSourceLineLabel();
-  for (const Mnemonic& m : kMnemonics)
-    if (word == m.word) {
-      CompileRegular(word, m);
+  for (std::size_t i = 0; i < std::size(kMnemonics); ++i)
+    if (word == kMnemonics[i].word) {
+      if (!Loaded().fault.empty()) {
+        ReportError(ERR_TEXT, "internal fault in the mnemonic rows: " + Loaded().fault);
+        return;
+      }
+      CompileRegular(word, kMnemonics[i], *Loaded().instructions[i]);
       return;
     }
   CompileSpecial(word);

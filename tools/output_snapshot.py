@@ -50,6 +50,10 @@ def take(build, manifest, ctest_args):
                 if os.path.splitext(name)[1].lower() not in KINDS:
                     continue
                 path = os.path.join(root, name)
+                # Only files the compiler wrote: a test may put a link to a
+                # device (/dev/full) in an output's place.
+                if os.path.islink(path) or not os.path.isfile(path):
+                    continue
                 with open(path, 'rb') as f:
                     data = f.read().decode('latin-1').replace(scratch, '<TMP>')
                 data = FOLDER.sub(lambda m: 'tavrin-' + m.group(1) + '-XXXXXX', data)

@@ -14,6 +14,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/PlainStatements.h"
 #include "emit/Services.h"
+#include "emit/Routines.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void CompileGosub() {
   if (IsCore12()) {
     // The library's software stack holds the return address.
     DeclareSoftwareStack12();
-    st.Requests.NeedGo_sub = true;
+    RequestRoutine("go@sub");
     if (SkipBlanksPeekChar() == '[') {
       ReportError(ERR_TEXT, "Parameter pushing only supported with 16-bit core devices");
       return;

@@ -26,6 +26,7 @@
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
+#include "emit/Routines.h"
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
 #include "statements/flow/StatementOperand.h"
@@ -227,7 +228,7 @@ void TableRoutine(const std::string& routine, const std::string& table, int n, L
 // takes the page bits in W and the address in ZQ4) on the 12-bit core.
 void CallRoutine(const std::string& routine) {
   if (IsCore12()) {
-    State().Requests.NeedV_g = true;
+    RequestRoutine("v@g");
     EnsureSystemVariable("ZQ4");
     EmitMovlw("low " + routine);
     EmitMovwf("ZQ4");
@@ -1020,9 +1021,9 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
     for (const char* reg : {"ZQ1H", "ZQ2", "ZQ2H"}) EnsureSystemVariable(reg);
     if (IsCore12()) for (const char* reg : {"ZQ3", "ZQ3H"}) EnsureSystemVariable(reg);
     if (!IsCore12()) EnsureSystemVariable("GPR");
-    st.Requests.NeedT_st = true;
+    RequestRoutine("t@st");
   }
-  st.Requests.NeedL_kl = true;
+  RequestRoutine("l@kl");
   EmitSourceLineLabel();
   t.exit = NewTableLabel(down ? "Ld@lb" : "Le@lb");
   if (!ReadLongOperand(t) || !ExpectComma()) return;

@@ -14,6 +14,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
 #include "statements/flow/StatementOperand.h"
 
@@ -152,7 +153,7 @@ void CompileClear() {
       ClearAllRamCore16();
       return;
     }
-    st.Requests.NeedCl_r = true;
+    RequestRoutine("cl@r");
     IsCore14() ? ClearAllRamCore14() : ClearAllRamCore12();
     return;
   }

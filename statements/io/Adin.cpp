@@ -12,6 +12,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 
@@ -59,7 +60,7 @@ void CompileAdin(int form, std::uint8_t kind, const std::string& name, std::uint
   DeclareSettings& d = st.Declare;
   if (d.ADIN_RES == 0) d.ADIN_RES = static_cast<std::uint32_t>(st.Device.ADC_RESOLUTION);
   const bool wide = d.ADIN_RES > 8;
-  st.Requests.NeedRd_ad = true;
+  RequestRoutine("rd@ad");
 
   if (RefuseMacroOperand()) return;
   if (SkipBlanksPeekChar() == '"') {

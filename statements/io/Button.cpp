@@ -17,6 +17,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
@@ -114,7 +115,7 @@ void CompileButtonForm(const ButtonForm& form) {
   if (IsCore16()) EnsureSystemVariable("GENL");
   for (const char* name : {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2"}) EnsureSystemVariable(name);
   for (const char* name : {form.down, form.delay, form.rate, form.action}) EnsureSystemVariable(name);
-  st.Requests.NeedBut_n = true;
+  RequestRoutine("but@n");
 
   std::optional<PortBit> pin;
   if (!LoadGenFormPin(&pin)) return;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -15,6 +16,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
@@ -258,7 +260,7 @@ bool CompileMicrosecondLibraryDelay() { return CompileTimedOperand(kDelayUs, fal
 void CompileDelayms() {
   EmitSourceLineLabel();
   DeclareDelayRegisters();
-  State().Requests.NeedDl_ms = true;
+  RequestRoutine("dl@ms");
   if (RefuseMacroOperand()) return;
   if (CompileTimedOperand(kDelayMs, false)) CheckEndOfStatement();
 }
@@ -266,7 +268,7 @@ void CompileDelayms() {
 void CompileNap() {
   CompilerState& st = State();
   EmitSourceLineLabel();
-  st.Requests.NeedSn_ze = true;
+  RequestRoutine("sn@ze");
   DeclareSleepMark();
   if (RefuseMacroOperand()) return;
   static constexpr std::string_view kPeriods[] = {"18MS", "36MS", "72MS", "144MS", "288MS", "1S", "2S"};
@@ -310,14 +312,14 @@ void CompileSleep() {
       // The wake-up is a reset: the start-up code can return to the program
       // only through a call, so the 12-bit core sleeps in the library.
       DeclareSleepMark();
-      st.Requests.NeedE_sleep = true;
+      RequestRoutine("e@sleep");
       EmitCall("e@sleep");
     } else {
       EmitRaw("Sleep");
     }
     return;
   }
-  st.Requests.NeedDl_s = true;
+  RequestRoutine("dl@s");
   DeclareSleepRegisters();
   if (!st.Declare.WATCHDOG)
     ReportReminder(ERR_TEXT, "The WATCHDOG fuse is disabled, so the PICmicro will never wake up on its own");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -27,6 +28,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
@@ -382,7 +384,7 @@ void CompileCread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
     ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CREAD");
     return;
   }
-  st.Requests.NeedC_read = true;
+  RequestRoutine("c@read");
   if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
   EmitCall("c@read");
   StoreCodeValue(kind, name, bit);
@@ -399,7 +401,7 @@ void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
     return;
   }
   if (RefuseWithoutEeprom()) return;
-  st.Requests.NeedEe_rd = true;
+  RequestRoutine("Ee@rd");
   bool viaW = true;
   if (IsCore16() && LargeEeprom()) {
     // A constant address of the first 256 bytes still goes through W.
@@ -424,7 +426,7 @@ void CompileEwrite() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   if (RefuseWithoutEeprom()) return;
-  st.Requests.NeedEe_wr = true;
+  RequestRoutine("ee@wr");
   const bool large = LargeEeprom();
   if (!LoadAddress(large ? TC_WORD : TC_BYTE, "EEADR", true)) return;
   WriteItemList({"EWRITE", large ? "ee@wr@w" : "ee@wr", false, true, false});

@@ -1,6 +1,7 @@
 #include "statements/io/IoOperands.h"
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -20,6 +21,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
@@ -34,7 +36,7 @@ struct PinRoutine {
 
 void CallWithPinNumber(const PinRoutine& r, std::uint8_t type) {
   CompilerState& st = State();
-  st.Requests.NeedC_pin = true;
+  RequestRoutine("c@pin");
   st.Requests.*r.flag = true;
   type == TC_WORD ? MoveWordToW(st.Resolved.text) : MoveByteToW(st.Resolved.text);
   EmitCall(r.routine);
@@ -106,7 +108,7 @@ void DrivePin(int level, const PinRoutine& routine) {
   EmitSourceLineLabel();
   if (RefuseMacroOperand()) return;
   if (CountExpressionOperands() > 1) {
-    st.Requests.NeedC_pin = true;
+    RequestRoutine("c@pin");
     st.Requests.*routine.flag = true;
     CompileExpression(TC_W, "WREG", 0);
     EmitCall(routine.routine);
@@ -247,7 +249,7 @@ void CompileToggle() {
   case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return;
   case TC_BYTE:
   case TC_WORD:
-    st.Requests.NeedT_gl = true;
+    RequestRoutine("t@gl");
     r.type == TC_WORD ? MoveWordToW(r.text) : MoveByteToW(r.text);
     EmitCall("t@gl");
     break;

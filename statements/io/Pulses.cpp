@@ -11,6 +11,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -18,6 +19,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
@@ -391,7 +393,7 @@ void CompileHpwm() {
     ReportStatementNotAvailable(st.Statement.statementKeyword);
     return;
   }
-  st.Requests.NeedH_pwm = true;
+  RequestRoutine("h@pwm");
   Declare({"GEN", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4H"});
   if (IsCore14()) EnsureSystemVariable("ZQ6H");
   if (RefuseMacroOperand()) return;
@@ -415,7 +417,7 @@ void CompileServo() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   Declare({"ZQ0", "ZQ0H"});
-  st.Requests.NeedDl_us = true;
+  RequestRoutine("dl@us");
   if (RefuseMacroOperand()) return;
   if (!ReadIoOperand()) return;
   const ResolvedOperand pin = st.Resolved;

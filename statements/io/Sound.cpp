@@ -11,6 +11,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
@@ -63,7 +64,7 @@ void CompileFreqout() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   DeclareToneRegisters();
-  st.Requests.NeedFr_out = true;
+  RequestRoutine("fr@out");
   if (!LoadGenFormPin()) return;
   if (!CommaAndWord("GEN2") || !CommaAndWord("ZQ2")) return;
   if (SkipBlanksPeekChar() == ',') {
@@ -71,7 +72,7 @@ void CompileFreqout() {
     if (!LoadNextOperand(TC_WORD, "ZQ7", 0)) return;
     EmitCall("fr@outc");
   } else {
-    st.Requests.NeedFr_out1 = true;
+    RequestRoutine("fr@out1");
     EmitCall("fr@out1");
   }
   // Whatever is left after the values is reported, with two values as well.
@@ -83,7 +84,7 @@ void CompileDtmfout() {
   StatementBuffer& sb = st.Statement;
   DeclareToneRegisters();
   Declare({"GEN4", "GEN4H"});
-  st.Requests.NeedDtmf_o = true;
+  RequestRoutine("dtmf@o");
   EmitSourceLineLabel();
   if (!LoadGenFormPin() || !ExpectComma()) return;
   if (SkipBlanksPeekChar() == '[') {
@@ -123,8 +124,8 @@ void CompileSound() {
   if (st.Declare.XTAL > 7 && !IsCore12()) Declare({"ZQ3", "ZQ3H"});
   // The seed of the noise, a WORD of its own on every core.
   Declare({"QMZ#RND", "QMZ#RNDH"});
-  st.Requests.NeedRn_dm = true;
-  st.Requests.NeedNoise = true;
+  RequestRoutine("rn@dm");
+  RequestRoutine("noise");
   if (!LoadGenFormPin() || !ExpectComma() || !ExpectOpenBracket()) return;
   BracketList([] {
     if (!LoadNextOperand(TC_BYTE, "ZQ1", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
@@ -134,7 +135,6 @@ void CompileSound() {
 }
 
 void CompileSound2() {
-  CompilerState& st = State();
   if (IsCore12()) {
     ReportError(ERR_TEXT, "SOUND2 command not available on 12-bit core devices");
     return;
@@ -142,7 +142,7 @@ void CompileSound2() {
   if (IsCore16()) Declare({"GENL", "GEN2L"});
   Declare({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4",
            "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
-  st.Requests.NeedSnd_2 = true;
+  RequestRoutine("snd@2");
   EmitSourceLineLabel();
   if (!LoadGenFormPin() || !ExpectComma() || !LoadGen2FormPin()) return;
   if (!ExpectComma() || !ExpectOpenBracket()) return;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Operands.h"
@@ -17,6 +18,7 @@
 #include "declarations/Macro.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 
@@ -168,7 +170,7 @@ struct NumericItem {
   void DwordClass() const {
     DeclareDwordSet(base);
     State().Requests.*base.dword = true;
-    if (base.decimal) State().Requests.NeedL_div = true;
+    if (base.decimal) RequestRoutine("l@div");
     LoadCount();
     Call(std::string(base.base) + "32");
   }
@@ -185,7 +187,7 @@ struct NumericItem {
   }
   // A FLOAT already in the display register.
   void FloatClass() const {
-    State().Requests.NeedOut_float = true;
+    RequestRoutine("out@float");
     LoadConstantToW(std::to_string(Counted() ? count : 3));
     Call("out@float");
   }
@@ -475,7 +477,7 @@ bool CompileNumericInputItem(const std::string& routine, const InputItemContext&
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   const InputWord& row = *InputOf(routine);
-  st.Requests.NeedCh_rcv = true;
+  RequestRoutine("ch@rcv");
   ReadTokenWithDots();
   const std::string token = sb.wordBuffer;
   st.Resolved.type = TC_NOT_FOUND;

@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -21,6 +22,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/ArrayAccess.h"
 #include "expressions/ArrayElements.h"
 #include "expressions/OperandLoader.h"
@@ -228,7 +230,7 @@ bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint3
   if (remind && array.count < conversion->remindBelow) ReportReminder(conversion->reminder, name);
   std::uint32_t offset = 0;
   if (conversion->prefix) {
-    st.Requests.NeedCh_snd = true;
+    RequestRoutine("ch@snd");
     LoadConstantToW(std::to_string(static_cast<int>(conversion->prefix)));
     EmitCall("ch@snd");
     SkipBlanksPeekChar();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Diagnostics.h"
+#include "state/LibraryFlags.h"
 #include "core/SystemVariables.h"
 #include "tests/support/State.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "declarations/Directives.h"
 #include "declarations/EnableDisable.h"
 #include "tests/support/State.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Scanner.h"
 #include "declarations/EnableDisable.h"
 #include "tests/support/State.h"

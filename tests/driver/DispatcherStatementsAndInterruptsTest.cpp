@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "driver/DispatcherStatements.h"
 #include "declarations/Interrupts.h"
 #include "tests/support/State.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "operators/Negate.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Scanner.h"
 #include "emit/Mnemonics.h"
 #include "emit/PlainStatements.h"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/support/LibrarySim12.h"
+#include "state/LibraryFlags.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "library/LibraryInterface.h"
+#include "state/LibraryFlags.h"
 #include "tests/support/LibrarySim.h"
 #include "platform/Files.h"
 #include "tests/support/LibrarySim12.h"

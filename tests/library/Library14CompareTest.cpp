@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/Library_14.h"
+#include "state/LibraryFlags.h"
 #include "tests/support/LibrarySim.h"
 
 namespace {

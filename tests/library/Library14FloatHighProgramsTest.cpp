@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/Library14Parts.h"
+#include "state/LibraryFlags.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryWriter.h"
 #include "tests/rig/Rig.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryWriter.h"
 #include "tests/rig/Rig.h"

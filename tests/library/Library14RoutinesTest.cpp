@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 #include "library/Library_14.h"
 #include "tests/support/LibrarySim.h"

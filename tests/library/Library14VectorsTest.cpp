@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/Library14Parts.h"
+#include "state/LibraryFlags.h"
 #include "library/Library_14.h"
 #include "tests/support/LibrarySim.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
 #include "library/Library_18.h"
 #include "tests/support/FloatModel.h"
 #include "tests/support/LibrarySim16.h"

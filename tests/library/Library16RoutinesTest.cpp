@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/Library_18.h"
+#include "state/LibraryFlags.h"
 #include "tests/support/LibrarySim16.h"
 
 namespace {

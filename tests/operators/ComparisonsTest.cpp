@@ -7,6 +7,7 @@
 
 #include "operators/Comparisons.h"
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "tests/support/Emit.h"
 #include "tests/support/State.h"
 

@@ -1,0 +1,67 @@
+// The instruction table: every row that has an emitter writes its own
+// instruction, and the rows of the readers (operator members, array shapes)
+// name only words that exist; a row with an unknown word is a fault found
+// when the rows are loaded.
+#include <gtest/gtest.h>
+
+#include "state/CompilerState.h"
+#include "emit/Instructions.h"
+#include "expressions/ArrayAccess.h"
+#include "operators/MemberTable.h"
+#include "tests/support/Emit.h"
+
+namespace {
+
+TEST(InstructionTable, EveryEmitterWritesItsOwnInstruction) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    support::UseDevice(device);
+    support::Define("CNT", State().Device.CORE == CORE_14 ? 0x20 : 0x10);
+    State().Declare.WATCHDOG = 1;
+    for (std::size_t i = 0; i < InstructionCount(); ++i) {
+      const Instruction& row = InstructionAt(i);
+      const bool only16 = row.cores == CoreSet::Only16;
+      if (only16 && !IsCore16()) continue;
+      const std::string operand = row.form == OperandForm::Literal ? "5" : "CNT";
+      if (!EmitInstruction(row, operand, 1)) continue;
+      const std::string text = support::TakeText();
+      const std::string expected = "~" + std::string(InstructionName(row));
+      EXPECT_EQ(text.substr(0, expected.size()), expected) << device << " " << row.name << ": " << text;
+    }
+  }
+}
+
+TEST(InstructionTable, FoundInAnyCase) {
+  ASSERT_NE(FindInstruction("MOVF"), nullptr);
+  EXPECT_EQ(FindInstruction("MOVF"), FindInstruction("Movf"));
+  EXPECT_EQ(FindInstruction("Frobnicate"), nullptr);
+  support::UseDevice("18F452");
+  EXPECT_EQ(InstructionName(*FindInstruction("Rlf")), "Rlcf");
+  support::UseDevice("16F877A");
+  EXPECT_EQ(InstructionName(*FindInstruction("Rlf")), "Rlf");
+}
+
+TEST(InstructionTable, EveryRowOfTheReadersNamesAKnownWord) {
+  std::vector<MemberRow> rows;
+  for (const MemberRow* row : AllMemberRows()) rows.push_back(*row);
+  ASSERT_GT(rows.size(), 100u);
+  const std::vector<std::string> faults = MemberRowFaults(rows);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  const std::vector<std::string> shapes = ArrayShapeFaults();
+  EXPECT_TRUE(shapes.empty()) << shapes.front();
+}
+
+TEST(InstructionTable, AnUnknownWordInARowIsAFault) {
+  const MemberRow rows[] = {
+      {"Add_BBB", "Movf x,W; Frobnicate x"},        // no such word
+      {"Add_BWB", "14: Movf x,W | Dcfsnz x,W"},      // an instruction without a bank-selecting emitter
+      {"Add_BDB", "mirror Add_XXX"},                  // no such member
+      {"Add_BCB", "Movf x,W; Btfsc- x.b; Negf- d"},  // fine
+  };
+  const std::vector<std::string> faults = MemberRowFaults(rows);
+  ASSERT_EQ(faults.size(), 3u);
+  EXPECT_EQ(faults[0], "Add_BBB: Frobnicate x");
+  EXPECT_EQ(faults[1], "Add_BWB: Dcfsnz x,W");
+  EXPECT_EQ(faults[2], "Add_BDB: mirror Add_XXX");
+}
+
+} // namespace
