@@ -348,7 +348,9 @@ void RunCases(const Family& family, const char* device, const std::vector<Case>&
     rig::SimResult sim = rig::RunToLabel(program, "stop_here", family.cycles);
     ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
     const int failed = sim.Byte("FAIL");
-    EXPECT_EQ(sim.Byte("FAILS"), 0) << device << ": last failing case "
+    // FAIL holds the last failing case (never 0): FAILS alone wraps at 256.
+    EXPECT_TRUE(sim.Byte("FAILS") == 0 && failed == 0)
+        << device << ": " << int(sim.Byte("FAILS")) << " failing checks (modulo 256), the last in case "
                                      << (failed ? inProgram[failed - 1]->What() : std::string("?"));
     ++programs;
   }
