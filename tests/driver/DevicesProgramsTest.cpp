@@ -88,11 +88,11 @@ TEST(PagedCode, LibraryCallsFromEveryPageOfA14BitDevice) {
   EXPECT_GE(c.assembly.symbols.Value("P3"), 6300);
   const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
   ASSERT_TRUE(run.reachedLabel);
-  EXPECT_EQ(run.Byte("_STEPS"), 3);
-  EXPECT_EQ(run.Word("_W0"), 16666);
-  EXPECT_EQ(run.Word("_W1"), 7142);
-  EXPECT_EQ(run.Word("_W2"), 5);
-  EXPECT_EQ(run.Word("_W3"), 22725);
+  EXPECT_EQ(run.Byte("STEPS"), 3);
+  EXPECT_EQ(run.Word("W0"), 16666);
+  EXPECT_EQ(run.Word("W1"), 7142);
+  EXPECT_EQ(run.Word("W2"), 5);
+  EXPECT_EQ(run.Word("W3"), 22725);
 }
 
 // With the watchdog on, statements that take far longer than its period
@@ -115,9 +115,9 @@ TEST_P(WatchdogOn, LongStatementsRunWithoutAReset) {
   const WatchdogTarget& t = GetParam();
   rig::TempDir dir;
   const std::string source = std::string(t.header) +
-                             "DECLARE WATCHDOG ON\nDECLARE XTAL 4\nDIM STARTS AS BYTE\nDIM DONE AS BYTE\n"
-                             "DIM W AS WORD\nSTARTS = STARTS + 1\nDONE = 0\n"
-                             "DELAYMS 100\nDONE = 1\nPAUSE 60\nDONE = 2\nW = 40000\nDELAYUS W\nDONE = 3\n"
+                             "DECLARE WATCHDOG ON\nDECLARE XTAL 4\nDIM STARTS AS BYTE\nDIM FIN AS BYTE\n"
+                             "DIM W AS WORD\nSTARTS = STARTS + 1\nFIN = 0\n"
+                             "DELAYMS 100\nFIN = 1\nPAUSE 60\nFIN = 2\nW = 40000\nDELAYUS W\nFIN = 3\n"
                              "FINISH:\nSTOP\n";
   const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
@@ -128,7 +128,7 @@ TEST_P(WatchdogOn, LongStatementsRunWithoutAReset) {
   const rig::SimResult run = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(run.reachedLabel);
   EXPECT_FALSE(run.wasReset);
-  EXPECT_EQ(run.Byte("_DONE"), 3);
+  EXPECT_EQ(run.Byte("FIN"), 3);
   EXPECT_GE(run.cycles, 200'000u);
 }
 

@@ -152,9 +152,10 @@ TEST(RigFailures, TwoHundredFiftySixFailuresInAMemberProgramAreNotNone) {
     support::DefineBytes("ZQ2", system, 4);
     support::Define("ZQ4H", system + 4);
   };
+  family.budget = 12000; // all 128 cases in one program
   std::vector<support::members::Case> cases;
   for (std::uint32_t i = 0; i < 128; ++i) cases.push_back({"Add_WWW", i * 500, i});
-  EXPECT_NONFATAL_FAILURE(support::members::RunCases(family, "16F877A", cases), "failing checks");
+  EXPECT_NONFATAL_FAILURE(support::members::RunCases(family, "18F452", cases), "0 failing checks (modulo 256), the last in case Add_WWW x=63500");
 }
 
 } // namespace

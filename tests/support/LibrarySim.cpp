@@ -125,7 +125,8 @@ AsmResult AssembleWithLibrary(const std::string& folder, const std::string& prog
   result.messages = ReadFile(gpasm.outputFile);
   result.codPath = folder + "/PROG.cod";
   // The symbol table of the listing, read as the rig reads it.
-  for (const auto& [name, value] : rig::ParseListingSymbols(ReadFile(folder + "/PROG.lst")).All()) {
+  const rig::SymbolTable table = rig::ParseListingSymbols(ReadFile(folder + "/PROG.lst"));
+  for (const auto& [name, value] : table.All()) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     result.symbols[upper] = static_cast<std::uint32_t>(value);

@@ -309,7 +309,7 @@ void RunCases(const Family& family, const char* device, const std::vector<Case>&
   // Programs stay within the code space (counted in instruction lines of the
   // cases; the routines and the page macros of their calls take room of their
   // own) and 250 cases, the most FAIL can name.
-  const std::size_t budget = core12 ? family.budget12 : 3000;
+  const std::size_t budget = core12 ? family.budget12 : family.budget;
   auto words = [] {
     std::size_t n = 0;
     for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';

@@ -49,6 +49,7 @@ struct Family {
   std::function<bool(const Case&)> skip;
   int shards = 2;
   std::size_t budget12 = 900; // instruction lines per 12-bit program
+  std::size_t budget = 3000;  // per 14- and 16-bit program
   long cycles = 4000000;
 };
 
