@@ -82,7 +82,6 @@ void Ror() { CompileRolRor(1); }
 void Plot() { CompilePlotUnplot(1); }
 void Unplot() { CompilePlotUnplot(0); }
 void Nothing() {}
-void BusPrimitive() { CompileBusPrimitive(LookupKeyword(State().Statement.statementKeyword)); }
 
 constexpr Prologue P = Prologue::Full;
 constexpr Prologue N = Prologue::None;
@@ -110,14 +109,14 @@ constexpr StatementWord kStatementWords[] = {
     {"EXIT_DEBUG", -1, N, G0, 0, nullptr, CompileExitDebug},
     {nullptr, TK_ROL, P, G0, 0, nullptr, Rol},
     {nullptr, TK_ROR, P, G0, 0, nullptr, Ror},
-    {nullptr, TK_BSTART, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_BRESTART, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_BSTOP, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_BUSACK, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_HBSTART, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_HBRESTART, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_HBSTOP, N, G0, 0, nullptr, BusPrimitive},
-    {nullptr, TK_HBUSACK, N, G0, 0, nullptr, BusPrimitive},
+    {nullptr, TK_BSTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_BRESTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_BSTOP, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_BUSACK, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_HBSTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_HBRESTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_HBSTOP, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_HBUSACK, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
     {nullptr, TK_BUSOUT, P, G0, 0, nullptr, CompileBusout},
     {nullptr, TK_HBUSOUT, P, G0, 0, nullptr, CompileHbusout},
     {nullptr, TK_I2CWRITE, N, CoreGate::Always, ERR_TEXT, "I2CWRITE command not supported. Use BUSOUT instead", Nothing},

@@ -11,6 +11,9 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
+// The bus primitives call bus@strt, bus@stp ... which the library does not
+// write yet (CompileBusPrimitive emits their calls once it does).
+void CompileBusPrimitiveStatement() { NotAvailable(); }
 void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
 void CompileBusin() { NotAvailable(); }

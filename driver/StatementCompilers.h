@@ -114,6 +114,9 @@ void CompileCounter(int form, std::uint8_t type, const std::string& name, std::u
 void CompileButton();
 void CompileButtonCore12();
 void CompileRolRor(int ror);
+// BSTART, BRESTART, BSTOP, BUSACK and the HB forms: a stand-in until the bus
+// routines they call are in the library.
+void CompileBusPrimitiveStatement();
 void CompileBusout();
 void CompileHbusout();
 void CompileBusin();

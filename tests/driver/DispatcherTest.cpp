@@ -42,6 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "@ nop\nCASE 1\n",
                      {"Misplaced CASE command!",
                       "Misplaced or Incorrect 'CASE'. Also check its corresponding SELECT Command!"}},
+        // Their library routines are not written yet: refused, never "OK"
+        // with calls the assembler cannot resolve.
+        DispatchCase{"BusPrimitivesNotBuilt",
+                     "DEVICE 16F877A\nBSTART\nBRESTART\nBSTOP\nBUSACK\nHBSTART\nHBRESTART\nHBSTOP\nHBUSACK\n",
+                     {"'BSTART' is not supported by this version of the compiler!",
+                      "'BRESTART' is not supported by this version of the compiler!",
+                      "'BSTOP' is not supported by this version of the compiler!",
+                      "'BUSACK' is not supported by this version of the compiler!",
+                      "'HBSTART' is not supported by this version of the compiler!",
+                      "'HBRESTART' is not supported by this version of the compiler!",
+                      "'HBSTOP' is not supported by this version of the compiler!",
+                      "'HBUSACK' is not supported by this version of the compiler!"}},
         DispatchCase{"AlwaysRefused",
                      "WRITECODE 1\nEEPROM 1\nPOKECODE 1\n",
                      {"WRITECODE not supported. Use CWRITE instead!",

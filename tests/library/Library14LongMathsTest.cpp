@@ -2,7 +2,8 @@
 // unsigned division of INC/DIV32_SRC.INC over its edges and 10,000 random
 // pairs, the signed division written with SIGNED_DWORD_TERMS, al@mul and
 // dig@32. The device compares every result byte itself; a case that differs
-// counts in FAILS and leaves its number in BAD.
+// counts in FAILS (a byte, which wraps) and leaves its number in BAD (never 0
+// once a case failed): a run passes only with both at 0.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,6 +45,8 @@ std::string Call(const std::string& label) { return "\tpagesel " + label + "\n\t
 
 struct Outcome {
   int fails = -1, bad = -1;
+  // No failure: the count alone would read 0 after 256 failing bytes.
+  bool Passed() const { return fails == 0 && bad == 0; }
 };
 
 // Writes the 16F877A library with the requests, runs `cases` after it.
@@ -115,9 +118,23 @@ TEST_P(UnsignedDivision, MatchesTheHost) {
     const std::vector<Division> part(all.begin() + static_cast<std::ptrdiff_t>(first),
                                      all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), first + kPerProgram)));
     const Outcome out = RunCases(RequestDivision, DivisionCases(part));
-    ASSERT_EQ(out.fails, 0) << "case " << out.bad << ": " << part[static_cast<std::size_t>(std::max(out.bad, 1) - 1)].dividend
+    ASSERT_TRUE(out.Passed()) << out.fails << " failing bytes, the last in case " << out.bad << ": " << part[static_cast<std::size_t>(std::max(out.bad, 1) - 1)].dividend
                             << " / " << part[static_cast<std::size_t>(std::max(out.bad, 1) - 1)].divisor;
   }
+}
+
+// 64 divisions whose every result byte is wrong make 512 failing bytes: the
+// count reads 0, the last failing case does not.
+TEST(Library14LongMaths, AllWrongDivisionsDoNotPass) {
+  std::vector<Division> wrong;
+  for (std::uint32_t i = 0; i < 64; ++i) {
+    const Division right = Unsigned(1000000u + i * 7919u, 3u + i);
+    wrong.push_back({right.dividend, right.divisor, ~right.quotient, ~right.remainder});
+  }
+  const Outcome out = RunCases(RequestDivision, DivisionCases(wrong));
+  EXPECT_EQ(out.fails, 0); // 512 modulo 256
+  EXPECT_EQ(out.bad, 64);
+  EXPECT_FALSE(out.Passed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, UnsignedDivision, ::testing::Range(0, 20));
@@ -142,7 +159,7 @@ TEST(Library14LongMaths, SignedDivisionTruncatesTowardZero) {
         c.signedDwordTerms = true;
       },
       DivisionCases(cases));
-  EXPECT_EQ(out.fails, 0) << "case " << out.bad;
+  EXPECT_TRUE(out.Passed()) << out.fails << " failing bytes, the last in case " << out.bad;
 }
 
 TEST(Library14LongMaths, LongMultiplyAndDecimalDigit) {
@@ -169,7 +186,7 @@ TEST(Library14LongMaths, LongMultiplyAndDecimalDigit) {
         c.requests.NeedDig_32 = true;
       },
       text);
-  EXPECT_EQ(out.fails, 0) << "case " << out.bad;
+  EXPECT_TRUE(out.Passed()) << out.fails << " failing bytes, the last in case " << out.bad;
 }
 
 } // namespace

@@ -45,7 +45,7 @@ struct VectorCase {
 
 TEST(Library14Vectors, EachVariantWritesItsLinesAndCountsItsWords) {
   const VectorCase cases[] = {
-      {"bootloader, one page", "16F84", [](LibraryContext&) {},
+      {"bootloader, one page", "16F84", [](LibraryContext& c) { c.flash = 1; },
        "\torg 0\n\tnop\n\tnop\n\tnop\n\tgoto Start@\n\torg 4\n", 4},
       {"not flash-capable", "16F84", [](LibraryContext& c) { c.flash = 0; },
        "\torg 0\n\tgoto Start@\n", 1},
@@ -71,7 +71,11 @@ TEST(Library14Vectors, EachVariantWritesItsLinesAndCountsItsWords) {
        "\torg 0\n\tgoto Start@\n\torg 4\n\tclrwdt\n\tmovwf wsave\n\tmovfw 3\n\tclrf 3\n"
        "\tmovwf ssave\n\tmovfw 4\n\tmovwf fsrsave\n\tgoto ISR\n",
        12},
-      {"software interrupt", "16F84", [](LibraryContext& c) { c.softwareInterrupt = true; },
+      {"software interrupt", "16F84",
+       [](LibraryContext& c) {
+         c.flash = 1;
+         c.softwareInterrupt = true;
+       },
        "\torg 0\n\tnop\n\tnop\n\tnop\n\tgoto Start@\n\torg 4\n\treturn\n", 5},
       {"LIBRARY_CORE off", "16F84", [](LibraryContext& c) { c.libraryCore = false; }, "\torg 0\n", 0},
   };

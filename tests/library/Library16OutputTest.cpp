@@ -318,10 +318,12 @@ TEST(Library16Output, CodeMemoryTextsReachPrint) {
 
 // With the timed SEROUT in the library a character that times out ends the
 // number or string at once with the carry clear; a normal end sets it.
-// The stand-in for sro@t accepts three characters and then gives up; it
-// exists only while the library has no sro@t of its own.
+// The stand-in for sro@t accepts three characters and then gives up. The
+// library has no sro@t of its own yet; the day it has, this test must drive
+// the real routine (a line that stops taking characters) instead.
 TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
-  if (FindLibraryBlock("sro@t", kLibraryCore16)) GTEST_SKIP() << "sro@t is a library routine now";
+  ASSERT_FALSE(FindLibraryBlock("sro@t", kLibraryCore16))
+      << "sro@t is a library routine now: time it out through its own serial line here instead of the stand-in";
   for (bool signedTerms : {false, true}) {
     SCOPED_TRACE(signedTerms ? "out@dec32 divides itself" : "out@dec32 through l@div");
     rig::TempDir dir;

@@ -36,8 +36,6 @@ TEST(Library16StrDollarProgram, ConversionsFillTheirArrays) {
 
   rig::TempDir dir;
   const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "18F452", source);
-  if (c.ResultText().find("is not supported by this version") != std::string::npos)
-    GTEST_SKIP() << "STR$ does not compile yet";
   ASSERT_TRUE(c.Succeeded()) << c.ResultText() << "\n" << source;
   const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 20'000'000);
   ASSERT_TRUE(run.reachedLabel) << run.output;

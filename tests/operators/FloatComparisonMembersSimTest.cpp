@@ -304,7 +304,8 @@ TEST_P(FloatComparisonMembers, MatchTheHostsRelation) {
     rig::SimResult sim = rig::RunToLabel(assembly, "stop_here", 4000000);
     ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
     const int failed = sim.Byte("FAIL");
-    EXPECT_EQ(sim.Byte("FAILS"), 0) << t.device << ": " << int(sim.Byte("FAILS")) << " failing, the last "
+    // FAIL holds the last failing case (never 0): FAILS alone wraps at 256.
+    EXPECT_TRUE(sim.Byte("FAILS") == 0 && failed == 0) << t.device << ": " << int(sim.Byte("FAILS")) << " failing, the last "
                                      << (failed ? program.cases[static_cast<std::size_t>(failed) - 1]->What()
                                                 : std::string("?"));
     run += static_cast<int>(program.cases.size());

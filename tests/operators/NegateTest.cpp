@@ -2,14 +2,17 @@
 // run in gpsim and compared with host arithmetic; and their documented lines.
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "state/CompilerState.h"
+#include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "operators/Negate.h"
 #include "tests/support/Emit.h"
+#include "tests/support/MemberSim.h"
 #include "tests/support/Moves.h"
 #include "tests/rig/Rig.h"
 
@@ -72,8 +75,44 @@ struct Device {
 
 class NegateComplement : public ::testing::TestWithParam<Device> {};
 
+// Every operation, source and destination with its values, in as few
+// programs as the device's code space allows: the device checks each case's
+// result and guard bytes itself before the next case reuses the RAM, and a
+// failing case leaves its number in FAIL (never 0) and counts in FAILS.
 TEST_P(NegateComplement, AgreeWithHostArithmetic) {
   const Device& device = GetParam();
+  std::vector<std::string> cases; // what each case of the current program does
+  std::optional<support::RamPlacer> ram;
+  auto begin = [&] {
+    support::UseDevice(device.name);
+    ram.emplace();
+    const int fail = State().Device.CORE == CORE_12 ? 0x0E : State().Device.CORE == CORE_14 ? 0x2A : 0x12;
+    support::Define("FAIL", fail);
+    support::Define("FAILS", fail + 1);
+    EmitClrf("FAIL");
+    EmitClrf("FAILS");
+    cases.clear();
+  };
+  int programs = 0;
+  auto run = [&] {
+    ResetRamBank();
+    if (!IsCore16()) EmitLine("\tpagesel stop_here"); // the cases may run on into a later page
+    rig::TempDir dir;
+    const rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(support::TakeLines()));
+    ASSERT_TRUE(program.Clean()) << program.ErrorText();
+    const rig::SimResult sim = rig::RunToLabel(program, "stop_here", 1'000'000);
+    ASSERT_TRUE(sim.reachedLabel);
+    const int failed = sim.Byte("FAIL");
+    EXPECT_TRUE(sim.Byte("FAILS") == 0 && failed == 0)
+        << device.name << ": " << int(sim.Byte("FAILS")) << " failing bytes (modulo 256), the last in "
+        << (failed > 0 && failed <= static_cast<int>(cases.size()) ? cases[static_cast<std::size_t>(failed) - 1]
+                                                                  : std::string("?"));
+    ++programs;
+  };
+  // Instruction lines of the cases per program: the 12-bit device calls and
+  // jumps within pages of 512 words; 250 cases at most, which FAIL can name.
+  const std::size_t budget = device.dwords ? 3000 : 800;
+  begin();
   for (int op = 0; op < 2; ++op)
     for (int s = K_W; s <= K_CONST; ++s) {
       if (!device.dwords && (s == K_DWORD)) continue;
@@ -81,25 +120,35 @@ TEST_P(NegateComplement, AgreeWithHostArithmetic) {
         if (!device.dwords && d == K_DWORD) continue;
         if (s == K_W && d != K_W) continue; // W has only the W to W member
         Kind sk = static_cast<Kind>(s), dk = static_cast<Kind>(d);
-        support::UseDevice(device.name);
-        support::RamPlacer ram;
-        std::vector<support::ExpectedByte> expected;
+        if (support::members::EmittedWords() > budget || cases.size() > 240) {
+          run();
+          if (::testing::Test::HasFailure()) return;
+          begin();
+        }
+        ram->Restart();
+        const std::string prefix = "C" + std::to_string(cases.size()) + "_";
         int row = 0;
         std::vector<std::uint32_t> values = Values(sk);
         if (!device.dwords && values.size() > 3) values.resize(3); // the 12-bit device's RAM
         for (std::uint32_t v : values) {
-          std::string n = std::to_string(row++);
+          std::string n = prefix + std::to_string(row++);
           std::string what = std::string(op ? "~" : "-") + kKindName[s] + " " + std::to_string(v) + " to " +
                              kKindName[d];
+          cases.push_back(what);
+          std::vector<support::ExpectedByte> expected;
           std::string src;
           if (sk == K_CONST) {
             src = std::to_string(v);
           } else if (sk != K_W) {
-            src = ram.Place("SRC" + n, Bytes(sk), row);
+            src = ram->Place("SRC" + n, Bytes(sk), row);
             std::uint32_t preset = sk == K_BIT ? (v ? 0x08u : 0xF7u) : v;
             Preset(src, Bytes(sk), preset);
+            expected.push_back({src + "_GL", 0x5A, what});
+            expected.push_back({src + "_GR", 0x5A, what});
           }
-          std::string dst = ram.Place("DST" + n, d == K_W ? 1 : Bytes(dk), row + 1);
+          std::string dst = ram->Place("DST" + n, d == K_W ? 1 : Bytes(dk), row + 1);
+          expected.push_back({dst + "_GL", 0x5A, what});
+          expected.push_back({dst + "_GR", 0x5A, what});
           std::uint32_t result = Expected(op, sk, dk, v);
           if (dk == K_BIT) {
             Preset(dst, 1, result ? 0x00 : 0xFF);
@@ -111,11 +160,13 @@ TEST_P(NegateComplement, AgreeWithHostArithmetic) {
           if (sk == K_W) LoadConstantToW(std::to_string(v));
           Generator(op, sk, dk)(src, 3, dst, 1);
           if (dk == K_W) MoveWToByte(dst);
+          for (const support::ExpectedByte& e : expected)
+            support::members::Check(e.name, e.value, static_cast<int>(cases.size()));
         }
-        support::RunAndCheck(expected);
-        if (::testing::Test::HasFailure()) return;
       }
     }
+  run();
+  EXPECT_GT(programs, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NegateComplement,

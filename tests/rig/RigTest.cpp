@@ -78,7 +78,11 @@ TEST(SimulationRig, StopsAtTheCycleLimitAndSeesAWatchdogReset) {
   rig::TempDir dir;
   rig::Assembly quiet = rig::AssembleText(dir, "QUIET.ASM", IdleProgram("\t__config _XT_OSC & _WDT_OFF\n"));
   ASSERT_TRUE(quiet.Clean()) << quiet.ErrorText();
-  rig::SimResult limit = rig::RunToLabel(quiet, "stop_here", 5000);
+  rig::SimRequest toLabel;
+  toLabel.stopAtLabel = "stop_here";
+  toLabel.maxCycles = 5000;
+  toLabel.labelMayBeMissed = true;
+  rig::SimResult limit = rig::Simulate(quiet, toLabel);
   EXPECT_TRUE(limit.ran);
   EXPECT_FALSE(limit.reachedLabel);
   EXPECT_FALSE(limit.wasReset);

@@ -10,7 +10,6 @@
 
 #include "platform/Files.h"
 #include "platform/Process.h"
-#include "tests/rig/TimeLimits.h"
 
 namespace rig {
 
@@ -20,6 +19,7 @@ namespace {
 const std::map<std::string, std::string> kStandIns = {
     {"16F54", "16C54"},
     {"16F84A", "16F84"},
+    {"18F25K22", "18F26K22"},
 };
 
 std::string Lower(std::string text) {
@@ -39,10 +39,10 @@ std::string UniqueName(const std::string& folder, const std::string& stem, const
   return folder + "/" + stem + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + extension;
 }
 
-std::string BuildScript(const Assembly& program, const SimRequest& request, std::int64_t labelAddress,
-                        const std::vector<std::int64_t>& markAddresses) {
-  std::string processor = request.processor.empty() ? GpsimProcessor(program.symbols.Device()) : request.processor;
-  std::string script = "load " + (processor.empty() ? std::string() : processor + " ") + "\"" + program.codPath + "\"\n";
+// The commands of a SimRequest's run, after the load.
+std::vector<std::string> BuildCommands(const SimRequest& request, std::int64_t labelAddress,
+                                       const std::vector<std::int64_t>& markAddresses) {
+  std::string script;
   for (const std::string& line : request.setup) script += line + "\n";
   script += "break c " + std::to_string(request.maxCycles) + "\n";
   std::set<std::int64_t> breaks;
@@ -62,8 +62,65 @@ std::string BuildScript(const Assembly& program, const SimRequest& request, std:
             "echo @@@PC\npc\n";
   for (const std::string& symbol : request.queries) script += "echo @@@Q " + symbol + "\n" + symbol + "\n";
   script += "echo @@@DUMP\ndump r\n"
-            "echo @@@END\nquit\n";
-  return script;
+            "echo @@@END\n";
+  return platform::SplitTextLines(script);
+}
+
+// The bytes of an Intel hex file by address; empty when it cannot be read.
+std::map<std::uint32_t, std::uint8_t> ReadHex(const std::string& path) {
+  std::map<std::uint32_t, std::uint8_t> bytes;
+  std::vector<std::string> lines;
+  if (!platform::LoadTextLines(path, lines)) return bytes;
+  std::uint32_t base = 0;
+  for (const std::string& line : lines) {
+    if (line.size() < 11 || line[0] != ':') continue;
+    auto byteAt = [&line](std::size_t i) { return static_cast<std::uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
+    const std::uint32_t count = byteAt(0), type = byteAt(3);
+    const std::uint32_t offset = byteAt(1) << 8 | byteAt(2);
+    if (line.size() < 11 + 2 * count) continue;
+    if (type == 4) base = (byteAt(4) << 8 | byteAt(5)) << 16;
+    else if (type == 2) base = (byteAt(4) << 8 | byteAt(5)) << 4;
+    else if (type == 0)
+      for (std::uint32_t i = 0; i < count; ++i) bytes[base + offset + i] = static_cast<std::uint8_t>(byteAt(4 + i));
+  }
+  return bytes;
+}
+
+// The load check: the first program word of the .hex, as gpsim must show it
+// once the program is loaded. address is what gpsim's disassembly shows (a
+// word address; a byte address on the 16-bit core).
+struct LoadProbe {
+  bool found = false;
+  std::uint32_t address = 0;
+  unsigned word = 0;
+};
+
+LoadProbe FirstProgramWord(const Assembly& program) {
+  LoadProbe probe;
+  const std::string device = program.symbols.Device();
+  const bool core16 = device.rfind("18", 0) == 0;
+  const std::map<std::uint32_t, std::uint8_t> bytes = ReadHex(program.hexPath);
+  for (const auto& [address, value] : bytes) {
+    const std::uint32_t even = address & ~1u;
+    if (even >= (core16 ? 0x200000u : 0x4000u)) break;
+    auto low = bytes.find(even), high = bytes.find(even + 1);
+    if (low == bytes.end() || high == bytes.end()) continue;
+    probe.found = true;
+    probe.address = core16 ? even : even / 2;
+    probe.word = static_cast<unsigned>(low->second) | static_cast<unsigned>(high->second) << 8;
+    break;
+  }
+  return probe;
+}
+
+// gpsim's lines that say it failed, though it goes on and exits with 0.
+std::string ErrorLine(const std::vector<std::string>& lines) {
+  static const char* const kSigns[] = {"***ERROR", "Need a colon", "Colon missing", "does not contain processor",
+                                       "failed to open", "unknown processor", "Unknown processor"};
+  for (const std::string& line : lines)
+    for (const char* sign : kSigns)
+      if (line.find(sign) != std::string::npos) return line;
+  return {};
 }
 
 // The first number after "name = " or "N = " on the line following marker.
@@ -174,27 +231,12 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
     markAddresses.push_back(*address);
   }
 
-  std::string folder = platform::FolderOf(program.codPath);
-  std::string scriptPath = UniqueName(folder, "sim", ".stc");
-  std::string outputPath = UniqueName(folder, "sim", ".out");
-  if (!platform::SaveTextLines(scriptPath, platform::SplitTextLines(BuildScript(program, request, labelAddress, markAddresses)))) {
-    ADD_FAILURE() << "cannot write " << scriptPath;
-    return result;
-  }
-
-  // gpsim loops for ever on some faults: it always runs under a time limit.
-  platform::ProcessRequest process;
-  process.program = "timeout";
-  process.arguments = {kGpsimTimeLimitSeconds, "gpsim", "-i", "-S", "disable", "-I", scriptPath};
-  process.workingDirectory = folder;
-  process.outputFile = outputPath;
-  platform::ProcessResult run = platform::RunProcess(process);
-  result.output = platform::ReadWholeFile(outputPath).value_or("");
-  if (!run.ExitedWith(0)) {
-    ADD_FAILURE() << "gpsim did not run to its end (" << run.error << ", status " << run.exitCode << ")\n"
-                  << result.output;
-    return result;
-  }
+  ScriptRequest script;
+  script.commands = BuildCommands(request, labelAddress, markAddresses);
+  script.processor = request.processor;
+  ScriptRun run = RunScript(program, script);
+  result.output = run.output;
+  if (!run.ok) return result;
 
   std::vector<std::string> lines = platform::SplitTextLines(result.output);
   std::uint64_t w = 0, pc = 0;
@@ -226,6 +268,11 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
                         result.cycles < request.maxCycles;
   result.wasReset = result.output.find("expired reset") != std::string::npos ||
                     result.output.find("Reset:") != std::string::npos;
+  if (labelAddress >= 0 && !result.reachedLabel && !request.labelMayBeMissed)
+    ADD_FAILURE() << "the run did not reach '" << request.stopAtLabel << "': it ended at pc " << Hex(result.pc)
+                  << " after " << result.cycles << " cycles (limit " << request.maxCycles << ")"
+                  << (result.wasReset ? ", after a reset" : "") << "\n"
+                  << result.output.substr(0, 3000);
   return result;
 }
 
@@ -236,6 +283,153 @@ std::uint64_t SimResult::CyclesBetween(const std::string& from, const std::strin
     return 0;
   }
   return b->second - a->second;
+}
+
+ScriptRun RunScript(const Assembly& program, const ScriptRequest& request) {
+  ScriptRun result;
+  if (!platform::FileExists(program.codPath)) {
+    ADD_FAILURE() << "no .cod to simulate (" << program.codPath << ")\n" << program.ErrorText();
+    return result;
+  }
+  const LoadProbe probe = FirstProgramWord(program);
+  if (!probe.found) {
+    ADD_FAILURE() << "no program word in " << program.hexPath << " to prove the load of " << program.codPath;
+    return result;
+  }
+  std::string processor = request.processor.empty() ? GpsimProcessor(program.symbols.Device()) : request.processor;
+  std::vector<std::string> script = {"load " + (processor.empty() ? std::string() : processor + " ") + "\"" +
+                                         program.codPath + "\"",
+                                     "echo @@@RIG LOAD", "disassemble " + std::to_string(probe.address) + ":" +
+                                         std::to_string(probe.address + 1),
+                                     "echo @@@RIG LOADED"};
+  script.insert(script.end(), request.commands.begin(), request.commands.end());
+  script.push_back("quit");
+  std::string folder = platform::FolderOf(program.codPath);
+  std::string scriptPath = UniqueName(folder, "sim", ".stc");
+  std::string outputPath = UniqueName(folder, "sim", ".out");
+  if (!platform::SaveTextLines(scriptPath, script)) {
+    ADD_FAILURE() << "cannot write " << scriptPath;
+    return result;
+  }
+
+  // gpsim loops for ever on some faults: it always runs under a time limit.
+  platform::ProcessRequest process;
+  process.program = "gpsim";
+  process.arguments = {"-i", "-S", "disable", "-I", scriptPath};
+  process.workingDirectory = folder;
+  process.outputFile = outputPath;
+  process.timeLimitSeconds = request.timeLimitSeconds;
+  platform::ProcessResult run = platform::RunProcess(process);
+  result.output = platform::ReadWholeFile(outputPath).value_or("");
+  const std::string excerpt = result.output.substr(0, 3000);
+  if (!run.ExitedWith(0)) {
+    ADD_FAILURE() << "gpsim did not run to its end (" << run.error << ", status " << run.exitCode << ", signal "
+                  << run.signal << ")\n" << excerpt;
+    return result;
+  }
+  const std::vector<std::string> lines = platform::SplitTextLines(result.output);
+  if (const std::string error = ErrorLine(lines); !error.empty()) {
+    ADD_FAILURE() << "gpsim reported an error: " << error << "\n" << excerpt;
+    return result;
+  }
+  if (result.output.find("Exiting gpsim") == std::string::npos) {
+    ADD_FAILURE() << "gpsim did not reach the end of its script\n" << excerpt;
+    return result;
+  }
+  // The disassembly of the probe's address must show the .hex's word.
+  static const std::regex disassembly(R"(^\s*(?:==>)?\s*([0-9a-fA-F]{4,})\s+([0-9a-fA-F]{3,4})\s)");
+  bool inProbe = false, loaded = false;
+  for (const std::string& line : lines) {
+    if (line.find("@@@RIG LOADED") != std::string::npos) break;
+    if (line.find("@@@RIG LOAD") != std::string::npos) inProbe = true;
+    std::smatch match;
+    if (inProbe && std::regex_search(line, match, disassembly) &&
+        std::stoul(match[1].str(), nullptr, 16) == probe.address)
+      loaded = std::stoul(match[2].str(), nullptr, 16) == probe.word;
+  }
+  if (!loaded) {
+    ADD_FAILURE() << "gpsim did not load " << program.codPath << ": the word at " << Hex(probe.address)
+                  << " is not the .hex's " << Hex(probe.word) << "\n" << excerpt;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+ScriptRun RunScriptToBreaks(const Assembly& program, const ScriptRequest& request) {
+  std::set<std::uint64_t> breaks;
+  std::uint64_t cycleLimit = 0;
+  ScriptRequest marked = request;
+  marked.commands.clear();
+  int runs = 0;
+  bool resolved = true;
+  for (const std::string& line : request.commands) {
+    marked.commands.push_back(line);
+    std::istringstream words(line);
+    std::string command, kind, target;
+    words >> command >> kind >> target;
+    if (command == "break" && kind == "e" && !target.empty()) {
+      std::optional<std::int64_t> address;
+      if (target.rfind("0x", 0) == 0 || target.rfind("0X", 0) == 0) address = std::stoll(target, nullptr, 16);
+      else if (std::isdigit(static_cast<unsigned char>(target[0]))) address = std::stoll(target, nullptr, 10);
+      else address = program.symbols.Find(target);
+      if (!address) {
+        ADD_FAILURE() << "the script breaks at '" << target << "', which is not in the listing";
+        resolved = false;
+      } else {
+        breaks.insert(static_cast<std::uint64_t>(*address));
+      }
+    } else if (command == "break" && kind == "c" && !target.empty()) {
+      cycleLimit = std::stoull(target, nullptr, 0);
+    } else if (command == "run") {
+      marked.commands.push_back("echo @@@#STOP " + std::to_string(runs++));
+      marked.commands.push_back("pc");
+      marked.commands.push_back("cycles");
+    }
+  }
+  if (!resolved) return {};
+  if (runs > 0 && breaks.empty()) {
+    ADD_FAILURE() << "the script runs with no \"break e\" to stop at: a hang would go unseen";
+    return {};
+  }
+  ScriptRun run = RunScript(program, marked);
+  if (!run.ok) return run;
+  const std::vector<std::string> lines = platform::SplitTextLines(run.output);
+  for (int i = 0; i < runs; ++i) {
+    const std::string marker = "@@@#STOP " + std::to_string(i);
+    std::uint64_t pc = 0, cycles = 0;
+    if (!ReadAnswer(lines, marker, std::regex(R"(pc = (0x[0-9a-fA-F]+))"), pc) ||
+        !ReadAnswer(lines, marker, std::regex(R"(^\s*(\d+) = 0x)"), cycles)) {
+      ADD_FAILURE() << "gpsim gave no stop address for run " << i + 1 << "\n" << run.output.substr(0, 3000);
+      run.ok = false;
+      return run;
+    }
+    if (breaks.count(pc) == 0 || (cycleLimit > 0 && cycles >= cycleLimit)) {
+      ADD_FAILURE() << "run " << i + 1 << " of the script did not stop at one of its breakpoints: it ended at pc "
+                    << Hex(pc) << " after " << cycles << " cycles"
+                    << (cycleLimit > 0 ? " (limit " + std::to_string(cycleLimit) + ")" : std::string()) << "\n"
+                    << run.output.substr(0, 3000);
+      run.ok = false;
+      return run;
+    }
+  }
+  return run;
+}
+
+Assembly AssemblyOfCod(const std::string& codPath) {
+  const std::size_t dot = codPath.rfind('.');
+  const std::string stem = dot == std::string::npos ? codPath : codPath.substr(0, dot);
+  Assembly assembly;
+  assembly.ran = true;
+  assembly.exitStatus = 0;
+  assembly.codPath = codPath;
+  assembly.lstPath = stem + ".lst";
+  assembly.hexPath = stem + ".hex";
+  assembly.errPath = stem + ".err";
+  assembly.asmPath = stem + ".ASM";
+  if (std::optional<std::string> listing = platform::ReadWholeFile(assembly.lstPath))
+    assembly.symbols = ParseListingSymbols(*listing);
+  return assembly;
 }
 
 SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles) {

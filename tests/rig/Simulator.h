@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/rig/Assembly.h"
+#include "tests/rig/TimeLimits.h"
 
 namespace rig {
 
@@ -33,6 +34,9 @@ struct SimRequest {
   // gpsim commands run at every stop at the mark of that label, before the
   // run goes on: a reset gpsim does not model (WakeResetCommands).
   std::map<std::string, std::vector<std::string>> markCommands;
+  // A run that ends without reaching stopAtLabel is a test failure, unless
+  // this is set (the rig's own tests of its limits, programs that must hang).
+  bool labelMayBeMissed = false;
 };
 
 struct SimResult {
@@ -67,8 +71,38 @@ private:
   std::uint32_t Wide(const std::string& name, int bytes) const;
 };
 
-// Simulates an assembled program. A failure to run gpsim is a test failure.
+// Simulates an assembled program. A failure to run gpsim, a program gpsim
+// could not load, an error line of gpsim's and (with stopAtLabel) a run that
+// ends elsewhere (a hang, a stop on the way) are test failures.
 SimResult Simulate(const Assembly& program, const SimRequest& request);
+
+// gpsim run on a script of one's own: the layer under Simulate.
+struct ScriptRun {
+  bool ok = false;    // gpsim ran to the end of the script without an error
+  std::string output; // its whole output
+};
+struct ScriptRequest {
+  std::vector<std::string> commands; // run after the program is loaded ("quit" is added)
+  std::string processor;             // as SimRequest::processor
+  // A guard against a hang, generous enough for a machine loaded by parallel
+  // builds and test runs (tests/rig/TimeLimits.h).
+  double timeLimitSeconds = kGpsimTimeLimit;
+};
+// Loads the program, proves that gpsim loaded it (an unreadable .cod makes
+// gpsim run a blank device and still exit with 0), runs the commands and
+// quits. A failure to start, a time-out, a non-zero exit status, an
+// "***ERROR" line or a program not loaded is a test failure (ok false).
+ScriptRun RunScript(const Assembly& program, const ScriptRequest& request);
+
+// RunScript for scripts whose every "run" must stop at one of the script's
+// own "break e" addresses (labels or numbers): a run that ends at the cycle
+// limit ("break c") or anywhere else (a hang, a reset loop, an early stop)
+// is a test failure, and so is a script that runs with nothing to stop at.
+ScriptRun RunScriptToBreaks(const Assembly& program, const ScriptRequest& request);
+
+// The assembly beside a .cod as the assembler left it (symbols from the
+// listing), for runs of a .cod made without the rig.
+Assembly AssemblyOfCod(const std::string& codPath);
 
 // Shorthands: run to a label, or for a number of cycles.
 SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles = 1'000'000);

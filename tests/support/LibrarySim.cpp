@@ -1,56 +1,22 @@
 #include "tests/support/LibrarySim.h"
 #include "tests/support/Paths.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "state/Types.h"
-#include "tests/rig/TimeLimits.h"
-
-extern char** environ;
+#include "tests/rig/Rig.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const TestDevice14 kDevices[] = {
-    {"16F84", "p16f84", 1024, 1, 2, 1, {12, 140, 0, 0}, {79, 207, 0, 0}, 2, true},
-    {"16F628A", "p16f628a", 2048, 1, 4, 3, {32, 160, 288, 0}, {111, 239, 335, 0}, 2, true},
-    {"16F877A", "p16f877a", 8192, 4, 4, 3, {32, 160, 272, 400}, {111, 239, 367, 495}, 3, true},
-    {"16F873A", "p16f873a", 4096, 2, 4, 3, {32, 160, 272, 400}, {127, 239, 367, 495}, 3, true},
-    {"16F88", "p16f88", 4096, 2, 4, 3, {32, 160, 272, 400}, {111, 239, 367, 495}, 2, true},
-    {"12F675", "p12f675", 1024, 1, 2, 1, {32, 160, 0, 0}, {95, 223, 0, 0}, 1, true},
-};
-
-
-// Runs a program with an argument vector in `dir`, its output to `outPath`.
-int Run(const std::vector<std::string>& argv, const std::string& dir, const std::string& outPath) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void AddRow(LibraryContext& ctx, const std::string& name, std::uint32_t address, std::uint8_t kind) {
   ctx.variables.push_back({name, address, TC_BYTE, 0, kind, false});
@@ -66,20 +32,29 @@ std::string ReadFile(const std::string& path) {
 }
 
 const TestDevice14& Device14(const std::string& name) {
-  for (const TestDevice14& d : kDevices)
-    if (d.name == name) return d;
-  throw std::runtime_error("no test device " + name);
-}
-
-LibraryTestFolder::LibraryTestFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tavrin_lib_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-LibraryTestFolder::~LibraryTestFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
+  // Read once per device from its device file, as the compiler reads it.
+  static std::map<std::string, TestDevice14> devices;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto found = devices.find(name); found != devices.end()) return found->second;
+  const std::map<std::string, long> facts = rig::DeviceFacts(name);
+  if (facts.empty() || facts.at("CORE") != 14) throw std::runtime_error("no 14-bit device file for " + name);
+  TestDevice14 d;
+  d.name = name;
+  d.gpsimName = "p";
+  for (char c : name) d.gpsimName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  d.codeSize = static_cast<std::uint32_t>(facts.at("CODE_SPACE"));
+  d.pages = static_cast<int>(facts.at("PIC_PAGES"));
+  d.ramBanks = static_cast<int>(facts.at("RAM_BANKS"));
+  d.actualBanks = static_cast<int>(facts.at("ACTUAL_BANKS"));
+  for (int n = 0; n < 4; ++n) {
+    d.bankStart[n] = static_cast<std::uint32_t>(facts.at("BANK" + std::to_string(n) + "_START"));
+    d.bankEnd[n] = static_cast<std::uint32_t>(facts.at("BANK" + std::to_string(n) + "_END"));
+  }
+  const long ports = facts.at("PORT_COUNT");
+  d.portClass = ports == 1 ? 1 : ports >= 3 ? 3 : 2;
+  d.flash = facts.at("FLASH_CAPABLE") != 0;
+  return devices.emplace(name, d).first->second;
 }
 
 LibraryContext MakeContext14(const TestDevice14& d, const std::string& folder, int xtal) {
@@ -139,38 +114,30 @@ AsmResult AssembleWithLibrary(const std::string& folder, const std::string& prog
             << program << "\n\tEND\n";
   }
   AsmResult result;
-  const std::string out = folder + "/gpasm.out";
-  const int rc = Run({"gpasm", "-i", "-w", "2", "-I", folder + "/INC", "PROG.ASM"}, folder, out);
-  result.ok = rc == 0;
-  result.messages = ReadFile(out);
+  platform::ProcessRequest gpasm;
+  gpasm.program = "gpasm";
+  gpasm.arguments = {"-i", "-w", "2", "-I", folder + "/INC", "PROG.ASM"};
+  gpasm.workingDirectory = folder;
+  gpasm.outputFile = folder + "/gpasm.out";
+  gpasm.timeLimitSeconds = std::stod(rig::kCompilerTimeLimitSeconds);
+  const platform::ProcessResult run = platform::RunProcess(gpasm);
+  result.ok = run.ExitedWith(0);
+  result.messages = ReadFile(gpasm.outputFile);
   result.codPath = folder + "/PROG.cod";
-  // The symbol table of the listing: "NAME   0000000A".
-  std::istringstream lst(ReadFile(folder + "/PROG.lst"));
-  std::string line;
-  bool table = false;
-  while (std::getline(lst, line)) {
-    if (line.rfind("SYMBOL TABLE", 0) == 0) table = true;
-    if (!table) continue;
-    std::istringstream fields(line);
-    std::string name, value;
-    if (fields >> name >> value && value.size() == 8 && std::isxdigit(static_cast<unsigned char>(value[0]))) {
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      result.symbols[name] = static_cast<std::uint32_t>(std::stoul(value, nullptr, 16));
-    }
+  // The symbol table of the listing, read as the rig reads it.
+  const rig::SymbolTable table = rig::ParseListingSymbols(ReadFile(folder + "/PROG.lst"));
+  for (const auto& [name, value] : table.All()) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    result.symbols[upper] = static_cast<std::uint32_t>(value);
   }
   return result;
 }
 
 std::string RunGpsim(const AsmResult& assembled, const std::vector<std::string>& script) {
-  const std::string dir = fs::path(assembled.codPath).parent_path().string();
-  {
-    std::ofstream stc(dir + "/run.stc");
-    for (const std::string& line : script) stc << line << "\n";
-    stc << "quit\n";
-  }
-  const std::string out = dir + "/gpsim.out";
-  Run({"timeout", rig::kGpsimTimeLimitSeconds, "gpsim", "-i", "-S", "disable", "-I", "run.stc", "-s", "PROG.cod"}, dir, out);
-  return ReadFile(out);
+  rig::ScriptRequest request;
+  request.commands = script;
+  return rig::RunScriptToBreaks(rig::AssemblyOfCod(assembled.codPath), request).output;
 }
 
 std::vector<std::uint64_t> MarkedValues(const std::string& output, const std::string& tag) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "library/LibraryContext.h"
+#include "tests/rig/TempDir.h"
 
+// A device as its device file describes it (the compiler's own facts).
 struct TestDevice14 {
   std::string name;      // as the DEVICE statement writes it
   std::string gpsimName; // processor model
@@ -21,16 +23,9 @@ struct TestDevice14 {
 
 const TestDevice14& Device14(const std::string& name);
 
-// A folder under the system temp folder, removed with the object.
-class LibraryTestFolder {
- public:
-  LibraryTestFolder();
-  ~LibraryTestFolder();
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// The rig's own temporary folder (named after the test, kept with
+// TAVRIN_KEEP_TEMP).
+using LibraryTestFolder = rig::TempDir;
 
 // A context for the device with its registers and the usual system
 // variables declared from BANK0_START on; writes into `folder`/PROG.QMZ with
@@ -50,8 +45,11 @@ AsmResult AssembleWithLibrary(const std::string& folder, const std::string& prog
 // The whole text of a file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 
-// Runs gpsim on the .cod with the given script lines (quit is added); returns
-// the output. Numbers are read with the helpers below.
+// Runs gpsim on the .cod with the given script lines (the rig's
+// rig::RunScriptToBreaks: quit is added, the load is proved, and every "run"
+// must stop at one of the script's "break e" addresses, not at its "break c"
+// limit: a hang or a stop anywhere else is a test failure); returns the
+// output. Numbers are read with the helpers below.
 std::string RunGpsim(const AsmResult& assembled, const std::vector<std::string>& script);
 
 // The values printed after each "echo @@@<tag>" marker, in order.

@@ -85,7 +85,7 @@ Built Build(const rig::TempDir& dir, LibraryContext& ctx, const std::string& pro
 std::string CaseProgram(const std::vector<Case>& cases, const LibraryContext& ctx, const std::string& extra) {
   const int bankBits = ctx.actualBanks >= 2 ? 96 : ctx.actualBanks == 1 ? 32 : 0;
   std::string text = "\tclrf ERRS\n\tclrf LAST\n\tgoto cases\n"
-                     "fail\tincf ERRS,f\n\tmovf CASENO,w\n\tmovwf LAST\n\tretlw 0\n" +
+                     "fail\tincf ERRS,f\n\tbtfsc STATUS,Z\n\tdecf ERRS,f\n\tmovf CASENO,w\n\tmovwf LAST\n\tretlw 0\n" +
                      extra + "cases\n";
   int number = 0;
   for (const Case& c : cases) {

@@ -37,7 +37,8 @@ struct Case {
 };
 
 // A program that runs the cases one after another. The number of failed
-// checks ends in ERRS and the number of the last failing case in LAST; FSR
+// checks ends in ERRS (which stops at 255: no number of failures reads as
+// none) and the number of the last failing case in LAST; FSR
 // bits 5 and 6 are checked clear after each case as well.
 // The FSR check covers the bank bits the device has (the others read as 1).
 std::string CaseProgram(const std::vector<Case>& cases, const LibraryContext& ctx, const std::string& extra = "");

@@ -309,7 +309,7 @@ void RunCases(const Family& family, const char* device, const std::vector<Case>&
   // Programs stay within the code space (counted in instruction lines of the
   // cases; the routines and the page macros of their calls take room of their
   // own) and 250 cases, the most FAIL can name.
-  const std::size_t budget = core12 ? family.budget12 : 3000;
+  const std::size_t budget = core12 ? family.budget12 : family.budget;
   auto words = [] {
     std::size_t n = 0;
     for (const std::string& line : State().AsmText) n += line.size() > 1 && line[0] == '\t' && line[1] != ';';
@@ -348,7 +348,9 @@ void RunCases(const Family& family, const char* device, const std::vector<Case>&
     rig::SimResult sim = rig::RunToLabel(program, "stop_here", family.cycles);
     ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(0, 2000);
     const int failed = sim.Byte("FAIL");
-    EXPECT_EQ(sim.Byte("FAILS"), 0) << device << ": last failing case "
+    // FAIL holds the last failing case (never 0): FAILS alone wraps at 256.
+    EXPECT_TRUE(sim.Byte("FAILS") == 0 && failed == 0)
+        << device << ": " << int(sim.Byte("FAILS")) << " failing checks (modulo 256), the last in case "
                                      << (failed ? inProgram[failed - 1]->What() : std::string("?"));
     ++programs;
   }

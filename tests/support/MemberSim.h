@@ -3,7 +3,8 @@
 // the member and lets the device compare every destination byte with the
 // host's result (cut to the destination's width) and every operand that is
 // not the destination with its preset. A failing case leaves its number in
-// FAIL and counts in FAILS. Many cases share one program and one gpsim run.
+// FAIL (never 0) and counts in FAILS (modulo 256): a program passes only with
+// both at 0. Many cases share one program and one gpsim run.
 // A family of members brings its host arithmetic, its registers, the library
 // routines its members call and the cases it treats apart.
 #include <cstdint>
@@ -48,6 +49,7 @@ struct Family {
   std::function<bool(const Case&)> skip;
   int shards = 2;
   std::size_t budget12 = 900; // instruction lines per 12-bit program
+  std::size_t budget = 3000;  // per 14- and 16-bit program
   long cycles = 4000000;
 };
 

@@ -33,6 +33,7 @@ RamPlacer::RamPlacer() {
   default:
     next_ = {0x40, 0x1C0, 0x2C0, 0x500}, end_ = {0x80, 0x200, 0x300, 0x600};
   }
+  start_ = next_;
   // System variables at fixed places in bank 0.
   int system = State().Device.CORE == CORE_16 ? 0x08 : State().Device.CORE == CORE_14 ? 0x20 : 0x0A;
   if (State().Device.CORE == CORE_12) {
@@ -44,6 +45,11 @@ RamPlacer::RamPlacer() {
   for (const char* name : {"ZQ4", "GEN"}) Define(name, system++);
   DefineBytes("ZQ0", system, 4);
   DefineBytes("QMZ_AARG", system + 4, 4);
+}
+
+void RamPlacer::Restart() {
+  next_ = start_;
+  gGuards.clear();
 }
 
 std::string RamPlacer::Place(const std::string& name, int bytes, int bank) {

@@ -16,10 +16,13 @@ public:
   // A variable of `bytes` bytes (rows name, nameH ...) between two guard bytes
   // that the test expects untouched; `bank` picks the bank (modulo the count).
   std::string Place(const std::string& name, int bytes, int bank);
+  // Takes the RAM from its start again (the system variables stay defined):
+  // for programs that check each case on the device before the next.
+  void Restart();
   int Banks() const { return static_cast<int>(next_.size()); }
 
 private:
-  std::vector<int> next_, end_;
+  std::vector<int> start_, next_, end_;
 };
 
 struct ExpectedByte {

@@ -149,8 +149,6 @@ TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
     rig::TempDir dir;
     const std::string header = "DEVICE " + device + "\n" + (core14 ? "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n" : "");
     rig::Compilation comp = rig::CompileWithLibrary(dir, "PROG.BAS", device, header + dims + code + "FINISH:\nEND\n");
-    if (!core14 && !comp.Succeeded() && comp.ResultText().find("out@") != std::string::npos)
-      GTEST_SKIP() << "the 16-bit library has no number output routines yet";
     ASSERT_TRUE(comp.Succeeded()) << comp.ResultText();
     rig::SimResult run = rig::RunToLabel(comp.assembly, "FINISH", 3000000);
     ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
