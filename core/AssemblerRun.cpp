@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -49,6 +50,16 @@ bool PlaceOutput(const char* extension, std::string* reason) {
   if (platform::MoveFile(from, to, &why)) return true;
   if (reason) *reason = "Unable to write " + to + ": " + why;
   return false;
+}
+
+// Removes a file or a link an earlier run may have left (never what a link
+// names); a device or a folder of that name is the user's and stays.
+void DeleteFileOrLink(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error) return;
+  if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+    std::filesystem::remove(path, error);
 }
 
 // Why an Intel HEX file is not whole (empty when it is): every line a record
@@ -351,14 +362,14 @@ void DiscardAssemblerOutputs() {
 }
 
 void RemoveProgramFiles() {
-  platform::DeleteFile(AssemblerOutput(".hex"));
-  platform::DeleteFile(AssemblerOutput(".cod"));
+  DeleteFileOrLink(AssemblerOutput(".hex"));
+  DeleteFileOrLink(AssemblerOutput(".cod"));
 }
 
 void RemoveEarlierOutputs() {
   const auto& s = State();
   RemoveProgramFiles();
-  for (const char* extension : {".lst", ".err"}) platform::DeleteFile(AssemblerOutput(extension));
+  for (const char* extension : {".lst", ".err"}) DeleteFileOrLink(AssemblerOutput(extension));
   for (const std::string& path : {s.AsmPath, s.LibraryPath, platform::ChangeExtension(s.AsmPath, ".STR")})
-    platform::DeleteFile(path);
+    DeleteFileOrLink(path);
 }

@@ -101,12 +101,12 @@ TEST(BlockNesting, AsDeepAsTheLimitCompilesAndRuns) {
       closer = "NEXT\nA = 7\n";
     }
     for (std::uint32_t i = 0; i < kMaxBlockNesting; ++i) source += opener;
-    source += "A = 7\nDone: GOTO Done\n";
+    source += "A = 7\nInner: GOTO Inner\n";
     for (std::uint32_t i = 0; i < kMaxBlockNesting; ++i) source += closer;
-    source += "A = 7\nDone2: GOTO Done2\n";
+    source += "A = 7\nOuter: GOTO Outer\n";
     const rig::Compilation run = rig::CompileBasic(dir, "PROG.BAS", source);
     ASSERT_TRUE(run.Succeeded()) << run.ResultText();
-    rig::SimResult sim = rig::RunToLabel(run.assembly, "DONE");
+    rig::SimResult sim = rig::RunToLabel(run.assembly, "INNER");
     ASSERT_TRUE(sim.reachedLabel) << sim.output;
     EXPECT_EQ(sim.Byte("_A"), 7);
   }

@@ -32,7 +32,7 @@ const char* const kSyntaxError = "DEVICE 16F628A\nDIM A AS BYTE\nA = = 5\n";
 const char* const kStaleSuccess = "16F628A,9,1,\r\n\tPROGRAM COMPILED OK. stale result of an earlier run\r\n";
 constexpr uid_t kNobody = 65534;
 
-struct Run {
+struct CompileRun {
   int exitStatus = -1;  // -1: ended by a signal or not at all
   std::string console;
   std::vector<std::string> result;
@@ -78,7 +78,7 @@ std::vector<std::string> Command(const rig::TempDir& dir, const Options& options
 
 // The console goes to a folder of its own, so that it is no file of the
 // program's folder.
-Run Compile(const rig::TempDir& dir, const Options& options = {}) {
+CompileRun Compile(const rig::TempDir& dir, const Options& options = {}) {
   rig::TempDir out;
   const std::vector<std::string> command = Command(dir, options);
   platform::ProcessRequest request;
@@ -88,7 +88,7 @@ Run Compile(const rig::TempDir& dir, const Options& options = {}) {
   request.workingDirectory = options.workingFolder;
   request.timeLimitSeconds = 120;
   const platform::ProcessResult ended = platform::RunProcess(request);
-  Run run;
+  CompileRun run;
   run.exitStatus = ended.outcome == platform::ProcessOutcome::Exited ? ended.exitCode : -1;
   run.console = platform::ReadWholeFile(out.File("console.txt")).value_or("");
   platform::LoadTextLines(platform::ChangeExtension(dir.File(options.name), ".QMR"), run.result);
@@ -109,7 +109,7 @@ std::string FakeAssembler(const rig::TempDir& dir, const std::string& script) {
 
 const char* const kOutputs[] = {"PROG.hex", "PROG.cod", "PROG.lst", "PROG.err", "PROG.ASM", "PROG.QMZ"};
 
-void ExpectNoProgramFiles(const rig::TempDir& dir, const Run& run) {
+void ExpectNoProgramFiles(const rig::TempDir& dir, const CompileRun& run) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.File("PROG.hex")))) << run.Text();
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.File("PROG.cod")))) << run.Text();
 }
@@ -185,19 +185,20 @@ TEST(FailureLeavesNoOutput, ErrorsLeaveNothingOfAnEarlierBuild) {
     SCOPED_TRACE(c.what);
     rig::TempDir dir;
     dir.Write("PROG.BAS", kProgram);
-    const Run built = Compile(dir);
+    const CompileRun built = Compile(dir);
     ASSERT_TRUE(built.Succeeded()) << built.Text();
     ASSERT_TRUE(platform::FileExists(dir.File("PROG.hex")));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a newer source for make
     dir.Write("PROG.BAS", c.source);
-    const Run failed = Compile(dir);
+    const CompileRun failed = Compile(dir);
     ASSERT_FALSE(failed.result.empty()) << failed.Text();
     EXPECT_EQ(failed.result.front(), "ERROR") << failed.Text();
     EXPECT_TRUE(Holds(failed.result, c.message)) << failed.Text();
     EXPECT_EQ(failed.exitStatus, 1);
     ExpectNoProgramFiles(dir, failed);
-    if (std::string(c.what) == "syntax error")
+    if (std::string(c.what) == "syntax error") {
       for (const char* name : kOutputs) EXPECT_FALSE(platform::FileExists(dir.File(name))) << name;
+    }
     ExpectNoLeftovers(dir);
     EXPECT_NE(MakeQuestion(dir), 0) << "make takes the program as built";
   }
@@ -251,7 +252,7 @@ TEST(FailureLeavesNoOutput, AFileSizeLimitIsAFailureNeverASuccess) {
     ASSERT_TRUE(Compile(dir).Succeeded());
     Options options;
     options.fileSizeLimit = c.limit;
-    const Run run = Compile(dir, options);
+    const CompileRun run = Compile(dir, options);
     EXPECT_EQ(run.exitStatus, 1) << run.Text();
     EXPECT_FALSE(run.Succeeded()) << run.Text();
     EXPECT_TRUE(Holds(run.result, c.line)) << run.Text();
@@ -283,7 +284,7 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
     Options options;
     options.path = FakeAssembler(dir, "\"$REAL\" \"$@\" || exit $?\n" + std::string(c.script) + "exit 0\n") +
                    ":/usr/bin:/bin";
-    const Run run = Compile(dir, options);
+    const CompileRun run = Compile(dir, options);
     ASSERT_FALSE(run.result.empty()) << run.Text();
     EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS") << run.Text();
     EXPECT_TRUE(Holds(run.result, c.line)) << run.Text();
@@ -298,7 +299,7 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
   options.path = FakeAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") +
                                         "\"\n\"$REAL\" \"$@\"\n") +
                  ":/usr/bin:/bin";
-  const Run run = Compile(dir, options);
+  const CompileRun run = Compile(dir, options);
   EXPECT_TRUE(run.Succeeded()) << run.Text();
   const pid_t helper = static_cast<pid_t>(std::stol(platform::ReadWholeFile(dir.File("helper.pid")).value_or("0")));
   ASSERT_GT(helper, 0);
@@ -321,7 +322,7 @@ TEST(FailureLeavesNoOutput, PlantedLinksAreReplacedNeverWrittenThrough) {
     const std::string victim = elsewhere.Write(name, "precious\n");
     ASSERT_EQ(symlink(victim.c_str(), dir.File(name).c_str()), 0);
   }
-  const Run run = Compile(dir);
+  const CompileRun run = Compile(dir);
   EXPECT_TRUE(run.Succeeded()) << run.Text();
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -341,11 +342,13 @@ TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
   rig::TempDir dir;
   dir.Write("PROG.BAS", kProgram);
   const std::string result = dir.Write("PROG.QMR", kStaleSuccess);
-  if (geteuid() == 0) ASSERT_EQ(chown(result.c_str(), kNobody, kNobody), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(result.c_str(), kNobody, kNobody), 0);
+  }
   chmod(dir.Path().c_str(), 0555);
   Options options;
   options.unprivileged = true;
-  const Run run = Compile(dir, options);
+  const CompileRun run = Compile(dir, options);
   chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(run.exitStatus, 1) << run.Text();
   ASSERT_FALSE(run.result.empty()) << run.Text();
@@ -363,7 +366,7 @@ TEST(FailureLeavesNoOutput, TheTemporaryFolderSettingDoesNotMatter) {
     SCOPED_TRACE("TMPDIR=" + value);
     Options options;
     options.environment = {"TMPDIR=" + value};
-    const Run run = Compile(dir, options);
+    const CompileRun run = Compile(dir, options);
     EXPECT_TRUE(run.Succeeded()) << run.Text();
     EXPECT_EQ(run.exitStatus, 0);
     ExpectNoLeftovers(dir);
@@ -409,7 +412,7 @@ TEST(FailureLeavesNoOutput, AssemblerIsFoundThroughEmptyAndRelativePathEntries) 
     Options options;
     options.path = path;
     options.workingFolder = std::string(path)[0] == ':' ? dir.File("tools") : dir.Path();
-    const Run run = Compile(dir, options);
+    const CompileRun run = Compile(dir, options);
     EXPECT_TRUE(run.Succeeded()) << run.Text();
   }
 }
@@ -422,7 +425,7 @@ TEST(FailureLeavesNoOutput, LongestSourceNamesCompile) {
     Options options;
     options.name = std::string(length - 4, 'P') + ".BAS";
     dir.Write(options.name, kProgram);
-    const Run run = Compile(dir, options);
+    const CompileRun run = Compile(dir, options);
     EXPECT_TRUE(run.Succeeded()) << run.Text();
     EXPECT_TRUE(platform::FileExists(platform::ChangeExtension(dir.File(options.name), ".hex")));
   }
@@ -436,7 +439,7 @@ TEST(FailureLeavesNoOutput, AnOversizeSourceIsRefusedQuickly) {
   while (source.size() < (std::size_t{5} << 20)) source += line;
   dir.Write("PROG.BAS", source);
   const auto start = std::chrono::steady_clock::now();
-  const Run run = Compile(dir);
+  const CompileRun run = Compile(dir);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   ASSERT_FALSE(run.result.empty()) << run.Text();
   EXPECT_EQ(run.result.front(), "ERROR");
@@ -449,7 +452,7 @@ TEST(FailureLeavesNoOutput, AnOversizeSourceIsRefusedQuickly) {
 TEST(FailureLeavesNoOutput, AMarkerLikeLineDoesNotHideASelfInclude) {
   rig::TempDir dir;
   dir.Write("SELF.INC", "FILE_REF E 2," + dir.File("SELF.INC") + "\nINCLUDE \"SELF.INC\"\n");
-  const Run run = [&] {
+  const CompileRun run = [&] {
     dir.Write("PROG.BAS", "DEVICE 16F628A\nINCLUDE \"SELF.INC\"\n");
     return Compile(dir);
   }();

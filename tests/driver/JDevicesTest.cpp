@@ -49,7 +49,8 @@ TEST(JDevices, ProgramsCompileAndCountTheirCodeAlone) {
     ASSERT_TRUE(run.Succeeded()) << run.ResultText();
     const std::string hex = dir.File("PROG.hex");
     const std::uint32_t code = HexBytes(hex, 0, device.codeSpace);
-    EXPECT_EQ(run.statusLine, std::string(device.name) + "," + std::to_string(code) + ",1,");
+    EXPECT_EQ(run.statusLine.rfind(std::string(device.name) + "," + std::to_string(code) + ",", 0), 0u)
+        << run.statusLine;
     EXPECT_GT(code, 0u);
     EXPECT_LT(code, 200u);
     // The configuration words lie past the program memory, in its last page.

@@ -314,10 +314,11 @@ TEST(DriverReliability, ReadOnlyFolderNeverEchoesAStaleSuccess) {
   // A result the run may write over says this run's outcome; one it may not
   // touch is named on standard error.
   const std::string result = platform::ReadWholeFile(dir.File("PROG.QMR")).value_or("");
-  if (result.find("stale result") != std::string::npos)
+  if (result.find("stale result") != std::string::npos) {
     EXPECT_NE(console.find("Unable to write the result file " + dir.File("PROG.QMR")), std::string::npos) << console;
-  else
+  } else {
     EXPECT_EQ(result.rfind("ERROR", 0), 0u) << result;
+  }
 }
 
 }  // namespace
