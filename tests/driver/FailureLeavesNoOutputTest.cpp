@@ -19,8 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "driver/StartUp.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 
 extern char** environ;
@@ -459,6 +461,25 @@ TEST(FailureLeavesNoOutput, AMarkerLikeLineDoesNotHideASelfInclude) {
   ASSERT_FALSE(run.result.empty()) << run.Text();
   EXPECT_EQ(run.result.front(), "ERROR");
   EXPECT_TRUE(Holds(run.result, "Include file SELF.INC includes itself!")) << run.Text();
+}
+
+// The last handler of an exception that would end the compile writes the
+// ERROR result naming it and leaves no program file.
+TEST(FailureLeavesNoOutput, AnUnexpectedExceptionEndsWithAnErrorResult) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  dir.Write("PROG.hex", ":00000001FF\n");
+  dir.Write("PROG.QMR", kStaleSuccess);
+  ResetCompilerState();
+  ParseCommandLine({dir.File("PROG.BAS")}, TAVRIN_BINARY_DIR);
+  EXPECT_EQ(ReportUnexpectedFailure("std::bad_alloc"), 1);
+  ResetCompilerState();
+  std::vector<std::string> result;
+  platform::LoadTextLines(dir.File("PROG.QMR"), result);
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0], "ERROR");
+  EXPECT_EQ(result[1], "\t*** Internal error: the compile ended with std::bad_alloc ***");
+  EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
 }
 
 }  // namespace
