@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +18,99 @@
 
 namespace {
 
+int HexDigit(char c);
+
 std::string AssemblerOutput(const char* extension) {
   return platform::AssemblerOutputPath(State().AsmPath, extension);
+}
+
+// The assembler writes into a folder of this run's own beside the .ASM; the
+// error file and the listing are moved beside the source as soon as it ends,
+// the .hex and .cod only when the whole compile has succeeded
+// (PlaceProgramFiles). A link planted in place of an output is replaced,
+// never written through, and a failed run leaves no program file.
+platform::PrivateFolder& OutputFolder() {
+  static platform::PrivateFolder folder;
+  return folder;
+}
+std::string g_outputStem;  // the outputs' path without extension while they wait
+
+// Where the assembler's .hex or .cod of this run lies now.
+std::string PendingOutput(const char* extension) {
+  return g_outputStem.empty() ? AssemblerOutput(extension) : platform::AssemblerOutputPath(g_outputStem, extension);
+}
+
+// Moves a waiting output beside the source; true when there was none.
+bool PlaceOutput(const char* extension, std::string* reason) {
+  if (g_outputStem.empty()) return true;
+  const std::string from = platform::AssemblerOutputPath(g_outputStem, extension);
+  if (!platform::FileExists(from)) return true;
+  const std::string to = AssemblerOutput(extension);
+  std::string why;
+  if (platform::MoveFile(from, to, &why)) return true;
+  if (reason) *reason = "Unable to write " + to + ": " + why;
+  return false;
+}
+
+// Removes a file or a link an earlier run may have left (never what a link
+// names); a device or a folder of that name is the user's and stays.
+void DeleteFileOrLink(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error) return;
+  if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+    std::filesystem::remove(path, error);
+}
+
+// Why an Intel HEX file is not whole (empty when it is): every line a record
+// with its checksum, the end record last.
+std::string HexFileProblem(const std::string& path) {
+  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  if (!text) return "it cannot be read";
+  bool ended = false;
+  std::size_t number = 0;
+  for (const std::string& line : platform::SplitTextLines(*text)) {
+    ++number;
+    if (line.empty()) continue;
+    const std::string at = " (line " + std::to_string(number) + ")";
+    if (ended) return "it holds more after its end record" + at;
+    if (line[0] != ':' || line.size() % 2 == 0 || line.size() < 11) return "it holds a line that is no record" + at;
+    std::uint32_t sum = 0;
+    std::vector<std::uint32_t> bytes;
+    for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
+      const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
+      if (hi < 0 || lo < 0) return "it holds a line that is no record" + at;
+      bytes.push_back(static_cast<std::uint32_t>(hi * 16 + lo));
+      sum += bytes.back();
+    }
+    if (bytes.size() != 5u + bytes[0]) return "a record's length is wrong" + at;
+    if ((sum & 0xFF) != 0) return "a record's checksum is wrong" + at;
+    if (bytes[3] == 1) ended = true;
+  }
+  return ended ? std::string() : "it has no end record";
+}
+
+// Why the listing is not whole: gpasm ends it with the symbol table, the
+// memory map with the program memory used and the count of its messages.
+std::string ListingProblem(const std::string& path) {
+  std::ifstream listing(path);
+  if (!listing) return "it cannot be read";
+  bool symbols = false, used = false, counts = false;
+  std::string line;
+  while (std::getline(listing, line)) {
+    if (line.rfind("SYMBOL TABLE", 0) == 0) symbols = true;
+    if (symbols && line.rfind("Program Memory ", 0) == 0 && line.find(" Used:") != std::string::npos) used = true;
+    if (used && line.rfind("Messages :", 0) == 0) counts = true;
+  }
+  return counts ? std::string() : "it ends before its symbol table and memory summary";
+}
+
+// Why the debug file is not whole: it is made of 512-byte blocks.
+std::string CodFileProblem(const std::string& path) {
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) return {};
+  if (bytes->empty() || bytes->size() % 512 != 0) return "it is cut short";
+  return {};
 }
 
 // The number that follows the colon of a listing line ("...: 1234").
@@ -77,8 +171,16 @@ std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) { retu
 // program may write are the ID words (the four after the program memory on
 // the 12-bit core, 0x2000 on the 14-bit core, 0x200000 on the 16-bit core),
 // the configuration and the EEPROM data, all at or above the end used here.
+//
+// The 18F J devices keep their configuration words in the last bytes of the
+// flash memory's last 1K page, just past the program memory their description
+// offers (a code space 8 or 16 bytes short of a whole page): those bytes are
+// configuration, not code beyond the device.
 bool CodeBeyondDevice(const std::string& path, std::uint32_t codeSpace) {
-  if (IsCore16()) return HexBytesBetween(path, codeSpace, 0x200000) > 0;
+  if (IsCore16()) {
+    const std::uint32_t configurationEnd = (codeSpace + 1023) / 1024 * 1024;
+    return HexBytesBetween(path, configurationEnd, 0x200000) > 0;
+  }
   const std::uint32_t first = 2 * codeSpace + (IsCore12() ? 8 : 0);
   const std::uint32_t end = IsCore12() ? 2 * 0xFFF : 2 * 0x2000;
   return HexBytesBetween(path, first, end) > 0;
@@ -89,11 +191,24 @@ bool CodeBeyondDevice(const std::string& path, std::uint32_t codeSpace) {
 int RunAssembler() {
   auto& s = State();
   s.AssemblerFailure.clear();
+  DiscardAssemblerOutputs();
+  std::string why;
+  if (!OutputFolder().Make(platform::FolderOf(s.AsmPath), &why)) {
+    const std::string message = "Unable to make a folder for the assembler's outputs in " +
+                                platform::FolderOf(s.AsmPath) + ": " + why;
+    ShowMessageBox(message);
+    s.AssemblerFailure = message;
+    return 0;
+  }
   platform::AssemblerWatch watch;
   watch.timeLimitSeconds = s.AssemblerTimeLimit;
   watch.shouldStop = [] { return platform::CancelRequested(); };
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
-                                                 platform::kAssemblerProgram, watch);
+                                                 platform::kAssemblerProgram, watch, OutputFolder().Path());
+  g_outputStem = run.outputStem;
+  // The error file and the listing go beside the source whatever happened.
+  std::string placeProblem;
+  const bool placed = PlaceOutput(".err", &placeProblem) && PlaceOutput(".lst", &placeProblem);
   using Outcome = platform::AssemblerOutcome;
   switch (run.outcome) {
     case Outcome::NotFound:
@@ -112,7 +227,25 @@ int RunAssembler() {
     case Outcome::Finished:
       break;
   }
-  if (run.exitStatus == 0 && run.hexWritten) return 1;
+  if (!placed) {
+    s.AssemblerFailure = placeProblem;
+    return 0;
+  }
+  if (run.exitStatus == 0 && run.hexWritten) {
+    // A file cut short (a full disk, a file-size limit: gpasm does not check
+    // its writes) or not of its kind is no success, whatever the status says.
+    const std::string program = platform::kAssemblerProgram;
+    for (const auto& [file, problem] :
+         {std::pair{AssemblerOutput(".lst"), ListingProblem(AssemblerOutput(".lst"))},
+          std::pair{AssemblerOutput(".hex"), HexFileProblem(PendingOutput(".hex"))},
+          std::pair{AssemblerOutput(".cod"), CodFileProblem(PendingOutput(".cod"))}}) {
+      if (problem.empty()) continue;
+      s.AssemblerFailure = "The assembler " + program + " wrote an incomplete " + file + ": " + problem +
+                           " (is the disk full, or the file size limited?)";
+      return 0;
+    }
+    return 1;
+  }
   // Judged by what it produced: a failure it explained in its error file is
   // reported from there; one it did not is reported by its screen output, or
   // failing that by what the run left.
@@ -130,12 +263,13 @@ int RunAssembler() {
                          std::to_string(run.exitStatus) + " without reporting an error";
   } else {
     s.AssemblerFailure = "The assembler " + std::string(platform::kAssemblerProgram) +
-                         " ended without writing " + platform::AssemblerOutputPath(s.AsmPath, ".hex");
+                         " ended without writing " + AssemblerOutput(".hex");
   }
   return 0;
 }
 
 int ReadAssemblerErrors() {
+
   auto& s = State();
   s.FileBuffer.clear();
   const std::string errorFile = AssemblerOutput(".ERR");
@@ -163,10 +297,10 @@ void ReadCodeSize() {
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.
   const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
-  if (IsCore16() && codeSpace > 0) s.CodeWordsUsed = HexBytesBelow(AssemblerOutput(".HEX"), codeSpace);
+  if (IsCore16() && codeSpace > 0) s.CodeWordsUsed = HexBytesBelow(PendingOutput(".hex"), codeSpace);
   // Code placed past the end (by ORG, or running over it) is counted as a
   // full code space, which the driver's size check refuses.
-  if (codeSpace > 0 && CodeBeyondDevice(AssemblerOutput(".HEX"), codeSpace))
+  if (codeSpace > 0 && CodeBeyondDevice(PendingOutput(".hex"), codeSpace))
     s.CodeWordsUsed = std::max(s.CodeWordsUsed, codeSpace);
 }
 
@@ -189,8 +323,16 @@ bool SaveResultFile(const TextList& lines) {
   std::string reason;
   s.ResultSaved = platform::SaveTextLines(s.ResultPath, lines, &reason);
   if (s.ResultSaved) return true;
+  // A folder that takes no new file may still hold an earlier run's result
+  // that can be written over: this run's outcome is put in it.
+  std::string inPlace;
+  if (platform::OverwriteInPlace(s.ResultPath, platform::TextOfLines(lines), &inPlace)) {
+    s.ResultSaved = true;
+    return true;
+  }
   // An earlier run's result must not stay to pass for this one's.
-  platform::DeleteFile(s.ResultPath);
+  if (!platform::DeleteFile(s.ResultPath))
+    platform::OverwriteInPlace(s.ResultPath, platform::TextOfLines({"ERROR"}));
   ShowMessageBox("Unable to write the result file " + s.ResultPath + ": " + reason);
   return false;
 }
@@ -205,4 +347,30 @@ void EchoResultFile() {
   for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) std::printf("%s\n", s.FileBuffer[i].c_str());
   std::fflush(stdout);
   s.FileBuffer.clear();
+}
+
+bool PlaceProgramFiles(std::string* reason) {
+  // The hex file last: while it is missing the program is not built.
+  const bool placed = PlaceOutput(".cod", reason) && PlaceOutput(".hex", reason);
+  DiscardAssemblerOutputs();
+  if (!placed) RemoveProgramFiles();
+  return placed;
+}
+
+void DiscardAssemblerOutputs() {
+  OutputFolder().Remove();
+  g_outputStem.clear();
+}
+
+void RemoveProgramFiles() {
+  DeleteFileOrLink(AssemblerOutput(".hex"));
+  DeleteFileOrLink(AssemblerOutput(".cod"));
+}
+
+void RemoveEarlierOutputs() {
+  const auto& s = State();
+  RemoveProgramFiles();
+  for (const char* extension : {".lst", ".err"}) DeleteFileOrLink(AssemblerOutput(extension));
+  for (const std::string& path : {s.AsmPath, s.LibraryPath, platform::ChangeExtension(s.AsmPath, ".STR")})
+    DeleteFileOrLink(path);
 }

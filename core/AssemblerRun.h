@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "state/TextList.h"
 // Running the assembler on the .ASM, reading back its error file and the
 // program size from its listing, and the result file (.QMR) the caller reads.
@@ -18,6 +20,22 @@ int ReadAssemblerErrors();
 
 // Sets CodeWordsUsed from the listing.
 void ReadCodeSize();
+
+// The assembler writes into a folder of the run's own; its error file and
+// listing are moved beside the source when it ends, its .hex and .cod wait
+// there for the compile's outcome. PlaceProgramFiles moves them beside the
+// source (the compile succeeded; false with the reason when they cannot be,
+// and then neither is left); DiscardAssemblerOutputs drops what waits (every
+// other end of a run).
+bool PlaceProgramFiles(std::string* reason);
+void DiscardAssemblerOutputs();
+
+// Removes the .hex and .cod beside the source.
+void RemoveProgramFiles();
+
+// Removes what an earlier run of this source left (.hex, .cod, .lst, .err,
+// .ASM, .QMZ, .STR), so that none of it stands beside this run's outcome.
+void RemoveEarlierOutputs();
 
 // Rewrites the result file in its assembler-error form when the assembler
 // failed.

@@ -52,11 +52,32 @@ std::string NotTextProblem(const std::string& path, const std::vector<std::strin
   return {};
 }
 
+// The bytes of source text loaded so far by this LoadSource.
+std::uintmax_t g_loadedBytes = 0;
+
 // Reads a file's lines with the appended empty line every file gets. A file
-// that is not text is refused with the problem in *problem.
+// that is not text, or one that would make the program larger than its limit,
+// is refused with the problem in *problem.
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr) {
   lines.clear();
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes)) {
+    if (problem)
+      *problem = "\tFile " + path + " makes the program too large: a program and its INCLUDE files may hold no more than " +
+                 std::to_string(kMaxSourceBytes >> 20) + " MB!";
+    return false;
+  }
   if (!platform::LoadTextLines(path, lines)) return false;
+  for (const std::string& line : lines) g_loadedBytes += line.size() + 1;
+  if (g_loadedBytes > kMaxSourceBytes) {
+    // Grown while it was read (a pipe, or a file still being written).
+    if (problem)
+      *problem = "\tFile " + path + " makes the program too large: a program and its INCLUDE files may hold no more than " +
+                 std::to_string(kMaxSourceBytes >> 20) + " MB!";
+    lines.clear();
+    return false;
+  }
   if (std::string why = NotTextProblem(path, lines); !why.empty()) {
     if (problem) *problem = why;
     lines.clear();
@@ -130,10 +151,19 @@ bool Fail(const std::string& message) {
   return false;
 }
 
-// Looks at one list line during the scan: a file marker updates the chain of
-// files being inserted, an INCLUDE line inserts its file after the line.
-bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
+// A file being inserted while the scan runs: its path and the list position
+// of its end marker. The chain is kept by position, never by reading marker
+// text back: a program line that looks like a marker changes nothing.
+struct OpenFile {
+  std::string canonical;
+  std::size_t end;
+};
+
+// Looks at one list line during the scan: an INCLUDE line inserts its file
+// after the line.
+bool ScanLoaderLine(std::size_t i, std::vector<OpenFile>& openFiles) {
   auto& s = State();
+  while (!openFiles.empty() && openFiles.back().end < i) openFiles.pop_back();
   const std::string line = Upper(s.SourceList[i]);
   std::size_t pos = PrefixEnd(line);
   while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
@@ -141,16 +171,6 @@ bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
   while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
   const std::string word = line.substr(pos, wordEnd - pos);
 
-  if (line.compare(PrefixEnd(line), 9, "FILE_REF ") == 0) {
-    // The loader's own markers: "FILE_REF S n,path" / "FILE_REF E n,path".
-    const std::string& original = s.SourceList[i];
-    const std::size_t at = PrefixEnd(line) + 9;
-    const std::size_t comma = original.find(',', at);
-    const char which = at < line.size() ? line[at] : ' ';
-    if (which == 'S' && comma != std::string::npos) openFiles.push_back(CanonicalPath(original.substr(comma + 1)));
-    if (which == 'E' && !openFiles.empty()) openFiles.pop_back();
-    return true;
-  }
   if (word != "INCLUDE") return true;
 
   pos = wordEnd;
@@ -164,15 +184,20 @@ bool ScanLoaderLine(std::size_t i, std::vector<std::string>& openFiles) {
   auto path = FindIncludeFile(name);
   if (!path) return Fail("\tInclude file " + name + " Cannot be found!");
   const std::string canonical = CanonicalPath(*path);
-  if (std::find(openFiles.begin(), openFiles.end(), canonical) != openFiles.end())
-    return Fail("\tInclude file " + name + " includes itself!");
+  for (const OpenFile& open : openFiles)
+    if (open.canonical == canonical) return Fail("\tInclude file " + name + " includes itself!");
   if (s.FileNumberCounter + 1u > kMaxSourceFiles)
     return Fail("\tToo many INCLUDE files. No more than " + std::to_string(kMaxSourceFiles - 1) +
                 " allowed!");
   ShowPhase("INSERTING " + platform::FileNameOf(*path));
   std::string problem;
+  const std::size_t before = s.SourceList.size();
   if (!InsertIncludeFile(i + 1, *path, &problem))
     return Fail(problem.empty() ? "\tInclude file " + name + " Cannot be read!" : problem);
+  // The files that hold the INCLUDE line end later by the block inserted.
+  const std::size_t inserted = s.SourceList.size() - before;
+  for (OpenFile& open : openFiles) open.end += inserted;
+  openFiles.push_back({canonical, i + inserted});
   return true;
 }
 
@@ -211,6 +236,7 @@ int LoadSource() {
   s.FileBuffer.clear();
   s.FileNumberCounter = 0;
   s.LoaderMessage.clear();
+  g_loadedBytes = 0;
 
   const std::string scanning = "SCANNING " + platform::FileNameOf(s.SourcePath);
   std::string problem;
@@ -229,7 +255,9 @@ int LoadSource() {
   s.FileNumberCounter = 1;
   // A Cancel given while the main file was read still counts.
 
-  std::vector<std::string> openFiles;
+  // The main file ends with the list (its end marker is added last).
+  std::vector<OpenFile> openFiles;
+  if (ok) openFiles.push_back({CanonicalPath(s.SourcePath), s.SourceList.size()});
   for (std::size_t i = 0; ok && i < s.SourceList.size(); ++i) {
     if (s.CancelFlag) {
       ok = Fail("\tCompilation Cancelled");

@@ -7,6 +7,10 @@
 
 // Files the file-name table holds: the main source and 48 include files.
 inline constexpr std::uint32_t kMaxSourceFiles = 49;
+// The most source text a program may hold with its INCLUDE files: far more
+// than any program for these devices, and little enough that the compile
+// stays within a few minutes and a few hundred megabytes.
+inline constexpr std::uintmax_t kMaxSourceBytes = std::uintmax_t{4} << 20;
 // Longest INCLUDE file name.
 inline constexpr std::size_t kMaxIncludeNameLength = 199;
 

@@ -41,9 +41,14 @@ Next Abandon(const std::string& message, bool emptyMessages) {
   return Next::Failed;
 }
 
+// Ends a compile whose blocks nest deeper than the line loops allow; the
+// blocks left open on the way out report nothing more.
+Next AbandonTooDeep() { return Abandon(NestingTooDeepMessage(), true); }
+
 // Sends the pass's outcome on: a misplaced closer goes to the checks, a
 // Cancel to the output stage.
 Next AfterLines(int linesResult) {
+  if (!NestingTooDeepMessage().empty()) return AbandonTooDeep();
   if (linesResult == 0) return Next::Checks;
   if (State().CancelFlag) return Next::Output;
   return Next::NextPass;
@@ -142,6 +147,7 @@ Next RunPass3() {
   PlaceFixedAddressVariables();
   AllocateRam();
   const int result = CompileLines("");
+  if (!NestingTooDeepMessage().empty()) return AbandonTooDeep();
   if (result != 0 && s.ErrorCount == 0 && !s.CancelFlag) DeclareLibraryVariables();
   // Variables beyond the device's RAM are reported by the checks, in place
   // of the errors each refused declaration recorded.
@@ -377,6 +383,7 @@ int CompileProgram() {
   s.Macros.Clear();
   s.FileNames.Clear();
   s.Dispatch.InterruptsOn = false;
+  ClearNestingTooDeep();
 
   if (!LoadSource()) {
     ++s.ErrorCount;
@@ -395,11 +402,25 @@ int CompileProgram() {
   if (next == Next::Checks) RunChecks();
   RunOutputStage();
 
-  if (s.CancelFlag) return CancelledResult();
-  if (s.ErrorCount == 0) {
-    AddSuccessLines();
-    return SaveResult(1);
+  if (s.CancelFlag) {
+    DiscardAssemblerOutputs();
+    return CancelledResult();
   }
+  if (s.ErrorCount == 0) {
+    // The program files go beside the source only now, and stay only with a
+    // result that says so.
+    std::string reason;
+    if (!PlaceProgramFiles(&reason)) {
+      s.MessageList.push_back("\t*** " + reason + " ***");
+      ++s.ErrorCount;
+      return FailureResult();
+    }
+    AddSuccessLines();
+    const int result = SaveResult(1);
+    if (!s.ResultSaved) RemoveProgramFiles();
+    return result;
+  }
+  DiscardAssemblerOutputs();
   return FailureResult();
 }
 

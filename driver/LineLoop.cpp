@@ -17,6 +17,9 @@
 
 namespace {
 
+// The message of a block nested too deep in this compile ("" when none).
+std::string g_nestingTooDeep;
+
 // The layers below the driver compile the lines of a body through the seam.
 const bool kLineLoopInSeam = (LineLoopSeam().compileLines = &CompileLines,
                                LineLoopSeam().compileLineStatements = &CompileLineStatements, true);
@@ -244,10 +247,26 @@ void CompileLineStatements(const std::string& exitLabel) {
   } while (static_cast<std::int64_t>(b.cursor) < static_cast<std::int64_t>(b.lineLength) - 1);
 }
 
+const std::string& NestingTooDeepMessage() { return g_nestingTooDeep; }
+
+void ClearNestingTooDeep() { g_nestingTooDeep.clear(); }
+
 int CompileLines(const std::string& exitLabel) {
   auto& s = State();
   auto& b = s.Statement;
   const bool wholeProgram = s.Dispatch.LineLoopDepth == 0;
+  if (s.Dispatch.LineLoopDepth > kMaxBlockNesting) {
+    // The block whose body would nest too deep is the statement being
+    // compiled: the message names its line. The pass ends here, as after a
+    // Cancel, and the driver ends the compile with this message alone.
+    if (g_nestingTooDeep.empty())
+      g_nestingTooDeep = "Error at Line [" + std::to_string(s.CurrentLineNumber + 1) + "]\tIn file [" +
+                                         s.CurrentFileName + "]\t*** Blocks nested too deeply. No more than " +
+                                         std::to_string(kMaxBlockNesting) + " levels allowed! ***";
+    s.LineIndex = s.LineCount;
+    b.statementKeyword.clear();
+    return 1;
+  }
   ++s.Dispatch.LineLoopDepth;
   s.MisplacedCloserFlag = false;
   SetGaugeMaximum(static_cast<long>(s.LineCount));

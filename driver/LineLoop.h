@@ -6,6 +6,17 @@
 #include <cstdint>
 #include <string>
 
+// How deep block bodies (FOR, IF, WHILE, REPEAT, SELECT, MACRO) may nest.
+// Each level costs the compiler stack: the limit keeps the deepest nesting
+// far inside the stack of every build, sanitizer builds included.
+inline constexpr std::uint32_t kMaxBlockNesting = 256;
+
+// The error naming the block whose body went past kMaxBlockNesting ("" while
+// none has): the line loop that meets it ends the pass as a Cancel does, and
+// the driver ends the compile with this message alone.
+const std::string& NestingTooDeepMessage();
+void ClearNestingTooDeep();
+
 // Returns 1, or 0 when the whole-program loop stopped in pass 3 at a closing
 // word outside every block (MisplacedCloserFlag is then set). LineIndex is
 // left on the line that stopped it (not consumed) or at LineCount.

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 
 #include "core/AssemblerRun.h"
 #include "driver/CompileDriver.h"
 #include "state/CompilerState.h"
 #include "core/Progress.h"
 #include "platform/Files.h"
+#include "platform/MessagePump.h"
 
 namespace {
 
@@ -129,17 +131,56 @@ int RunCompiler() {
   auto& s = State();
   s.Banner = MakeBanner();
 
-  // A result file left by an earlier run of this source must not pass for
-  // this run's.
-  if (!s.SourcePath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS")
+  // Two compiles of one source at once would write the same outputs: the
+  // later one waits for the earlier (the lock is on the source itself, so
+  // it leaves no file behind). Ctrl-C ends the wait.
+  platform::FileLock lock;
+  const bool isSource = !s.SourcePath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS";
+  if (isSource && platform::FileExists(s.SourcePath) && !lock.Acquire(s.SourcePath, platform::CancelRequested)) {
+    if (platform::CancelRequested()) {
+      ShowMessageBox("Compilation Cancelled while another compile of " + s.SourcePath + " was running");
+      ShowTitle("ERROR!");
+      return 1;
+    }
+    // A source that cannot be locked (a file system without locks) is
+    // compiled all the same.
+  }
+
+  // What an earlier run of this source left must not pass for this run's:
+  // its result, and the program files a Makefile or a programmer would take
+  // as built from this source.
+  if (isSource) {
     platform::DeleteFile(s.ResultPath);
+    RemoveEarlierOutputs();
+  }
 
   if (!PreChecksPass()) {
     ShowTitle("ERROR!");
     return 1;
   }
   const int compiled = CompileProgram();
+  DiscardAssemblerOutputs();
   if (compiled == 0) WriteAssemblerErrorResult();
   EchoResultFile();
   return compiled == 1 && s.ResultSaved ? 0 : 1;
+}
+
+int RunCompilerToTheEnd() {
+  try {
+    return RunCompiler();
+  } catch (const std::exception& failure) {
+    return ReportUnexpectedFailure(failure.what());
+  } catch (...) {
+    return ReportUnexpectedFailure("an unknown exception");
+  }
+}
+
+int ReportUnexpectedFailure(const std::string& what) {
+  auto& s = State();
+  DiscardAssemblerOutputs();
+  RemoveProgramFiles();
+  const std::string message = "\t*** Internal error: the compile ended with " + what + " ***";
+  std::fprintf(stderr, "%s\n", message.c_str() + 1);
+  if (!s.ResultPath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS") SaveResultFile({"ERROR", message});
+  return 1;
 }

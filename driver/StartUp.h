@@ -26,3 +26,12 @@ bool CheckIncFile(const std::string& name);
 // Runs the pre-checks, the compile and the echo. Returns the process's exit
 // status: 0 when the program compiled and assembled, 1 otherwise.
 int RunCompiler();
+
+// RunCompiler, with an exception that would end the compile caught: it is
+// reported (ReportUnexpectedFailure) and the status is 1.
+int RunCompilerToTheEnd();
+
+// Ends a run that failed in a way no other message covers: says so on
+// standard error and in an "ERROR" result file, leaving no program file.
+// Returns the exit status, 1.
+int ReportUnexpectedFailure(const std::string& what);

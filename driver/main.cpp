@@ -1,4 +1,5 @@
 // Command-line entry of the compiler: tavrin [-z] <program.bas>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,14 @@
 #include "platform/MessagePump.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  ParseCommandLine(arguments, platform::ExecutableFolder());
+  try {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    ParseCommandLine(arguments, platform::ExecutableFolder());
+  } catch (const std::exception& failure) {
+    return ReportUnexpectedFailure(failure.what());
+  }
   platform::InstallCancelHandler();
-  const int status = RunCompiler();
+  const int status = RunCompilerToTheEnd();
   platform::RemoveCancelHandler();
   return status;
 }

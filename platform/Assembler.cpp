@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -55,18 +54,25 @@ double AssemblerTimeLimit(std::uintmax_t inputBytes) {
 }
 
 AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& incFolder,
-                                 const std::string& program, const AssemblerWatch& watch) {
+                                 const std::string& program, const AssemblerWatch& watch,
+                                 const std::string& outputFolder) {
   AssemblerRun run;
   run.asmPath = AbsolutePath(asmPath);
   std::string includeFolder = AbsolutePath(incFolder);
-  const std::string hexPath = AssemblerOutputPath(run.asmPath, ".hex");
-  DeleteFile(AssemblerOutputPath(run.asmPath, ".err"));
-  DeleteFile(AssemblerOutputPath(run.asmPath, ".lst"));
-  DeleteFile(hexPath);
+  run.outputStem = outputFolder.empty()
+                       ? run.asmPath
+                       : AbsolutePath(outputFolder) + "/" + FileNameOf(run.asmPath);
+  const std::string hexPath = AssemblerOutputPath(run.outputStem, ".hex");
+  for (const char* extension : {".err", ".lst", ".cod", ".hex"})
+    DeleteFile(AssemblerOutputPath(run.outputStem, extension));
 
   ProcessRequest request;
   request.program = program;
   request.arguments = AssemblerArguments(run.asmPath, includeFolder);
+  if (!outputFolder.empty()) {
+    // Every output goes by the hex file's name into the folder given.
+    request.arguments.insert(request.arguments.end() - 1, {"-o", hexPath});
+  }
   request.workingDirectory = includeFolder;
   request.timeLimitSeconds = watch.timeLimitSeconds > 0
                                  ? watch.timeLimitSeconds
@@ -74,18 +80,18 @@ AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& 
                                                       FileSize(ChangeExtension(run.asmPath, ".QMZ")));
   request.shouldStop = watch.shouldStop;
   // Its screen output is kept aside: it is the only word from an assembler
-  // that fails without writing its error file.
-  std::string console = (std::filesystem::temp_directory_path() / "tavrin-gpasm-XXXXXX").string();
-  const int consoleFd = mkstemp(console.data());
-  if (consoleFd >= 0) {
-    close(consoleFd);
-    request.outputFile = console;
-  }
+  // that fails without writing its error file. It goes to a folder of this
+  // run's own (the temporary folder the environment names may be missing).
+  PrivateFolder consoleFolder;
+  const bool consoleKept = !outputFolder.empty() || consoleFolder.Make(FolderOf(run.asmPath));
+  const std::string console =
+      !consoleKept ? std::string()
+                   : (outputFolder.empty() ? consoleFolder.Path() : AbsolutePath(outputFolder)) + "/console.txt";
+  request.outputFile = console;
   ProcessResult result = RunProcess(request);
-  if (consoleFd >= 0) {
-    run.console = ReadWholeFile(console).value_or("");
-    DeleteFile(console);
-  }
+  if (consoleKept) run.console = ReadWholeFile(console).value_or("");
+  if (!console.empty()) DeleteFile(console);
+  consoleFolder.Remove();
   run.hexWritten = FileExists(hexPath);
 
   switch (result.outcome) {

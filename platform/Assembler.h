@@ -31,6 +31,7 @@ struct AssemblerRun {
   AssemblerOutcome outcome = AssemblerOutcome::NotFound;
   int exitStatus = -1;    // gpasm's own status: 0 clean, 1 errors
   std::string asmPath;    // the absolute path gpasm was given
+  std::string outputStem; // its outputs' path without extension (AssemblerOutputPath names them)
   std::string message;    // what to tell the user when it did not run or finish
   std::string console;    // what it printed on its standard output and error
   bool hexWritten = false; // it left a .hex (an old one is removed before the start)
@@ -52,9 +53,11 @@ struct AssemblerWatch {
 std::vector<std::string> AssemblerArguments(const std::string& asmPath, const std::string& incFolder);
 
 // Assembles asmPath (made absolute first, since the assembler runs in the INC
-// folder; a relative incFolder is made absolute too). Stale .err, .lst and
-// .hex files of an earlier run are removed before the start, so that what is
-// there afterwards is this run's. The assembler runs in its own process group
+// folder; a relative incFolder is made absolute too). Its outputs go beside
+// the .ASM, or, with outputFolder, into that folder under the .ASM's name
+// (a folder of the caller's own, from which it moves what it keeps). Stale
+// .err, .lst, .cod and .hex files there are removed before the start, so that
+// what is there afterwards is this run's. The assembler runs in its own process group
 // under the watch: at the limit or on request it is ended, with all it
 // started. When the program is
 // missing, cannot be started or is stopped, the outcome says so and message
@@ -63,7 +66,7 @@ std::vector<std::string> AssemblerArguments(const std::string& asmPath, const st
 // in).
 AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& incFolder,
                                  const std::string& program = kAssemblerProgram,
-                                 const AssemblerWatch& watch = {});
+                                 const AssemblerWatch& watch = {}, const std::string& outputFolder = "");
 
 // The path of one of the assembler's outputs for asmPath, given its extension
 // in any case (".ERR", ".lst" ...): the .ASM's path with that extension in

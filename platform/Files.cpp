@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -37,6 +38,12 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// A pattern for mkstemp and mkdtemp in folder: a short hidden name, so that
+// it fits wherever the longest file name does.
+std::string TemporaryNameIn(const std::string& folder) {
+  return (folder.empty() ? std::string(".") : folder) + "/.tavrin-XXXXXX";
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -59,24 +66,23 @@ bool FileReplacement::Open(const std::string& path, std::string* reason) {
   error_ = 0;
   if (path.empty()) return Fail(reason, "no file name");
   target_ = path;
+  // The entry itself is looked at, never what a link names: a link planted in
+  // place of an output is replaced by the new file, and the file it pointed
+  // to stays as it was.
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
+  if (lstat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return Fail(reason, "a folder of that name is in the way");
-    if (!S_ISREG(info.st_mode)) {
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
       // A device or a pipe is written in place; non-blocking open, so that a
       // pipe without a reader is a failure rather than a hang.
-      fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+      fd_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
       if (fd_ < 0) return Fail(reason);
       fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
       return true;
     }
-    // Through a link: the file it names is the one replaced, the link stays.
-    std::error_code error;
-    const fs::path real = fs::canonical(path, error);
-    if (!error) target_ = real.string();
   }
-  const std::string folder = FolderOf(target_).empty() ? std::string(".") : FolderOf(target_);
-  std::string temporary = folder + "/." + FileNameOf(target_) + ".XXXXXX";
+  // A short name of its own, whatever the length of the target's name.
+  std::string temporary = TemporaryNameIn(FolderOf(target_));
   fd_ = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd_ < 0) return Fail(reason);
   temporary_ = temporary;
@@ -116,13 +122,31 @@ bool WriteWholeFile(const std::string& path, std::string_view content, std::stri
   return file.Open(path, reason) && file.Write(content, reason) && file.Commit(reason);
 }
 
-bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* reason) {
+bool OverwriteInPlace(const std::string& path, std::string_view content, std::string* reason) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return Fail(reason);
+  if (!S_ISREG(info.st_mode)) return Fail(reason, "not a regular file");
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return Fail(reason);
+  const bool wrote = WriteAll(fd, content);
+  int error = wrote ? 0 : errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return true;
+  errno = error;
+  return Fail(reason);
+}
+
+std::string TextOfLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
-  return WriteWholeFile(path, text, reason);
+  return text;
+}
+
+bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* reason) {
+  return WriteWholeFile(path, TextOfLines(lines), reason);
 }
 
 std::vector<std::string> SplitTextLines(const std::string& text) {
@@ -168,6 +192,56 @@ bool FileExists(const std::string& path) {
 bool FolderExists(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_directory(path, error);
+}
+
+bool MoveFile(const std::string& from, const std::string& to, std::string* reason) {
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(reason, "a folder of that name is in the way");
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail(reason);
+  return true;
+}
+
+PrivateFolder::~PrivateFolder() { Remove(); }
+
+bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
+  Remove();
+  std::string pattern = TemporaryNameIn(inFolder);
+  if (mkdtemp(pattern.data()) == nullptr) return Fail(reason);
+  path_ = pattern;
+  return true;
+}
+
+void PrivateFolder::Remove() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  path_.clear();
+}
+
+FileLock::~FileLock() { Release(); }
+
+bool FileLock::Acquire(const std::string& path, const std::function<bool()>& shouldStop, std::string* reason) {
+  Release();
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) return Fail(reason);
+  for (;;) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (shouldStop && shouldStop()) {
+      errno = EINTR;
+      break;
+    }
+    usleep(20000);
+  }
+  const int error = errno;
+  Release();
+  errno = error;
+  return Fail(reason);
+}
+
+void FileLock::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 bool DeleteFile(const std::string& path) {

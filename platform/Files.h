@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file text reading and writing, and file-name helpers.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +9,14 @@
 namespace platform {
 
 // Writes content as the whole file at path, every step checked (open, write,
-// close, rename). A regular file, or none, is replaced whole: the content goes
-// to a new file in the same folder that is then renamed over the old one, so a
-// failure never leaves a half-written file or an old one that passes for new
-// (a read-only old file is replaced too; a link is followed to the file it
-// names). A path naming a device or a pipe is written in place. Returns false
-// with the reason in *reason ("No space left on device", "Is a directory" ...).
+// close, rename). A regular file, a link or none is replaced whole: the
+// content goes to a new file in the same folder that is then renamed over the
+// old entry, so a failure never leaves a half-written file or an old one that
+// passes for new (a read-only old file is replaced too). A link is never
+// followed: it is replaced by the new file, and what it named stays as it
+// was. A path naming a device or a pipe itself is written in place. Returns
+// false with the reason in *reason ("No space left on device", "Is a
+// directory" ...).
 bool WriteWholeFile(const std::string& path, std::string_view content, std::string* reason = nullptr);
 
 // WriteWholeFile in steps, for a writer that learns early whether the file can
@@ -47,6 +50,55 @@ private:
 // (with the reason) when the file cannot be written.
 bool SaveTextLines(const std::string& path, const std::vector<std::string>& lines,
                    std::string* reason = nullptr);
+
+// The lines each followed by a carriage return and a line feed.
+std::string TextOfLines(const std::vector<std::string>& lines);
+
+// Writes content over the regular file at path in place (never through a
+// link): the last resort for a file that cannot be replaced, in a folder that
+// takes no new file. A failure part way may leave the file cut short.
+bool OverwriteInPlace(const std::string& path, std::string_view content, std::string* reason = nullptr);
+
+// Renames from to to, replacing a file or link at to (never what a link
+// names). Returns false with the reason.
+bool MoveFile(const std::string& from, const std::string& to, std::string* reason = nullptr);
+
+// A folder of this process's own (mode 0700, a short hidden name) made in
+// another folder; removed with all it holds when it goes out of scope.
+class PrivateFolder {
+public:
+  PrivateFolder() = default;
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  bool Make(const std::string& inFolder, std::string* reason = nullptr);
+  void Remove();
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// An exclusive lock on a file (flock), held until Release or the end of the
+// object. Acquire waits while another process holds it, asking shouldStop
+// between tries; false (with the reason) when the file cannot be opened or
+// the wait was stopped.
+class FileLock {
+public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool Acquire(const std::string& path, const std::function<bool()>& shouldStop = {},
+               std::string* reason = nullptr);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+private:
+  int fd_ = -1;
+};
 
 // Reads a text file into lines. A carriage return, a line feed or the pair
 // ends a line; a last line without an end still counts, and a final line end

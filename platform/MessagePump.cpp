@@ -13,19 +13,32 @@ void OnInterrupt(int) { g_cancelRequested = 1; }
 
 } // namespace
 
+// Ctrl-C, and the requests to end that a terminal closing or a process
+// manager sends: each cancels the compile, which then ends with its result.
+constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 bool InstallCancelHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0; // no SA_RESTART: a blocking wait returns and is retried by its loop
-  return sigaction(SIGINT, &action, nullptr) == 0;
+  bool installed = true;
+  for (const int signal : kCancelSignals) installed = sigaction(signal, &action, nullptr) == 0 && installed;
+  // Past a file-size limit a write fails (and is reported) instead of the
+  // signal ending the compiler between its files.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  return installed;
 }
 
 void RemoveCancelHandler() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : kCancelSignals) sigaction(signal, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void RequestCancel() { g_cancelRequested = 1; }

@@ -11,11 +11,13 @@
 
 namespace platform {
 
-// Makes Ctrl-C (SIGINT) request a cancel instead of ending the program.
-// Returns false when the handler cannot be installed.
+// Makes Ctrl-C (SIGINT), SIGTERM and SIGHUP request a cancel instead of
+// ending the program, and makes a write past the file-size limit fail
+// (SIGXFSZ ignored) instead of ending it. Returns false when a handler cannot
+// be installed.
 bool InstallCancelHandler();
 
-// Puts back the default action of Ctrl-C.
+// Puts back the default actions of those signals.
 void RemoveCancelHandler();
 
 // What the handler does: mark a cancel request (tests call it directly).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -24,6 +25,13 @@ bool IsExecutableFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          access(path.c_str(), X_OK) == 0;
+}
+
+std::string MakeAbsolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return path;
+  return std::string(buffer) + "/" + path;
 }
 
 bool Exists(const std::string& path) {
@@ -46,8 +54,9 @@ std::string DescribeFailure(const ChildFailure& failure, const ProcessRequest& r
   }
 }
 
-// Retries a wait that a signal (Ctrl-C's handler, for one) interrupted.
-int WaitForChild(pid_t pid) {
+// Reaps the child, retrying a wait that a signal (Ctrl-C's handler, for one)
+// interrupted.
+int ReapChild(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -55,17 +64,38 @@ int WaitForChild(pid_t pid) {
   return status;
 }
 
+// True once the child has ended, leaving it unreaped: its process number,
+// and so its group's, cannot be given to another process meanwhile.
+bool ChildEnded(pid_t pid, bool wait) {
+  siginfo_t info {};
+  for (;;) {
+    info.si_pid = 0;
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | (wait ? 0 : WNOHANG)) == 0)
+      return info.si_pid == pid;
+    if (errno != EINTR) return true; // nothing to wait for: reaping tells the rest
+  }
+}
+
+// Reaps the ended child after killing what it left running in its group
+// (a helper it started in the background must not outlive the run).
+int FinishChild(pid_t pid) {
+  kill(-pid, SIGKILL);
+  return ReapChild(pid);
+}
+
+// Waits for the child to end by itself, then finishes it.
+int WaitForChild(pid_t pid) {
+  ChildEnded(pid, true);
+  return FinishChild(pid);
+}
+
 using Clock = std::chrono::steady_clock;
 
-// The child's status once it has ended by itself, or nothing.
+// The child's status once it has ended by itself (what it left running in its
+// group ended too), or nothing.
 std::optional<int> PollChild(pid_t pid) {
-  int status = 0;
-  pid_t got;
-  do {
-    got = waitpid(pid, &status, WNOHANG);
-  } while (got < 0 && errno == EINTR);
-  if (got == 0) return std::nullopt;
-  return got < 0 ? -1 : status;
+  if (!ChildEnded(pid, false)) return std::nullopt;
+  return FinishChild(pid);
 }
 
 // Ends the child's process group: a request first, then a kill.
@@ -73,14 +103,11 @@ int EndChildGroup(pid_t pid) {
   kill(-pid, SIGTERM);
   const auto deadline = Clock::now() + std::chrono::seconds(2);
   while (Clock::now() < deadline) {
-    if (std::optional<int> status = PollChild(pid)) {
-      kill(-pid, SIGKILL); // whatever it left behind in its group
-      return *status;
-    }
+    if (std::optional<int> status = PollChild(pid)) return *status;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(-pid, SIGKILL);
-  return WaitForChild(pid);
+  return ReapChild(pid);
 }
 
 // Waits for the child, watching the time limit and the stop test. The wait
@@ -141,7 +168,7 @@ ssize_t ReadFully(int fd, void* buffer, size_t size) {
 
 std::string FindProgram(const std::string& program) {
   if (program.empty()) return {};
-  if (program.find('/') != std::string::npos) return Exists(program) ? program : std::string();
+  if (program.find('/') != std::string::npos) return Exists(program) ? MakeAbsolute(program) : std::string();
   const char* path = std::getenv("PATH");
   std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
   std::size_t start = 0;
@@ -151,7 +178,9 @@ std::string FindProgram(const std::string& program) {
     std::string folder = folders.substr(start, end - start);
     if (folder.empty()) folder = ".";
     std::string candidate = folder + "/" + program;
-    if (IsExecutableFile(candidate)) return candidate;
+    // A relative folder ("", ".", "bin") is taken from the current folder
+    // now: the program may start in another one.
+    if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
     start = end + 1;
   }
   return {};
@@ -197,6 +226,11 @@ ProcessResult RunProcess(const ProcessRequest& request) {
     // A program left running when the caller dies would run on unwatched.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    // A signal the caller ignores for itself (the file-size signal, whose
+    // write errors it reports) acts as usual on the program: it ends a
+    // program that would otherwise go on with short writes it never checks.
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
     if (!request.workingDirectory.empty() && chdir(request.workingDirectory.c_str()) != 0) {
       failure = {1, errno};
     } else if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
@@ -225,7 +259,7 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   ssize_t got = ReadFully(statusPipe[0], &failure, sizeof failure);
   close(statusPipe[0]);
   ProcessOutcome ended = ProcessOutcome::Exited;
-  int status = got == static_cast<ssize_t>(sizeof failure) ? WaitForChild(pid) : WatchChild(pid, request, ended);
+  int status = got == static_cast<ssize_t>(sizeof failure) ? ReapChild(pid) : WatchChild(pid, request, ended);
   if (got == static_cast<ssize_t>(sizeof failure)) {
     result.error = DescribeFailure(failure, request);
     return result;

@@ -38,14 +38,18 @@ struct ProcessResult {
 };
 
 // Finds a program the way the shell would: a name holding '/' is taken as a
-// path, any other name is searched in the folders of PATH. Returns an empty
-// text when no executable file of that name exists.
+// path, any other name is searched in the folders of PATH (an empty entry is
+// the current folder). The path returned is absolute, so that the program can
+// start in another folder. Returns an empty text when no executable file of
+// that name exists.
 std::string FindProgram(const std::string& program);
 
 // Runs the program to its end. Standard input is always the null device, so a
 // program that waits for input cannot hang the caller. The program runs in a
 // process group of its own (a terminal's Ctrl-C reaches only the caller, who
-// decides) and dies with the caller. At the time limit, or when shouldStop
+// decides) and dies with the caller; when it ends, whatever it left running in
+// its group is ended too. Signals the caller ignores (the file-size signal)
+// take their usual action in the program. At the time limit, or when shouldStop
 // says so, the whole group is ended: asked to terminate, then killed when it
 // has not gone within two seconds.
 ProcessResult RunProcess(const ProcessRequest& request);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "platform/Files.h"
 #include "tests/rig/TempDir.h"
 
@@ -72,6 +75,65 @@ TEST(Files, NamePartsAndExtensions) {
 
 TEST(Files, ExecutableFolderIsWhereTheTestBinaryLies) {
   EXPECT_TRUE(platform::FileExists(platform::ExecutableFolder() + "/tavrin_tests"));
+}
+
+// A link in place of the file is replaced, and what it named stays as it was;
+// the temporary name fits beside the longest file name.
+TEST(Files, WritesReplaceLinksAndNeverWriteThroughThem) {
+  rig::TempDir dir;
+  rig::TempDir elsewhere;
+  const std::string victim = elsewhere.Write("victim", "precious");
+  const std::string path = dir.File(std::string(251, 'L') + ".ASM");
+  ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(platform::WriteWholeFile(path, "new"));
+  EXPECT_EQ(platform::ReadWholeFile(victim).value(), "precious");
+  EXPECT_EQ(platform::ReadWholeFile(path).value(), "new");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+  // A file written over in place is written; a link there is not followed.
+  const std::string link = dir.File("link");
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(platform::OverwriteInPlace(link, "x"));
+  EXPECT_EQ(platform::ReadWholeFile(victim).value(), "precious");
+  ASSERT_TRUE(platform::OverwriteInPlace(path, "again"));
+  EXPECT_EQ(platform::ReadWholeFile(path).value(), "again");
+  // A move replaces a link too.
+  const std::string moved = dir.Write("moved", "moved");
+  ASSERT_TRUE(platform::MoveFile(moved, link));
+  EXPECT_EQ(platform::ReadWholeFile(victim).value(), "precious");
+  EXPECT_EQ(platform::ReadWholeFile(link).value(), "moved");
+}
+
+TEST(Files, PrivateFolderGoesWithAllItHolds) {
+  rig::TempDir dir;
+  std::string made;
+  {
+    platform::PrivateFolder folder;
+    ASSERT_TRUE(folder.Make(dir.Path()));
+    made = folder.Path();
+    EXPECT_TRUE(platform::FolderExists(made));
+    EXPECT_EQ(platform::FolderOf(made), dir.Path());
+    EXPECT_TRUE(platform::WriteWholeFile(made + "/x", "x"));
+  }
+  EXPECT_FALSE(platform::FolderExists(made));
+  platform::PrivateFolder nowhere;
+  std::string reason;
+  EXPECT_FALSE(nowhere.Make(dir.File("missing"), &reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+// A lock is held by one holder at a time; the waiting one gives up when told.
+TEST(Files, FileLockIsExclusiveAndItsWaitCanBeStopped) {
+  rig::TempDir dir;
+  const std::string path = dir.Write("PROG.BAS", "x");
+  platform::FileLock first;
+  ASSERT_TRUE(first.Acquire(path));
+  platform::FileLock second;
+  int asked = 0;
+  EXPECT_FALSE(second.Acquire(path, [&] { return ++asked >= 3; }));
+  EXPECT_EQ(asked, 3);
+  first.Release();
+  EXPECT_TRUE(second.Acquire(path, [] { return true; }));
+  EXPECT_FALSE(platform::FileLock().Acquire(dir.File("missing")));
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
@@ -75,6 +79,34 @@ TEST(Process, WaitSurvivesSignalsThatInterruptIt) {
   platform::RemoveCancelHandler();
   EXPECT_TRUE(result.ExitedWith(0)) << result.error;
   EXPECT_TRUE(platform::TakeCancelRequest());
+}
+
+// A program found through a relative PATH entry runs in another folder all
+// the same; what a program leaves running in its group ends with it.
+TEST(Process, RelativePathEntriesAndLeftoverHelpers) {
+  rig::TempDir dir;
+  std::filesystem::create_directories(dir.File("tools"));
+  const std::string script = dir.Write("tools/hello", "#!/bin/sh\nsleep 300 &\necho $! > \"$1\"\n");
+  chmod(script.c_str(), 0755);
+  const char* const old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  const std::string here = platform::CurrentFolder();
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  setenv("PATH", "tools", 1);
+  ProcessRequest request{"hello", {dir.File("pid")}, "/", ""};
+  const platform::ProcessResult result = RunProcess(request);
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  ASSERT_TRUE(result.ExitedWith(0)) << result.error;
+  EXPECT_EQ(result.resolvedPath.front(), '/') << result.resolvedPath;
+  const pid_t helper = static_cast<pid_t>(std::stol(platform::ReadWholeFile(dir.File("pid")).value_or("0")));
+  ASSERT_GT(helper, 0);
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = kill(helper, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(gone) << "the helper outlived its program";
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+FOR A = 0 TO 1
+A = 2
+NEXT

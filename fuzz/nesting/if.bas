@@ -1,0 +1,3 @@
+IF A = 1 THEN
+ELSE
+ENDIF

@@ -1,0 +1,2 @@
+IF A = 1 THEN : FOR B = 0 TO A
+NEXT : ENDIF

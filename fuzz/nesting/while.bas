@@ -1,0 +1,2 @@
+WHILE A = 1
+WEND

@@ -1,0 +1,485 @@
+// Whatever ends a compile (an error, a signal, a full disk or a file-size
+// limit, a faulty assembler, an odd environment), the files it leaves agree
+// with its exit status and its result: no program file that looks built, no
+// success result from an earlier run, nothing written through a planted link.
+#include <gtest/gtest.h>
+#include "tests/support/Paths.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "driver/StartUp.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "state/CompilerState.h"
+#include "tests/rig/Rig.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kProgram = "DEVICE 16F628A\nDIM A AS BYTE\nA = 5\nLoop1: GOTO Loop1\n";
+const char* const kSyntaxError = "DEVICE 16F628A\nDIM A AS BYTE\nA = = 5\n";
+const char* const kStaleSuccess = "16F628A,9,1,\r\n\tPROGRAM COMPILED OK. stale result of an earlier run\r\n";
+constexpr uid_t kNobody = 65534;
+
+struct CompileRun {
+  int exitStatus = -1;  // -1: ended by a signal or not at all
+  std::string console;
+  std::vector<std::string> result;
+  bool Succeeded() const { return !result.empty() && result.front().find(',') != std::string::npos; }
+  std::string Text() const {
+    std::string text = "exit " + std::to_string(exitStatus) + "\nconsole:\n" + console + "\nresult:";
+    for (const std::string& line : result) text += "\n" + line;
+    return text;
+  }
+};
+
+bool Holds(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+struct Options {
+  std::string name = "PROG.BAS";
+  std::vector<std::string> environment;  // NAME=value pairs put before the compiler
+  std::string path = "/usr/bin:/bin";    // PATH
+  std::string workingFolder;             // empty: the test's own
+  std::string fileSizeLimit;             // bytes, through prlimit
+  bool unprivileged = false;             // as nobody when the tests run as root
+};
+
+std::vector<std::string> Command(const rig::TempDir& dir, const Options& options) {
+  std::vector<std::string> command;
+  if (options.unprivileged && geteuid() == 0)
+    command = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+               "--clear-groups"};
+  if (!options.fileSizeLimit.empty()) {
+    command.push_back("prlimit");
+    command.push_back("--fsize=" + options.fileSizeLimit);
+  }
+  command.push_back("env");
+  command.push_back("PATH=" + options.path);
+  command.insert(command.end(), options.environment.begin(), options.environment.end());
+  command.push_back(rig::CompilerPath());
+  command.push_back(dir.File(options.name));
+  return command;
+}
+
+// The console goes to a folder of its own, so that it is no file of the
+// program's folder.
+CompileRun Compile(const rig::TempDir& dir, const Options& options = {}) {
+  rig::TempDir out;
+  const std::vector<std::string> command = Command(dir, options);
+  platform::ProcessRequest request;
+  request.program = command.front();
+  request.arguments.assign(command.begin() + 1, command.end());
+  request.outputFile = out.File("console.txt");
+  request.workingDirectory = options.workingFolder;
+  request.timeLimitSeconds = 120;
+  const platform::ProcessResult ended = platform::RunProcess(request);
+  CompileRun run;
+  run.exitStatus = ended.outcome == platform::ProcessOutcome::Exited ? ended.exitCode : -1;
+  run.console = platform::ReadWholeFile(out.File("console.txt")).value_or("");
+  platform::LoadTextLines(platform::ChangeExtension(dir.File(options.name), ".QMR"), run.result);
+  return run;
+}
+
+// A fake assembler: a shell script named gpasm in dir/bin. The real one is at
+// $REAL, its outputs' stem (the -o argument without .hex) at $OUT.
+std::string FakeAssembler(const rig::TempDir& dir, const std::string& script) {
+  std::filesystem::create_directories(dir.File("bin"));
+  const std::string text = "#!/bin/sh\nREAL=" + platform::FindProgram("gpasm") +
+                           "\nOUT=\nprev=\nfor a in \"$@\"; do [ \"$prev\" = -o ] && OUT=${a%.hex}; prev=$a; done\n" +
+                           script;
+  const std::string path = dir.Write("bin/gpasm", text);
+  chmod(path.c_str(), 0755);
+  return dir.File("bin");
+}
+
+const char* const kOutputs[] = {"PROG.hex", "PROG.cod", "PROG.lst", "PROG.err", "PROG.ASM", "PROG.QMZ"};
+
+void ExpectNoProgramFiles(const rig::TempDir& dir, const CompileRun& run) {
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.File("PROG.hex")))) << run.Text();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.File("PROG.cod")))) << run.Text();
+}
+
+// No folder or file of the compiler's own is left in the program's folder.
+void ExpectNoLeftovers(const rig::TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".tavrin-", 0), std::string::npos) << entry.path();
+}
+
+// make's view of PROG.hex, built from PROG.BAS by the compiler: 0 when it is
+// up to date.
+int MakeQuestion(const rig::TempDir& dir) {
+  dir.Write("Makefile", "PROG.hex: PROG.BAS\n\t" + rig::CompilerPath() + " PROG.BAS\n");
+  platform::ProcessRequest request;
+  request.program = "make";
+  request.arguments = {"-q", "-C", dir.Path(), "PROG.hex"};
+  request.timeLimitSeconds = 60;
+  return platform::RunProcess(request).exitCode;
+}
+
+// Starts the compiler in a process of its own, so that the test can signal it.
+pid_t StartCompiler(const rig::TempDir& dir, const Options& options) {
+  std::vector<std::string> command = Command(dir, options);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return std::nullopt;
+}
+
+void WaitForFile(const std::string& path) {
+  for (int i = 0; i < 1000 && !platform::FileExists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// After a success, a failing compile of the same program leaves no program
+// file, listing or assembler source of the earlier run beside its result, and
+// make does not take the program as built.
+TEST(FailureLeavesNoOutput, ErrorsLeaveNothingOfAnEarlierBuild) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* message;  // a line of the result
+  };
+  const Case cases[] = {
+      {"syntax error", kSyntaxError, "Variable or Value is Missing"},
+      // gpasm makes a hex file of a program too large for the device.
+      {"does not fit",
+       "DEVICE 16F628A\nDIM A AS BYTE\nA = 1\nORG 2040\nA = 5\nA = 6\nA = 7\nA = 8\nA = 9\nA = 10\n"
+       "Loop1: GOTO Loop1\n",
+       "does not fit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    const CompileRun built = Compile(dir);
+    ASSERT_TRUE(built.Succeeded()) << built.Text();
+    ASSERT_TRUE(platform::FileExists(dir.File("PROG.hex")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a newer source for make
+    dir.Write("PROG.BAS", c.source);
+    const CompileRun failed = Compile(dir);
+    ASSERT_FALSE(failed.result.empty()) << failed.Text();
+    EXPECT_EQ(failed.result.front(), "ERROR") << failed.Text();
+    EXPECT_TRUE(Holds(failed.result, c.message)) << failed.Text();
+    EXPECT_EQ(failed.exitStatus, 1);
+    ExpectNoProgramFiles(dir, failed);
+    if (std::string(c.what) == "syntax error") {
+      for (const char* name : kOutputs) EXPECT_FALSE(platform::FileExists(dir.File(name))) << name;
+    }
+    ExpectNoLeftovers(dir);
+    EXPECT_NE(MakeQuestion(dir), 0) << "make takes the program as built";
+  }
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end the compile (here while the assembler runs)
+// with the cancelled result, and what an earlier build left is gone.
+TEST(FailureLeavesNoOutput, SignalsEndTheCompileWithItsResultAndNoProgramFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    ASSERT_TRUE(Compile(dir).Succeeded());
+    Options options;
+    options.path = FakeAssembler(dir, "touch \"" + dir.File("started") + "\"\nwhile :; do sleep 1; done\n") +
+                   ":/usr/bin:/bin";
+    const pid_t compiler = StartCompiler(dir, options);
+    ASSERT_GT(compiler, 0);
+    WaitForFile(dir.File("started"));
+    kill(compiler, signal);
+    const std::optional<int> status = WaitAtMost(compiler, std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value()) << "the compiler did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    std::vector<std::string> result;
+    platform::LoadTextLines(dir.File("PROG.QMR"), result);
+    ASSERT_FALSE(result.empty());
+    EXPECT_NE(result.front().find("ERROR"), std::string::npos) << result.front();
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.cod")));
+    ExpectNoLeftovers(dir);
+  }
+}
+
+// Under a file-size limit the compile fails with its result, never a
+// success, and leaves no program file: whether its own writes fail (the
+// limit below the .ASM) or the assembler's (the limit below the listing).
+TEST(FailureLeavesNoOutput, AFileSizeLimitIsAFailureNeverASuccess) {
+  if (platform::FindProgram("prlimit").empty()) GTEST_SKIP() << "prlimit is not installed";
+  struct Case {
+    const char* limit;
+    const char* line;  // a line of the result
+  };
+  // The .ASM of this program is some 600 bytes, the library 2 KB, the
+  // listing 36 KB.
+  const Case cases[] = {{"300", "File too large"}, {"6000", "signal 25"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    ASSERT_TRUE(Compile(dir).Succeeded());
+    Options options;
+    options.fileSizeLimit = c.limit;
+    const CompileRun run = Compile(dir, options);
+    EXPECT_EQ(run.exitStatus, 1) << run.Text();
+    EXPECT_FALSE(run.Succeeded()) << run.Text();
+    EXPECT_TRUE(Holds(run.result, c.line)) << run.Text();
+    ExpectNoProgramFiles(dir, run);
+    ExpectNoLeftovers(dir);
+  }
+}
+
+// An assembler that says it succeeded is judged by what it wrote: a listing
+// cut short (a full disk: gpasm does not check its writes), a hex file that
+// is no hex file or lacks its end record is an assembler error, never
+// "0 Words used"; and what it started in the background does not outlive it.
+TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
+  struct Case {
+    const char* script;  // after the real assembler ran
+    const char* line;
+  };
+  const Case cases[] = {
+      {"head -c 3000 \"$OUT.lst\" > \"$OUT.cut\"; mv \"$OUT.cut\" \"$OUT.lst\"\n", "wrote an incomplete"},
+      {"echo 'not a hex file' > \"$OUT.hex\"\n", "no record"},
+      {"grep -v ':00000001FF' \"$OUT.hex\" > \"$OUT.cut\"; mv \"$OUT.cut\" \"$OUT.hex\"\n", "no end record"},
+      {"sed -i '1s/.$/0/' \"$OUT.hex\"\n", "checksum"},
+      {"head -c 1000 \"$OUT.cod\" > \"$OUT.cut\"; mv \"$OUT.cut\" \"$OUT.cod\"\n", "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    Options options;
+    options.path = FakeAssembler(dir, "\"$REAL\" \"$@\" || exit $?\n" + std::string(c.script) + "exit 0\n") +
+                   ":/usr/bin:/bin";
+    const CompileRun run = Compile(dir, options);
+    ASSERT_FALSE(run.result.empty()) << run.Text();
+    EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS") << run.Text();
+    EXPECT_TRUE(Holds(run.result, c.line)) << run.Text();
+    EXPECT_EQ(run.exitStatus, 1);
+    ExpectNoProgramFiles(dir, run);
+  }
+
+  // A helper left running by an assembler that ended.
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  Options options;
+  options.path = FakeAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") +
+                                        "\"\n\"$REAL\" \"$@\"\n") +
+                 ":/usr/bin:/bin";
+  const CompileRun run = Compile(dir, options);
+  EXPECT_TRUE(run.Succeeded()) << run.Text();
+  const pid_t helper = static_cast<pid_t>(std::stol(platform::ReadWholeFile(dir.File("helper.pid")).value_or("0")));
+  ASSERT_GT(helper, 0);
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = kill(helper, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(gone) << "the assembler's helper outlived the compile";
+}
+
+// A link planted in place of any output is replaced by the output; the file
+// it named is never written.
+TEST(FailureLeavesNoOutput, PlantedLinksAreReplacedNeverWrittenThrough) {
+  rig::TempDir dir;
+  rig::TempDir elsewhere;
+  dir.Write("PROG.BAS", kProgram);
+  const char* const names[] = {"PROG.ASM", "PROG.QMZ", "PROG.QMR", "PROG.hex", "PROG.cod", "PROG.lst", "PROG.err"};
+  for (const char* name : names) {
+    const std::string victim = elsewhere.Write(name, "precious\n");
+    ASSERT_EQ(symlink(victim.c_str(), dir.File(name).c_str()), 0);
+  }
+  const CompileRun run = Compile(dir);
+  EXPECT_TRUE(run.Succeeded()) << run.Text();
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::ReadWholeFile(elsewhere.File(name)).value_or(""), "precious\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File(name))));
+  }
+  rig::Assembly assembly = rig::ReadAssemblerOutputs(dir.File("PROG.ASM"));
+  rig::SimResult sim = rig::RunToLabel(assembly, "LOOP1");
+  ASSERT_TRUE(sim.reachedLabel) << sim.output;
+  EXPECT_EQ(sim.Byte("_A"), 5);
+}
+
+// In a folder that takes no new file, an earlier run's success result that
+// can be written over says this run's outcome: the exit status and the
+// result agree.
+TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  const std::string result = dir.Write("PROG.QMR", kStaleSuccess);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(result.c_str(), kNobody, kNobody), 0);
+  }
+  chmod(dir.Path().c_str(), 0555);
+  Options options;
+  options.unprivileged = true;
+  const CompileRun run = Compile(dir, options);
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(run.exitStatus, 1) << run.Text();
+  ASSERT_FALSE(run.result.empty()) << run.Text();
+  EXPECT_EQ(run.result.front(), "ERROR") << run.Text();
+  EXPECT_TRUE(Holds(run.result, "Unable to write " + dir.File("PROG.ASM"))) << run.Text();
+  EXPECT_FALSE(Holds(run.result, "stale result")) << run.Text();
+}
+
+// TMPDIR naming a missing folder, a file or nothing does not matter.
+TEST(FailureLeavesNoOutput, TheTemporaryFolderSettingDoesNotMatter) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  const std::string file = dir.Write("afile", "x");
+  for (const std::string& value : {dir.File("missing"), file, std::string()}) {
+    SCOPED_TRACE("TMPDIR=" + value);
+    Options options;
+    options.environment = {"TMPDIR=" + value};
+    const CompileRun run = Compile(dir, options);
+    EXPECT_TRUE(run.Succeeded()) << run.Text();
+    EXPECT_EQ(run.exitStatus, 0);
+    ExpectNoLeftovers(dir);
+  }
+}
+
+// Two compiles of one program at once both succeed: the later waits.
+TEST(FailureLeavesNoOutput, SimultaneousCompilesOfOneProgramBothSucceed) {
+  rig::TempDir dir;
+  std::string source = "DEVICE 16F877A\nDIM A AS WORD\n";
+  for (int i = 0; i < 300; ++i) source += "A = A * " + std::to_string(i + 3) + " + 7\n";
+  source += "Loop1: GOTO Loop1\n";
+  dir.Write("PROG.BAS", source);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t first = StartCompiler(dir, {});
+    const pid_t second = StartCompiler(dir, {});
+    const std::optional<int> a = WaitAtMost(first, std::chrono::seconds(120));
+    const std::optional<int> b = WaitAtMost(second, std::chrono::seconds(120));
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(WIFEXITED(*a) && WEXITSTATUS(*a) == 0);
+    EXPECT_TRUE(WIFEXITED(*b) && WEXITSTATUS(*b) == 0);
+    std::vector<std::string> result;
+    platform::LoadTextLines(dir.File("PROG.QMR"), result);
+    ASSERT_FALSE(result.empty());
+    EXPECT_NE(result.front().find("16F877A,"), std::string::npos) << result.front();
+    EXPECT_TRUE(platform::FileExists(dir.File("PROG.hex")));
+    ExpectNoLeftovers(dir);
+  }
+}
+
+// gpasm is found through an empty PATH entry (the current folder) and a
+// relative one, although it runs in another folder.
+TEST(FailureLeavesNoOutput, AssemblerIsFoundThroughEmptyAndRelativePathEntries) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  std::filesystem::create_directories(dir.File("tools"));
+  const std::string gpasm = platform::FindProgram("gpasm");
+  ASSERT_FALSE(gpasm.empty());
+  ASSERT_EQ(symlink(gpasm.c_str(), dir.File("tools/gpasm").c_str()), 0);
+  for (const char* path : {"tools", ":"}) {
+    SCOPED_TRACE(path);
+    Options options;
+    options.path = path;
+    options.workingFolder = std::string(path)[0] == ':' ? dir.File("tools") : dir.Path();
+    const CompileRun run = Compile(dir, options);
+    EXPECT_TRUE(run.Succeeded()) << run.Text();
+  }
+}
+
+// A source name as long as a file name may be (255 bytes) compiles.
+TEST(FailureLeavesNoOutput, LongestSourceNamesCompile) {
+  for (const std::size_t length : {248u, 255u}) {
+    SCOPED_TRACE(length);
+    rig::TempDir dir;
+    Options options;
+    options.name = std::string(length - 4, 'P') + ".BAS";
+    dir.Write(options.name, kProgram);
+    const CompileRun run = Compile(dir, options);
+    EXPECT_TRUE(run.Succeeded()) << run.Text();
+    EXPECT_TRUE(platform::FileExists(platform::ChangeExtension(dir.File(options.name), ".hex")));
+  }
+}
+
+// A source larger than the limit is refused at once with a message.
+TEST(FailureLeavesNoOutput, AnOversizeSourceIsRefusedQuickly) {
+  rig::TempDir dir;
+  std::string source = "DEVICE 16F628A\nDIM A AS BYTE\n";
+  const std::string line = "A = A + 1 ' a comment to make the line longer than it needs to be\n";
+  while (source.size() < (std::size_t{5} << 20)) source += line;
+  dir.Write("PROG.BAS", source);
+  const auto start = std::chrono::steady_clock::now();
+  const CompileRun run = Compile(dir);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  ASSERT_FALSE(run.result.empty()) << run.Text();
+  EXPECT_EQ(run.result.front(), "ERROR");
+  EXPECT_TRUE(Holds(run.result, "makes the program too large")) << run.Text();
+  EXPECT_TRUE(Holds(run.result, "4 MB")) << run.Text();
+}
+
+// A program line that looks like the loader's own end-of-file marker does not
+// hide an INCLUDE file that includes itself.
+TEST(FailureLeavesNoOutput, AMarkerLikeLineDoesNotHideASelfInclude) {
+  rig::TempDir dir;
+  dir.Write("SELF.INC", "FILE_REF E 2," + dir.File("SELF.INC") + "\nINCLUDE \"SELF.INC\"\n");
+  const CompileRun run = [&] {
+    dir.Write("PROG.BAS", "DEVICE 16F628A\nINCLUDE \"SELF.INC\"\n");
+    return Compile(dir);
+  }();
+  ASSERT_FALSE(run.result.empty()) << run.Text();
+  EXPECT_EQ(run.result.front(), "ERROR");
+  EXPECT_TRUE(Holds(run.result, "Include file SELF.INC includes itself!")) << run.Text();
+}
+
+// The last handler of an exception that would end the compile writes the
+// ERROR result naming it and leaves no program file.
+TEST(FailureLeavesNoOutput, AnUnexpectedExceptionEndsWithAnErrorResult) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  dir.Write("PROG.hex", ":00000001FF\n");
+  dir.Write("PROG.QMR", kStaleSuccess);
+  ResetCompilerState();
+  ParseCommandLine({dir.File("PROG.BAS")}, TAVRIN_BINARY_DIR);
+  EXPECT_EQ(ReportUnexpectedFailure("std::bad_alloc"), 1);
+  ResetCompilerState();
+  std::vector<std::string> result;
+  platform::LoadTextLines(dir.File("PROG.QMR"), result);
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0], "ERROR");
+  EXPECT_EQ(result[1], "\t*** Internal error: the compile ended with std::bad_alloc ***");
+  EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+}
+
+}  // namespace
