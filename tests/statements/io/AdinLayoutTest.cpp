@@ -199,7 +199,7 @@ struct Machine {
 // refused with a code-space fault that is being mended. Once the mend is in,
 // this is true and they are checked like every other device; while it is
 // false a J part that compiles fails the test, so the switch is not forgotten.
-constexpr bool kJPartsCompile = false;
+constexpr bool kJPartsCompile = true;
 
 // Devices every program is refused for, by a feature not built yet: the
 // compiler's own message, and why. One that compiles fails the test, so the
