@@ -195,12 +195,6 @@ struct Machine {
   }
 };
 
-// The 18F J parts (18F24J10, 18F87J50 ...): today every program for them is
-// refused with a code-space fault that is being mended. Once the mend is in,
-// this is true and they are checked like every other device; while it is
-// false a J part that compiles fails the test, so the switch is not forgotten.
-constexpr bool kJPartsCompile = true;
-
 // Devices every program is refused for, by a feature not built yet: the
 // compiler's own message, and why. One that compiles fails the test, so the
 // entry does not outlive its reason.
@@ -214,7 +208,6 @@ const Refusal kRefused[] = {
     {"16C765", "Cannot find USB_DEFS.INC", "a USB device: the USB framework files (INC/USB) are not built yet"},
 };
 
-bool IsJPart(const std::string& device) { return device.rfind("18F", 0) == 0 && device.find('J') != std::string::npos; }
 
 class AdinLayout : public ::testing::TestWithParam<DeviceFiles> {};
 
@@ -227,11 +220,6 @@ TEST_P(AdinLayout, ChannelClockAndResultLandWhereTheDeviceKeepsThem) {
       dir, "PROG.BAS",
       "DEVICE " + d.device + "\nDECLARE ADIN_STIME 0\nDECLARE ADIN_TAD " + std::to_string(kTad) +
           "\nDIM A AS WORD\nADIN 0, A\n");
-  if (IsJPart(d.device) && !kJPartsCompile) {
-    ASSERT_FALSE(compiled.Succeeded()) << d.device << " compiles now: set kJPartsCompile to true";
-    ASSERT_NE(compiled.ResultText().find("does not fit"), std::string::npos) << compiled.ResultText();
-    GTEST_SKIP() << d.device << ": an 18F J part, refused until the code-space mend (kJPartsCompile)";
-  }
   for (const Refusal& r : kRefused) {
     if (d.device != r.device) continue;
     ASSERT_FALSE(compiled.Succeeded()) << d.device << " compiles now: take it out of kRefused";
