@@ -15,6 +15,8 @@ std::string Expanded(const LibraryWriter& w, std::string_view block) {
 
 // The RAM bank of EEADR (a register of bank 3 is laid out as one of bank 2).
 int EepromBank(const LibraryWriter& w) {
+  // A device without the EEPROM has no EEADR; its bank is then never used.
+  if (!w.Context().Find("EEADR")) return 0;
   const int bank = static_cast<int>((w.Context().Address("EEADR") >> 7) & 3);
   return bank > 2 ? 2 : bank;
 }

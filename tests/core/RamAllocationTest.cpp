@@ -184,7 +184,11 @@ TEST(RamAllocation, TooManySystemVariablesIsReportedButPlacedAnyway) {
   for (int i = 0; i < 40; ++i) Row("S" + std::to_string(100 + i), TC_BYTE, SK_SYSTEM);
   EXPECT_FALSE(AllocateRam());
   EXPECT_EQ(State().SystemBytesNeeded, 40);
-  EXPECT_EQ(ValueOf("S139"), 7 + 39); // kind 4 skips no gap
+  // Kind 4 skips the bank gap as every other kind does: bank 0 holds 7..31,
+  // the rest follow from bank 1's start at 48, never the registers between.
+  EXPECT_EQ(ValueOf("S124"), 31);
+  EXPECT_EQ(ValueOf("S125"), 48);
+  EXPECT_EQ(ValueOf("S139"), 48 + 14);
 }
 
 TEST(RamAllocation, WarnsOfVariablesCrossingABankBoundary) {
