@@ -256,6 +256,12 @@ std::vector<SoftCase> SoftCases() {
       }
     }
   }
+  // The crystals at the ends of the range: 3.58 MHz and up to 64 MHz, where
+  // the bit delay's pass count passes 255.
+  cases.push_back({"16F877A", 3, 9600, 1});
+  cases.push_back({"16F877A", 64, 2400, 0});
+  cases.push_back({"18F452", 40, 9600, 1});
+  cases.push_back({"18F452", 64, 19200, 0});
   return cases;
 }
 
