@@ -23,6 +23,7 @@ inline constexpr ErrorCode ERR_ONLY_CORE16 = 16;  // "<word> only supported on 1
 inline constexpr ErrorCode ERR_MISSING = 17;  // "<word> Missing"
 inline constexpr ErrorCode ERR_CLOSE_PAREN_MISSING = 19;  // "Closing parenthasis ')' missing"
 inline constexpr ErrorCode ERR_UNSUPPORTED_TYPE = 21;  // an unsupported variable type/value at this position
+inline constexpr ErrorCode ERR_NO_USART = 23;  // "PICmicro device does not contain a USART"
 inline constexpr ErrorCode ERR_NO_USB = 24;  // "PICmicro device does not support USB"
 inline constexpr ErrorCode ERR_NO_MSSP = 25;  // the device has no MSSP module
 inline constexpr ErrorCode ERR_MACRO_CALL_ONLY_CORE16 = 28;  // a macro call only the 16-bit core supports

@@ -28,10 +28,6 @@ void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
 void CompileCls() { NotAvailable(); }
 void CompileCursor() { NotAvailable(); }
-void CompileHserout() { NotAvailable(); }
-void CompileHserout2() { NotAvailable(); }
-void CompileHrsout() { NotAvailable(); }
-void CompileHrsout2() { NotAvailable(); }
 void CompileHserin() { NotAvailable(); }
 void CompileHserin2() { NotAvailable(); }
 void CompileHrsin() { NotAvailable(); }
@@ -44,7 +40,6 @@ void CompileLine() { NotAvailable(); }
 void CompileLineto() { NotAvailable(); }
 void CompilePrint() { NotAvailable(); }
 void CompilePrintCore12() { NotAvailable(); }
-void CompileRsout() { NotAvailable(); }
 void CompileRsoutCore12() { NotAvailable(); }
 void CompileRsin() { NotAvailable(); }
 void CompileRsinCore12() { NotAvailable(); }

@@ -76,6 +76,10 @@ struct LibraryContext {
   // DECLARE settings.
   int xtal = 4;
   std::uint32_t serialBaud = 9600;
+  LibraryPin rsoutPin{"PORTB", 0};
+  int rsoutMode = 1;              // 1 inverted, 0 true
+  std::uint32_t rsoutPace = 0;    // microseconds after each byte
+  int hserialParity = 0, hserial2Parity = 0;  // 1 even, 0 odd
   bool watchdog = false, debugReq = false, icdReq = false;
   bool showSystemVariables = false, libraryCore = true, bootloader = true;
   bool fsrContextSave = true;

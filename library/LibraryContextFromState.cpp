@@ -48,6 +48,11 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   const DeclaredFlags& was = s.declared;
   ctx.xtal = s.XTAL;
   ctx.serialBaud = s.SERIAL_BAUD;
+  ctx.rsoutPin = {s.RSOUT_PIN.port, static_cast<int>(s.RSOUT_PIN.bit)};
+  ctx.rsoutMode = static_cast<int>(s.RSOUT_MODE);
+  ctx.rsoutPace = s.RSOUT_PACE;
+  ctx.hserialParity = static_cast<int>(s.HSERIAL_PARITY);
+  ctx.hserial2Parity = static_cast<int>(s.HSERIAL2_PARITY);
   ctx.watchdog = s.WATCHDOG != 0;
   ctx.debugReq = s.DEBUG_REQ != 0;
   ctx.icdReq = s.ICD_REQ != 0;

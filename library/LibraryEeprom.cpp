@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
+#include "library/LibrarySerial.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void WriteEeprom14(LibraryWriter& w) {
     const std::string back = bank == "1" ? "" : "\tbcf " + w.Addr("STATUS") + ",5";
     WriteLibraryBlock(w, "ee@wr", {{"ENTRY", Expanded(w, "ee@wr/" + bank)}, {"WAIT", wait}, {"BACK", back}});
   }
+  WriteTextSenders14(w);
   WriteLibraryBlock(w, "c@read");
   WriteLibraryBlock(w, "c@write");
 }

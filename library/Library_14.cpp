@@ -14,6 +14,7 @@
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryNumberOutput.h"
 #include "library/LibraryPulses.h"
+#include "library/LibrarySerial.h"
 #include "library/LibrarySound.h"
 
 namespace {
@@ -57,8 +58,8 @@ constexpr BlockRow kBlockOrder[] = {
     {"hardware I2C", nullptr},
     {"software I2C", nullptr},
     {"SERIN and SEROUT", nullptr},
-    {"RSOUT, RSIN", nullptr},
-    {"HRSIN, HRSOUT", nullptr},
+    {"RSOUT, RSIN", Plain<WriteSoftSerialOutput14>},
+    {"HRSIN, HRSOUT", Plain<WriteHardwareSerialOutput14>},
     {"character send", Plain<WriteCharSend14>},
     {"character receive", Plain<WriteCharReceive14>},
     {"HPWM", Plain<WriteHpwm>},

@@ -17,6 +17,7 @@
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryNumberOutput16.h"
 #include "library/LibraryPulses.h"
+#include "library/LibrarySerial.h"
 #include "library/LibrarySound.h"
 #include "library/LibraryWriter.h"
 
@@ -306,18 +307,18 @@ constexpr OrderRow kBlockOrder[] = {
     {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},
     {"srin@f", nullptr}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
     {"sro@t", nullptr}, {"sro@f", nullptr}, {"serout", nullptr}, {"sro@x", nullptr}, {"sro@gf", nullptr},
-    {"srin@sd", nullptr}, {"rsout@mstr", nullptr}, {"rsout@", nullptr}, {"rsout", nullptr},
+    {"srin@sd", nullptr}, {"rsout@mstr", WriteRsoutText16}, {"rsout@", WriteSoftSerialOutput16}, {"rsout", nullptr},
     {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"hrsin2", nullptr},
-    {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", nullptr}, {"hrsout", nullptr},
+    {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", WriteHrsoutText16}, {"hrsout", WriteHardwareSerialOutput16},
     {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
-    {"hrsout2@mstr", nullptr}, {"hrsout@2", nullptr}, {"hs@par2", nullptr}, {"ch@snd", WriteCharSend16},
+    {"hrsout2@mstr", WriteHrsout2Text16}, {"hrsout@2", WriteHardwareSerial2Output16}, {"hs@par2", nullptr}, {"ch@snd", WriteCharSend16},
     {"ch@rcv", WriteCharReceive16}, {"h@pwm", WriteHpwm}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
     {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", WriteButton16},
     {"pwm@n", WritePulses16}, {"potn", Nothing}, {"p@inn", Nothing}, {"p@outn", Nothing}, {"rc@inn", Nothing},
-    {"fl@st", Nothing}, {"Ee@rd", WriteEepromRead16}, {"ee@wr", WriteEepromWrite16}, {"e@strout", nullptr}, {"e@strstr", nullptr},
-    {"c@strout", nullptr}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", WriteCodeWrite16},
+    {"fl@st", Nothing}, {"Ee@rd", WriteEepromRead16}, {"ee@wr", WriteEepromWrite16}, {"e@strout", WriteEepromText16}, {"e@strstr", nullptr},
+    {"c@strout", WriteCodeText16}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", WriteCodeWrite16},
     {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", WriteSound}, {"snd@2", WriteSound2}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},

@@ -44,6 +44,21 @@ char NumericPrefixOf(const std::string& word, std::string& plainWord);
 // Runs the item compiler of a modifier word (HEX ... SDEC, without I).
 bool CompileModifierItem(const std::string& word, const OutputItemContext& item);
 
+// ---- arrays and repeated characters (the cursor on STR or REP)
+// STR array[\count]: the array's bytes, or count of them, through ch@snd
+// (sb@strout; mb@strout for a 14-bit array that crosses a RAM bank). A
+// count of 0 sends nothing.
+bool CompileStrOutputItem(const OutputItemContext& item);
+// REP c\n: the character c sent n times through ch@snd (rep).
+bool CompileRepItem(const OutputItemContext& item);
+
+// CSTR address: the 0-ended text at a code-memory address through ch@snd
+// (c@strout, c@stroutW); a bare label in a list is the same item.
+bool CompileCstrItem(const OutputItemContext& item);
+bool CompileCstrLabelItem(const std::string& label, const OutputItemContext& item);
+// ESTR address: the 0-ended text at a data EEPROM address (e@strout).
+bool CompileEstrItem(const OutputItemContext& item);
+
 // ---- numeric input modifiers (HEX, DEC, BIN before a variable)
 struct InputItemContext {
   bool timeoutFlag = false;

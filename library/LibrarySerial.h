@@ -1,0 +1,20 @@
+#pragma once
+// The serial output routines of RSOUT and DEBUG (rsout, sr@dly) and of the
+// hardware USARTs (hrsout, hs@par and the second USART's hrsout@2, hs@par2).
+#include "library/LibraryWriter.h"
+
+void WriteSoftSerialOutput14(LibraryWriter& w);
+void WriteSoftSerialOutput16(LibraryWriter& w);
+void WriteHardwareSerialOutput14(LibraryWriter& w);
+void WriteHardwareSerialOutput16(LibraryWriter& w);
+void WriteHardwareSerial2Output16(LibraryWriter& w);
+// The senders of a 0-ended text in code memory (quoted text of six or more
+// characters on the 16-bit core): rsout@mstr, hrsout@mstr, hrsout2@mstr.
+void WriteRsoutText16(LibraryWriter& w);
+void WriteHrsoutText16(LibraryWriter& w);
+void WriteHrsout2Text16(LibraryWriter& w);
+// CSTR and ESTR: c@strout, c@stroutW and e@strout (e@stroutW on the 16-bit
+// core with more than 256 bytes of EEPROM).
+void WriteTextSenders14(LibraryWriter& w);
+void WriteEepromText16(LibraryWriter& w);
+void WriteCodeText16(LibraryWriter& w);

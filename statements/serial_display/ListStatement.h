@@ -1,0 +1,66 @@
+#pragma once
+// The shape every list statement shares (the serial outputs first; PRINT,
+// SEROUT and BUSOUT take it too): the statement's items are read into a
+// record first, each classified by its first word, and only then generated,
+// one item after another, by the statement's own generators. A statement
+// whose list is malformed (a missing bracket or separator) is reported
+// before any of its code is written.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ListItemKind : std::uint8_t {
+  Text,            // "quoted text"
+  Number,          // HEX, SHEX, BIN, SBIN, DEC, SDEC (with a digit count)
+  PrefixedNumber,  // IHEX, ISHEX, IBIN, ISBIN, IDEC, ISDEC
+  DecPrefix,       // a value after '@' or '#'
+  Str,             // STR array[\count]
+  Rep,             // REP c\n
+  Cstr,            // CSTR address
+  Estr,            // ESTR address
+  Cls,             // CLS
+  At,              // AT line, column
+  Substring,       // LEFT$, RIGHT$, MID$
+  Value,           // any other value: constant, variable, element, expression, macro call
+};
+
+struct ListItem {
+  ListItemKind kind = ListItemKind::Value;
+  std::string word;        // the item's first word as classified (DEC, IHEX, STR ...); empty for text and values
+  std::uint32_t begin = 0; // cursor on the item's first character
+  std::uint32_t end = 0;   // cursor after the item's last character (before its separator)
+};
+
+struct ListRecord {
+  std::vector<ListItem> items;
+  std::uint32_t after = 0;  // cursor after the list (and its closing bracket)
+};
+
+// Classifies the item at the cursor by its first word.
+ListItem ClassifyListItem();
+
+// Reads the items from the cursor: a plain comma-separated list, or one in
+// square brackets. False after an error (reported); nothing is emitted.
+bool ReadList(bool brackets, ListRecord& record);
+
+// Runs generate for each item with the cursor on its first character; the
+// generator leaves the cursor after the item. Stops at the first item that
+// fails or leaves text of its own behind (error 3); true when every item was
+// generated, with the cursor after the list.
+template <typename Generate>
+bool GenerateList(const ListRecord& record, Generate&& generate);
+
+// The cursor is put on an item and checked after it (ListStatement.cpp).
+void PlaceCursorOn(const ListItem& item);
+bool ItemFullyTaken(const ListItem& item);
+void PlaceCursorAfter(const ListRecord& record);
+
+template <typename Generate>
+bool GenerateList(const ListRecord& record, Generate&& generate) {
+  for (const ListItem& item : record.items) {
+    PlaceCursorOn(item);
+    if (!generate(item) || !ItemFullyTaken(item)) return false;
+  }
+  PlaceCursorAfter(record);
+  return true;
+}

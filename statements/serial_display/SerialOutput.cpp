@@ -1,0 +1,316 @@
+// RSOUT (and DEBUG), HRSOUT, HSEROUT, HRSOUT2 and HSEROUT2 on the 14- and
+// 16-bit cores. Each statement is a row: its byte routine, the device code
+// that ch@snd sends by, its request and its list form. The items are read
+// into a record first (ListStatement.h) and then generated: quoted text and
+// raw values go to the byte routine one byte at a time; numbers, STR and REP
+// go through the shared output items, which send through ch@snd.
+#include <initializer_list>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/SerialTiming.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "declarations/Macro.h"
+#include "declarations/String_functions.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/OutputItems.h"
+#include "statements/serial_display/SerialStatements.h"
+
+namespace {
+
+using R = LibraryRequestFlags;
+
+struct SerialStatementRow {
+  const char* keyword;
+  bool brackets;
+  int usart;               // 0: the software serial pin; 1 or 2: that USART
+  const char* byteRoutine;
+  const char* deviceCode;  // ch@snd's destination, as BPFH holds it
+  RequestFlag request;
+  const char* textSender;  // the 16-bit core's sender of a text in code memory
+  RequestFlag textRequest;
+  std::initializer_list<const char*> variables;
+};
+
+const SerialStatementRow kRsout{"RSOUT", false, 0, "Rsout", "64", &R::NeedRsout, "rsout@mstr", &R::NeedRsout_mstr,
+                                {"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}};
+const SerialStatementRow kHrsout{"HRSOUT", false, 1, "HRsout", "4", &R::NeedHrsout, "hrsout@mstr", &R::NeedHrsout_mstr,
+                                 {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
+const SerialStatementRow kHserout{"HSEROUT", true, 1, "HRsout", "4", &R::NeedHrsout, "hrsout@mstr", &R::NeedHrsout_mstr,
+                                  {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
+const SerialStatementRow kHrsout2{"HRSOUT2", false, 2, "HRsout@2", "0", &R::NeedHrsout_2, "hrsout2@mstr", &R::NeedHrsout2_mstr,
+                                  {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
+const SerialStatementRow kHserout2{"HSEROUT2", true, 2, "HRsout@2", "0", &R::NeedHrsout_2, "hrsout2@mstr", &R::NeedHrsout2_mstr,
+                                   {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* n : names) EnsureSystemVariable(n);
+}
+
+// Ends the statement after an error.
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+// The statement's device checks; false after an error (nothing emitted).
+bool DeviceAccepts(const SerialStatementRow& row) {
+  const CompilerState& st = State();
+  const int usarts = st.Device.ONBOARD_UART;
+  const DeclareSettings& d = st.Declare;
+  if (row.usart == 0) {
+    if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
+      return Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
+                                std::to_string(d.XTAL));
+    return true;
+  }
+  if (row.usart == 2 && !IsCore16())
+    return Fail(ERR_TEXT, std::string(row.keyword) + " only available on 16-bit core devices");
+  if (usarts == 0) return Fail(ERR_NO_USART, "");
+  if (row.usart == 2 && usarts < 2) {
+    if (row.brackets) return Fail(ERR_TEXT, "Device does not contain a 2nd USART");
+    return Fail(ERR_NO_PERIPHERAL, "2nd USART");
+  }
+  const bool declared = row.usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
+  const std::uint32_t baud = row.usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
+  const std::uint32_t txsta = row.usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
+  if (!declared && UsartDivisor(d.XTAL, baud, txsta) < 0)
+    return Fail(ERR_TEXT, std::string(row.usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
+                              " cannot be reached with XTAL " + std::to_string(d.XTAL));
+  return true;
+}
+
+// One statement's generation.
+struct SerialList {
+  const SerialStatementRow& row;
+  bool deviceCodeWritten = false;
+
+  OutputItemContext Context() const {
+    OutputItemContext item;
+    item.deviceCode = row.deviceCode;
+    return item;
+  }
+
+  // BPFH, once per statement, before the first item that sends through ch@snd.
+  void SetDeviceCode() {
+    if (deviceCodeWritten) return;
+    deviceCodeWritten = true;
+    LoadConstantToByte(row.deviceCode, "BPFH");
+  }
+
+  void SendW() const { EmitCall(row.byteRoutine); }
+  void SendConstant(std::uint32_t v) const {
+    LoadConstantToW(std::to_string(v & 255));
+    SendW();
+  }
+  void SendBytes(const std::string& name, int bytes) const {
+    static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
+    for (int i = 0; i < bytes; ++i) {
+      MoveByteToW(name + kSuffix[i]);
+      SendW();
+    }
+  }
+
+  bool Text() const {
+    StatementBuffer& sb = State().Statement;
+    std::uint32_t i = sb.cursor + 1;
+    std::string text;
+    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+      char c = sb.Written(i);
+      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+      text += c;
+    }
+    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, row.keyword);
+    sb.cursor = i + 1;
+    // On the 16-bit core a longer text is a table in code memory, sent by
+    // the statement's table sender.
+    if (IsCore16() && text.size() >= 6) {
+      const std::string label = "str@lb" + std::to_string(State().Labelno.strings);
+      AddStringConstant(text, text.size());
+      EmitMovlw("high " + label);
+      EmitMovwf("TBLPTRH");
+      EmitMovlw("low " + label);
+      EmitMovwf("TBLPTRL");
+      State().Requests.*row.textRequest = true;
+      EmitCall(row.textSender);
+      return true;
+    }
+    int previous = -1;
+    for (unsigned char c : text) {
+      if (c != previous) LoadConstantToW(std::to_string(c));
+      previous = c;
+      SendW();
+    }
+    return true;
+  }
+
+  bool PrefixedNumber(const ListItem& item) {
+    std::string plain;
+    const char prefix = NumericPrefixOf(item.word, plain);
+    SetDeviceCode();
+    if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+    State().Requests.NeedCh_snd = true;
+    LoadConstantToW(std::to_string(static_cast<int>(prefix)));
+    EmitCall("ch@snd");
+    SkipBlanksPeekChar();
+    ++State().Statement.cursor;  // the I
+    return CompileModifierItem(plain, Context());
+  }
+
+  bool Macro() const {
+    StatementBuffer& sb = State().Statement;
+    ++sb.cursor;  // the brace
+    ReadToken();
+    const std::string name = sb.wordBuffer;
+    if (FindMacro(false, name) != 1) return Fail(ERR_MISSING_VALUE, "");
+    const std::uint8_t type = State().Macros.CurrentMacroType;
+    const int bytes = type == TC_BYTE ? 1 : type == TC_WORD ? 2 : type == TC_DWORD || type == TC_FLOAT ? 4 : 0;
+    Declare({"ZQ7", "ZQ7H"});
+    if (bytes == 4) Declare({"ZQ7HH", "ZQ7HHH"});
+    InvokeMacro(1, name, type, "ZQ7", 0);
+    if (SkipBlanksPeekChar() != '}') return Fail(ERR_MACRO_END_BRACE, "");
+    ++sb.cursor;
+    SendBytes("ZQ7", bytes);
+    return true;
+  }
+
+  bool Expression() const {
+    const ExpressionScan& scan = State().Expr.Scan;
+    if (scan.floatOperand) {
+      Declare({"QMZ_AARG", "QMZ_AARGH", "QMZ_AARGHH", "QMZ_AARGHHH"});
+      CompileExpression(TC_FLOAT, "QMZ_AARG", 0);
+      SendBytes("QMZ_AARG", 4);
+    } else if (scan.dwordOperand) {
+      Declare({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
+      CompileExpression(TC_DWORD, "ZQ7", 0);
+      SendBytes("ZQ7", 4);
+    } else {
+      Declare({"ZQ7", "ZQ7H"});
+      CompileExpression(TC_WORD, "ZQ7", 0);
+      SendBytes("ZQ7", 2);
+    }
+    return true;
+  }
+
+  bool Value() {
+    CompilerState& st = State();
+    StatementBuffer& sb = st.Statement;
+    PeekToken();
+    const std::string word = sb.wordBuffer;
+    if (!word.empty() && FindMacro(false, word) == 1) return Fail(ERR_MACRO_BRACES, word);
+    if (!word.empty() && LookupKeyword(word) >= 0) {
+      if (st.KeywordClass != KC_FUNCTION) return Fail(ERR_PROTECTED_WORD, word);
+      ReadTokenWithDots();
+      Declare({"ZQ7", "ZQ7H"});
+      if (!CompileBuiltinFunction(word, TC_WORD, "ZQ7", 0)) return Fail(ERR_TEXT, "Incorrect use of command " + word);
+      SendBytes("ZQ7", 2);
+      return true;
+    }
+    if (SkipBlanksPeekChar() == '{') return Macro();
+    if (CountExpressionOperands() > 1) return Expression();
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand value = st.Resolved;
+    switch (value.type) {
+    case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+    case TC_FLOAT_CONST: {
+      const std::uint32_t bits = static_cast<std::uint32_t>(ConvertFloatConstant(value.text));
+      for (int shift = 24; shift >= 0; shift -= 8) SendConstant(bits >> shift);
+      return true;
+    }
+    case TC_CONST: {
+      const std::uint32_t v = ParseConstantValue(value.text);
+      const int bytes = v <= 255 ? 1 : v <= 65535 ? 2 : 4;
+      for (int i = 0; i < bytes; ++i) SendConstant(v >> (8 * i));
+      return true;
+    }
+    case TC_BYTE_ARRAY:
+      sb.wordBuffer = token;
+      LoadByteArrayElement(TC_W, "", 0);
+      SendW();
+      return true;
+    case TC_WORD_ARRAY:
+      Declare({"ZQ7", "ZQ7H"});
+      sb.wordBuffer = token;
+      LoadWordArrayElement(TC_WORD, "ZQ7", 0);
+      SendBytes("ZQ7", 2);
+      return true;
+    case TC_BYTE: SendBytes(value.text, 1); return true;
+    case TC_WORD: SendBytes(value.text, 2); return true;
+    case TC_DWORD: case TC_FLOAT: SendBytes(value.text, 4); return true;
+    case TC_BIT:
+      MoveBitToW(value.text, static_cast<int>(value.size));
+      SendW();
+      return true;
+    case TC_LABEL:
+      SetDeviceCode();
+      return CompileCstrLabelItem(value.text.empty() ? token : value.text, Context());
+    default: return true;
+    }
+  }
+
+  bool Item(const ListItem& item) {
+    StatementBuffer& sb = State().Statement;
+    switch (item.kind) {
+    case ListItemKind::Text: return Text();
+    case ListItemKind::Number:
+      SetDeviceCode();
+      if (item.word == "DEC" || item.word == "SDEC") Declare({"ZQ3"});
+      return CompileModifierItem(item.word, Context());
+    case ListItemKind::PrefixedNumber: return PrefixedNumber(item);
+    case ListItemKind::DecPrefix:
+      SetDeviceCode();
+      Declare({"ZQ3"});
+      ++sb.cursor;
+      return CompileDecPrefixItem(Context());
+    case ListItemKind::Str: SetDeviceCode(); return CompileStrOutputItem(Context());
+    case ListItemKind::Rep: SetDeviceCode(); return CompileRepItem(Context());
+    case ListItemKind::Cstr: SetDeviceCode(); return CompileCstrItem(Context());
+    case ListItemKind::Estr: SetDeviceCode(); return CompileEstrItem(Context());
+    case ListItemKind::Cls:
+    case ListItemKind::At:
+    case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
+    case ListItemKind::Value: return Value();
+    }
+    return false;
+  }
+};
+
+void CompileSerialStatement(const SerialStatementRow& row) {
+  if (!DeviceAccepts(row)) return;
+  ListRecord record;
+  if (!ReadList(row.brackets, record)) {
+    State().Statement.cursor = State().Statement.lineLength;
+    return;
+  }
+  EmitSourceLineLabel();
+  Declare(row.variables);
+  State().Requests.*row.request = true;
+  // The start-up code sets the USART up.
+  if (row.usart == 1) State().Requests.NeedUsartInit = true;
+  if (row.usart == 2) State().Requests.NeedUsart2Init = true;
+  SerialList list{row};
+  if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
+    State().Statement.cursor = State().Statement.lineLength;
+}
+
+} // namespace
+
+void CompileRsout() { CompileSerialStatement(kRsout); }
+void CompileHrsout() { CompileSerialStatement(kHrsout); }
+void CompileHserout() { CompileSerialStatement(kHserout); }
+void CompileHrsout2() { CompileSerialStatement(kHrsout2); }
+void CompileHserout2() { CompileSerialStatement(kHserout2); }

@@ -1,0 +1,8 @@
+#pragma once
+// The serial output statements on the 14- and 16-bit cores (the dispatcher
+// declares them too, in driver/StatementCompilers.h).
+void CompileRsout();
+void CompileHrsout();
+void CompileHserout();
+void CompileHrsout2();
+void CompileHserout2();

@@ -1,0 +1,265 @@
+// The STR and REP output items: a BYTE array sent through ch@snd, and one
+// character sent a number of times.
+#include <initializer_list>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "expressions/ArrayAccess.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/serial_display/OutputItems.h"
+
+namespace {
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* n : names) EnsureSystemVariable(n);
+}
+
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+void SkipWord(const char* word) {
+  SkipBlanksPeekChar();
+  State().Statement.cursor += static_cast<std::uint32_t>(std::char_traits<char>::length(word));
+}
+
+void Call(const OutputItemContext& item, const std::string& routine) {
+  if (item.beforeCall) item.beforeCall();
+  EmitCall(routine);
+  if (item.jumpFlag) EmitBitTestJump(0, "STATUS", 0, item.jumpLabel);
+}
+
+// One operand (constant, variable, element) or an expression of several into
+// the named BYTE, or into W with TC_W.
+bool LoadByteValue(std::uint8_t kind, const std::string& name) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (CountExpressionOperands() > 1) {
+    CompileExpression(kind, name, 0);
+    return true;
+  }
+  const char sign = SkipSign();
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand value = st.Resolved;
+  switch (value.type) {
+  case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+  case TC_BYTE_ARRAY:
+  case TC_WORD_ARRAY:
+    sb.wordBuffer = token;
+    if (value.type == TC_BYTE_ARRAY)
+      LoadByteArrayElement(kind, name, 0);
+    else
+      LoadWordArrayElement(kind, name, 0);
+    ApplySignInPlace(sign, kind, name, 0);
+    return true;
+  case TC_CONST: case TC_FLOAT_CONST: case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
+    LoadValueInto(sign, value.type, value.text, static_cast<int>(value.size), kind, name, 0);
+    return true;
+  case TC_LABEL:
+    if (kind == TC_W)
+      EmitMovlw(value.text.empty() ? token : value.text);
+    else
+      LoadLabelAddressByte(value.text.empty() ? token : value.text, name);
+    return true;
+  default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+  }
+}
+
+} // namespace
+
+bool CompileStrOutputItem(const OutputItemContext& item) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  SkipWord("STR");
+  ReadTokenWithDots();
+  const std::string word = sb.wordBuffer;
+  if (word.empty()) return Fail(ERR_ARRAY_NAME_MISSING, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, word);
+  ArrayRef array;
+  if (st.Resolved.type != TC_BYTE_ARRAY || !FindArray(word, array)) return Fail(ERR_STR_BYTE_ARRAY, "");
+  std::uint32_t count = array.count;
+  if (SkipBlanksPeekChar() == '\\') {
+    ++sb.cursor;
+    ReadTokenWithDots();
+    if (sb.wordBuffer.empty()) return Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, sb.wordBuffer);
+    if (st.Resolved.type != TC_CONST) return Fail(ERR_STR_LENGTH_CONSTANT, "");
+    count = ParseConstantValue(st.Resolved.text);
+  }
+  // The routines count in one byte.
+  if (count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
+  if (count == 0) return true;
+  const std::uint32_t address = static_cast<std::uint32_t>(array.address);
+  Declare({"GEN3H", "GEN4", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"});
+  LoadConstantToByte(std::to_string(count), "GEN4");
+  if (IsCore16() || ArrayFitsInOneBank(array)) {
+    st.Requests.NeedSb_strout = true;
+    LoadConstantToByte(std::to_string(address >> 8), "ZQ2H");
+    LoadConstantToW(std::to_string(address & 255));
+    Call(item, "sb@strout");
+  } else {
+    Declare({"GEN4H"});
+    st.Requests.NeedMb_strout = true;
+    LoadConstantToW(std::to_string(address & 255));
+    Call(item, "mb@strout");
+  }
+  return true;
+}
+
+bool CompileRepItem(const OutputItemContext& item) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  Declare({"BPFH", "GEN4", "GEN4H"});
+  st.Requests.NeedRep = true;
+  SkipWord("REP");
+  // The character: a quoted one, or a value read after the count.
+  const char first = SkipBlanksPeekChar();
+  const std::uint32_t characterAt = sb.cursor;
+  int quoted = -1;
+  bool expression = false;
+  if (first == '"') {
+    quoted = static_cast<unsigned char>(sb.Written(sb.cursor + 1));
+    if (sb.Written(sb.cursor + 2) != '"') return Fail(ERR_TEXT, "Missing Quote");
+    sb.cursor += 3;
+  } else {
+    expression = CountExpressionOperands() > 1;
+    if (expression) {
+      // Into GEN4 (where rep keeps it) before the count takes GEN4H.
+      if (!LoadByteValue(TC_BYTE, "GEN4")) return false;
+    } else {
+      ReadTokenWithDots();
+      if (sb.wordBuffer.empty()) return Fail(ERR_MISSING_VALUE, "");
+    }
+  }
+  if (SkipBlanksPeekChar() != '\\') return Fail(ERR_INVALID_MODIFIER, "REP");
+  ++sb.cursor;
+  SkipBlanksPeekChar();
+  if (!LoadByteValue(TC_BYTE, "GEN4H")) return false;
+  const std::uint32_t after = sb.cursor;
+  if (quoted >= 0) {
+    LoadConstantToW(std::to_string(quoted));
+  } else if (expression) {
+    MoveByteToW("GEN4");
+  } else {
+    sb.cursor = characterAt;
+    if (!LoadByteValue(TC_W, "")) return false;
+    sb.cursor = after;
+  }
+  Call(item, "rep");
+  return true;
+}
+
+namespace {
+
+// The address of a CSTR or ESTR item: a label or constant (high byte, low
+// byte) or any other value as a WORD into wordDest.
+struct TextAddress {
+  bool constant = false;
+  std::string high, low;  // the constant's bytes as assembler text
+};
+
+bool ReadTextAddress(TextAddress& address, const std::string& wordDest) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  SkipBlanksPeekChar();
+  const std::uint32_t at = sb.cursor;
+  if (sb.Current() != '{' && CountExpressionOperands() <= 1) {
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand value = st.Resolved;
+    if (value.type == TC_QUOTED) return Fail(ERR_QUOTED_NOT_HERE, "");
+    if (value.type == TC_LABEL) {
+      const std::string label = value.text.empty() ? token : value.text;
+      address = {true, "high " + label, "low " + label};
+      return true;
+    }
+    if (value.type == TC_CONST || value.type == TC_FLOAT_CONST) {
+      const std::uint32_t v =
+          value.type == TC_CONST ? ParseConstantValue(value.text) : FloatLiteralWhole(value.text);
+      address = {true, std::to_string((v >> 8) & 255), std::to_string(v & 255)};
+      return true;
+    }
+    sb.cursor = at;
+  }
+  address.constant = false;
+  return LoadByteValue(TC_WORD, wordDest);
+}
+
+} // namespace
+
+bool CompileCstrLabelItem(const std::string& label, const OutputItemContext& item) {
+  CompilerState& st = State();
+  if (st.Device.FLASH_CAPABLE == 0) return Fail(ERR_TEXT, "CSTR not supported with this device");
+  Declare({"CSTR@CT", "GEN4", "GEN4H"});
+  st.Requests.NeedC_strout = st.Requests.NeedCh_snd = st.Requests.NeedC_read = true;
+  EmitMovlw("high " + label);
+  EmitMovwf("GEN4H");
+  EmitMovlw("low " + label);
+  Call(item, "c@strout");
+  return true;
+}
+
+bool CompileCstrItem(const OutputItemContext& item) {
+  CompilerState& st = State();
+  if (st.Device.FLASH_CAPABLE == 0) return Fail(ERR_TEXT, "CSTR not supported with this device");
+  Declare({"CSTR@CT", "GEN4", "GEN4H"});
+  st.Requests.NeedC_strout = st.Requests.NeedCh_snd = st.Requests.NeedC_read = true;
+  SkipWord("CSTR");
+  TextAddress address;
+  if (!ReadTextAddress(address, "GEN4")) return false;
+  if (address.constant) {
+    EmitMovlw(address.high);
+    EmitMovwf("GEN4H");
+    EmitMovlw(address.low);
+    Call(item, "c@strout");
+  } else {
+    Call(item, "c@stroutW");
+  }
+  return true;
+}
+
+bool CompileEstrItem(const OutputItemContext& item) {
+  CompilerState& st = State();
+  if (st.Device.EEPROM_SIZE == 0) return Fail(ERR_TEXT, "Device not compatible with ESTR modifier");
+  Declare({"CSTR@CT", "GEN4", "GEN4H"});
+  st.Requests.NeedE_strout = st.Requests.NeedCh_snd = st.Requests.NeedEe_rd = true;
+  SkipWord("ESTR");
+  TextAddress address;
+  if (!ReadTextAddress(address, "GEN4")) return false;
+  // A larger EEPROM on the 16-bit core: both address bytes set, e@stroutW.
+  const bool wide = st.Device.EEPROM_SIZE > 256 && IsCore16();
+  if (address.constant && wide) {
+    EmitMovlw(address.high);
+    EmitMovwf("EEADRH");
+    EmitMovlw(address.low);
+    EmitMovwf("EEADR");
+  } else if (address.constant) {
+    EmitMovlw(address.low);
+  } else if (wide) {
+    MoveByteToByte("GEN4H", "EEADRH");
+    MoveByteToByte("GEN4", "EEADR");
+  } else {
+    MoveByteToW("GEN4");
+  }
+  Call(item, wide ? "e@stroutW" : "e@strout");
+  return true;
+}
