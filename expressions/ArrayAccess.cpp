@@ -332,8 +332,8 @@ std::int32_t RunningAddress12(std::int32_t address) { return address - 16 * ((ad
 
 void FindElement12(const ArrayRef& array) {
   EnsureSystemVariable("ZQ4");
-  State().Requests.NeedFind_address = true;
-  if (array.word) State().Requests.NeedFind_addressw = true;
+  RequestRoutine("find@address");
+  if (array.word) RequestRoutine("find@addressw");
   EmitMovlw(std::to_string(RunningAddress12(array.address)));
   EmitCall(array.word ? "find@addressw" : "find@address");
 }

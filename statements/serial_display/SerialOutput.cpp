@@ -8,6 +8,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Operands.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
