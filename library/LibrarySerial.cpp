@@ -189,9 +189,11 @@ std::string SendThroughChSnd(const R& r) {
 
 void WriteTextSenders14(LibraryWriter& w) {
   R& r = w.Requests();
-  const std::string status = w.Addr("STATUS"), gen4 = w.Addr("GEN4"), gen4h = w.Addr("GEN4H");
+  // Names are asked for only by the routine written: an asked name is one the
+  // program must declare.
   if (r.NeedC_strout) {
     r.NeedC_read = r.NeedI_nt = r.NeedCh_snd = true;
+    const std::string status = w.Addr("STATUS"), gen4 = w.Addr("GEN4"), gen4h = w.Addr("GEN4H");
     const std::string count = w.Addr("CSTR@CT");
     // Each program word holds one character, in its low byte.
     w.Template("c@strout movwf " + gen4 + "\nc@stroutW clrf " + count + "\nc@stroutlp movf " + gen4 + ",w\n\tbsf " +
@@ -202,6 +204,7 @@ void WriteTextSenders14(LibraryWriter& w) {
   }
   if (r.NeedE_strout) {
     r.NeedEe_rd = r.NeedI_nt = r.NeedCh_snd = true;
+    const std::string status = w.Addr("STATUS"), gen4 = w.Addr("GEN4");
     const std::string count = w.Addr("CSTR@CT");
     w.Template("e@strout movwf " + gen4 + "\n\tclrf " + count + "\ne@stroutlp movf " + gen4 +
                ",w\n\tcall Ee@rd\n\tiorlw 0\n\tbtfsc " + status + ",2\n\tgoto i@nt\n" + SendThroughChSnd(r) +
