@@ -28,7 +28,7 @@ TEST(RoutineRequests, ALabelSetsItsRoutinesRequest) {
 }
 
 TEST(RoutineRequests, AnUnknownLabelIsReported) {
-  support::FreshPass(4);
+  support::FreshPass(3); // errors are recorded in pass 3
   RequestRoutine("no@such");
   EXPECT_NE(support::Messages().find("no@such"), std::string::npos) << support::Messages();
   EXPECT_EQ(State().ErrorCount, 1u);
