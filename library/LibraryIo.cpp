@@ -271,10 +271,17 @@ void WriteAdin14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const std::string select = Adin14Select(w);
   // ADRESL lies in bank 1 on most devices, beside ADRESH on a few.
-  const BankLines low = Bank1Lines(w, "ADRESL");
-  std::string fetch = ctx.adinRes > 8 ? "\tmovfw " + w.Addr("ADRESH") + "\n\tmovwf " + w.Addr("ZQ7H") + "\n" +
-                                            low.select + "\tmovfw " + w.Addr("ADRESL") + "\n" + low.back
-                                      : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRES") + "\n";
+  // A converter of 8 bits has no ADRESL: its one result register is read
+  // whatever resolution the program declared.
+  const bool wide = ctx.adinRes > 8 && ctx.Find("ADRESL");
+  std::string fetch;
+  if (wide) {
+    const BankLines low = Bank1Lines(w, "ADRESL");
+    fetch = "\tmovfw " + w.Addr("ADRESH") + "\n\tmovwf " + w.Addr("ZQ7H") + "\n" + low.select + "\tmovfw " +
+            w.Addr("ADRESL") + "\n" + low.back;
+  } else {
+    fetch = "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr(ctx.Find("ADRES") ? "ADRES" : "ADRESH") + "\n";
+  }
   fetch.pop_back();
   WriteLibraryBlock(w, "rd@ad",
                     {{"SELECT", select},
@@ -313,7 +320,7 @@ void WriteAdin16(LibraryWriter& w) {
   const bool clockApart = bits ? bits->clockRegister != "ADCON0" : ctx.Find("ADCON2") != nullptr;
   const std::string select = clockApart ? Adin16ClockApartSelect(w, bits)
                                         : Expanded(w, "rd@ad/ADCON0", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
-  const std::string fetch = ctx.adinRes > 8
+  const std::string fetch = ctx.adinRes > 8 && ctx.Find("ADRESL")
                                 ? "\tmovff " + w.Addr("ADRESH") + "," + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESL")
                                 : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESH");
   WriteLibraryBlock(w, "rd@ad",

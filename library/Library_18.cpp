@@ -375,7 +375,7 @@ void WriteStartup(LibraryWriter& w) {
     load(ctx.hserialSpbrg, "SPBRG");
     load(ctx.hserialTxsta, "TXSTA");
     load(ctx.hserialRcsta, "RCSTA");
-  } else if (ctx.bootloader) {
+  } else if (ctx.bootloader && ctx.Find("RCSTA")) {
     w.Line("\tclrf " + w.Addr("RCSTA"));
   }
   if (ctx.requests.NeedUsart2Init) {

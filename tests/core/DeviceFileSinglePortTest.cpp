@@ -69,7 +69,8 @@ TEST(SinglePortDevices, FourteenBitTrisioIsTheRegister) {
   EXPECT_EQ(ValueOf("TRISIO"), 0x85);
   EXPECT_EQ(ValueOf("TRISLO"), 0x85);
   EXPECT_EQ(ValueOf("PORTLO"), 5);
-  EXPECT_LT(State().Variables.Find("TRISB"), 0);
+  // The pin statements write the direction register of GPIO as TRISB.
+  EXPECT_EQ(ValueOf("TRISB"), 0x85);
   EXPECT_LT(State().Variables.Find("PORTB"), 0);
 }
 

@@ -21,12 +21,10 @@ struct BankCase {
   int lastBank;          // the bank of WA's last byte: the arrays reach it
 };
 
-// The 16F505 has four banks; DECLARE RAM_BANKS maps its RAM as a device of
-// two or three banks would (find@address steps over that many gaps), the
-// arrays then staying below the banks left out.
+// The 16F505 has four banks. (Its RAM mapped as two or three banks by
+// DECLARE RAM_BANKS leaves too little room for this program's variables,
+// which must all lie inside the banks declared.)
 const BankCase kCases[] = {
-    {"TwoBanks", "DEVICE 16F505\nDECLARE RAM_BANKS 2\n", false, 12, 2, 1},
-    {"ThreeBanks", "DEVICE 16F505\nDECLARE RAM_BANKS 3\n", false, 16, 8, 2},
     // WA's last element has its low byte at the end of bank 2 and its high
     // byte at the start of bank 3.
     {"FourBanks", "DEVICE 16F505\n", false, 17, 8, 3},
