@@ -6,11 +6,6 @@
 #include "state/LibraryFlags.h"
 #include "library/LibraryBlocks.h"
 
-void WriteBitArrays14(LibraryWriter& w) {
-  WriteLibraryBlock(w, "a@bit");
-  WriteLibraryBlock(w, "c2@fb");
-}
-
 void WriteFindAddress14(LibraryWriter& w) {
   LibraryRequestFlags& r = w.Requests();
   if (!r.NeedFind_address) return;
@@ -31,9 +26,7 @@ void WriteFindAddress14(LibraryWriter& w) {
 
 void WriteTailBlock14(LibraryWriter& w, const char* name) {
   const LibraryBlockRow* row = FindLibraryBlock(name, kLibraryCore14);
-  if (!row || !(w.Requests().*row->guard)) return;
-  for (RequestFlag helper : row->helpers)
-    if (helper) w.Requests().*helper = true;
+  if (!row || !RequestRowRoutines(w, *row)) return;
   std::string_view text = row->text;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');

@@ -6,20 +6,21 @@
 #include "state/LibraryFlags.h"
 #include "library/Library14Parts.h"
 
-void WriteDelays14(LibraryWriter& w, const Library14Constants& constants) {
-  LibraryRequestFlags& r = w.Requests();
+void WriteDelayMs14(LibraryWriter& w, const Library14Constants& constants) {
   const auto perMs = static_cast<std::uint32_t>(constants.msLoop);
   switch (WriteLibraryBlock(w, "dl@ms", {{"HI", std::to_string(perMs >> 8)}, {"LO", std::to_string(perMs & 255)}})) {
   case BlockState::Skip: break;
   case BlockState::Disabled: w.Equate("DELAYMS#TIMING", constants.msLoop); break;
-  case BlockState::Write: r.NeedDl_us = true; break;
+  case BlockState::Write: w.Requests().NeedDl_us = true; break;
   }
+}
 
-  // DELAYUS has no request test of its own: a #DISABLE writes its symbol
-  // whether or not the program uses it.
+// DELAYUS has no request test of its own: a #DISABLE writes its symbol
+// whether or not the program uses it.
+void WriteDelayUs14(LibraryWriter& w) {
   if (w.Disables().DisableDELAYUS) {
     w.Text("DELAYUS#REQ = 1");
-  } else if (r.NeedDl_us) {
+  } else if (w.Requests().NeedDl_us) {
     const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
     if (FindLibraryBlock(variant, w.Core())) WriteLibraryBlockText(w, variant, {{"WD", WatchdogOrNop(w)}});
   }

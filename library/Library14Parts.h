@@ -30,19 +30,22 @@ void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d);
 // NO_LIST constants, Start@ and the start-up code.
 void WriteStartup14(LibraryWriter& w);
 
-// Routine blocks (in the order of the block table).
-void WriteSineCosine14(LibraryWriter& w);
-void WriteClearAndRandom14(LibraryWriter& w);
-void WriteSnoozeAndSleep14(LibraryWriter& w);
-void WriteDelays14(LibraryWriter& w, const Library14Constants& constants);
-void WriteLookupAndPinHelpers14(LibraryWriter& w);
-void WriteMaths14(LibraryWriter& w);
-void WriteShifts14(LibraryWriter& w);
-void WritePinStatements14(LibraryWriter& w);
-void WriteCommonExit14(LibraryWriter& w);
-void WriteBitArrays14(LibraryWriter& w);
+// Routine blocks that are more than their rows (Library_14.cpp puts them in
+// the block order).
+void WriteCosine14(LibraryWriter& w);
+void WriteSine14(LibraryWriter& w);
+void WriteClear14(LibraryWriter& w);
+void WriteSnooze14(LibraryWriter& w);
+void WriteSleep14(LibraryWriter& w);
+void WriteDelayMs14(LibraryWriter& w, const Library14Constants& constants);
+void WriteDelayUs14(LibraryWriter& w);
+void WritePinNumber14(LibraryWriter& w);
+// The bit-mask table c@pin runs on into, kept inside one 256-word block.
+void WriteBitTable14(LibraryWriter& w);
+void WriteLongDivide14(LibraryWriter& w);
+void WriteDivide32Word14(LibraryWriter& w);
+void WriteMax14(LibraryWriter& w);
 void WriteFindAddress14(LibraryWriter& w);
-void WriteComparisons14(LibraryWriter& w);
 // The array-element helpers, after the float library.
 void WriteArrayHelpers14(LibraryWriter& w);
 // One block among the tail blocks: its lines "{L}" clear PCLATH where the

@@ -2,12 +2,15 @@
 #include "state/LibraryFlags.h"
 #include "library/LibraryBlocks.h"
 
-void WriteSineCosine14(LibraryWriter& w) {
+void WriteCosine14(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "cos") == BlockState::Write) {
     w.Requests().NeedSin = true;
     // cos runs on into sin; a sin of the program's own stands elsewhere.
     if (w.Disables().DisableSIN) w.Line("\tgoto sin");
   }
-  // The table's 65 retlw words.
+}
+
+// The table's 65 retlw words.
+void WriteSine14(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "sin") == BlockState::Write) w.AddWords(65);
 }

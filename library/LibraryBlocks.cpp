@@ -12,20 +12,43 @@ constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, 
                                                   LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput14,
                                                   LibraryBlocksOutput16};
 
+// A fault in the writer's own rows, never in the user's program.
+[[noreturn]] void RowFault(std::string_view what, std::string_view name, unsigned core) {
+  std::fprintf(stderr, "library block %.*s: %.*s (core set %u)\n", static_cast<int>(name.size()), name.data(),
+               static_cast<int>(what.size()), what.data(), core);
+  std::abort();
+}
+
+// Every label and keyword the rows name answers to a flag; checked once,
+// the first time the rows are read.
+bool CheckRows() {
+  for (auto table : kTables) {
+    const LibraryBlockTable t = table();
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const LibraryBlockRow& row = t.rows[i];
+      if (!row.guard.empty() && !FindRoutineFlag(row.guard))
+        RowFault("no routine is labelled " + std::string(row.guard), row.name, row.cores);
+      for (std::string_view helper : row.helpers)
+        if (!helper.empty() && !FindRoutineFlag(helper))
+          RowFault("no routine is labelled " + std::string(helper), row.name, row.cores);
+      if (!row.disable.empty() && !FindDisableKeyword(row.disable))
+        RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
+    }
+  }
+  return true;
+}
+
 const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
   const LibraryBlockRow* row = FindLibraryBlock(name, core);
-  if (!row) {
-    // A missing row is a fault in the writer, never in the user's program.
-    std::fprintf(stderr, "library block %.*s has no text for core set %u\n", static_cast<int>(name.size()),
-                 name.data(), core);
-    std::abort();
-  }
+  if (!row) RowFault("no text for the core", name, core);
   return *row;
 }
 
 } // namespace
 
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core) {
+  static const bool checked = CheckRows();
+  (void)checked;
   for (auto table : kTables) {
     const LibraryBlockTable t = table();
     for (std::size_t i = 0; i < t.count; ++i)
@@ -34,14 +57,19 @@ const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core
   return nullptr;
 }
 
+bool RequestRowRoutines(LibraryWriter& w, const LibraryBlockRow& row) {
+  LibraryRequestFlags& requests = w.Requests();
+  if (!row.guard.empty() && !(requests.*FindRoutineFlag(row.guard))) return false;
+  for (std::string_view helper : row.helpers)
+    if (!helper.empty()) requests.*FindRoutineFlag(helper) = true;
+  return true;
+}
+
 BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name, std::initializer_list<TemplateValue> values) {
   const LibraryBlockRow& row = Row(name, w.Core());
-  LibraryRequestFlags& requests = w.Requests();
-  if (row.guard && !(requests.*row.guard)) return BlockState::Skip;
-  for (RequestFlag helper : row.helpers)
-    if (helper) requests.*helper = true;
-  if (row.disable && w.Disables().*row.disable) {
-    w.Text(std::string(row.keyword) + "#REQ = 1");
+  if (!RequestRowRoutines(w, row)) return BlockState::Skip;
+  if (!row.disable.empty() && w.Disables().*FindDisableKeyword(row.disable)) {
+    w.Text(std::string(row.disable) + "#REQ = 1");
     return BlockState::Disabled;
   }
   w.Template(row.text, values);

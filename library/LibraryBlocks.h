@@ -2,13 +2,16 @@
 // Library routine blocks as data: one row per block and core.
 //
 // A row holds a block's name (its first label, so a search for "dl@ms" finds
-// it), the cores whose library writes its text, the request that brings it in,
-// the helpers it requests, the #DISABLE flag and keyword that replace it by
+// it), the cores whose library writes its text, the label of the routine whose
+// request brings it in, the labels of the routines it needs (requested before
+// the disable test), the #DISABLE keyword that replaces it by
 // "<KEYWORD>#REQ = 1", and its text: instruction lines as the library file
 // holds them ("\tmovwf {ZQ0}"; a label stands in column 1, "dl@ms clrf
 // {ZQ1H}"), separated by '\n', with {NAME} for the RAM address of NAME in
 // decimal or for a value the caller passes by name. A block whose text two
-// cores share is one row whose core set names both.
+// cores share is one row whose core set names both. Routines are named by
+// their labels, as a generator asks for them (emit/Routines.h); a label that
+// no request answers to stops the writer the first time the rows are read.
 //
 // Blocks that come in variants (one text per crystal) are rows named
 // "<label>/<variant>", such as "dl@us/20".
@@ -18,7 +21,6 @@
 #include <string_view>
 
 #include "library/LibraryWriter.h"
-#include "state/LibraryFlags.h"
 
 // The cores a row serves, as a set.
 enum LibraryCoreSet : std::uint8_t {
@@ -30,10 +32,9 @@ enum LibraryCoreSet : std::uint8_t {
 struct LibraryBlockRow {
   std::string_view name;
   std::uint8_t cores;
-  RequestFlag guard;          // null: the caller decides when it is written
-  RequestFlag helpers[4];     // requested before the disable test; unused slots null
-  DisableFlag disable;        // null: no #DISABLE form
-  std::string_view keyword;   // of the "<KEYWORD>#REQ = 1" line
+  std::string_view guard;       // empty: the caller decides when it is written
+  std::string_view helpers[4];  // requested before the disable test; unused slots empty
+  std::string_view disable;     // the #DISABLE keyword; empty: no #DISABLE form
   std::string_view text;
 };
 
@@ -77,6 +78,10 @@ const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core
 // its #REQ line. A name the core lacks is a fault of the writer (it aborts).
 BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name,
                              std::initializer_list<TemplateValue> values = {});
+
+// The first step of the protocol: false when the row's guard is not set;
+// else its helpers are requested and true.
+bool RequestRowRoutines(LibraryWriter& w, const LibraryBlockRow& row);
 
 // Writes the named block's text whatever its guard says.
 void WriteLibraryBlockText(LibraryWriter& w, std::string_view name,

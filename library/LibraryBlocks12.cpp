@@ -8,18 +8,16 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
-using D = LibraryDisableFlags;
 constexpr std::uint8_t k12 = kLibraryCore12;
 
 constexpr LibraryBlockRow kRows[] = {
     // Sine and cosine: the angle in W or ZQ0 (256 to a turn), the result in
     // ZQ0; the quarter-wave table holds 127 x sin(i x 90/64 degrees), i = 0 to 64.
-    {"cos", k12, &R::NeedCos, {&R::NeedSin}, nullptr, {},
+    {"cos", k12, "cos", {"sin"}, {},
      "cos movwf {ZQ0}\n"
      "cos@a movlw 64\n"
      "\taddwf {ZQ0},w"},
-    {"sin", k12, &R::NeedSin, {}, nullptr, {},
+    {"sin", k12, "sin", {}, {},
      "sin movwf {ZQ0}\n"
      "sin@a movlw 128\n"
      "\tmovwf {ZQ0H}\n"
@@ -41,37 +39,37 @@ constexpr LibraryBlockRow kRows[] = {
     // less) for t@st, which leaves Z set and W 0 when the relation does not
     // hold, Z clear and W 1 when it does. The common exit's retlw would give
     // W 0 in both cases, so the holding case returns by a retlw of its own.
-    {"t@eb", k12, &R::NeedT_eb, {&R::NeedT_ew}, nullptr, {}, "t@eb clrf {ZQ0H}"},
-    {"t@ew", k12, &R::NeedT_ew, {&R::NeedT_e}, nullptr, {}, "t@ew clrf {ZQ1H}"},
-    {"t@e", k12, &R::NeedT_e, {&R::NeedT_st}, nullptr, {},
+    {"t@eb", k12, "t@eb", {"t@ew"}, {}, "t@eb clrf {ZQ0H}"},
+    {"t@ew", k12, "t@ew", {"t@e"}, {}, "t@ew clrf {ZQ1H}"},
+    {"t@e", k12, "t@e", {"t@st"}, {},
      "t@e movwf {ZQ1}\n"
      "\tmovlw 2\n"
      "\tgoto t@st"},
-    {"t@geb", k12, &R::NeedT_geb, {&R::NeedT_gew}, nullptr, {}, "t@geb clrf {ZQ0H}"},
-    {"t@gew", k12, &R::NeedT_gew, {&R::NeedT_ge}, nullptr, {}, "t@gew clrf {ZQ1H}"},
-    {"t@ge", k12, &R::NeedT_ge, {&R::NeedT_st}, nullptr, {},
+    {"t@geb", k12, "t@geb", {"t@gew"}, {}, "t@geb clrf {ZQ0H}"},
+    {"t@gew", k12, "t@gew", {"t@ge"}, {}, "t@gew clrf {ZQ1H}"},
+    {"t@ge", k12, "t@ge", {"t@st"}, {},
      "t@ge movwf {ZQ1}\n"
      "\tmovlw 3\n"
      "\tgoto t@st"},
-    {"t@gtb", k12, &R::NeedT_gtb, {&R::NeedT_gtw}, nullptr, {}, "t@gtb clrf {ZQ0H}"},
-    {"t@gtw", k12, &R::NeedT_gtw, {&R::NeedT_gt}, nullptr, {}, "t@gtw clrf {ZQ1H}"},
-    {"t@gt", k12, &R::NeedT_gt, {&R::NeedT_st}, nullptr, {},
+    {"t@gtb", k12, "t@gtb", {"t@gtw"}, {}, "t@gtb clrf {ZQ0H}"},
+    {"t@gtw", k12, "t@gtw", {"t@gt"}, {}, "t@gtw clrf {ZQ1H}"},
+    {"t@gt", k12, "t@gt", {"t@st"}, {},
      "t@gt movwf {ZQ1}\n"
      "\tmovlw 1\n"
      "\tgoto t@st"},
-    {"t@leb", k12, &R::NeedT_leb, {&R::NeedT_lew}, nullptr, {}, "t@leb clrf {ZQ0H}"},
-    {"t@lew", k12, &R::NeedT_lew, {&R::NeedT_le}, nullptr, {}, "t@lew clrf {ZQ1H}"},
-    {"t@le", k12, &R::NeedT_le, {&R::NeedT_st}, nullptr, {},
+    {"t@leb", k12, "t@leb", {"t@lew"}, {}, "t@leb clrf {ZQ0H}"},
+    {"t@lew", k12, "t@lew", {"t@le"}, {}, "t@lew clrf {ZQ1H}"},
+    {"t@le", k12, "t@le", {"t@st"}, {},
      "t@le movwf {ZQ1}\n"
      "\tmovlw 6\n"
      "\tgoto t@st"},
-    {"t@ltb", k12, &R::NeedT_ltb, {&R::NeedT_ltw}, nullptr, {}, "t@ltb clrf {ZQ0H}"},
-    {"t@ltw", k12, &R::NeedT_ltw, {&R::NeedT_lt}, nullptr, {}, "t@ltw clrf {ZQ1H}"},
-    {"t@lt", k12, &R::NeedT_lt, {&R::NeedT_st}, nullptr, {},
+    {"t@ltb", k12, "t@ltb", {"t@ltw"}, {}, "t@ltb clrf {ZQ0H}"},
+    {"t@ltw", k12, "t@ltw", {"t@lt"}, {}, "t@ltw clrf {ZQ1H}"},
+    {"t@lt", k12, "t@lt", {"t@st"}, {},
      "t@lt movwf {ZQ1}\n"
      "\tmovlw 4\n"
      "\tgoto t@st"},
-    {"t@st", k12, &R::NeedT_st, {&R::NeedI_nt}, nullptr, {},
+    {"t@st", k12, "t@st", {"i@nt"}, {},
      "t@st movwf {ZQ4}\n"
      "\tmovfw {ZQ1H}\n"
      "\tsubwf {ZQ0H},w\n"
@@ -92,7 +90,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 1"},
     // Bit arrays: element byte = base + index / 8; ZQ4 lies in RAM every bank
     // sees, so it stays reachable while FSR selects the element.
-    {"a@bit", k12, &R::NeedA_bit, {&R::NeedI_nt, &R::NeedC_bt}, nullptr, {},
+    {"a@bit", k12, "a@bit", {"i@nt", "c@bt"}, {},
      "a@bit movwf {ZQ4}\n"
      "\tmovwf {ZQ0H}\n"
      "\trrf {ZQ0H},f\n"
@@ -106,7 +104,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ4}\n"
      "\tandwf {INDF},w\n"
      "\tgoto i@nt"},
-    {"c2@fb", k12, &R::NeedC2_fb, {&R::NeedI_nt}, nullptr, {},
+    {"c2@fb", k12, "c2@fb", {"i@nt"}, {},
      "c2@fb movfw {ZQ0}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {ZQ4}\n"
@@ -117,7 +115,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
     // CLEAR: the 16 registers of a bank from the address in W (bit 4 set) on.
-    {"cl@r", k12, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},
+    {"cl@r", k12, "cl@r", {"i@nt"}, {},
      "cl@r movwf {FSR}\n"
      "\tclrf {INDF}\n"
      "\tincf {FSR},f\n"
@@ -130,7 +128,7 @@ constexpr LibraryBlockRow kRows[] = {
     // windows followed each other from 16), then 16 added at each bank
     // boundary passed ({FIX}). ZQ4 and FSR are left at the element. ZQ4 lies
     // below 16, which every bank reaches.
-    {"find@address", k12, &R::NeedFind_address, {&R::NeedI_nt}, nullptr, {},
+    {"find@address", k12, "find@address", {"i@nt"}, {},
      "{WORD}find@address\n"
      "\taddwf {ZQ4},f\n"
      "{FIX}\n"
@@ -138,7 +136,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {FSR}\n"
      "\tretlw 0"},
     // GOSUB's run-time half: push the entry number of the return-jump table.
-    {"go@sub", k12, &R::NeedGo_sub, {&R::NeedI_nt}, nullptr, {},
+    {"go@sub", k12, "go@sub", {"i@nt"}, {},
      "go@sub movwf ZQ4\n"
      "\tmovfw {S@STP}\n"
      "\tincf {S@STP},f\n"
@@ -149,7 +147,7 @@ constexpr LibraryBlockRow kRows[] = {
     // SNOOZE and SLEEP: the new prescaler goes to OPTION only, its copy keeps
     // the program's value for the wake-up to put back. Both sleep through
     // e@sleep.
-    {"sn@ze", k12, &R::NeedSn_ze, {&R::NeedI_nt}, nullptr, {},
+    {"sn@ze", k12, "sn@ze", {"i@nt"}, {},
      "sn@ze iorlw 8\n"
      "\tandlw 15\n"
      "\txorwf {OPTION_REG},w\n"
@@ -158,7 +156,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\toption\n"
      "\tcall e@sleep\n"
      "\tgoto i@nt"},
-    {"dl@s", k12, &R::NeedDl_s, {&R::NeedI_nt, &R::NeedM_py}, nullptr, {},
+    {"dl@s", k12, "dl@s", {"i@nt", "m@py"}, {},
      "dl@s clrf {ZQ3H}\n"
      "dl@sw movwf {ZQ3}\n"
      "\tmovlw 28\n"
@@ -179,11 +177,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // Every sleep of the program: BPF bit 7 tells the start-up code that the
     // reset the watchdog's wake-up makes is to return from this call.
-    {"e@sleep", k12, nullptr, {}, nullptr, {},
+    {"e@sleep", k12, {}, {}, {},
      "e@sleep bsf {BPF},7\n"
      "\tsleep"},
     // DELAYMS: {HI} and {LO} are the microseconds dlus@w burns per pass.
-    {"dl@ms", k12, &R::NeedDl_ms, {&R::NeedI_nt, &R::NeedDl_us}, nullptr, {},
+    {"dl@ms", k12, "dl@ms", {"i@nt", "dl@us"}, {},
      "dl@ms clrf {ZQ1H}\n"
      "dly@w movwf {ZQ1}\n"
      "\tmovlw 255\n"
@@ -199,7 +197,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 10"},
     // DELAYUS by crystal: a fixed deduction, an inner loop of S microseconds a
     // pass, then the last cycles spent on the low bits the loop left.
-    {"dl@us/4", k12, nullptr, {}, nullptr, {},
+    {"dl@us/4", k12, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 231\n"
@@ -222,7 +220,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{WD}\n"
      "\tgoto $ + 1\n"
      "\tretlw 0"},
-    {"dl@us/8", k12, nullptr, {}, nullptr, {},
+    {"dl@us/8", k12, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 244\n"
@@ -243,7 +241,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tgoto $ + 1\n"
      "\tretlw 0"},
-    {"dl@us/10", k12, nullptr, {}, nullptr, {},
+    {"dl@us/10", k12, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 246\n"
@@ -265,7 +263,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tgoto $ + 1\n"
      "\tretlw 0"},
-    {"dl@us/12", k12, nullptr, {}, nullptr, {},
+    {"dl@us/12", k12, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 247\n"
@@ -288,7 +286,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ + 1\n"
      "\tgoto $ + 1\n"
      "\tretlw 0"},
-    {"dl@us/16", k12, nullptr, {}, nullptr, {},
+    {"dl@us/16", k12, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 251\n"
@@ -305,7 +303,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto $ - 6\n"
      "\tretlw 0"},
-    {"dl@us/20", k12, nullptr, {}, nullptr, {},
+    {"dl@us/20", k12, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 252\n"
@@ -325,13 +323,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 0"},
     // Integer routines on ZQ0H:ZQ0 (the result too) and ZQ1H:ZQ1; a byte
     // entry clears a high byte and falls into the word entry.
-    {"ab@s", k12, &R::NeedAb_s, {&R::NeedAbs_w}, nullptr, {}, "ab@s movwf {ZQ0H}"},
-    {"abs@w", k12, &R::NeedAbs_w, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+    {"ab@s", k12, "ab@s", {"abs@w"}, {}, "ab@s movwf {ZQ0H}"},
+    {"abs@w", k12, "abs@w", {"i@nt", "n@gt"}, {},
      "abs@w movwf {ZQ0}\n"
      "abs@p btfsc {ZQ0H},7\n"
      "\tcall n@gt\n"
      "\tgoto i@nt"},
-    {"dc@d", k12, &R::NeedDc_d, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"dc@d", k12, "dc@d", {"c@bt", "i@nt"}, {},
      "dc@d movwf {ZQ4}\n"
      "\tcall c@bt\n"
      "\tclrf {ZQ0}\n"
@@ -341,8 +339,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ4},3\n"
      "\tmovwf {ZQ0H}\n"
      "\tgoto i@nt"},
-    {"nc@d", k12, &R::NeedNc_d, {&R::NeedNcd_w}, nullptr, {}, "nc@d clrf {ZQ0H}"},
-    {"ncd@w", k12, &R::NeedNcd_w, {&R::NeedI_nt}, nullptr, {},
+    {"nc@d", k12, "nc@d", {"ncd@w"}, {}, "nc@d clrf {ZQ0H}"},
+    {"ncd@w", k12, "ncd@w", {"i@nt"}, {},
      "ncd@w movwf {ZQ0}\n"
      "ncd@p movlw 17\n"
      "\tmovwf {ZQ1}\n"
@@ -355,14 +353,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ1}\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
-    {"max@b", k12, &R::NeedMax_b, {&R::NeedMax_w}, nullptr, {}, "max@b clrf {ZQ0H}"},
-    {"max@w", k12, &R::NeedMax_w, {&R::NeedMa_x}, nullptr, {}, "max@w clrf {ZQ1H}"},
+    {"max@b", k12, "max@b", {"max@w"}, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k12, "max@w", {"ma@x"}, {}, "max@w clrf {ZQ1H}"},
     // {LINK}: the jump to max@min when the MIN blocks stand between.
-    {"ma@x", k12, &R::NeedMa_x, {&R::NeedT_lt, &R::NeedMax_min}, nullptr, {}, "ma@x call t@lt{LINK}"},
-    {"min@b", k12, &R::NeedMin_b, {&R::NeedMin_w}, nullptr, {}, "min@b clrf {ZQ0H}"},
-    {"min@w", k12, &R::NeedMin_w, {&R::NeedMi_n}, nullptr, {}, "min@w clrf {ZQ1H}"},
-    {"mi@n", k12, &R::NeedMi_n, {&R::NeedT_gt, &R::NeedMax_min}, nullptr, {}, "mi@n call t@gt"},
-    {"max@min", k12, &R::NeedMax_min, {}, nullptr, {},
+    {"ma@x", k12, "ma@x", {"t@lt", "max@min"}, {}, "ma@x call t@lt{LINK}"},
+    {"min@b", k12, "min@b", {"min@w"}, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k12, "min@w", {"mi@n"}, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k12, "mi@n", {"t@gt", "max@min"}, {}, "mi@n call t@gt"},
+    {"max@min", k12, "max@min", {}, {},
      "max@min skpnz\n"
      "\tgoto $ + 5\n"
      "\tmovfw {ZQ1H}\n"
@@ -371,9 +369,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ0}\n"
      "\tmovfw {ZQ0}\n"
      "\treturn"},
-    {"sq@r", k12, &R::NeedSq_r, {&R::NeedSqr_w}, nullptr, {}, "sq@r clrf {ZQ0H}"},
+    {"sq@r", k12, "sq@r", {"sqr@w"}, {}, "sq@r clrf {ZQ0H}"},
     // {CLRWDT}: a clrwdt line with WATCHDOG on.
-    {"sqr@w", k12, &R::NeedSqr_w, {&R::NeedI_nt}, nullptr, {},
+    {"sqr@w", k12, "sqr@w", {"i@nt"}, {},
      "sqr@w movwf {ZQ0}\n"
      "sqr@p clrf {ZQ1}\n"
      "\tclrf {ZQ1H}\n"
@@ -417,7 +415,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf {ZQ1},w\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
-    {"dig", k12, &R::NeedDig, {&R::NeedD_vd, &R::NeedI_nt}, nullptr, {},
+    {"dig", k12, "dig", {"d@vd", "i@nt"}, {},
      "dig movwf {ZQ3H}\n"
      "\tincf {ZQ3H},f\n"
      "\tmovlw 10\n"
@@ -429,7 +427,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 0"},
     // The words exchange places through ZQ3; the jump passes over the
     // division's two clearing lines into d@vd2.
-    {"dv@32w", k12, &R::NeedDv_32w, {&R::NeedD_vd}, nullptr, {},
+    {"dv@32w", k12, "dv@32w", {"d@vd"}, {},
      "dv@32w movwf {ZQ1}\n"
      "dv@32p movfw {ZQ0}\n"
      "\tmovwf {ZQ3}\n"
@@ -444,7 +442,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ3}\n"
      "\tmovwf {ZQ2H}\n"
      "\tgoto $ + 3"},
-    {"d@vd", k12, &R::NeedD_vd, {&R::NeedI_nt}, nullptr, {},
+    {"d@vd", k12, "d@vd", {"i@nt"}, {},
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
      "d@vd2 movlw 16\n"
@@ -482,7 +480,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsubwf {ZQ2H},f\n"
      "\tsetc\n"
      "\tgoto $ - 12"},
-    {"m@py", k12, &R::NeedM_py, {&R::NeedI_nt}, nullptr, {},
+    {"m@py", k12, "m@py", {"i@nt"}, {},
      "m@py movlw 16\n"
      "\tmovwf {ZQ4}\n"
      "\tclrf {ZQ0H}\n"
@@ -504,7 +502,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ4},f\n"
      "\tgoto $ - 15\n"
      "\tgoto i@nt"},
-    {"r@bs", k12, &R::NeedR_bs, {&R::NeedI_nt}, nullptr, {},
+    {"r@bs", k12, "r@bs", {"i@nt"}, {},
      "r@bs movwf ZQ4\n"
      "\tincf {ZQ4},f\n"
      "\tclrf {ZQ1}\n"
@@ -521,7 +519,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ1}\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
-    {"l@sh", k12, &R::NeedL_sh, {&R::NeedI_nt}, nullptr, {},
+    {"l@sh", k12, "l@sh", {"i@nt"}, {},
      "l@sh movwf {ZQ2}\n"
      "\tincf {ZQ2},f\n"
      "\tgoto $ + 4\n"
@@ -531,7 +529,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ2},f\n"
      "\tgoto $ - 4\n"
      "\tgoto i@nt"},
-    {"r@sh", k12, &R::NeedR_sh, {&R::NeedI_nt}, nullptr, {},
+    {"r@sh", k12, "r@sh", {"i@nt"}, {},
      "r@sh movwf {ZQ2}\n"
      "\tincf {ZQ2},f\n"
      "\tgoto $ + 4\n"
@@ -541,17 +539,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ2},f\n"
      "\tgoto $ - 4\n"
      "\tgoto i@nt"},
-    {"n@gt", k12, &R::NeedN_gt, {&R::NeedI_zq0}, nullptr, {},
+    {"n@gt", k12, "n@gt", {"i@zq0"}, {},
      "n@gt comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f"},
-    {"i@zq0", k12, &R::NeedI_zq0, {}, nullptr, {},
+    {"i@zq0", k12, "i@zq0", {}, {},
      "i@zq0 incf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincf {ZQ0H},f\n"
      "\tretlw 0"},
     // LOOKUPL entry fetch; {BANK0} clears FSR after each indirect read on a
     // banked device, {SKIP} reaches the bit case.
-    {"l@kl", k12, &R::NeedL_kl, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"l@kl", k12, "l@kl", {"c@bt", "i@nt"}, {},
      "l@kl iorlw 0\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
@@ -581,14 +579,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {STATUS},2\n"
      "\tincf {ZQ0},f\n"
      "\tgoto i@nt"},
-    {"p@gen2", k12, &R::NeedP_gen2, {&R::NeedC_pin}, nullptr, {},
+    {"p@gen2", k12, "p@gen2", {"c@pin"}, {},
      "p@gen2 call c@pin\n"
      "\tmovwf {ZQ2H}\n"
      "\tmovfw {FSR}\n"
      "\tmovwf {ZQ2}\n"
      "\treturn"},
     // Computed jumps take their page from STATUS: c@bt clears it, v@g loads it.
-    {"c@bt", k12, &R::NeedC_bt, {}, nullptr, {},
+    {"c@bt", k12, "c@bt", {}, {},
      "c@bt clrf {STATUS}\n"
      "\tmovfw {ZQ4}\n"
      "\tandlw 7\n"
@@ -601,26 +599,26 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 32\n"
      "\tretlw 64\n"
      "\tretlw 128"},
-    {"v@g", k12, &R::NeedV_g, {&R::NeedI_nt}, nullptr, {},
+    {"v@g", k12, "v@g", {"i@nt"}, {},
      "v@g movwf {STATUS}\n"
      "\tmovfw {ZQ4}\n"
      "\tmovwf {PCL}"},
     // Directions through the TRIS copies; the port by FSR bits 1 and 0
     // (5 PORTA, 6 PORTB or GPIO, 7 PORTC). {ABRANCH}, {CBRANCH} and {AENTRY}
     // are the branches of the ports A and C the device has.
-    {"i@bi", k12, &R::NeedI_bi, {&R::NeedI_nt}, nullptr, {},
+    {"i@bi", k12, "i@bi", {"i@nt"}, {},
      "i@bi{ABRANCH}{CBRANCH}\n"
      "in@b iorwf {TRISB},w\n"
      "\tmovwf {TRISB}\n"
      "\ttris {PORTB}\n"
      "\tgoto i@nt{AENTRY}"},
-    {"o@bi", k12, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
+    {"o@bi", k12, "o@bi", {"i@nt"}, {},
      "o@bi{ABRANCH}{CBRANCH}\n"
      "out@b andwf {TRISB},w\n"
      "\tmovwf {TRISB}\n"
      "\ttris {PORTB}{AENTRY}"},
     // The common exit: RAM bank 0, which the generated code assumes after a call.
-    {"i@nt", k12, &R::NeedI_nt, {}, nullptr, {},
+    {"i@nt", k12, "i@nt", {}, {},
      "i@nt bcf {FSR},6\n"
      "\tbcf {FSR},5\n"
      "\t{WD}\n"

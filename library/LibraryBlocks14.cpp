@@ -7,8 +7,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
-using D = LibraryDisableFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
@@ -17,8 +15,8 @@ constexpr LibraryBlockRow kRows[] = {
     // 127 x sin(i x 90/64 degrees), i = 0 to 64; its computed jump clears
     // PCLATH, so the block stands in the first 256 words, right after the
     // vectors. cos runs on into sin.
-    {"cos", k14, &R::NeedCos, {}, &D::DisableCOS, "COS", "cos\taddlw 64"},
-    {"sin", k14, &R::NeedSin, {}, &D::DisableSIN, "SIN",
+    {"cos", k14, "cos", {}, "COS", "cos\taddlw 64"},
+    {"sin", k14, "sin", {}, "SIN",
      "sin movwf {ZQ0}\n"
      "sin@a andlw 127\n"
      "\tbtfsc {ZQ0},6\n"
@@ -33,7 +31,7 @@ constexpr LibraryBlockRow kRows[] = {
      SINE_TABLE_RETLW},
     // LREAD's table read: the Retlw at the program address ZQ8H:ZQ8 returns
     // its byte to read@dat's caller.
-    {"read@dat", k14, &R::NeedRead_dat, {}, nullptr, {},
+    {"read@dat", k14, "read@dat", {}, {},
      "read@dat movfw ZQ8H\n"
      "read@datw movwf {PCLATH}\n"
      "\tmovfw ZQ8\n"
@@ -41,7 +39,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // RAM clear and random numbers. {CLRH} is the bank-2/3 entry and {CLRWDT}
     // the watchdog line, each empty when not wanted.
-    {"cl@r", k14, &R::NeedCl_r, {&R::NeedI_nt}, nullptr, {},
+    {"cl@r", k14, "cl@r", {"i@nt"}, {},
      "{CLRH}\n"
      "{CLRWDT}\n"
      "cl@r clrf {INDF}\n"
@@ -51,7 +49,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 4\n"
      "\tgoto i@nt"},
     // The 16-bit sequence in the seed QMZ#RND, a WORD of its own on both cores.
-    {"rn@dm", k14 | kLibraryCore12, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
+    {"rn@dm", k14 | kLibraryCore12, "rn@dm", {"i@nt"}, "RANDOM",
      "rn@dm movfw QMZ#RNDH\n"
      "\tiorwf QMZ#RND,w\n"
      "\tskpnz\n"
@@ -70,7 +68,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // SNOOZE and SLEEP; {OPT} is the OPTION register's address in bank 1.
-    {"sn@ze", k14, &R::NeedSn_ze, {&R::NeedI_nt}, &D::DisableSNOOZE, "SNOOZE",
+    {"sn@ze", k14, "sn@ze", {"i@nt"}, "SNOOZE",
      "sn@ze bsf {STATUS},5\n"
      "\tiorlw 248\n"
      "\tandwf {OPT},f\n"
@@ -81,7 +79,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw 15\n"
      "\tiorwf {OPT},f\n"
      "\tgoto i@nt"},
-    {"dl@s", k14, &R::NeedDl_s, {&R::NeedI_nt}, &D::DisableSLEEP, "SLEEP",
+    {"dl@s", k14, "dl@s", {"i@nt"}, "SLEEP",
      "dl@s clrf {ZQ3H}\n"
      "dl@sw movwf {ZQ3}\n"
      "\tmovlw 28\n"
@@ -105,7 +103,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // DELAYMS ({HI} and {LO}: the microseconds of one millisecond's pass) and
     // the DELAYUS variants, one per crystal ({WD}: the watchdog-or-nop filler).
-    {"dl@ms", k14, &R::NeedDl_ms, {&R::NeedI_nt}, &D::DisableDELAYMS, "DELAYMS",
+    {"dl@ms", k14, "dl@ms", {"i@nt"}, "DELAYMS",
      "dl@ms clrf {ZQ1H}\n"
      "dly@w movwf {ZQ1}\n"
      "\tmovlw 255\n"
@@ -119,7 +117,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw {LO}\n"
      "\tcall dlus@w\n"
      "\tgoto $ - 10"},
-    {"dl@us/3", k14, nullptr, {}, nullptr, {},
+    {"dl@us/3", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 226\n"
@@ -133,7 +131,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\tgoto $ - 7\n"
      "\treturn"},
-    {"dl@us/4", k14, nullptr, {}, nullptr, {},
+    {"dl@us/4", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 232\n"
      "\tmovwf {ZQ0}\n"
@@ -155,7 +153,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{WD}\n"
      "\tgoto $ + 1\n"
      "\treturn"},
-    {"dl@us/8", k14, nullptr, {}, nullptr, {},
+    {"dl@us/8", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 244\n"
      "\tmovwf {ZQ0}\n"
@@ -176,7 +174,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tgoto $ + 1\n"
      "\treturn"},
-    {"dl@us/10", k14, nullptr, {}, nullptr, {},
+    {"dl@us/10", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 246\n"
      "\tmovwf {ZQ0}\n"
@@ -198,7 +196,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tgoto $ + 1\n"
      "\treturn"},
-    {"dl@us/12", k14, nullptr, {}, nullptr, {},
+    {"dl@us/12", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 247\n"
      "\tmovwf {ZQ0}\n"
@@ -221,7 +219,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ + 1\n"
      "\tgoto $ + 1\n"
      "\treturn"},
-    {"dl@us/14", k14, nullptr, {}, nullptr, {},
+    {"dl@us/14", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 242\n"
      "\tmovwf {ZQ0}\n"
@@ -239,7 +237,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {ZQ0},0\n"
      "\tgoto $ + 1\n"
      "\treturn"},
-    {"dl@us/16", k14, nullptr, {}, nullptr, {},
+    {"dl@us/16", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 251\n"
      "\tmovwf {ZQ0}\n"
@@ -256,7 +254,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 6\n"
      "\t{WD}\n"
      "\treturn"},
-    {"dl@us/20", k14, nullptr, {}, nullptr, {},
+    {"dl@us/20", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
@@ -273,7 +271,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto $ - 8\n"
      "\treturn"},
-    {"dl@us/24", k14, nullptr, {}, nullptr, {},
+    {"dl@us/24", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
@@ -292,7 +290,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto $ - 9\n"
      "\treturn"},
-    {"dl@us/25", k14, nullptr, {}, nullptr, {},
+    {"dl@us/25", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -322,7 +320,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tgoto dlus@lp"},
-    {"dl@us/32", k14, nullptr, {}, nullptr, {},
+    {"dl@us/32", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -336,7 +334,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tgoto dlus@lp"},
-    {"dl@us/33", k14, nullptr, {}, nullptr, {},
+    {"dl@us/33", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -370,7 +368,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tgoto dlus@lp"},
-    {"dl@us/40", k14, nullptr, {}, nullptr, {},
+    {"dl@us/40", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -385,7 +383,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tgoto dlus@lp"},
-    {"dl@us/64", k14, nullptr, {}, nullptr, {},
+    {"dl@us/64", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
@@ -408,26 +406,26 @@ constexpr LibraryBlockRow kRows[] = {
     // The word entries of the unsigned comparisons; the byte and word-byte
     // entries that run into them are shared with the 16-bit core. Each passes
     // its relation's mask (1 greater, 2 equal, 4 less) to t@st.
-    {"t@ge", k14, &R::NeedT_ge, {&R::NeedT_st}, nullptr, {},
+    {"t@ge", k14, "t@ge", {"t@st"}, {},
      "t@ge movwf {ZQ1}\n"
      "\tmovlw 3\n"
      "\tgoto t@st"},
-    {"t@gt", k14, &R::NeedT_gt, {&R::NeedT_st}, nullptr, {},
+    {"t@gt", k14, "t@gt", {"t@st"}, {},
      "t@gt movwf {ZQ1}\n"
      "\tmovlw 1\n"
      "\tgoto t@st"},
-    {"t@le", k14, &R::NeedT_le, {&R::NeedT_st}, nullptr, {},
+    {"t@le", k14, "t@le", {"t@st"}, {},
      "t@le movwf {ZQ1}\n"
      "\tmovlw 6\n"
      "\tgoto t@st"},
-    {"t@lt", k14, &R::NeedT_lt, {&R::NeedT_st}, nullptr, {},
+    {"t@lt", k14, "t@lt", {"t@st"}, {},
      "t@lt movwf {ZQ1}\n"
      "\tmovlw 4\n"
      "\tgoto t@st"},
     // The high bytes decide unless they are equal; the literal loads leave
     // the deciding subtraction's flags alone, and the Z flag of the AND
     // reaches the caller through i@nt.
-    {"t@st", k14, &R::NeedT_st, {&R::NeedI_nt}, nullptr, {},
+    {"t@st", k14, "t@st", {"i@nt"}, {},
      "t@st movwf {GPR}\n"
      "\tmovfw {ZQ1H}\n"
      "\tsubwf {ZQ0H},w\n"
@@ -446,7 +444,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // LOOKUPL entry fetch and the pin-number helpers.
-    {"l@kl", k14, &R::NeedL_kl, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"l@kl", k14, "l@kl", {"c@bt", "i@nt"}, {},
      "l@kl iorlw 0\n"
      "\tskpnz\n"
      "\tgoto $ + 22\n"
@@ -472,24 +470,24 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpz\n"
      "\tincf {ZQ0},f\n"
      "\tgoto i@nt"},
-    {"p@gen", k14 | kLibraryCore12, &R::NeedP_gen, {&R::NeedC_pin}, nullptr, {},
+    {"p@gen", k14 | kLibraryCore12, "p@gen", {"c@pin"}, {},
      "p@gen call c@pin\n"
      "\tmovwf {GENH}\n"
      "\tmovfw {FSR}\n"
      "\tmovwf {GEN}\n"
      "\treturn"},
-    {"p@gen2", k14, &R::NeedP_gen2, {&R::NeedC_pin}, nullptr, {},
+    {"p@gen2", k14, "p@gen2", {"c@pin"}, {},
      "p@gen2 call c@pin\n"
      "\tmovwf {GEN2H}\n"
      "\tmovfw {FSR}\n"
      "\tmovwf {GEN2}\n"
      "\treturn"},
-    {"t@gl", k14 | kLibraryCore12, &R::NeedT_gl, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {},
+    {"t@gl", k14 | kLibraryCore12, "t@gl", {"c@pin", "out@t"}, {},
      "t@gl call c@pin\n"
      "\txorwf {INDF},f\n"
      "\tgoto out@t"},
     // {LO} and {HI}: the ports of pins 0-7 and 8-15.
-    {"c@pin", k14 | kLibraryCore12, &R::NeedC_pin, {&R::NeedC_bt}, nullptr, {},
+    {"c@pin", k14 | kLibraryCore12, "c@pin", {"c@bt"}, {},
      "c@pin movwf {ZQ4}\n"
      "\tmovlw {LO}\n"
      "\tbtfsc {ZQ4},3\n"
@@ -497,7 +495,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {FSR}"},
     // The caller places nops ahead of it so that the table stays in one
     // 256-word block; the assembler stops if it does not.
-    {"c@bt", k14, &R::NeedC_bt, {}, nullptr, {},
+    {"c@bt", k14, "c@bt", {}, {},
      "c@bt movlw high c@tbl\n"
      "\tmovwf {PCLATH}\n"
      "\tmovfw {ZQ4}\n"
@@ -516,7 +514,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tendif"},
 
     // Arithmetic.
-    {"dig", k14, &R::NeedDig, {&R::NeedD_vd}, nullptr, {},
+    {"dig", k14, "dig", {"d@vd"}, {},
      "dig addlw 1\n"
      "\tmovwf {ZQ3H}\n"
      "\tmovlw 10\n"
@@ -528,7 +526,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ2}\n"
      "\treturn"},
     // The digit of a DWORD: the value divided by 10 position + 1 times.
-    {"dig@32", k14, &R::NeedDig_32, {&R::NeedL_div, &R::NeedI_nt}, nullptr, {},
+    {"dig@32", k14, "dig@32", {"l@div", "i@nt"}, {},
      "dig@32\n"
      "\taddlw 1\n"
      "\tmovwf {GEN3H}\n"
@@ -544,11 +542,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
     // Without SIGNED_DWORD_TERMS the 32-bit division comes from DIV32_SRC.INC,
     // whose include line the writer adds.
-    {"l@div/include", k14, &R::NeedL_div, {&R::NeedN_gt32, &R::NeedI_nt}, nullptr, {}, ""},
+    {"l@div/include", k14, "l@div", {"n@gt32", "i@nt"}, {}, ""},
     // With SIGNED_DWORD_TERMS: signed, truncating toward zero; the remainder
     // takes the dividend's sign; a divisor of 0 gives 0 and 0. ZQ3 holds the
     // signs in bits 6 and 7 and the pass count below them.
-    {"l@div", k14, &R::NeedL_div, {&R::NeedI_nt}, nullptr, {},
+    {"l@div", k14, "l@div", {"i@nt"}, {},
      "l@div\n"
      "l@mod\n"
      "\tclrf {ZQ3}\n"
@@ -708,11 +706,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {ZQ0HHH}\n"
      "\tgoto i@nt"},
 
-    {"dv@32", k14 | kLibraryCore12 | kLibraryCore16, &R::NeedDv_32, {&R::NeedDv_32w}, nullptr, {},
+    {"dv@32", k14 | kLibraryCore12 | kLibraryCore16, "dv@32", {"dv@32w"}, {},
      "dv@32 clrf {ZQ1H}"},
     // The words of the dividend exchanged; the caller adds the jump into the
     // division.
-    {"dv@32w", k14, &R::NeedDv_32w, {&R::NeedD_vd}, nullptr, {},
+    {"dv@32w", k14, "dv@32w", {"d@vd"}, {},
      "dv@32w movwf {ZQ1}\n"
      "dv@32p movfw {ZQ0}\n"
      "\tmovwf {ZQ3}\n"
@@ -726,7 +724,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ0H}\n"
      "\tmovfw {ZQ3}\n"
      "\tmovwf {ZQ2H}"},
-    {"d@vd", k14, &R::NeedD_vd, {&R::NeedI_nt}, &D::DisableDIVIDE, "DIVIDE",
+    {"d@vd", k14, "d@vd", {"i@nt"}, "DIVIDE",
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
      "d@vd2 movlw 16\n"
@@ -766,7 +764,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "\tgoto $ - 13"},
     // The low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
-    {"al@mul", k14, &R::NeedAl_mul, {}, nullptr, {},
+    {"al@mul", k14, "al@mul", {}, {},
      "al@mul movlw 32\n"
      "\tmovwf {ZQ3}\n"
      "\tclrf {ZQZ}\n"
@@ -801,7 +799,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ3},f\n"
      "\tgoto mlt_loop\n"
      "\treturn"},
-    {"m@py", k14, &R::NeedM_py, {&R::NeedI_nt}, &D::DisableMULTIPLY, "MULTIPLY",
+    {"m@py", k14, "m@py", {"i@nt"}, "MULTIPLY",
      "m@py movlw 16\n"
      "\tmovwf {ZQ6H}\n"
      "\tclrf {ZQ0H}\n"
@@ -827,7 +825,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Bit reversal: each step moves the value's lowest bit into the bottom of
     // the result; the count steps in W with addlw 255.
-    {"r@bs32", k14, &R::NeedR_bs32, {&R::NeedI_nt}, nullptr, {},
+    {"r@bs32", k14, "r@bs32", {"i@nt"}, {},
      "r@bs32 clrf {ZQ0}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0HH}\n"
@@ -846,7 +844,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 10\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"r@bs", k14, &R::NeedR_bs, {&R::NeedI_nt}, nullptr, {},
+    {"r@bs", k14, "r@bs", {"i@nt"}, {},
      "r@bs clrf {ZQ1}\n"
      "\tclrf {ZQ1H}\n"
      "\tgoto $ + 5\n"
@@ -862,7 +860,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ1}\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
-    {"n@gt32", k14, &R::NeedN_gt32, {}, nullptr, {},
+    {"n@gt32", k14, "n@gt32", {}, {},
      "n@gt32 comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f\n"
      "\tcomf {ZQ0HH},f\n"
@@ -877,29 +875,29 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
     // Absolute values and negation: ab@s stores the byte as the high byte
     // too, so its sign decides; n@gt runs on into i@zq0.
-    {"abs@w32", k14, &R::NeedAbs_w32, {&R::NeedI_nt, &R::NeedN_gt32}, nullptr, {},
+    {"abs@w32", k14, "abs@w32", {"i@nt", "n@gt32"}, {},
      "abs@w32 movwf {ZQ0}\n"
      "abs@p32 btfsc {ZQ0HHH},7\n"
      "\tcall n@gt32\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"ab@s", k14, &R::NeedAb_s, {&R::NeedAbs_w}, nullptr, {}, "ab@s movwf {ZQ0H}"},
-    {"abs@w", k14, &R::NeedAbs_w, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+    {"ab@s", k14, "ab@s", {"abs@w"}, {}, "ab@s movwf {ZQ0H}"},
+    {"abs@w", k14, "abs@w", {"i@nt", "n@gt"}, {},
      "abs@w movwf {ZQ0}\n"
      "abs@p btfsc {ZQ0H},7\n"
      "\tcall n@gt\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"n@gt", k14, &R::NeedN_gt, {&R::NeedI_zq0}, nullptr, {},
+    {"n@gt", k14, "n@gt", {"i@zq0"}, {},
      "n@gt comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f"},
-    {"i@zq0", k14, &R::NeedI_zq0, {}, nullptr, {},
+    {"i@zq0", k14, "i@zq0", {}, {},
      "i@zq0 incf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincf {ZQ0H},f\n"
      "\treturn"},
     // Bit 3 of the bit number chooses the byte; bits 4 to 7 are ignored.
-    {"dc@d", k14, &R::NeedDc_d, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"dc@d", k14, "dc@d", {"c@bt", "i@nt"}, {},
      "dc@d movwf {ZQ4}\n"
      "\tcall c@bt\n"
      "\tclrf {ZQ0}\n"
@@ -912,8 +910,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // The count starts at 17 and steps down before each shift until a 1
     // leaves the top; the carry of each step fills the bottom, so 0 ends at 0.
-    {"nc@d", k14, &R::NeedNc_d, {&R::NeedNcd_w}, nullptr, {}, "nc@d clrf {ZQ0H}"},
-    {"ncd@w", k14, &R::NeedNcd_w, {&R::NeedI_nt}, nullptr, {},
+    {"nc@d", k14, "nc@d", {"ncd@w"}, {}, "nc@d clrf {ZQ0H}"},
+    {"ncd@w", k14, "ncd@w", {"i@nt"}, {},
      "ncd@w movwf {ZQ0}\n"
      "ncd@p movlw 17\n"
      "\taddlw (256 -1)\n"
@@ -926,15 +924,15 @@ constexpr LibraryBlockRow kRows[] = {
     // MAX and MIN: each entry clears a high byte and runs on into the next;
     // the comparison leaves Z clear when the second operand is to be taken.
     // {LINK}: the jump to max@min when the MIN entries stand between.
-    {"max@b", k14, &R::NeedMax_b, {&R::NeedMax_w}, nullptr, {}, "max@b clrf {ZQ0H}"},
-    {"max@w", k14, &R::NeedMax_w, {&R::NeedMa_x}, nullptr, {}, "max@w clrf {ZQ1H}"},
-    {"ma@x", k14, &R::NeedMa_x, {&R::NeedT_lt, &R::NeedMax_min}, nullptr, {},
+    {"max@b", k14, "max@b", {"max@w"}, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k14, "max@w", {"ma@x"}, {}, "max@w clrf {ZQ1H}"},
+    {"ma@x", k14, "ma@x", {"t@lt", "max@min"}, {},
      "ma@x call t@lt\n"
      "{LINK}"},
-    {"min@b", k14, &R::NeedMin_b, {&R::NeedMin_w}, nullptr, {}, "min@b clrf {ZQ0H}"},
-    {"min@w", k14, &R::NeedMin_w, {&R::NeedMi_n}, nullptr, {}, "min@w clrf {ZQ1H}"},
-    {"mi@n", k14, &R::NeedMi_n, {&R::NeedT_gt, &R::NeedMax_min}, nullptr, {}, "mi@n call t@gt"},
-    {"max@min", k14, &R::NeedMax_min, {}, nullptr, {},
+    {"min@b", k14, "min@b", {"min@w"}, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k14, "min@w", {"mi@n"}, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k14, "mi@n", {"t@gt", "max@min"}, {}, "mi@n call t@gt"},
+    {"max@min", k14, "max@min", {}, {},
      "max@min skpnz\n"
      "\tgoto $ + 5\n"
      "\tmovfw {ZQ1H}\n"
@@ -946,8 +944,8 @@ constexpr LibraryBlockRow kRows[] = {
     // Integer square root over 8 passes: ZQ1 the trial root (twice the root
     // at the end), ZQ2 the remainder, ZQ3 the count. {CLRWDT} is the watchdog
     // line, empty when WATCHDOG is off.
-    {"sq@r", k14, &R::NeedSq_r, {&R::NeedSqr_w}, nullptr, {}, "sq@r clrf {ZQ0H}"},
-    {"sqr@w", k14, &R::NeedSqr_w, {&R::NeedI_nt}, nullptr, {},
+    {"sq@r", k14, "sq@r", {"sqr@w"}, {}, "sq@r clrf {ZQ0H}"},
+    {"sqr@w", k14, "sqr@w", {"i@nt"}, {},
      "sqr@w movwf {ZQ0}\n"
      "sqr@p clrf {ZQ1}\n"
      "\tclrf {ZQ1H}\n"
@@ -993,7 +991,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // DIV32 with DIVIDE disabled: the 16 passes of the division behind the
     // exchange of dv@32p, as the body of d@vd2 would run them.
-    {"dv@32/passes", k14, nullptr, {&R::NeedI_nt}, nullptr, {},
+    {"dv@32/passes", k14, {}, {"i@nt"}, {},
      "\tmovlw 16\n"
      "\tmovwf {ZQ3}\n"
      "\trlf {ZQ0H},w\n"
@@ -1033,23 +1031,23 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Pin statements and the common exit; each entry runs on into the block
     // written after it.
-    {"high@n", k14 | kLibraryCore12, &R::NeedHigh_n, {&R::NeedC_pin, &R::NeedB_hi}, nullptr, {}, "high@n call c@pin"},
-    {"b@hi", k14 | kLibraryCore12, &R::NeedB_hi, {&R::NeedO_bi, &R::NeedOut_t}, nullptr, {},
+    {"high@n", k14 | kLibraryCore12, "high@n", {"c@pin", "b@hi"}, {}, "high@n call c@pin"},
+    {"b@hi", k14 | kLibraryCore12, "b@hi", {"o@bi", "out@t"}, {},
      "b@hi iorwf {INDF},f\n"
      "\tgoto out@t"},
-    {"low@n", k14 | kLibraryCore12, &R::NeedLow_n, {&R::NeedC_pin, &R::NeedB_lo}, nullptr, {}, "low@n call c@pin"},
-    {"b@lo", k14 | kLibraryCore12, &R::NeedB_lo, {&R::NeedO_bi}, nullptr, {},
+    {"low@n", k14 | kLibraryCore12, "low@n", {"c@pin", "b@lo"}, {}, "low@n call c@pin"},
+    {"b@lo", k14 | kLibraryCore12, "b@lo", {"o@bi"}, {},
      "b@lo xorlw 255\n"
      "\tandwf {INDF},f\n"
      "\tgoto o@bi"},
-    {"input", k14 | kLibraryCore12, &R::NeedInput, {&R::NeedC_pin, &R::NeedI_bi}, nullptr, {}, "input call c@pin"},
-    {"i@bi", k14, &R::NeedI_bi, {&R::NeedI_nt}, nullptr, {},
+    {"input", k14 | kLibraryCore12, "input", {"c@pin", "i@bi"}, {}, "input call c@pin"},
+    {"i@bi", k14, "i@bi", {"i@nt"}, {},
      "i@bi bsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {"output", k14 | kLibraryCore12, &R::NeedOutput, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {}, "output call c@pin"},
-    {"out@t", k14 | kLibraryCore12, &R::NeedOut_t, {&R::NeedO_bi}, nullptr, {}, "out@t xorlw 255"},
-    {"o@bi", k14, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
+    {"output", k14 | kLibraryCore12, "output", {"c@pin", "out@t"}, {}, "output call c@pin"},
+    {"out@t", k14 | kLibraryCore12, "out@t", {"o@bi"}, {}, "out@t xorlw 255"},
+    {"o@bi", k14, "o@bi", {"i@nt"}, {},
      "o@bi bsf {FSR},7\n"
      "\tandwf {INDF},f"},
     // Shifts by a variable count. The 32-bit ones count in ZQ4 from the
@@ -1057,7 +1055,7 @@ constexpr LibraryBlockRow kRows[] = {
     // tested before each shift; {CLRWDT} is the watchdog line, empty when it
     // is off. l@sh and r@sh are entered at their fourth line and test the
     // count in W before each shift of the body above it.
-    {"ll@sll", k14, &R::NeedLl_sll, {&R::NeedI_nt}, nullptr, {},
+    {"ll@sll", k14, "ll@sll", {"i@nt"}, {},
      "ll@sll\n"
      "{CLRWDT}\n"
      "\tmovwf {ZQ4}\n"
@@ -1071,7 +1069,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlf\tZQ2HH,f\n"
      "\trlf\tZQ2HHH,f\n"
      "\tgoto $ - 8"},
-    {"ll@slr", k14, &R::NeedLl_slr, {&R::NeedI_nt}, nullptr, {},
+    {"ll@slr", k14, "ll@slr", {"i@nt"}, {},
      "ll@slr\n"
      "{CLRWDT}\n"
      "\tmovwf {ZQ4}\n"
@@ -1085,7 +1083,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf\t{ZQ2H},f\n"
      "\trrf\t{ZQ2},f\n"
      "\tgoto $ - 8"},
-    {"l@sh", k14, &R::NeedL_sh, {&R::NeedI_nt}, nullptr, {},
+    {"l@sh", k14, "l@sh", {"i@nt"}, {},
      "\tclrc\n"
      "\trlf {ZQ0},f\n"
      "\trlf {ZQ0H},f\n"
@@ -1094,7 +1092,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 5\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"r@sh", k14, &R::NeedR_sh, {&R::NeedI_nt}, nullptr, {},
+    {"r@sh", k14, "r@sh", {"i@nt"}, {},
      "\tclrc\n"
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0},f\n"
@@ -1103,7 +1101,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 5\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"i@nt", k14, &R::NeedI_nt, {}, nullptr, {},
+    {"i@nt", k14, "i@nt", {}, {},
      "i@nt bcf {STATUS},7\n"
      "i@nt2 bcf {STATUS},5\n"
      "\tbcf {STATUS},6\n"

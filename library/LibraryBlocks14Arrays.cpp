@@ -9,7 +9,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 // find@address turns the address base + index, counted as if the banks' RAM
@@ -26,14 +25,14 @@ constexpr std::uint8_t k14 = kLibraryCore14;
 #define FA_EXIT "fa@ext movfw {ZQ6}\n\tmovwf {FSR}\n\treturn"
 
 constexpr LibraryBlockRow kRows[] = {
-    {"find@address/1", k14, nullptr, {}, nullptr, {}, "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_EXIT},
-    {"find@address/2", k14, nullptr, {}, nullptr, {},
+    {"find@address/1", k14, {}, {}, {}, "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_EXIT},
+    {"find@address/2", k14, {}, {}, {},
      "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0)
      "\tgoto fa@ext\n\tbtfsc {ZQ3H},7\n\tgoto fa@ext\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n" FA_EXIT},
-    {"find@address/3", k14, nullptr, {}, nullptr, {},
+    {"find@address/3", k14, {}, {}, {},
      "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto fa@ext\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
-    {"find@address/4", k14, nullptr, {}, nullptr, {},
+    {"find@address/4", k14, {}, {}, {},
      "find@address\n\tbtfsc {STATUS},7\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto $ + 6\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
      "fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
@@ -44,7 +43,7 @@ constexpr LibraryBlockRow kRows[] = {
     // Bit arrays: a@bit finds the bit at position W (bit 8 in the carry) of
     // the area at FSR: FSR points at its byte, ZQ4 holds its mask and W the
     // byte AND the mask. c2@fb copies the carry into that bit.
-    {"a@bit", k14, &R::NeedA_bit, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"a@bit", k14, "a@bit", {"c@bt", "i@nt"}, {},
      "a@bit movwf {ZQ4}\n"
      "\tandlw 248\n"
      "\tmovwf {ZQ0}\n"
@@ -56,7 +55,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ4}\n"
      "\tandwf {INDF},w\n"
      "\tgoto i@nt"},
-    {"c2@fb", k14, &R::NeedC2_fb, {&R::NeedI_nt}, nullptr, {},
+    {"c2@fb", k14, "c2@fb", {"i@nt"}, {},
      "c2@fb movfw {ZQ4}\n"
      "\tskpc\n"
      "\tclrw\n"
@@ -72,7 +71,7 @@ constexpr LibraryBlockRow kRows[] = {
     // IRP in ZQ0H bit 0 and give it back before the high byte's call, or a
     // low byte in bank 2 would send the high byte of a base in bank 0 or 1
     // through the bank-2 path, 0x20 too low.
-    {"put@array", k14, &R::NeedPut_array, {}, nullptr, {},
+    {"put@array", k14, "put@array", {}, {},
      "put@array\n"
      "\tmovwf {ZQ3}\n"
      "put@arrayw\n"
@@ -85,7 +84,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      "{L}\n"
      "\tgoto i@nt"},
-    {"get@array", k14, &R::NeedGet_array, {}, nullptr, {},
+    {"get@array", k14, "get@array", {}, {},
      "get@array\n"
      "\tmovwf {ZQ3}\n"
      "get@arrayW\n"
@@ -98,7 +97,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{L}\n"
      "\tmovfw {INDF}\n"
      "\tgoto i@nt"},
-    {"put@warray", k14, &R::NeedPut_warray, {}, nullptr, {},
+    {"put@warray", k14, "put@warray", {}, {},
      "put@warray\n"
      "\tmovwf {ZQ3}\n"
      "put@warrayw\n"
@@ -126,7 +125,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      "{L}\n"
      "\tgoto i@nt"},
-    {"get@warray", k14, &R::NeedGet_warray, {}, nullptr, {},
+    {"get@warray", k14, "get@warray", {}, {},
      "get@warray\n"
      "\tmovwf {ZQ3}\n"
      "get@warrayw\n"

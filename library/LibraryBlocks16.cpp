@@ -8,8 +8,6 @@
 #include "state/LibraryFlags.h"
 
 namespace {
-using R = LibraryRequestFlags;
-using D = LibraryDisableFlags;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
 // The quarter-wave table of sin, for both its forms.
@@ -43,8 +41,8 @@ constexpr LibraryBlockRow kRows[] = {
     // the table's low address byte: the block stands right after the vectors
     // at 0. With the vectors at 512 (a bootloader below them) the "far" form
     // loads the table's whole address, two cycles longer. cos runs on into sin.
-    {"cos", k16, &R::NeedCos, {}, &D::DisableCOS, "COS", "cos addlw 64"},
-    {"sin", k16, &R::NeedSin, {}, &D::DisableSIN, "SIN",
+    {"cos", k16, "cos", {}, "COS", "cos addlw 64"},
+    {"sin", k16, "sin", {}, "SIN",
      SINE_INDEX
      "\tclrf {TBLPTRU}\n"
      "\tclrf {TBLPTRH}\n"
@@ -53,7 +51,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
      SINE_RESULT},
-    {"sin/far", k16, &R::NeedSin, {}, &D::DisableSIN, "SIN",
+    {"sin/far", k16, "sin", {}, "SIN",
      SINE_INDEX
      "\taddlw low si@g\n"
      "\tmovwf {TBLPTRL}\n"
@@ -68,7 +66,7 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- code memory: c@read returns the byte at the table pointer in W and
     // the byte after it in TABLAT, the pointer one byte on. {EEPGD}: the lines
     // that point EECON1 at program memory, on devices that have it.
-    {"c@read", k16, &R::NeedC_read, {&R::NeedI_nt}, &D::DisableCREAD, "CREAD",
+    {"c@read", k16, "c@read", {"i@nt"}, "CREAD",
      "c@read\n"
      "\tclrf {TBLPTRU}\n"
      "{EEPGD}\n"
@@ -79,7 +77,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- bit arrays: a@bit finds a bit (W = byte AND mask), c2@fb stores the
     // carry into it.
-    {"a@bit", k16, &R::NeedA_bit, {&R::NeedC_bt}, nullptr, {},
+    {"a@bit", k16, "a@bit", {"c@bt"}, {},
      "a@bit movwf {ZQ4}\n"
      "\tandlw 248\n"
      "\trrcf {WREG},f\n"
@@ -92,7 +90,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ4}\n"
      "\tandwf {INDF0},w\n"
      "\treturn"},
-    {"c2@fb", k16, &R::NeedC2_fb, {&R::NeedI_nt}, nullptr, {},
+    {"c2@fb", k16, "c2@fb", {"i@nt"}, {},
      "c2@fb movfw {ZQ4}\n"
      "\tskpc\n"
      "\tclrf WREG\n"
@@ -105,39 +103,39 @@ constexpr LibraryBlockRow kRows[] = {
     // those into word-word ones, which pass the relation's mask (1 greater,
     // 2 equal, 4 less) to t@st. The 14-bit library shares the byte and
     // word-byte entries of the ordering relations.
-    {"t@eb", k16, &R::NeedT_eb, {&R::NeedT_ew}, nullptr, {}, "t@eb clrf {ZQ0H}"},
-    {"t@ew", k16, &R::NeedT_ew, {&R::NeedT_e}, nullptr, {}, "t@ew clrf {ZQ1H}"},
-    {"t@e", k16, &R::NeedT_e, {&R::NeedT_st}, nullptr, {},
+    {"t@eb", k16, "t@eb", {"t@ew"}, {}, "t@eb clrf {ZQ0H}"},
+    {"t@ew", k16, "t@ew", {"t@e"}, {}, "t@ew clrf {ZQ1H}"},
+    {"t@e", k16, "t@e", {"t@st"}, {},
      "t@e movwf {ZQ1}\n"
      "\tmovlw 2\n"
      "\tbra t@st"},
-    {"t@geb", k16 | kLibraryCore14, &R::NeedT_geb, {&R::NeedT_gew}, nullptr, {}, "t@geb clrf {ZQ0H}"},
-    {"t@gew", k16 | kLibraryCore14, &R::NeedT_gew, {&R::NeedT_ge}, nullptr, {}, "t@gew clrf {ZQ1H}"},
-    {"t@ge", k16, &R::NeedT_ge, {&R::NeedT_st}, nullptr, {},
+    {"t@geb", k16 | kLibraryCore14, "t@geb", {"t@gew"}, {}, "t@geb clrf {ZQ0H}"},
+    {"t@gew", k16 | kLibraryCore14, "t@gew", {"t@ge"}, {}, "t@gew clrf {ZQ1H}"},
+    {"t@ge", k16, "t@ge", {"t@st"}, {},
      "t@ge movwf {ZQ1}\n"
      "\tmovlw 3\n"
      "\tbra t@st"},
-    {"t@gtb", k16 | kLibraryCore14, &R::NeedT_gtb, {&R::NeedT_gtw}, nullptr, {}, "t@gtb clrf {ZQ0H}"},
-    {"t@gtw", k16 | kLibraryCore14, &R::NeedT_gtw, {&R::NeedT_gt}, nullptr, {}, "t@gtw clrf {ZQ1H}"},
-    {"t@gt", k16, &R::NeedT_gt, {&R::NeedT_st}, nullptr, {},
+    {"t@gtb", k16 | kLibraryCore14, "t@gtb", {"t@gtw"}, {}, "t@gtb clrf {ZQ0H}"},
+    {"t@gtw", k16 | kLibraryCore14, "t@gtw", {"t@gt"}, {}, "t@gtw clrf {ZQ1H}"},
+    {"t@gt", k16, "t@gt", {"t@st"}, {},
      "t@gt movwf {ZQ1}\n"
      "\tmovlw 1\n"
      "\tbra t@st"},
-    {"t@leb", k16 | kLibraryCore14, &R::NeedT_leb, {&R::NeedT_lew}, nullptr, {}, "t@leb clrf {ZQ0H}"},
-    {"t@lew", k16 | kLibraryCore14, &R::NeedT_lew, {&R::NeedT_le}, nullptr, {}, "t@lew clrf {ZQ1H}"},
-    {"t@le", k16, &R::NeedT_le, {&R::NeedT_st}, nullptr, {},
+    {"t@leb", k16 | kLibraryCore14, "t@leb", {"t@lew"}, {}, "t@leb clrf {ZQ0H}"},
+    {"t@lew", k16 | kLibraryCore14, "t@lew", {"t@le"}, {}, "t@lew clrf {ZQ1H}"},
+    {"t@le", k16, "t@le", {"t@st"}, {},
      "t@le movwf {ZQ1}\n"
      "\tmovlw 6\n"
      "\tbra t@st"},
-    {"t@ltb", k16 | kLibraryCore14, &R::NeedT_ltb, {&R::NeedT_ltw}, nullptr, {}, "t@ltb clrf {ZQ0H}"},
-    {"t@ltw", k16 | kLibraryCore14, &R::NeedT_ltw, {&R::NeedT_lt}, nullptr, {}, "t@ltw clrf {ZQ1H}"},
-    {"t@lt", k16, &R::NeedT_lt, {&R::NeedT_st}, nullptr, {},
+    {"t@ltb", k16 | kLibraryCore14, "t@ltb", {"t@ltw"}, {}, "t@ltb clrf {ZQ0H}"},
+    {"t@ltw", k16 | kLibraryCore14, "t@ltw", {"t@lt"}, {}, "t@ltw clrf {ZQ1H}"},
+    {"t@lt", k16, "t@lt", {"t@st"}, {},
      "t@lt movwf {ZQ1}\n"
      "\tmovlw 4\n"
      "\tbra t@st"},
     // The flags of the deciding subtraction give the outcome; the literal
     // loads leave them alone, and the Z flag of the AND survives to the caller.
-    {"t@st", k16, &R::NeedT_st, {&R::NeedI_nt}, nullptr, {},
+    {"t@st", k16, "t@st", {"i@nt"}, {},
      "t@st movwf {GPR}\n"
      "\tmovfw {ZQ1H}\n"
      "\tsubwf {ZQ0H},w\n"
@@ -155,14 +153,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // The label every library holds, whether RSOUT is used or not.
-    {"rsout@", k16, nullptr, {}, nullptr, {}, "rsout@"},
+    {"rsout@", k16, {}, {}, {}, "rsout@"},
 
     // ---- SNOOZE, SLEEP and the delays. SLEEP counts watchdog wake-ups: the
     // seconds times 28444 / 65536, plus one.
-    {"sn@ze", k16, &R::NeedSn_ze, {&R::NeedI_nt}, &D::DisableSNOOZE, "SNOOZE",
+    {"sn@ze", k16, "sn@ze", {"i@nt"}, "SNOOZE",
      "sn@ze sleep\n"
      "\tgoto i@nt"},
-    {"dl@s", k16, &R::NeedDl_s, {&R::NeedI_nt}, &D::DisableSLEEP, "SLEEP",
+    {"dl@s", k16, "dl@s", {"i@nt"}, "SLEEP",
      "dl@s clrf {ZQ3H}\n"
      "dl@sw movwf {ZQ3}\n"
      "\tmovlw 28\n"
@@ -178,7 +176,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbc slp@lp\n"
      "\tgoto i@nt"},
     // {HI} and {LO}: the microseconds dlus@w waits in one millisecond's pass.
-    {"dl@ms", k16, &R::NeedDl_ms, {&R::NeedI_nt}, &D::DisableDELAYMS, "DELAYMS",
+    {"dl@ms", k16, "dl@ms", {"i@nt"}, "DELAYMS",
      "dl@ms clrf {ZQ1H}\n"
      "dly@w movwf {ZQ1}\n"
      "dl@lp movlw 255\n"
@@ -195,7 +193,7 @@ constexpr LibraryBlockRow kRows[] = {
     // DELAYUS, one variant per crystal ({WD}: the watchdog-or-nop filler).
     // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 7 counts in a
     // 25-cycle pass; XTAL 64 spends 16 cycles a count.
-    {"dl@us/3", k16, nullptr, {}, nullptr, {},
+    {"dl@us/3", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 226\n"
@@ -209,7 +207,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\tbra dlus@lp\n"
      "\treturn"},
-    {"dl@us/4", k16, nullptr, {}, nullptr, {},
+    {"dl@us/4", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 232\n"
      "\tmovwf {ZQ0}\n"
@@ -231,7 +229,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tnop\n"
      "\tbra $ + 2\n"
      "dlus@d return"},
-    {"dl@us/8", k16, nullptr, {}, nullptr, {},
+    {"dl@us/8", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 244\n"
      "\tmovwf {ZQ0}\n"
@@ -252,7 +250,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tbra $ + 2\n"
      "\treturn"},
-    {"dl@us/10", k16, nullptr, {}, nullptr, {},
+    {"dl@us/10", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 246\n"
      "\tmovwf {ZQ0}\n"
@@ -274,7 +272,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tbra $ + 2\n"
      "\treturn"},
-    {"dl@us/12", k16, nullptr, {}, nullptr, {},
+    {"dl@us/12", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 247\n"
      "\tmovwf {ZQ0}\n"
@@ -297,7 +295,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra $ + 2\n"
      "\tbra $ + 2\n"
      "dlus@rt return"},
-    {"dl@us/14", k16, nullptr, {}, nullptr, {},
+    {"dl@us/14", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 243\n"
@@ -319,7 +317,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\tbra dlus@lp\n"
      "\treturn"},
-    {"dl@us/16", k16, nullptr, {}, nullptr, {},
+    {"dl@us/16", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 251\n"
      "\tmovwf {ZQ0}\n"
@@ -336,7 +334,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra dlus@lp\n"
      "\tnop\n"
      "\treturn"},
-    {"dl@us/20", k16, nullptr, {}, nullptr, {},
+    {"dl@us/20", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
@@ -353,7 +351,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra dlus@lp0\n"
      "\treturn"},
-    {"dl@us/24", k16, nullptr, {}, nullptr, {},
+    {"dl@us/24", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
@@ -372,7 +370,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra\tdlus@lp0\n"
      "\treturn"},
-    {"dl@us/25", k16, nullptr, {}, nullptr, {},
+    {"dl@us/25", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -402,7 +400,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tbra dlus@lp"},
-    {"dl@us/32", k16, nullptr, {}, nullptr, {},
+    {"dl@us/32", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -416,7 +414,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tbra dlus@lp"},
-    {"dl@us/33", k16, nullptr, {}, nullptr, {},
+    {"dl@us/33", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -450,7 +448,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tbra dlus@lp"},
-    {"dl@us/40", k16, nullptr, {}, nullptr, {},
+    {"dl@us/40", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -465,7 +463,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpc\n"
      "\treturn\n"
      "\tbra dlus@lp"},
-    {"dl@us/64", k16, nullptr, {}, nullptr, {},
+    {"dl@us/64", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
@@ -489,7 +487,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra dlus@lp"},
 
     // ---- LOOKUPL entry fetch and the pin-number helpers.
-    {"l@kl", k16, &R::NeedL_kl, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"l@kl", k16, "l@kl", {"c@bt", "i@nt"}, {},
      "l@kl iorlw 0\n"
      "\tskpnz\n"
      "\tgoto i@nt\n"
@@ -512,29 +510,29 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpz\n"
      "\tincf {ZQ0},f\n"
      "\tgoto i@nt"},
-    {"p@gen", k16, &R::NeedP_gen, {&R::NeedC_pin}, nullptr, {},
+    {"p@gen", k16, "p@gen", {"c@pin"}, {},
      "p@gen rcall c@pin\n"
      "\tmovwf {GENH}\n"
      "\tmovff {FSR0H},GENL\n"
      "\tmovff {FSR0L},{GEN}\n"
      "\treturn"},
-    {"p@gen2", k16, &R::NeedP_gen2, {&R::NeedC_pin}, nullptr, {},
+    {"p@gen2", k16, "p@gen2", {"c@pin"}, {},
      "p@gen2 rcall c@pin\n"
      "\tmovwf {GEN2H}\n"
      "\tmovff {FSR0H},GEN2L\n"
      "\tmovff {FSR0L},{GEN2}\n"
      "\treturn"},
-    {"t@gl", k16, &R::NeedT_gl, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {},
+    {"t@gl", k16, "t@gl", {"c@pin", "out@t"}, {},
      "t@gl rcall c@pin\n"
      "\txorwf {INDF0},f\n"
      "\tbra out@t"},
     // FSR0 at the port of pins 0-7 ({LO}) or 8-15 ({HI}); runs on into c@bt.
-    {"c@pin", k16, &R::NeedC_pin, {&R::NeedC_bt}, nullptr, {},
+    {"c@pin", k16, "c@pin", {"c@bt"}, {},
      "c@pin movwf {ZQ4}\n"
      "\tlfsr 0,{LO}\n"
      "\tbtfsc {ZQ4},3\n"
      "\tlfsr 0,{HI}"},
-    {"c@pin/bytes", k16, &R::NeedC_pin, {&R::NeedC_bt}, nullptr, {},
+    {"c@pin/bytes", k16, "c@pin", {"c@bt"}, {},
      "c@pin movwf {ZQ4}\n"
      "\tmovlw low {LO}\n"
      "\tbtfsc {ZQ4},3\n"
@@ -547,7 +545,7 @@ constexpr LibraryBlockRow kRows[] = {
     // W = 1 shifted left by the low three bits of ZQ4, made without a jump
     // into a table, so that it works wherever the block lands: 1 or 4 by bit
     // 1, doubled by bit 0, its nibbles exchanged (times 16) by bit 2.
-    {"c@bt", k16, &R::NeedC_bt, {}, nullptr, {},
+    {"c@bt", k16, "c@bt", {}, {},
      "c@bt movlw 1\n"
      "\tbtfsc {ZQ4},1\n"
      "\tmovlw 4\n"
@@ -558,7 +556,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
 
     // ---- digits, division and multiplication.
-    {"dig", k16, &R::NeedDig, {&R::NeedD_vd}, nullptr, {},
+    {"dig", k16, "dig", {"d@vd"}, {},
      "dig addlw 1\n"
      "\tmovwf {ZQ3H}\n"
      "\tmovlw 10\n"
@@ -570,7 +568,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ2}\n"
      "\treturn"},
     // Its loop label differs from dig's, so both may stand in one library.
-    {"dig@32", k16, &R::NeedDig_32, {&R::NeedL_div, &R::NeedI_nt}, nullptr, {},
+    {"dig@32", k16, "dig@32", {"l@div", "i@nt"}, {},
      "dig@32\n"
      "\taddlw 1\n"
      "\tmovwf {GEN3H}\n"
@@ -586,8 +584,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
     // Without SIGNED_DWORD_TERMS the 32-bit division comes from DIV32_SRC.INC,
     // whose include line the writer adds.
-    {"l@div/include", k16, &R::NeedL_div, {&R::NeedN_gt32, &R::NeedI_nt}, nullptr, {}, ""},
-    {"l@div", k16, &R::NeedL_div, {&R::NeedI_nt}, nullptr, {},
+    {"l@div/include", k16, "l@div", {"n@gt32", "i@nt"}, {}, ""},
+    {"l@div", k16, "l@div", {"i@nt"}, {},
      "l@div\n"
      "l@mod\n"
      "\tclrf {ZQ3}\n"
@@ -736,7 +734,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcomf {ZQ0HHH},f\n"
      "exit@ldiv\n"
      "\tgoto i@nt"},
-    {"dv@32w", k16, &R::NeedDv_32w, {&R::NeedD_vd}, nullptr, {},
+    {"dv@32w", k16, "dv@32w", {"d@vd"}, {},
      "dv@32w movwf {ZQ1}\n"
      "dv@32p movff {ZQ0},{ZQ3}\n"
      "\tmovff {ZQ2},{ZQ0}\n"
@@ -745,7 +743,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovff {ZQ2H},{ZQ0H}\n"
      "\tmovff {ZQ3},{ZQ2H}"},
     // Restoring division, 16 steps.
-    {"d@vd", k16, &R::NeedD_vd, {&R::NeedI_nt}, &D::DisableDIVIDE, "DIVIDE",
+    {"d@vd", k16, "d@vd", {"i@nt"}, "DIVIDE",
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
      "d@vd2 movlw 16\n"
@@ -783,7 +781,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "\tbra d@k"},
     // Shift and add over the multiplier's 32 bits into a 64-bit product.
-    {"al@mul", k16, &R::NeedAl_mul, {}, nullptr, {},
+    {"al@mul", k16, "al@mul", {}, {},
      "al@mul movlw 32\n"
      "\tmovwf {ZQ3}\n"
      "\tclrf {ZQZ}\n"
@@ -819,7 +817,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra mlt_loop\n"
      "\treturn"},
     // Four 8 x 8 products of the hardware multiplier summed.
-    {"m@py", k16, &R::NeedM_py, {&R::NeedI_nt}, &D::DisableMULTIPLY, "MULTIPLY",
+    {"m@py", k16, "m@py", {"i@nt"}, "MULTIPLY",
      "m@py movfw {ZQ1}\n"
      "\tmulwf {ZQ3}\n"
      "\tmovff PRODH,{ZQ2H}\n"
@@ -848,7 +846,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // ---- bit reversal, absolute value, negation, DCD, NCD, MAX and MIN.
-    {"r@bs32", k16, &R::NeedR_bs32, {&R::NeedI_nt}, nullptr, {},
+    {"r@bs32", k16, "r@bs32", {"i@nt"}, {},
      "r@bs32 clrf {ZQ0}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf ZQ0HH\n"
@@ -866,7 +864,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbc rv32@lp\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"r@bs", k16, &R::NeedR_bs, {&R::NeedI_nt}, nullptr, {},
+    {"r@bs", k16, "r@bs", {"i@nt"}, {},
      "r@bs clrf {ZQ1}\n"
      "\tclrf {ZQ1H}\n"
      "\tbra rv@f\n"
@@ -880,20 +878,20 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ1}\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
-    {"abs@w32", k16, &R::NeedAbs_w32, {&R::NeedI_nt, &R::NeedN_gt32}, nullptr, {},
+    {"abs@w32", k16, "abs@w32", {"i@nt", "n@gt32"}, {},
      "abs@w32 movwf {ZQ0}\n"
      "abs@p32 btfsc ZQ0HHH,7\n"
      "\trcall n@gt32\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"ab@s", k16, &R::NeedAb_s, {&R::NeedAbs_w}, nullptr, {}, "ab@s movwf {ZQ0H}"},
-    {"abs@w", k16, &R::NeedAbs_w, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+    {"ab@s", k16, "ab@s", {"abs@w"}, {}, "ab@s movwf {ZQ0H}"},
+    {"abs@w", k16, "abs@w", {"i@nt", "n@gt"}, {},
      "abs@w movwf {ZQ0}\n"
      "abs@p btfsc {ZQ0H},7\n"
      "\trcall n@gt\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"n@gt32", k16, &R::NeedN_gt32, {}, nullptr, {},
+    {"n@gt32", k16, "n@gt32", {}, {},
      "n@gt32 comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f\n"
      "\tcomf ZQ0HH,f\n"
@@ -906,16 +904,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\tincf ZQ0HHH,f\n"
      "\treturn"},
-    {"n@gt", k16, &R::NeedN_gt, {&R::NeedI_zq0}, nullptr, {},
+    {"n@gt", k16, "n@gt", {"i@zq0"}, {},
      "n@gt comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f"},
-    {"i@zq0", k16, &R::NeedI_zq0, {}, nullptr, {},
+    {"i@zq0", k16, "i@zq0", {}, {},
      "i@zq0 incf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincf {ZQ0H},f\n"
      "\treturn"},
     // Bit 3 of the bit number chooses the byte; bits 4 to 7 are ignored.
-    {"dc@d", k16, &R::NeedDc_d, {&R::NeedC_bt, &R::NeedI_nt}, nullptr, {},
+    {"dc@d", k16, "dc@d", {"c@bt", "i@nt"}, {},
      "dc@d movwf {ZQ4}\n"
      "\tcall c@bt\n"
      "\tclrf {ZQ0}\n"
@@ -926,8 +924,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ0H}\n"
      "\tmovfw {ZQ0}\n"
      "\tbra i@nt"},
-    {"nc@d", k16, &R::NeedNc_d, {&R::NeedNcd_w}, nullptr, {}, "nc@d clrf {ZQ0H}"},
-    {"ncd@w", k16, &R::NeedNcd_w, {&R::NeedI_nt}, nullptr, {},
+    {"nc@d", k16, "nc@d", {"ncd@w"}, {}, "nc@d clrf {ZQ0H}"},
+    {"ncd@w", k16, "ncd@w", {"i@nt"}, {},
      "ncd@w movwf {ZQ0}\n"
      "ncd@p movlw 17\n"
      "nc@lp addlw (256 -1)\n"
@@ -936,16 +934,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbnc nc@lp\n"
      "\tmovwf {ZQ0}\n"
      "\tbra i@nt"},
-    {"max@b", k16, &R::NeedMax_b, {&R::NeedMax_w}, nullptr, {}, "max@b clrf {ZQ0H}"},
-    {"max@w", k16, &R::NeedMax_w, {&R::NeedMa_x}, nullptr, {}, "max@w clrf {ZQ1H}"},
+    {"max@b", k16, "max@b", {"max@w"}, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k16, "max@w", {"ma@x"}, {}, "max@w clrf {ZQ1H}"},
     // {LINK}: the branch past the MIN entries when they stand between.
-    {"ma@x", k16, &R::NeedMa_x, {&R::NeedT_lt, &R::NeedMax_min}, nullptr, {},
+    {"ma@x", k16, "ma@x", {"t@lt", "max@min"}, {},
      "ma@x call t@lt\n"
      "{LINK}"},
-    {"min@b", k16, &R::NeedMin_b, {&R::NeedMin_w}, nullptr, {}, "min@b clrf {ZQ0H}"},
-    {"min@w", k16, &R::NeedMin_w, {&R::NeedMi_n}, nullptr, {}, "min@w clrf {ZQ1H}"},
-    {"mi@n", k16, &R::NeedMi_n, {&R::NeedT_gt, &R::NeedMax_min}, nullptr, {}, "mi@n call t@gt"},
-    {"max@min", k16, &R::NeedMax_min, {}, nullptr, {},
+    {"min@b", k16, "min@b", {"min@w"}, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k16, "min@w", {"mi@n"}, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k16, "mi@n", {"t@gt", "max@min"}, {}, "mi@n call t@gt"},
+    {"max@min", k16, "max@min", {}, {},
      "max@min bz mx@x\n"
      "\tmovff {ZQ1H},{ZQ0H}\n"
      "\tmovff {ZQ1},{ZQ0}\n"
@@ -954,8 +952,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- square roots and shifts. {CLRWDT} is the watchdog line, empty when
     // WATCHDOG is off.
-    {"sq@r", k16, &R::NeedSq_r, {&R::NeedSqr_w}, nullptr, {}, "sq@r clrf {ZQ0H}"},
-    {"sqr@w", k16, &R::NeedSqr_w, {&R::NeedI_nt}, nullptr, {},
+    {"sq@r", k16, "sq@r", {"sqr@w"}, {}, "sq@r clrf {ZQ0H}"},
+    {"sqr@w", k16, "sqr@w", {"i@nt"}, {},
      "sqr@w movwf {ZQ0}\n"
      "sqr@p clrf {ZQ1}\n"
      "\tclrf {ZQ1H}\n"
@@ -1005,7 +1003,7 @@ constexpr LibraryBlockRow kRows[] = {
     // ZQ0H) reaches twice the root plus one: the whole 16-bit difference is
     // tested, not only its high byte.
     // The 16-bit sequence in the seed QMZ#RND, a WORD of its own.
-    {"rn@dm", k16, &R::NeedRn_dm, {&R::NeedI_nt}, &D::DisableRANDOM, "RANDOM",
+    {"rn@dm", k16, "rn@dm", {"i@nt"}, "RANDOM",
      "rn@dm movfw QMZ#RNDH\n"
      "\tiorwf QMZ#RND,w\n"
      "\tskpnz\n"
@@ -1022,7 +1020,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlcf QMZ#RNDH,f\n"
      "\tmovfw QMZ#RND\n"
      "\tgoto i@nt"},
-    {"sqr@32", k16, &R::NeedSqr_32, {&R::NeedI_nt}, nullptr, {},
+    {"sqr@32", k16, "sqr@32", {"i@nt"}, {},
      "sqr@32\n"
      "\tmovwf {ZQ0}\n"
      "sqr@32l\n"
@@ -1092,7 +1090,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // The jump back lands on the decf line: the count is tested before each
     // further shift.
-    {"ll@sll", k16, &R::NeedLl_sll, {&R::NeedI_nt}, nullptr, {},
+    {"ll@sll", k16, "ll@sll", {"i@nt"}, {},
      "ll@sll\n"
      "{CLRWDT}\n"
      "\tmovwf {ZQ4}\n"
@@ -1106,7 +1104,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trlcf\tZQ2HH,f\n"
      "\trlcf\tZQ2HHH,f\n"
      "\tbra $ - 16"},
-    {"ll@slr", k16, &R::NeedLl_slr, {&R::NeedI_nt}, nullptr, {},
+    {"ll@slr", k16, "ll@slr", {"i@nt"}, {},
      "ll@slr\n"
      "{CLRWDT}\n"
      "\tmovwf {ZQ4}\n"
@@ -1121,7 +1119,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrcf\t{ZQ2},f\n"
      "\tbra $ - 16"},
     // Entered at l@sh and r@sh: the count in W is tested before each shift.
-    {"l@sh", k16, &R::NeedL_sh, {&R::NeedI_nt}, nullptr, {},
+    {"l@sh", k16, "l@sh", {"i@nt"}, {},
      "sh@lp clrc\n"
      "\trlcf {ZQ0},f\n"
      "\trlcf {ZQ0H},f\n"
@@ -1129,7 +1127,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbc sh@lp\n"
      "\tmovfw {ZQ0}\n"
      "\tbra i@nt"},
-    {"r@sh", k16, &R::NeedR_sh, {&R::NeedI_nt}, nullptr, {},
+    {"r@sh", k16, "r@sh", {"i@nt"}, {},
      "sr@lp clrc\n"
      "\trrcf {ZQ0H},f\n"
      "\trrcf {ZQ0},f\n"
@@ -1141,24 +1139,24 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- pin statements; each entry runs on into the block written after
     // it, and o@bi into the common exit. {EXIT}: i@bi's jump to the exit when
     // an output block follows it.
-    {"high@n", k16, &R::NeedHigh_n, {&R::NeedC_pin, &R::NeedB_hi}, nullptr, {}, "high@n rcall c@pin"},
-    {"b@hi", k16, &R::NeedB_hi, {&R::NeedO_bi, &R::NeedOut_t}, nullptr, {},
+    {"high@n", k16, "high@n", {"c@pin", "b@hi"}, {}, "high@n rcall c@pin"},
+    {"b@hi", k16, "b@hi", {"o@bi", "out@t"}, {},
      "b@hi iorwf {INDF0},f\n"
      "\tbra out@t"},
-    {"low@n", k16, &R::NeedLow_n, {&R::NeedC_pin, &R::NeedB_lo}, nullptr, {}, "low@n rcall c@pin"},
-    {"b@lo", k16, &R::NeedB_lo, {&R::NeedO_bi}, nullptr, {},
+    {"low@n", k16, "low@n", {"c@pin", "b@lo"}, {}, "low@n rcall c@pin"},
+    {"b@lo", k16, "b@lo", {"o@bi"}, {},
      "b@lo xorlw 255\n"
      "\tandwf {INDF0},f\n"
      "\tbra o@bi"},
-    {"input", k16, &R::NeedInput, {&R::NeedC_pin, &R::NeedI_bi}, nullptr, {}, "input rcall c@pin"},
-    {"i@bi", k16, &R::NeedI_bi, {&R::NeedI_nt}, nullptr, {},
+    {"input", k16, "input", {"c@pin", "i@bi"}, {}, "input rcall c@pin"},
+    {"i@bi", k16, "i@bi", {"i@nt"}, {},
      "i@bi bsf {FSR0L},4\n"
      "\tincf {FSR0L},f\n"
      "\tiorwf {PREINC0},f\n"
      "{EXIT}"},
-    {"output", k16, &R::NeedOutput, {&R::NeedC_pin, &R::NeedOut_t}, nullptr, {}, "output rcall c@pin"},
-    {"out@t", k16, &R::NeedOut_t, {&R::NeedO_bi}, nullptr, {}, "out@t xorlw 255"},
-    {"o@bi", k16, &R::NeedO_bi, {&R::NeedI_nt}, nullptr, {},
+    {"output", k16, "output", {"c@pin", "out@t"}, {}, "output rcall c@pin"},
+    {"out@t", k16, "out@t", {"o@bi"}, {}, "out@t xorlw 255"},
+    {"o@bi", k16, "o@bi", {"i@nt"}, {},
      "o@bi bsf {FSR0L},4\n"
      "\tincf {FSR0L},f\n"
      "\tandwf {PREINC0},f"},

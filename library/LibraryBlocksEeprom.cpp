@@ -12,8 +12,6 @@
 #include "state/LibraryFlags.h"
 
 namespace {
-using R = LibraryRequestFlags;
-using D = LibraryDisableFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
@@ -40,26 +38,26 @@ constexpr LibraryBlockRow kRows[] = {
     // (EECON1 and EECON2 in bank 1), bank 1 (all four registers there) or
     // bank 2 (EECON1 and EECON2 in bank 3, with EEPGD choosing data or code).
     // The lines after Ee@rd@w select the bank again for a caller in bank 0.
-    {"Ee@rd", k14, &R::NeedEe_rd, {&R::NeedI_nt}, &D::DisableEREAD, "EREAD",
+    {"Ee@rd", k14, "Ee@rd", {"i@nt"}, "EREAD",
      "{ENTRY}\n"
      "\tmovfw {EEDAT}\n"
      "\tincf {EEADR},f\n"
      "\tgoto i@nt"},
-    {"Ee@rd/0", k14, nullptr, {}, nullptr, {},
+    {"Ee@rd/0", k14, {}, {}, {},
      "Ee@rd\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\tbsf {STATUS},5\n"
      "\tbsf {EECON1},RD\n"
      "\tbcf {STATUS},5"},
-    {"Ee@rd/1", k14, nullptr, {}, nullptr, {},
+    {"Ee@rd/1", k14, {}, {}, {},
      "Ee@rd\n"
      "\tbsf {STATUS},5\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\tbsf {STATUS},5\n"
      "\tbsf {EECON1},RD"},
-    {"Ee@rd/2", k14, nullptr, {}, nullptr, {},
+    {"Ee@rd/2", k14, {}, {}, {},
      "Ee@rd\n"
      "\tbsf {STATUS},6\n"
      "\tmovwf {EEADR}\n"
@@ -72,7 +70,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The byte in W to EEDAT, then the unlock sequence; the routine waits for
     // the write to end, so the next byte may follow at once.
-    {"ee@wr", k14, &R::NeedEe_wr, {&R::NeedI_nt}, &D::DisableEWRITE, "EWRITE",
+    {"ee@wr", k14, "ee@wr", {"i@nt"}, "EWRITE",
      "ee@wr\n"
      "ee@wr@w\n"
      "{ENTRY}\n"
@@ -84,13 +82,13 @@ constexpr LibraryBlockRow kRows[] = {
      "{BACK}\n"
      "\tincf {EEADR},f\n"
      "\tgoto i@nt"},
-    {"ee@wr/0", k14, nullptr, {}, nullptr, {},
+    {"ee@wr/0", k14, {}, {}, {},
      "\tmovwf {EEDAT}\n"
      "\tbsf {STATUS},5"},
-    {"ee@wr/1", k14, nullptr, {}, nullptr, {},
+    {"ee@wr/1", k14, {}, {}, {},
      "\tbsf {STATUS},5\n"
      "\tmovwf {EEDAT}"},
-    {"ee@wr/2", k14, nullptr, {}, nullptr, {},
+    {"ee@wr/2", k14, {}, {}, {},
      "\tbsf {STATUS},6\n"
      "\tmovwf {EEDAT}\n"
      "\tbsf {STATUS},5\n"
@@ -98,7 +96,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Program memory: the word at EEADRH:EEADR, its low byte in W and its
     // high bits left in EEDATH. The read takes two cycles after RD.
-    {"c@read", k14, &R::NeedC_read, {&R::NeedI_nt}, &D::DisableCREAD, "CREAD",
+    {"c@read", k14, "c@read", {"i@nt"}, "CREAD",
      "c@read\n"
      "\tbsf {STATUS},5\n"
      "\tbsf {STATUS},6\n"
@@ -110,7 +108,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // W and EEDATH to the word at EEADRH:EEADR. The processor stalls while
     // the word is written; the two instructions after WR are not executed.
-    {"c@write", k14, &R::NeedC_write, {&R::NeedI_nt}, nullptr, {},
+    {"c@write", k14, "c@write", {"i@nt"}, {},
      "c@write\n"
      "\tbsf {STATUS},6\n"
      "\tmovwf {EEDAT}\n"
@@ -130,7 +128,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- 16-bit core. {HIGH}: EEADRH cleared where the EEPROM is larger
     // than 256 bytes (the 8-bit entries); {NEXT}: the address stepped on.
-    {"Ee@rd", k16, &R::NeedEe_rd, {&R::NeedI_nt}, &D::DisableEREAD, "EREAD",
+    {"Ee@rd", k16, "Ee@rd", {"i@nt"}, "EREAD",
      "Ee@rd\n"
      "{HIGH}\n"
      "\tmovwf {EEADR}\n"
@@ -140,7 +138,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {EEDATA}\n"
      "{NEXT}\n"
      "\tgoto i@nt"},
-    {"ee@wr", k16, &R::NeedEe_wr, {&R::NeedI_nt}, &D::DisableEWRITE, "EWRITE",
+    {"ee@wr", k16, "ee@wr", {"i@nt"}, "EWRITE",
      "ee@wr\n"
      "{HIGH}\n"
      "ee@wr@w\n"
@@ -159,7 +157,7 @@ constexpr LibraryBlockRow kRows[] = {
     // registers: the write cycle (EEPGD and WREN) starts when the last byte
     // of a block is held, and c@wrend starts it for a block left part-filled
     // at the end of a statement (the pointer then stands inside it).
-    {"c@write", k16, &R::NeedC_write, {&R::NeedI_nt}, nullptr, {},
+    {"c@write", k16, "c@write", {"i@nt"}, {},
      "c@write\n"
      "{CLRWDT}\n"
      "\tclrf {TBLPTRU}\n"
@@ -187,7 +185,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {EECON1},WREN\n"
      "\treturn"},
     // Erases the block that holds the address (EEPGD, FREE and WREN).
-    {"c@erase", k16, &R::NeedC_erase, {&R::NeedI_nt}, nullptr, {},
+    {"c@erase", k16, "c@erase", {"i@nt"}, {},
      "c@erase movwf {TBLPTRL}\n"
      "c@erase2 clrf {TBLPTRU}\n"
      "\tmovlw 148\n"

@@ -13,7 +13,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
@@ -24,19 +23,19 @@ constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // ---- 14-bit core
-    {"valdec@32", k14, &R::NeedValdec_32, {&R::NeedIn_dec32, &R::NeedI_nt}, nullptr, {},
+    {"valdec@32", k14, "valdec@32", {"in@dec32", "i@nt"}, {},
      "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32"},
-    {"valhex@32", k14, &R::NeedValhex_32, {&R::NeedIn_hex32, &R::NeedI_nt}, nullptr, {},
+    {"valhex@32", k14, "valhex@32", {"in@hex32", "i@nt"}, {},
      "valhex@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@hex32"},
-    {"valbin@32", k14, &R::NeedValbin_32, {&R::NeedIn_bin32, &R::NeedI_nt}, nullptr, {},
+    {"valbin@32", k14, "valbin@32", {"in@bin32", "i@nt"}, {},
      "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32"},
-    {"in@bin32", k14, &R::NeedIn_bin32, {&R::NeedCh_rcv, &R::NeedI_nt}, nullptr, {},
+    {"in@bin32", k14, "in@bin32", {"ch@rcv", "i@nt"}, {},
      IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
      "\taddlw 206\n\tskpnc\n\tgoto in@binb32\n\taddlw 2\n\tskpc\n\tgoto in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrf {ZQ1},w\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\trlf ZQ2HH,f\n\trlf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tskpnc\n\tgoto in@bnf32\n\taddlw 2\n\tskpnc\n\tgoto in@bnl32\n\tgoto in@bnf32"},
-    {"in@hex32", k14, &R::NeedIn_hex32, {&R::NeedCh_rcv}, nullptr, {},
+    {"in@hex32", k14, "in@hex32", {"ch@rcv"}, {},
      IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto $ + 5\n\taddlw 10\n\tskpc\n\tgoto in@hexb32\n\tgoto in@hxl132\n"
      "\taddlw 243\n\tskpnc\n\tgoto in@hexb32\n\taddlw 6\n\tskpc\n\tgoto in@hexb32\n\taddlw 10\n"
@@ -48,7 +47,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddlw 243\n\tskpnc\n\tgoto in@bnf32\n\taddlw 6\n\tskpc\n\tgoto in@bnf32\n\taddlw 10\n"
      "\tgoto in@hxl132"},
     // The last test runs on into in@bnf32, which follows.
-    {"in@dec32", k14, &R::NeedIn_dec32, {&R::NeedCh_rcv, &R::NeedAl_mul}, nullptr, {},
+    {"in@dec32", k14, "in@dec32", {"ch@rcv", "al@mul"}, {},
      IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto in@decb32\n\taddlw 10\n\tskpc\n\tgoto in@decb32\n"
      "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
@@ -58,28 +57,28 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw ZQ0HHH\n\tmovwf ZQ2HHH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tskpnc\n\tgoto in@bnf32\n\taddlw 10\n\tskpnc\n\tgoto in@dcl132"},
-    {"in@bnf32", k14, nullptr, {&R::NeedI_nt}, nullptr, {},
+    {"in@bnf32", k14, {}, {"i@nt"}, {},
      "in@bnf32 btfss {GPR},5\n\tgoto $ + 12\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
-    {"in@vz32", k14, nullptr, {}, nullptr, {},
+    {"in@vz32", k14, {}, {}, {},
      "\tbtfss {RPFH},7\n\tgoto $ + 4\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
 
     // ---- 16-bit core
-    {"valdec@32", k16, &R::NeedValdec_32, {&R::NeedIn_dec32}, nullptr, {},
+    {"valdec@32", k16, "valdec@32", {"in@dec32"}, {},
      "valdec@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@dec32"},
-    {"valhex@32", k16, &R::NeedValhex_32, {&R::NeedIn_hex32}, nullptr, {},
+    {"valhex@32", k16, "valhex@32", {"in@hex32"}, {},
      "valhex@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@hex32"},
-    {"valbin@32", k16, &R::NeedValbin_32, {&R::NeedIn_bin32}, nullptr, {},
+    {"valbin@32", k16, "valbin@32", {"in@bin32"}, {},
      "valbin@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@bin32"},
-    {"in@bin32", k16, &R::NeedIn_bin32, {&R::NeedCh_rcv, &R::NeedI_nt}, nullptr, {},
+    {"in@bin32", k16, "in@bin32", {"ch@rcv", "i@nt"}, {},
      IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
      "\taddlw 206\n\tbc in@binb32\n\taddlw 2\n\tbnc in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\trlcf ZQ2HH,f\n\trlcf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tbc in@bnf32\n\taddlw 2\n\tbnc in@bnf32\n\tbra in@bnl32"},
-    {"in@hex32", k16, &R::NeedIn_hex32, {&R::NeedCh_rcv}, nullptr, {},
+    {"in@hex32", k16, "in@hex32", {"ch@rcv"}, {},
      IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n"
      "\taddlw 211\n\tskpnz \n\tbsf {GPR},5\n\taddlw 45\n"
      "\taddlw 198\n\tbc in@hxa10a\n\taddlw 10\n\tbnc in@hexb32\n\tbra in@hxl132\n"
@@ -90,7 +89,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tbc in@hxa10\n\taddlw 10\n\tbnc in@bnf32\n\tbra in@hxl132\n"
      "in@hxa10 addlw 243\n\tbc in@bnf32\n\taddlw 6\n\tbnc in@bnf32\n\taddlw 10\n\tbra in@hxl132"},
-    {"in@dec32", k16, &R::NeedIn_dec32, {&R::NeedCh_rcv, &R::NeedAl_mul}, nullptr, {},
+    {"in@dec32", k16, "in@dec32", {"ch@rcv", "al@mul"}, {},
      IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
      "\taddlw 198\n\tbc in@decb32\n\taddlw 10\n\tbnc in@decb32\n"
      "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
@@ -100,12 +99,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw ZQ0HHH\n\tmovwf ZQ2HHH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tbc in@bnf32\n\taddlw 10\n\tbc in@dcl132"},
-    {"in@bnf32", k16, nullptr, {&R::NeedI_nt}, nullptr, {},
+    {"in@bnf32", k16, {}, {"i@nt"}, {},
      "in@bnf32 btfss {GPR},5\n\tbra $ + 24\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
-    {"in@vz32", k16, nullptr, {}, nullptr, {}, "\tbtfss {RPFH},7\n\tbra $ + 10\n\tiorlw 0\n\tbnz $ + 6\n\tgoto in@bnf32"},
+    {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra $ + 10\n\tiorlw 0\n\tbnz $ + 6\n\tgoto in@bnf32"},
 };
 
 #undef IN32_START

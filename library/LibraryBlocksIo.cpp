@@ -7,8 +7,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
-using D = LibraryDisableFlags;
 constexpr std::uint8_t k12 = kLibraryCore12;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
@@ -24,13 +22,13 @@ constexpr LibraryBlockRow kRows[] = {
     // The entry for a pin the statement made an input itself (a direction
     // register that is not the port's address with bit 7 set): it joins
     // but@n, which follows, at the read of the port.
-    {"but@nd", k14, &R::NeedBut_n, {}, nullptr, {},
+    {"but@nd", k14, "but@n", {}, {},
      "but@nd\tmovwf {ZQ2}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GENH}\n"
      "\tgoto $ + 8"},
-    {"but@n", k14, &R::NeedBut_n, {&R::NeedI_nt}, &D::DisableBUTTON, "BUTTON",
+    {"but@n", k14, "but@n", {"i@nt"}, "BUTTON",
      "but@n\tmovwf {ZQ2}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
@@ -65,7 +63,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf {ZQ6H},f\n"
      "\tgoto i@nt"},
     // The direction register lies 18 above the port.
-    {"but@n", k16, &R::NeedBut_n, {&R::NeedI_nt}, &D::DisableBUTTON, "BUTTON",
+    {"but@n", k16, "but@n", {"i@nt"}, "BUTTON",
      "but@n movwf {ZQ2}\n"
      "\tmovff GENL,{FSR0H}\n"
      "\tmovfw {GEN}\n"
@@ -99,7 +97,7 @@ constexpr LibraryBlockRow kRows[] = {
     // The pin becomes an input through its TRIS copy (i@bi). The routine is
     // the program's first stack level, so the debounce calls dlus@w itself
     // (which calls nothing) rather than dl@ms.
-    {"but@n", k12, &R::NeedBut_n, {&R::NeedI_nt, &R::NeedI_bi}, nullptr, {},
+    {"but@n", k12, "but@n", {"i@nt", "i@bi"}, {},
      "but@n movwf {ZQ0}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
@@ -138,7 +136,7 @@ constexpr LibraryBlockRow kRows[] = {
     // 16-bit cores) and ZQ7H. {SELECT} builds and writes the control value,
     // {ACQUIRE} waits the acquisition time, {WAIT} waits for the converter,
     // {FETCH} reads the result into W (and ZQ7H).
-    {"rd@ad", k14, &R::NeedRd_ad, {&R::NeedI_nt}, &D::DisableADIN, "ADIN",
+    {"rd@ad", k14, "rd@ad", {"i@nt"}, "ADIN",
      "rd@ad\n"
      "{SELECT}\n"
      "\tmovwf {ADCON0}\n"
@@ -158,7 +156,7 @@ constexpr LibraryBlockRow kRows[] = {
     // bank 0 again. In B, {ROTATE} shifts the channel into place
     // with the last shift into W, and {HIGHCHANNEL} copies a channel bit the
     // device keeps apart from the others.
-    {"rd@ad/A", k14, nullptr, {}, nullptr, {},
+    {"rd@ad/A", k14, {}, {}, {},
      "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
@@ -172,13 +170,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
      "\tiorlw 1"},
-    {"rd@ad/B", k14, nullptr, {}, nullptr, {},
+    {"rd@ad/B", k14, {}, {}, {},
      "\tmovwf {ZQ3}\n"
      "{ROTATE}"
      "\tandlw {CHANNELS}\n"
      "\tiorlw {CLOCK}"
      "{HIGHCHANNEL}"},
-    {"rd@ad/C", k14, nullptr, {}, nullptr, {},
+    {"rd@ad/C", k14, {}, {}, {},
      "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
@@ -193,7 +191,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
      "\tiorlw 1"},
-    {"rd@ad", k16, &R::NeedRd_ad, {&R::NeedI_nt}, &D::DisableADIN, "ADIN",
+    {"rd@ad", k16, "rd@ad", {"i@nt"}, "ADIN",
      "rd@ad\n"
      "{SELECT}\n"
      "{ACQUIRE}\n"
@@ -208,7 +206,7 @@ constexpr LibraryBlockRow kRows[] = {
     // kept) and the clock code to {CLOCKREG}'s clock bits ({CLOCKKEEP}, the
     // others, kept); otherwise ADCON0 is written whole, the channel in bits
     // 5-3 and the clock in bits 7 and 6.
-    {"rd@ad/ADCON2", k16, nullptr, {}, nullptr, {},
+    {"rd@ad/ADCON2", k16, {}, {}, {},
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
      "\tandlw {CHANNELS}\n"
@@ -220,7 +218,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandlw {CLOCKKEEP}\n"
      "\tiorlw {CLOCK}\n"
      "\tmovwf {CLOCKREG}"},
-    {"rd@ad/ADCON0", k16, nullptr, {}, nullptr, {},
+    {"rd@ad/ADCON0", k16, {}, {}, {},
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
@@ -230,7 +228,7 @@ constexpr LibraryBlockRow kRows[] = {
     // The baseline converters (8 bits): ADCON0 holds the analogue-pin
     // selection (bits 7 and 6, kept), the clock (bits 5 and 4), the channel
     // (bits 3 and 2), GO_DONE and the on bit.
-    {"rd@ad", k12, &R::NeedRd_ad, {&R::NeedI_nt}, nullptr, {},
+    {"rd@ad", k12, "rd@ad", {"i@nt"}, {},
      "rd@ad andlw 3\n"
      "\tmovwf {ZQ3}\n"
      "\tbcf {STATUS},0\n"

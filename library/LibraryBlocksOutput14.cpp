@@ -15,7 +15,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 // Leading zeros are dropped when no digit count was asked for; GEN4 counts
@@ -30,44 +29,44 @@ constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
     // ---- 32-bit binary and hexadecimal
-    {"out@sbin32", k14, &R::NeedOut_sbin32, {&R::NeedOut_bin32, &R::NeedOut_sign32}, nullptr, {},
+    {"out@sbin32", k14, "out@sbin32", {"out@bin32", "out@sign32"}, {},
      "out@sbin32\n\tcall out@sign32\n{TO}"},
-    {"out@bin32", k14, &R::NeedOut_bin32, {&R::NeedSend_it}, nullptr, {},
+    {"out@bin32", k14, "out@bin32", {"send@it"}, {},
      "out@bin32\n" NUMBER_PROLOGUE("32") "bin32@lp\n\tmovlw 0\n\trlf {ZQ7},f\n\trlf {ZQ7H},f\n\trlf {ZQ7HH},f\n"
      "\trlf {ZQ7HHH},f\n\tskpnc\n\tmovlw 1\n\tcall send@it\n{TO}\n\tmovf {GEN4},f\n\tskpz\n\tgoto bin32@lp\n\treturn"},
     // ---- 16-bit and byte binary
-    {"out@sbinb", k14, &R::NeedOut_sbinb, {&R::NeedOut_sbin}, nullptr, {}, SIGNED_BYTE_ENTRY("out@sbin")},
-    {"out@sbin", k14, &R::NeedOut_sbin, {&R::NeedOut_bin, &R::NeedOut_sign}, nullptr, {},
+    {"out@sbinb", k14, "out@sbinb", {"out@sbin"}, {}, SIGNED_BYTE_ENTRY("out@sbin")},
+    {"out@sbin", k14, "out@sbin", {"out@bin", "out@sign"}, {},
      "out@sbin\n\tcall out@sign\n{TO}\n{JB}"},
-    {"out@binb", k14, &R::NeedOut_binb, {&R::NeedOut_bin}, nullptr, {}, BYTE_ENTRY("out@bin")},
-    {"out@bin", k14, &R::NeedOut_bin, {&R::NeedSend_it}, nullptr, {},
+    {"out@binb", k14, "out@binb", {"out@bin"}, {}, BYTE_ENTRY("out@bin")},
+    {"out@bin", k14, "out@bin", {"send@it"}, {},
      "out@bin\n" NUMBER_PROLOGUE("16") "bin@lp\n\tmovlw 0\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\tskpnc\n\tmovlw 1\n"
      "\tcall send@it\n{TO}\n\tmovf {GEN4},f\n\tskpz\n\tgoto bin@lp\n\treturn"},
     // ---- 32-bit hexadecimal: eight nibbles from the top
-    {"out@shex32", k14, &R::NeedOut_shex32, {&R::NeedOut_hex32, &R::NeedOut_sign32}, nullptr, {},
+    {"out@shex32", k14, "out@shex32", {"out@hex32", "out@sign32"}, {},
      "out@shex32\n\tcall out@sign32\n{TO}"},
-    {"out@hex32", k14, &R::NeedOut_hex32, {&R::NeedSend_it}, nullptr, {},
+    {"out@hex32", k14, "out@hex32", {"send@it"}, {},
      "out@hex32\n" NUMBER_PROLOGUE("8") "\tswapf {ZQ7HHH},w\n\tcall h@dig\n{TO}\n\tmovf {ZQ7HHH},w\n\tcall h@dig\n{TO}\n"
      "\tswapf {ZQ7HH},w\n\tcall h@dig\n{TO}\n\tmovf {ZQ7HH},w\n\tcall h@dig\n{TO}\n"
      "\tswapf {ZQ7H},w\n\tcall h@dig\n{TO}\n\tmovf {ZQ7H},w\n\tcall h@dig\n{TO}\n"
      "\tswapf {ZQ7},w\n\tcall h@dig\n{TO}\n\tmovf {ZQ7},w\n\tgoto h@dig"},
     // ---- 16-bit and byte hexadecimal
-    {"out@shexb", k14, &R::NeedOut_shexb, {&R::NeedOut_shex}, nullptr, {}, SIGNED_BYTE_ENTRY("out@shex")},
-    {"out@shex", k14, &R::NeedOut_shex, {&R::NeedOut_hex, &R::NeedOut_sign}, nullptr, {},
+    {"out@shexb", k14, "out@shexb", {"out@shex"}, {}, SIGNED_BYTE_ENTRY("out@shex")},
+    {"out@shex", k14, "out@shex", {"out@hex", "out@sign"}, {},
      "out@shex\n\tcall out@sign\n{TO}\n{JH}"},
-    {"out@hexb", k14, &R::NeedOut_hexb, {&R::NeedOut_hex}, nullptr, {}, BYTE_ENTRY("out@hex")},
-    {"out@hex", k14, &R::NeedOut_hex, {&R::NeedSend_it}, nullptr, {},
+    {"out@hexb", k14, "out@hexb", {"out@hex"}, {}, BYTE_ENTRY("out@hex")},
+    {"out@hex", k14, "out@hex", {"send@it"}, {},
      "out@hex\n" NUMBER_PROLOGUE("4") "\tswapf {ZQ2H},w\n\tcall h@dig\n{TO}\n\tmovf {ZQ2H},w\n\tcall h@dig\n{TO}\n"
      "\tswapf {ZQ2},w\n\tcall h@dig\n{TO}\n\tmovfw {ZQ2}"},
     // The low nibble of W as a digit value that send@it turns into '0'-'9',
     // 'A'-'F'; the writer decides when it is needed.
-    {"h@dig", k14, nullptr, {}, nullptr, {}, "h@dig andlw 15\n\taddlw 246\n\tskpnc\n\taddlw 7\n\taddlw 10\n{GS}"},
+    {"h@dig", k14, {}, {}, {}, "h@dig andlw 15\n\taddlw 246\n\tskpnc\n\taddlw 7\n\taddlw 10\n{GS}"},
     // ---- 16-bit and byte decimal: four divisions by 10000, 1000, 100 and 10
-    {"out@sdecb", k14, &R::NeedOut_sdecb, {&R::NeedOut_sdec}, nullptr, {}, SIGNED_BYTE_ENTRY("out@sdec")},
-    {"out@sdec", k14, &R::NeedOut_sdec, {&R::NeedOut_dec, &R::NeedOut_sign}, nullptr, {},
+    {"out@sdecb", k14, "out@sdecb", {"out@sdec"}, {}, SIGNED_BYTE_ENTRY("out@sdec")},
+    {"out@sdec", k14, "out@sdec", {"out@dec", "out@sign"}, {},
      "out@sdec\n\tcall out@sign\n{TO}\n{JD}"},
-    {"out@decb", k14, &R::NeedOut_decb, {&R::NeedOut_dec}, nullptr, {}, BYTE_ENTRY("out@dec")},
-    {"out@dec", k14, &R::NeedOut_dec, {&R::NeedD_vd, &R::NeedSend_it}, nullptr, {},
+    {"out@decb", k14, "out@decb", {"out@dec"}, {}, BYTE_ENTRY("out@dec")},
+    {"out@dec", k14, "out@dec", {"d@vd", "send@it"}, {},
      "out@dec\n" NUMBER_PROLOGUE("5") "\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tcall d@dig\n{TO}\n"
      "\tmovlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tcall d@dig\n{TO}\n"
      "\tclrf {ZQ1H}\n\tmovlw 100\n\tcall d@dig\n{TO}\n\tclrf {ZQ1H}\n\tmovlw 10\n\tcall d@dig\n{TO}\n"
@@ -75,12 +74,12 @@ constexpr LibraryBlockRow kRows[] = {
      "d@dig movwf {ZQ1}\n\tmovf {ZQ2H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ2},w\n\tmovwf {ZQ0}\n\tcall d@vd\n\tmovfw {ZQ0}"},
     // The digit filter: positions before the count asked for and leading
     // zeros are dropped; the last position is always sent.
-    {"send@it", k14, &R::NeedSend_it, {&R::NeedCh_snd}, nullptr, {},
+    {"send@it", k14, "send@it", {"ch@snd"}, {},
      "send@it movwf {ZQ0}\n\tdecf {GEN4},f\n\tskpnz\n\tbcf {BPF},3\n\tmovf {GEN4H},w\n\tskpnz\n\tgoto $ + 4\n"
      "\tsubwf {GEN4},w\n\tskpnc\n\tgoto ex@send@it\n\tmovf {ZQ0},f\n\tskpz\n\tbcf {BPF},3\n\tbtfsc {BPF},3\n"
      "\tgoto ex@send@it\n\tmovf {ZQ0},w\n\taddlw '0'\n\tgoto ch@snd\nex@send@it\n{SETC}\n\treturn"},
     // A '-' for a negative value, which is left as its magnitude.
-    {"out@sign", k14, &R::NeedOut_sign, {&R::NeedCh_snd}, nullptr, {},
+    {"out@sign", k14, "out@sign", {"ch@snd"}, {},
      "out@sign\n{SETC}\n\tbtfss {ZQ2H},7\n\treturn\n\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tincf {ZQ2},f\n\tskpnz\n"
      "\tincf {ZQ2H},f\n\tmovlw '-'\n\tgoto ch@snd"},
     // ---- FLOAT: '-', the integer part through out@dec32, '.', then the
@@ -88,7 +87,7 @@ constexpr LibraryBlockRow kRows[] = {
     // mantissa is shifted left into a 32-bit integer (the exponent byte, ZQ7,
     // is its top byte until the bytes are put lowest first), up to
     // 4294967295, which larger values show.
-    {"out@float", k14, &R::NeedOut_float, {&R::NeedI_nt, &R::NeedCh_snd, &R::NeedOut_dec32}, nullptr, {},
+    {"out@float", k14, "out@float", {"i@nt", "ch@snd", "out@dec32"}, {},
      "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto $ + 3\n\tmovlw 45\n\tcall ch@snd\n"
      "\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
      "\tmovlw 106\n\taddwf {ZQ7},f\n\tskpnc\n\tgoto fl@big\n"
@@ -116,9 +115,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {_AEXP},f\n\tgoto fl@out\n\tclrc\n\tgoto i@nt"},
     // ---- 32-bit decimal: each digit from as many divisions by 10 as its
     // position
-    {"out@sdec32", k14, &R::NeedOut_sdec32, {&R::NeedOut_dec32, &R::NeedOut_sign32}, nullptr, {},
+    {"out@sdec32", k14, "out@sdec32", {"out@dec32", "out@sign32"}, {},
      "out@sdec32\n\tcall out@sign32\n{TO}"},
-    {"out@dec32", k14, &R::NeedOut_dec32, {&R::NeedCh_snd, &R::NeedI_nt, &R::NeedL_div}, nullptr, {},
+    {"out@dec32", k14, "out@dec32", {"ch@snd", "i@nt", "l@div"}, {},
      "out@dec32\n\tbcf {BPF},3\n\tmovf {GEN4H},f\n\tskpz\n\tgoto $ + 4\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
      "o@d32l1\n\tmovf {ZQ7},w\n\tmovwf {ZQ0}\n\tmovf {ZQ7H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ7HH},w\n\tmovwf {ZQ0HH}\n"
      "\tmovf {ZQ7HHH},w\n\tmovwf {ZQ0HHH}\n\tclrf {GEN4}\n"
@@ -128,21 +127,21 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto o@d32l3\n"
      "o@d32skp\n\tmovf {ZQ2},w\n\taddlw 48\n\tcall ch@snd\n{TO}\n"
      "o@d32l3\n\tdecfsz {GEN4H},f\n\tgoto o@d32l1\n\tgoto i@nt"},
-    {"out@sign32", k14, &R::NeedOut_sign32, {}, nullptr, {},
+    {"out@sign32", k14, "out@sign32", {}, {},
      "out@sign32\n{SETC}\n\tbtfss {ZQ7HHH},7\n\treturn\n\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf {ZQ7HH},f\n"
      "\tcomf {ZQ7HHH},f\n\tincf {ZQ7},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7H},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7HH},f\n"
      "\tbtfsc {STATUS},2\n\tincf {ZQ7HHH},f\n\tmovlw 45\n\tgoto ch@snd"},
     // ---- strings: an array in one bank, one that may cross banks, and one
     // character repeated
-    {"sb@strout", k14, &R::NeedSb_strout, {&R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
+    {"sb@strout", k14, "sb@strout", {"i@nt", "ch@snd"}, {},
      "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n{IRPSET}\n"
      "\tmovf {ZQ2},w\n\tmovwf {FSR}\n\tmovf {INDF},w\n{IRPCLR}\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n{TO}\n"
      "\tincf {ZQ2},f\n\tdecf {GEN4},f\n\tgoto sb@stroutlp"},
-    {"mb@strout", k14, &R::NeedMb_strout, {&R::NeedGet_array, &R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
+    {"mb@strout", k14, "mb@strout", {"get@array", "i@nt", "ch@snd"}, {},
      "mb@strout movwf {ZQ2}\n\tclrf {GEN4H}\nmb@stroutlp\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
      "\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n"
      "\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto mb@stroutlp"},
-    {"rep", k14, &R::NeedRep, {&R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
+    {"rep", k14, "rep", {"i@nt", "ch@snd"}, {},
      "rep movwf {GEN4}\n\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
      "\tdecf {GEN4H},f\n\tgoto {BACK}"},
 };

@@ -23,7 +23,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
 // Clears the suppression when a count is given and sets the positions.
@@ -47,46 +46,46 @@ constexpr std::uint8_t k16 = kLibraryCore16;
 constexpr LibraryBlockRow kRows[] = {
     // ---- binary: one digit per bit rotated out of the top; the bit rotated
     // in at the bottom is never printed.
-    {"out@sbin32", k16, &R::NeedOut_sbin32, {&R::NeedOut_bin32, &R::NeedOut_sign32}, nullptr, {},
+    {"out@sbin32", k16, "out@sbin32", {"out@bin32", "out@sign32"}, {},
      "out@sbin32\n\tcall out@sign32\n{TO}"},
-    {"out@bin32", k16, &R::NeedOut_bin32, {&R::NeedSend_it}, nullptr, {},
+    {"out@bin32", k16, "out@bin32", {"send@it"}, {},
      "out@bin32\n" DIGITS_SETUP("32")
      "bin32@lp\n\tclrw\n\trlcf {ZQ7},f\n\trlcf {ZQ7H},f\n\trlcf ZQ7HH,f\n\trlcf ZQ7HHH,f\n\tskpnc\n\tmovlw 1\n"
      "\tcall send@it\n{TO}\n\tmovfw {GEN4}\n\tskpz\n\tbra bin32@lp\n\treturn"},
     // The byte entries also ask for the routine they fall into.
-    {"out@sbinb", k16, &R::NeedOut_sbinb, {&R::NeedOut_sbin}, nullptr, {}, SIGNED_BYTE_ENTRY("out@sbin")},
-    {"out@sbin", k16, &R::NeedOut_sbin, {&R::NeedOut_bin, &R::NeedOut_sign}, nullptr, {},
+    {"out@sbinb", k16, "out@sbinb", {"out@sbin"}, {}, SIGNED_BYTE_ENTRY("out@sbin")},
+    {"out@sbin", k16, "out@sbin", {"out@bin", "out@sign"}, {},
      "out@sbin\n\trcall out@sign\n{TO}\n{BRA}"},
-    {"out@binb", k16, &R::NeedOut_binb, {&R::NeedOut_bin}, nullptr, {}, BYTE_ENTRY("out@bin")},
-    {"out@bin", k16, &R::NeedOut_bin, {&R::NeedSend_it}, nullptr, {},
+    {"out@binb", k16, "out@binb", {"out@bin"}, {}, BYTE_ENTRY("out@bin")},
+    {"out@bin", k16, "out@bin", {"send@it"}, {},
      "out@bin\n" DIGITS_SETUP("16")
      "bin@lp\n\tclrw\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\tskpnc\n\tmovlw 1\n\trcall send@it\n{TO}\n"
      "\ttstfsz {GEN4}\n\tbra bin@lp\n\treturn"},
 
     // ---- hexadecimal: each nibble through h@dig, the last one falling (or
     // jumping) into it.
-    {"out@shex32", k16, &R::NeedOut_shex32, {&R::NeedOut_hex32, &R::NeedOut_sign32}, nullptr, {},
+    {"out@shex32", k16, "out@shex32", {"out@hex32", "out@sign32"}, {},
      "out@shex32\n\tcall out@sign32\n{TO}"},
-    {"out@hex32", k16, &R::NeedOut_hex32, {&R::NeedSend_it}, nullptr, {},
+    {"out@hex32", k16, "out@hex32", {"send@it"}, {},
      "out@hex32\n" DIGITS_SETUP("8") HEX_BYTE("ZQ7HHH") HEX_BYTE("ZQ7HH") HEX_BYTE("{ZQ7H}")
      "\tswapf {ZQ7},w\n\trcall h@dig\n{TO}\n\tmovfw {ZQ7}\n\tbra h@dig"},
-    {"out@shexb", k16, &R::NeedOut_shexb, {&R::NeedOut_shex}, nullptr, {}, SIGNED_BYTE_ENTRY("out@shex")},
-    {"out@shex", k16, &R::NeedOut_shex, {&R::NeedOut_hex, &R::NeedOut_sign}, nullptr, {},
+    {"out@shexb", k16, "out@shexb", {"out@shex"}, {}, SIGNED_BYTE_ENTRY("out@shex")},
+    {"out@shex", k16, "out@shex", {"out@hex", "out@sign"}, {},
      "out@shex\n\trcall out@sign\n{TO}\n{BRA}"},
-    {"out@hexb", k16, &R::NeedOut_hexb, {&R::NeedOut_hex}, nullptr, {}, BYTE_ENTRY("out@hex")},
-    {"out@hex", k16, &R::NeedOut_hex, {&R::NeedSend_it}, nullptr, {},
+    {"out@hexb", k16, "out@hexb", {"out@hex"}, {}, BYTE_ENTRY("out@hex")},
+    {"out@hex", k16, "out@hex", {"send@it"}, {},
      "out@hex\n" DIGITS_SETUP("4") HEX_BYTE("{ZQ2H}") "\tswapf {ZQ2},w\n\trcall h@dig\n{TO}\n\tmovfw {ZQ2}"},
     // A nibble of 10 or more becomes n + 7, so that send@it's '0' gives A-F.
-    {"h@dig", k16, nullptr, {}, nullptr, {},
+    {"h@dig", k16, {}, {}, {},
      "h@dig andlw 15\n\taddlw 246\n\tskpnc\n\taddlw 7\n\taddlw 10\n\tbra send@it"},
 
     // ---- decimal: each digit the quotient of the rest by a power of ten
     // (d@vd leaves the remainder in ZQ2H:ZQ2); the units are the last rest.
-    {"out@sdecb", k16, &R::NeedOut_sdecb, {&R::NeedOut_sdec}, nullptr, {}, SIGNED_BYTE_ENTRY("out@sdec")},
-    {"out@sdec", k16, &R::NeedOut_sdec, {&R::NeedOut_dec, &R::NeedOut_sign}, nullptr, {},
+    {"out@sdecb", k16, "out@sdecb", {"out@sdec"}, {}, SIGNED_BYTE_ENTRY("out@sdec")},
+    {"out@sdec", k16, "out@sdec", {"out@dec", "out@sign"}, {},
      "out@sdec\n\trcall out@sign\n{TO}\n{BRA}"},
-    {"out@decb", k16, &R::NeedOut_decb, {&R::NeedOut_dec}, nullptr, {}, BYTE_ENTRY("out@dec")},
-    {"out@dec", k16, &R::NeedOut_dec, {&R::NeedD_vd, &R::NeedSend_it}, nullptr, {},
+    {"out@decb", k16, "out@decb", {"out@dec"}, {}, BYTE_ENTRY("out@dec")},
+    {"out@dec", k16, "out@dec", {"d@vd", "send@it"}, {},
      "out@dec\n" DIGITS_SETUP("5")
      "\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\trcall d@dig\n{TO}\n"
      "\tmovlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\trcall d@dig\n{TO}\n"
@@ -97,12 +96,12 @@ constexpr LibraryBlockRow kRows[] = {
     // GEN4 counts the positions down; the last always ends the suppression,
     // so at least one digit is sent. With a count, positions at or above it
     // are not sent.
-    {"send@it", k16, &R::NeedSend_it, {&R::NeedCh_snd}, nullptr, {},
+    {"send@it", k16, "send@it", {"ch@snd"}, {},
      "send@it movwf {ZQ0}\n\tdcfsnz {GEN4},f\n\tbcf {BPF},3\n\tmovfw {GEN4H}\n\tbz $ + 8\n\tsubwf {GEN4},w\n"
      "\tskpnc\n\tbra ex@send@it\n\tmovfw {ZQ0}\n\tskpz\n\tbcf {BPF},3\n\tbtfsc {BPF},3\n\tbra ex@send@it\n"
      "\taddlw '0'\n\tgoto ch@snd\nex@send@it\n{SETC}\n\treturn"},
     // A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
-    {"out@sign", k16, &R::NeedOut_sign, {&R::NeedCh_snd}, nullptr, {},
+    {"out@sign", k16, "out@sign", {"ch@snd"}, {},
      "out@sign\n{SETC}\n\tbtfss {ZQ2H},7\n\treturn\n\tmovfw {ZQ2}\n\tiorwf {ZQ2H},w\n{SETC}\n\tskpnz\n\treturn\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tinfsnz {ZQ2},f\n\tincf {ZQ2H},f\n\tmovlw '-'\n\tgoto ch@snd"},
 
@@ -116,7 +115,7 @@ constexpr LibraryBlockRow kRows[] = {
     // call, which runs as a no-operation. With the timed SEROUT the routine
     // stops at a character that timed out and returns the carry like the
     // others ({FLEND} "setc"); without it, it ends with the carry clear.
-    {"out@float", k16, &R::NeedOut_float, {&R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
+    {"out@float", k16, "out@float", {"i@nt", "ch@snd"}, {},
      "out@float\n\tmovwf _AEXP\n"
      "\tbtfss {ZQ7H},7\n\tbra $ + 6\n\tmovlw 45\n\tcall ch@snd\n"
      "\tclrf QMZ_AARG\n\tclrf QMZ_AARGH\n\tclrf QMZ_AARGHH\n\tclrf QMZ_AARGHHH\n\tbsf {ZQ7H},7\n"
@@ -153,9 +152,9 @@ constexpr LibraryBlockRow kRows[] = {
     // not printed). {DIV} divides ZQ0..ZQ0HHH by ZQ2..ZQ2HHH (10), the
     // remainder into ZQ2: l@div where it divides without sign, else the
     // divider by 10 of its own that {DIV10} then writes after the routine.
-    {"out@sdec32", k16, &R::NeedOut_sdec32, {&R::NeedOut_dec32, &R::NeedOut_sign32}, nullptr, {},
+    {"out@sdec32", k16, "out@sdec32", {"out@dec32", "out@sign32"}, {},
      "out@sdec32\n\trcall out@sign32\n{TO}"},
-    {"out@dec32", k16, &R::NeedOut_dec32, {&R::NeedCh_snd, &R::NeedI_nt}, nullptr, {},
+    {"out@dec32", k16, "out@dec32", {"ch@snd", "i@nt"}, {},
      "out@dec32\n\tbcf {BPF},3\n\tmovfw {GEN4H}\n\tbnz\to@d32l1\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
      "o@d32l1\n\tmovff ZQ7HHH,ZQ0HHH\n\tmovff ZQ7HH,ZQ0HH\n\tmovff {ZQ7H},{ZQ0H}\n\tmovff {ZQ7},{ZQ0}\n"
      "\tclrf {GEN4}\n"
@@ -167,12 +166,12 @@ constexpr LibraryBlockRow kRows[] = {
      "o@d32l3\n{TO}\n\tdecfsz {GEN4H},f\n\tbra o@d32l1\n\tgoto i@nt\n{DIV10}"},
     // Restoring division of ZQ0..ZQ0HHH by 10, one quotient bit a pass; the
     // remainder stays below 20 and so fits ZQ2.
-    {"o@d32div", k16, nullptr, {}, nullptr, {},
+    {"o@d32div", k16, {}, {}, {},
      "o@d32div clrf {ZQ2}\n\tmovlw 32\n\tmovwf {ZQ3}\n"
      "o@d32dl clrc\n\trlcf {ZQ0},f\n\trlcf {ZQ0H},f\n\trlcf ZQ0HH,f\n\trlcf ZQ0HHH,f\n\trlcf {ZQ2},f\n"
      "\tmovlw 10\n\tsubwf {ZQ2},w\n\tbnc $ + 6\n\tmovwf {ZQ2}\n\tbsf {ZQ0},0\n\tdecfsz {ZQ3},f\n"
      "\tbra o@d32dl\n\treturn"},
-    {"out@sign32", k16, &R::NeedOut_sign32, {&R::NeedCh_snd}, nullptr, {},
+    {"out@sign32", k16, "out@sign32", {"ch@snd"}, {},
      "out@sign32\n{SETC}\n\tbtfss ZQ7HHH,7\n\treturn\n"
      "\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf ZQ7HH,f\n\tcomf ZQ7HHH,f\n"
      "\tincf {ZQ7},f\n\tbtfsc {STATUS},Z\n\tincf {ZQ7H},F\n\tbtfsc {STATUS},Z\n\tincf ZQ7HH,F\n"
@@ -180,12 +179,12 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- strings. sb@strout: the bytes at ZQ2H:W up to the count in GEN4 or
     // a 0 byte; FSR0 is pointed at each byte afresh.
-    {"sb@strout", k16, &R::NeedSb_strout, {&R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
+    {"sb@strout", k16, "sb@strout", {"i@nt", "ch@snd"}, {},
      "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
      "\tmovff {ZQ2},{FSR0L}\n\tmovff {ZQ2H},{FSR0H}\n\tmovfw {INDF0}\n\tskpnz\n\tgoto i@nt\n"
      "\tcall ch@snd\n{TOI}\n\tincf {ZQ2},f\n\tclrw\n\taddwfc {ZQ2H},f\n\tdecf {GEN4},f\n\tbra sb@stroutlp"},
     // rep: the character in W sent GEN4H times.
-    {"rep", k16, &R::NeedRep, {&R::NeedI_nt, &R::NeedCh_snd}, nullptr, {},
+    {"rep", k16, "rep", {"i@nt", "ch@snd"}, {},
      "rep movwf {GEN4}\nrep@lp movfw {GEN4H}\n{SETC}\n\tbnz rp@sk1\n\tgoto i@nt\n"
      "rp@sk1 movfw {GEN4}\n\tcall ch@snd\n{TOI}\n\tdecf {GEN4H},f\n\tbra rep@lp"},
     // print@mstr: a 0-ended text in code memory to the LCD's print. The text
@@ -193,11 +192,11 @@ constexpr LibraryBlockRow kRows[] = {
     // table pointer itself (font), so there the text's address is kept in
     // GEN4:GEN4H and at most 256 characters are printed. {PRINT} is the call,
     // {END} and {BACK} the branches around it (byte offsets).
-    {"print@mstr", k16, &R::NeedPrint_mstr, {&R::NeedPrint}, nullptr, {},
+    {"print@mstr", k16, "print@mstr", {"print"}, {},
      "print@mstr clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD"},
-    {"print@mstr/text", k16, nullptr, {}, nullptr, {},
+    {"print@mstr/text", k16, {}, {}, {},
      "\ttblrd*+\n\tmovfw {TABLAT}\n\tbz $ + 6\n\trcall Print\n\tbra $ - 8\n\treturn"},
-    {"print@mstr/graphic", k16, nullptr, {}, nullptr, {},
+    {"print@mstr/graphic", k16, {}, {}, {},
      "\tclrf CSTR@CT\n\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
      "\tbz $ + {END}\n{PRINT}\n\tincf {GEN4},f\n\tskpnz\n\tincf {GEN4H},f\n\tincfsz CSTR@CT,f\n"
      "\tbra $ - {BACK}\n\treturn"},

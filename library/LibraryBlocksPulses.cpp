@@ -12,7 +12,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 constexpr std::uint8_t k12 = kLibraryCore12;
@@ -39,8 +38,8 @@ constexpr LibraryBlockRow kRows[] = {
     // PWM: FSR = port, W = mask, ZQ1 = duty, ZQ0:ZQ0H = cycles. 256 steps of
     // 17 cycles a cycle; the carry out of the duty accumulator ZQ1H is the
     // pin's level for the step. The pin is left an input.
-    {"pwm@n", k14, &R::NeedPwm_n, {&R::NeedPwm, &R::NeedC_pin}, nullptr, {}, "pwm@n call c@pin"},
-    {"pwm", k14, &R::NeedPwm, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+    {"pwm@n", k14, "pwm@n", {"pwm", "c@pin"}, {}, "pwm@n call c@pin"},
+    {"pwm", k14, "pwm", {"i@nt", "n@gt"}, {},
      "pwm movwf {GEN}\n"
      "\tmovfw {ZQ0}\n"
      "\tiorwf {ZQ0H},w\n"
@@ -74,8 +73,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // PULSOUT: ZQ0:ZQ0H = width; the pin is toggled for 10 cycles a unit and
     // left an output at its level of entry.
-    {"p@outn", k14, &R::NeedP_outn, {&R::NeedP_out, &R::NeedC_pin}, nullptr, {}, "p@outn call c@pin"},
-    {"p@out", k14, &R::NeedP_out, {&R::NeedI_nt, &R::NeedN_gt}, nullptr, {},
+    {"p@outn", k14, "p@outn", {"p@out", "c@pin"}, {}, "p@outn call c@pin"},
+    {"p@out", k14, "p@out", {"i@nt", "n@gt"}, {},
      "p@out movwf {GEN}\n"
      "\txorlw 255\n"
      "\tbsf {FSR},7\n"
@@ -100,8 +99,8 @@ constexpr LibraryBlockRow kRows[] = {
     // PULSIN: bit 0 of ZQ0 = the level of the pulse. Waits out a pulse under
     // way, then the edge, then counts the pulse; each wait may time out
     // (ZQ0:ZQ0H = 0, zero flag set).
-    {"p@inn", k14, &R::NeedP_inn, {&R::NeedP_in, &R::NeedC_pin}, nullptr, {}, "p@inn call c@pin"},
-    {"p@in", k14, &R::NeedP_in, {&R::NeedI_nt, &R::NeedFl_st}, nullptr, {},
+    {"p@inn", k14, "p@inn", {"p@in", "c@pin"}, {}, "p@inn call c@pin"},
+    {"p@in", k14, "p@in", {"i@nt", "fl@st"}, {},
      "p@in movwf {GEN}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
@@ -120,8 +119,8 @@ constexpr LibraryBlockRow kRows[] = {
     // discharges it a little each pass and sums the scale while the pin still
     // reads high; the result is the sum's high byte (255 once it overflows).
     // {FILL} makes the discharge about 2 us at every crystal.
-    {"potn", k14, &R::NeedPotn, {&R::NeedPot, &R::NeedC_pin}, nullptr, {}, "potn call c@pin"},
-    {"pot", k14, &R::NeedPot, {&R::NeedI_nt, &R::NeedB_hi, &R::NeedDl_us}, nullptr, {},
+    {"potn", k14, "potn", {"pot", "c@pin"}, {}, "potn call c@pin"},
+    {"pot", k14, "pot", {"i@nt", "b@hi", "dl@us"}, {},
      "pot movwf {GEN}\n"
      "\tcall b@hi\n"
      "\tmovlw 39\n"
@@ -154,8 +153,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // RCIN: as PULSIN's set-up, then one wait: fl@st, written directly
     // below, counts while the pin stays at the level.
-    {"rc@inn", k14, &R::NeedRc_inn, {&R::NeedRc_in, &R::NeedC_pin}, nullptr, {}, "rc@inn call c@pin"},
-    {"rc@in", k14, &R::NeedRc_in, {&R::NeedFl_st}, nullptr, {},
+    {"rc@inn", k14, "rc@inn", {"rc@in", "c@pin"}, {}, "rc@inn call c@pin"},
+    {"rc@in", k14, "rc@in", {"fl@st"}, {},
      "rc@in movwf {GEN}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
@@ -168,7 +167,7 @@ constexpr LibraryBlockRow kRows[] = {
     // a time-out. {START} starts the counter, {LEAVE} leaves on a change;
     // with PULSIN_MAXIMUM the counter starts that much higher and fl@stext
     // takes it off again.
-    {"fl@st", k14, &R::NeedFl_st, {}, nullptr, {},
+    {"fl@st", k14, "fl@st", {}, {},
      "fl@st movfw {GEN}\n"
      "\txorwf {ZQ1},f\n"
      "{START}\n"
@@ -182,7 +181,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto $ - 8\n"
      "\treturn"},
-    {"fl@stext", k14, nullptr, {}, nullptr, {},
+    {"fl@stext", k14, {}, {}, {},
      "fl@stext movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw {HIGH}\n"
@@ -196,8 +195,8 @@ constexpr LibraryBlockRow kRows[] = {
     // pin every 20 cycles for milliseconds x {LOOP} passes (the low 24 bits
     // of the product, counted down in ZQ2, ZQ2H and ZQ0) and counts its
     // rising edges into ZQ1:ZQ1H (low byte in W).
-    {"c@ntn", k14, &R::NeedC_ntn, {&R::NeedC_nt, &R::NeedC_pin}, nullptr, {}, "c@ntn call c@pin"},
-    {"c@nt", k14, &R::NeedC_nt, {&R::NeedI_nt, &R::NeedM_py}, nullptr, {},
+    {"c@ntn", k14, "c@ntn", {"c@nt", "c@pin"}, {}, "c@ntn call c@pin"},
+    {"c@nt", k14, "c@nt", {"i@nt", "m@py"}, {},
      "c@nt movwf {GENH}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
@@ -242,7 +241,7 @@ constexpr LibraryBlockRow kRows[] = {
     // P x duty holds the 10-bit duty in its bits 6 to 15 (duty 255 multiplies
     // by 65535, so the output stays high). {CHANNEL} and {CCP2} are empty on
     // a device with one CCP module.
-    {"h@pwm", k14, &R::NeedH_pwm, {&R::NeedI_nt, &R::NeedD_vd, &R::NeedM_py}, nullptr, {},
+    {"h@pwm", k14, "h@pwm", {"i@nt", "d@vd", "m@py"}, {},
      "h@pwm movwf {ZQ4H}\n"
      HPWM_RAISE_TO_LOWEST("goto")
      "\tmovlw {A0}\n"
@@ -306,10 +305,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0},f\n"
      "\treturn"},
-    {"h@pwm/channel", k14, nullptr, {}, nullptr, {},
+    {"h@pwm/channel", k14, {}, {}, {},
      "\tdecfsz {ZQ4H},f\n"
      "\tgoto $ + 13"},
-    {"h@pwm/ccp2", k14, nullptr, {}, nullptr, {},
+    {"h@pwm/ccp2", k14, {}, {}, {},
      "\tmovwf {CCPR2L}\n"
      "\tmovlw 12\n"
      "\tmovwf {CCP2CON}\n"
@@ -323,9 +322,9 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- the 16-bit core: the pin in GEN, GENL (its port's address) and
     // GENH (the mask); a pin number goes through p@gen. The direction
     // register lies 18 above the port; o@bi and i@bi reach it from FSR0.
-    {"pwm@n", k16, &R::NeedPwm_n, {&R::NeedPwm, &R::NeedP_gen}, nullptr, {}, "pwm@n call p@gen"},
+    {"pwm@n", k16, "pwm@n", {"pwm", "p@gen"}, {}, "pwm@n call p@gen"},
     // 19 cycles a step; i@nt3 is a call that costs five.
-    {"pwm", k16, &R::NeedPwm, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedO_bi, &R::NeedN_gt}, nullptr, {},
+    {"pwm", k16, "pwm", {"i@nt", "i@bi", "o@bi", "n@gt"}, {},
      "pwm movfw {ZQ0}\n"
      "\tiorwf {ZQ0H},w\n"
      "\tskpnz\n"
@@ -354,8 +353,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra pwmloop\n"
      "\tmovfw {GENH}\n"
      "\tgoto i@bi"},
-    {"potn", k16, &R::NeedPotn, {&R::NeedPot, &R::NeedP_gen}, nullptr, {}, "potn call p@gen"},
-    {"pot", k16, &R::NeedPot, {&R::NeedI_nt, &R::NeedB_hi, &R::NeedDl_ms}, nullptr, {},
+    {"potn", k16, "potn", {"pot", "p@gen"}, {}, "potn call p@gen"},
+    {"pot", k16, "pot", {"i@nt", "b@hi", "dl@ms"}, {},
      "pot movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
@@ -384,8 +383,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {ZQ0H},f\n"
      "\tmovfw {ZQ0H}\n"
      "\tgoto i@nt"},
-    {"p@inn", k16, &R::NeedP_inn, {&R::NeedP_in, &R::NeedP_gen}, nullptr, {}, "p@inn call p@gen"},
-    {"p@in", k16, &R::NeedP_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+    {"p@inn", k16, "p@inn", {"p@in", "p@gen"}, {}, "p@inn call p@gen"},
+    {"p@in", k16, "p@in", {"i@nt", "i@bi", "fl@st"}, {},
      "p@in movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
@@ -402,8 +401,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "\tcall fl@st\n"
      "\tgoto i@nt"},
-    {"p@outn", k16, &R::NeedP_outn, {&R::NeedP_out, &R::NeedP_gen}, nullptr, {}, "p@outn call p@gen"},
-    {"p@out", k16, &R::NeedP_out, {&R::NeedI_nt, &R::NeedO_bi, &R::NeedN_gt}, nullptr, {},
+    {"p@outn", k16, "p@outn", {"p@out", "p@gen"}, {}, "p@outn call p@gen"},
+    {"p@out", k16, "p@out", {"i@nt", "o@bi", "n@gt"}, {},
      "p@out movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tcomf {GENH},w\n"
@@ -425,8 +424,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra $ - 12\n"
      "\txorwf {INDF0},f\n"
      "\tgoto i@nt"},
-    {"rc@inn", k16, &R::NeedRc_inn, {&R::NeedRc_in, &R::NeedP_gen}, nullptr, {}, "rc@inn call p@gen"},
-    {"rc@in", k16, &R::NeedRc_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+    {"rc@inn", k16, "rc@inn", {"rc@in", "p@gen"}, {}, "rc@inn call p@gen"},
+    {"rc@in", k16, "rc@in", {"i@nt", "i@bi", "fl@st"}, {},
      "rc@in movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
@@ -437,7 +436,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ1}\n"
      "\trcall fl@st\n"
      "\tgoto i@nt"},
-    {"fl@st", k16, &R::NeedFl_st, {}, nullptr, {},
+    {"fl@st", k16, "fl@st", {}, {},
      "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
      "{START}\n"
@@ -451,7 +450,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra $ - 16\n"
      "\treturn"},
-    {"fl@ex", k16, nullptr, {}, nullptr, {},
+    {"fl@ex", k16, {}, {}, {},
      "fl@ex movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw {HIGH}\n"
@@ -461,8 +460,8 @@ constexpr LibraryBlockRow kRows[] = {
     // COUNTER: 20 cycles a pass; the pass counter is the 32-bit product of
     // the milliseconds and {LOOP...}, its upper bytes raised by one for the
     // chained decrement.
-    {"c@ntn", k16, &R::NeedC_ntn, {&R::NeedC_nt, &R::NeedP_gen}, nullptr, {}, "c@ntn call p@gen"},
-    {"c@nt", k16, &R::NeedC_nt, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedM_py}, nullptr, {},
+    {"c@ntn", k16, "c@ntn", {"c@nt", "p@gen"}, {}, "c@ntn call p@gen"},
+    {"c@nt", k16, "c@nt", {"i@nt", "i@bi", "m@py"}, {},
      "c@nt movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
@@ -502,7 +501,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra cnt@lp\n"
      "\tmovfw {ZQ1}\n"
      "\tgoto i@nt"},
-    {"h@pwm", k16, &R::NeedH_pwm, {&R::NeedI_nt, &R::NeedD_vd, &R::NeedM_py}, nullptr, {},
+    {"h@pwm", k16, "h@pwm", {"i@nt", "d@vd", "m@py"}, {},
      "h@pwm movwf {ZQ4H}\n"
      HPWM_RAISE_TO_LOWEST("bra")
      "\tmovlw {A0}\n"
@@ -561,10 +560,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrcf {ZQ0H},f\n"
      "\trrcf {ZQ0},f\n"
      "\treturn"},
-    {"h@pwm/channel", k16, nullptr, {}, nullptr, {},
+    {"h@pwm/channel", k16, {}, {}, {},
      "\tdecfsz {ZQ4H},f\n"
      "\tbra hpw@sk1"},
-    {"h@pwm/ccp2", k16, nullptr, {}, nullptr, {},
+    {"h@pwm/ccp2", k16, {}, {}, {},
      "\tmovwf {CCPR2L}\n"
      "\tmovlw 12\n"
      "\tmovwf {CCP2CON}\n"
@@ -577,8 +576,8 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- the 12-bit core: FSR = port, W = mask (kept in GENH). Every
     // routine leaves with retlw, so results stay in the registers; each may
     // call only routines that call nothing further.
-    {"potn", k12, &R::NeedPotn, {&R::NeedPot, &R::NeedC_pin}, nullptr, {}, "potn call c@pin"},
-    {"pot", k12, &R::NeedPot, {&R::NeedI_nt, &R::NeedB_hi, &R::NeedI_bi, &R::NeedDl_us}, nullptr, {},
+    {"potn", k12, "potn", {"pot", "c@pin"}, {}, "potn call c@pin"},
+    {"pot", k12, "pot", {"i@nt", "b@hi", "i@bi", "dl@us"}, {},
      "pot movwf {GENH}\n"
      "\tcall b@hi\n"
      "\tmovlw 39\n"
@@ -606,8 +605,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 12\n"
      "\tdecf {ZQ0H},f\n"
      "\tretlw 0"},
-    {"p@inn", k12, &R::NeedP_inn, {&R::NeedP_in, &R::NeedC_pin}, nullptr, {}, "p@inn call c@pin"},
-    {"p@in", k12, &R::NeedP_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+    {"p@inn", k12, "p@inn", {"p@in", "c@pin"}, {}, "p@inn call c@pin"},
+    {"p@in", k12, "p@in", {"i@nt", "i@bi", "fl@st"}, {},
      "p@in movwf {GENH}\n"
      "\tcall i@bi\n"
      "\tmovfw {GENH}\n"
@@ -622,8 +621,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "\tcall fl@st\n"
      "\tgoto i@nt"},
-    {"p@outn", k12, &R::NeedP_outn, {&R::NeedP_out, &R::NeedC_pin}, nullptr, {}, "p@outn call c@pin"},
-    {"p@out", k12, &R::NeedP_out, {&R::NeedI_nt, &R::NeedN_gt, &R::NeedO_bi}, nullptr, {},
+    {"p@outn", k12, "p@outn", {"p@out", "c@pin"}, {}, "p@outn call c@pin"},
+    {"p@out", k12, "p@out", {"i@nt", "n@gt", "o@bi"}, {},
      "p@out movwf {GENH}\n"
      "\txorlw 255\n"
      "\tcall o@bi\n"
@@ -643,8 +642,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 6\n"
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {"rc@inn", k12, &R::NeedRc_inn, {&R::NeedRc_in, &R::NeedC_pin}, nullptr, {}, "rc@inn call c@pin"},
-    {"rc@in", k12, &R::NeedRc_in, {&R::NeedI_nt, &R::NeedI_bi, &R::NeedFl_st}, nullptr, {},
+    {"rc@inn", k12, "rc@inn", {"rc@in", "c@pin"}, {}, "rc@inn call c@pin"},
+    {"rc@in", k12, "rc@in", {"i@nt", "i@bi", "fl@st"}, {},
      "rc@in movwf {GENH}\n"
      "\tcall i@bi\n"
      "\tmovfw {GENH}\n"
@@ -653,7 +652,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {ZQ1}\n"
      "\tcall fl@st\n"
      "\tgoto i@nt"},
-    {"fl@st", k12, &R::NeedFl_st, {}, nullptr, {},
+    {"fl@st", k12, "fl@st", {}, {},
      "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
      "{START}\n"
@@ -668,7 +667,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 8\n"
      "\tretlw 0"},
     // With PULSIN_MAXIMUM: a change of level leaves through these lines.
-    {"fl@st/limit", k12, nullptr, {}, nullptr, {},
+    {"fl@st/limit", k12, {}, {}, {},
      "\tmovlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw {HIGH}\n"
@@ -677,8 +676,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwf {ZQ0H},f\n"
      "\tbcf {STATUS},2\n"
      "\tretlw 0"},
-    {"pwm@n", k12, &R::NeedPwm_n, {&R::NeedPwm, &R::NeedC_pin}, nullptr, {}, "pwm@n call c@pin"},
-    {"pwm", k12, &R::NeedPwm, {&R::NeedI_nt, &R::NeedN_gt, &R::NeedO_bi, &R::NeedI_bi}, nullptr, {},
+    {"pwm@n", k12, "pwm@n", {"pwm", "c@pin"}, {}, "pwm@n call c@pin"},
+    {"pwm", k12, "pwm", {"i@nt", "n@gt", "o@bi", "i@bi"}, {},
      "pwm movwf {GENH}\n"
      "\tmovfw {ZQ0}\n"
      "\tiorwf {ZQ0H},w\n"
@@ -706,8 +705,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto $ - 14\n"
      "\tmovfw {GENH}\n"
      "\tgoto i@bi"},
-    {"c@ntn", k12, &R::NeedC_ntn, {&R::NeedC_nt, &R::NeedC_pin}, nullptr, {}, "c@ntn call c@pin"},
-    {"c@nt", k12, &R::NeedC_nt, {&R::NeedI_nt, &R::NeedM_py, &R::NeedI_bi}, nullptr, {},
+    {"c@ntn", k12, "c@ntn", {"c@nt", "c@pin"}, {}, "c@ntn call c@pin"},
+    {"c@nt", k12, "c@nt", {"i@nt", "m@py", "i@bi"}, {},
      "c@nt movwf {GENH}\n"
      "\tcall i@bi\n"
      "\tmovlw {LOOPLOW}\n"

@@ -14,7 +14,6 @@
 #include <iterator>
 
 namespace {
-using R = LibraryRequestFlags;
 constexpr std::uint8_t k12 = kLibraryCore12;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
@@ -145,7 +144,7 @@ constexpr LibraryBlockRow kRows[] = {
     // accumulators, a sine lookup each and a one-bit sigma-delta output on
     // the pin. Every path through a pass takes 76 cycles, D passes make one
     // millisecond, and the negative count in ZQ1H:ZQ1 ends the tone.
-    {"fr@out", k14, nullptr, {}, nullptr, {},
+    {"fr@out", k14, {}, {}, {},
      "{FR1}\n"
      FREQOUT_STEPS
      PIN_TO_OUTPUT
@@ -170,7 +169,7 @@ constexpr LibraryBlockRow kRows[] = {
      FREQOUT_COUNT
      "\tgoto fr@lp\n"
      "\tgoto i@nt"},
-    {"fr@out", k16, nullptr, {}, nullptr, {},
+    {"fr@out", k16, {}, {}, {},
      "{FR1}\n"
      FREQOUT_STEPS
      "\tmovff GENL,{FSR0H}\n"
@@ -205,7 +204,7 @@ constexpr LibraryBlockRow kRows[] = {
     // core's near call). The key and tone tables of dtmf@l and dtmf@r
     // are reached by a computed jump that carries into PCLATH, so they may
     // lie anywhere, across a 256-word boundary too.
-    {"dtmf@o", k14 | k16, nullptr, {}, nullptr, {},
+    {"dtmf@o", k14 | k16, {}, {}, {},
      "dtmf@o movwf {ZQ0}\n"
      "\t{CALL} dtmf@l\n"
      "\tmovwf {ZQ0}\n"
@@ -224,7 +223,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ1H}\n"
      "\tmovf {GEN4},w\n"
      "\tgoto dly@w"},
-    {"dtmf@l", k14, nullptr, {}, nullptr, {},
+    {"dtmf@l", k14, {}, {}, {},
      "dtmf@l movlw high dtf@tbl\n"
      "\tmovwf {PCLATH}\n"
      "\tmovfw {ZQ0}\n"
@@ -246,7 +245,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {PCL}\n"
      "dtf@rtb\n"
      "\tdt 2,185,3,2,3,84,3,173,4,185,5,56,5,197,6,97"},
-    {"dtmf@l", k16, nullptr, {}, nullptr, {},
+    {"dtmf@l", k16, {}, {}, {},
      "dtmf@l movlw upper dtf@tbl\n"
      "\tmovwf {PCLATU}\n"
      "\tmovlw high dtf@tbl\n"
@@ -280,7 +279,7 @@ constexpr LibraryBlockRow kRows[] = {
     // the pass that long). The half-period counter ZQ2 counts up from
     // the note OR 128; at its overflow the pin toggles (noise: when the new
     // random bit is 1). Both ways through a pass take the same cycles.
-    {"noise", k14, nullptr, {}, nullptr, {},
+    {"noise", k14, {}, {}, {},
      "noise movwf {ZQ1H}\n"
      PIN_TO_OUTPUT
      "\ttstf {ZQ1H}\n"
@@ -299,7 +298,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {"noise", k16, nullptr, {}, nullptr, {},
+    {"noise", k16, {}, {}, {},
      "noise movwf {ZQ1H}\n"
      "\tmovff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
@@ -348,7 +347,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // The 12-bit core's SOUND leaves the pin an output (its direction
     // register cannot be read back) and returns with W cleared.
-    {"noise", k12, nullptr, {}, nullptr, {},
+    {"noise", k12, {}, {}, {},
      "noise movwf {ZQ1H}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
@@ -370,7 +369,7 @@ constexpr LibraryBlockRow kRows[] = {
     // 16-bit phase accumulator; a pass of the sample loop lasts a fixed number
     // of cycles ({FILL}), and the duration count runs {REPEAT} times, so that
     // a count lasts about a millisecond at the loop's rate.
-    {"snd@2", k14, nullptr, {}, nullptr, {},
+    {"snd@2", k14, {}, {}, {},
      "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ0H},f\n"
@@ -420,7 +419,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ4},f\n"
      "\tgoto snd2@lp\n"
      "\tgoto i@nt"},
-    {"snd@2", k16, nullptr, {}, nullptr, {},
+    {"snd@2", k16, {}, {}, {},
      "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ0H},f\n"

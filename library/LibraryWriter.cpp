@@ -175,14 +175,3 @@ void LibraryWriter::RefuseUnknownNames() {
 std::string LibraryWriter::IncPath(std::string_view name) const {
   return ctx_.compilerFolder + "/INC/" + std::string(name);
 }
-
-BlockState BeginBlock(LibraryWriter& w, const LibraryBlock& block) {
-  LibraryRequestFlags& requests = w.Requests();
-  if (!(requests.*block.request)) return BlockState::Skip;
-  for (RequestFlag helper : block.helpers) requests.*helper = true;
-  if (block.disable && w.Disables().*block.disable) {
-    w.Text(std::string(block.disabledKeyword) + "#REQ = 1");
-    return BlockState::Disabled;
-  }
-  return BlockState::Write;
-}

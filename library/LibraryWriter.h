@@ -83,17 +83,6 @@ class LibraryWriter {
   bool failed_ = false;
 };
 
-// Block protocol: a routine written only when requested, and replaced by its
-// request symbol and parameter equates when #DISABLE named it.
-struct LibraryBlock {
-  RequestFlag request;                           // guard
-  std::initializer_list<RequestFlag> helpers;    // set before the disable test
-  DisableFlag disable;                           // may be null
-  std::string_view disabledKeyword;              // "<KEYWORD>#REQ = 1"
-};
-
-// Runs the protocol: false when the block writes nothing more (not requested,
-// or disabled, in which case its #REQ line has been written and the caller
-// adds its parameter equates).
+// What the block protocol did: nothing (not requested), the #REQ line of a
+// disabled block (its caller adds its parameter equates), or the block.
 enum class BlockState { Skip, Disabled, Write };
-BlockState BeginBlock(LibraryWriter& w, const LibraryBlock& block);

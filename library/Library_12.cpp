@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/Types.h"
+#include "library/BlockOrder.h"
 #include "library/Library12Parts.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
@@ -18,29 +19,6 @@ namespace {
 
 using R = LibraryRequestFlags;
 
-// The routine blocks in the order they stand in the file, by entry label.
-// Names without a row belong to statements not built yet; two rows only
-// request, in advance, a comparison that a later routine calls.
-constexpr std::string_view kBlockOrder12[] = {
-    "cos", "sin", "t@eb", "t@ew", "t@e", "t@geb", "t@gew", "t@ge",
-    "min requests t@gt", "t@gtb", "t@gtw", "t@gt", "t@leb", "t@lew", "t@le",
-    "max requests t@lt", "t@ltb", "t@ltw", "t@lt", "t@st", "a@bit", "c2@fb",
-    "find@address", "inkey", "c@ntn", "c@nt", "go@sub", "but@n",
-    "businb", "busin", "busoutb", "bus@strt", "busout",
-    "r@dec2b", "r@dec", "rsout", "rsin2", "rsin", "rsin@st", "sr@dly",
-    "ow@out", "ow@in", "ow@rst1", "ow@rst2", "ow@rst",
-    "pr@dec2b", "pr@dec", "print",
-    "potn", "pot", "p@inn", "p@in", "p@outn", "p@out", "rc@inn", "rc@in", "fl@st", "pwm@n", "pwm",
-    "rd@ad",
-    "sn@ze", "dl@s", "sh@in",
-    "ab@s", "abs@w", "dc@d", "nc@d", "ncd@w", "max@b", "max@w", "ma@x", "min@b", "min@w", "mi@n",
-    "max@min", "sq@r", "sqr@w",
-    "sh@ot", "s@tg", "noise", "cl@r", "rn@dm",
-    "dl@ms", "dl@us",
-    "l@kl", "p@gen", "p@gen2", "t@gl", "c@pin", "c@bt",
-    "dig", "dv@32", "dv@32w", "d@vd", "m@py", "r@bs", "l@sh", "r@sh", "n@gt", "i@zq0",
-    "v@g", "high@n", "b@hi", "low@n", "b@lo", "input", "i@bi", "output", "out@t", "o@bi", "i@nt",
-};
 
 std::string Hex(std::uint32_t value, int digits) {
   char buffer[16];
@@ -122,80 +100,124 @@ void WriteResetVector12(LibraryWriter& w) {
 // The values a block's text names besides the registers.
 std::string Value(const LibraryWriter& w, const char* name) { return w.Addr(name); }
 
-void WriteBlock(LibraryWriter& w, Library12Frame& frame, std::string_view name) {
-  const LibraryContext& ctx = w.Context();
+using Row12 = BlockOrderRow<Library12Frame>;
+template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Library12Frame, F>;
+
+// MIN and MAX call the comparisons, whose blocks stand ahead of theirs.
+void RequestGreaterForMin(LibraryWriter& w, Library12Frame&) {
   R& r = w.Requests();
-  const std::string wd = ctx.watchdog ? "clrwdt" : "nop";
-  if (name == "min requests t@gt") {
-    if (r.NeedMi_n || r.NeedMin_b || r.NeedMin_w) r.NeedT_gt = true;
-  } else if (name == "max requests t@lt") {
-    if (r.NeedMa_x || r.NeedMax_b || r.NeedMax_w) r.NeedT_lt = true;
-  } else if (name == "sin") {
-    // The quarter-wave table's 65 retlw words.
-    if (WriteLibraryBlock(w, name) == BlockState::Write) w.AddWords(65);
-  } else if (name == "sn@ze" || name == "dl@s") {
-    if (WriteLibraryBlock(w, name) == BlockState::Write) frame.needEsleep = true;
-  } else if (name == "but@n") {
-    WriteButton12(w);
-  } else if (name == "fl@st") {
-    WriteEdgeCounter(w);
-  } else if (name == "c@nt") {
-    WriteCounter12(w);
-  } else if (name == "rd@ad") {
-    WriteAdin12(w);
-  } else if (name == "noise") {
-    WriteSound(w);
-  } else if (name == "dl@ms") {
-    const unsigned ms = MillisecondCount12(ctx.xtal);
-    WriteLibraryBlock(w, name, {{"HI", std::to_string(ms >> 8)}, {"LO", std::to_string(ms & 255)}});
-  } else if (name == "dl@us") {
-    // Crystals without a form get none; the compiler accepts none of them here.
-    const std::string form = "dl@us/" + std::to_string(ctx.xtal);
-    if (r.NeedDl_us && FindLibraryBlock(form, kLibraryCore12)) WriteLibraryBlockText(w, form, {{"WD", wd}});
-  } else if (name == "ma@x") {
-    // ma@x falls into max@min unless the MIN blocks stand between them.
-    const bool link = r.NeedMin_b || r.NeedMin_w || r.NeedMi_n;
-    if (WriteLibraryBlock(w, name, {{"LINK", link ? "\n\tgoto max@min" : ""}}) == BlockState::Write && link)
-      r.NeedMaxMinLink = true;
-  } else if (name == "find@address") {
-    const std::string zq4 = Value(w, "ZQ4");
-    const std::string word = r.NeedFind_addressw ? "find@addressw\n\tbcf " + Value(w, "STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
-    std::string fix;
-    for (int boundary = 32; boundary < 32 * ctx.ramBanks; boundary += 32)
-      fix += "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " + Value(w, "STATUS") +
-             ",0\n\tgoto $ + 3\n\tmovlw 16\n\taddwf " + zq4 + ",f\n";
-    if (!fix.empty()) fix.pop_back();
-    WriteLibraryBlock(w, name, {{"WORD", word}, {"FIX", fix}});
-  } else if (name == "sqr@w") {
-    WriteLibraryBlock(w, name, {{"CLRWDT", ctx.watchdog ? "\n\tclrwdt" : ""}});
-  } else if (name == "l@kl") {
-    const bool banked = ctx.ramBanks > 1;
-    WriteLibraryBlock(w, name, {{"SKIP", banked ? "13" : "11"}, {"BANK0", banked ? "\n\tclrf " + Value(w, "FSR") : ""}});
-  } else if (name == "c@pin") {
-    WriteLibraryBlock(w, name, {{"LO", ctx.lowPinPort}, {"HI", ctx.highPinPort}});
-  } else if (name == "i@bi" || name == "o@bi") {
-    const bool in = name == "i@bi";
-    const std::string op = in ? "iorwf " : "andwf ", label = in ? "in@" : "out@", fsr = Value(w, "FSR");
-    auto branch = [&](const char* port, const char* copy) {
-      return op + Value(w, copy) + ",w\n\tmovwf " + Value(w, copy) + "\n\ttris " + Value(w, port);
-    };
-    const std::string a = frame.portA ? (in ? "\n\tbtfss\t" : "\n\tbtfss ") + fsr + ",1\n\tgoto " + label + "a" : "";
-    const std::string c = frame.portC ? "\n\tbtfss " + fsr + ",0\n\tgoto " + label + "b\n\t" +
-                                            branch("PORTC", "TRISC") + "\n\tgoto i@nt"
-                                      : "";
-    // o@bi's last branch falls into i@nt, which follows it.
-    const std::string entry = !frame.portA ? ""
-                              : in         ? "\nin@a " + branch("PORTA", "TRISA") + "\n\tgoto i@nt"
-                                           : "\n\tgoto i@nt\nout@a " + branch("PORTA", "TRISA");
-    WriteLibraryBlock(w, name, {{"ABRANCH", a}, {"CBRANCH", c}, {"AENTRY", entry}});
-  } else if (FindLibraryBlock(name, kLibraryCore12)) {
-    WriteLibraryBlock(w, name, {{"WD", wd}});
-  }
+  if (r.NeedMi_n || r.NeedMin_b || r.NeedMin_w) r.NeedT_gt = true;
+}
+void RequestLessForMax(LibraryWriter& w, Library12Frame&) {
+  R& r = w.Requests();
+  if (r.NeedMa_x || r.NeedMax_b || r.NeedMax_w) r.NeedT_lt = true;
 }
 
-void WriteBlocks12(LibraryWriter& w, Library12Frame& frame) {
-  for (std::string_view name : kBlockOrder12) WriteBlock(w, frame, name);
+// The quarter-wave table's 65 retlw words.
+void WriteSine(LibraryWriter& w, Library12Frame&) {
+  if (WriteLibraryBlock(w, "sin") == BlockState::Write) w.AddWords(65);
 }
+
+void WriteSnooze(LibraryWriter& w, Library12Frame& frame) {
+  if (WriteLibraryBlock(w, "sn@ze") == BlockState::Write) frame.needEsleep = true;
+}
+void WriteSleep(LibraryWriter& w, Library12Frame& frame) {
+  if (WriteLibraryBlock(w, "dl@s") == BlockState::Write) frame.needEsleep = true;
+}
+
+void WriteDelayMs(LibraryWriter& w, Library12Frame&) {
+  const unsigned ms = MillisecondCount12(w.Context().xtal);
+  WriteLibraryBlock(w, "dl@ms", {{"HI", std::to_string(ms >> 8)}, {"LO", std::to_string(ms & 255)}});
+}
+
+// Crystals without a form get none; the compiler accepts none of them here.
+void WriteDelayUs(LibraryWriter& w, Library12Frame&) {
+  const std::string form = "dl@us/" + std::to_string(w.Context().xtal);
+  if (w.Requests().NeedDl_us && FindLibraryBlock(form, kLibraryCore12))
+    WriteLibraryBlockText(w, form, {{"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
+}
+
+// ma@x falls into max@min unless the MIN blocks stand between them.
+void WriteMax(LibraryWriter& w, Library12Frame&) {
+  R& r = w.Requests();
+  const bool link = r.NeedMin_b || r.NeedMin_w || r.NeedMi_n;
+  if (WriteLibraryBlock(w, "ma@x", {{"LINK", link ? "\n\tgoto max@min" : ""}}) == BlockState::Write && link)
+    r.NeedMaxMinLink = true;
+}
+
+void WriteFindAddress(LibraryWriter& w, Library12Frame&) {
+  const R& r = w.Requests();
+  const std::string zq4 = Value(w, "ZQ4");
+  const std::string word = r.NeedFind_addressw ? "find@addressw\n\tbcf " + Value(w, "STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
+  std::string fix;
+  for (int boundary = 32; boundary < 32 * w.Context().ramBanks; boundary += 32)
+    fix += "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " + Value(w, "STATUS") +
+           ",0\n\tgoto $ + 3\n\tmovlw 16\n\taddwf " + zq4 + ",f\n";
+  if (!fix.empty()) fix.pop_back();
+  WriteLibraryBlock(w, "find@address", {{"WORD", word}, {"FIX", fix}});
+}
+
+void WriteSquareRootWord(LibraryWriter& w, Library12Frame&) {
+  WriteLibraryBlock(w, "sqr@w", {{"CLRWDT", w.Context().watchdog ? "\n\tclrwdt" : ""}});
+}
+
+void WriteLookupL(LibraryWriter& w, Library12Frame&) {
+  const bool banked = w.Context().ramBanks > 1;
+  WriteLibraryBlock(w, "l@kl", {{"SKIP", banked ? "13" : "11"}, {"BANK0", banked ? "\n\tclrf " + Value(w, "FSR") : ""}});
+}
+
+void WritePinNumber(LibraryWriter& w, Library12Frame&) {
+  WriteLibraryBlock(w, "c@pin", {{"LO", w.Context().lowPinPort}, {"HI", w.Context().highPinPort}});
+}
+
+// i@bi and o@bi set or clear the pin's bit in the TRIS copy of its port and
+// write the copy to the port's TRIS.
+void WritePinDirection(LibraryWriter& w, const Library12Frame& frame, bool in) {
+  const std::string op = in ? "iorwf " : "andwf ", label = in ? "in@" : "out@", fsr = Value(w, "FSR");
+  auto branch = [&](const char* port, const char* copy) {
+    return op + Value(w, copy) + ",w\n\tmovwf " + Value(w, copy) + "\n\ttris " + Value(w, port);
+  };
+  const std::string a = frame.portA ? (in ? "\n\tbtfss\t" : "\n\tbtfss ") + fsr + ",1\n\tgoto " + label + "a" : "";
+  const std::string c = frame.portC ? "\n\tbtfss " + fsr + ",0\n\tgoto " + label + "b\n\t" +
+                                          branch("PORTC", "TRISC") + "\n\tgoto i@nt"
+                                    : "";
+  // o@bi's last branch falls into i@nt, which follows it.
+  const std::string entry = !frame.portA ? ""
+                            : in         ? "\nin@a " + branch("PORTA", "TRISA") + "\n\tgoto i@nt"
+                                         : "\n\tgoto i@nt\nout@a " + branch("PORTA", "TRISA");
+  WriteLibraryBlock(w, in ? "i@bi" : "o@bi", {{"ABRANCH", a}, {"CBRANCH", c}, {"AENTRY", entry}});
+}
+void WriteInputBit(LibraryWriter& w, Library12Frame& frame) { WritePinDirection(w, frame, true); }
+void WriteOutputBit(LibraryWriter& w, Library12Frame& frame) { WritePinDirection(w, frame, false); }
+
+// The routine blocks in the order they stand in the file. Labels without a
+// row belong to statements not built yet.
+constexpr Row12 kBlockOrder12[] = {
+    {"cos", nullptr}, {"sin", WriteSine}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
+    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
+    {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
+    {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
+    {"t@st", nullptr}, {"a@bit", nullptr}, {"c2@fb", nullptr}, {"find@address", WriteFindAddress},
+    {"inkey", nullptr}, {"c@ntn", nullptr}, {"c@nt", P<WriteCounter12>}, {"go@sub", nullptr},
+    {"but@n", P<WriteButton12>}, {"businb", nullptr}, {"busin", nullptr}, {"busoutb", nullptr},
+    {"bus@strt", nullptr}, {"busout", nullptr}, {"r@dec2b", nullptr}, {"r@dec", nullptr}, {"rsout", nullptr},
+    {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"ow@out", nullptr},
+    {"ow@in", nullptr}, {"ow@rst1", nullptr}, {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"pr@dec2b", nullptr},
+    {"pr@dec", nullptr}, {"print", nullptr}, {"potn", nullptr}, {"pot", nullptr}, {"p@inn", nullptr},
+    {"p@in", nullptr}, {"p@outn", nullptr}, {"p@out", nullptr}, {"rc@inn", nullptr}, {"rc@in", nullptr},
+    {"fl@st", P<WriteEdgeCounter>}, {"pwm@n", nullptr}, {"pwm", nullptr}, {"rd@ad", P<WriteAdin12>},
+    {"sn@ze", WriteSnooze}, {"dl@s", WriteSleep}, {"sh@in", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr},
+    {"dc@d", nullptr}, {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr}, {"max@w", nullptr},
+    {"ma@x", WriteMax}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr}, {"max@min", nullptr},
+    {"sq@r", nullptr}, {"sqr@w", WriteSquareRootWord}, {"sh@ot", nullptr}, {"s@tg", nullptr},
+    {"noise", P<WriteSound>}, {"cl@r", nullptr}, {"rn@dm", nullptr}, {"dl@ms", WriteDelayMs},
+    {"dl@us", WriteDelayUs}, {"l@kl", WriteLookupL}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
+    {"c@pin", WritePinNumber}, {"c@bt", nullptr}, {"dig", nullptr}, {"dv@32", nullptr}, {"dv@32w", nullptr},
+    {"d@vd", nullptr}, {"m@py", nullptr}, {"r@bs", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
+    {"n@gt", nullptr}, {"i@zq0", nullptr}, {"v@g", nullptr}, {"high@n", nullptr}, {"b@hi", nullptr},
+    {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr}, {"i@bi", WriteInputBit}, {"output", nullptr},
+    {"out@t", nullptr}, {"o@bi", WriteOutputBit}, {"i@nt", nullptr},
+};
 
 void WriteStartup12(LibraryWriter& w, const Library12Frame& frame) {
   const LibraryContext& ctx = w.Context();
@@ -247,7 +269,7 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   WriteMacros12(w, frame);
   w.SetWordCount(0);
   WriteResetVector12(w);
-  WriteBlocks12(w, frame);
+  WriteBlockOrder<Library12Frame>(w, frame, kBlockOrder12);
   for (const LibraryVariable& row : ctx.variables)
     if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
   // The sleep stands last, right before the start-up code: where a wake-up

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/BlockOrder.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryEeprom.h"
@@ -19,65 +20,62 @@
 
 namespace {
 
-// One row of the block order: the routine blocks in the order they stand in
-// the file. Rows without a writer belong to statements not built yet.
-struct BlockRow {
-  const char* blocks;
-  void (*write)(LibraryWriter&, const Library14Constants&);
-};
+using Frame14 = const Library14Constants;
+using Row14 = BlockOrderRow<Frame14>;
+template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Frame14, F>;
 
-template <void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, const Library14Constants&) { F(w); }
-
-void WriteCount(LibraryWriter& w, const Library14Constants& c) { WriteCounter(w, c.loop); }
-void WriteSounds(LibraryWriter& w) {
+void WriteCount(LibraryWriter& w, Frame14& c) { WriteCounter(w, c.loop); }
+void WriteSounds(LibraryWriter& w, Frame14&) {
   WriteSound(w);
   WriteSound2(w);
 }
 
-constexpr BlockRow kBlockOrder[] = {
-    {"COS, SIN", Plain<WriteSineCosine14>},
-    {"FREQOUT", Plain<WriteFreqout>},
-    {"DTMFOUT", Plain<WriteDtmfout>},
-    {"bit-array read a@bit, write c2@fb", Plain<WriteBitArrays14>},
-    {"banked address mapping find@address", Plain<WriteFindAddress14>},
-    {"INKEY", nullptr},
-    {"comparisons", Plain<WriteComparisons14>},
-    {"COUNT", WriteCount},
-    {"LCD clear and cursor", nullptr},
-    {"input modifiers", Plain<WriteNumberInput14>},
-    {"binary and hexadecimal output", Plain<WriteBinHexOutput14>},
-    {"decimal output", Plain<WriteDecimalOutput14>},
-    {"float and 32-bit decimal output", Plain<WriteFloatAndDec32Output14>},
-    {"string output", Plain<WriteStringOutput14>},
-    {"PRINT", nullptr},
-    {"graphic LCD shapes", nullptr},
-    {"graphic LCD pixels", nullptr},
-    {"graphic LCD controller access", nullptr},
-    {"mul@8x8", nullptr},
-    {"BUTTON", Plain<WriteButton14>},
-    {"hardware I2C", nullptr},
-    {"software I2C", nullptr},
-    {"SERIN and SEROUT", nullptr},
-    {"RSOUT, RSIN", Plain<WriteSoftSerialOutput14>},
-    {"HRSIN, HRSOUT", Plain<WriteHardwareSerialOutput14>},
-    {"character send", Plain<WriteCharSend14>},
-    {"character receive", Plain<WriteCharReceive14>},
-    {"HPWM", Plain<WriteHpwm>},
-    {"1-wire", nullptr},
-    {"PWM, PULSOUT, PULSIN, POT, RCIN", Plain<WritePulses14>},
-    {"EEPROM and code memory", Plain<WriteEeprom14>},
-    {"ADIN", Plain<WriteAdin14>},
-    {"SOUND, SOUND2", Plain<WriteSounds>},
-    {"CLEAR, RANDOM", Plain<WriteClearAndRandom14>},
-    {"SHIFTIN, SHIFTOUT", nullptr},
-    {"XIN, XOUT", nullptr},
-    {"SNOOZE, SLEEP", Plain<WriteSnoozeAndSleep14>},
-    {"DELAYMS, DELAYUS", WriteDelays14},
-    {"LOOKUPL and pin helpers", Plain<WriteLookupAndPinHelpers14>},
-    {"maths", Plain<WriteMaths14>},
-    {"shifts", Plain<WriteShifts14>},
-    {"pins", Plain<WritePinStatements14>},
-    {"common exit", Plain<WriteCommonExit14>},
+// MIN and MAX call the comparisons, and DCD the bit-mask table, whose blocks
+// stand ahead of theirs.
+void RequestGreaterForMin(LibraryWriter& w, Frame14&) {
+  if (w.Requests().NeedMi_n) w.Requests().NeedT_gt = true;
+}
+void RequestLessForMax(LibraryWriter& w, Frame14&) {
+  if (w.Requests().NeedMa_x) w.Requests().NeedT_lt = true;
+}
+void RequestBitTableForDcd(LibraryWriter& w, Frame14&) {
+  if (w.Requests().NeedDc_d) w.Requests().NeedC_bt = true;
+}
+
+// The routine blocks in the order they stand in the file. Labels without a
+// row belong to statements not built yet; a family writer puts the blocks of
+// its family in place (the row names the first). The entries of a
+// comparison run into one another and into t@st, and several pin entries
+// into the block after them, so the order is part of their function.
+constexpr Row14 kBlockOrder14[] = {
+    {"cos", P<WriteCosine14>}, {"sin", P<WriteSine14>}, {"fr@out1", P<WriteFreqout>},
+    {"dtmf@o", P<WriteDtmfout>}, {"a@bit", nullptr}, {"c2@fb", nullptr},
+    {"find@address", P<WriteFindAddress14>}, {"inkey", nullptr},
+    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
+    {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
+    {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
+    {"t@st", nullptr}, {"c@ntn", WriteCount}, {"lcd@cls", nullptr},
+    {"in@bin32", P<WriteNumberInput14>}, {"out@sbin32", P<WriteBinHexOutput14>},
+    {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
+    {"sb@strout", P<WriteStringOutput14>}, {"print", nullptr}, {"b@ox", nullptr}, {"lcd@plot", nullptr},
+    {"glcd@p", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
+    {"businb", nullptr}, {"serin", nullptr}, {"rsout@", P<WriteSoftSerialOutput14>},
+    {"hrsout", P<WriteHardwareSerialOutput14>}, {"ch@snd", P<WriteCharSend14>},
+    {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
+    {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
+    {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", nullptr},
+    {"x@in2", nullptr}, {"sn@ze", P<WriteSnooze14>}, {"dl@s", P<WriteSleep14>}, {"dl@ms", WriteDelayMs14},
+    {"dl@us", P<WriteDelayUs14>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr},
+    {"t@gl", nullptr}, {"c@pin", P<WritePinNumber14>}, {"-dc@d", RequestBitTableForDcd},
+    {"c@bt", P<WriteBitTable14>}, {"dig", nullptr}, {"dig@32", nullptr}, {"l@div", P<WriteLongDivide14>},
+    {"dv@32", nullptr}, {"dv@32w", P<WriteDivide32Word14>}, {"d@vd", nullptr}, {"al@mul", nullptr},
+    {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr}, {"abs@w32", nullptr}, {"ab@s", nullptr},
+    {"abs@w", nullptr}, {"n@gt32", nullptr}, {"n@gt", nullptr}, {"i@zq0", nullptr}, {"dc@d", nullptr},
+    {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr}, {"max@w", nullptr}, {"ma@x", P<WriteMax14>},
+    {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr}, {"max@min", nullptr}, {"sq@r", nullptr},
+    {"sqr@w", nullptr}, {"ll@sll", nullptr}, {"ll@slr", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
+    {"high@n", nullptr}, {"b@hi", nullptr}, {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr},
+    {"i@bi", nullptr}, {"output", nullptr}, {"out@t", nullptr}, {"o@bi", nullptr}, {"i@nt", nullptr},
 };
 
 void WriteRequestDefines(LibraryWriter& w) {
@@ -191,8 +189,7 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
 
   WriteVectors14(w);
   SetPreludeRequests14(ctx.requests, ctx.disables);
-  for (const BlockRow& row : kBlockOrder)
-    if (row.write) row.write(w, constants);
+  WriteBlockOrder<Frame14>(w, constants, kBlockOrder14);
   PlaceFloatLibrary14(w, floatSize);
   const std::uint32_t words = w.WordCount();
   // The tail blocks: the only ones that may lie beyond page 0.

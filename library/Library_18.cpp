@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/LibraryInterface.h"
+#include "library/BlockOrder.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
@@ -284,67 +285,57 @@ void WriteCount(LibraryWriter& w) {
   WriteCounter(w, xtal == 3 ? 45 : xtal == 14 ? 179 : xtal * 50 / 4);
 }
 
-struct OrderRow {
-  const char* block; // the block's first label; "-x": a request made in advance for x
-  void (*write)(LibraryWriter&);
-};
+// Nothing the 16-bit writers share besides the writer.
+struct Frame16 {};
+using Row16 = BlockOrderRow<Frame16>;
+template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Frame16, F>;
 
-constexpr OrderRow kBlockOrder[] = {
-    {"cos", WriteCosine}, {"sin", WriteSine}, {"fr@out1", WriteFreqout}, {"dtmf@o", WriteDtmfout}, {"a@bit", nullptr},
+// The routine blocks in the order they stand in the file (see BlockOrder.h).
+constexpr Row16 kBlockOrder16[] = {
+    {"cos", P<WriteCosine>}, {"sin", P<WriteSine>}, {"fr@out1", P<WriteFreqout>}, {"dtmf@o", P<WriteDtmfout>}, {"a@bit", nullptr},
     {"c2@fb", nullptr}, {"inkey", nullptr}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
-    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
+    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", P<RequestGreaterForMin>},
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
-    {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
-    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", WriteCount}, {"c@nt", Nothing}, {"lcd@cls", nullptr},
-    {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", WriteValEntries16},
+    {"t@le", nullptr}, {"-ma@x", P<RequestLessForMax>}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
+    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", P<WriteCount>}, {"c@nt", P<Nothing>}, {"lcd@cls", nullptr},
+    {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", P<WriteValEntries16>},
     {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
-    {"in@bnf", nullptr}, {"in@bin32", WriteNumberInput16},
+    {"in@bnf", nullptr}, {"in@bin32", P<WriteNumberInput16>},
     // out@sbin32 ... out@sign32, then sb@strout, rep and print@mstr
-    {"out@sbin32", WriteNumberOutput16}, {"sb@strout", WriteStringOutput16}, {"print/graphic", nullptr},
+    {"out@sbin32", P<WriteNumberOutput16>}, {"sb@strout", P<WriteStringOutput16>}, {"print/graphic", nullptr},
     {"print/text", nullptr}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
     {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
     {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},
     {"srin@f", nullptr}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
     {"sro@t", nullptr}, {"sro@f", nullptr}, {"serout", nullptr}, {"sro@x", nullptr}, {"sro@gf", nullptr},
-    {"srin@sd", nullptr}, {"rsout@mstr", WriteRsoutText16}, {"rsout@", WriteSoftSerialOutput16}, {"rsout", nullptr},
+    {"srin@sd", nullptr}, {"rsout@mstr", P<WriteRsoutText16>}, {"rsout@", P<WriteSoftSerialOutput16>}, {"rsout", nullptr},
     {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"hrsin2", nullptr},
-    {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", WriteHrsoutText16}, {"hrsout", WriteHardwareSerialOutput16},
+    {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", P<WriteHrsoutText16>}, {"hrsout", P<WriteHardwareSerialOutput16>},
     {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
-    {"hrsout2@mstr", WriteHrsout2Text16}, {"hrsout@2", WriteHardwareSerial2Output16}, {"hs@par2", nullptr}, {"ch@snd", WriteCharSend16},
-    {"ch@rcv", WriteCharReceive16}, {"h@pwm", WriteHpwm}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
+    {"hrsout2@mstr", P<WriteHrsout2Text16>}, {"hrsout@2", P<WriteHardwareSerial2Output16>}, {"hs@par2", nullptr}, {"ch@snd", P<WriteCharSend16>},
+    {"ch@rcv", P<WriteCharReceive16>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
-    {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", WriteButton16},
-    {"pwm@n", WritePulses16}, {"potn", Nothing}, {"p@inn", Nothing}, {"p@outn", Nothing}, {"rc@inn", Nothing},
-    {"fl@st", Nothing}, {"Ee@rd", WriteEepromRead16}, {"ee@wr", WriteEepromWrite16}, {"e@strout", WriteEepromText16}, {"e@strstr", nullptr},
-    {"c@strout", WriteCodeText16}, {"c@strstr", nullptr}, {"c@read", WriteCodeRead}, {"c@write", WriteCodeWrite16},
-    {"c@erase", nullptr}, {"rd@ad", WriteAdin16}, {"noise", WriteSound}, {"snd@2", WriteSound2}, {"rn@dm", nullptr},
+    {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", P<WriteButton16>},
+    {"pwm@n", P<WritePulses16>}, {"potn", P<Nothing>}, {"p@inn", P<Nothing>}, {"p@outn", P<Nothing>}, {"rc@inn", P<Nothing>},
+    {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},
+    {"c@strout", P<WriteCodeText16>}, {"c@strstr", nullptr}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
+    {"c@erase", nullptr}, {"rd@ad", P<WriteAdin16>}, {"noise", P<WriteSound>}, {"snd@2", P<WriteSound2>}, {"rn@dm", nullptr},
     {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
-    {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", WriteSleep}, {"dl@ms", WriteDelayMs},
-    {"dl@us", WriteDelayUs}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
-    {"c@pin", WritePinNumber}, {"-dc@d", RequestBitTableForDcd}, {"c@bt", nullptr}, {"dig", nullptr},
-    {"dig@32", nullptr}, {"l@div", WriteLongDivide}, {"dv@32", nullptr}, {"dv@32w", WriteDivide32},
+    {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},
+    {"dl@us", P<WriteDelayUs>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
+    {"c@pin", P<WritePinNumber>}, {"-dc@d", P<RequestBitTableForDcd>}, {"c@bt", nullptr}, {"dig", nullptr},
+    {"dig@32", nullptr}, {"l@div", P<WriteLongDivide>}, {"dv@32", nullptr}, {"dv@32w", P<WriteDivide32>},
     {"d@vd", nullptr}, {"al@mul", nullptr}, {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr},
     {"abs@w32", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr}, {"n@gt32", nullptr}, {"n@gt", nullptr},
     {"i@zq0", nullptr}, {"dc@d", nullptr}, {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr},
-    {"max@w", nullptr}, {"ma@x", WriteMax}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr},
+    {"max@w", nullptr}, {"ma@x", P<WriteMax>}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr},
     {"max@min", nullptr}, {"sq@r", nullptr}, {"sqr@w", nullptr}, {"sqr@32", nullptr},
     {"ll@sll", nullptr}, {"ll@slr", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
     {"high@n", nullptr}, {"b@hi", nullptr}, {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr},
-    {"i@bi", WriteInputBit}, {"output", nullptr}, {"out@t", nullptr}, {"o@bi", nullptr},
+    {"i@bi", P<WriteInputBit>}, {"output", nullptr}, {"out@t", nullptr}, {"o@bi", nullptr},
 };
-
-void WriteBlocks(LibraryWriter& w) {
-  const std::string watchdogLine = w.Context().watchdog ? "\tclrwdt" : "";
-  for (const OrderRow& row : kBlockOrder) {
-    if (row.write) {
-      row.write(w);
-    } else if (FindLibraryBlock(row.block, w.Core())) {
-      WriteLibraryBlock(w, row.block, {{"CLRWDT", watchdogLine}});
-    }
-  }
-}
 
 void WriteTail(LibraryWriter& w, bool needI_nt3) {
   const LibraryContext& ctx = w.Context();
@@ -417,7 +408,8 @@ bool WriteLibrary16Bit(LibraryContext& ctx) {
   WriteVectors(w);
   bool readStatus = false;
   SetPreludeRequests(ctx.requests, ctx.disables, readStatus);
-  WriteBlocks(w);
+  Frame16 frame;
+  WriteBlockOrder<Frame16>(w, frame, kBlockOrder16);
   const LibraryRequestFlags& r = ctx.requests;
   WriteTail(w, r.NeedSro_x || r.NeedOw_in || r.NeedPwm || r.NeedPwm_n);
   WriteStartup(w);

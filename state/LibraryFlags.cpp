@@ -1,6 +1,8 @@
 #include "state/LibraryFlags.h"
 
 #include <array>
+#include <cctype>
+#include <string>
 #include <utility>
 
 namespace {
@@ -155,6 +157,18 @@ RequestFlag FindRequestFlag(std::string_view name) {
 DisableFlag FindDisableFlag(std::string_view name) {
   const auto* row = FindByName(kDisableFlags, name);
   return row ? row->flag : nullptr;
+}
+
+RequestFlag FindRoutineFlag(std::string_view label) {
+  if (label.empty()) return nullptr;
+  std::string name = "Need";
+  name += static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  for (char c : label.substr(1)) name += c == '@' ? '_' : c;
+  return FindRequestFlag(name);
+}
+
+DisableFlag FindDisableKeyword(std::string_view keyword) {
+  return keyword.empty() ? nullptr : FindDisableFlag("Disable" + std::string(keyword));
 }
 
 std::string_view RequestFlagName(RequestFlag flag) {

@@ -148,6 +148,14 @@ using DisableFlag = bool LibraryDisableFlags::*;
 RequestFlag FindRequestFlag(std::string_view name);
 DisableFlag FindDisableFlag(std::string_view name);
 
+// The request flag of the routine labelled `label` ("dl@ms" -> NeedDl_ms:
+// "Need", the label with its first letter capitalised and '@' written '_');
+// null when no routine has the label.
+RequestFlag FindRoutineFlag(std::string_view label);
+// The disable flag of a #DISABLE keyword ("DELAYMS" -> DisableDELAYMS); null
+// when unknown.
+DisableFlag FindDisableKeyword(std::string_view keyword);
+
 // The name of a flag (for listings and tests); empty when unknown.
 std::string_view RequestFlagName(RequestFlag flag);
 std::string_view DisableFlagName(DisableFlag flag);

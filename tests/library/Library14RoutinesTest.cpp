@@ -161,7 +161,8 @@ TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
       w.Line("\tgoto Start@");
       w.Text("\torg " + std::to_string(start));
       w.SetWordCount(start);
-      WriteLookupAndPinHelpers14(w);
+      WritePinNumber14(w);
+      WriteBitTable14(w);
       w.Text("Start@");
     }
     std::string program;
