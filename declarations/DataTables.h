@@ -1,6 +1,5 @@
 #pragma once
-// DATA, LDATA, CDATA and EDATA (their compilers are declared with the other
-// statement compilers in core/StatementCompilers.h).
+// DATA, LDATA, CDATA and EDATA, and the READ statements and values.
 #include <cstdint>
 #include <string>
 

@@ -3,7 +3,7 @@
 // statement's own compiler replaces its stand-in here when it lands.
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
-#include "driver/StatementCompilers.h"
+#include "driver/PendingStatements.h"
 #include "declarations/VarCon.h"
 
 namespace {

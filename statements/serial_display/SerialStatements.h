@@ -1,6 +1,5 @@
 #pragma once
-// The serial output statements on the 14- and 16-bit cores (the dispatcher
-// declares them too, in driver/StatementCompilers.h).
+// The serial output statements on the 14- and 16-bit cores.
 void CompileRsout();
 void CompileHrsout();
 void CompileHserout();
