@@ -298,77 +298,17 @@ void BranchlMember12(const Table& t, int n) {
 
 // -------------------------------------------------------------- the parse
 
-// The index at the cursor; false after an error.
+// The index at the cursor; false after an error. A computed index is a
+// byte (in W where the core's member takes it there); a WORD array element
+// is tested whole.
 bool ReadIndex(Table& t) {
-  CompilerState& st = State();
-  StatementBuffer& sb = st.Statement;
-  const bool intoW = IntoW(t.family);
-  PeekToken();
-  const std::string word = sb.wordBuffer;
-  if (!word.empty() && FindMacro(false, word) == 1) {
-    ReportError(ERR_MACRO_CALL_POSITION, word);
-    return false;
-  }
-  auto computedByte = [&t, intoW](auto compile) {
-    std::string temporary;
-    if (!intoW) temporary = AllocTemporary(TC_BYTE);
-    const bool done = compile(intoW ? static_cast<std::uint8_t>(TC_W) : static_cast<std::uint8_t>(TC_BYTE), temporary);
-    if (!intoW) ReleaseTemporary();
-    t.indexType = TC_BYTE;
-    t.index = temporary;
-    t.inW = intoW;
-    return done;
-  };
-  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
-    const std::uint32_t before = sb.cursor;
-    ReadToken();
-    if (computedByte([&word](std::uint8_t kind, const std::string& name) {
-          return CompileBuiltinFunction(word, kind, name, 0);
-        }))
-      return true;
-    sb.cursor = before;
-  }
-  if (CountExpressionOperands() > 1) {
-    // The whole value is tested against the table, so it is not cut to a byte.
-    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
-    t.index = AllocTemporary(type);
-    CompileExpression(type, t.index, 0);
-    ReleaseTemporary();
-    t.indexType = type;
-    return true;
-  }
-  const std::optional<std::string> read = ReadResolvedOperand();
-  if (!read) return false;
-  const std::string token = *read;
-  const ResolvedOperand r = st.Resolved;
-  switch (r.type) {
-  case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;
-  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
-  case TC_BYTE_ARRAY:
-    sb.wordBuffer = token;
-    return computedByte([](std::uint8_t kind, const std::string& name) {
-      LoadByteArrayElement(kind, name, 0);
-      return true;
-    });
-  case TC_WORD_ARRAY:
-    t.index = AllocTemporary(TC_WORD);
-    sb.wordBuffer = token;
-    LoadWordArrayElement(TC_WORD, t.index, 0);
-    ReleaseTemporary();
-    t.indexType = TC_WORD;
-    return true;
-  case TC_CONST: case TC_NEG_CONST: case TC_COMPL_CONST:
-    t.indexType = TC_CONST;
-    t.index = std::to_string(ParseConstantValue(r.text));
-    return true;
-  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_BIT:
-    t.indexType = r.type;
-    t.index = r.text;
-    t.bit = r.type == TC_BIT ? static_cast<int>(r.size) : 0;
-    return true;
-  case TC_NOT_FOUND: return false; // reported by the resolver
-  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
-  }
+  TableOperand index{t.indexType, t.index, t.bit, t.inW};
+  const bool read = ReadTableOperand({t.name, IntoW(t.family), true, false}, index);
+  t.indexType = index.type;
+  t.index = index.name;
+  t.bit = index.bit;
+  t.inW = index.inW;
+  return read;
 }
 
 // The labels, bracketed or to the statement's end; false after an error.

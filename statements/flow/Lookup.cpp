@@ -338,70 +338,15 @@ void LookdownConstant(const Lookup& t) {
 
 // --------------------------------------------------------------- the parse
 
+// The index (LOOKUP) or the value searched for (LOOKDOWN, which takes no
+// DWORD or BIT); a computed one is a byte. False after an error.
 bool ReadOperand(Lookup& t) {
-  CompilerState& st = State();
-  StatementBuffer& sb = st.Statement;
-  PeekToken();
-  const std::string word = sb.wordBuffer;
-  if (!word.empty() && FindMacro(false, word) == 1) {
-    ReportError(ERR_MACRO_CALL_POSITION, word);
-    return false;
-  }
-  // A computed operand goes into a BYTE temporary; its name stays valid for
-  // the code written after the table is read.
-  auto computed = [&t](auto compile) {
-    const std::string temporary = AllocTemporary(TC_BYTE);
-    const bool done = compile(temporary);
-    ReleaseTemporary();
-    t.operandType = TC_BYTE;
-    t.operand = temporary;
-    return done;
-  };
-  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
-    const std::uint32_t before = sb.cursor;
-    ReadToken();
-    if (computed([&word](const std::string& into) { return CompileBuiltinFunction(word, TC_BYTE, into, 0); }))
-      return true;
-    sb.cursor = before;
-  }
-  if (CountExpressionOperands() > 1) {
-    // The whole value decides: one too wide for the table finds nothing.
-    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
-    t.operand = AllocTemporary(type);
-    CompileExpression(type, t.operand, 0);
-    ReleaseTemporary();
-    t.operandType = type;
-    return true;
-  }
-  const std::optional<std::string> read = ReadResolvedOperand();
-  if (!read) return false;
-  const std::string token = *read;
-  const ResolvedOperand r = st.Resolved;
-  switch (r.type) {
-  case TC_FLOAT: case TC_FLOAT_CONST: ReportError(ERR_FLOAT_UNSUPPORTED, t.name); return false;
-  case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
-  case TC_BYTE_ARRAY: case TC_WORD_ARRAY:
-    sb.wordBuffer = token;
-    return computed([&r](const std::string& into) {
-      r.type == TC_BYTE_ARRAY ? LoadByteArrayElement(TC_BYTE, into, 0) : LoadWordArrayElement(TC_BYTE, into, 0);
-      return true;
-    });
-  case TC_CONST: case TC_NEG_CONST: case TC_COMPL_CONST:
-    t.operandType = TC_CONST;
-    t.operand = std::to_string(ParseConstantValue(r.text));
-    return true;
-  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_BIT:
-    t.operandType = r.type;
-    t.operand = r.text;
-    t.bit = r.type == TC_BIT ? static_cast<int>(r.size) : 0;
-    if (t.kind == Kind::Lookdown && (r.type == TC_DWORD || r.type == TC_BIT)) {
-      ReportError(ERR_UNSUPPORTED_TYPE, token);
-      return false;
-    }
-    return true;
-  case TC_NOT_FOUND: return false; // reported by the resolver
-  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
-  }
+  TableOperand operand{t.operandType, t.operand, t.bit, false};
+  const bool read = ReadTableOperand({t.name, false, false, t.kind == Kind::Lookdown}, operand);
+  t.operandType = operand.type;
+  t.operand = operand.name;
+  t.bit = operand.bit;
+  return read;
 }
 
 bool AddEntry(Lookup& t, unsigned value) {
