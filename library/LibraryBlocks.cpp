@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
-constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, LibraryBlocks14Arrays, LibraryBlocks16,
+constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, LibraryBlocks14Arrays, LibraryBlocks16, LibraryBlocksCompare,
                                                   LibraryBlocksInput, LibraryBlocksIo, LibraryBlocksPulses,
                                                   LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput14,
                                                   LibraryBlocksOutput16};
@@ -36,6 +37,59 @@ bool CheckRows() {
     }
   }
   return true;
+}
+
+// The core set a line's mark names ("12: ", "14/16: " ...), and the length
+// of the mark; 0 and 0 for an unmarked line.
+std::pair<std::uint8_t, std::size_t> LineMark(std::string_view line) {
+  std::uint8_t cores = 0;
+  std::size_t at = 0;
+  while (at + 2 <= line.size() && line[at] == '1') {
+    const std::string_view number = line.substr(at, 2);
+    const std::uint8_t core = number == "12" ? kLibraryCore12 : number == "14" ? kLibraryCore14
+                              : number == "16" ? kLibraryCore16 : 0;
+    if (core == 0) return {0, 0};
+    cores |= core;
+    at += 2;
+    if (line.substr(at, 2) == ": ") return {cores, at + 2};
+    if (at >= line.size() || line[at] != '/') return {0, 0};
+    ++at;
+  }
+  return {0, 0};
+}
+
+// A row's text as the core writes it: the lines marked for other cores left
+// out and the marks taken off, and the dialect words in the core's
+// instructions: {bra} the short jump (bra on the 16-bit core, goto on the
+// others), {rcall} the short call.
+std::string CoreText(std::string_view text, std::uint8_t core) {
+  const bool core16 = core == kLibraryCore16;
+  std::string out;
+  out.reserve(text.size());
+  while (true) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    const auto [cores, length] = LineMark(line);
+    if (cores == 0 || (cores & core)) {
+      line.remove_prefix(length);
+      for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
+        const std::size_t close = line.find('}', open);
+        if (close == std::string_view::npos) break;
+        const std::string_view word = line.substr(open, close - open + 1);
+        out.append(line.substr(0, open));
+        if (word == "{bra}") out += core16 ? "bra" : "goto";
+        else if (word == "{rcall}") out += core16 ? "rcall" : "call";
+        else out.append(word);
+        line.remove_prefix(close + 1);
+      }
+      out.append(line);
+      out += '\n';
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
 }
 
 const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
@@ -72,10 +126,10 @@ BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name, std::initi
     w.Text(std::string(row.disable) + "#REQ = 1");
     return BlockState::Disabled;
   }
-  w.Template(row.text, values);
+  w.Template(CoreText(row.text, w.Core()), values);
   return BlockState::Write;
 }
 
 void WriteLibraryBlockText(LibraryWriter& w, std::string_view name, std::initializer_list<TemplateValue> values) {
-  w.Template(Row(name, w.Core()).text, values);
+  w.Template(CoreText(Row(name, w.Core()).text, w.Core()), values);
 }

@@ -13,6 +13,12 @@
 // their labels, as a generator asks for them (emit/Routines.h); a label that
 // no request answers to stops the writer the first time the rows are read.
 //
+// A row that serves several cores holds their text side by side: a line
+// marked "12: ", "14: ", "16: " or for several cores ("14/16: ") belongs to
+// those cores alone, and the dialect words {bra} (the short jump: bra on the
+// 16-bit core, goto on the others) and {rcall} (the short call) stand for the
+// core's own instruction.
+//
 // Blocks that come in variants (one text per crystal) are rows named
 // "<label>/<variant>", such as "dl@us/20".
 #include <cstddef>
@@ -61,6 +67,7 @@ LibraryBlockTable LibraryBlocks12();
 LibraryBlockTable LibraryBlocks14();
 LibraryBlockTable LibraryBlocks14Arrays();
 LibraryBlockTable LibraryBlocks16();
+LibraryBlockTable LibraryBlocksCompare();
 LibraryBlockTable LibraryBlocksInput();
 LibraryBlockTable LibraryBlocksIo();
 LibraryBlockTable LibraryBlocksPulses();

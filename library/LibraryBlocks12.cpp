@@ -34,61 +34,6 @@ constexpr LibraryBlockRow kRows[] = {
      "si@g clrf {STATUS}\n"
      "\taddwf {PCL},f\n"
      SINE_TABLE_RETLW},
-    // Comparisons: a byte entry clears the left high byte, a word entry the
-    // right one; the full entry loads the outcome mask (1 greater, 2 equal, 4
-    // less) for t@st, which leaves Z set and W 0 when the relation does not
-    // hold, Z clear and W 1 when it does. The common exit's retlw would give
-    // W 0 in both cases, so the holding case returns by a retlw of its own.
-    {"t@eb", k12, "t@eb", {"t@ew"}, {}, "t@eb clrf {ZQ0H}"},
-    {"t@ew", k12, "t@ew", {"t@e"}, {}, "t@ew clrf {ZQ1H}"},
-    {"t@e", k12, "t@e", {"t@st"}, {},
-     "t@e movwf {ZQ1}\n"
-     "\tmovlw 2\n"
-     "\tgoto t@st"},
-    {"t@geb", k12, "t@geb", {"t@gew"}, {}, "t@geb clrf {ZQ0H}"},
-    {"t@gew", k12, "t@gew", {"t@ge"}, {}, "t@gew clrf {ZQ1H}"},
-    {"t@ge", k12, "t@ge", {"t@st"}, {},
-     "t@ge movwf {ZQ1}\n"
-     "\tmovlw 3\n"
-     "\tgoto t@st"},
-    {"t@gtb", k12, "t@gtb", {"t@gtw"}, {}, "t@gtb clrf {ZQ0H}"},
-    {"t@gtw", k12, "t@gtw", {"t@gt"}, {}, "t@gtw clrf {ZQ1H}"},
-    {"t@gt", k12, "t@gt", {"t@st"}, {},
-     "t@gt movwf {ZQ1}\n"
-     "\tmovlw 1\n"
-     "\tgoto t@st"},
-    {"t@leb", k12, "t@leb", {"t@lew"}, {}, "t@leb clrf {ZQ0H}"},
-    {"t@lew", k12, "t@lew", {"t@le"}, {}, "t@lew clrf {ZQ1H}"},
-    {"t@le", k12, "t@le", {"t@st"}, {},
-     "t@le movwf {ZQ1}\n"
-     "\tmovlw 6\n"
-     "\tgoto t@st"},
-    {"t@ltb", k12, "t@ltb", {"t@ltw"}, {}, "t@ltb clrf {ZQ0H}"},
-    {"t@ltw", k12, "t@ltw", {"t@lt"}, {}, "t@ltw clrf {ZQ1H}"},
-    {"t@lt", k12, "t@lt", {"t@st"}, {},
-     "t@lt movwf {ZQ1}\n"
-     "\tmovlw 4\n"
-     "\tgoto t@st"},
-    {"t@st", k12, "t@st", {"i@nt"}, {},
-     "t@st movwf {ZQ4}\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tsubwf {ZQ0H},w\n"
-     "\tskpz\n"
-     "\tgoto $ + 3\n"
-     "\tmovfw {ZQ1}\n"
-     "\tsubwf {ZQ0},w\n"
-     "\tmovlw 4\n"
-     "\tskpnc\n"
-     "\tmovlw 1\n"
-     "\tskpnz\n"
-     "\tmovlw 2\n"
-     "\tandwf {ZQ4},w\n"
-     "\tskpnz\n"
-     "\tgoto i@nt\n"
-     "\tbcf {FSR},6\n"
-     "\tbcf {FSR},5\n"
-     "\tretlw 1"},
-    // Bit arrays: element byte = base + index / 8; ZQ4 lies in RAM every bank
     // sees, so it stays reachable while FSR selects the element.
     {"a@bit", k12, "a@bit", {"i@nt", "c@bt"}, {},
      "a@bit movwf {ZQ4}\n"

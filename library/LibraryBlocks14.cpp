@@ -403,46 +403,6 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn\n"
      "\tgoto dlus@lp"},
 
-    // The word entries of the unsigned comparisons; the byte and word-byte
-    // entries that run into them are shared with the 16-bit core. Each passes
-    // its relation's mask (1 greater, 2 equal, 4 less) to t@st.
-    {"t@ge", k14, "t@ge", {"t@st"}, {},
-     "t@ge movwf {ZQ1}\n"
-     "\tmovlw 3\n"
-     "\tgoto t@st"},
-    {"t@gt", k14, "t@gt", {"t@st"}, {},
-     "t@gt movwf {ZQ1}\n"
-     "\tmovlw 1\n"
-     "\tgoto t@st"},
-    {"t@le", k14, "t@le", {"t@st"}, {},
-     "t@le movwf {ZQ1}\n"
-     "\tmovlw 6\n"
-     "\tgoto t@st"},
-    {"t@lt", k14, "t@lt", {"t@st"}, {},
-     "t@lt movwf {ZQ1}\n"
-     "\tmovlw 4\n"
-     "\tgoto t@st"},
-    // The high bytes decide unless they are equal; the literal loads leave
-    // the deciding subtraction's flags alone, and the Z flag of the AND
-    // reaches the caller through i@nt.
-    {"t@st", k14, "t@st", {"i@nt"}, {},
-     "t@st movwf {GPR}\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tsubwf {ZQ0H},w\n"
-     "\tskpz\n"
-     "\tgoto $ + 3\n"
-     "\tmovfw {ZQ1}\n"
-     "\tsubwf {ZQ0},w\n"
-     "\tmovlw 4\n"
-     "\tskpnc\n"
-     "\tmovlw 1\n"
-     "\tskpnz\n"
-     "\tmovlw 2\n"
-     "\tandwf {GPR},w\n"
-     "\tskpz\n"
-     "\tmovlw 1\n"
-     "\tgoto i@nt"},
-
     // LOOKUPL entry fetch and the pin-number helpers.
     {"l@kl", k14, "l@kl", {"c@bt", "i@nt"}, {},
      "l@kl iorlw 0\n"

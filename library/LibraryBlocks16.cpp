@@ -99,59 +99,6 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {INDF0},f\n"
      "\tgoto i@nt"},
 
-    // ---- unsigned comparisons: byte-byte entries run into word-byte ones,
-    // those into word-word ones, which pass the relation's mask (1 greater,
-    // 2 equal, 4 less) to t@st. The 14-bit library shares the byte and
-    // word-byte entries of the ordering relations.
-    {"t@eb", k16, "t@eb", {"t@ew"}, {}, "t@eb clrf {ZQ0H}"},
-    {"t@ew", k16, "t@ew", {"t@e"}, {}, "t@ew clrf {ZQ1H}"},
-    {"t@e", k16, "t@e", {"t@st"}, {},
-     "t@e movwf {ZQ1}\n"
-     "\tmovlw 2\n"
-     "\tbra t@st"},
-    {"t@geb", k16 | kLibraryCore14, "t@geb", {"t@gew"}, {}, "t@geb clrf {ZQ0H}"},
-    {"t@gew", k16 | kLibraryCore14, "t@gew", {"t@ge"}, {}, "t@gew clrf {ZQ1H}"},
-    {"t@ge", k16, "t@ge", {"t@st"}, {},
-     "t@ge movwf {ZQ1}\n"
-     "\tmovlw 3\n"
-     "\tbra t@st"},
-    {"t@gtb", k16 | kLibraryCore14, "t@gtb", {"t@gtw"}, {}, "t@gtb clrf {ZQ0H}"},
-    {"t@gtw", k16 | kLibraryCore14, "t@gtw", {"t@gt"}, {}, "t@gtw clrf {ZQ1H}"},
-    {"t@gt", k16, "t@gt", {"t@st"}, {},
-     "t@gt movwf {ZQ1}\n"
-     "\tmovlw 1\n"
-     "\tbra t@st"},
-    {"t@leb", k16 | kLibraryCore14, "t@leb", {"t@lew"}, {}, "t@leb clrf {ZQ0H}"},
-    {"t@lew", k16 | kLibraryCore14, "t@lew", {"t@le"}, {}, "t@lew clrf {ZQ1H}"},
-    {"t@le", k16, "t@le", {"t@st"}, {},
-     "t@le movwf {ZQ1}\n"
-     "\tmovlw 6\n"
-     "\tbra t@st"},
-    {"t@ltb", k16 | kLibraryCore14, "t@ltb", {"t@ltw"}, {}, "t@ltb clrf {ZQ0H}"},
-    {"t@ltw", k16 | kLibraryCore14, "t@ltw", {"t@lt"}, {}, "t@ltw clrf {ZQ1H}"},
-    {"t@lt", k16, "t@lt", {"t@st"}, {},
-     "t@lt movwf {ZQ1}\n"
-     "\tmovlw 4\n"
-     "\tbra t@st"},
-    // The flags of the deciding subtraction give the outcome; the literal
-    // loads leave them alone, and the Z flag of the AND survives to the caller.
-    {"t@st", k16, "t@st", {"i@nt"}, {},
-     "t@st movwf {GPR}\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tsubwf {ZQ0H},w\n"
-     "\tbnz cn@eq\n"
-     "\tmovfw {ZQ1}\n"
-     "\tsubwf {ZQ0},w\n"
-     "cn@eq movlw 4\n"
-     "\tskpnc\n"
-     "\tmovlw 1\n"
-     "\tskpnz\n"
-     "\tmovlw 2\n"
-     "\tandwf {GPR},w\n"
-     "\tskpz\n"
-     "\tmovlw 1\n"
-     "\tgoto i@nt"},
-
     // The label every library holds, whether RSOUT is used or not.
     {"rsout@", k16, {}, {}, {}, "rsout@"},
 

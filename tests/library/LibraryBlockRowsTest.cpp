@@ -12,7 +12,7 @@ namespace {
 
 TEST(LibraryBlockRows, EveryLabelAndKeywordOfARowAnswersToAFlag) {
   const LibraryBlockTable tables[] = {LibraryBlocks12(),     LibraryBlocks14(),     LibraryBlocks14Arrays(),
-                                      LibraryBlocks16(),     LibraryBlocksInput(),  LibraryBlocksIo(),
+                                      LibraryBlocks16(),     LibraryBlocksCompare(), LibraryBlocksInput(),  LibraryBlocksIo(),
                                       LibraryBlocksPulses(), LibraryBlocksSound(),  LibraryBlocksEeprom(),
                                       LibraryBlocksOutput14(), LibraryBlocksOutput16()};
   std::size_t rows = 0, guarded = 0;
