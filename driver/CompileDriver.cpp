@@ -10,6 +10,7 @@
 #include "driver/Dispatcher.h"
 #include "library/LibraryInterface.h"
 #include "driver/LineLoop.h"
+#include "emit/PageSelection.h"
 #include "core/RamAllocation.h"
 #include "core/VariableDefinitions.h"
 #include "declarations/DataTables.h"
@@ -266,6 +267,7 @@ void RunOutputStage() {
   auto& s = State();
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
+    ShapePageSelection(s.AsmText);
     const bool asmSaved = SaveOutput(s.AsmPath, s.AsmText);
     s.AsmText.clear();
     if (asmSaved && WriteLibrary()) {

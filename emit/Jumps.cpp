@@ -1,8 +1,10 @@
-// Jumps, calls and code pages. On devices with more than one code page the
-// page macros (F@Call, F@Jump, set@page; on the 16-bit core also chk@slf,
-// G@oto, Go@to) choose the instruction sequence at assembly time. Every jump
-// and call returns the RAM bank to 0 first, so code at every label is entered
-// in bank 0.
+// Jumps, calls and code pages. On the 16-bit core Goto and Call reach the
+// whole program memory and are written as they are. On 12- and 14-bit devices
+// with more than one code page the page macros (F@Call, F@Jump, set@page)
+// mark the transfers that need page bits; on the 14-bit core they are turned
+// into plain lines when the program is finished (ShapePageSelection). Every
+// jump and call returns the RAM bank to 0 first, so code at every label is
+// entered in bank 0.
 #include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Services.h"
@@ -27,20 +29,22 @@ void MacroLine(const char* macro, const std::string& label) {
 
 void EmitJump(const std::string& label) {
   ResetRamBank();
-  if (Paged())
+  EmitPagedJump(label);
+}
+
+void EmitPagedJump(const std::string& label) {
+  if (Paged() && !IsCore16())
     MacroLine("F@Jump", label);
   else
     EmitGoto(label);
 }
 
-void EmitPagedJump(const std::string& label) { MacroLine("F@Jump", label); }
-
 void EmitCall(const std::string& label) {
   ResetRamBank();
-  if (Paged())
+  if (Paged() && !IsCore16())
     MacroLine("F@Call", label);
   else
-    EmitLine("\tCall " + label);
+    EmitRaw("Call", label);
 }
 
 void EmitCallWithCarry(const std::string& label, const std::function<void()>& setCarry) {
@@ -69,7 +73,7 @@ void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std:
   std::int32_t address = GetVariableAddress(name);
 
   if (IsCore16()) {
-    if (State().Declare.WATCHDOG) MacroLine("chk@slf", label);
+    EmitClrwdt();  // a wait loop may spin on the test
     bool banked = address > device.BANKA_END && address < 0xF80;
     if (banked && !State().Declare.OPTIMISE_BIT_TEST) {
       // The result travels across the bank reset in STATUS bit 3.
@@ -78,15 +82,16 @@ void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std:
       BitTest(jumpIfSet, name, bit);
       EmitBsfNoBank("STATUS", 3);
       ResetRamBank();
-      MacroLine("G@oto", label);
+      EmitBtfscNoBank("STATUS", 3);
+      EmitGoto(label);
     } else if (banked) {
       SelectRamBank(name);
       BitTest(jumpIfSet, name, bit);
-      MacroLine("Go@to", label);
+      EmitGoto(label);
     } else {
       ResetRamBank();
       BitTest(jumpIfSet, name, bit);
-      MacroLine("Go@to", label);
+      EmitGoto(label);
     }
     return;
   }

@@ -1,9 +1,11 @@
 // The MUL family: operand 1 * operand 2, exact modulo the destination's width.
 // A product of at most 16 bits comes from m@py, the 16-bit core's multiplier
-// or shift sequences; a DWORD product from al@mul. While the program holds a
-// DIV32 every product of 16-bit operands comes from m@py, so DIV32 always
-// divides the product of the multiplication just before it. One row per
-// member in the family's member order; the notation is that of
+// or shift sequences; a DWORD product from al@mul, except that on the 16-bit
+// core the product of operands of at most 16 bits is m@py's whole 32-bit
+// product (the hardware multiplier, a tenth of al@mul's time). While the
+// program holds a DIV32 every product of 16-bit operands comes from m@py, so
+// DIV32 always divides the product of the multiplication just before it. One
+// row per member in the family's member order; the notation is that of
 // operators/README.md.
 #include "operators/MemberTable.h"
 
@@ -17,7 +19,7 @@ const MemberRow kRows[] = {
                   " MoveByteToByte ZQ2 d; MoveByteToByte ZQ2H dH; MoveByteToByte ZQ0 dHH; MoveByteToByte ZQ0H dHHH"},
     {"Mul.long", "DeclareLongMulVars; Load32 x ZQ0; Load32 y ZQ2; Call al@mul; Result32 ZQ0"},
     // A DWORD product with a constant operand 2 of 0 or 1.
-    {"Mul.longc", "k=0: Store 0 | k=1: Copy x | dv32 k<65536: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul.longc", "k=0: Store 0 | k=1: Copy x | dv32 k<65536: Use Mul.mpy32 | 16 k<65536: Use Mul.mpy32 | Use Mul.long"},
     // A BIT operand 2: the product is operand 1 or 0.
     {"Mul.bit", "dv32: Use Mul.mpy | MoveByteToW x; Btfss y.b; Clrw"},
 
@@ -205,30 +207,30 @@ const MemberRow kRows[] = {
     {"Mul_DWA", "delegate Mul_WWA"},
     {"Mul_DDA", "delegate Mul_WWA"},
     // ------------------------------------------------ DWORD results
-    {"Mul_BBD", "dv32: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_BBD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_BCD", "Use Mul.longc"},
-    {"Mul_BTD", "dv32: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_BWD", "dv32: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_BTD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_BWD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_BDB", "delegate Mul_BWB"},
     {"Mul_BDT", "delegate Mul_BWT"},
     {"Mul_BDW", "delegate Mul_BWW"},
     {"Mul_BDD", "Use Mul.long"},
     {"Mul_CBD", "mirror Mul_BCD"},
     {"Mul_CCD", "LoadConstantToDword prod d"},
-    {"Mul_CTD", "dv32 k<65536: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_CTD", "dv32 k<65536: Use Mul.mpy32 | 16 k<65536: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_CWD", "mirror Mul_WCD"},
     {"Mul_CDB", "delegate Mul_CWB"},
     {"Mul_CDT", "delegate Mul_CWT"},
     {"Mul_CDW", "delegate Mul_CWW"},
     {"Mul_CDD", "mirror Mul_DCD"},
-    {"Mul_TBD", "dv32: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_TCD", "dv32 k<65536: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_TTD", "dv32: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_TWD", "dv32: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_WBD", "dv32: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_TBD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_TCD", "dv32 k<65536: Use Mul.mpy32 | 16 k<65536: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_TTD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_TWD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_WBD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_WCD", "Use Mul.longc"},
-    {"Mul_WTD", "dv32: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_WWD", "dv32: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_WTD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_WWD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_WDB", "delegate Mul_WWB"},
     {"Mul_WDT", "delegate Mul_WWT"},
     {"Mul_WDW", "delegate Mul_WWW"},

@@ -466,8 +466,7 @@ void CompileDecrementJump(const std::string& word) {
 
   if (j->skipForm && UsesSkipForm(v)) {
     j->increment ? EmitIncfsz(v, 1) : EmitDecfsz(v, 1);
-    if (IsCore16()) EmitRaw("F@Jump", label);
-    else EmitGoto(label);
+    EmitGoto(label);
     return;
   }
   if (!j->early) StepInPlace(*j, v);

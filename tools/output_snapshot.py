@@ -11,6 +11,18 @@ made it and its name in the test's folder:
     tools/output_snapshot.py take build after.txt
     tools/output_snapshot.py compare before.txt after.txt
 
+A change that must keep the machine code (not the text) is proved on the
+.hex files: one test run keeps its folders, and every program in them is
+compiled again, in a copy of its folder, by each compiler:
+
+    TAVRIN_KEEP_TEMP=1 TMPDIR=/tmp/kept ctest --test-dir build -j4
+    tools/output_snapshot.py programs /path/to/old/tavrin /tmp/kept before.txt
+    tools/output_snapshot.py programs build/tavrin /tmp/kept after.txt
+    tools/output_snapshot.py compare before.txt after.txt
+
+Each row holds the program's result (the status line of its .QMR) and the
+digest of its .hex ("-" when none was made).
+
 A test that makes several folders has its files compared as a set. The
 temporary folder's path (which holds a random part) is taken out of the files
 before hashing. A copy of every file is kept beside the manifest (in
@@ -73,6 +85,48 @@ def take(build, manifest, ctest_args):
     return run.returncode
 
 
+def programs(tavrin, tree, manifest, workers=3):
+    import concurrent.futures
+    sources = []
+    for root, _, files in os.walk(tree):
+        for name in files:
+            if name.lower().endswith('.bas'):
+                sources.append(os.path.join(root, name))
+    scratch = tempfile.mkdtemp(prefix='programs-')
+
+    def one(index_source):
+        index, source = index_source
+        folder = os.path.join(scratch, str(index))
+        shutil.copytree(os.path.dirname(source), folder, symlinks=True,
+                        ignore=shutil.ignore_patterns('*.hex', '*.cod', '*.lst', '*.err', '*.QMR', '*.ASM', '*.QMZ'))
+        program = os.path.join(folder, os.path.basename(source))
+        try:
+            subprocess.run([tavrin, program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        except subprocess.TimeoutExpired:
+            pass
+        stem = os.path.splitext(program)[0]
+        status = '-'
+        if os.path.exists(stem + '.QMR'):
+            with open(stem + '.QMR', encoding='latin-1') as f:
+                status = f.readline().strip().replace(' ', '_') or '-'
+        digest = '-'
+        if os.path.exists(stem + '.hex'):
+            with open(stem + '.hex', 'rb') as f:
+                digest = hashlib.sha256(f.read()).hexdigest()[:16]
+        shutil.rmtree(folder, ignore_errors=True)
+        key = FOLDER.sub(lambda m: 'tavrin-' + m.group(1) + '-XXXXXX', os.path.relpath(source, tree))
+        return f'{key} {status} {digest}'
+
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        rows = list(pool.map(one, enumerate(sorted(sources))))
+    shutil.rmtree(scratch, ignore_errors=True)
+    with open(manifest, 'w') as out:
+        for row in sorted(rows):
+            out.write(row + '\n')
+    print(f'{len(rows)} programs -> {manifest}')
+    return 0
+
+
 def compare(before, after):
     with open(before) as f:
         a = set(f.read().splitlines())
@@ -89,6 +143,8 @@ def compare(before, after):
 def main(argv):
     if len(argv) >= 4 and argv[1] == 'take':
         return take(argv[2], argv[3], argv[4:])
+    if len(argv) == 5 and argv[1] == 'programs':
+        return programs(os.path.abspath(argv[2]), argv[3], argv[4])
     if len(argv) == 4 and argv[1] == 'compare':
         return compare(argv[2], argv[3])
     print(__doc__)

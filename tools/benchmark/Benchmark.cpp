@@ -1,17 +1,16 @@
-// Compile-speed benchmark: generates programs of 1,000, 10,000 and 50,000
-// lines with the statements users write (assignments with expressions, array
-// elements, loops, subroutine calls, macro calls, PIC mnemonics on variables
-// in every RAM bank, labels and jumps) and compiles each for the 16F877A in a
-// process of its own. For each it reports, measured in that one run:
+// Compile-speed benchmark: generates programs of the kind users write
+// (subroutines, IF/ELSE, SELECT, FOR, WHILE and REPEAT blocks, expressions of
+// one to four operands, array elements, pins, FLOAT and DWORD arithmetic,
+// labels and jumps) and compiles each in a process of its own. Every program
+// fits its device and must compile with success. For each it reports, measured
+// in that one run:
 //   - the compiler's own processor time and its peak memory,
 //   - the assembler's processor time (the compiler's child),
-//   - the compiler's own time again with standard error on a pseudo-terminal,
-//     where it draws its progress view (up to 10,000 lines).
+//   - the program memory used, from the result file.
 //
-//   tavrin_benchmark [lines ...]
-//
-// The programs are larger than the device's code space: the assembler reports
-// that, after assembling every line, which is what is measured.
+//   tavrin_benchmark                       the standard set (below)
+//   tavrin_benchmark DEVICE:LINES ...      e.g. 18F8722:10000 16F877A:3000
+//   tavrin_benchmark --keep DIR ...        leave the programs and outputs in DIR
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,36 +30,190 @@
 
 namespace {
 
-// A program of about `lines` lines.
-std::string Program(int lines) {
-  const int bytes = 40, words = 16;
-  std::vector<std::string> out = {"DEVICE 16F877A", "DECLARE XTAL 20"};
-  for (int i = 0; i < bytes; ++i) out.push_back("DIM B" + std::to_string(i) + " AS BYTE");
-  for (int i = 0; i < words; ++i) out.push_back("DIM W" + std::to_string(i) + " AS WORD");
-  out.insert(out.end(), {"DIM ARR0[16] AS BYTE", "DIM ARR1[16] AS BYTE", "DIM I AS BYTE",
-                         "DECLARE MAX_MACRO_PARAMS 3", "STORE MACRO VALUE, PLACE", "ASM", " movf VALUE,W",
-                         " movwf PLACE", "ENDASM", "ENDM"});
-  int k = 0;
-  auto b = [](int n) { return "B" + std::to_string(n); };
-  while (static_cast<int>(out.size()) < lines) {
-    const int x = k % bytes, y = (k * 7 + 3) % bytes, z = (k * 13 + 5) % bytes;
-    const std::string w = "W" + std::to_string(k % words), v = "W" + std::to_string((k * 5 + 1) % words);
-    const std::string arr = "ARR" + std::to_string(k % 2);
-    if (k % 20 == 0) out.push_back("L" + std::to_string(k / 20) + ":");
-    out.insert(out.end(), {"  " + b(x) + " = " + b(y) + " + " + b(z) + " * 3", "  " + w + " = " + v + " - " + b(z),
-                           "  " + arr + "[I] = " + arr + "[I - 1] + " + b(x), "  FOR I = 0 TO 9",
-                           "    INC " + b(x), "  NEXT", "  GOSUB S" + std::to_string(k % 10),
-                           "  STORE " + b(x) + ", " + b(y), "  MOVF " + b(x) + ", W", "  MOVWF " + b(y),
-                           "  DEC " + w, "  SWAP " + b(x) + ", " + b(z)});
-    if (k % 20 == 19) out.push_back("  GOTO L" + std::to_string(k / 20 + 1));
-    ++k;
+struct Run {
+  std::string device;
+  int lines;
+};
+
+// The standard set: the largest programs of each kind that fit the devices.
+const std::vector<Run> kStandard = {{"18F8722", 10000}, {"18F4620", 5000}, {"16F877A", 3000}};
+
+// Program text of about `lines` lines for `device`. The statement mix is the
+// same for every core; the 14-bit programs use fewer FLOAT and DWORD lines,
+// as programs written for those devices do.
+class Generator {
+public:
+  Generator(const std::string& device, int lines) : lines_(lines), wide_(device.rfind("18F", 0) == 0) {}
+
+  std::string Text() {
+    Out("DEVICE " + Device());
+    Out("DECLARE XTAL 20");
+    for (int i = 0; i < kBytes; ++i) Out("DIM B" + std::to_string(i) + " AS BYTE");
+    for (int i = 0; i < kWords; ++i) Out("DIM W" + std::to_string(i) + " AS WORD");
+    for (int i = 0; i < kDwords; ++i) Out("DIM D" + std::to_string(i) + " AS DWORD");
+    for (int i = 0; i < kFloats; ++i) Out("DIM F" + std::to_string(i) + " AS FLOAT");
+    Out("DIM ARR[16] AS BYTE");
+    Out("DIM WARR[8] AS WORD");
+    Out("DIM I AS BYTE");
+    Out("DIM J AS BYTE");
+    Out("SYMBOL LED = PORTB.0");
+    const int subroutines = lines_ / 120 + 2;
+    // The main program runs its blocks and ends; the subroutines follow.
+    int block = 0;
+    const int mainLines = lines_ - subroutines * 12;
+    while (count_ < mainLines) {
+      if (block % 25 == 0) Out("Part" + std::to_string(block / 25) + ":");
+      Block(block, subroutines);
+      if (block % 25 == 24) Out("  IF B" + B(block) + " = 255 THEN GOTO Part" + std::to_string(block / 25));
+      ++block;
+    }
+    Out("  END");
+    for (int s = 0; s < subroutines; ++s) Subroutine(s);
+    return text_.str();
   }
-  out.insert(out.end(), {"L" + std::to_string(k / 20 + 1) + ":", "L" + std::to_string(k / 20 + 2) + ":", "  END"});
-  for (int s = 0; s < 10; ++s) out.insert(out.end(), {"S" + std::to_string(s) + ":", "  INC " + b(s), "  RETURN"});
-  std::string text;
-  for (const std::string& line : out) text += line + "\n";
-  return text;
-}
+
+private:
+  static constexpr int kBytes = 40, kWords = 16, kDwords = 4, kFloats = 6;
+
+  std::string Device() const { return device_; }
+  void Out(const std::string& line) {
+    text_ << line << '\n';
+    ++count_;
+  }
+  static std::string B(int n) { return std::to_string((n * 7 + 3) % kBytes); }
+  static std::string Byte(int n) { return "B" + B(n); }
+  // On the 14-bit core most of the arithmetic is on bytes: its code for words
+  // is about twice the size, and the program must fit the 16F877A's 8K words.
+  std::string Word(int n) const {
+    return !wide_ && n % 4 ? Byte(n + 11) : "W" + std::to_string((n * 5 + 1) % kWords);
+  }
+  static std::string Float(int n) { return "F" + std::to_string((n * 3 + 1) % kFloats); }
+  static std::string Dword(int n) { return "D" + std::to_string(n % kDwords); }
+
+  // An expression of 1 to 4 operands over bytes and words (on the 14-bit
+  // core mostly of bytes and at most 3 operands, or the program outgrows the
+  // 16F877A's 8K words).
+  std::string Expression(int n) const {
+    static const char* const ops[] = {" + ", " - ", " * ", " AND ", " OR ", " / ", " << "};
+    const int operands = wide_ ? n % 4 + 1 : n % 3 + 1;
+    std::string e = n % 2 || (!wide_ && n % 8) ? Byte(n) : Word(n);
+    for (int i = 1; i < operands; ++i) {
+      const char* op = ops[(n + i * 3) % (wide_ ? 7 : 5)];
+      std::string operand = (n + i) % 3 == 0 ? std::to_string((n * 11 + i) % 97 + 1) : Byte(n + i * 5);
+      if (std::string(op) == " << " || std::string(op) == " / ") operand = std::to_string(i + 1);
+      e += op + operand;
+    }
+    return e;
+  }
+
+  void Block(int n, int subroutines) {
+    Out("");
+    Out("  ' step " + std::to_string(n) + ": " + Byte(n) + " and " + Word(n));
+    if (!wide_) Out("  ' (the 14-bit programs carry more remarks per line of code)");
+    switch (n % 12) {
+      case 0:
+        Out("  " + Byte(n) + " = " + Expression(n));
+        Out("  " + Word(n) + " = " + Expression(n + 1));
+        break;
+      case 1:
+        Out("  IF " + Byte(n) + " > " + Byte(n + 1) + " THEN");
+        Out("    HIGH LED");
+        Out("    " + Word(n) + " = " + Word(n + 1) + " + " + Byte(n));
+        Out("  ELSE");
+        Out("    LOW LED");
+        Out("  ENDIF");
+        break;
+      case 2:
+        Out("  SELECT " + Byte(n));
+        Out("    CASE 1");
+        Out("      " + Byte(n + 1) + " = 2");
+        Out("    CASE 2 TO 5");
+        Out("      " + Byte(n + 1) + " = " + Byte(n + 2) + " + 1");
+        Out("    CASE ELSE");
+        Out("      " + Byte(n + 1) + " = 0");
+        Out("  ENDSELECT");
+        break;
+      case 3:
+        Out("  FOR I = 0 TO 7");
+        Out(wide_ ? "    ARR[I] = ARR[I] + " + Byte(n) : "    ARR[I] = " + Byte(n));
+        Out("  NEXT");
+        break;
+      case 4:
+        Out("  GOSUB Sub" + std::to_string(n % subroutines));
+        Out("  " + Byte(n) + " = ARR[" + std::to_string(n % 16) + "] + " + Byte(n + 3));
+        break;
+      case 5:
+        Out("  WHILE " + Byte(n) + " < 10");
+        Out("    INC " + Byte(n));
+        Out("  WEND");
+        break;
+      case 6:
+        if (wide_ || n % 10 == 0) {
+          Out("  " + Float(n) + " = " + Float(n + 1) + " * " + Float(n + 2) + " + " + Float(n + 3));
+          Out("  " + Word(n) + " = " + Float(n));
+        } else {
+          Out("  " + Word(n) + " = " + Word(n + 1) + " * " + Word(n + 2));
+        }
+        break;
+      case 7:
+        Out("  IF PORTB.1 = 1 THEN TOGGLE PORTB.2");
+        Out("  " + Byte(n) + " = PORTC");
+        break;
+      case 8:
+        if (wide_) Out("  WARR[J] = WARR[J] + " + Word(n));
+        else Out("  ARR[J] = " + Byte(n + 4));
+        Out("  J = J + 1 AND 7");
+        break;
+      case 9:
+        if (wide_ || n % 5 == 0)
+          Out("  " + Dword(n) + " = " + Dword(n + 1) + " + " + Word(n));
+        else
+          Out("  " + Word(n) + " = " + Word(n + 1) + " - " + Byte(n));
+        Out("  IF " + Word(n) + " >= " + std::to_string(n % 1000) + " THEN " + Byte(n) + " = 0");
+        break;
+      case 10:
+        Out("  REPEAT");
+        Out("    DEC " + Byte(n));
+        Out("  UNTIL " + Byte(n) + " = 0");
+        break;
+      default:
+        if (wide_ || n % 2)
+          Out("  IF " + Byte(n) + " = " + std::to_string(n % 200) + " AND " + Byte(n + 1) + " <> 0 THEN");
+        else
+          Out("  IF " + Byte(n) + " = " + std::to_string(n % 200) + " THEN");
+        Out("    " + Byte(n + 2) + " = " + Byte(n + 2) + " + 1");
+        Out("  ELSEIF " + Word(n) + " < 1000 THEN");
+        Out("    " + Word(n) + " = " + Word(n) + " * 2");
+        Out("  ENDIF");
+        break;
+    }
+  }
+
+  void Subroutine(int s) {
+    Out("Sub" + std::to_string(s) + ":");
+    Out("  " + Byte(s) + " = " + Expression(s + 2));
+    Out("  IF " + Byte(s) + " > 100 THEN");
+    Out("    " + Word(s) + " = " + Word(s + 1) + " + 1");
+    Out("  ENDIF");
+    Out("  FOR J = 1 TO 3");
+    Out("    ARR[J] = " + Byte(s + 1));
+    Out("  NEXT");
+    Out(wide_ ? "  " + Word(s + 2) + " = " + Expression(s + 3) : "  ' done");
+    Out("  RETURN");
+  }
+
+  int lines_;
+  bool wide_;
+  int count_ = 0;
+  std::string device_;
+  std::ostringstream text_;
+
+public:
+  Generator& For(const std::string& device) {
+    device_ = device;
+    return *this;
+  }
+};
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
@@ -68,16 +222,8 @@ struct Figures {
   long peakKilobytes = 0;
 };
 
-// Compiles the program in a child process; standard error on a
-// pseudo-terminal when `terminal` is set.
-bool Compile(const std::string& path, const std::string& folder, bool terminal, Figures& figures) {
-  int master = -1;
-  std::string slaveName;
-  if (terminal) {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    slaveName = ptsname(master);
-  }
+// Compiles the program in a child process.
+bool Compile(const std::string& path, const std::string& folder, Figures& figures) {
   int report[2];
   if (pipe(report) != 0) return false;
   const auto start = std::chrono::steady_clock::now();
@@ -87,7 +233,7 @@ bool Compile(const std::string& path, const std::string& folder, bool terminal, 
     close(report[0]);
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
-    dup2(terminal ? open(slaveName.c_str(), O_RDWR) : quiet, 2);
+    dup2(quiet, 2);
     ParseCommandLine({path}, folder);
     RunCompiler();
     rusage self{}, children{};
@@ -101,59 +247,67 @@ bool Compile(const std::string& path, const std::string& folder, bool terminal, 
     _exit(0);
   }
   close(report[1]);
-  if (terminal) {
-    // The terminal's output is read and dropped, as a terminal would show it.
-    char buffer[4096];
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      while (read(master, buffer, sizeof buffer) > 0) {
-      }
-      usleep(1000);
-    }
-    close(master);
-  } else {
-    waitpid(pid, nullptr, 0);
-  }
-  figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  waitpid(pid, nullptr, 0);
   const bool got = read(report[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
   close(report[0]);
-  if (got) figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return got;
+}
+
+// The result file's first line: "DEVICE,code,variables," on success.
+std::string StatusLine(const std::string& path) {
+  std::ifstream in(platform::ChangeExtension(path, ".QMR"));
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {1000, 10000, 50000};
+  std::vector<Run> runs;
+  std::string keep;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--keep" && i + 1 < argc) {
+      keep = argv[++i];
+      continue;
+    }
+    const auto colon = arg.find(':');
+    if (colon == std::string::npos) {
+      std::fprintf(stderr, "usage: tavrin_benchmark [--keep DIR] [DEVICE:LINES ...]\n");
+      return 2;
+    }
+    runs.push_back({arg.substr(0, colon), std::atoi(arg.c_str() + colon + 1)});
+  }
+  if (runs.empty()) runs = kStandard;
   const std::string folder = platform::ExecutableFolder();
-  char pattern[] = "/tmp/tavrin-benchmark-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const std::string dir = pattern;
-  std::printf("%8s %14s %16s %12s %14s %16s\n", "lines", "compiler s", "per 1k lines s", "peak MB",
-              "assembler s", "on terminal s");
-  double previous = 0;
-  for (int lines : sizes) {
-    const std::string path = dir + "/B" + std::to_string(lines) + ".BAS";
-    std::ofstream(path) << Program(lines);
-    // The terminal run repeats the assembler's long work on the largest
-    // program: it is measured on the smaller ones.
-    Figures plain, terminal;
-    const bool onTerminal = lines <= 10000;
-    if (!Compile(path, folder, false, plain) || (onTerminal && !Compile(path, folder, true, terminal))) {
-      std::fprintf(stderr, "the compile of %d lines did not report\n", lines);
+  std::string dir = keep;
+  if (dir.empty()) {
+    char pattern[] = "/tmp/tavrin-benchmark-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    dir = pattern;
+  } else {
+    std::filesystem::create_directories(dir);
+  }
+  std::printf("%-9s %7s %12s %12s %10s %10s %9s  %s\n", "device", "lines", "compiler s", "assembler s",
+              "total s", "wall s", "peak MB", "result");
+  bool allCompiled = true;
+  for (const Run& run : runs) {
+    const std::string path = dir + "/P" + run.device + "_" + std::to_string(run.lines) + ".BAS";
+    std::ofstream(path) << Generator(run.device, run.lines).For(run.device).Text();
+    Figures f;
+    if (!Compile(path, folder, f)) {
+      std::fprintf(stderr, "the compile of %s did not report\n", path.c_str());
       return 1;
     }
-    std::printf("%8d %14.3f %16.4f %12.1f %14.3f", lines, plain.own, plain.own * 1000 / lines,
-                plain.peakKilobytes / 1024.0, plain.assembler);
-    if (onTerminal) std::printf(" %16.3f", terminal.own);
-    else std::printf(" %16s", "-");
-    if (previous > 0) std::printf("   (x%.2f)", plain.own / previous);
-    std::printf("\n");
-    previous = plain.own;
+    const std::string status = StatusLine(path);
+    const bool compiled = status.rfind(run.device + ",", 0) == 0;
+    allCompiled = allCompiled && compiled;
+    std::printf("%-9s %7d %12.3f %12.3f %10.3f %10.3f %9.1f  %s\n", run.device.c_str(), run.lines, f.own,
+                f.assembler, f.own + f.assembler, f.wall, f.peakKilobytes / 1024.0, status.c_str());
   }
-  std::filesystem::remove_all(dir);
-  return 0;
+  if (keep.empty()) std::filesystem::remove_all(dir);
+  return allCompiled ? 0 : 1;
 }
