@@ -9,7 +9,7 @@
 
 namespace {
 
-// The fixed system-variable names, 165 in all.
+// The fixed system-variable names, 185 in all.
 std::unordered_set<std::string> MakeFixedNames() {
   std::unordered_set<std::string> names = {
       "GEN", "GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GENL", "GEN2L", "GPR", "GEN4", "GEN4H",
@@ -33,6 +33,7 @@ std::unordered_set<std::string> MakeFixedNames() {
   withBytes("_OVERWRITE#MASK");
   for (int i = 1; i <= 16; ++i) names.insert("_B#VR" + std::to_string(i));
   for (int i = 8; i <= 15; ++i) names.insert("SP#P" + std::to_string(i));
+  for (int i = 0; i < kFloatDigitBytes; ++i) names.insert(FloatDigitByteName(i));
   return names;
 }
 
@@ -73,6 +74,10 @@ void AddByteRows(std::uint8_t typeCode, const std::string& name, AddRow add) {
 }
 
 } // namespace
+
+std::string FloatDigitByteName(int index) {
+  return std::string("FP#BCD") + static_cast<char>('0' + index / 10) + static_cast<char>('0' + index % 10);
+}
 
 bool IsSystemVariableName(const std::string& name) {
   static const std::unordered_set<std::string> kNames = MakeFixedNames();

@@ -12,6 +12,12 @@
 // the float accumulator ...).
 bool IsSystemVariableName(const std::string& name);
 
+// The packed decimal digits of a FLOAT's integer part (the float printers),
+// lowest first: two digits a byte, room for the 39 of the largest float.
+// The names sort in byte order, so the bytes lie next to each other.
+inline constexpr int kFloatDigitBytes = 20;
+std::string FloatDigitByteName(int index);
+
 // Declares a BYTE system variable unless it exists.
 void EnsureSystemVariable(const std::string& name);
 // Declares a system variable of the type with its byte rows unless it exists.

@@ -174,8 +174,18 @@ Operand Signed(char sign, Operand v) {
   case TC_BYTE: case TC_WORD: case TC_DWORD: break;
   default: return v; // reported where it was read
   }
-  Operand into = v.temp >= 0 ? v : AcquireTemporary(static_cast<std::uint8_t>(v.type));
-  LoadValueInto(sign, static_cast<std::uint8_t>(v.type), v.text, 0, static_cast<std::uint8_t>(v.type), into.text, 0);
+  // A negated BYTE or WORD in wider steps is its negative value at their
+  // width (in steps of FLOAT at 32 bits, which convert it with its sign),
+  // never its negation wrapped at its own width.
+  const auto source = static_cast<std::uint8_t>(v.type);
+  std::uint8_t type = source;
+  if (sign == '-' && v.temp < 0 && (source == TC_BYTE || source == TC_WORD)) {
+    const std::uint8_t wide = Ctx().intermediateType == TC_FLOAT ? TC_DWORD : Ctx().intermediateType;
+    auto bytes = [](std::uint8_t t) { return t == TC_BYTE ? 1 : t == TC_WORD ? 2 : t == TC_DWORD ? 4 : 0; };
+    if (bytes(wide) > bytes(source)) type = wide;
+  }
+  Operand into = v.temp >= 0 ? v : AcquireTemporary(type);
+  LoadValueInto(sign, source, v.text, 0, type, into.text, 0);
   return into;
 }
 

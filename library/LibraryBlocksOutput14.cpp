@@ -82,25 +82,40 @@ constexpr LibraryBlockRow kRows[] = {
     {"out@sign", k14, "out@sign", {"ch@snd"}, {},
      "out@sign\n{SETC}\n\tbtfss {ZQ2H},7\n\treturn\n\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tincf {ZQ2},f\n\tskpnz\n"
      "\tincf {ZQ2H},f\n\tmovlw '-'\n\tgoto ch@snd"},
-    // ---- FLOAT: '-', the integer part through out@dec32, '.', then the
-    // fraction digits, cut off. A value of 2^23 or more has no fraction: its
-    // mantissa is shifted left into a 32-bit integer (the exponent byte, ZQ7,
-    // is its top byte until the bytes are put lowest first), up to
-    // 4294967295, which larger values show.
-    {"out@float", k14, "out@float", {"i@nt", "ch@snd", "out@dec32"}, {},
+    // ---- FLOAT: '-', the integer part, '.', then the fraction digits, cut
+    // off. Below 2^23 the mantissa is shifted right 150 - exponent times
+    // through the fraction bytes, leaving the integer part; from 2^23 on it
+    // is itself the integer part, to be doubled exponent - 150 times (no
+    // fraction). The integer part is turned into decimal exactly, up to the
+    // 39 digits of the largest float: its 24 bits and then the doublings
+    // enter the packed decimal digits {BCDL}..{BCDTOP} (lowest first) one bit
+    // a step, each step adding 3 to every digit of 5 or more and then
+    // shifting them all left. ch@snd may move FSR, so each digit is found
+    // afresh from its position, counted in ZQ7 from the top.
+    {"out@float", k14, "out@float", {"i@nt", "ch@snd"}, {},
      "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto $ + 3\n\tmovlw 45\n\tcall ch@snd\n"
      "\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
-     "\tmovlw 106\n\taddwf {ZQ7},f\n\tskpnc\n\tgoto fl@big\n"
+     "\tmovlw 106\n\taddwf {ZQ7},f\n\tskpnc\n\tgoto fl@int\n"
      "\tclrc\n\trrf {ZQ7H},f\n\trrf {ZQ7HH},f\n\trrf {ZQ7HHH},f\n\trrf {QMZ_AARGHHH},f\n\trrf {QMZ_AARGHH},f\n"
-     "\trrf {QMZ_AARGH},f\n\trrf {QMZ_AARG},f\n\tincfsz {ZQ7},f\n\tgoto $ - 9\n\tgoto fl@int\n"
-     "fl@big\n\tmovf {ZQ7},w\n\tmovwf {_BEXP}\n\tclrf {ZQ7}\n\tsublw 8\n\tskpc\n\tgoto fl@max\n"
-     "\tmovf {_BEXP},f\n\tskpnz\n\tgoto fl@int\n"
-     "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n\trlf {ZQ7},f\n\tdecfsz {_BEXP},f\n\tgoto $ - 6\n"
-     "\tgoto fl@int\n"
-     "fl@max\n\tmovlw 255\n\tmovwf {ZQ7}\n\tmovwf {ZQ7H}\n\tmovwf {ZQ7HH}\n\tmovwf {ZQ7HHH}\n"
-     "fl@int\n\tmovf {ZQ7HHH},w\n\tsubwf {ZQ7},w\n\taddwf {ZQ7HHH},f\n\tsubwf {ZQ7},f\n"
-     "\tmovf {ZQ7HH},w\n\tsubwf {ZQ7H},w\n\taddwf {ZQ7HH},f\n\tsubwf {ZQ7H},f\n"
-     "\tclrf {GEN4H}\n\tcall out@dec32\n\tmovlw 46\n\tcall ch@snd\n"
+     "\trrf {QMZ_AARGH},f\n\trrf {QMZ_AARG},f\n\tincfsz {ZQ7},f\n\tgoto $ - 9\n"
+     "fl@int\n\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
+     "\tclrf {INDF}\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto $ - 3\n"
+     "\tmovlw 24\n\taddwf {ZQ7},f\n"
+     "fl@dbl\n\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
+     "fl@adj\n\tmovf {INDF},w\n\tandlw 15\n\taddlw 251\n\tmovlw 3\n\tskpnc\n\taddwf {INDF},f\n"
+     "\tmovf {INDF},w\n\taddlw 176\n\tmovlw 48\n\tskpnc\n\taddwf {INDF},f\n"
+     "\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto fl@adj\n"
+     "\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
+     "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n"
+     "\trlf {INDF},f\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto $ - 3\n"
+     "\tdecfsz {ZQ7},f\n\tgoto fl@dbl\n"
+     "\tmovlw {BCDDIGITS}\n\tmovwf {ZQ7}\n\tclrf {ZQ7H}\n"
+     "fl@dig\n\tdecf {ZQ7},w\n\tmovwf {ZQ7HH}\n\tclrc\n\trrf {ZQ7HH},w\n\taddlw {BCDL}\n\tmovwf {FSR}\n"
+     "\tmovf {INDF},w\n\tbtfss {ZQ7},0\n\tswapf {INDF},w\n\tandlw 15\n\tskpz\n\tgoto fl@put\n"
+     "\tmovf {ZQ7H},f\n\tskpz\n\tgoto fl@put\n\tdecf {ZQ7},w\n\tskpz\n\tgoto fl@nxt\n"
+     "fl@put\n\tbsf {ZQ7H},0\n\taddlw 48\n\tcall ch@snd\n"
+     "fl@nxt\n\tdecfsz {ZQ7},f\n\tgoto fl@dig\n"
+     "\tmovlw 46\n\tcall ch@snd\n"
      "fl@out clrf {_BEXP}\n\tclrc\n\trlf {QMZ_AARG},w\n\tmovwf {ZQ7HHH}\n\trlf {QMZ_AARGH},w\n\tmovwf {ZQ7HH}\n"
      "\trlf {QMZ_AARGHH},w\n\tmovwf {ZQ7H}\n\trlf {QMZ_AARGHHH},w\n\tmovwf {ZQ7}\n\trlf {_BEXP},f\n"
      "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n\trlf {ZQ7},f\n\trlf {_BEXP},f\n"

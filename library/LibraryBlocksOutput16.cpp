@@ -106,31 +106,41 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tinfsnz {ZQ2},f\n\tincf {ZQ2H},f\n\tmovlw '-'\n\tgoto ch@snd"},
 
     // ---- float (ZQ7 the biased exponent, ZQ7H the sign and the top of the
-    // mantissa): below 2^23 the mantissa is shifted right 150 - exponent
-    // times through the fraction bytes; from 2^23 on it is shifted left
-    // exponent - 150 times (no fraction), and a value of 2^32 or more prints
-    // as the largest, 4294967295. The integer part is printed by out@dec32,
-    // then W decimals, each the integer part of ten times the fraction (cut
-    // off, not rounded). The "bra $ + 6" lands on the second word of the
-    // call, which runs as a no-operation. With the timed SEROUT the routine
-    // stops at a character that timed out and returns the carry like the
-    // others ({FLEND} "setc"); without it, it ends with the carry clear.
+    // mantissa). Below 2^23 the mantissa is shifted right 150 - exponent
+    // times through the fraction bytes, leaving the integer part; from 2^23
+    // on it is itself the integer part, to be doubled exponent - 150 times
+    // (no fraction). The integer part is turned into decimal exactly, up to
+    // the 39 digits of the largest float: its 24 bits and then the doublings
+    // enter the packed decimal digits {BCDL}..{BCDTOP} (lowest first, FSR1
+    // bank {BCDH}) one bit a step, each step doubling every byte with its
+    // decimal adjustment (DAW). The digits are printed from the top without
+    // leading zeros, then W decimals, each the integer part of ten times the
+    // fraction (cut off, not rounded). The "bra $ + 6" lands on the second
+    // word of the call, which runs as a no-operation. With the timed SEROUT
+    // the routine stops at a character that timed out and returns the carry
+    // like the others ({FLEND} "setc"); without it, it ends with the carry
+    // clear.
     {"out@float", k16, "out@float", {"i@nt", "ch@snd"}, {},
      "out@float\n\tmovwf _AEXP\n"
      "\tbtfss {ZQ7H},7\n\tbra $ + 6\n\tmovlw 45\n\tcall ch@snd\n"
      "\tclrf QMZ_AARG\n\tclrf QMZ_AARGH\n\tclrf QMZ_AARGHH\n\tclrf QMZ_AARGHHH\n\tbsf {ZQ7H},7\n"
-     "\tmovlw 106\n\taddwf {ZQ7},f\n\tclrf _BEXP\n\tbnc fl@shr\n"
-     "\tmovff {ZQ7},_BEXP\n\tclrf {ZQ7}\n\tbra fl@xch\n"
+     "\tmovlw 106\n\taddwf {ZQ7},f\n\tbc fl@int\n"
      "fl@shr clrc\n\trrcf {ZQ7H},f\n\trrcf ZQ7HH,f\n\trrcf ZQ7HHH,f\n"
      "\trrcf QMZ_AARGHHH,f\n\trrcf QMZ_AARGHH,f\n\trrcf QMZ_AARGH,f\n\trrcf QMZ_AARG,f\n"
      "\tincfsz {ZQ7},f\n\tbra fl@shr\n"
-     "fl@xch movfw ZQ7HHH\n\tsubwf {ZQ7},w\n\taddwf ZQ7HHH,f\n\tsubwf {ZQ7},f\n"
-     "\tmovfw ZQ7HH\n\tsubwf {ZQ7H},w\n\taddwf ZQ7HH,f\n\tsubwf {ZQ7H},f\n"
-     "fl@shl tstfsz _BEXP\n\tbra $ + 4\n\tbra fl@int\n"
-     "\tclrc\n\trlcf {ZQ7},f\n\trlcf {ZQ7H},f\n\trlcf ZQ7HH,f\n\trlcf ZQ7HHH,f\n\tbc fl@max\n"
-     "\tdecf _BEXP,f\n\tbra fl@shl\n"
-     "fl@max setf {ZQ7}\n\tsetf {ZQ7H}\n\tsetf ZQ7HH\n\tsetf ZQ7HHH\n"
-     "fl@int clrf {GEN4H}\n\trcall out@dec32\n{TOI}\n\tmovlw 46\n\tcall ch@snd\n{TOI}\n"
+     "fl@int movlw {BCDH}\n\tmovwf {FSR1H}\n\tmovlw {BCDL}\n\tmovwf {FSR1L}\n"
+     "\tmovlw {BCDN}\n\tmovwf _BEXP\n\tclrf {POSTINC1}\n\tdecfsz _BEXP,f\n\tbra $ - 4\n"
+     "\tmovlw 24\n\taddwf {ZQ7},f\n"
+     "fl@dbl movlw {BCDL}\n\tmovwf {FSR1L}\n\tmovlw {BCDN}\n\tmovwf _BEXP\n"
+     "\tclrc\n\trlcf ZQ7HHH,f\n\trlcf ZQ7HH,f\n\trlcf {ZQ7H},f\n"
+     "fl@dd movfw {INDF1}\n\taddwfc {INDF1},w\n\tdaw\n\tmovwf {POSTINC1}\n\tdecfsz _BEXP,f\n\tbra fl@dd\n"
+     "\tdecfsz {ZQ7},f\n\tbra fl@dbl\n"
+     "\tmovlw {BCDDIGITS}\n\tmovwf {ZQ7}\n\tclrf {ZQ7H}\n\tmovlw {BCDTOP}\n\tmovwf {FSR1L}\n"
+     "fl@dig swapf {INDF1},w\n\tbtfsc {ZQ7},0\n\tmovfw {POSTDEC1}\n\tandlw 15\n\tbnz fl@put\n"
+     "\ttstfsz {ZQ7H}\n\tbra fl@put\n\tdecfsz {ZQ7},w\n\tbra fl@nxt\n"
+     "fl@put setf {ZQ7H}\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
+     "fl@nxt decfsz {ZQ7},f\n\tbra fl@dig\n"
+     "\tmovlw 46\n\tcall ch@snd\n{TOI}\n"
      "fl@out clrf _BEXP\n"
      "\tclrc\n\trlcf QMZ_AARG,w\n\tmovwf ZQ7HHH\n\trlcf QMZ_AARGH,w\n\tmovwf ZQ7HH\n"
      "\trlcf QMZ_AARGHH,w\n\tmovwf {ZQ7H}\n\trlcf QMZ_AARGHHH,w\n\tmovwf {ZQ7}\n\trlcf _BEXP,f\n"

@@ -3,12 +3,17 @@
 
 #include <string>
 
+#include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
 #include "statements/serial_display/OutputItems.h"
 
 namespace {
 
 using R = LibraryRequestFlags;
+
+// The program words of out@float in INC/FP_DISPLAY.INC on this core, and
+// those the four time-out tests after its sends add.
+constexpr std::uint32_t kLargeFloatDisplayWords = 156, kLargeFloatDisplayTimeOutWords = 8;
 
 // Where a SEROUT can time out, the carry tells whether a character went out.
 bool CarryMatters(const R& r) { return r.NeedSro_t; }
@@ -28,6 +33,22 @@ void Write(LibraryWriter& w, const char* name) {
 }
 
 } // namespace
+
+std::uint32_t FloatDigitBytes(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const std::uint32_t first = ctx.Address(FloatDigitByteName(0));
+  bool inPlace = true;
+  for (int i = 1; i < kFloatDigitBytes; ++i) {
+    const std::uint32_t address = ctx.Address(FloatDigitByteName(i));
+    inPlace = inPlace && address == first + static_cast<std::uint32_t>(i);
+  }
+  if (!ctx.trial && !ctx.Find(FloatDigitByteName(0))) return first; // refused as undeclared
+  if (!ctx.trial && (!inPlace || (first >> 8) != ((first + kFloatDigitBytes - 1) >> 8)))
+    w.Fail("\t*** The float display's " + std::to_string(kFloatDigitBytes) +
+           " digit bytes cannot lie side by side in RAM: move the variables placed AT addresses in the first "
+           "RAM bank ***");
+  return first;
+}
 
 void WriteBinHexOutput14(LibraryWriter& w) {
   R& r = w.Requests();
@@ -61,7 +82,22 @@ void WriteDecimalOutput14(LibraryWriter& w) {
 }
 
 void WriteFloatAndDec32Output14(LibraryWriter& w) {
-  Write(w, "out@float");
+  if (w.Requests().NeedOut_float) {
+    const std::uint32_t digits = FloatDigitBytes(w);
+    if (w.Context().floatDisplayLarge) {
+      // The large display form brings its own printer from the INC folder.
+      w.Requests().NeedI_nt = w.Requests().NeedCh_snd = true;
+      w.Equate("FP#TIMEOUT", w.Requests().NeedSro_t ? 1 : 0);
+      w.Text(" #include \"" + w.IncPath("FP_DISPLAY.INC") + "\"");
+      w.AddWords(kLargeFloatDisplayWords + (w.Requests().NeedSro_t ? kLargeFloatDisplayTimeOutWords : 0));
+    } else {
+      WriteLibraryBlock(w, "out@float",
+                      {{"BCDL", std::to_string(digits)},
+                       {"BCDTOP", std::to_string(digits + kFloatDigitBytes - 1)},
+                       {"BCDN", std::to_string(kFloatDigitBytes)},
+                       {"BCDDIGITS", std::to_string(2 * kFloatDigitBytes)}});
+    }
+  }
   Write(w, "out@sdec32");
   Write(w, "out@dec32");
   Write(w, "out@sign32");

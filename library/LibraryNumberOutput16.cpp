@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
+#include "library/LibraryNumberOutput.h"
 
 namespace {
 
@@ -72,12 +74,21 @@ void WriteNumberOutput16(LibraryWriter& w) {
   WriteOutputBlock(w, t, "send@it");
   WriteOutputBlock(w, t, "out@sign");
   if (r.NeedOut_float) {
+    const std::uint32_t digits = FloatDigitBytes(w);
     // The large display form brings its own printer from the INC folder.
     if (w.Context().floatDisplayLarge) {
       r.NeedI_nt = r.NeedCh_snd = true;
+      w.Equate("FP#TIMEOUT", w.Requests().NeedSro_t ? 1 : 0);
       w.Text(" #include \"" + w.IncPath("FP_DISPLAY.INC") + "\"");
-    } else if (WriteOutputBlock(w, t, "out@float")) {
-      r.NeedOut_dec32 = true;
+    } else {
+      WriteLibraryBlock(w, "out@float",
+                        {{"TOI", t.toExit},
+                         {"FLEND", t.setc.empty() ? "\tclrc" : t.setc},
+                         {"BCDH", std::to_string(digits >> 8)},
+                         {"BCDL", std::to_string(digits & 255)},
+                         {"BCDTOP", std::to_string((digits + kFloatDigitBytes - 1) & 255)},
+                         {"BCDN", std::to_string(kFloatDigitBytes)},
+                         {"BCDDIGITS", std::to_string(2 * kFloatDigitBytes)}});
     }
   }
   WriteOutputBlock(w, t, "out@sdec32");

@@ -4,8 +4,9 @@
 //
 // Negate forms the two's complement at the wider of the source's and the
 // destination's width (a BYTE or BIT extended into a DWORD by the sign of its
-// 16-bit negation, a WORD negated at 32 bits), cut to a narrower destination. A FLOAT negates by its
-// sign bit. Complement is the ones' complement of the source widened with
+// 16-bit negation, a WORD negated at 32 bits), cut to a narrower destination; into
+// the float accumulator a BYTE, BIT or WORD goes as its negation at 32 bits, the true
+// negative value. A FLOAT negates by its sign bit. Complement is the ones' complement of the source widened with
 // zeros, at the destination's width.
 #include "operators/Negate.h"
 
@@ -51,7 +52,8 @@ constexpr MemberRow kRows[] = {
                                 " | Comf x,W; Addlw 1; MoveWToWord d; Bank dH; Btfss- STATUS,0; Decf dH,F"},
     {"CompileNegateByteToDword", "Movf x,W; Movwf d; Clrf dH; Comf d,F; Comf dH,F; " INCREMENT_WORD_AND_EXTEND},
     {"CompileNegateByteToFloat", "MoveByteToFloat x d; Run CompileNegateFloatToFloat d _ d"},
-    {"CompileNegateByteToAarg", "Ensure ZQ0; Run CompileNegateByteToByte x _ ZQ0; MoveByteToAarg ZQ0"},
+    // Into the float accumulator the negative value itself, through a DWORD.
+    {"CompileNegateByteToAarg", "Ensure ZQ0 ZQ0H ZQ0HH ZQ0HHH; Run CompileNegateByteToDword x _ ZQ0; MoveDwordToAarg ZQ0"},
 
     {"CompileNegateConstToW", "Movlw n0"},
     {"CompileNegateConstToByte", "Movlw n0; MoveWToByte d"},
@@ -67,7 +69,9 @@ constexpr MemberRow kRows[] = {
     {"CompileNegateBitToWord", NEGATE_BIT_INTO_W "MoveWToByte d; Movwf dH"},
     {"CompileNegateBitToDword", NEGATE_BIT_INTO_W "MoveWToByte d; Movwf dH; Movwf dHH; Movwf dHHH"},
     {"CompileNegateBitToFloat", "MoveBitToFloat x.b d; Run CompileNegateFloatToFloat d _ d"},
-    {"CompileNegateBitToAarg", "Ensure ZQ0; " NEGATE_BIT_INTO_W "MoveWToByte ZQ0; MoveByteToAarg ZQ0"},
+    {"CompileNegateBitToAarg",
+     "Ensure ZQ0 ZQ0H ZQ0HH ZQ0HHH; " NEGATE_BIT_INTO_W "MoveWToByte ZQ0; Movwf ZQ0H; Movwf ZQ0HH; Movwf ZQ0HHH; "
+     "MoveDwordToAarg ZQ0"},
 
     {"CompileNegateWordToW", "12: " NEGATE_INTO_W_12 " | Comf x,W; Addlw 1"},
     // On the 12-bit core the negation of a byte is finished in d, and only
@@ -83,7 +87,7 @@ constexpr MemberRow kRows[] = {
                                  "Btfsc- STATUS,2; Incf- dH,F; Bank dHH; Btfsc- STATUS,2; Incf- dHH,F; Bank dHHH; "
                                  "Btfsc- STATUS,2; Incf- dHHH,F"},
     {"CompileNegateWordToFloat", "MoveWordToFloat x d; Run CompileNegateFloatToFloat d _ d"},
-    {"CompileNegateWordToAarg", "Ensure ZQ0 ZQ0H; Run CompileNegateWordToWord x _ ZQ0; MoveWordToAarg ZQ0"},
+    {"CompileNegateWordToAarg", "Ensure ZQ0 ZQ0H ZQ0HH ZQ0HHH; Run CompileNegateWordToDword x _ ZQ0; MoveDwordToAarg ZQ0"},
 
     {"CompileNegateDwordToW", "delegate CompileNegateWordToW"},
     {"CompileNegateDwordToByte", "delegate CompileNegateWordToByte"},

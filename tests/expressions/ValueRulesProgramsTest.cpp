@@ -3,7 +3,8 @@
 // rounded, never a 32-bit wrap (integer constants of any size, exponents
 // written with "+", the whole range of the float layout, DWORD sums and
 // products, folded or not); a float step takes a negative constant as its
-// value; negation into a wider destination negates at that width. And the
+// value; negation into a wider destination, or of an operand in wider or
+// float steps, negates at that width. And the
 // refusals that replace silent cuts: a FLOAT divided by a constant 0, a
 // constant beyond the 16-bit operands of ** and */.
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ struct Case {
 
 const char* const kInputs =
     "DIM FV AS FLOAT\nDIM D1 AS DWORD\nDIM D2 AS DWORD\nDIM DM AS DWORD\nDIM DV AS DWORD\nDIM WV AS WORD\n"
-    "FV = 3.7\nD1 = 2147483647\nD2 = 1\nDM = 100000\nDV = -1\nWV = 60000\n";
+    "FV = 3.7\nD1 = 2147483647\nD2 = 1\nDM = 100000\nDV = -1\nWV = 60000\n"
+    "DIM BV AS BYTE\nDIM BZERO AS BYTE\nBV = 200\nBZERO = 0\n";
 
 const double kProductOfFv = static_cast<double>(3.7f * -10.0f);
 
@@ -80,6 +82,19 @@ const Case kCases[] = {
     {"DWORD", "-WV", 4294967296.0 - 60000},
     {"DWORD", "0 - WV", 4294967296.0 - 60000},
     {"FLOAT", "-WV", -60000.0},
+    // A negated BYTE or WORD in a float step is its negative value.
+    {"FLOAT", "-BV * 2.5", -500.0},
+    {"FLOAT", "-WV * 0.5", -30000.0},
+    {"FLOAT", "1.5 + -BV", -198.5},
+    {"FLOAT", "-BV / 4.0", -50.0},
+    {"FLOAT", "-WV - 0.5", -60000.5},
+    {"FLOAT", "-BV", -200.0},
+    {"FLOAT", "-BZERO", 0.0},
+    {"FLOAT", "-BZERO * 2.5", 0.0},
+    // and in the wider integer steps, at their width.
+    {"WORD", "-BV + 1000", 800},
+    {"DWORD", "-BV * 3", 4294967296.0 - 600},
+    {"DWORD", "-WV + 1", 4294967296.0 - 59999},
 };
 
 class ValueRulesPrograms : public ::testing::TestWithParam<const char*> {};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
 #include "library/Library_18.h"
@@ -35,6 +36,8 @@ void AddOutputVariables(LibraryContext& ctx) {
   for (const char* name : {"ZQ7HH", "ZQ7HHH", "RPFH", "QMZ_AARG", "QMZ_AARGH", "QMZ_AARGHH", "QMZ_AARGHHH", "_AEXP",
                            "_BEXP", "CSTR@CT"})
     ctx.variables.push_back({name, address++, 0, 0, kKindSystemVariable, false});
+  for (int i = 0; i < kFloatDigitBytes; ++i)
+    ctx.variables.push_back({FloatDigitByteName(i), address++, 0, 0, kKindSystemVariable, false});
 }
 
 struct Batch {
@@ -219,28 +222,6 @@ TEST(Library16Output, ThirtyTwoBitValuesInEveryBase) {
   }
 }
 
-// What out@float prints: the integer part of the shifted mantissa (the
-// largest 32-bit value for 2^32 or more), a point and each decimal the
-// integer part of ten times the 32-bit binary fraction that the shift left
-// (cut off, not rounded).
-std::string FloatText(const fpmodel::Bytes& f, unsigned decimals) {
-  const unsigned e = f[0];
-  const std::uint64_t mantissa = (0x800000u | (std::uint64_t(f[1] & 0x7F) << 16) | (f[2] << 8) | f[3]);
-  std::uint64_t chain = 0;
-  if (e >= 150)
-    chain = (e - 150 > 8 ? std::uint64_t{0xFFFFFFFF} : mantissa << (e - 150)) << 32;
-  else if (e != 0 && 150 - e < 64)
-    chain = (mantissa << 32) >> (150 - e);
-  std::uint64_t fraction = chain & 0xFFFFFFFFu;
-  std::string text = (f[1] & 0x80 ? "-" : "") + std::to_string(chain >> 32) + ".";
-  for (unsigned i = 0; i < decimals; ++i) {
-    fraction *= 10;
-    text += static_cast<char>('0' + (fraction >> 32));
-    fraction &= 0xFFFFFFFFu;
-  }
-  return text;
-}
-
 TEST(Library16Output, FloatsWithTheirDecimals) {
   struct Row {
     double value;
@@ -253,15 +234,24 @@ TEST(Library16Output, FloatsWithTheirDecimals) {
                       {3.14159265, 8, nullptr},   {-0.0001, 3, "-0.000"}, {1e-30, 3, "0.000"},
                       {8388608.0, 2, "8388608.00"},   {-16777216.0, 1, "-16777216.0"},
                       {3e9, 1, "3000000000.0"},       {4294967040.0, 1, "4294967040.0"},
-                      {4294967296.0, 1, "4294967295.0"}, {-1e20, 2, "-4294967295.00"}};
+                      {4294967296.0, 1, "4294967296.0"}, {-1e20, 2, "-100000002004087734272.00"},
+                      {1e12, 3, "999999995904.000"},  {3.4028234663852886e38, 1,
+                                                        "340282346638528859811704183484516925440.0"}};
   Batch b;
   for (const Row& row : rows) {
     const fpmodel::Bytes f = fpmodel::FromDouble(row.value);
-    const std::string text = FloatText(f, row.decimals);
+    const std::string text = fpmodel::DisplayText(f, row.decimals);
     if (row.text) {
       EXPECT_EQ(text, row.text) << "host model of " << row.value;
     }
     b.Case(FloatTo("ZQ7", row.value) + CallWithW("out@float", row.decimals), text);
+  }
+  // The format's largest values (exponent 255), beyond the single
+  // precision of the host.
+  for (bool negative : {false, true}) {
+    const fpmodel::Bytes f = fpmodel::Largest(negative);
+    const std::string load = Load("ZQ7", f[0]) + Load("ZQ7H", f[1]) + Load("ZQ7HH", f[2]) + Load("ZQ7HHH", f[3]);
+    b.Case(load + CallWithW("out@float", 2), (negative ? "-" : "") + std::string("680564693277057719623408366969033850880.00"));
   }
   RunBatch(b, {&R::NeedOut_float});
 }
@@ -486,8 +476,8 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
     // and tests no carry on the way.
     rig::TempDir dir;
     TextContext(dir, {&R::NeedOut_float});
-    const std::string text = BlockText(LibraryLines(dir), "out@float", {"fl@shr", "fl@xch", "fl@shl", "fl@max",
-                                                                         "fl@int", "fl@out"});
+    const std::string text = BlockText(LibraryLines(dir), "out@float", {"fl@shr", "fl@int", "fl@dbl", "fl@dd",
+                                                                         "fl@dig", "fl@put", "fl@nxt", "fl@out"});
     EXPECT_EQ(text.substr(text.size() - 17), "\tclrc\n\tgoto i@nt\n");
     EXPECT_EQ(text.find("skpc"), std::string::npos);
   }

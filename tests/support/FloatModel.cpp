@@ -118,6 +118,36 @@ Bytes FromDouble(double value) {
   return Round(value < 0, x, exponent - 60, false).value;
 }
 
+std::string DisplayText(const Bytes& f, unsigned decimals) {
+  const unsigned e = f[0];
+  const std::uint64_t mantissa = 0x800000u | (std::uint64_t(f[1] & 0x7F) << 16) | (std::uint64_t(f[2]) << 8) | f[3];
+  std::string whole = "0"; // decimal digits, most significant first
+  std::uint64_t fraction = 0;
+  if (e >= 150) {
+    whole = std::to_string(mantissa);
+    for (unsigned i = 150; i < e; ++i) {
+      int carry = 0;
+      for (auto digit = whole.rbegin(); digit != whole.rend(); ++digit) {
+        const int twice = (*digit - '0') * 2 + carry;
+        *digit = static_cast<char>('0' + twice % 10);
+        carry = twice / 10;
+      }
+      if (carry) whole.insert(whole.begin(), static_cast<char>('0' + carry));
+    }
+  } else if (e != 0 && 150 - e < 64) {
+    const std::uint64_t chain = (mantissa << 32) >> (150 - e);
+    whole = std::to_string(chain >> 32);
+    fraction = chain & 0xFFFFFFFFu;
+  }
+  std::string text = (f[1] & 0x80 ? "-" : "") + whole + ".";
+  for (unsigned i = 0; i < decimals; ++i) {
+    fraction *= 10;
+    text += static_cast<char>('0' + (fraction >> 32));
+    fraction &= 0xFFFFFFFFu;
+  }
+  return text;
+}
+
 Bytes Largest(bool negative) { return {255, static_cast<std::uint8_t>(negative ? 0xFF : 0x7F), 255, 255}; }
 
 Result Add(const Bytes& a, const Bytes& b) { return AddSigned(a, b, false); }

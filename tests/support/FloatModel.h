@@ -6,6 +6,7 @@
 // by zero.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace fpmodel {
 
@@ -40,6 +41,13 @@ struct IntResult {
 };
 IntResult ToInt(const Bytes& f);
 Bytes FromInt(std::int64_t value); // exact integer, correctly rounded
+
+// The text the float printers send for a value and a count of decimals: a
+// '-' when the sign bit is set, the whole integer part exactly (up to the
+// 39 digits of the largest value), '.', then each decimal the integer part
+// of ten times the 32-bit binary fraction that the mantissa shifted out
+// (cut off, not rounded).
+std::string DisplayText(const Bytes& f, unsigned decimals);
 
 // Distance in units of the last place between two floats (0 when equal).
 std::uint64_t UlpDistance(const Bytes& a, const Bytes& b);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/FloatModel.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ const Case kCases[] = {
     {"DEC", "FLOAT", "1.5"},      {"DEC", "FLOAT", "-2.25"},     {"DEC5", "FLOAT", "0.1"},
     {"DEC", "FLOAT", "0"},        {"DEC1", "FLOAT", "0.999"},    {"DEC", "FLOAT", "8388607"},
     {"DEC2", "FLOAT", "123456789"}, {"SDEC", "FLOAT", "-1000.5"}, {"DEC8", "FLOAT", "3.14159"},
+    // Integer parts of 2^32 and more, every digit of them.
+    {"DEC", "FLOAT", "5000000000.0"}, {"DEC1", "FLOAT", "4294967296.0"}, {"SDEC2", "FLOAT", "-1E20"},
+    {"DEC1", "FLOAT", "3.4E38"},  {"DEC", "FLOAT", "-6.8E38"},   {"DEC", "FLOAT", "16777217"},
     // Counts beyond what a byte or word fills: every digit asked for.
     {"DEC7", "WORD", "54321"},    {"HEX6", "WORD", "54321"},     {"DEC6", "BYTE", "200"},
     {"SDEC7", "WORD", "65531"},   {"SHEX6", "BYTE", "251"},      {"BIN20", "WORD", "43690"},
@@ -58,22 +62,6 @@ std::string Digits(std::uint64_t value, int base, int positions, int count) {
   return first == std::string::npos ? "0" : all.substr(first);
 }
 
-// A FLOAT as the routine shows it: the integer part, '.', and the digits of
-// the float's binary fraction, cut off.
-std::string FloatText(float f, int digits) {
-  std::string text = std::signbit(f) ? "-" : "";
-  const double magnitude = std::fabs(static_cast<double>(f));
-  double whole = std::floor(magnitude), fraction = magnitude - whole;
-  text += std::to_string(static_cast<std::uint64_t>(whole)) + ".";
-  for (int i = 0; i < digits; ++i) {
-    fraction *= 10;
-    const double digit = std::floor(fraction);
-    text += static_cast<char>('0' + static_cast<int>(digit));
-    fraction -= digit;
-  }
-  return text;
-}
-
 std::string Expected(const Case& c) {
   std::string word = c.conversion;
   std::string prefix;
@@ -87,7 +75,8 @@ std::string Expected(const Case& c) {
   const int base = word.rfind("DEC", 0) == 0 ? 10 : word.rfind("HEX", 0) == 0 ? 16 : 2;
   const int count = word.size() > 3 ? std::stoi(word.substr(3)) : 0;
   const std::string type = c.type;
-  if (type == "FLOAT") return prefix + FloatText(std::stof(c.value), count ? count : 3);
+  if (type == "FLOAT")
+    return prefix + fpmodel::DisplayText(fpmodel::FromDouble(std::stod(c.value)), count ? count : 3);
   std::int64_t v = std::stoll(c.value);
   int bits = type == "BYTE" ? 8 : type == "WORD" ? 16 : 32;
   if (type == "CONST") bits = v < 0 ? 8 : v <= 255 ? 8 : v <= 65535 ? 16 : 32;
@@ -106,22 +95,22 @@ std::string Expected(const Case& c) {
   return prefix + sign + Digits(u, base, positions, count);
 }
 
-class StrDollarPrograms : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
-  const std::string device = GetParam();
+// The conversions of the cases in as few programs as hold them, each after
+// the declarations given.
+void RunConversions(const std::string& device, const std::vector<const Case*>& cases,
+                    const std::string& declarations) {
   const bool core14 = rig::DeviceCore(device) == 14;
   // Text arrays in banks 1, 2 and 3 of the 16F877A, each inside one bank;
   // the cases that do not fit one program go to the next.
   const int spans[][2] = {{0x110, 0x16F}, {0x190, 0x1EF}};
   std::size_t next = 0;
-  while (next < std::size(kCases)) {
+  while (next < cases.size()) {
     std::string dims = "DIM NEAR[8] AS BYTE\n", code;
     std::vector<std::size_t> batch;
     std::vector<std::string> arrays;
     int span = 0, at = spans[0][0];
-    for (; next < std::size(kCases); ++next) {
-      const Case& c = kCases[next];
+    for (; next < cases.size(); ++next) {
+      const Case& c = *cases[next];
       const int size = static_cast<int>(Expected(c).size()) + 2;
       if (core14 && at + size - 1 > spans[span][1]) {
         if (span == 1) break;
@@ -147,13 +136,14 @@ TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
     dims += "DIM VN AS WORD\n";
     code += "VN = 4321\nSTR NEAR = \"AB\", 7, STR$ (DEC VN)\n";
     rig::TempDir dir;
-    const std::string header = "DEVICE " + device + "\n" + (core14 ? "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n" : "");
+    const std::string header =
+        "DEVICE " + device + "\n" + (core14 ? "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n" : "") + declarations;
     rig::Compilation comp = rig::CompileWithLibrary(dir, "PROG.BAS", device, header + dims + code + "FINISH:\nEND\n");
     ASSERT_TRUE(comp.Succeeded()) << comp.ResultText();
     rig::SimResult run = rig::RunToLabel(comp.assembly, "FINISH", 3000000);
     ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
     for (std::size_t k = 0; k < batch.size(); ++k) {
-      const Case& c = kCases[batch[k]];
+      const Case& c = *cases[batch[k]];
       const std::string want = Expected(c);
       const int address = static_cast<int>(comp.assembly.symbols.Value(arrays[k]));
       std::string got;
@@ -166,6 +156,23 @@ TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
     const int wantNear[] = {'A', 'B', 7, '4', '3', '2', '1', 0};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(run.At(near + i), wantNear[i]) << device << " NEAR[" << i << "]";
   }
+}
+
+class StrDollarPrograms : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StrDollarPrograms, ConversionsMatchTheHost) {
+  std::vector<const Case*> cases;
+  for (const Case& c : kCases) cases.push_back(&c);
+  RunConversions(GetParam(), cases, "");
+}
+
+// The large float display (its printer from the INC folder) shows every
+// FLOAT as the standard one does.
+TEST_P(StrDollarPrograms, LargeFloatDisplayMatchesTheHost) {
+  std::vector<const Case*> cases;
+  for (const Case& c : kCases)
+    if (std::string(c.type) == "FLOAT") cases.push_back(&c);
+  RunConversions(GetParam(), cases, "DECLARE FLOAT_DISPLAY_TYPE LARGE\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StrDollarPrograms, ::testing::Values("16F877A", "18F452"),
