@@ -38,34 +38,61 @@ void EnsureAll(std::initializer_list<const char*> names) {
   for (const char* name : names) EnsureSystemVariable(name);
 }
 
+// 16-bit core: the bytes that keep the interrupted code's registers. A
+// high-priority interrupt may arrive while the low-priority handler runs,
+// after that handler saved its copies, so each handler has its own.
+struct SaveBytes16 {
+  const char *bsr, *status, *w, *fsr0, *fsr0h, *fsr2, *fsr2h;
+};
+constexpr SaveBytes16 kHighSave = {"BSRSAVE", "SSAVE", "WSAVE", "FSR0SAVE", "FSR0SAVEH", "FSR2SAVE", "FSR2SAVEH"};
+constexpr SaveBytes16 kLowSave = {"BSRSAVE#L", "SSAVE#L",   "WSAVE#L",  "FSR0SAVE#L",
+                                  "FSR0SAVE#LH", "FSR2SAVE#L", "FSR2SAVE#LH"};
+
+// The handler label the line loop placed last in this pass.
+std::string lastHandlerLabel;
+
+// The copies of the handler whose code this is: the low-priority handler's
+// from its label to the next handler label.
+const SaveBytes16& Save16() {
+  const std::string& low = State().Dispatch.LowInterruptLabel;
+  return !low.empty() && lastHandlerLabel == low ? kLowSave : kHighSave;
+}
+
 // 16-bit core: the FSR0 (and with a software stack FSR2) copies, when
 // FSR_CONTEXT_SAVE is on; save copies the registers out, restore back.
 void FsrCopies16(bool save) {
   const DeclareSettings& d = State().Declare;
+  const SaveBytes16& b = Save16();
   if (!d.FSR_CONTEXT_SAVE) return;
-  EnsureAll({"FSR0SAVE", "FSR0SAVEH"});
-  save ? (Movff("FSR0L", "FSR0SAVE"), Movff("FSR0H", "FSR0SAVEH"))
-       : (Movff("FSR0SAVE", "FSR0L"), Movff("FSR0SAVEH", "FSR0H"));
+  EnsureAll({b.fsr0, b.fsr0h});
+  save ? (Movff("FSR0L", b.fsr0), Movff("FSR0H", b.fsr0h))
+       : (Movff(b.fsr0, "FSR0L"), Movff(b.fsr0h, "FSR0H"));
   if (!d.StackReserved) return;
-  EnsureAll({"FSR2SAVE", "FSR2SAVEH"});
-  save ? (Movff("FSR2L", "FSR2SAVE"), Movff("FSR2H", "FSR2SAVEH"))
-       : (Movff("FSR2SAVE", "FSR2L"), Movff("FSR2SAVEH", "FSR2H"));
+  EnsureAll({b.fsr2, b.fsr2h});
+  save ? (Movff("FSR2L", b.fsr2), Movff("FSR2H", b.fsr2h))
+       : (Movff(b.fsr2, "FSR2L"), Movff(b.fsr2h, "FSR2H"));
 }
 
+// The low-priority handler's copies may lie outside the access bank, so it
+// copies W with MOVFF, which needs no bank.
 void ContextSave16() {
-  EnsureAll({"BSRSAVE", "SSAVE", "WSAVE"});
-  Movff("STATUS", "SSAVE");
-  EmitMovwf("WSAVE");
-  Movff("BSR", "BSRSAVE");
+  const SaveBytes16& b = Save16();
+  EnsureAll({b.bsr, b.status, b.w});
+  Movff("STATUS", b.status);
+  if (&b == &kLowSave) EmitRaw("Movff", std::string("WREG,") + b.w);
+  else EmitMovwf(b.w);
+  Movff("BSR", b.bsr);
   FsrCopies16(true);
 }
 
 void ContextRestore16() {
-  EnsureAll({"BSRSAVE", "SSAVE", "WSAVE"});
+  const SaveBytes16& b = Save16();
+  EnsureAll({b.bsr, b.status, b.w});
   FsrCopies16(false);
-  Movff("BSRSAVE", "BSR");
-  EmitMovfToW("WSAVE");
-  Movff("SSAVE", "STATUS");
+  Movff(b.bsr, "BSR");
+  if (&b == &kLowSave) Movff(b.w, "WREG");
+  else EmitMovfToW(b.w);
+  Movff(b.status, "STATUS");
 }
 
 // 14-bit core. W was saved by the vector in whatever bank the interrupted code
@@ -143,6 +170,10 @@ void ContextRestoreIcd14() {
 }
 
 }  // namespace
+
+void EnterInterruptHandler(const std::string& label) { lastHandlerLabel = label; }
+
+void ForgetInterruptHandler() { lastHandlerLabel.clear(); }
 
 void CompileOnInterrupt() {
   CompilerState& st = State();

@@ -13,6 +13,7 @@
 #include "emit/TableRuns.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"
+#include "declarations/Interrupts.h"
 #include "emit/Mnemonics.h"
 
 namespace {
@@ -60,7 +61,11 @@ enum class BankHandling { None, Lazy, Explicit };
 // Writes the label line and the RAM bank reset its form asks for.
 void PlaceLabel(const std::string& name, BankHandling handling) {
   EmitLabel(name);
-  if (IsInterruptHandlerLabel(name)) return;
+  if (IsInterruptHandlerLabel(name)) {
+    // CONTEXT SAVE and RESTORE after it belong to this handler.
+    EnterInterruptHandler(name);
+    return;
+  }
   if (handling == BankHandling::Lazy) ResetRamBank();
   if (handling == BankHandling::Explicit) ForceResetRamBank();
 }

@@ -2,6 +2,7 @@
 
 #include "state/CompilerState.h"
 #include "state/LibraryFlags.h"
+#include "declarations/Interrupts.h"
 
 void ResetPassState() {
   auto& s = State();
@@ -46,6 +47,7 @@ void ResetPassState() {
   d.SoftwareInterruptDeclared = false;
   d.InterruptPollActive = false;
   d.InterruptHandlerLabel.clear();
+  ForgetInterruptHandler();
   d.DataTableOpen = false;
   d.DataPointer.clear();
   d.DataReaderLabel.clear();

@@ -95,3 +95,64 @@ INSTANTIATE_TEST_SUITE_P(Devices, InterruptsInLibraryRoutines, ::testing::Values
                          [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace
+
+namespace {
+
+// A PIC18 high-priority interrupt may arrive while the low-priority handler
+// runs, after it saved the interrupted code's context: each handler must keep
+// its own copies of W, STATUS, BSR and FSR0, or the low handler's restore
+// hands the interrupted code the values the low handler itself had.
+//
+// gpsim (0.31) takes no interrupt while a handler runs, so the high-priority
+// interrupt is taken where the low handler calls the high one's entry: that
+// is what the device does on a high-priority interrupt (the return address
+// pushed, a jump to the vector's handler, and its RETFIE back), at the worst
+// moment, when every register the handlers share is changed. The low
+// interrupt itself is a real one, raised by its flag.
+const char kNestedProgram[] =
+    "DEVICE 18F452\nDECLARE XTAL 4\n"
+    "DIM WOUT AS BYTE\nDIM SOUT AS BYTE\nDIM BOUT AS BYTE\nDIM F0L AS BYTE\nDIM F0H AS BYTE\n"
+    "DIM LW AS BYTE\nDIM LS AS BYTE\nDIM LB AS BYTE\nDIM LF0L AS BYTE\nDIM LF0H AS BYTE\n"
+    "DIM HIGHS AS BYTE\nDIM LOWS AS BYTE\n"
+    "ON_INTERRUPT GOTO ISR\nON_LOW_INTERRUPT LOWISR\n"
+    "GOTO MAIN\n"
+    // The high handler changes everything it must hide.
+    "ISR:\nCONTEXT SAVE\nINCF HIGHS,F\nMOVLW 0x11\nADDLW 0x01\nMOVLB 7\nLFSR 0,0x3CD\nCONTEXT RESTORE\n"
+    // The low handler changes everything too, is interrupted, and records
+    // what it has once the high handler returned.
+    "LOWISR:\nCONTEXT SAVE\nBCF PIR1,1\nINCF LOWS,F\nLFSR 0,0x2AB\nMOVLB 5\nMOVLW 0x80\nADDLW 0x80\n"
+    "CALL ISR\n"
+    "MOVFF WREG,LW\nMOVFF STATUS,LS\nMOVFF BSR,LB\nMOVFF FSR0L,LF0L\nMOVFF FSR0H,LF0H\n"
+    "CONTEXT RESTORE\n"
+    "MAIN:\nHIGHS = 0 : LOWS = 0\n"
+    // Priorities on; timer 2's interrupt at low priority, raised by its flag.
+    "RCON.7 = 1\nIPR1.1 = 0\nPIE1.1 = 1\nINTCON = %11000000\n"
+    "MOVLW 3\nMOVWF STATUS\nMOVLB 3\nLFSR 0,0x123\nMOVLW 0x5A\n"
+    "BSF PIR1,1\nNOP\nNOP\n"
+    "MOVFF WREG,WOUT\nMOVFF STATUS,SOUT\nMOVFF BSR,BOUT\nMOVFF FSR0L,F0L\nMOVFF FSR0H,F0H\n"
+    "FINISH:\nSTOP\n";
+
+TEST(InterruptsOn18F452, HighPriorityInsideTheLowHandlerLeavesBothContexts) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "18F452", kNestedProgram);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 100'000);
+  ASSERT_TRUE(run.reachedLabel);
+  EXPECT_EQ(run.Byte("LOWS"), 1);
+  EXPECT_EQ(run.Byte("HIGHS"), 1);
+  // The low handler has its own values back: 0x80 + 0x80 gives 0 with
+  // carry, digit carry (clear: 0 + 0), zero and overflow.
+  EXPECT_EQ(run.Byte("LW"), 0x00);
+  EXPECT_EQ(run.Byte("LS") & 0x1F, 0x0D);
+  EXPECT_EQ(run.Byte("LB"), 5);
+  EXPECT_EQ(run.Byte("LF0L"), 0xAB);
+  EXPECT_EQ(run.Byte("LF0H"), 0x02);
+  // The interrupted code has its own.
+  EXPECT_EQ(run.Byte("WOUT"), 0x5A);
+  EXPECT_EQ(run.Byte("SOUT") & 0x1F, 0x03);
+  EXPECT_EQ(run.Byte("BOUT"), 3);
+  EXPECT_EQ(run.Byte("F0L"), 0x23);
+  EXPECT_EQ(run.Byte("F0H"), 0x01);
+}
+
+} // namespace

@@ -1,7 +1,11 @@
 // NAP and SLEEP through the compiler, run in gpsim with the watchdog on: each
 // power-down ends through the watchdog, the program goes on after it with its
 // RAM intact, and the time asleep is the watchdog period the statement chose
-// (gpsim's nominal 18 ms times the prescaler, at a 4 MHz clock).
+// (gpsim's nominal 18 ms times the prescaler, at a 4 MHz clock). On the
+// 16-bit core the watchdog's postscaler is a configuration fuse: every NAP,
+// and every wake-up of SLEEP (one for 0 to 2 seconds), lasts the period the
+// fuse sets, 1:128 when the program leaves the fuses as they are, 1:2 when
+// it sets them so.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,20 +20,22 @@ namespace {
 constexpr double kCyclesPerPeriod = 18000.0; // 18 ms at 1 MHz instruction rate
 
 struct Target {
+  const char* name;
   const char* device;
   const char* header;
-  bool prescaled;  // NAP's period reaches the watchdog (the 16-bit core's is a fuse)
+  int fusePeriods; // the 16-bit core: watchdog periods the fuse sets; 0: the statement chooses
 };
 
 const Target kTargets[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_ON, LVP_OFF\n", true},
-    {"18F452", "DEVICE 18F452\n", false},
-    {"12F509", "DEVICE 12F509\nCONFIG WDT_ON\n", true},
+    {"16F877A", "16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_ON, LVP_OFF\n", 0},
+    {"18F452", "18F452", "DEVICE 18F452\n", 128},
+    {"18F452_Postscaler2", "18F452", "DEVICE 18F452\nASM\nCONFIG WDT = ON, WDTPS = 2\nENDASM\n", 2},
+    {"12F509", "12F509", "DEVICE 12F509\nCONFIG WDT_ON\n", 0},
 };
 
 struct Step {
   const char* statement;
-  double periods; // watchdog periods of 18 ms (0: not timed)
+  double periods; // watchdog periods of 18 ms that the statement chooses
 };
 
 class SleepPrograms : public ::testing::TestWithParam<Target> {};
@@ -46,17 +52,14 @@ TEST_P(SleepPrograms, WakeThroughTheWatchdog) {
   EXPECT_EQ(run.Byte("WOKE"), 8);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i].statement);
+    const double periods = t.fusePeriods ? t.fusePeriods : steps[i].periods;
     const double cycles = static_cast<double>(run.CyclesBetween(timed::Mark(i), timed::Mark(i + 1)));
-    if (t.prescaled || std::string(steps[i].statement).find("NAP") == std::string::npos) {
-      EXPECT_NEAR(cycles, steps[i].periods * kCyclesPerPeriod, steps[i].periods * kCyclesPerPeriod * 0.05 + 200);
-    } else {
-      EXPECT_GT(cycles, kCyclesPerPeriod * 0.9);
-    }
+    EXPECT_NEAR(cycles, periods * kCyclesPerPeriod, periods * kCyclesPerPeriod * 0.05 + 200);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SleepPrograms, ::testing::ValuesIn(kTargets),
-                         [](const auto& info) { return std::string(info.param.device); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The 12-bit core restarts when the watchdog ends a sleep, and the start-up
 // code sends the restart back into the sleep that marked it. A bare SLEEP,
