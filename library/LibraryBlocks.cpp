@@ -58,11 +58,20 @@ std::pair<std::uint8_t, std::size_t> LineMark(std::string_view line) {
   return {0, 0};
 }
 
+const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
+  const LibraryBlockRow* row = FindLibraryBlock(name, core);
+  if (!row) RowFault("no text for the core", name, core);
+  return *row;
+}
+
+} // namespace
+
 // A row's text as the core writes it: the lines marked for other cores left
 // out and the marks taken off, and the dialect words in the core's
 // instructions: {bra} the short jump (bra on the 16-bit core, goto on the
 // others), {rcall} the short call.
-std::string CoreText(std::string_view text, std::uint8_t core) {
+std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core) {
+  std::string_view text = row.text;
   const bool core16 = core == kLibraryCore16;
   std::string out;
   out.reserve(text.size());
@@ -92,13 +101,6 @@ std::string CoreText(std::string_view text, std::uint8_t core) {
   return out;
 }
 
-const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
-  const LibraryBlockRow* row = FindLibraryBlock(name, core);
-  if (!row) RowFault("no text for the core", name, core);
-  return *row;
-}
-
-} // namespace
 
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core) {
   static const bool checked = CheckRows();
@@ -126,10 +128,10 @@ BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name, std::initi
     w.Text(std::string(row.disable) + "#REQ = 1");
     return BlockState::Disabled;
   }
-  w.Template(CoreText(row.text, w.Core()), values);
+  w.Template(LibraryBlockText(row, w.Core()), values);
   return BlockState::Write;
 }
 
 void WriteLibraryBlockText(LibraryWriter& w, std::string_view name, std::initializer_list<TemplateValue> values) {
-  w.Template(CoreText(Row(name, w.Core()).text, w.Core()), values);
+  w.Template(LibraryBlockText(Row(name, w.Core()), w.Core()), values);
 }

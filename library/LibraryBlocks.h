@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "library/LibraryWriter.h"
@@ -85,6 +86,11 @@ const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core
 // its #REQ line. A name the core lacks is a fault of the writer (it aborts).
 BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name,
                              std::initializer_list<TemplateValue> values = {});
+
+// The row's text as the core writes it: the lines marked for other cores
+// left out, the marks taken off and the dialect words put in (its {NAME}
+// placeholders stay for the writer).
+std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core);
 
 // The first step of the protocol: false when the row's guard is not set;
 // else its helpers are requested and true.

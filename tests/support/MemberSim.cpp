@@ -248,7 +248,7 @@ std::vector<std::string> LibraryLines(const std::vector<std::string>& names) {
       lines.insert(lines.end(), {"i@nt\tmovlb 0", "\treturn"});
       continue;
     }
-    std::string text(FindLibraryBlock(name, core)->text);
+    std::string text = LibraryBlockText(*FindLibraryBlock(name, core), core);
     for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
       const std::size_t close = text.find('}', open);
       const std::string key = text.substr(open + 1, close - open - 1);
