@@ -103,9 +103,10 @@ TEST_F(ExprSteps, SignedConstantsTakeTheDestinationsWidth) {
   EXPECT_EQ(Steps("WD = A + -5 * 3"), Calls({"Mul_CCW(65531,3,QMZ#VAR0)", "Add_BWW(_A,QMZ#VAR0,WD)"}));
   EXPECT_EQ(Steps("X = -5 * A"), Calls{"Mul_CBB(251,_A,_X)"});
   EXPECT_EQ(Steps("DV = -1 - A"), Calls{"Sub_CBD(-1,_A,DV)"});
-  // Both operands signed: both sized alike.
+  // Both operands signed: both sized alike; the negated BYTE is negated at
+  // the steps' width, in a WORD temporary.
   EXPECT_EQ(Steps("WD = -A * -2 + -3"),
-            std::vector<std::string>({"Mul_BCW(QMZ#VAR0,65534,QMZ#VAR1)", "Add_WCW(QMZ#VAR1,65533,WD)"}));
+            std::vector<std::string>({"Mul_WCW(QMZ#VAR0,65534,QMZ#VAR0)", "Add_WCW(QMZ#VAR0,65533,WD)"}));
 }
 
 TEST(ExprSizing, SignedConstantText) {
@@ -123,8 +124,9 @@ TEST(ExprSizing, SignedConstantText) {
 }
 
 TEST_F(ExprSteps, SignedVariablesGoThroughATemporary) {
+  // A negated BYTE goes into a temporary as wide as the steps (WORD).
   const Calls calls = Steps("X = -A + B");
-  EXPECT_EQ(calls, Calls{"Add_BBB(QMZ#VAR0,_B,_X)"});
+  EXPECT_EQ(calls, Calls{"Add_WBB(QMZ#VAR0,_B,_X)"});
   EXPECT_EQ(Steps("X = -(A + B) + C"), Calls({"Add_BBW(_A,_B,QMZ#VAR0)", "Add_WBB(QMZ#VAR0,_C,_X)"}));
   // The last step wrote the target, which the sign then negates in place.
   EXPECT_EQ(Steps("X = -(A + B)"), Calls{"Add_BBB(_A,_B,_X)"});
@@ -312,7 +314,7 @@ TEST_F(ExprSteps, PokeValueIntoWAndTemporariesGivenBack) {
       {"POKE 12, A + 1", &CompilePoke, {"Add_BCA(_A,1,)"}},
       {"POKE X, 5", &CompilePoke, {}},
       {"X = -A", &CompileAssignment, {}},
-      {"X = -(A * B) + -C", &CompileAssignment, {"Mul_BBW(_A,_B,QMZ#VAR0)", "Add_WBB(QMZ#VAR0,QMZ#VAR1,_X)"}},
+      {"X = -(A * B) + -C", &CompileAssignment, {"Mul_BBW(_A,_B,QMZ#VAR0)", "Add_WWB(QMZ#VAR0,QMZ#VAR1,_X)"}},
       {"WD = A + B * C - D + E", &CompileAssignment,
        {"Mul_BBW(_B,_C,QMZ#VAR0)", "Add_BWW(_A,QMZ#VAR0,QMZ#VAR1)", "Sub_WBW(QMZ#VAR1,_D,QMZ#VAR0)",
         "Add_WBW(QMZ#VAR0,_E,WD)"}},

@@ -272,6 +272,24 @@ TEST(StrAndStrnErrors, GoldenTexts) {
 
 // The size reminders of STR$ and the refusal of a text array that crosses a
 // RAM bank on the 14-bit core.
+// The float printers' decimal digits lie side by side among the system
+// variables; a variable the program placed AT an address among them splits
+// them, and the compile fails rather than print through the wrong bytes.
+TEST(StrDollarMessages, FloatDigitsSplitByAnAtVariable) {
+  for (const char* at : {"$24", "$2C"}) {
+    rig::TempDir dir;
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                           std::string("DEVICE 16F877A\nDIM X AS BYTE AT ") + at +
+                                               "\nDIM F AS FLOAT\nDIM T[20] AS BYTE AT $110\nF = 1.5\n"
+                                               "STR T = STR$ (DEC F)\n");
+    EXPECT_EQ(c.statusLine, "ERROR") << at;
+    EXPECT_NE(c.ResultText().find("The float display's 20 digit bytes cannot lie side by side in RAM"),
+              std::string::npos)
+        << c.ResultText();
+    EXPECT_FALSE(c.assembly.Clean()) << at;
+  }
+}
+
 TEST(StrDollarMessages, RemindersAndBanks) {
   rig::TempDir dir;
   rig::Compilation ok = rig::CompileBasic(
