@@ -16,6 +16,7 @@
 using support::Define;
 using support::Golden;
 using support::DefineBytes;
+using support::TakeAssembledText;
 using support::TakeText;
 using support::UseDevice;
 
@@ -63,11 +64,13 @@ class ConstantLines : public ::testing::TestWithParam<Golden> {};
 TEST_P(ConstantLines, MatchTheirForm) {
   const Golden& g = GetParam();
   UseDevice(g.device);
-  Define("TRISB", 0x09);
+  // The 12-bit core's copy of the direction register (the other cores have
+  // the register itself).
+  if (State().Device.CORE == CORE_12) Define("TRISB", 0x09);
   DefineBytes("XX", 0x10, 4);
   DefineBytes("QMZ_AARG", 0x18, 4);
   g.emit();
-  EXPECT_EQ(TakeText(), g.lines);
+  EXPECT_EQ(TakeAssembledText(), g.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConstantLines, ::testing::ValuesIn(kGolden));

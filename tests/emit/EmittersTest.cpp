@@ -12,6 +12,7 @@
 
 using support::Define;
 using support::Golden;
+using support::TakeAssembledText;
 using support::TakeText;
 using support::UseDevice;
 
@@ -122,8 +123,8 @@ const Golden kGolden[] = {
      [] { EmitPageCrossingGuard("20"); },
      "~if($ >> 8) != (($ + 20) >> 8)|~Goto so@lb1|~Org (($ + 255) & 65280)|so@lb1|~endif"},
     {"18F452", "no guard on the 16-bit core but a label number used",
-     [] { EmitPageCrossingGuard("20"), EmitOnDebugHook("d"); },
-     "~Movlw db@lb3 & 255|~Movwf DBG#ADDR|~Movlw db@lb3 >> 8|~Movwf DBG#ADDRH|~F@Jump d|db@lb3"},
+     [] { EmitPageCrossingGuard("20"), EmitOnDebugHook("dbg"); },
+     "~Movlw db@lb3 & 255|~Movwf DBG#ADDR|~Movlw db@lb3 >> 8|~Movwf DBG#ADDRH|~F@Jump dbg|db@lb3"},
     {"16F84", "512-word alignment", [] { EmitAlignTo512Words(); },
      "~if(($ & 256) != 0)|~Org (($ + 511) & 65024)|~endif"},
 
@@ -177,7 +178,7 @@ TEST_P(EmitterLines, MatchTheirForm) {
   UseDevice(g.device);
   StandardVariables();
   g.emit();
-  EXPECT_EQ(TakeText(), g.lines) << g.device << ": " << g.what;
+  EXPECT_EQ(TakeAssembledText(), g.lines) << g.device << ": " << g.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCores, EmitterLines, ::testing::ValuesIn(kGolden));
@@ -238,6 +239,7 @@ TEST(EmitterLines, EveryEmitterOnEachCore) {
     UseDevice(core.device);
     Define("XX", State().Device.CORE == CORE_12 ? 0x10 : 0x20);
     EveryEmitter();
+    // Every emitter's form, the core's own instructions or not: text only.
     EXPECT_EQ(TakeText(), kCommon + core.rest) << core.device;
   }
   UseDevice("18F452");
@@ -246,7 +248,7 @@ TEST(EmitterLines, EveryEmitterOnEachCore) {
   EmitSubfwb("XX", 0), EmitInfsnzToW("XX"), EmitMulwf("XX"), EmitTstfsz("XX"), EmitCpfseq("XX"), EmitCpfsgt("XX");
   EmitCpfslt("XX"), EmitBtg("XX", 4), EmitMullw("7"), EmitMovlb("1"), EmitBra("L"), EmitBz("L"), EmitBnz("L");
   EmitBc("L"), EmitBnc("L"), EmitTblrd("*"), EmitSublw("8"), EmitAddlw("9");
-  EXPECT_EQ(TakeText(), "~Addwfc XX,F|~Addwfc XX,F|~Addwfc XX,W|~Subwfb XX,F|~Subwfb XX,W|~Subfwb XX,W|"
+  EXPECT_EQ(TakeAssembledText(), "~Addwfc XX,F|~Addwfc XX,F|~Addwfc XX,W|~Subwfb XX,F|~Subwfb XX,W|~Subfwb XX,W|"
                         "~Infsnz XX,W|~Mulwf XX|~Tstfsz XX|~Cpfseq XX|~Cpfsgt XX|~Cpfslt XX|~Btg XX,4|~Mullw 7|"
                         "~Movlb 1|~Bra L|~Bz L|~Bnz L|~Bc L|~Bnc L|~Tblrd*|~Sublw 8|~Addlw 9");
 }

@@ -17,6 +17,7 @@
 using support::Define;
 using support::DefineBytes;
 using support::Golden;
+using support::TakeAssembledText;
 using support::TakeText;
 using support::UseDevice;
 
@@ -133,7 +134,7 @@ TEST_P(FloatMoves, WriteTheirLines) {
   UseDevice(c.device);
   FloatVariables();
   c.emit();
-  EXPECT_EQ(TakeText(), c.lines);
+  EXPECT_EQ(TakeAssembledText(), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FloatMoves, ::testing::ValuesIn(kCases));

@@ -37,28 +37,28 @@ TEST(CompileComparison, FormsPickTheFamilies) {
   // IF A = 5: the jump to the false label when A differs.
   Fresh();
   CompileComparison(2, "EBC", "_A", 0, "5", 0, "F1");
-  EXPECT_EQ(support::TakeText(), "~Movlw 5|~Subwf _A,W|~Btfss STATUS,2|~Goto F1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 5|~Subwf _A,W|~Btfss STATUS,2|~Goto F1");
   // A non-last CASE value: the jump when equal; any form but 1 and 2 acts as 3.
   for (int form : {0, 3, 4}) {
     Fresh();
     CompileComparison(form, "EBC", "_A", 0, "5", 0, "T1");
-    EXPECT_EQ(support::TakeText(), "~Movlw 5|~Subwf _A,W|~Btfsc STATUS,2|~Goto T1") << form;
+    EXPECT_EQ(support::TakeAssembledText(), "~Movlw 5|~Subwf _A,W|~Btfsc STATUS,2|~Goto T1") << form;
   }
   // A string function's result against a constant is compared as a byte.
   Fresh();
   CompileComparison(3, "EZC", "_A", 0, "5", 0, "T1");
-  EXPECT_EQ(support::TakeText(), "~Movlw 5|~Subwf _A,W|~Btfsc STATUS,2|~Goto T1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 5|~Subwf _A,W|~Btfsc STATUS,2|~Goto T1");
   // Form 1: the value in W.
   Fresh();
   CompileComparison(1, "GEBC", "_A", 0, "5", 0, "");
-  EXPECT_EQ(support::TakeText(), "~Movlw 5|~Subwf _A,W|~Clrw|~Btfsc STATUS,0|~Movlw 1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 5|~Subwf _A,W|~Clrw|~Btfsc STATUS,0|~Movlw 1");
 }
 
 TEST(CompileComparison, NegativeConstants) {
   // Against a BYTE in an equality: a reminder and the byte's two's complement.
   Fresh();
   CompileComparison(2, "EBC", "_A", 0, "1", 0, "F1", '-');
-  EXPECT_EQ(support::TakeText(), "~Incf _A,W|~Btfss STATUS,2|~Goto F1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Incf _A,W|~Btfss STATUS,2|~Goto F1");
   EXPECT_NE(support::Messages().find("SIGN comparison on an unsigned variable. Two's compliment values will be "
                                      "operated on"),
             std::string::npos);
@@ -109,7 +109,7 @@ TEST(FloatComparisons, RequestTheirRoutines) {
   // A zero constant tests the exponent byte alone.
   Fresh("16F84");
   ASSERT_TRUE(RunComparisonMember("BranchIfEqual_CF", {"0.0"}, {"F1"}, "L"));
-  EXPECT_EQ(support::TakeText(), "~Movf F1,W|~Btfsc STATUS,2|~Goto L");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movf F1,W|~Btfsc STATUS,2|~Goto L");
   EXPECT_FALSE(State().Requests.NeedTAEQB_32);
 }
 
@@ -182,7 +182,7 @@ TEST_P(ComparisonLines, AreExact) {
   support::DefineBytes("B1", 0x2C, 1);
   ASSERT_TRUE(RunComparisonMember(g.member, {g.x, static_cast<std::uint8_t>(g.xBit)},
                                   {g.y, static_cast<std::uint8_t>(g.yBit)}, "L"));
-  EXPECT_EQ(support::TakeText(), g.lines);
+  EXPECT_EQ(support::TakeAssembledText(), g.lines);
 }
 
 const Golden kGoldens[] = {
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Members, ComparisonLines, ::testing::ValuesIn(kGoldens)
 TEST(EmitTruthValueTail, OnePageSkipsTheOne) {
   Fresh();
   EmitTruthValueTail("N");
-  EXPECT_EQ(support::TakeText(), "~Clrw|~Goto $ + 2|N|~Movlw 1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Clrw|~Goto $ + 2|N|~Movlw 1");
 }
 
 TEST(CompareRoutines, DeclareTheirScratchAndRequestTheRoutine) {

@@ -101,3 +101,80 @@ TEST(SimulationRig, StopsAtTheCycleLimitAndSeesAWatchdogReset) {
 }
 
 } // namespace
+
+#include <gtest/gtest-spi.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Files.h"
+
+namespace {
+
+// A 16F84 program that counts `steps` times up (or down), then stops.
+std::string Counting(int steps, const char* step = "incf") {
+  std::string text = "\tLIST P=16F84\n\t#include \"p16f84.inc\"\n\t__config _XT_OSC & _WDT_OFF\n"
+                     "\tCBLOCK 0x0C\n\tcount\n\tENDC\n\torg 0\n\tclrf count\n";
+  for (int i = 0; i < steps; ++i) text += std::string("\t") + step + " count,f\n";
+  return text + "stop_here\n\tgoto stop_here\n\tEND\n";
+}
+
+// The folders the process was started with come back at the end.
+struct AnswerFolders {
+  ~AnswerFolders() {
+    const char* record = std::getenv("TAVRIN_SIM_RECORD");
+    const char* replay = std::getenv("TAVRIN_SIM_REPLAY");
+    rig::SetAnswerFolders(record ? record : "", replay ? replay : "");
+  }
+};
+
+struct PathWithoutGpsim {
+  explicit PathWithoutGpsim(const std::string& empty) : saved(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", empty.c_str(), 1);
+  }
+  ~PathWithoutGpsim() { setenv("PATH", saved.c_str(), 1); }
+  std::string saved;
+};
+
+// An answer recorded by one run serves a later run only for the same program
+// (the same .hex, .cod and symbols, wherever it was assembled) and script:
+// with no gpsim to start, the same program still runs from its answer, and
+// one that differs in an instruction, or whose .cod is another's, does not.
+TEST(SimulationRig, RecordedAnswersServeOnlyTheSameProgramAndScript) {
+  AnswerFolders restore;
+  rig::TempDir dir;
+  const std::string store = dir.File("answers"), noGpsim = dir.File("nothing");
+  std::filesystem::create_directories(dir.File("a"));
+  std::filesystem::create_directories(dir.File("b"));
+  std::filesystem::create_directories(noGpsim);
+  const rig::Assembly recorded = rig::AssembleFile(dir.Write("a/P.ASM", Counting(3)));
+  const rig::Assembly same = rig::AssembleFile(dir.Write("b/P.ASM", Counting(3)));
+  const rig::Assembly other = rig::AssembleText(dir, "Q.ASM", Counting(4));
+  const rig::Assembly unrecorded = rig::AssembleText(dir, "R.ASM", Counting(5));
+  ASSERT_TRUE(recorded.Clean() && same.Clean() && other.Clean() && unrecorded.Clean());
+
+  rig::SetAnswerFolders(store, "");
+  EXPECT_EQ(rig::RunToLabel(recorded, "stop_here", 5000).Byte("count"), 3);
+  EXPECT_EQ(rig::RunToLabel(other, "stop_here", 5000).Byte("count"), 4);
+
+  rig::SetAnswerFolders("", store);
+  {
+    PathWithoutGpsim path(noGpsim);
+    const rig::SimResult replayed = rig::RunToLabel(same, "stop_here", 5000);
+    EXPECT_TRUE(replayed.reachedLabel);
+    EXPECT_EQ(replayed.Byte("count"), 3);
+    // Another script (a later stop) or another program is not answered.
+    EXPECT_NONFATAL_FAILURE(rig::RunToLabel(same, "stop_here", 6000), "gpsim");
+    EXPECT_NONFATAL_FAILURE(rig::RunToLabel(unrecorded, "stop_here", 5000), "gpsim");
+  }
+  EXPECT_TRUE(std::filesystem::exists(store + "/misses"));
+
+  // The .cod is part of the program: with another's of the same length and
+  // first word beside the recorded .hex, gpsim runs the one it loads.
+  const rig::Assembly down = rig::AssembleText(dir, "S.ASM", Counting(3, "decf"));
+  ASSERT_TRUE(down.Clean());
+  std::filesystem::copy_file(down.codPath, same.codPath, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(rig::RunToLabel(same, "stop_here", 5000).Byte("count"), 0xFD);
+}
+
+} // namespace

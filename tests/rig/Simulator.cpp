@@ -1,7 +1,11 @@
 #include "tests/rig/Simulator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -156,7 +160,125 @@ void ReadDump(const std::vector<std::string>& lines, std::map<std::uint32_t, std
   }
 }
 
+// gpsim is deterministic: the same program given the same script answers
+// the same. A test run may keep every answer (TAVRIN_SIM_RECORD=folder) so
+// that a later run of the same tests, by another build of the compiler
+// (test.sh's sanitizer stage), takes the answer of each run whose program
+// and script are unchanged instead of simulating it again
+// (TAVRIN_SIM_REPLAY=folder). The key is the processor, the script, the .hex,
+// the .cod as gpsim reads it and every symbol of the listing; the answer is
+// checked exactly as a fresh one. A program that differs in a single byte or
+// symbol is simulated afresh and counted in the folder's "misses". A script that names a file (a log, a
+// stimulus) always runs, since its files are part of its answer.
+class AnswerStore {
+public:
+  static AnswerStore& Get() {
+    static AnswerStore store;
+    return store;
+  }
+  void SetFolders(const std::string& record, const std::string& replay) {
+    record_ = record;
+    replay_ = replay;
+  }
+  // The key of a run; empty when the run is not to be kept or replayed.
+  std::string Key(const Assembly& program, const std::string& processor,
+                  const std::vector<std::string>& commands) const {
+    if (record_.empty() && replay_.empty()) return {};
+    Hash hash;
+    hash.Add(processor);
+    for (const std::string& line : commands) {
+      if (line.find('/') != std::string::npos || line.rfind("log", 0) == 0) return {};
+      hash.Add(line);
+    }
+    const std::optional<std::string> hex = platform::ReadWholeFile(program.hexPath);
+    const std::optional<std::string> cod = platform::ReadWholeFile(program.codPath);
+    if (!hex || !cod) return {};
+    hash.Add(*hex);
+    hash.Add(CodContent(*cod));
+    for (const auto& [name, value] : program.symbols.All()) hash.Add(name + "=" + std::to_string(value));
+    return hash.Text();
+  }
+  std::optional<std::string> Replay(const std::string& key) const {
+    if (key.empty() || replay_.empty()) return std::nullopt;
+    std::optional<std::string> answer = platform::ReadWholeFile(replay_ + "/" + key + ".out");
+    if (!answer) {
+      std::error_code ignored;
+      std::filesystem::create_directories(replay_ + "/misses", ignored);
+      platform::WriteWholeFile(replay_ + "/misses/" + key, "");
+    }
+    return answer;
+  }
+  void Record(const std::string& key, const std::string& answer) const {
+    if (key.empty() || record_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(record_, ignored);
+    // Written whole under a name of this process, then renamed: parallel
+    // tests never read half an answer.
+    const std::string part = UniqueName(record_, key, ".part");
+    if (platform::WriteWholeFile(part, answer)) std::rename(part.c_str(), (record_ + "/" + key + ".out").c_str());
+  }
+
+private:
+  AnswerStore() {
+    if (const char* folder = std::getenv("TAVRIN_SIM_RECORD")) record_ = folder;
+    if (const char* folder = std::getenv("TAVRIN_SIM_REPLAY")) replay_ = folder;
+  }
+  // What gpsim loads from a .cod, without what differs between two
+  // assemblies of the same program in other folders: the first block (the
+  // time of the assembly, the .cod's own path), the folders of the source
+  // files and the padding of their fixed-width names.
+  static std::string CodContent(const std::string& cod) {
+    std::string content;
+    std::size_t i = std::min<std::size_t>(512, cod.size());
+    bool lastKept = false; // the byte before i was kept
+    while (i < cod.size()) {
+      std::size_t end = i;
+      while (end < cod.size() && cod[end] >= 0x21 && cod[end] <= 0x7e) ++end;
+      if (end == i) {
+        lastKept = cod[i] != 0;
+        if (lastKept) content += cod[i];
+        ++i;
+        continue;
+      }
+      const std::string run = cod.substr(i, end - i);
+      const std::size_t slash = run.rfind('/');
+      if (slash == std::string::npos) {
+        content += run;
+      } else {
+        if (lastKept) content.pop_back(); // a path's length byte
+        content += run.substr(slash);
+      }
+      lastKept = true;
+      i = end;
+    }
+    return content;
+  }
+  // Two independent 64-bit FNV-1a sums over every part and its length.
+  struct Hash {
+    std::uint64_t a = 14695981039346656037ull, b = 0x6c62272e07bb0142ull;
+    void Add(const std::string& text) {
+      for (unsigned char c : text) Step(c);
+      for (std::size_t n = text.size(), i = 0; i < 8; ++i, n >>= 8) Step(static_cast<unsigned char>(n & 255));
+    }
+    void Step(unsigned char c) {
+      a = (a ^ c) * 1099511628211ull;
+      b = (b ^ (c + 0x5bu)) * 0x100000001b3ull * 0x9E3779B97F4A7C15ull;
+    }
+    std::string Text() const {
+      char text[33];
+      std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(a),
+                    static_cast<unsigned long long>(b));
+      return text;
+    }
+  };
+  std::string record_, replay_;
+};
+
 } // namespace
+
+void SetAnswerFolders(const std::string& record, const std::string& replay) {
+  AnswerStore::Get().SetFolders(record, replay);
+}
 
 std::string GpsimProcessor(const std::string& device) {
   if (device.empty()) return {};
@@ -304,29 +426,35 @@ ScriptRun RunScript(const Assembly& program, const ScriptRequest& request) {
                                      "echo @@@RIG LOADED"};
   script.insert(script.end(), request.commands.begin(), request.commands.end());
   script.push_back("quit");
-  std::string folder = platform::FolderOf(program.codPath);
-  std::string scriptPath = UniqueName(folder, "sim", ".stc");
-  std::string outputPath = UniqueName(folder, "sim", ".out");
-  if (!platform::SaveTextLines(scriptPath, script)) {
-    ADD_FAILURE() << "cannot write " << scriptPath;
-    return result;
-  }
+  const AnswerStore& store = AnswerStore::Get();
+  const std::string key = store.Key(program, processor, std::vector<std::string>(script.begin() + 1, script.end()));
+  if (std::optional<std::string> answer = store.Replay(key)) {
+    result.output = *answer;
+  } else {
+    std::string folder = platform::FolderOf(program.codPath);
+    std::string scriptPath = UniqueName(folder, "sim", ".stc");
+    std::string outputPath = UniqueName(folder, "sim", ".out");
+    if (!platform::SaveTextLines(scriptPath, script)) {
+      ADD_FAILURE() << "cannot write " << scriptPath;
+      return result;
+    }
 
-  // gpsim loops for ever on some faults: it always runs under a time limit.
-  platform::ProcessRequest process;
-  process.program = "gpsim";
-  process.arguments = {"-i", "-S", "disable", "-I", scriptPath};
-  process.workingDirectory = folder;
-  process.outputFile = outputPath;
-  process.timeLimitSeconds = request.timeLimitSeconds;
-  platform::ProcessResult run = platform::RunProcess(process);
-  result.output = platform::ReadWholeFile(outputPath).value_or("");
-  const std::string excerpt = result.output.substr(0, 3000);
-  if (!run.ExitedWith(0)) {
-    ADD_FAILURE() << "gpsim did not run to its end (" << run.error << ", status " << run.exitCode << ", signal "
-                  << run.signal << ")\n" << excerpt;
-    return result;
+    // gpsim loops for ever on some faults: it always runs under a time limit.
+    platform::ProcessRequest process;
+    process.program = "gpsim";
+    process.arguments = {"-i", "-S", "disable", "-I", scriptPath};
+    process.workingDirectory = folder;
+    process.outputFile = outputPath;
+    process.timeLimitSeconds = request.timeLimitSeconds;
+    platform::ProcessResult run = platform::RunProcess(process);
+    result.output = platform::ReadWholeFile(outputPath).value_or("");
+    if (!run.ExitedWith(0)) {
+      ADD_FAILURE() << "gpsim did not run to its end (" << run.error << ", status " << run.exitCode << ", signal "
+                    << run.signal << ")\n" << result.output.substr(0, 3000);
+      return result;
+    }
   }
+  const std::string excerpt = result.output.substr(0, 3000);
   const std::vector<std::string> lines = platform::SplitTextLines(result.output);
   if (const std::string error = ErrorLine(lines); !error.empty()) {
     ADD_FAILURE() << "gpsim reported an error: " << error << "\n" << excerpt;
@@ -353,6 +481,7 @@ ScriptRun RunScript(const Assembly& program, const ScriptRequest& request) {
     return result;
   }
   result.ok = true;
+  store.Record(key, result.output);
   return result;
 }
 

@@ -108,6 +108,11 @@ Assembly AssemblyOfCod(const std::string& codPath);
 SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles = 1'000'000);
 SimResult RunCycles(const Assembly& program, std::uint64_t cycles);
 
+// The folders where gpsim's answers are kept and taken from
+// (TAVRIN_SIM_RECORD and TAVRIN_SIM_REPLAY set them when a test process
+// starts; tests/README.md); empty: none.
+void SetAnswerFolders(const std::string& record, const std::string& replay);
+
 // The gpsim processor name for a device name ("16F84" -> "pic16f84"),
 // with stand-ins for devices gpsim has no model of.
 std::string GpsimProcessor(const std::string& device);

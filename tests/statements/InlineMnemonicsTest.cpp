@@ -68,7 +68,7 @@ void CheckGoldens(const std::string& device, const std::vector<Golden>& cases) {
   for (const Golden& g : cases) {
     Begin(device);
     Compile(g.line);
-    EXPECT_EQ(support::TakeText(), g.text) << device << ": " << g.line;
+    EXPECT_EQ(support::TakeAssembledText(), g.text) << device << ": " << g.line;
   }
 }
 
@@ -203,7 +203,7 @@ TEST(DirsInline, ArrayOperandGivesTheReminder) {
   r.kind = SK_USER;
   State().Variables.Append(r);
   Compile("CLRF TABLE");
-  EXPECT_EQ(support::TakeText(), "~Clrf TABLE");
+  EXPECT_EQ(support::TakeAssembledText(), "~Clrf TABLE");
   EXPECT_EQ(State().MessageList,
             Lines{"Reminder! Line [5]\tIn file [/p/PROG.BAS]\t*** The Array's address will be operated on! ***"});
 }
@@ -212,11 +212,11 @@ TEST(DirsInline, DecrementJumpForms) {
   // One page, bank 0: the skip form.
   Begin("16F84");
   Compile("DJNZ COUNT, LOOP1");
-  EXPECT_EQ(support::TakeText(), "~Decfsz COUNT,F|~Goto LOOP1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Decfsz COUNT,F|~Goto LOOP1");
   // Carry forms do their arithmetic first.
   Begin("16F84");
   Compile("IJC COUNT, LOOP1");
-  EXPECT_EQ(support::TakeText(), "~Movlw 1|~Addwf COUNT,F|~Btfsc STATUS,0|~Goto LOOP1");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 1|~Addwf COUNT,F|~Btfsc STATUS,0|~Goto LOOP1");
   // A variable outside bank 0 never jumps with its bank selected.
   Begin("16F877A");
   State().Device.PIC_PAGES = 1;

@@ -1,8 +1,15 @@
 #include "tests/support/Emit.h"
 #include "tests/support/Paths.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
+
+#include "tests/rig/Rig.h"
 
 #include "state/CompilerState.h"
 #include "state/SymbolTables.h"
@@ -91,6 +98,46 @@ std::string TakeText() {
     for (char c : line) text += c == '\t' ? '~' : c;
   }
   return text;
+}
+
+std::string TakeAssembledText() {
+  const std::vector<std::string> lines = State().AsmText;
+  // Labels the lines name that a whole program's other code would define
+  // (routines, jump targets); what an assembler error names otherwise fails.
+  static const std::regex undefined(R"(Symbol not previously defined[: (]+"?([^")\s]+))");
+  std::set<std::string> stubs;
+  // The targets of jumps and calls, known at once: most goldens then take
+  // one assembly.
+  static const std::set<std::string> kJumps = {"goto", "call", "bra", "rcall", "bz", "bnz", "bc", "bnc",
+                                               "bn", "bnn", "bov", "bnov", "f@call", "f@jump", "set@page"};
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string mnemonic, target;
+    if (!(words >> mnemonic >> target)) continue;
+    for (char& c : mnemonic) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool name = std::isalpha(static_cast<unsigned char>(target[0])) || target[0] == '_';
+    if (kJumps.count(mnemonic) && name && State().Variables.Find(target) < 0) stubs.insert(target);
+  }
+  for (const std::string& line : lines)  // labels the lines place themselves
+    if (!line.empty() && !std::isspace(static_cast<unsigned char>(line[0])) && line[0] != ';')
+      stubs.erase(line.substr(0, line.find_first_of(" \t")));
+  rig::TempDir dir;
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::string> extra;
+    for (const std::string& stub : stubs) extra.push_back(stub + "\n\treturn");
+    const rig::Assembly program = rig::AssembleText(dir, "GOLDEN.ASM", Program(lines, extra));
+    bool added = false;
+    for (const std::string& line : program.errorLines) {
+      std::smatch match;
+      if (std::regex_search(line, match, undefined) && stubs.insert(match[1].str()).second) added = true;
+    }
+    if (program.Clean() || !added) {
+      EXPECT_TRUE(program.Clean()) << "the golden lines do not assemble:\n"
+                                   << program.ErrorText() << "\n" << Program(lines, extra);
+      break;
+    }
+  }
+  return TakeText();
 }
 
 std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra) {

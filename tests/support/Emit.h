@@ -34,6 +34,14 @@ std::string TakeText();
 // label "stop_here". `extra` is placed after the stop loop (subroutines).
 std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra = {});
 
+// The golden lines of a test, taken out of the output like TakeText, after
+// proving that they assemble: they are placed in Program(), every name they
+// use that the test gave no row (a routine, a jump target) defined as a
+// label after the stop loop, and gpasm must take them without an error (a
+// golden of lines the assembler refuses would pass a compiler whose output
+// never builds).
+std::string TakeAssembledText();
+
 // A table row of exact lines: what the emitters write on a device.
 struct Golden {
   const char* device;

@@ -62,10 +62,12 @@ std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
       converter = line == "** CONVERTER BITS **";
     }
     else if (registers) {
+      // Only the converter's registers are kept: this runs for every device
+      // file when each test process starts.
       const auto eq = line.find('=');
       std::string name = line.substr(0, eq);
       name.erase(name.find_last_not_of(' ') + 1);
-      d.registers[name] = std::stoi(line.substr(eq + 1));
+      if (name.rfind("AD", 0) == 0 || name == "ANSEL") d.registers[name] = std::stoi(line.substr(eq + 1));
     }
   }
   if (d.core == 12 || !d.registers.count("ADCON0")) return std::nullopt;
@@ -75,21 +77,33 @@ std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
   fs::path kqd = inf;
   kqd.replace_extension(".kqd");
   std::ifstream k(kqd);
-  const std::regex include("#include <([^>]+)>");
-  std::smatch m;
   while (std::getline(k, line))
-    if (std::regex_search(line, m, include)) d.header = m[1];
+    if (const auto at = line.find("#include <"); at != std::string::npos) {
+      const auto start = at + 10, end = line.find('>', start);
+      if (end != std::string::npos) d.header = line.substr(start, end - start);
+    }
   return d;
 }
 
 // Every 14-bit device; of the many 18F parts, one for each converter that
 // differs in its bits or its registers' places.
+// Every device file with a converter, read once for both cores.
+const std::vector<DeviceFiles>& EveryConverterDevice() {
+  static const std::vector<DeviceFiles> every = [] {
+    std::vector<DeviceFiles> found;
+    for (const auto& entry : fs::directory_iterator(fs::path(TAVRIN_SOURCE_DIR) / "inc"))
+      if (entry.path().extension() == ".INF")
+        if (auto d = ReadDeviceFiles(entry.path()); d && fs::exists(fs::path(kHeaderFolder) / d->header))
+          found.push_back(*d);
+    return found;
+  }();
+  return every;
+}
+
 std::vector<DeviceFiles> ConverterDevices(int core) {
   std::vector<DeviceFiles> all;
-  for (const auto& entry : fs::directory_iterator(fs::path(TAVRIN_SOURCE_DIR) / "inc"))
-    if (entry.path().extension() == ".INF")
-      if (auto d = ReadDeviceFiles(entry.path()); d && d->core == core && fs::exists(fs::path(kHeaderFolder) / d->header))
-        all.push_back(*d);
+  for (const DeviceFiles& d : EveryConverterDevice())
+    if (d.core == core) all.push_back(d);
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.device < b.device; });
   if (core == 18) {
     std::set<std::string> seen;
