@@ -66,29 +66,14 @@ bool Fail(ErrorCode code, const std::string& text) {
 
 // The statement's device checks; false after an error (nothing emitted).
 bool DeviceAccepts(const SerialStatementRow& row) {
-  const CompilerState& st = State();
-  const int usarts = st.Device.ONBOARD_UART;
-  const DeclareSettings& d = st.Declare;
+  const DeclareSettings& d = State().Declare;
   if (row.usart == 0) {
     if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
       return Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
                                 std::to_string(d.XTAL));
     return true;
   }
-  if (row.usart == 2 && !IsCore16())
-    return Fail(ERR_TEXT, std::string(row.keyword) + " only available on 16-bit core devices");
-  if (usarts == 0) return Fail(ERR_NO_USART, "");
-  if (row.usart == 2 && usarts < 2) {
-    if (row.brackets) return Fail(ERR_TEXT, "Device does not contain a 2nd USART");
-    return Fail(ERR_NO_PERIPHERAL, "2nd USART");
-  }
-  const bool declared = row.usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
-  const std::uint32_t baud = row.usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
-  const std::uint32_t txsta = row.usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
-  if (!declared && UsartDivisor(d.XTAL, baud, txsta) < 0)
-    return Fail(ERR_TEXT, std::string(row.usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
-                              " cannot be reached with XTAL " + std::to_string(d.XTAL));
-  return true;
+  return SerialUsartAccepts(row.keyword, row.usart, row.brackets);
 }
 
 // One statement's generation.
@@ -309,6 +294,26 @@ void CompileSerialStatement(const SerialStatementRow& row) {
 }
 
 } // namespace
+
+bool SerialUsartAccepts(const char* keyword, int usart, bool brackets) {
+  const CompilerState& st = State();
+  const int usarts = st.Device.ONBOARD_UART;
+  const DeclareSettings& d = st.Declare;
+  if (usart == 2 && !IsCore16())
+    return Fail(ERR_TEXT, std::string(keyword) + " only available on 16-bit core devices");
+  if (usarts == 0) return Fail(ERR_NO_USART, "");
+  if (usart == 2 && usarts < 2) {
+    if (brackets) return Fail(ERR_TEXT, "Device does not contain a 2nd USART");
+    return Fail(ERR_NO_PERIPHERAL, "2nd USART");
+  }
+  const bool declared = usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
+  const std::uint32_t baud = usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
+  const std::uint32_t txsta = usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
+  if (!declared && UsartDivisor(d.XTAL, baud, txsta) < 0)
+    return Fail(ERR_TEXT, std::string(usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
+                              " cannot be reached with XTAL " + std::to_string(d.XTAL));
+  return true;
+}
 
 void CompileRsout() { CompileSerialStatement(kRsout); }
 void CompileHrsout() { CompileSerialStatement(kHrsout); }
