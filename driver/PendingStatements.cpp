@@ -38,5 +38,3 @@ void CompilePrint() { NotAvailable(); }
 void CompilePrintCore12() { NotAvailable(); }
 void CompileRsoutCore12() { NotAvailable(); }
 void CompileRsinCore12() { NotAvailable(); }
-void CompileSerin() { NotAvailable(); }
-void CompileSerout() { NotAvailable(); }

@@ -15,6 +15,7 @@
 #include "library/LibraryNumberOutput.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySerial.h"
+#include "library/LibrarySerin.h"
 #include "library/LibrarySound.h"
 
 namespace {
@@ -57,7 +58,7 @@ constexpr BlockRow kBlockOrder[] = {
     {"BUTTON", Plain<WriteButton14>},
     {"hardware I2C", nullptr},
     {"software I2C", nullptr},
-    {"SERIN and SEROUT", nullptr},
+    {"SERIN and SEROUT", Plain<WriteSerinSerout14>},
     {"RSOUT, RSIN", Plain<WriteSoftSerial14>},
     {"HRSIN, HRSOUT", Plain<WriteHardwareSerial14>},
     {"character send", Plain<WriteCharSend14>},

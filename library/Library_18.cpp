@@ -18,6 +18,7 @@
 #include "library/LibraryNumberOutput16.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySerial.h"
+#include "library/LibrarySerin.h"
 #include "library/LibrarySound.h"
 #include "library/LibraryWriter.h"
 
@@ -305,7 +306,7 @@ constexpr OrderRow kBlockOrder[] = {
     {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
     {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},
-    {"srin@f", nullptr}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
+    {"srin@f", WriteSerinSerout16}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
     {"sro@t", nullptr}, {"sro@f", nullptr}, {"serout", nullptr}, {"sro@x", nullptr}, {"sro@gf", nullptr},
     {"srin@sd", nullptr}, {"rsout@mstr", WriteRsoutText16}, {"rsout@", WriteSoftSerialOutput16}, {"rsout", nullptr},
     {"rsin2", WriteSoftSerialInput16}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", WriteBitDelay16}, {"hrsin2", WriteUsartInput16},

@@ -27,6 +27,7 @@
 #include "expressions/ArrayElements.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
 #include "statements/serial_display/ListStatement.h"
 #include "statements/serial_display/OutputItems.h"
 #include "statements/serial_display/SerialStatements.h"
@@ -37,6 +38,7 @@ enum class Header : std::uint8_t {
   Rsin,    // RSIN {label}, items
   Hrsin,   // HRSIN {timeout, label[, parity label]} or {parity label}, items
   Hserin,  // HSERIN [parity label,] [timeout, label,] [items]
+  Serin,   // SERIN pin, mode, [parity label,] [timeout, label,] [items]
 };
 
 struct InputStatementRow {
@@ -54,6 +56,7 @@ const InputStatementRow kHrsin{"HRSIN", Header::Hrsin, 1, "hrsin", "hrsin2", 1, 
 const InputStatementRow kHrsin2{"HRSIN2", Header::Hrsin, 2, "hrsin@2", "hrsinto@2", 9, 8, "hs@par2"};
 const InputStatementRow kHserin{"HSERIN", Header::Hserin, 1, "hrsin", "hrsin2", 1, 0, "hs@par"};
 const InputStatementRow kHserin2{"HSERIN2", Header::Hserin, 2, "hrsin@2", "hrsinto@2", 9, 8, "hs@par2"};
+const InputStatementRow kSerin{"SERIN", Header::Serin, 0, "serin", "srin@t", 5, 3, ""};
 
 // Ends the statement after an error.
 bool Fail(ErrorCode code, const std::string& text) {
@@ -72,6 +75,7 @@ bool Expect(char c, ErrorCode code) {
 std::string NewLabel(const char* stem) { return stem + std::to_string(++State().Labelno.general); }
 
 bool DeviceAccepts(const InputStatementRow& row) {
+  if (row.header == Header::Serin) return true;
   if (row.usart != 0) return SerialUsartAccepts(row.keyword, row.usart, row.header == Header::Hserin);
   const DeclareSettings& d = State().Declare;
   if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
@@ -94,7 +98,7 @@ struct Receiver {
 
   void Request() const {
     RequestRoutine(Routine());
-    if (parity) RequestRoutine(row.parityRoutine);
+    if (parity && *row.parityRoutine) RequestRoutine(row.parityRoutine);
     if (row.usart == 1) State().Requests.NeedUsartInit = true;
     if (row.usart == 2) State().Requests.NeedUsart2Init = true;
   }
@@ -211,6 +215,41 @@ struct Receiver {
     std::string label;
     if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
     UseTimeoutLabel(label);
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    return true;
+  }
+
+  // SERIN's header: pin, mode, then the HSERIN options, the time-out into
+  // GEN3. The pin goes into GEN (GENL) and GENH, the mode into ZQ5.
+  bool SerinHeader() {
+    for (const char* n : {"GPR", "GEN", "GENH", "GEN3", "GEN3H", "ZQ4", "ZQ5", "ZQ5H"}) EnsureSystemVariable(n);
+    if (IsCore16()) EnsureSystemVariable("GENL");
+    if (!LoadGenFormPin()) return false;
+    if (SkipBlanksPeekChar() == '\\') {
+      // The flow control forms are not built yet.
+      ReportStatementNotAvailable("SERIN with a FLOW pin");
+      State().Statement.cursor = State().Statement.lineLength;
+      return false;
+    }
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    if (!LoadNextOperand(TC_WORD, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    StatementBuffer& sb = State().Statement;
+    if (SkipBlanksPeekChar() == '[') return true;
+    PeekToken();
+    const std::string first = sb.wordBuffer;
+    if (!first.empty() && FindLabel(false, first) == 1) {
+      ReadToken();
+      UseParityLabel(first);
+      if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+      if (SkipBlanksPeekChar() == '[') return true;
+    }
+    if (!LoadNextOperand(TC_WORD, "GEN3", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    std::string label;
+    if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
+    timeout = true;
+    timeoutLabel = label;
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     return true;
   }
@@ -452,10 +491,11 @@ void CompileInputStatement(const InputStatementRow& row) {
     }
     break;
   case Header::Hserin: ok = receiver.HserinHeader(); break;
+  case Header::Serin: ok = receiver.SerinHeader(); break;
   }
   if (!ok) return;
   ListRecord record;
-  if (!ReadList(row.header == Header::Hserin, record)) {
+  if (!ReadList(row.header == Header::Hserin || row.header == Header::Serin, record)) {
     sb.cursor = sb.lineLength;
     return;
   }
@@ -536,6 +576,7 @@ void CompileHrsin() { CompileInputStatement(kHrsin); }
 void CompileHrsin2() { CompileInputStatement(kHrsin2); }
 void CompileHserin() { CompileInputStatement(kHserin); }
 void CompileHserin2() { CompileInputStatement(kHserin2); }
+void CompileSerin() { CompileInputStatement(kSerin); }
 
 void CompileRsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompileInline({kRsin, "Cannot use a MODIFIER with inline version of RSIN"}, kind, name, bit);

@@ -10,6 +10,8 @@ void CompileHrsout();
 void CompileHserout();
 void CompileHrsout2();
 void CompileHserout2();
+void CompileSerout();
+void CompileSerin();
 
 void CompileRsin();
 void CompileHrsin();

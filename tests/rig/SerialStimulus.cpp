@@ -1,6 +1,9 @@
 #include "tests/rig/SerialStimulus.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 
 namespace rig {
 
@@ -35,6 +38,24 @@ std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vecto
   commands.push_back("node n" + line.name);
   commands.push_back("attach n" + line.name + " " + line.pin + " " + line.name);
   return commands;
+}
+
+std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std::string& reg) {
+  std::vector<RegisterWrite> writes;
+  std::ifstream in(logPath);
+  std::string line;
+  std::uint64_t cycle = 0;
+  while (std::getline(in, line)) {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.rfind("0x", 0) == 0) {
+      cycle = std::stoull(lower.substr(0, lower.find(' ')), nullptr, 16);
+    } else if (auto at = lower.find("wrote: 0x");
+               at != std::string::npos && lower.find(" to " + reg + "(") != std::string::npos) {
+      writes.push_back({cycle, static_cast<unsigned>(std::stoul(lower.substr(at + 7, 6), nullptr, 16))});
+    }
+  }
+  return writes;
 }
 
 } // namespace rig

@@ -32,4 +32,12 @@ std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vecto
 // The cycles per bit of a baud rate at a crystal of xtal MHz.
 double CyclesPerBit(double xtalMHz, double baud);
 
+// The writes to a register (its gpsim name, lower case: "portb", "txreg")
+// in a log that `log on FILE` and `log w REG` made, with their cycles.
+struct RegisterWrite {
+  std::uint64_t cycle;
+  unsigned value;
+};
+std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std::string& reg);
+
 } // namespace rig

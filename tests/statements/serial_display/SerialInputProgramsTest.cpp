@@ -13,13 +13,13 @@
 namespace {
 
 const char* const kDeclarations =
-    "DIM B AS BYTE\nDIM B2 AS BYTE\nDIM B3 AS BYTE\nDIM B4 AS BYTE\nDIM B5 AS BYTE\n"
-    "DIM W AS WORD\nDIM W2 AS WORD\nDIM W3 AS WORD\nDIM W4 AS WORD\nDIM D AS DWORD\n"
+    "DIM IB AS BYTE\nDIM IB2 AS BYTE\nDIM IB3 AS BYTE\nDIM IB4 AS BYTE\nDIM IB5 AS BYTE\n"
+    "DIM IW AS WORD\nDIM IW2 AS WORD\nDIM IW3 AS WORD\nDIM IW4 AS WORD\nDIM ID AS DWORD\n"
     "DIM BUF[6] AS BYTE\nDIM TXT[6] AS BYTE\nDIM SENT1 AS BYTE\nDIM SENT2 AS WORD\n"
     "SENT1 = 165 : SENT2 = 42405\nSTR TXT = 1, 2, 3, 4, 5, 6\n";
 
 // The bytes the input statements below take, in order.
-const std::string kInputBytes = std::string("xxAAB1234\r") + "beEF" + "wxyz" + "hi\r" + "123Q" + "-123 " +
+const std::string kInputBytes = std::string("xxAAB1234\r") + "BEEF" + "wxyz" + "hi\r" + "123Q" + "-123 " +
                                 "-70000 " + "1000 " + "\x34\x12" + "Z";
 
 struct Form {
@@ -36,18 +36,18 @@ std::string Statements(bool usart) {
     return usart ? "HSERIN [" + items + "]\n" : "RSIN " + items + "\n";
   };
   std::string s;
-  s += in("WAIT(\"AB\"), DEC W");
-  s += in("HEX4 W2");
+  s += in("WAIT(\"AB\"), DEC IW");
+  s += in("HEX4 IW2");
   s += in("STR BUF\\4");
   s += in("STR TXT\\6\\13");
-  s += in("SKIP 3, B");
-  s += in("DEC W3");
-  s += in("DEC D");
-  s += in("DEC B2");
-  s += usart ? "HRSIN W4\nB3 = HRSIN\n" : "RSIN W4\nB3 = RSIN\n";
+  s += in("SKIP 3, IB");
+  s += in("DEC IW3");
+  s += in("DEC ID");
+  s += in("DEC IB2");
+  s += usart ? "HRSIN IW4\nIB3 = HRSIN\n" : "RSIN IW4\nIB3 = RSIN\n";
   s += "TSTART:\n";
-  s += usart ? "HSERIN 50, TOUT, [B4]\n" : "RSIN {TOUT}, B4\n";
-  s += "B4 = 99\nTOUT:\n";
+  s += usart ? "HSERIN 50, TOUT, [IB4]\n" : "RSIN {TOUT}, IB4\n";
+  s += "IB4 = 99\nTOUT:\n";
   return s;
 }
 
@@ -61,7 +61,7 @@ TEST_P(SerialInputForms, EveryItemTakesItsBytes) {
                        std::to_string(form.baud) + "\nDECLARE RSIN_TIMEOUT 50\n" +
                        kDeclarations + Statements(form.usart);
   // The USART form then loses bytes to an overrun and goes on.
-  if (form.usart) source += "DELAYMS 40\nHSERIN [WAIT(\"R\"), B5]\n";
+  if (form.usart) source += "DELAYMS 40\nHSERIN [WAIT(\"R\"), IB5]\n";
   source += "FINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", form.device, source);
@@ -89,27 +89,29 @@ TEST_P(SerialInputForms, EveryItemTakesItsBytes) {
   rig::SimResult run = rig::Simulate(compiled.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
 
-  EXPECT_EQ(run.Word("W"), 1234) << form.name;
-  EXPECT_EQ(run.Word("W2"), 0xBEEF) << form.name;
-  EXPECT_EQ(run.Byte("_BUF"), 'w') << form.name;
-  EXPECT_EQ(run.At(static_cast<std::uint32_t>(run.symbols.Value("_BUF")) + 3), 'z') << form.name;
+  EXPECT_EQ(run.Word("IW"), 1234) << form.name;
+  EXPECT_EQ(run.Word("IW2"), 0xBEEF) << form.name;
+  EXPECT_EQ(run.Byte("BUF"), 'w') << form.name;
+  EXPECT_EQ(run.At(static_cast<std::uint32_t>(run.symbols.Value("BUF")) + 3), 'z') << form.name;
   // The end character ends the text with a 0; the rest keeps its values.
-  const std::uint32_t txt = static_cast<std::uint32_t>(run.symbols.Value("_TXT"));
+  const std::uint32_t txt = static_cast<std::uint32_t>(run.symbols.Value("TXT"));
   EXPECT_EQ(run.At(txt), 'h') << form.name;
   EXPECT_EQ(run.At(txt + 1), 'i') << form.name;
   EXPECT_EQ(run.At(txt + 2), 0) << form.name;
   EXPECT_EQ(run.At(txt + 3), 4) << form.name;
-  EXPECT_EQ(run.Byte("B"), 'Q') << form.name;
-  EXPECT_EQ(run.Word("W3"), 65536 - 123) << form.name;
-  EXPECT_EQ(run.Dword("D"), 0x100000000ull - 70000) << form.name;
-  EXPECT_EQ(run.Byte("B2"), 1000 & 255) << form.name;
-  EXPECT_EQ(run.Word("W4"), 0x1234) << form.name;
-  EXPECT_EQ(run.Byte("B3"), 'Z') << form.name;
+  EXPECT_EQ(run.Byte("IB"), 'Q') << form.name;
+  EXPECT_EQ(run.Word("IW3"), 65536 - 123) << form.name;
+  EXPECT_EQ(run.Dword("ID"), 0x100000000ull - 70000) << form.name;
+  EXPECT_EQ(run.Byte("IB2"), 1000 & 255) << form.name;
+  EXPECT_EQ(run.Word("IW4"), 0x1234) << form.name;
+  EXPECT_EQ(run.Byte("IB3"), 'Z') << form.name;
   // No input: the time-out label after 50 ms (within 10 %).
-  EXPECT_NE(run.Byte("B4"), 99) << form.name;
+  EXPECT_NE(run.Byte("IB4"), 99) << form.name;
   const double waited = run.CyclesBetween("TSTART", "TOUT") / cyclesPerMs;
   EXPECT_NEAR(waited, 50.0, 5.0) << form.name;
-  if (form.usart) EXPECT_EQ(run.Byte("B5"), '!') << form.name;
+  if (form.usart) {
+    EXPECT_EQ(run.Byte("IB5"), '!') << form.name;
+  }
   EXPECT_EQ(run.Byte("SENT1"), 165) << form.name;
   EXPECT_EQ(run.Word("SENT2"), 42405) << form.name;
 }
@@ -132,7 +134,7 @@ TEST(SerialInputMessages, RefusedWithTheirMessages) {
       {"18F452", "DIM B AS BYTE\nHRSIN2 B", "No 2nd USART on this PICmicro device"},
       {"16F84", "DIM B AS BYTE\nHRSIN B", "PICmicro device does not contain a USART"},
       {"16F877A", "DIM B AS BYTE\nB = RSIN, DEC", "Cannot use a MODIFIER with inline version of RSIN"},
-      {"16F877A", "DIM B AS BYTE\nHSERIN [WAIT(\"AB), B]", "'WAIT' Character String End Quote Missing"},
+      {"16F877A", "DIM B AS BYTE\nRSIN WAIT(\"AB), B", "'WAIT' Character String End Quote Missing"},
       {"16F877A", "DIM B AS BYTE\nHSERIN [MID$ B]", "MID$ modifier is not supported with this command"},
       {"16F877A", "HSERIN [5]", "General Syntax Error"},
       {"16F877A", "DIM B AS BYTE\nRSIN {}, B", "TIMEOUT LABEL Missing"},
