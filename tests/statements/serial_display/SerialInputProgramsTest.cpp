@@ -4,6 +4,8 @@
 // time-out is taken after its time, and a USART overrun does not stop input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,29 @@ TEST(SerialInputMessages, RefusedWithTheirMessages) {
     EXPECT_FALSE(c.Succeeded()) << r.program;
     EXPECT_NE(c.ResultText().find(r.message), std::string::npos) << r.program << "\n" << c.ResultText();
   }
+}
+
+// RSOUT and RSIN on a port outside bank 0 (PORTF of a 16F946 lies at 0x188,
+// TRISF at 0x185): the direction bit is set in its own bank and the pin is
+// reached through FSR with IRP, not at the port's address in bank 0.
+TEST(SoftSerialPins, PortOutsideBankZero) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(
+      dir, "PROG.BAS",
+      "DEVICE 16F946\nDECLARE RSOUT_PIN PORTF.2\nDECLARE RSIN_PIN PORTG.1\nDIM B AS BYTE\nRSOUT \"A\"\n"
+      "B = RSIN\nSTOP\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  std::ifstream in(dir.File("PROG.QMZ"));
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string library = text.str();
+  EXPECT_NE(library.find("\tbsf 3,5\n\tbsf 3,6\n\tbcf 5,2\n\tbcf 3,5\n\tbcf 3,6\n\tmovlw 136\n\tmovwf FSR\n\tbsf 3,7\n"),
+            std::string::npos)
+      << library;
+  EXPECT_NE(library.find("\tbsf 3,5\n\tbsf 3,6\n\tbsf 7,1\n\tbcf 3,5\n\tbcf 3,6\n\tmovlw 137\n\tmovwf FSR\n\tbsf 3,7\n"),
+            std::string::npos)
+      << library;
+  EXPECT_NE(library.find("INDF,2"), std::string::npos);
 }
 
 } // namespace
