@@ -5,16 +5,25 @@
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "declarations/String_functions.h"
 #include "driver/StatementCompilers.h"
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
 #include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
+#include "statements/serial_display/SerialStatements.h"
 
 namespace {
 
 using Generator = void (*)(std::uint8_t, const std::string&, std::uint8_t);
+
+// LEN and STRCMP name string variables, which this compiler does not have:
+// each reports itself (error 93).
+template <bool (*F)()>
+void Refused(std::uint8_t, const std::string&, std::uint8_t) {
+  F();
+}
 
 template <void (*F)(int, std::uint8_t, const std::string&, std::uint8_t)>
 void ValueForm(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -38,11 +47,15 @@ constexpr FunctionRow kFunctions[] = {
     {"COUNTER", ValueForm<CompileCounter>},
     {"CREAD", CompileCread},
     {"DCD", CompileDcd},
+    {"DEBUGIN", CompileRsinInline},
     {"DIG", CompileDig},
     {"DIV32", CompileDiv32},
     {"EREAD", CompileEread},
     {"EXP", CompileExp},
     {"GETBIT", CompileGetbit},
+    {"HRSIN", CompileHrsinInline},
+    {"HRSIN2", CompileHrsin2Inline},
+    {"LEN", Refused<ReportLenUnsupported>},
     {"LOG", CompileLog},
     {"LOG10", CompileLog10},
     {"LOOKDOWN", ValueForm<CompileLookdown>},
@@ -59,8 +72,10 @@ constexpr FunctionRow kFunctions[] = {
     {"RCIN", ValueForm<CompileRcin>},
     {"RCTIME", ValueForm<CompileRcin>},
     {"READ", CompileReadInline},
+    {"RSIN", CompileRsinInline},
     {"SIN", CompileSin},
     {"SQR", CompileSqr},
+    {"STRCMP", Refused<ReportStrcmpUnsupported>},
     {"TAN", CompileTan},
     {"VAL", CompileVal},
     {"VARPTR", CompileVarptr},
@@ -69,9 +84,9 @@ constexpr FunctionRow kFunctions[] = {
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
     "BUSIN",
-    "HBUSIN", "HRSIN", "HRSIN2", "INKEY", "LCDREAD", "LEN",
+    "HBUSIN", "INKEY", "LCDREAD",
     "OREAD", "OWIN", "PIXEL",
-    "RSIN", "DEBUGIN", "SHIN", "SHIFTIN", "STRCMP",
+    "SHIN", "SHIFTIN",
 };
 
 } // namespace

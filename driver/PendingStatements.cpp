@@ -28,10 +28,6 @@ void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
 void CompileCls() { NotAvailable(); }
 void CompileCursor() { NotAvailable(); }
-void CompileHserin() { NotAvailable(); }
-void CompileHserin2() { NotAvailable(); }
-void CompileHrsin() { NotAvailable(); }
-void CompileHrsin2() { NotAvailable(); }
 void CompileLcdwrite() { NotAvailable(); }
 void CompilePlotUnplot(int) { NotAvailable(); }
 void CompileCircle() { NotAvailable(); }
@@ -41,7 +37,4 @@ void CompileLineto() { NotAvailable(); }
 void CompilePrint() { NotAvailable(); }
 void CompilePrintCore12() { NotAvailable(); }
 void CompileRsoutCore12() { NotAvailable(); }
-void CompileRsin() { NotAvailable(); }
 void CompileRsinCore12() { NotAvailable(); }
-void CompileSerin() { NotAvailable(); }
-void CompileSerout() { NotAvailable(); }

@@ -79,6 +79,9 @@ struct LibraryContext {
   LibraryPin rsoutPin{"PORTB", 0};
   int rsoutMode = 1;              // 1 inverted, 0 true
   std::uint32_t rsoutPace = 0;    // microseconds after each byte
+  LibraryPin rsinPin{"PORTB", 1};
+  int rsinMode = 1;               // 1 inverted, 0 true
+  std::uint32_t rsinTimeout = 10000;  // milliseconds
   int hserialParity = 0, hserial2Parity = 0;  // 1 even, 0 odd
   bool watchdog = false, debugReq = false, icdReq = false;
   bool showSystemVariables = false, libraryCore = true, bootloader = true;

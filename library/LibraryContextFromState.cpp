@@ -51,6 +51,9 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.rsoutPin = {s.RSOUT_PIN.port, static_cast<int>(s.RSOUT_PIN.bit)};
   ctx.rsoutMode = static_cast<int>(s.RSOUT_MODE);
   ctx.rsoutPace = s.RSOUT_PACE;
+  ctx.rsinPin = {s.RSIN_PIN.port, static_cast<int>(s.RSIN_PIN.bit)};
+  ctx.rsinMode = static_cast<int>(s.RSIN_MODE);
+  ctx.rsinTimeout = s.RSIN_TIMEOUT;
   ctx.hserialParity = static_cast<int>(s.HSERIAL_PARITY);
   ctx.hserial2Parity = static_cast<int>(s.HSERIAL2_PARITY);
   ctx.watchdog = s.WATCHDOG != 0;

@@ -10,7 +10,9 @@ namespace {
 
 // A receive routine that can give up leaves the carry clear; the readers
 // then return at once, and set the carry when they end normally.
-bool CanTimeOut(const LibraryRequestFlags& r) { return r.NeedSrin_t || r.NeedHrsin2 || r.NeedRsin2; }
+bool CanTimeOut(const LibraryRequestFlags& r) {
+  return r.NeedSrin_t || r.NeedSrin_ft || r.NeedHrsin2 || r.NeedHrsinto_2 || r.NeedRsin2;
+}
 
 bool ValRequested(const LibraryRequestFlags& r) {
   return r.NeedValdec_32 || r.NeedValhex_32 || r.NeedValbin_32;

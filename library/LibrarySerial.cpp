@@ -31,6 +31,12 @@ std::string Padding(const CoreText& t, int cycles) {
   return text;
 }
 
+// A 16-bit count into ZQ0H:ZQ0, the lines that sr@lp counts down.
+std::string LoadCount16(const LibraryWriter& w, std::int64_t value) {
+  return "\tmovlw " + std::to_string(value & 255) + "\n\tmovwf " + w.Addr("ZQ0") + "\n\tmovlw " +
+         std::to_string((value >> 8) & 255) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n";
+}
+
 void WriteRsoutEquates(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   w.Text("RSOUT_PORT = " + ctx.rsoutPin.port);
@@ -41,7 +47,15 @@ void WriteRsoutEquates(LibraryWriter& w) {
 
 // rsout@, rsout, rso@bit and sr@dly. tris: the lines that make the pin an
 // output.
-void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, const std::string& tris) {
+// PinAccess: the operand that reaches the pin ("PORTB,0", or "INDF,3" for a
+// 14-bit port outside bank 0, which the lines of `setup` point FSR at).
+struct PinAccess {
+  std::string pin;
+  std::string setup;
+};
+
+void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, const std::string& tris,
+                           const PinAccess& access) {
   LibraryContext& ctx = w.Context();
   R& r = w.Requests();
   // The 16-bit library holds the label whether RSOUT is used or not.
@@ -54,18 +68,13 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
     w.Text("RSOUT#REQ = 1");
     return;
   }
-  const SoftSerialTiming timing = ComputeSoftSerialTiming(ctx.xtal, ctx.serialBaud, core16);
-  const std::string pin = ctx.rsoutPin.port + "," + std::to_string(ctx.rsoutPin.bit);
+  const std::string& pin = access.pin;
   // Mode 1 (inverted): a 0 bit and the start bit drive the pin high.
   const std::string zeroLevel = ctx.rsoutMode == 1 ? "\tbsf " + pin : "\tbcf " + pin;
   const std::string oneLevel = ctx.rsoutMode == 1 ? "\tbcf " + pin : "\tbsf " + pin;
-  const std::string gpr = w.Addr("GPR"), zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), zq1 = w.Addr("ZQ1"),
-                    zq1h = w.Addr("ZQ1H"), status = w.Addr("STATUS");
-  auto load16 = [&](std::int64_t value) {
-    return "\tmovlw " + std::to_string(value & 255) + "\n\tmovwf " + zq0 + "\n\tmovlw " +
-           std::to_string((value >> 8) & 255) + "\n\tmovwf " + zq0h + "\n";
-  };
-  std::string text = "rsout movwf " + gpr + "\n\tmovwf " + zq1 + "\n" + tris + "\tmovlw 9\n\tmovwf " + zq1h +
+  const std::string gpr = w.Addr("GPR"), zq1 = w.Addr("ZQ1"), zq1h = w.Addr("ZQ1H"), status = w.Addr("STATUS");
+  auto load16 = [&](std::int64_t value) { return LoadCount16(w, value); };
+  std::string text = "rsout movwf " + gpr + "\n\tmovwf " + zq1 + "\n" + tris + access.setup + "\tmovlw 9\n\tmovwf " + zq1h +
                      "\n\tbcf " + status + ",0\n";
   text += std::string("rso@lp") + t.call + " rso@bit\n\t" + t.rotate + " " + zq1 + ",f\n\tdecfsz " + zq1h + ",f\n" +
           t.jump + " rso@lp\n\tbsf " + status + ",0\n" + t.call + " rso@bit\n";
@@ -78,12 +87,22 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
   // their sixth (fifth on the 16-bit core).
   if (core16)
     text += "rso@bit bc rso@bh\n" + std::string(ctx.watchdog ? "\tclrwdt\n" : "\tnop\n") + zeroLevel +
-            "\n\tbra sr@dly\nrso@bh" + oneLevel + "\n\tbra sr@dly\n";
+            "\n\tbra sr@dly\nrso@bh" + oneLevel + "\n\tbra sr@dly";
   else
     text += "rso@bit btfsc " + status + ",0\n\tgoto rso@bh\n" + (ctx.watchdog ? "\tclrwdt\n" : "\tnop\n") +
-            zeroLevel + "\n\tgoto sr@dly\nrso@bh" + oneLevel + "\n\tgoto sr@dly\n";
-  // sr@dly: 9 cycles a pass of the count ZQ0H:ZQ0 (8 for the last).
-  text += "sr@dly" + load16(timing.passes).substr(0);
+            zeroLevel + "\n\tgoto sr@dly\nrso@bh" + oneLevel + "\n\tgoto sr@dly";
+  w.Template(text);
+  r.NeedSr_dly = true;
+}
+
+// sr@dly: 9 cycles a pass of the count ZQ0H:ZQ0 (8 for the last); sr@lp
+// counts down a count its caller loaded.
+void WriteBitDelay(LibraryWriter& w, const CoreText& t, bool core16) {
+  const LibraryContext& ctx = w.Context();
+  if (!w.Requests().NeedSr_dly) return;
+  const SoftSerialTiming timing = ComputeSoftSerialTiming(ctx.xtal, ctx.serialBaud, core16);
+  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), status = w.Addr("STATUS");
+  std::string text = "sr@dly" + LoadCount16(w, timing.passes);
   text += "sr@lp movlw 1\n\tsubwf " + zq0 + ",f\n\tbtfss " + status + ",0\n\tdecf " + zq0h + ",f\n\tmovf " + zq0 +
           ",w\n\tiorwf " + zq0h + ",w\n";
   text += "\tbtfss " + status + ",2\n" + t.jump + " sr@lp\n";
@@ -122,7 +141,7 @@ void WriteUsartOutput(LibraryWriter& w, const UsartRow& u, bool core16) {
     return;
   }
   const std::string pir = u.pir, txreg = u.txreg;
-  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), zq4 = w.Addr("ZQ4");
+  const std::string zq4 = w.Addr("ZQ4");
   std::string text = std::string(u.label) + "\n";
   if (r.*u.parity)
     text += std::string("\tandlw 127\n") + (core16 ? "\trcall " : "\tcall ") + u.parityLabel + "\n" +
@@ -132,28 +151,243 @@ void WriteUsartOutput(LibraryWriter& w, const UsartRow& u, bool core16) {
                                                  : std::string("\tgoto $ - ") + (ctx.watchdog ? "2" : "1")) +
           "\n\tmovwf " + txreg + "\n\tbsf " + w.Addr("STATUS") + ",0\n\tgoto i@nt";
   w.Template(text);
+}
+
+// hs@par (hs@par2): the count of one bits of W into ZQ4; W kept. Written
+// where parity is in use and the USART sends or receives.
+void WriteParityCounter(LibraryWriter& w, const UsartRow& u, bool core16) {
+  const R& r = w.Requests();
   if (!(r.*u.parity)) return;
-  // The count of one bits of W into ZQ4; W kept.
+  const bool used = u.request == &R::NeedHrsout ? r.NeedHrsout || r.NeedHrsin || r.NeedHrsin2
+                                                : r.NeedHrsout_2 || r.NeedHrsin_2 || r.NeedHrsinto_2;
+  if (!used) return;
+  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), zq4 = w.Addr("ZQ4");
   w.Template(std::string(u.parityLabel) + " movwf " + zq0 + "\n\tmovlw 8\n\tmovwf " + zq0h + "\n\tmovf " + zq0 +
              ",w\n\tclrf " + zq4 + "\n\t" + (core16 ? "rrcf " : "rrf ") + zq0 + ",f\n\tbtfsc " + w.Addr("STATUS") +
              ",0\n\tincf " + zq4 + ",f\n\tdecfsz " + zq0h + ",f\n" + (core16 ? "\tbra $ - 8" : "\tgoto $ - 4") +
              "\n\treturn");
 }
 
-} // namespace
+// ---- serial input
 
-void WriteSoftSerialOutput14(LibraryWriter& w) {
+// The passes of a timed wait (12 cycles each) that make one millisecond, with
+// the 14 cycles that start each millisecond.
+std::int64_t WaitPassesPerMs(int xtal) {
+  const std::int64_t cycles = static_cast<std::int64_t>(CrystalHz(xtal) / 4000);
+  const std::int64_t passes = (cycles - 14 + 6) / 12;
+  return passes < 1 ? 1 : passes > 65535 ? 65535 : passes;
+}
+
+// A wait of ZQ0H:ZQ0 milliseconds (loaded by the caller) for the test's
+// condition: test is a skip over its jump while nothing has arrived. Every
+// pass lasts 12 cycles; when the time is up the carry is cleared and the
+// routine leaves through i@nt.
+std::string TimedWait(const LibraryWriter& w, const CoreText& t, const std::string& prefix, const std::string& test) {
+  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), zq1 = w.Addr("ZQ1"), zq1h = w.Addr("ZQ1H"),
+                    status = w.Addr("STATUS");
+  const std::int64_t passes = WaitPassesPerMs(w.Context().xtal);
+  const std::string wd = w.Context().watchdog ? "\tclrwdt\n" : "\tnop\n";
+  return prefix + "@ms movf " + zq0 + ",w\n\tiorwf " + zq0h + ",w\n\tbtfss " + status + ",2\n" + t.jump + " " +
+         prefix + "@go\n\tbcf " + status + ",0\n\tgoto i@nt\n" + prefix + "@go movlw 1\n\tsubwf " + zq0 +
+         ",f\n\tbtfss " + status + ",0\n\tdecf " + zq0h + ",f\n\tmovlw " + std::to_string(passes & 255) +
+         "\n\tmovwf " + zq1 + "\n\tmovlw " + std::to_string(passes >> 8) + "\n\tmovwf " + zq1h + "\n" + prefix +
+         "@lp" + wd + test + "\tmovlw 1\n\tsubwf " + zq1 + ",f\n\tbtfss " + status + ",0\n\tdecf " + zq1h +
+         ",f\n\tmovf " + zq1 + ",w\n\tiorwf " + zq1h + ",w\n\tbtfss " + status + ",2\n" + t.jump + " " + prefix +
+         "@lp\n" + t.jump + " " + prefix + "@ms";
+}
+
+// The receive routines of one USART: with a time-out (GENH:GEN
+// milliseconds), without, and their shared end, which reads the byte (and
+// checks its parity).
+struct UsartInputRow {
+  const char* timed;
+  const char* plain;
+  const char* tail;
+  const char* prefix;  // of the local labels
+  RequestFlag timedRequest, plainRequest, parity, init;
+  bool LibraryDisableFlags::*disableTimed;
+  bool LibraryDisableFlags::*disablePlain;
+  const char* timedKeyword;
+  const char* plainKeyword;
+  const char* pir;
+  const char* rcsta;
+  const char* rcreg;
+};
+
+constexpr UsartInputRow kUsartInput1{"hrsin2", "hrsin", "h@rsin", "hrs", &R::NeedHrsin2, &R::NeedHrsin,
+                                     &R::NeedHs_par, &R::NeedUsartInit, &LibraryDisableFlags::DisableHRSINTO,
+                                     &LibraryDisableFlags::DisableHRSIN, "HRSINTO", "HRSIN", "PIR1", "RCSTA",
+                                     "RCREG"};
+constexpr UsartInputRow kUsartInput2{"hrsinto@2", "hrsin@2", "h@rsin2", "hrs2", &R::NeedHrsinto_2, &R::NeedHrsin_2,
+                                     &R::NeedHs_par2, &R::NeedUsart2Init, &LibraryDisableFlags::DisableHRSIN2TO,
+                                     &LibraryDisableFlags::DisableHRSIN2, "HRSIN2TO", "HRSIN2", "PIR3", "RCSTA2",
+                                     "RCREG2"};
+
+void WriteUsartInput(LibraryWriter& w, const UsartInputRow& u, const CoreText& t) {
+  LibraryContext& ctx = w.Context();
+  R& r = w.Requests();
+  if (!(r.*u.timedRequest) && !(r.*u.plainRequest)) return;
+  r.NeedI_nt = true;
+  r.*u.init = true;
+  const int parity = u.parity == &R::NeedHs_par ? ctx.hserialParity : ctx.hserial2Parity;
+  const std::string status = w.Addr("STATUS"), rcsta = u.rcsta;
+  // A receive overrun stops the receiver until CREN is cleared: each call
+  // clears one, so that input goes on.
+  const std::string clear =
+      "\tbtfsc " + rcsta + ",OERR\n\tbcf " + rcsta + ",CREN\n\tbsf " + rcsta + ",CREN\n";
+  const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
+  bool tail = false;
+  if (r.*u.timedRequest) {
+    if (w.Disables().*u.disableTimed) {
+      w.Text(std::string(u.timedKeyword) + "#REQ = 1");
+    } else {
+      const std::string gen = w.Addr("GEN"), genh = w.Addr("GENH");
+      w.Template(std::string(u.timed) + "\n" + clear + "\tmovf " + gen + ",w\n\tmovwf " + w.Addr("ZQ0") +
+                 "\n\tmovf " + genh + ",w\n\tmovwf " + w.Addr("ZQ0H") + "\n" +
+                 TimedWait(w, t, u.prefix, "\tbtfsc " + std::string(u.pir) + ",RCIF\n" + t.jump + " " + u.tail + "\n"));
+      tail = true;
+    }
+  }
+  if (r.*u.plainRequest) {
+    if (w.Disables().*u.disablePlain) {
+      w.Text(std::string(u.plainKeyword) + "#REQ = 1");
+    } else {
+      // Falls into the shared end, which follows.
+      w.Template(std::string(u.plain) + "\n" + clear + u.prefix + "@wt" + wd + "\tbtfss " + u.pir + ",RCIF\n" +
+                 t.jump + " " + u.prefix + "@wt");
+      tail = true;
+    }
+  }
+  if (!tail) return;
+  std::string text = std::string(u.tail) + " movf " + u.rcreg + ",w\n";
+  if (r.*u.parity)
+    text += std::string(t.call) + " " + (u.parity == &R::NeedHs_par ? "hs@par" : "hs@par2") + "\n" +
+            (parity == 1 ? "" : "\tincf " + w.Addr("ZQ4") + ",f\n") + "\tandlw 127\n";
+  text += "\tbsf " + status + ",0\n\tgoto i@nt";
+  w.Template(text);
+}
+
+// rsin2 (RSIN_TIMEOUT milliseconds), rsin and their shared receive core
+// rsin@st. After the start edge rsin@st waits half a bit, then samples each
+// data bit a bit time apart through sr@dly: its bit loop lasts as many
+// cycles outside sr@dly as RSOUT's. The byte is returned in W and ZQ1, the
+// carry set.
+void WriteSoftSerialInput(LibraryWriter& w, const CoreText& t, bool core16, const std::string& inputLines,
+                          const PinAccess& access) {
+  LibraryContext& ctx = w.Context();
+  R& r = w.Requests();
+  if (!r.NeedRsin && !r.NeedRsin2) return;
+  r.NeedI_nt = true;
+  const std::string& pin = access.pin;
+  const bool inverted = ctx.rsinMode == 1;
+  const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
+  if (r.NeedRsin2) {
+    w.Text("RSIN_PORT = " + ctx.rsinPin.port);
+    w.Text("RSIN_PIN = " + std::to_string(ctx.rsinPin.bit));
+    w.Text("RSIN_MODE = " + std::to_string(ctx.rsinMode));
+    if (w.Disables().DisableRSINTO) {
+      w.Text("RSIN#TIMEOUT = " + std::to_string(ctx.rsinTimeout));
+      w.Text("RSINTO#REQ = 1");
+    } else {
+      // The pin shows the start bit: high when inverted.
+      w.Template("rsin2\n" + inputLines + access.setup + LoadCount16(w, ctx.rsinTimeout & 65535) +
+                 TimedWait(w, t, "rsi", std::string(inverted ? "\tbtfsc " : "\tbtfss ") + pin + "\n" + t.jump +
+                                            " rsin@st\n"));
+      r.NeedRsin_st = true;
+    }
+  }
+  if (r.NeedRsin) {
+    if (w.Disables().DisableRSIN) {
+      w.Text("RSIN#REQ = 1");
+    } else {
+      w.Template("rsin\n" + inputLines + access.setup + "rsi@wt" + wd + (inverted ? "\tbtfss " : "\tbtfsc ") + pin + "\n" + t.jump +
+                 " rsi@wt");
+      r.NeedRsin_st = true;
+    }
+  }
+  if (!r.NeedRsin_st) return;
+  r.NeedSr_dly = true;
+  const SoftSerialTiming timing = ComputeSoftSerialTiming(ctx.xtal, ctx.serialBaud, core16);
+  // Half a bit from the edge to the middle of the start bit, less the
+  // cycles of the first pass outside sr@dly.
+  std::int64_t half = (timing.bitCycles / 2 - 2 - timing.pad + 4) / 9;
+  if (half < 1) half = 1;
+  const std::string zq1 = w.Addr("ZQ1"), zq1h = w.Addr("ZQ1H"), status = w.Addr("STATUS");
+  std::string text = "rsin@st" + LoadCount16(w, half) + t.call + " sr@lp\n\tmovlw 8\n\tmovwf " + zq1h + "\n";
+  text += std::string("rsi@bit") + t.call + " sr@dly\n\tbcf " + status + ",0\n" + (inverted ? "\tbtfss " : "\tbtfsc ") +
+          pin + "\n\tbsf " + status + ",0\n\t" + t.rotate + " " + zq1 + ",f\n";
+  // 12 cycles a pass outside sr@dly (11 on the 16-bit core), as RSOUT's.
+  text += core16 ? std::string(t.filler) + "\n" : std::string(t.filler) + "\n" + wd;
+  text += "\tdecfsz " + zq1h + ",f\n" + t.jump + " rsi@bit\n";
+  // Into the stop bit, so that the next call waits for a new start edge.
+  text += std::string(t.call) + " sr@dly\n\tbsf " + status + ",0\n\tmovf " + zq1 + ",w\n\tgoto i@nt";
+  w.Template(text);
+}
+
+// The lines that make a pin an input (set) or an output (clear) on the
+// 14-bit core: its direction register in its own bank, then bank 0 again.
+std::string DirectionLines14(const LibraryWriter& w, const LibraryPin& pin, bool input) {
   const LibraryContext& ctx = w.Context();
   const std::string status = w.Addr("STATUS");
-  // The port's direction register answers at the port's address in bank 1.
-  const std::string pin = ctx.rsoutPin.port + "," + std::to_string(ctx.rsoutPin.bit);
-  WriteSoftSerialOutput(w, kText14, false, "\tbsf " + status + ",5\n\tbcf " + pin + "\n\tbcf " + status + ",5\n");
+  const std::string op = input ? "\tbsf " : "\tbcf ";
+  const std::string bit = "," + std::to_string(pin.bit);
+  const std::string trisName = pin.port == "GPIO" ? "TRISIO" : "TRIS" + pin.port.substr(pin.port.size() - 1);
+  const LibraryVariable* port = ctx.Find(pin.port);
+  const LibraryVariable* tris = ctx.Find(trisName);
+  // The direction register answers at the port's address in bank 1.
+  if (!port || !tris || (port->address < 128 && tris->address == port->address + 128))
+    return "\tbsf " + status + ",5\n" + op + pin.port + bit + "\n\tbcf " + status + ",5\n";
+  const std::uint32_t address = tris->address;
+  std::string text;
+  if (address & 0x80) text += "\tbsf " + status + ",5\n";
+  if (address & 0x100) text += "\tbsf " + status + ",6\n";
+  text += op + std::to_string(address & 127) + bit + "\n";
+  if (address & 0x80) text += "\tbcf " + status + ",5\n";
+  if (address & 0x100) text += "\tbcf " + status + ",6\n";
+  return text;
 }
+
+// The pin of a 14-bit port: by name in bank 0, else through FSR (IRP for
+// banks 2 and 3), which i@nt leaves as it found IRP: cleared.
+PinAccess PinAccess14(const LibraryWriter& w, const LibraryPin& pin) {
+  const LibraryVariable* port = w.Context().Find(pin.port);
+  const std::string bit = "," + std::to_string(pin.bit);
+  if (!port || port->address < 128) return {pin.port + bit, ""};
+  const std::string status = w.Addr("STATUS");
+  return {"INDF" + bit, "\tmovlw " + std::to_string(port->address & 255) + "\n\tmovwf FSR\n" +
+                            (port->address > 255 ? "\tbsf " + status + ",7\n" : "")};
+}
+
+PinAccess PinAccess16(const LibraryPin& pin) { return {pin.port + "," + std::to_string(pin.bit), ""}; }
+
+} // namespace
+
+void WriteSoftSerial14(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const bool output = w.Requests().NeedRsout;
+  WriteSoftSerialOutput(w, kText14, false, output ? DirectionLines14(w, ctx.rsoutPin, false) : "",
+                        output ? PinAccess14(w, ctx.rsoutPin) : PinAccess{});
+  const bool input = w.Requests().NeedRsin || w.Requests().NeedRsin2;
+  WriteSoftSerialInput(w, kText14, false, input ? DirectionLines14(w, ctx.rsinPin, true) : "",
+                       input ? PinAccess14(w, ctx.rsinPin) : PinAccess{});
+  WriteBitDelay(w, kText14, false);
+}
+
+void WriteSoftSerialInput16(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  WriteSoftSerialInput(w, kText16, true,
+                       "\tbsf " + ctx.rsinPin.port + " + 18," + std::to_string(ctx.rsinPin.bit) + "\n",
+                       PinAccess16(ctx.rsinPin));
+}
+void WriteBitDelay16(LibraryWriter& w) { WriteBitDelay(w, kText16, true); }
+void WriteUsartInput16(LibraryWriter& w) { WriteUsartInput(w, kUsartInput1, kText16); }
+void WriteUsart2Input16(LibraryWriter& w) { WriteUsartInput(w, kUsartInput2, kText16); }
 
 void WriteSoftSerialOutput16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   WriteSoftSerialOutput(w, kText16, true,
-                        "\tbcf " + ctx.rsoutPin.port + " + 18," + std::to_string(ctx.rsoutPin.bit) + "\n");
+                        "\tbcf " + ctx.rsoutPin.port + " + 18," + std::to_string(ctx.rsoutPin.bit) + "\n",
+                        PinAccess16(ctx.rsoutPin));
 }
 
 // A 0-ended text in code memory at TBLPTRH:TBLPTRL through a byte sender.
@@ -235,6 +469,12 @@ void WriteCodeText16(LibraryWriter& w) {
              ",f\n\tincfsz " + count + ",f\n\tbra cs@lb1\ncs@end goto i@nt");
 }
 
-void WriteHardwareSerialOutput14(LibraryWriter& w) { WriteUsartOutput(w, kUsart1, false); }
+void WriteHardwareSerial14(LibraryWriter& w) {
+  WriteUsartInput(w, kUsartInput1, kText14);
+  WriteUsartOutput(w, kUsart1, false);
+  WriteParityCounter(w, kUsart1, false);
+}
 void WriteHardwareSerialOutput16(LibraryWriter& w) { WriteUsartOutput(w, kUsart1, true); }
 void WriteHardwareSerial2Output16(LibraryWriter& w) { WriteUsartOutput(w, kUsart2, true); }
+void WriteParity16(LibraryWriter& w) { WriteParityCounter(w, kUsart1, true); }
+void WriteParity2_16(LibraryWriter& w) { WriteParityCounter(w, kUsart2, true); }

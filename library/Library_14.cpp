@@ -16,6 +16,7 @@
 #include "library/LibraryNumberOutput.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySerial.h"
+#include "library/LibrarySerin.h"
 #include "library/LibrarySound.h"
 
 namespace {
@@ -59,8 +60,8 @@ constexpr Row14 kBlockOrder14[] = {
     {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
     {"sb@strout", P<WriteStringOutput14>}, {"print", nullptr}, {"b@ox", nullptr}, {"lcd@plot", nullptr},
     {"glcd@p", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
-    {"businb", nullptr}, {"serin", nullptr}, {"rsout@", P<WriteSoftSerialOutput14>},
-    {"hrsout", P<WriteHardwareSerialOutput14>}, {"ch@snd", P<WriteCharSend14>},
+    {"businb", nullptr}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
+    {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
     {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
     {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", nullptr},

@@ -19,6 +19,7 @@
 #include "library/LibraryNumberOutput16.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySerial.h"
+#include "library/LibrarySerin.h"
 #include "library/LibrarySound.h"
 #include "library/LibraryWriter.h"
 
@@ -307,13 +308,13 @@ constexpr Row16 kBlockOrder16[] = {
     {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
     {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},
-    {"srin@f", nullptr}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
+    {"srin@f", P<WriteSerinSerout16>}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
     {"sro@t", nullptr}, {"sro@f", nullptr}, {"serout", nullptr}, {"sro@x", nullptr}, {"sro@gf", nullptr},
     {"srin@sd", nullptr}, {"rsout@mstr", P<WriteRsoutText16>}, {"rsout@", P<WriteSoftSerialOutput16>}, {"rsout", nullptr},
-    {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"hrsin2", nullptr},
+    {"rsin2", P<WriteSoftSerialInput16>}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay16>}, {"hrsin2", P<WriteUsartInput16>},
     {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", P<WriteHrsoutText16>}, {"hrsout", P<WriteHardwareSerialOutput16>},
-    {"hs@par", nullptr}, {"hrsinto@2", nullptr}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
-    {"hrsout2@mstr", P<WriteHrsout2Text16>}, {"hrsout@2", P<WriteHardwareSerial2Output16>}, {"hs@par2", nullptr}, {"ch@snd", P<WriteCharSend16>},
+    {"hs@par", P<WriteParity16>}, {"hrsinto@2", P<WriteUsart2Input16>}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
+    {"hrsout2@mstr", P<WriteHrsout2Text16>}, {"hrsout@2", P<WriteHardwareSerial2Output16>}, {"hs@par2", P<WriteParity2_16>}, {"ch@snd", P<WriteCharSend16>},
     {"ch@rcv", P<WriteCharReceive16>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},

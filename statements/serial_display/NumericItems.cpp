@@ -483,7 +483,11 @@ bool CompileNumericInputItem(const std::string& routine, const InputItemContext&
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   const ResolvedOperand dest = st.Resolved;
-  const bool wide = count > row.wordUpTo || dest.type == TC_DWORD || dest.type == TC_FLOAT;
+  // The 32-bit readers serve every destination, whatever the count (a
+  // narrower one keeps the number's low bits, as a 16-bit reader would leave
+  // them); the 16-bit readers are not in the library.
+  static_cast<void>(count);
+  const bool wide = true;
   std::string label = row.routine;
   if (wide) {
     label += "32";

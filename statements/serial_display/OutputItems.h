@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "expressions/ArrayAccess.h"
+
 // What every output item takes from its statement.
 struct OutputItemContext {
   bool jumpFlag = false;          // after every routine call: a clear carry jumps to jumpLabel
@@ -43,6 +45,19 @@ bool CompileNumericItem(const std::string& base, const OutputItemContext& item, 
 char NumericPrefixOf(const std::string& word, std::string& plainWord);
 // Runs the item compiler of a modifier word (HEX ... SDEC, without I).
 bool CompileModifierItem(const std::string& word, const OutputItemContext& item);
+
+// ---- STR's array: "array[\count[\end]]" after the word STR (and the
+// source of an array copy). The array must be a BYTE array (errors 22, 26),
+// the count and the end character constants (errors 15, 27); the count is
+// the array's length where none is written. False after an error (reported).
+struct StrArrayItem {
+  ArrayRef array;
+  std::uint32_t count = 0;
+  bool counted = false;
+  bool hasEnd = false;          // an end character was written (input lists)
+  std::uint32_t end = 0;
+};
+bool ReadStrArrayItem(StrArrayItem& item, bool endAllowed);
 
 // ---- arrays and repeated characters (the cursor on STR or REP)
 // STR array[\count]: the array's bytes, or count of them, through ch@snd

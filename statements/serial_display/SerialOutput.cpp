@@ -11,6 +11,7 @@
 #include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
+#include "core/Lists.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/SerialTiming.h"
@@ -22,6 +23,7 @@
 #include "emit/Moves.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
 #include "statements/serial_display/ListStatement.h"
 #include "statements/serial_display/OutputItems.h"
 #include "statements/serial_display/SerialStatements.h"
@@ -37,9 +39,10 @@ struct SerialStatementRow {
   const char* byteRoutine;
   const char* deviceCode;  // ch@snd's destination, as BPFH holds it
   RequestFlag request;
-  const char* textSender;  // the 16-bit core's sender of a text in code memory
+  const char* textSender;  // the 16-bit core's sender of a text in code memory (or none)
   RequestFlag textRequest;
   std::initializer_list<const char*> variables;
+  bool pinHeader = false;  // SEROUT: the pin, the mode and the pace come first
 };
 
 const SerialStatementRow kRsout{"RSOUT", false, 0, "Rsout", "64", &R::NeedRsout, "rsout@mstr", &R::NeedRsout_mstr,
@@ -52,6 +55,10 @@ const SerialStatementRow kHrsout2{"HRSOUT2", false, 2, "HRsout@2", "0", &R::Need
                                   {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
 const SerialStatementRow kHserout2{"HSEROUT2", true, 2, "HRsout@2", "0", &R::NeedHrsout_2, "hrsout2@mstr", &R::NeedHrsout2_mstr,
                                    {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
+const SerialStatementRow kSerout{"SEROUT", true, 0, "serout", "32", &R::NeedSerout, nullptr, nullptr,
+                                 {"GPR", "BPFH", "GEN", "GENH", "GEN3", "GEN3H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2",
+                                  "ZQ3", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H"},
+                                 true};
 
 void Declare(std::initializer_list<const char*> names) {
   for (const char* n : names) EnsureSystemVariable(n);
@@ -66,29 +73,15 @@ bool Fail(ErrorCode code, const std::string& text) {
 
 // The statement's device checks; false after an error (nothing emitted).
 bool DeviceAccepts(const SerialStatementRow& row) {
-  const CompilerState& st = State();
-  const int usarts = st.Device.ONBOARD_UART;
-  const DeclareSettings& d = st.Declare;
+  const DeclareSettings& d = State().Declare;
+  if (row.pinHeader) return true;
   if (row.usart == 0) {
     if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
       return Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
                                 std::to_string(d.XTAL));
     return true;
   }
-  if (row.usart == 2 && !IsCore16())
-    return Fail(ERR_TEXT, std::string(row.keyword) + " only available on 16-bit core devices");
-  if (usarts == 0) return Fail(ERR_NO_USART, "");
-  if (row.usart == 2 && usarts < 2) {
-    if (row.brackets) return Fail(ERR_TEXT, "Device does not contain a 2nd USART");
-    return Fail(ERR_NO_PERIPHERAL, "2nd USART");
-  }
-  const bool declared = row.usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
-  const std::uint32_t baud = row.usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
-  const std::uint32_t txsta = row.usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
-  if (!declared && UsartDivisor(d.XTAL, baud, txsta) < 0)
-    return Fail(ERR_TEXT, std::string(row.usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
-                              " cannot be reached with XTAL " + std::to_string(d.XTAL));
-  return true;
+  return SerialUsartAccepts(row.keyword, row.usart, row.brackets);
 }
 
 // One statement's generation.
@@ -135,7 +128,7 @@ struct SerialList {
     sb.cursor = i + 1;
     // On the 16-bit core a longer text is a table in code memory, sent by
     // the statement's table sender.
-    if (IsCore16() && text.size() >= 6) {
+    if (IsCore16() && text.size() >= 6 && row.textSender) {
       const std::string label = "str@lb" + std::to_string(State().Labelno.strings);
       AddStringConstant(text, text.size());
       EmitMovlw("high " + label);
@@ -290,15 +283,47 @@ struct SerialList {
   }
 };
 
+// SEROUT's header: pin[\flow pin], mode[, pace][, timeout, label], up to
+// its list's bracket. The pin goes into GEN (GENL) and GENH, the mode into
+// ZQ5, the pace (milliseconds after each byte) into GEN3.
+bool SeroutHeader() {
+  if (IsCore16()) Declare({"GENL"});
+  if (!LoadGenFormPin()) return false;
+  if (SkipBlanksPeekChar() == '\\') {
+    // The flow control forms are not built yet.
+    ReportStatementNotAvailable("SEROUT with a FLOW pin");
+    State().Statement.cursor = State().Statement.lineLength;
+    return false;
+  }
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (!LoadNextOperand(TC_WORD, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (SkipBlanksPeekChar() == '[') {
+    LoadConstantToWord("0", "GEN3");
+    return true;
+  }
+  if (!LoadNextOperand(TC_WORD, "GEN3", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (SkipBlanksPeekChar() != '[') return Fail(ERR_TEXT, "TIMEOUT can only be used in conjunction with a FLOW control pin");
+  return true;
+}
+
 void CompileSerialStatement(const SerialStatementRow& row) {
   if (!DeviceAccepts(row)) return;
+  if (row.pinHeader) {
+    Declare(row.variables);
+    EmitSourceLineLabel();
+    if (!SeroutHeader()) return;
+  }
   ListRecord record;
   if (!ReadList(row.brackets, record)) {
     State().Statement.cursor = State().Statement.lineLength;
     return;
   }
-  EmitSourceLineLabel();
-  Declare(row.variables);
+  if (!row.pinHeader) {
+    EmitSourceLineLabel();
+    Declare(row.variables);
+  }
   State().Requests.*row.request = true;
   // The start-up code sets the USART up.
   if (row.usart == 1) State().Requests.NeedUsartInit = true;
@@ -310,8 +335,29 @@ void CompileSerialStatement(const SerialStatementRow& row) {
 
 } // namespace
 
+bool SerialUsartAccepts(const char* keyword, int usart, bool brackets) {
+  const CompilerState& st = State();
+  const int usarts = st.Device.ONBOARD_UART;
+  const DeclareSettings& d = st.Declare;
+  if (usart == 2 && !IsCore16())
+    return Fail(ERR_TEXT, std::string(keyword) + " only available on 16-bit core devices");
+  if (usarts == 0) return Fail(ERR_NO_USART, "");
+  if (usart == 2 && usarts < 2) {
+    if (brackets) return Fail(ERR_TEXT, "Device does not contain a 2nd USART");
+    return Fail(ERR_NO_PERIPHERAL, "2nd USART");
+  }
+  const bool declared = usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
+  const std::uint32_t baud = usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
+  const std::uint32_t txsta = usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
+  if (!declared && UsartDivisor(d.XTAL, baud, txsta) < 0)
+    return Fail(ERR_TEXT, std::string(usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
+                              " cannot be reached with XTAL " + std::to_string(d.XTAL));
+  return true;
+}
+
 void CompileRsout() { CompileSerialStatement(kRsout); }
 void CompileHrsout() { CompileSerialStatement(kHrsout); }
 void CompileHserout() { CompileSerialStatement(kHserout); }
 void CompileHrsout2() { CompileSerialStatement(kHrsout2); }
 void CompileHserout2() { CompileSerialStatement(kHserout2); }
+void CompileSerout() { CompileSerialStatement(kSerout); }

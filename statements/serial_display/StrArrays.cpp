@@ -77,21 +77,12 @@ bool ExpectEquals() {
 
 // The source of a copy: a BYTE array and, with a backslash, a constant count.
 bool ReadCopySource(ArrayRef& source, std::uint32_t& count, bool countAllowed) {
-  StatementBuffer& sb = State().Statement;
-  ReadTokenWithDots();
-  const std::string word = sb.wordBuffer;
-  if (word.empty()) return Fail(ERR_ARRAY_NAME_MISSING, "");
-  State().Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, word);
-  if (State().Resolved.type != TC_BYTE_ARRAY || !FindArray(word, source)) return Fail(ERR_STR_BYTE_ARRAY, "");
-  if (!countAllowed || SkipBlanksPeekChar() != '\\') return true;
-  ++sb.cursor;
-  ReadTokenWithDots();
-  if (sb.wordBuffer.empty()) return Fail(ERR_MISSING_VALUE, "");
-  State().Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, sb.wordBuffer);
-  if (State().Resolved.type != TC_CONST) return Fail(ERR_STR_LENGTH_CONSTANT, "");
-  count = ParseConstantValue(State().Resolved.text) & 255;
+  StrArrayItem item;
+  if (!ReadStrArrayItem(item, false)) return false;
+  source = item.array;
+  if (!item.counted) return true;
+  if (!countAllowed) return Fail(ERR_COMMA_MISSING, "");
+  count = item.count & 255;
   return true;
 }
 

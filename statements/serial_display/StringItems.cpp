@@ -82,27 +82,49 @@ bool LoadByteValue(std::uint8_t kind, const std::string& name) {
 
 } // namespace
 
-bool CompileStrOutputItem(const OutputItemContext& item) {
+bool ReadStrArrayItem(StrArrayItem& item, bool endAllowed) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  SkipWord("STR");
   ReadTokenWithDots();
   const std::string word = sb.wordBuffer;
   if (word.empty()) return Fail(ERR_ARRAY_NAME_MISSING, "");
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, word);
-  ArrayRef array;
-  if (st.Resolved.type != TC_BYTE_ARRAY || !FindArray(word, array)) return Fail(ERR_STR_BYTE_ARRAY, "");
-  std::uint32_t count = array.count;
-  if (SkipBlanksPeekChar() == '\\') {
+  if (st.Resolved.type != TC_BYTE_ARRAY || !FindArray(word, item.array)) return Fail(ERR_STR_BYTE_ARRAY, "");
+  item.count = item.array.count;
+  // A constant after a backslash: the count, then the end character.
+  auto constant = [&](std::uint32_t& value) {
     ++sb.cursor;
+    if (SkipBlanksPeekChar() == '"' && sb.Written(sb.cursor + 2) == '"') {
+      value = static_cast<unsigned char>(sb.Written(sb.cursor + 1));
+      sb.cursor += 3;
+      return true;
+    }
     ReadTokenWithDots();
     if (sb.wordBuffer.empty()) return Fail(ERR_MISSING_VALUE, "");
     st.Resolved.type = TC_NOT_FOUND;
     ResolveOperand(true, sb.wordBuffer);
     if (st.Resolved.type != TC_CONST) return Fail(ERR_STR_LENGTH_CONSTANT, "");
-    count = ParseConstantValue(st.Resolved.text);
-  }
+    value = ParseConstantValue(st.Resolved.text);
+    return true;
+  };
+  if (SkipBlanksPeekChar() != '\\') return true;
+  if (!constant(item.count)) return false;
+  item.counted = true;
+  if (!endAllowed || SkipBlanksPeekChar() != '\\') return true;
+  if (!constant(item.end)) return false;
+  item.end &= 255;
+  item.hasEnd = true;
+  return true;
+}
+
+bool CompileStrOutputItem(const OutputItemContext& item) {
+  CompilerState& st = State();
+  SkipWord("STR");
+  StrArrayItem str;
+  if (!ReadStrArrayItem(str, false)) return false;
+  const ArrayRef& array = str.array;
+  const std::uint32_t count = str.count;
   // The routines count in one byte.
   if (count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
   if (count == 0) return true;

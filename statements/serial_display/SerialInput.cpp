@@ -1,0 +1,589 @@
+// RSIN (and DEBUGIN), HRSIN, HRSIN2, HSERIN and HSERIN2 on the 14- and 16-bit
+// cores, and the inline forms RSIN, HRSIN and HRSIN2 that receive a value
+// inside an expression. Each statement is a row: its byte routines without
+// and with a time-out, the register that holds the received byte, the
+// receive codes the numeric readers take their characters by, and its header
+// form. The items are read into a record first (ListStatement.h) and then
+// generated one after another; every receive is the byte routine's call
+// followed by the time-out and parity jumps the statement asked for.
+#include <string>
+#include <vector>
+
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/SerialTiming.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "declarations/Macro.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/ArrayAccess.h"
+#include "expressions/ArrayElements.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
+#include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/OutputItems.h"
+#include "statements/serial_display/SerialStatements.h"
+
+namespace {
+
+enum class Header : std::uint8_t {
+  Rsin,    // RSIN {label}, items
+  Hrsin,   // HRSIN {timeout, label[, parity label]} or {parity label}, items
+  Hserin,  // HSERIN [parity label,] [timeout, label,] [items]
+  Serin,   // SERIN pin, mode, [parity label,] [timeout, label,] [items]
+};
+
+struct InputStatementRow {
+  const char* keyword;
+  Header header;
+  int usart;                 // 0: the software serial pin; 1 or 2: that USART
+  const char* routine;       // without and with a time-out
+  const char* timedRoutine;
+  int code, timedCode;       // RPFH for the numeric readers
+  const char* parityRoutine; // asked for with a parity label; empty: no parity form
+};
+
+const InputStatementRow kRsin{"RSIN", Header::Rsin, 0, "rsin", "rsin2", 7, 6, ""};
+const InputStatementRow kHrsin{"HRSIN", Header::Hrsin, 1, "hrsin", "hrsin2", 1, 0, "hs@par"};
+const InputStatementRow kHrsin2{"HRSIN2", Header::Hrsin, 2, "hrsin@2", "hrsinto@2", 9, 8, "hs@par2"};
+const InputStatementRow kHserin{"HSERIN", Header::Hserin, 1, "hrsin", "hrsin2", 1, 0, "hs@par"};
+const InputStatementRow kHserin2{"HSERIN2", Header::Hserin, 2, "hrsin@2", "hrsinto@2", 9, 8, "hs@par2"};
+const InputStatementRow kSerin{"SERIN", Header::Serin, 0, "serin", "srin@t", 5, 3, ""};
+
+// Ends the statement after an error.
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+bool Expect(char c, ErrorCode code) {
+  if (SkipBlanksPeekChar() != c) return Fail(code, "");
+  ++State().Statement.cursor;
+  return true;
+}
+
+// A label of the compiler's own, from the shared counter.
+std::string NewLabel(const char* stem) { return stem + std::to_string(++State().Labelno.general); }
+
+bool DeviceAccepts(const InputStatementRow& row) {
+  if (row.header == Header::Serin) return true;
+  if (row.usart != 0) return SerialUsartAccepts(row.keyword, row.usart, row.header == Header::Hserin);
+  const DeclareSettings& d = State().Declare;
+  if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
+    return Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
+                              std::to_string(d.XTAL));
+  return true;
+}
+
+// One statement's (or inline form's) receive.
+struct Receiver {
+  explicit Receiver(const InputStatementRow& r) : row(r) {}
+  const InputStatementRow& row;
+  bool timeout = false;
+  std::string timeoutLabel;
+  bool parity = false;
+  std::string parityLabel;
+  bool codeWritten = false;
+
+  const char* Routine() const { return timeout ? row.timedRoutine : row.routine; }
+
+  void Request() const {
+    RequestRoutine(Routine());
+    if (parity && *row.parityRoutine) RequestRoutine(row.parityRoutine);
+    if (row.usart == 1) State().Requests.NeedUsartInit = true;
+    if (row.usart == 2) State().Requests.NeedUsart2Init = true;
+  }
+
+  void Jumps() const {
+    if (timeout) EmitBitTestJump(0, "STATUS", 0, timeoutLabel);
+    if (parity) EmitBitTestJump(1, "ZQ4", 0, parityLabel);
+  }
+
+  // The byte routine's call and its jumps: the byte in W.
+  void Receive() const {
+    EmitCall(Routine());
+    Jumps();
+  }
+
+  // RPFH, once per statement, before the first numeric reader.
+  void SetReceiveCode() {
+    if (codeWritten) return;
+    codeWritten = true;
+    EnsureSystemVariable("RPFH");
+    LoadConstantToByte(std::to_string(timeout ? row.timedCode : row.code), "RPFH");
+  }
+
+  InputItemContext Numeric() const {
+    InputItemContext input;
+    input.timeoutFlag = timeout;
+    input.timeoutLabel = timeoutLabel;
+    input.parityFlag = parity;
+    input.parityLabel = parityLabel;
+    return input;
+  }
+
+  // ---- headers
+
+  void UseTimeoutLabel(const std::string& label) {
+    timeout = true;
+    timeoutLabel = label;
+    EnsureSystemVariable("GEN");
+    EnsureSystemVariable("GENH");
+  }
+  void UseParityLabel(const std::string& label) {
+    parity = true;
+    parityLabel = label;
+    EnsureSystemVariable("ZQ4");
+  }
+
+  // A label read at the cursor; false after an error.
+  bool ReadLabel(std::string& label, ErrorCode missing, const char* missingText) {
+    ReadToken();
+    label = State().Statement.wordBuffer;
+    if (label.empty()) return Fail(missing, missingText);
+    FindLabel(true, label);
+    return true;
+  }
+
+  // RSIN's brace: {timeout label}; the time-out is RSIN_TIMEOUT.
+  bool RsinBrace() {
+    ++State().Statement.cursor;
+    std::string label;
+    if (!ReadLabel(label, ERR_MISSING, "TIMEOUT LABEL")) return false;
+    if (!Expect('}', 7)) return false;
+    timeout = true;
+    timeoutLabel = label;
+    return true;
+  }
+
+  // HRSIN's brace: {timeout, label[, parity label]} or {parity label}.
+  bool HrsinBrace() {
+    StatementBuffer& sb = State().Statement;
+    ++sb.cursor;
+    SkipBlanksPeekChar();
+    PeekToken();
+    const std::string first = sb.wordBuffer;
+    if (!first.empty() && FindLabel(false, first) == 1) {
+      ReadToken();
+      UseParityLabel(first);
+    } else {
+      EnsureSystemVariable("GEN");
+      EnsureSystemVariable("GENH");
+      if (!LoadNextOperand(TC_WORD, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
+      if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+      std::string label;
+      if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
+      UseTimeoutLabel(label);
+      if (SkipBlanksPeekChar() == ',') {
+        ++sb.cursor;
+        ReadTokenWithDots();
+        const std::string p = sb.wordBuffer;
+        // Labels are known from the second pass on.
+        if (p.empty() || (State().CompilePass > 1 && FindLabel(false, p) != 1))
+          return Fail(ERR_TEXT, "Must be a label for PARITY error to jump to");
+        UseParityLabel(p);
+      }
+    }
+    return Expect('}', 7);
+  }
+
+  // HSERIN's header up to and with its opening bracket.
+  bool HserinHeader() {
+    StatementBuffer& sb = State().Statement;
+    if (SkipBlanksPeekChar() == '[') return true;
+    PeekToken();
+    const std::string first = sb.wordBuffer;
+    if (!first.empty() && FindLabel(false, first) == 1) {
+      ReadToken();
+      UseParityLabel(first);
+      if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+      if (SkipBlanksPeekChar() == '[') return true;
+    }
+    EnsureSystemVariable("GEN");
+    EnsureSystemVariable("GENH");
+    if (!LoadNextOperand(TC_WORD, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    std::string label;
+    if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
+    UseTimeoutLabel(label);
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    return true;
+  }
+
+  // SERIN's header: pin, mode, then the HSERIN options, the time-out into
+  // GEN3. The pin goes into GEN (GENL) and GENH, the mode into ZQ5.
+  bool SerinHeader() {
+    for (const char* n : {"GPR", "GEN", "GENH", "GEN3", "GEN3H", "ZQ4", "ZQ5", "ZQ5H"}) EnsureSystemVariable(n);
+    if (IsCore16()) EnsureSystemVariable("GENL");
+    if (!LoadGenFormPin()) return false;
+    if (SkipBlanksPeekChar() == '\\') {
+      // The flow control forms are not built yet.
+      ReportStatementNotAvailable("SERIN with a FLOW pin");
+      State().Statement.cursor = State().Statement.lineLength;
+      return false;
+    }
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    if (!LoadNextOperand(TC_WORD, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    StatementBuffer& sb = State().Statement;
+    if (SkipBlanksPeekChar() == '[') return true;
+    PeekToken();
+    const std::string first = sb.wordBuffer;
+    if (!first.empty() && FindLabel(false, first) == 1) {
+      ReadToken();
+      UseParityLabel(first);
+      if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+      if (SkipBlanksPeekChar() == '[') return true;
+    }
+    if (!LoadNextOperand(TC_WORD, "GEN3", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    std::string label;
+    if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
+    timeout = true;
+    timeoutLabel = label;
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    return true;
+  }
+
+  // ---- items
+
+  // STR array[\count[\end]]: count bytes into the array, or fewer when the
+  // end character arrives: a 0 then takes its place. Each byte goes through
+  // ZQ7 (a second read of a USART's RCREG would take the next byte).
+  bool StrItem() {
+    StatementBuffer& sb = State().Statement;
+    SkipBlanksPeekChar();
+    sb.cursor += 3;  // STR
+    StrArrayItem item;
+    if (!ReadStrArrayItem(item, true)) {
+      sb.cursor = sb.lineLength;
+      return false;
+    }
+    if (item.count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
+    if (item.count == 0) return true;
+    const std::string index = AllocTemporary(TC_BYTE);
+    const ElementIndex at{IndexForm::Var, index, 0};
+    EmitClrf(index);
+    const std::string loop = PlaceUniqueLabel();
+    const std::string ended = item.hasEnd ? NewLabel("st@lab") : "";
+    const std::string done = item.hasEnd ? NewLabel("st@lab") : "";
+    Receive();
+    MoveWToByte("ZQ7");
+    if (item.hasEnd) {
+      EmitXorlw(std::to_string(item.end));
+      EmitBitTestJump(1, "STATUS", 2, ended);
+    }
+    StoreArrayElement(item.array, at, TC_BYTE, "ZQ7", 0);
+    EmitIncf(index, 1);
+    EmitMovfToW(index);
+    EmitSublw(std::to_string(item.count));
+    EmitBitTestJump(0, "STATUS", 2, loop);
+    if (item.hasEnd) {
+      EmitJump(done);
+      EmitLabelLine(ended);
+      StoreArrayElement(item.array, at, TC_CONST, "0", 0);
+      EmitLabelLine(done);
+    }
+    ReleaseTemporary();
+    return true;
+  }
+
+  // SKIP count: count bytes received and dropped.
+  bool SkipItem() {
+    StatementBuffer& sb = State().Statement;
+    SkipBlanksPeekChar();
+    sb.cursor += 4;
+    EnsureSystemVariable("GEN4H");
+    if (!LoadNextOperand(TC_BYTE, "GEN4H", 0)) return Fail(ERR_MISSING_VALUE, "");
+    const std::string loop = NewLabel("sk@lb");
+    const std::string exit = NewLabel("sk@lb");
+    EmitLabelLine(loop);
+    EmitMovfToW("GEN4H");
+    if (timeout) EmitSetc();
+    EmitBitTestJump(1, "STATUS", 2, exit);
+    Receive();
+    EmitDecf("GEN4H", 1);
+    EmitJump(loop);
+    EmitLabelLine(exit);
+    return true;
+  }
+
+  // One value of a WAIT list: the lines that turn W into W xor the value,
+  // so that Z tells a match and the same lines again give W back.
+  struct WaitValue {
+    enum { Constant, Byte, Bit } kind = Constant;
+    std::string text;
+    int bit = 0;
+  };
+
+  static void XorWith(const WaitValue& v) {
+    switch (v.kind) {
+    case WaitValue::Constant: EmitXorlw(v.text); break;
+    case WaitValue::Byte: EmitXorwfToW(v.text); break;
+    case WaitValue::Bit:
+      EmitBtfsc(v.text, v.bit);
+      EmitXorlw("1");
+      break;
+    }
+    ResetRamBank();
+  }
+
+  // WAIT(values): bytes received until the values arrive in order. A byte
+  // that breaks the sequence is tried again as its first value.
+  bool WaitItem() {
+    CompilerState& st = State();
+    StatementBuffer& sb = st.Statement;
+    SkipBlanksPeekChar();
+    sb.cursor += 4;
+    if (SkipBlanksPeekChar() != '(') return Fail(18, "");
+    ++sb.cursor;
+    std::vector<WaitValue> values;
+    if (SkipBlanksPeekChar() == '"') {
+      std::uint32_t i = sb.cursor + 1;
+      for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+        char c = sb.Written(i);
+        if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+        values.push_back({WaitValue::Constant, std::to_string(static_cast<unsigned char>(c)), 0});
+      }
+      if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "WAIT");
+      sb.cursor = i + 1;
+    } else {
+      while (true) {
+        ReadTokenWithDots();
+        const std::string token = sb.wordBuffer;
+        if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+        st.Resolved.type = TC_NOT_FOUND;
+        ResolveOperand(true, token);
+        const ResolvedOperand v = st.Resolved;
+        switch (v.type) {
+        case TC_CONST: values.push_back({WaitValue::Constant, std::to_string(ParseConstantValue(v.text) & 255), 0}); break;
+        case TC_BYTE_ARRAY: case TC_WORD_ARRAY: case TC_QUOTED: return Fail(60, "");
+        case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: values.push_back({WaitValue::Byte, v.text, 0}); break;
+        case TC_BIT: values.push_back({WaitValue::Bit, v.text, static_cast<int>(v.size)}); break;
+        default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+        }
+        if (SkipBlanksPeekChar() != ',') break;
+        ++sb.cursor;
+      }
+    }
+    if (SkipBlanksPeekChar() != ')') return Fail(ERR_CLOSE_PAREN_MISSING, "");
+    ++sb.cursor;
+    if (values.empty()) return true;
+    const std::string start = PlaceUniqueLabel();
+    Receive();
+    const std::string retry = NewLabel("wt@lb");
+    EmitLabelLine(retry);
+    XorWith(values[0]);
+    EmitBitTestJump(0, "STATUS", 2, start);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      Receive();
+      const std::string next = NewLabel("wt@lb");
+      XorWith(values[i]);
+      EmitBitTestJump(1, "STATUS", 2, next);
+      XorWith(values[i]);
+      EmitJump(retry);
+      EmitLabelLine(next);
+    }
+    return true;
+  }
+
+  // A variable or array element: one receive per byte, lowest first.
+  bool VariableItem() {
+    CompilerState& st = State();
+    StatementBuffer& sb = st.Statement;
+    PeekToken();
+    const std::string word = sb.wordBuffer;
+    if (!word.empty() && FindMacro(false, word) == 1) return Fail(ERR_MACRO_CALL_POSITION, word);
+    if (!word.empty() && LookupKeyword(word) >= 0) return Fail(68, "");
+    if (CountExpressionOperands() > 1) return Fail(ERR_EXPRESSION_HERE, "");
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand dest = st.Resolved;
+    static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
+    switch (dest.type) {
+    case TC_LABEL: case TC_CONST: case TC_FLOAT_CONST: case TC_QUOTED: return Fail(ERR_SYNTAX, "General");
+    case TC_BYTE_ARRAY:
+      Receive();
+      MoveWToByte("ZQ7");
+      sb.wordBuffer = token;
+      StoreByteArrayElement(TC_BYTE, "ZQ7", 0);
+      return true;
+    case TC_WORD_ARRAY: {
+      const std::string temp = AllocTemporary(TC_WORD);
+      Receive();
+      MoveWToByte(temp);
+      Receive();
+      MoveWToByte(temp + "H");
+      sb.wordBuffer = token;
+      StoreWordArrayElement(TC_WORD, temp, 0);
+      ReleaseTemporary();
+      return true;
+    }
+    case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: {
+      const int bytes = dest.type == TC_BYTE ? 1 : dest.type == TC_WORD ? 2 : 4;
+      for (int i = 0; i < bytes; ++i) {
+        Receive();
+        MoveWToByte(dest.text + kSuffix[i]);
+      }
+      return true;
+    }
+    case TC_BIT:
+      Receive();
+      MoveWToBit(dest.text, static_cast<int>(dest.size));
+      return true;
+    default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+    }
+  }
+
+  bool Item(const ListItem& item) {
+    StatementBuffer& sb = State().Statement;
+    switch (item.kind) {
+    case ListItemKind::Str: return StrItem();
+    case ListItemKind::Number:
+      if (item.word == "HEX" || item.word == "DEC" || item.word == "BIN") {
+        SetReceiveCode();
+        const InputItemContext input = Numeric();
+        return item.word == "HEX"   ? CompileHexInputItem(input)
+               : item.word == "DEC" ? CompileDecInputItem(input)
+                                    : CompileBinInputItem(input);
+      }
+      return Fail(62, item.word);
+    case ListItemKind::PrefixedNumber:
+    case ListItemKind::Substring: return Fail(62, item.word);
+    case ListItemKind::Value: {
+      PeekToken();
+      const std::string token = sb.wordBuffer;
+      if (token == "WAIT") return WaitItem();
+      if (token == "SKIP") return SkipItem();
+      return VariableItem();
+    }
+    default: return Fail(ERR_SYNTAX, "General");
+    }
+  }
+};
+
+void CompileInputStatement(const InputStatementRow& row) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (!DeviceAccepts(row)) return;
+  for (const char* n : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"}) EnsureSystemVariable(n);
+  EmitSourceLineLabel();
+  Receiver receiver(row);
+  bool ok = true;
+  switch (row.header) {
+  case Header::Rsin:
+  case Header::Hrsin:
+    if (SkipBlanksPeekChar() == '{') {
+      ok = row.header == Header::Rsin ? receiver.RsinBrace() : receiver.HrsinBrace();
+      if (ok && !ExpectComma()) ok = Fail(ERR_COMMA_MISSING, "");
+    }
+    break;
+  case Header::Hserin: ok = receiver.HserinHeader(); break;
+  case Header::Serin: ok = receiver.SerinHeader(); break;
+  }
+  if (!ok) return;
+  ListRecord record;
+  if (!ReadList(row.header == Header::Hserin || row.header == Header::Serin, record)) {
+    sb.cursor = sb.lineLength;
+    return;
+  }
+  receiver.Request();
+  // HSERIN asks for the plain routine also when it waits with a time-out.
+  if (row.header == Header::Hserin) RequestRoutine(row.routine);
+  if (!GenerateList(record, [&](const ListItem& item) { return receiver.Item(item); })) sb.cursor = sb.lineLength;
+}
+
+// ---- inline forms
+
+struct InlineRow {
+  const InputStatementRow& row;
+  const char* modifierMessage;
+};
+
+void CompileInline(const InlineRow& form, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint8_t savedType = st.Resolved.type;
+  // The 12-bit core's RSIN is not built yet.
+  if (IsCore12() && form.row.usart == 0) {
+    ReportStatementNotAvailable("RSIN");
+    return;
+  }
+  if (!DeviceAccepts(form.row)) return;
+  for (const char* n : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"}) EnsureSystemVariable(n);
+  Receiver receiver(form.row);
+  const std::uint32_t saved = sb.cursor;
+  bool brace = false;
+  if (SkipBlanksPeekChar() == ',') {
+    ++sb.cursor;
+    if (SkipBlanksPeekChar() == '{') {
+      brace = true;
+      const bool ok = form.row.header == Header::Rsin ? receiver.RsinBrace() : receiver.HrsinBrace();
+      if (!ok) return;
+    } else {
+      PeekToken();
+      if (sb.wordBuffer.empty()) {
+        Fail(6, "");
+        return;
+      }
+      if (LookupKeyword(sb.wordBuffer) >= 0 && st.KeywordClass == KC_MODIFIER) {
+        Fail(ERR_TEXT, form.modifierMessage);
+        return;
+      }
+    }
+  }
+  if (!brace) sb.cursor = saved;
+  receiver.Request();
+  static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
+  switch (kind) {
+  case TC_BYTE:
+  case TC_WORD:
+  case TC_DWORD:
+  case TC_FLOAT: {
+    const int bytes = kind == TC_BYTE ? 1 : kind == TC_WORD ? 2 : 4;
+    for (int i = 0; i < bytes; ++i) {
+      receiver.Receive();
+      MoveWToByte(name + kSuffix[i]);
+    }
+    break;
+  }
+  case TC_BIT:
+    receiver.Receive();
+    MoveWToBit(name, bit);
+    break;
+  case TC_W: receiver.Receive(); break;
+  default: Fail(ERR_SYNTAX, "General"); return;
+  }
+  st.Resolved.type = savedType;
+}
+
+} // namespace
+
+void CompileRsin() { CompileInputStatement(kRsin); }
+void CompileHrsin() { CompileInputStatement(kHrsin); }
+void CompileHrsin2() { CompileInputStatement(kHrsin2); }
+void CompileHserin() { CompileInputStatement(kHserin); }
+void CompileHserin2() { CompileInputStatement(kHserin2); }
+void CompileSerin() { CompileInputStatement(kSerin); }
+
+void CompileRsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompileInline({kRsin, "Cannot use a MODIFIER with inline version of RSIN"}, kind, name, bit);
+}
+void CompileHrsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompileInline({kHrsin, "Cannot use a MODIFIER with inline version of HRSIN"}, kind, name, bit);
+}
+void CompileHrsin2Inline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompileInline({kHrsin2, "Cannot use a MODIFIER with inline version of HRSIN2"}, kind, name, bit);
+}

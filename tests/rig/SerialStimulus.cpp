@@ -1,0 +1,61 @@
+#include "tests/rig/SerialStimulus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+
+namespace rig {
+
+double CyclesPerBit(double xtalMHz, double baud) { return xtalMHz * 1e6 / 4.0 / baud; }
+
+std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vector<SerialBurst>& bursts) {
+  const int idle = line.inverted ? 0 : 1;
+  std::string edges;
+  int level = idle;
+  auto at = [&](double cycle, int bit) {
+    const int pinLevel = line.inverted ? 1 - bit : bit;
+    if (pinLevel == level) return;
+    level = pinLevel;
+    if (!edges.empty()) edges += ", ";
+    edges += std::to_string(static_cast<std::uint64_t>(std::llround(cycle))) + ", " + std::to_string(pinLevel);
+  };
+  for (const SerialBurst& burst : bursts) {
+    double t = static_cast<double>(burst.startCycle);
+    for (unsigned char byte : burst.bytes) {
+      at(t, 0);
+      for (int i = 0; i < 8; ++i) at(t + (i + 1) * line.cyclesPerBit, (byte >> i) & 1);
+      at(t + 9 * line.cyclesPerBit, 1);
+      t += (10 + burst.gapBits) * line.cyclesPerBit;
+    }
+  }
+  std::vector<std::string> commands = {"stimulus asynchronous_stimulus", "initial_state " + std::to_string(idle),
+                                       "start_cycle 0"};
+  // A stimulus needs one point at least: the idle level again.
+  commands.push_back("{ " + (edges.empty() ? "1, " + std::to_string(idle) : edges) + " }");
+  commands.push_back("name " + line.name);
+  commands.push_back("end");
+  commands.push_back("node n" + line.name);
+  commands.push_back("attach n" + line.name + " " + line.pin + " " + line.name);
+  return commands;
+}
+
+std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std::string& reg) {
+  std::vector<RegisterWrite> writes;
+  std::ifstream in(logPath);
+  std::string line;
+  std::uint64_t cycle = 0;
+  while (std::getline(in, line)) {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.rfind("0x", 0) == 0) {
+      cycle = std::stoull(lower.substr(0, lower.find(' ')), nullptr, 16);
+    } else if (auto at = lower.find("wrote: 0x");
+               at != std::string::npos && lower.find(" to " + reg + "(") != std::string::npos) {
+      writes.push_back({cycle, static_cast<unsigned>(std::stoul(lower.substr(at + 7, 6), nullptr, 16))});
+    }
+  }
+  return writes;
+}
+
+} // namespace rig
