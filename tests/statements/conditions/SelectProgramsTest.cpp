@@ -176,7 +176,7 @@ TEST(SelectLayout, LabelsOfListRangeAndElse) {
     const std::size_t label = line.find("bc@LL");
     // Page selection names the label too; only the jumps and the labels count.
     if (label == std::string::npos || line.find("set@page") != std::string::npos ||
-        line.find("pagesel") != std::string::npos || line.rfind("\tif (", 0) == 0)
+        line.find("pagesel") != std::string::npos || line.rfind("\tif ", 0) == 0)
       continue;
     seen.push_back(label == 0 ? line + ":" : "->" + line.substr(label));
   }

@@ -30,7 +30,7 @@ std::vector<std::string> WithoutBankLines(std::vector<std::string> got) {
                            [](const std::string& l) {
                              return l.rfind("\tBcf STATUS,", 0) == 0 || l.rfind("\tBsf STATUS,5", 0) == 0 ||
                                     l.rfind("\tBsf STATUS,6", 0) == 0 || l.rfind("ram_bank", 0) == 0 ||
-                                    l.rfind("\tif (", 0) == 0 || l.rfind("\tpagesel ", 0) == 0 ||
+                                    l.rfind("\tif ", 0) == 0 || l.rfind("\tpagesel ", 0) == 0 ||
                                     l == "\telse" || l == "\tClrf PCLATH" || l == "\tendif";
                            }),
             got.end());
