@@ -174,7 +174,10 @@ TEST(SelectLayout, LabelsOfListRangeAndElse) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     at = end + 1;
     const std::size_t label = line.find("bc@LL");
-    if (label == std::string::npos || line.find("set@page") != std::string::npos) continue;
+    // Page selection names the label too; only the jumps and the labels count.
+    if (label == std::string::npos || line.find("set@page") != std::string::npos ||
+        line.find("pagesel") != std::string::npos || line.rfind("\tif ", 0) == 0)
+      continue;
     seen.push_back(label == 0 ? line + ":" : "->" + line.substr(label));
   }
   const std::vector<std::string> expected = {"->bc@LL3", "->bc@LL2", "bc@LL3:", "->bc@LL1", "bc@LL2:", "->bc@LL5",

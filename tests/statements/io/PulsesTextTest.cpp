@@ -22,13 +22,16 @@ struct LinesCase {
   std::vector<std::string> lines;
 };
 
-// Bank selections stand where the registers need them; the order of the
+// Bank selections stand where the registers need them, and on devices with
+// several code pages the page selection before a call; the order of the
 // loads is the point here.
 std::vector<std::string> WithoutBankLines(std::vector<std::string> got) {
   got.erase(std::remove_if(got.begin(), got.end(),
                            [](const std::string& l) {
                              return l.rfind("\tBcf STATUS,", 0) == 0 || l.rfind("\tBsf STATUS,5", 0) == 0 ||
-                                    l.rfind("\tBsf STATUS,6", 0) == 0 || l.rfind("ram_bank", 0) == 0;
+                                    l.rfind("\tBsf STATUS,6", 0) == 0 || l.rfind("ram_bank", 0) == 0 ||
+                                    l.rfind("\tif ", 0) == 0 || l.rfind("\tpagesel ", 0) == 0 ||
+                                    l == "\telse" || l == "\tClrf PCLATH" || l == "\tendif";
                            }),
             got.end());
   return got;
@@ -37,35 +40,35 @@ std::vector<std::string> WithoutBankLines(std::vector<std::string> got) {
 TEST(PulsesText, LoadTheRegistersAndThePinLast) {
   const LinesCase cases[] = {
       {"16F877A", "PULSIN PORTB.2, HIGH, W1", "PULSIN",
-       {"\tMovlw 1", "\tMovwf ZQ0", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 4", "\tF@Call p@in", "\tMovf ZQ0H,W",
+       {"\tMovlw 1", "\tMovwf ZQ0", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 4", "\tCall p@in", "\tMovf ZQ0H,W",
         "\tMovwf W1H", "\tMovf ZQ0,W", "\tMovwf W1"}},
       {"18F452", "PULSIN PORTB.2, HIGH, W1", "PULSIN",
        {"\tMovlw 1", "\tMovwf ZQ0", "\tMovlw PORTB", "\tMovwf GEN", "\tMovlw 15", "\tMovwf GENL", "\tMovlw 4",
-        "\tMovwf GENH", "\tF@Call p@in", "\tMovff ZQ0H,W1H", "\tMovff ZQ0,W1"}},
+        "\tMovwf GENH", "\tCall p@in", "\tMovff ZQ0H,W1H", "\tMovff ZQ0,W1"}},
       {"16F877A", "PULSIN PIN_VAR, 0, B1", "PULSIN",
-       {"\tClrf ZQ0", "\tMovf PIN_VAR,W", "\tF@Call p@inn", "\tMovf ZQ0,W", "\tMovwf B1"}},
+       {"\tClrf ZQ0", "\tMovf PIN_VAR,W", "\tCall p@inn", "\tMovf ZQ0,W", "\tMovwf B1"}},
       {"16F877A", "PULSIN PIN_VAR, 2, B1", "PULSIN",
-       {"\tMovlw 2", "\tMovwf ZQ0", "\tMovf PIN_VAR,W", "\tF@Call p@inn", "\tMovf ZQ0,W", "\tMovwf B1"}},
+       {"\tMovlw 2", "\tMovwf ZQ0", "\tMovf PIN_VAR,W", "\tCall p@inn", "\tMovf ZQ0,W", "\tMovwf B1"}},
       {"16F877A", "PULSOUT PORTB.1, W1, HIGH", "PULSOUT",
        {"\tMovf W1H,W", "\tMovwf ZQ0H", "\tMovf W1,W", "\tMovwf ZQ0", "\tBcf TRISB,1", "\tBcf PORTB,1", "\tMovlw 6",
-        "\tMovwf FSR", "\tMovlw 2", "\tF@Call p@out"}},
+        "\tMovwf FSR", "\tMovlw 2", "\tCall p@out"}},
       {"16F877A", "PWM PIN_VAR, 100, 5", "PWM",
        {"\tMovlw 100", "\tMovwf ZQ1", "\tClrf ZQ0H", "\tMovlw 5", "\tMovwf ZQ0", "\tMovf PIN_VAR,W",
-        "\tF@Call pwm@n"}},
+        "\tCall pwm@n"}},
       {"16F877A", "COUNTER PORTB.0, 1000, W1", "COUNTER",
        {"\tMovlw 3", "\tMovwf ZQ1H", "\tMovlw 232", "\tMovwf ZQ1", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1",
-        "\tF@Call c@nt", "\tMovwf W1", "\tMovf ZQ1H,W", "\tMovwf W1H"}},
+        "\tCall c@nt", "\tMovwf W1", "\tMovf ZQ1H,W", "\tMovwf W1H"}},
       // POT's reading comes back in W on the 14-bit core, in ZQ0H on the 12-bit.
       {"16F877A", "POT PORTB.0, 255, B1", "POT",
-       {"\tMovlw 255", "\tMovwf ZQ2", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1", "\tF@Call pot", "\tMovwf B1"}},
+       {"\tMovlw 255", "\tMovwf ZQ2", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1", "\tCall pot", "\tMovwf B1"}},
       {"12F509", "POT GPIO.0, 255, B1", "POT",
        {"\tMovlw 255", "\tMovwf ZQ2", "\tMovlw 6", "\tMovwf FSR", "\tMovlw 1", "\tF@Call pot", "\tMovf ZQ0H,W",
         "\tMovwf B1"}},
       {"16F877A", "HPWM 1, 128, 1000", "HPWM",
        {"\tMovlw 128", "\tMovwf GEN", "\tMovlw 3", "\tMovwf ZQ1H", "\tMovlw 232", "\tMovwf ZQ1", "\tMovlw 1",
-        "\tF@Call H@pwm"}},
+        "\tCall H@pwm"}},
       {"16F877A", "SERVO PORTB.1, 1500", "SERVO",
-       {"\tBcf TRISB,1", "\tBsf PORTB,1", "\tMovlw 5", "\tMovwf ZQ0H", "\tMovlw 220", "\tF@Call dlus@w",
+       {"\tBcf TRISB,1", "\tBsf PORTB,1", "\tMovlw 5", "\tMovwf ZQ0H", "\tMovlw 220", "\tCall dlus@w",
         "\tBcf PORTB,1"}},
   };
   for (const LinesCase& c : cases) {
