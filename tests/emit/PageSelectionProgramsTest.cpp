@@ -28,7 +28,7 @@ std::string Program(const std::string& device) {
   s += "FAR:\nSTEPS = STEPS * 10 + 1\nGOSUB NEAR\nRETURN\n"   // backward into page 0
        "MIDDLE:\nSTEPS = STEPS * 10 + 4\nGOTO BACK\n"          // backward into page 0
        "LAST:\nK = K + 1\nIF K < 2 THEN GOSUB FAR2\n"           // backward within page 1
-       "ORG 5000\nFINISH:\nSTOP\n"
+       "ORG 3500\nFINISH:\nSTOP\n"
        "FAR2:\nSTEPS = STEPS * 10 + 6\nGOTO FINISH\n";          // across the ORG
   return s;
 }
