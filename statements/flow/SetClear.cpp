@@ -145,7 +145,6 @@ void CompileSet() {
 }
 
 void CompileClear() {
-  CompilerState& st = State();
   EmitSourceLineLabel();
   if (RefuseMacro()) return;
   if (IsStatementEnd(SkipBlanksPeekChar())) {

@@ -107,7 +107,6 @@ PortReach ReachOf(const PortBit& pin) {
 }
 
 void CompileButtonForm(const ButtonForm& form) {
-  CompilerState& st = State();
   const bool core12 = IsCore12();
   EmitSourceLineLabel();
   // The registers of the statement and of the routines it brings in: the

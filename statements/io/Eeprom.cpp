@@ -393,7 +393,6 @@ void CompileCread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
 
 void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
-  CompilerState& st = State();
   EmitSourceLineLabel();
   // The 12-bit core's data memory has no routines of the library.
   if (IsCore12()) {
@@ -423,7 +422,6 @@ void CompileCwrite() {
 }
 
 void CompileEwrite() {
-  CompilerState& st = State();
   EmitSourceLineLabel();
   if (RefuseWithoutEeprom()) return;
   RequestRoutine("ee@wr");

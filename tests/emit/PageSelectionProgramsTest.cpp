@@ -23,12 +23,12 @@ std::string Program(const std::string& device) {
                   "BACK:\nSTEPS = STEPS * 10 + 5\n"
                   "IF K.0 = 0 THEN GOTO LAST\n"       // a bit-test jump forward into page 1
                   "STEPS = 9\nGOTO FINISH\n";
-  // About 2,400 words of code that never runs: the labels below lie in page 1.
-  for (int i = 0; i < 800; ++i) s += "W = W + " + std::to_string(i + 2) + "\n";
+  // About 2,700 words of code that never runs: the labels below lie in page 1.
+  for (int i = 0; i < 500; ++i) s += "W = W + " + std::to_string(i + 2) + "\n";
   s += "FAR:\nSTEPS = STEPS * 10 + 1\nGOSUB NEAR\nRETURN\n"   // backward into page 0
        "MIDDLE:\nSTEPS = STEPS * 10 + 4\nGOTO BACK\n"          // backward into page 0
        "LAST:\nK = K + 1\nIF K < 2 THEN GOSUB FAR2\n"           // backward within page 1
-       "ORG 3500\nFINISH:\nSTOP\n"
+       "ORG 3900\nFINISH:\nSTOP\n"
        "FAR2:\nSTEPS = STEPS * 10 + 6\nGOTO FINISH\n";          // across the ORG
   return s;
 }

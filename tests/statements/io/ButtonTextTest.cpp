@@ -194,7 +194,9 @@ TEST(ButtonText, PortsAboveTheFirstBanksAndOtherDirectionRegisters) {
     }
     const bool upper = std::string(c.pin).rfind("PORTF", 0) == 0 || std::string(c.pin).rfind("PORTG", 0) == 0;
     EXPECT_EQ(std::count(got.begin(), got.end(), "\tBsf STATUS,7"), upper ? 1 : 0);
-    const auto call = std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.find("but@n") != std::string::npos; });
+    const auto call = std::find_if(got.begin(), got.end(), [](const std::string& l) {
+      return l.find("Call ") != std::string::npos && l.find("but@n") != std::string::npos;
+    });
     ASSERT_NE(call, got.end());
     EXPECT_EQ(call->substr(call->find("but@n")), c.entry);
     // The whole program again, with gpasm's warnings and messages on.
