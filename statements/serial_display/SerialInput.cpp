@@ -196,8 +196,9 @@ struct Receiver {
     return Expect('}', 7);
   }
 
-  // HSERIN's header up to and with its opening bracket.
-  bool HserinHeader() {
+  // The options before the item list: a parity label, then a time-out (into
+  // `into`) and its label, each with its comma. True at the opening bracket.
+  bool ParityAndTimeout(const char* into) {
     StatementBuffer& sb = State().Statement;
     if (SkipBlanksPeekChar() == '[') return true;
     PeekToken();
@@ -210,7 +211,7 @@ struct Receiver {
     }
     EnsureSystemVariable("GEN");
     EnsureSystemVariable("GENH");
-    if (!LoadNextOperand(TC_WORD, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!LoadNextOperand(TC_WORD, into, 0)) return Fail(ERR_MISSING_VALUE, "");
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     std::string label;
     if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
@@ -218,6 +219,9 @@ struct Receiver {
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     return true;
   }
+
+  // HSERIN's header up to and with its opening bracket.
+  bool HserinHeader() { return ParityAndTimeout("GEN"); }
 
   // SERIN's header: pin, mode, then the HSERIN options, the time-out into
   // GEN3. The pin goes into GEN (GENL) and GENH, the mode into ZQ5.
@@ -234,24 +238,7 @@ struct Receiver {
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     if (!LoadNextOperand(TC_WORD, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-    StatementBuffer& sb = State().Statement;
-    if (SkipBlanksPeekChar() == '[') return true;
-    PeekToken();
-    const std::string first = sb.wordBuffer;
-    if (!first.empty() && FindLabel(false, first) == 1) {
-      ReadToken();
-      UseParityLabel(first);
-      if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-      if (SkipBlanksPeekChar() == '[') return true;
-    }
-    if (!LoadNextOperand(TC_WORD, "GEN3", 0)) return Fail(ERR_MISSING_VALUE, "");
-    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-    std::string label;
-    if (!ReadLabel(label, ERR_MISSING_VALUE, "")) return false;
-    timeout = true;
-    timeoutLabel = label;
-    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-    return true;
+    return ParityAndTimeout("GEN3");
   }
 
   // ---- items

@@ -15,30 +15,14 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/rig/SerialStimulus.h"
 
 namespace {
 
-struct Write {
-  std::uint64_t cycle;
-  unsigned value;
-};
+using Write = rig::RegisterWrite;
 
-// The writes to the register named reg (lower case) in gpsim's log.
 std::vector<Write> ReadWrites(const std::string& path, const std::string& reg) {
-  std::vector<Write> writes;
-  std::ifstream in(path);
-  std::string line;
-  std::uint64_t cycle = 0;
-  while (std::getline(in, line)) {
-    std::string lower = line;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower.rfind("0x", 0) == 0) {
-      cycle = std::stoull(lower.substr(0, lower.find(' ')), nullptr, 16);
-    } else if (auto at = lower.find("wrote: 0x"); at != std::string::npos && lower.find(" to " + reg + "(") != std::string::npos) {
-      writes.push_back({cycle, static_cast<unsigned>(std::stoul(lower.substr(at + 7, 6), nullptr, 16))});
-    }
-  }
-  return writes;
+  return rig::RegisterWrites(path, reg);
 }
 
 std::string Show(const std::string& bytes) {
