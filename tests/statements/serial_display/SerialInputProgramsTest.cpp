@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/statements/serial_display/Refusals.h"
 #include "tests/rig/SerialStimulus.h"
 
 namespace {
@@ -126,12 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, SerialInputForms,
 
 // The refusals of the input statements and forms.
 TEST(SerialInputMessages, RefusedWithTheirMessages) {
-  struct Refusal {
-    const char* device;
-    const char* program;
-    const char* message;
-  };
-  const Refusal kRefusals[] = {
+  const serialtest::Refusal kRefusals[] = {
       {"16F877A", "DIM B AS BYTE\nHRSIN2 B", "HRSIN2 only available on 16-bit core devices"},
       {"18F452", "DIM B AS BYTE\nHRSIN2 B", "No 2nd USART on this PICmicro device"},
       {"16F84", "DIM B AS BYTE\nHRSIN B", "PICmicro device does not contain a USART"},
@@ -144,13 +140,7 @@ TEST(SerialInputMessages, RefusedWithTheirMessages) {
       {"16F877A", "DIM W AS WORD\nHSERIN [BIN20 W]", "Invalid BIN modifier"},
       {"16F877A", "DIM B AS BYTE\nHRSIN {100, L1, B}, B\nL1:", "Must be a label for PARITY error to jump to"},
   };
-  for (const Refusal& r : kRefusals) {
-    rig::TempDir dir;
-    const rig::Compilation c =
-        rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE ") + r.device + "\n" + r.program + "\n");
-    EXPECT_FALSE(c.Succeeded()) << r.program;
-    EXPECT_NE(c.ResultText().find(r.message), std::string::npos) << r.program << "\n" << c.ResultText();
-  }
+  serialtest::ExpectRefusals(kRefusals);
 }
 
 // RSOUT and RSIN on a port outside bank 0 (PORTF of a 16F946 lies at 0x188,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/statements/serial_display/Refusals.h"
 #include "tests/rig/SerialStimulus.h"
 
 namespace {
@@ -120,12 +121,7 @@ TEST(UsartOutputTwo, EachUsartSendsItsOwnItems) {
 
 // The device and settings checks of the USART statements.
 TEST(UsartOutputMessages, RefusedWhereTheDeviceCannot) {
-  struct Refusal {
-    const char* device;
-    const char* program;
-    const char* message;
-  };
-  const Refusal kRefusals[] = {
+  const serialtest::Refusal kRefusals[] = {
       {"16F877A", "HRSOUT2 65", "HRSOUT2 only available on 16-bit core devices"},
       {"18F452", "HRSOUT2 65", "No 2nd USART on this PICmicro device"},
       {"18F452", "HSEROUT2 [65]", "Device does not contain a 2nd USART"},
@@ -135,13 +131,7 @@ TEST(UsartOutputMessages, RefusedWhereTheDeviceCannot) {
        "HSERIAL_BAUD 300 cannot be reached with XTAL 20"},
       {"16F877A", "HSEROUT 65", "'[' missing"},
   };
-  for (const Refusal& r : kRefusals) {
-    rig::TempDir dir;
-    const rig::Compilation c =
-        rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE ") + r.device + "\n" + r.program + "\n");
-    EXPECT_FALSE(c.Succeeded()) << r.program;
-    EXPECT_NE(c.ResultText().find(r.message), std::string::npos) << r.program << "\n" << c.ResultText();
-  }
+  serialtest::ExpectRefusals(kRefusals);
 }
 
 // A hundred lines from a loop: every byte arrives and no user variable

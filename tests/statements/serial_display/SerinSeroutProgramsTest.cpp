@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/statements/serial_display/Refusals.h"
 #include "tests/rig/SerialStimulus.h"
 
 namespace {
@@ -138,24 +139,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, SerinFrames,
                          [](const ::testing::TestParamInfo<Line>& info) { return Name(info.param); });
 
 TEST(SerinSeroutMessages, RefusedWithTheirMessages) {
-  struct Refusal {
-    const char* device;
-    const char* program;
-    const char* message;
-  };
-  const Refusal kRefusals[] = {
+  const serialtest::Refusal kRefusals[] = {
       {"16F877A", "SEROUT PORTB.0, 84, 10, 500, T, [65]\nT:",
        "TIMEOUT can only be used in conjunction with a FLOW control pin"},
       {"12F509", "SEROUT GPIO.0, 84, [65]", "SEROUT not supported with 12-bit core devices"},
       {"16F877A", "DIM A[2] AS BYTE\nSERIN A, 84, [A]", "Arrays or Strings not allowed as a PIN declaration"},
   };
-  for (const Refusal& r : kRefusals) {
-    rig::TempDir dir;
-    const rig::Compilation c =
-        rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE ") + r.device + "\n" + r.program + "\n");
-    EXPECT_FALSE(c.Succeeded()) << r.program;
-    EXPECT_NE(c.ResultText().find(r.message), std::string::npos) << r.program << "\n" << c.ResultText();
-  }
+  serialtest::ExpectRefusals(kRefusals);
 }
 
 } // namespace
