@@ -49,9 +49,8 @@ void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusS
       {{"W", ws}, {"S", ss}});
 }
 
-void InterruptVector(LibraryWriter& w) {
+void InterruptVector(LibraryWriter& w, const std::string& isr) {
   const LibraryContext& ctx = w.Context();
-  const std::string& isr = ctx.interruptHandler;
   if (!ctx.bootloader) Org4(w);
   if (ctx.watchdog) w.Line("\tclrwdt");
   const std::uint32_t s = ctx.bankStart[0];
@@ -90,6 +89,8 @@ void InterruptVector(LibraryWriter& w) {
 
 } // namespace
 
+bool UsesUsbFirmware(const LibraryContext& ctx) { return ctx.usb == 1 && ctx.usbDescriptorDeclared; }
+
 void WriteVectors14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   if (ctx.icdReq && !ctx.bootloader) w.Line("\tnop");
@@ -108,11 +109,16 @@ void WriteVectors14(LibraryWriter& w) {
     w.Line("\tgoto Start@");
   }
 
+  // A USB device's program has neither kind of interrupt of its own (both
+  // are refused there): the interrupt is the USB firmware's, which restores
+  // the context that the vector saved and returns with retfie.
   if (!ctx.interruptHandler.empty()) {
-    InterruptVector(w);
+    InterruptVector(w, ctx.interruptHandler);
   } else if (ctx.softwareInterrupt) {
     if (!ctx.bootloader) Org4(w);
     w.Line("\treturn");
+  } else if (UsesUsbFirmware(ctx)) {
+    InterruptVector(w, "Int@USB");
   }
 }
 

@@ -100,6 +100,7 @@ struct LibraryContext {
   std::uint32_t adinStime = 50, adinTad = 3, adinRes = 0; // ADIN_RES 0: the converter's own
   bool usbShowEnum = false, usbCountErrors = false;
   std::string usbClassFile, usbDescriptor;
+  bool usbDescriptorDeclared = false;
   // Display settings: a value is present only when the program declared it.
   std::optional<int> glcdXSize, glcdYSize, glcdCharWidth, glcdCharHeight;
   std::optional<LibraryPin> lcdData, lcdRs, lcdEn, lcdRw, lcdCs1, lcdCs2;

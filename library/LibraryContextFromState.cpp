@@ -91,6 +91,7 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.usbCountErrors = s.USB_COUNT_ERRORS != 0;
   ctx.usbClassFile = s.USB_CLASS_FILE;
   ctx.usbDescriptor = s.USB_DESCRIPTOR;
+  ctx.usbDescriptorDeclared = was.USB_DESCRIPTOR;
   ctx.glcdXSize = IfDeclared(was.GLCD_X_SIZE, s.GLCD_X_SIZE);
   ctx.glcdYSize = IfDeclared(was.GLCD_Y_SIZE, s.GLCD_Y_SIZE);
   ctx.glcdCharWidth = IfDeclared(was.GLCD_CHAR_WIDTH, s.GLCD_CHAR_WIDTH);

@@ -105,10 +105,13 @@ void WriteDeviceDefines(LibraryWriter& w) {
   w.Text("ram_bank = 0");
 }
 
-// USB framework includes; false when a file is missing (reported).
+// USB framework includes; false when a file is missing (reported). A program
+// that names no descriptor file uses no USB statement (each of them refuses
+// to compile without one) and gets no framework: it runs the device as one
+// without USB.
 bool WriteUsbIncludes(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  if (ctx.usb != 1) return true;
+  if (!UsesUsbFirmware(ctx)) return true;
   if (ctx.usbShowEnum) w.Text("#define SHOW#ENUM#STATUS 1");
   if (ctx.usbCountErrors) w.Text("#define COUNT#ERRORS 1");
   w.Text("\torg 1800h");

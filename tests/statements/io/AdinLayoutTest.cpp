@@ -209,20 +209,6 @@ struct Machine {
   }
 };
 
-// Devices every program is refused for, by a feature not built yet: the
-// compiler's own message, and why. One that compiles fails the test, so the
-// entry does not outlive its reason.
-struct Refusal {
-  const char* device;
-  const char* message;
-  const char* why;
-};
-const Refusal kRefused[] = {
-    {"16C745", "Cannot find USB_DEFS.INC", "a USB device: the USB framework files (INC/USB) are not built yet"},
-    {"16C765", "Cannot find USB_DEFS.INC", "a USB device: the USB framework files (INC/USB) are not built yet"},
-};
-
-
 class AdinLayout : public ::testing::TestWithParam<DeviceFiles> {};
 
 TEST_P(AdinLayout, ChannelClockAndResultLandWhereTheDeviceKeepsThem) {
@@ -234,12 +220,6 @@ TEST_P(AdinLayout, ChannelClockAndResultLandWhereTheDeviceKeepsThem) {
       dir, "PROG.BAS",
       "DEVICE " + d.device + "\nDECLARE ADIN_STIME 0\nDECLARE ADIN_TAD " + std::to_string(kTad) +
           "\nDIM A AS WORD\nADIN 0, A\n");
-  for (const Refusal& r : kRefused) {
-    if (d.device != r.device) continue;
-    ASSERT_FALSE(compiled.Succeeded()) << d.device << " compiles now: take it out of kRefused";
-    ASSERT_NE(compiled.ResultText().find(r.message), std::string::npos) << compiled.ResultText();
-    GTEST_SKIP() << d.device << ": " << r.why;
-  }
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   const rig::SymbolTable& symbols = compiled.assembly.symbols;
 
