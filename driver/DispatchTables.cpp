@@ -68,6 +68,7 @@ void UsbStatement() {
     ReportError(ERR_NO_USB, "");
     return;
   }
+  if (!UsbStatementsAvailable()) return;
   EmitDebugHook();
   F();
 }

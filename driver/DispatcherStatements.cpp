@@ -254,6 +254,7 @@ void CompileUsbinit() {
     ReportErrorCode(ERR_NO_USB);
     return;
   }
+  if (!UsbStatementsAvailable()) return;
   if (!st.Declare.declared.USB_DESCRIPTOR) {
     ReportError(ERR_FREE_TEXT, "USB DECRIPTOR FILE has not been specified");
     return;
@@ -262,6 +263,5 @@ void CompileUsbinit() {
     ReportWarning(ERR_FREE_TEXT, "Defaulting to HIDCLASS.ASM for USB CLASS File");
   EmitDebugHook();
   EmitSourceLineLabel();
-  // The USB initialisation code comes with the USB statements.
-  ReportStatementNotAvailable("USBINIT");
+  EmitUsbInit();
 }

@@ -22,8 +22,6 @@ void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }
 void CompileShout() { NotAvailable(); }
-void CompileUsbin() { NotAvailable(); }
-void CompileUsbout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
 void CompileCls() { NotAvailable(); }

@@ -7,7 +7,7 @@
 
 void CompileRem();  // comments compile to nothing
 
-// I2C, 1-wire, SHIFTIN/SHIFTOUT, USB and X-10.
+// I2C, 1-wire, SHIFTIN/SHIFTOUT and X-10.
 void CompileBusPrimitiveStatement();
 void CompileBusout();
 void CompileHbusout();
@@ -17,8 +17,6 @@ void CompileOread();
 void CompileOwrite();
 void CompileShin();
 void CompileShout();
-void CompileUsbin();
-void CompileUsbout();
 void CompileXin();
 void CompileXout();
 

@@ -26,6 +26,7 @@
 #include "statements/io/Pulses.h"
 #include "statements/serial_display/OutputItems.h"
 #include "statements/serial_display/SerialStatements.h"
+#include "statements/usb/UsbStatements.h"
 
 // Statement forms of the value functions: inline 0, no destination.
 inline constexpr int kStatementForm = 0;
