@@ -12,6 +12,7 @@
 //    left, counting its failing checks itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -207,8 +208,9 @@ Descriptors ReadDescriptors(const rig::Assembly& a, std::vector<std::string>& fa
   const auto hex = ReadHexBytes(a.hexPath);
   std::int64_t end = s.Value("String@Desc");
   while (hex.count(static_cast<std::uint32_t>(end * 2 + 1)) && (hex.at(static_cast<std::uint32_t>(end * 2 + 1)) & 0x3C) == 0x34) ++end;
-  d.strings = table("String@Desc", "String@Desc");
-  d.strings = ReadTable(a, s.Value("String@Desc"), end).bytes;
+  Table strings = ReadTable(a, s.Value("String@Desc"), end);
+  faults.insert(faults.end(), strings.faults.begin(), strings.faults.end());
+  d.strings = strings.bytes;
   return d;
 }
 
@@ -355,6 +357,7 @@ public:
 };
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t count) {
+  from = std::min(from, b.size());
   return {b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(std::min(b.size(), from + count))};
 }
 

@@ -44,7 +44,7 @@ std::vector<std::string> Instructions(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (line.empty() || line[0] != '\t') continue;
     const std::string word = line.substr(1, line.find(' ') == std::string::npos ? std::string::npos : line.find(' ') - 1);
-    if (word == "if" || word == "else" || word == "endif" || word == "pagesel" || word == "Clrf" && line == "\tClrf PCLATH")
+    if (word == "if" || word == "else" || word == "endif" || word == "pagesel" || line == "\tClrf PCLATH")
       continue;
     out.push_back(line);
   }
@@ -207,7 +207,9 @@ TEST(UsbStatements, ProgramsCompileAndAssembleOnBothUsbDevices) {
       const std::string library = FileText(dir.File("PROG.QMZ"));
       EXPECT_EQ(library.find("\torg 1800h") != std::string::npos, c.firmware);
       EXPECT_EQ(compiled.assembly.symbols.Find("Init@USB").has_value(), c.firmware);
-      if (c.firmware) EXPECT_GE(*compiled.assembly.symbols.Find("Init@USB"), 0x1800);
+      if (c.firmware) {
+        EXPECT_GE(*compiled.assembly.symbols.Find("Init@USB"), 0x1800);
+      }
     }
   }
 }
