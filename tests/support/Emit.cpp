@@ -101,6 +101,23 @@ std::string TakeText() {
 }
 
 void ExpectAssembles(const std::vector<std::string>& lines, const std::vector<std::string>& before) {
+  // A literal wider than a byte is cut to its low byte by the assembler with
+  // no error (gpasm takes 4294967290 as 250 without even a warning): the
+  // compiler must fold it itself.
+  static const std::set<std::string> kByteLiterals = {"movlw", "addlw", "sublw", "andlw", "iorlw",
+                                                      "xorlw", "retlw", "mullw"};
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string mnemonic, operand;
+    if (!(words >> mnemonic >> operand)) continue;
+    for (char& c : mnemonic) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t digits = operand[0] == '-' ? 1 : 0;
+    if (!kByteLiterals.count(mnemonic) || operand.size() <= digits ||
+        operand.find_first_not_of("0123456789", digits) != std::string::npos)
+      continue;
+    const long long value = std::stoll(operand.substr(0, 12));
+    EXPECT_TRUE(value >= -128 && value <= 255) << "a literal the assembler cuts to a byte: " << line;
+  }
   // Labels the lines name that a whole program's other code would define
   // (routines, jump targets); what an assembler error names otherwise fails.
   static const std::regex undefined(R"(Symbol not previously defined[: (]+"?([^")\s]+))");
