@@ -27,8 +27,3 @@
 #include "statements/serial_display/OutputItems.h"
 #include "statements/serial_display/SerialStatements.h"
 #include "statements/usb/UsbStatements.h"
-
-// Statement forms of the value functions: inline 0, no destination.
-inline constexpr int kStatementForm = 0;
-// The value-function form: the caller names the destination.
-inline constexpr int kValueForm = 1;

@@ -34,6 +34,14 @@ unsigned ByteOf(std::uint64_t value, int index) { return static_cast<unsigned>((
 
 std::string Decimal(unsigned value) { return std::to_string(value); }
 
+// The literal that loads byte `b` of a constant written `text`: the text as
+// written, but a wider number by the byte itself, which the assembler would
+// otherwise cut to its low byte without a word (~5 is 4294967290).
+std::string ByteLiteral(const std::string& text, unsigned b) {
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  return digits && IntegerValue(text) > 255 ? Decimal(b) : text;
+}
+
 // Stores bytes highest first into the given names. The first byte of 255 goes
 // through EmitSetf on every core, later ones through Setf on the 16-bit core
 // only; a byte equal to the one before reuses W.
@@ -113,7 +121,7 @@ void LoadConstantToByte(const std::string& text, const std::string& x) {
   unsigned b = ByteOf(IntegerValue(text), 0);
   if (IsCore12()) {
     if (b != 0) {
-      EmitMovlw(text);
+      EmitMovlw(ByteLiteral(text, b));
       EmitMovwf(x);
     } else {
       EmitClrf(x);
@@ -127,7 +135,7 @@ void LoadConstantToByte(const std::string& text, const std::string& x) {
   } else if (b == 255) {
     EmitSetf(x);
   } else {
-    EmitMovlw(text);
+    EmitMovlw(ByteLiteral(text, b));
     if (!(IsCore16() && x == "WREG")) EmitMovwf(x);
   }
 }

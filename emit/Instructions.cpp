@@ -91,7 +91,7 @@ const Instruction kInstructions[] = {
     Literal("Movlb", C::Only16, EmitMovlb),
     Literal("Call", C::All),
     Literal("Goto", C::All, EmitGoto),
-    Literal("Tris", C::All, EmitTris),
+    Literal("Tris", C::Not16, EmitTris),
     Literal("Bc", C::Only16, EmitBc),
     Literal("Bn", C::Only16),
     Literal("Bnc", C::Only16, EmitBnc),
@@ -110,7 +110,7 @@ const Instruction kInstructions[] = {
     None("Clrw", C::All, EmitClrw),
     None("Clrwdt", C::All, EmitClrwdt),  // written only while WATCHDOG is on
     None("Nop", C::All, EmitNop),
-    None("Option", C::All, EmitOption),
+    None("Option", C::Not16, EmitOption),
     None("Retfie", C::Not12, EmitRetfie),
     None("Return", C::All),
     None("Sleep", C::All),

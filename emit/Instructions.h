@@ -21,6 +21,7 @@ enum class CoreSet : std::uint8_t {
   All,
   Not12,   // 14- and 16-bit cores
   Only16,  // 16-bit core only
+  Not16,   // 12- and 14-bit cores (Tris, Option)
 };
 
 struct Instruction {

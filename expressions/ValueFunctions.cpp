@@ -560,7 +560,7 @@ void CompileRandom(int form, std::uint8_t kind, const std::string& name, std::ui
   EnsureSeed();
   EmitCall("rn@dm");
   SkipBlanksPeekChar();
-  if (form != 0) {
+  if (form != kStatementForm) {
     StoreResult(2, kSeed, kind, name, bit);
     return;
   }

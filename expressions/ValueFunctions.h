@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <string>
 
+// The forms a function with a statement of its own (RANDOM, ADIN, PULSIN,
+// RCIN, POT, COUNTER) is compiled in: the statement, which names no
+// destination, or the value function, whose caller names the destination.
+inline constexpr int kStatementForm = 0;
+inline constexpr int kValueForm = 1;
+
 void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit);

@@ -14,11 +14,10 @@
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
+#include "expressions/ValueFunctions.h"
 #include "statements/io/IoOperands.h"
 
 namespace {
-
-inline constexpr int kStatementForm = 0;
 
 // The caller (an expression) may have resolved its destination already.
 struct KeptType {

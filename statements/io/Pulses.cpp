@@ -23,13 +23,12 @@
 #include "expressions/Expression.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
+#include "expressions/ValueFunctions.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
 #include "statements/io/Pulses.h"
 
 namespace {
-
-inline constexpr int kStatementForm = 0;
 
 using Flag = bool LibraryRequestFlags::*;
 using R = LibraryRequestFlags;

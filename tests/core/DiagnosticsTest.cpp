@@ -9,6 +9,7 @@
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "emit/Mnemonics.h"
+#include "tests/support/Emit.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ TEST(FrontDiagnostics, LabelLineReturnsToBankZero) {
     State().Emit.BankCache = c.bank;
     EmitLabelLine("L1");
     EXPECT_EQ(State().AsmText, c.text) << "core " << int(c.core) << " bank " << c.bank;
+    support::ExpectAssembles(State().AsmText);
     EXPECT_EQ(State().Emit.BankCache, 0);
   }
 }
@@ -246,6 +248,7 @@ TEST(FrontDiagnostics, SourceLineRemarkLabel) {
     EmitSourceLineLabel();
     EmitSourceLineLabel();  // a second statement of the line writes nothing
     EXPECT_EQ(st.AsmText, c.text) << c.line;
+    support::ExpectAssembles(st.AsmText);
     EXPECT_EQ(st.Statement.newLine, c.remarks == 0) << c.line;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "declarations/Declare.h"
+#include "tests/support/Emit.h"
 #include "tests/support/State.h"
 
 using namespace support;
@@ -75,7 +76,7 @@ TEST(DeclDeclare, UnknownNameBecomesAnAssemblerDefine) {
   FreshWithPorts(4);
   Declare("DECLARE MYNAME 1, 2");
   Declare("DECLARE OTHER = Text ' remark");
-  EXPECT_EQ(AsmText(), "\t#Define MYNAME 1, 2\n\t#Define OTHER Text \n");
+  EXPECT_EQ(AssembledAsmText(), "\t#Define MYNAME 1, 2\n\t#Define OTHER Text \n");
   EXPECT_EQ(Messages(), "");
 }
 
@@ -148,7 +149,8 @@ TEST(DeclDeclare, StackAndReservedRamOnTheSixteenBitCore) {
   dev.lfsrCapable = 1;
   Declare("STACK_SIZE 20");
   EXPECT_EQ(dev.AVAILABLE_RAM, 1515);
-  EXPECT_NE(AsmText().find("\tLfsr 2,1516"), std::string::npos) << AsmText();
+  const std::string text = AssembledAsmText();
+  EXPECT_NE(text.find("\tLfsr 2,1516"), std::string::npos) << text;
   Declare("STACK_SIZE 10");
   Declare("RESERVE_RAM 5");
   EXPECT_EQ(dev.AVAILABLE_RAM, 1510);
@@ -237,7 +239,7 @@ TEST(DeclDeclare, WarningsAndRemindersOfTheSwitches) {
   Declare("DECLARE RAM_BANKS 0");
   EXPECT_EQ(State().Device.PIC_PAGES, 1);
   EXPECT_EQ(State().Device.RAM_BANKS, 1);
-  EXPECT_EQ(AsmText(), " #undefine _PAGES\n #define _PAGES 1\n");
+  EXPECT_EQ(AssembledAsmText(), " #undefine _PAGES\n #define _PAGES 1\n");
 }
 
 TEST(DeclDeclare, BootloaderForms) {

@@ -82,7 +82,10 @@ TEST(DirsDirectives, DefineCopiesTheStatementAsWritten) {
       {"DEFINE X 1 : Y = 2", CompileDefine, {"\t#DEFINE X 1"}, ""},
       {"DEFINE MSG \"a:b's\"", CompileDefine, {"\t#DEFINE MSG \"a:b's\""}, ""},
   };
-  for (const auto& c : cases) Check(c);
+  for (const auto& c : cases) {
+    Check(c);
+    ExpectAssembles(AsmLines());
+  }
 }
 
 TEST(DirsDirectives, DefineAfterOtherStatementsTakesOnlyItsOwnText) {

@@ -25,7 +25,7 @@ void Begin(const std::string& device, int pass = 4) {
 std::string Compiled(const std::string& line, void (*compile)()) {
   support::Statement(line);
   compile();
-  return support::TakeText();
+  return support::TakeAssembledText();
 }
 
 TEST(DirsStatements, ContextRestoreOnTheFourteenBitCore) {

@@ -13,20 +13,26 @@
 namespace {
 
 TEST(InstructionTable, EveryEmitterWritesItsOwnInstruction) {
-  for (const char* device : {"16F877A", "18F452"}) {
+  for (const char* device : {"12F509", "16F877A", "18F452"}) {
     support::UseDevice(device);
     support::Define("CNT", State().Device.CORE == CORE_14 ? 0x20 : 0x10);
     State().Declare.WATCHDOG = 1;
+    std::vector<std::string> all; // every row's lines, assembled in one program
     for (std::size_t i = 0; i < InstructionCount(); ++i) {
       const Instruction& row = InstructionAt(i);
-      const bool only16 = row.cores == CoreSet::Only16;
-      if (only16 && !IsCore16()) continue;
+      const bool taken = row.cores == CoreSet::All || (row.cores == CoreSet::Not12 && !IsCore12()) ||
+                         (row.cores == CoreSet::Only16 && IsCore16()) || (row.cores == CoreSet::Not16 && !IsCore16());
+      if (!taken) continue;
       const std::string operand = row.form == OperandForm::Literal ? "5" : "CNT";
       if (!EmitInstruction(row, operand, 1)) continue;
+      all.insert(all.end(), State().AsmText.begin(), State().AsmText.end());
       const std::string text = support::TakeText();
-      const std::string expected = "~" + std::string(InstructionName(row));
+      // The 12-bit core writes a STATUS flag pseudo-instruction as the bit
+      // instruction it stands for.
+      const std::string expected = row.pseudo && IsCore12() ? "~B" : "~" + std::string(InstructionName(row));
       EXPECT_EQ(text.substr(0, expected.size()), expected) << device << " " << row.name << ": " << text;
     }
+    support::ExpectAssembles(all);
   }
 }
 

@@ -155,7 +155,7 @@ TEST(TypedMoves, BitIntoATrisCopyReachesTheRegister) {
   support::Define("TRISB", 0x09);
   support::Define("FLAG", 0x0A);
   MoveBitToByte("FLAG", 0, "TRISB");
-  std::string text = support::TakeText();
+  std::string text = support::TakeAssembledText();
   EXPECT_EQ(text, "~Clrw|~Btfsc FLAG,0|~Movlw 1|~Movwf TRISB|~Tris PORTB");
 }
 

@@ -74,6 +74,14 @@ TEST_P(PlainStatements, WriteTheirLines) {
   Define("YY", State().Device.CORE == CORE_16 ? 0x2C5 : 0xA0);
   Statement(c.source);
   c.compile();
+  // The macros the parameter statements call: REG_LD16.INC's on the 16-bit
+  // core, elsewhere as a user's INCLUDE file defines them (gpasm needs a
+  // line in each).
+  if (IsCore16())
+    support::ExpectAssembles(State().AsmText);
+  else
+    support::ExpectAssembles(State().AsmText, {"word_byte macro w, b\n\tnop\n\tendm",
+                                               "return_word macro w\n\tnop\n\tendm"});
   EXPECT_EQ(TakeText(), c.lines);
 }
 

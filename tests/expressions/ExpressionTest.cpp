@@ -12,6 +12,7 @@
 #include "driver/StatementCompilers.h"
 #include "expressions/Expression.h"
 #include "expressions/OperatorDispatcher.h"
+#include "tests/support/Emit.h"
 #include "tests/support/State.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(ExprSteps, RefusalsAndTheirTexts) {
 TEST_F(ExprSteps, MultiplyHighIntoADwordClearsItsUpperWord) {
   State().CompilePass = 4;
   EXPECT_EQ(Steps("DV = A ** B"), Calls{"MulHigh_BBW(_A,_B,DV)"});
-  const std::string text = support::AsmText();
+  const std::string text = support::AssembledAsmText();
   EXPECT_NE(text.find("\tClrf DVHH\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\tClrf DVHHH\n"), std::string::npos) << text;
 }
@@ -186,7 +187,7 @@ TEST_F(ExprSteps, RemarkLinesShowTheSteps) {
   State().CompilePass = 4;
   State().Declare.SHOW_EXPRESSION_PARTS = 1;
   Steps("X = A + B * C");
-  const std::string text = support::AsmText();
+  const std::string text = support::AssembledAsmText();
   EXPECT_NE(text.find("; m_BBW _B,_C,QMZ#VAR0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("; a_BWB _A,QMZ#VAR0,_X\n"), std::string::npos) << text;
 }

@@ -12,7 +12,6 @@
 
 using support::Define;
 using support::DefineBytes;
-using support::TakeText;
 using support::UseDevice;
 
 namespace {
@@ -51,7 +50,7 @@ const Case kCases[] = {
     {"300", TC_WORD, "DD", true, "~Movlw 1|~Movwf DDH|~Movlw 44|~Movwf DD"},
     {"-5", TC_WORD, "DD", true, "~Movlw 255|~Movwf DDH|~Movlw 251|~Movwf DD"},
     {"-5", TC_W, "", true, "~Movlw 251"},
-    {"~5", TC_BYTE, "DD", true, "~Movlw 4294967290|~Movwf DD"},
+    {"~5", TC_BYTE, "DD", true, "~Movlw 250|~Movwf DD"},
     {"$FF", TC_BIT, "DD", true, "~Bsf DD,2"},
     {"AA", TC_W, "", true, "~Movf AA,W"},
     {"AA", TC_WORD, "DD", true, "~Clrf DDH|~Movf AA,W|~Movwf DD"},
@@ -77,7 +76,7 @@ TEST_P(OperandLoader, ReachesTheRoutineOfItsForm) {
   Variables();
   Operand(c.operand);
   EXPECT_EQ(LoadNextOperand(c.kind, c.destination, 2), c.result);
-  EXPECT_EQ(TakeText(), c.lines);
+  EXPECT_EQ(support::TakeAssembledText(), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, OperandLoader, ::testing::ValuesIn(kCases));

@@ -55,6 +55,18 @@ std::string Macros(const std::string& bits, bool watchdog, int actualBanks) {
   return text;
 }
 
+// The library with the macros called once each, assembled (a macro that is
+// never called is never read by the assembler). gpasm crashes on a macro
+// call that expands to no line: set@page on a device of one page without
+// the watchdog is not called.
+void ExpectMacrosAssemble(const std::string& folder, bool setPageHasLines) {
+  const AsmResult built = AssembleWithLibrary(folder, std::string("\tf@call far@away\n\tf@jump far@away\n") +
+                                                          (setPageHasLines ? "\tset@page far@away\n" : "") +
+                                                          "\ts@b 160\n\tr@b\n\ts@b 288\n\tr@b\n"
+                                                          "far@away\n\tgoto far@away");
+  EXPECT_TRUE(built.ok) << built.messages;
+}
+
 } // namespace
 
 TEST(Library14Macros, PageAndBankMacrosFollowTheDevice) {
@@ -81,6 +93,7 @@ TEST(Library14Macros, PageAndBankMacrosFollowTheDevice) {
     ctx.watchdog = c.watchdog;
     WriteLibrary14Bit(ctx);
     EXPECT_EQ(MacroText(ctx.libraryPath), Macros(c.bits, c.watchdog, c.actualBanks));
+    ExpectMacrosAssemble(folder.Path(), !c.bits.empty() || c.watchdog);
   }
 }
 
@@ -92,5 +105,6 @@ TEST(Library14Macros, BankGroupsFollowTheHighestBank) {
     ctx.actualBanks = banks;
     WriteLibrary14Bit(ctx);
     EXPECT_EQ(MacroText(ctx.libraryPath), Macros("", false, banks));
+    ExpectMacrosAssemble(folder.Path(), false);
   }
 }

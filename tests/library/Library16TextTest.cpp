@@ -22,8 +22,18 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The library's lines, once it assembles with a program after it: the
+// handlers its vectors jump to and a stop loop.
 std::vector<std::string> Written(LibraryContext& ctx) {
   EXPECT_TRUE(WriteLibrary16Bit(ctx));
+  std::string program;
+  for (const std::string& handler : {ctx.highInterruptHandler, ctx.lowInterruptHandler})
+    if (!handler.empty()) program += handler + "\n\tretfie\n";
+  program += "stop_here\n\tbra stop_here";
+  rig::TempDir dir;
+  const rig::Assembly assembly = rig::AssembleText(
+      dir, "PROG.ASM", "\tNOLIST\n #include \"" + ctx.libraryPath + "\"\n\tLIST\n" + program + "\n\tEND\n");
+  EXPECT_TRUE(assembly.Clean()) << assembly.ErrorText();
   return Lines(ReadFile(ctx.libraryPath));
 }
 

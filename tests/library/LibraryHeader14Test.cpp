@@ -7,6 +7,7 @@
 
 #include "state/Types.h"
 #include "library/Library_14.h"
+#include "tests/rig/Rig.h"
 #include "tests/support/LibrarySim.h"
 
 namespace {
@@ -77,6 +78,7 @@ LibraryContext HeaderContext(const std::string& folder) {
 
 TEST(Library14Header, EverySectionInItsOrder) {
   LibraryTestFolder folder;
+  MakeContext14(Device14("16F877"), folder.Path()); // the INC folder the header includes from
   LibraryContext ctx = HeaderContext(folder.Path());
   WriteLibrary14Bit(ctx);
   const std::string text = ReadFile(ctx.libraryPath);
@@ -107,6 +109,11 @@ TEST(Library14Header, EverySectionInItsOrder) {
   EXPECT_EQ(Equates(text), "GEN = 32\nGENH = 33\nHIDDEN = 75\nWSAVE = 127\n");
   // The NO_LIST constant is equated after the routines, before Start@.
   EXPECT_NE(text.find("LIMIT = 100\nStart@\n"), std::string::npos) << text;
+  // The library assembles, with its configuration, ahead of a program.
+  rig::TempDir dir;
+  const rig::Assembly built = rig::AssembleText(
+      dir, "PROG.ASM", "\tNOLIST\n #include \"" + ctx.libraryPath + "\"\n\tLIST\nstop_here\n\tgoto stop_here\n\tEND\n");
+  EXPECT_TRUE(built.Clean()) << built.ErrorText();
 }
 
 // With SHOW_SYSTEM_VARIABLES the system rows are listed too; a user row of

@@ -41,6 +41,19 @@ struct DisabledCase {
   std::vector<std::string> present, absent;
 };
 
+// The written libraries assemble with a program after them that calls the
+// routines and defines what the library leaves to it (`own`: a routine the
+// program supplies itself).
+void ExpectAssembles14(const std::string& folder, const std::string& own = "") {
+  const AsmResult built = AssembleWithLibrary(folder, "\tcall cos\n" + own + "stop_here\n\tgoto stop_here");
+  EXPECT_TRUE(built.ok) << built.messages;
+}
+
+void ExpectAssembles16(const rig::TempDir& dir, const std::string& own = "") {
+  const rig::Assembly built = AssembleWithLibrary16(dir, "\tcall cos\n" + own + "stop_here\n\tbra stop_here");
+  EXPECT_TRUE(built.Clean()) << built.ErrorText();
+}
+
 TEST(LibrarySineText, FourteenBitBlock) {
   LibraryTestFolder folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
@@ -56,6 +69,7 @@ TEST(LibrarySineText, FourteenBitBlock) {
       "\tdt 106,107,109,111,112,113,115,116,117", "\tdt 118,120,121,122,122,123,124,125",
       "\tdt 125,126,126,126,127,127,127,127"};
   EXPECT_EQ(From(lines, "cos\taddlw 64", expected.size()), expected);
+  ExpectAssembles14(folder.Path());
 }
 
 TEST(LibrarySineText, SixteenBitBlock) {
@@ -73,6 +87,7 @@ TEST(LibrarySineText, SixteenBitBlock) {
       "\tdb 90,92,94,96,98,100,102,104", "\tdb 106,107,109,111,112,113,115,116",
       "\tdb 117,118,120,121,122,122,123,124", "\tdb 125,125,126,126,126,127,127,127", "\tdb 127"};
   EXPECT_EQ(From(lines, "cos addlw 64", expected.size()), expected);
+  ExpectAssembles16(dir);
 }
 
 TEST(LibrarySineText, DisabledForms) {
@@ -104,6 +119,9 @@ TEST(LibrarySineText, DisabledForms) {
     } else {
       EXPECT_FALSE(Has(lines14, "cos\taddlw 64") || Has(lines16, "cos addlw 64"));
     }
+    const std::string own = std::string(c.disableSin ? "sin\n\treturn\n" : "") + (c.disableCos ? "cos\n\treturn\n" : "");
+    ExpectAssembles14(folder.Path(), own);
+    ExpectAssembles16(dir, own);
   }
 }
 

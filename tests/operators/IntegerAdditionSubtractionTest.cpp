@@ -4,9 +4,10 @@
 #include "core/Symbols.h"
 #include "operators/Integer_addition.h"
 #include "operators/Integer_subtraction.h"
+#include "tests/support/Emit.h"
 #include "tests/support/State.h"
 
-using support::AsmText;
+using support::AssembledAsmText;
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(DeclAddSubBcb, InPlaceConstantOneIsOneInstruction) {
   Fresh();
   Add_BCB("CNT", "1", "CNT");
   Sub_BCB("CNT", "257", "CNT"); // only the low byte counts
-  EXPECT_EQ(AsmText(), "\tIncf CNT,F\n\tDecf CNT,F\n");
+  EXPECT_EQ(AssembledAsmText(), "\tIncf CNT,F\n\tDecf CNT,F\n");
 }
 
 TEST(DeclAddSubBcb, OtherConstantsAndDestinations) {
@@ -46,7 +47,7 @@ TEST(DeclAddSubBcb, OtherConstantsAndDestinations) {
   Add_BCB("CNT", "1", "OUT");
   Sub_BCB("CNT", "0", "CNT");
   Sub_BCB("CNT", "-1", "OUT");
-  EXPECT_EQ(AsmText(), "\tMovlw 0\n\tAddwf CNT,F\n"
+  EXPECT_EQ(AssembledAsmText(), "\tMovlw 0\n\tAddwf CNT,F\n"
                     "\tIncf CNT,W\n\tMovwf OUT\n"
                     "\tMovlw 255\n\tSubwf CNT,W\n\tMovwf OUT\n");
 }
@@ -54,7 +55,7 @@ TEST(DeclAddSubBcb, OtherConstantsAndDestinations) {
 TEST(DeclAddSubBcb, BankSelectedBeforeTheRegister) {
   Fresh();
   Add_BCB("FAR", "1", "FAR");
-  const std::string text = AsmText();
+  const std::string text = AssembledAsmText();
   EXPECT_NE(text.find("Bsf STATUS,5"), std::string::npos) << text;
   EXPECT_NE(text.find("\tIncf FAR,F"), std::string::npos) << text;
 }

@@ -6,6 +6,7 @@
 #include "emit/Mnemonics.h"
 #include "operators/GeneratorNames.h"
 #include "operators/MemberTable.h"
+#include "tests/rig/Rig.h"
 #include "tests/support/Emit.h"
 
 namespace {
@@ -21,7 +22,7 @@ void Fresh(const char* device) {
 
 std::string Lines(const char* member, const MemberOperand& x, const MemberOperand& y, const MemberOperand& d) {
   EXPECT_TRUE(RunOperatorMember(member, x, y, d)) << member;
-  return support::TakeText();
+  return support::TakeAssembledText();
 }
 
 TEST(MemberRows, IncrementAndDecrementInPlace) {
@@ -67,6 +68,10 @@ TEST(MemberRows, AnUnreadableLineStopsTheAssembler) {
   Fresh("16F877A");
   const MemberRow row{"Add_BBB", "Frobnicate x"};
   RunMemberRow(row, {"CNT"}, {"CNT"}, {"CNT"});
+  rig::TempDir dir;
+  const rig::Assembly program = rig::AssembleText(dir, "T.ASM", support::Program(State().AsmText));
+  EXPECT_FALSE(program.Clean());
+  EXPECT_NE(program.ErrorText().find("Add_BBB: Frobnicate x"), std::string::npos) << program.ErrorText();
   EXPECT_EQ(support::TakeText(), "~error \"Add_BBB: Frobnicate x\"");
 }
 

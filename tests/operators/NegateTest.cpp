@@ -177,21 +177,21 @@ TEST(NegateComplement, DocumentedLines) {
   support::DefineBytes("FF", 0x30, 4);
   support::DefineBytes("GG", 0x34, 4);
   CompileNegateFloatToFloat("FF", "FF");
-  EXPECT_EQ(support::TakeText(), "~Movlw 128|~Xorwf FFH,F");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 128|~Xorwf FFH,F");
   // W takes the complement's low byte: the assembler is never given a
   // literal it would cut.
   CompileComplementConstToW("5");
-  EXPECT_EQ(support::TakeText(), "~Movlw 250");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 250");
   CompileNegateConstToW("5");
-  EXPECT_EQ(support::TakeText(), "~Movlw 251");
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlw 251");
   CompileNegateWToW();
-  EXPECT_EQ(support::TakeText(), "~Sublw 0");
+  EXPECT_EQ(support::TakeAssembledText(), "~Sublw 0");
   support::UseDevice("18F452");
   support::Define("GG", 0x2C5);
   CompileNegateByteToByte("GG", "GG");
-  EXPECT_EQ(support::TakeText(), "~Movlb 2|ram_bank = 2|~Negf GG"); // bank selected for Negf
+  EXPECT_EQ(support::TakeAssembledText(), "~Movlb 2|ram_bank = 2|~Negf GG"); // bank selected for Negf
   CompileNegateWToW();
-  EXPECT_EQ(support::TakeText(), "~Negf WREG");
+  EXPECT_EQ(support::TakeAssembledText(), "~Negf WREG");
 }
 
 TEST(NegateComplement, ComplementOfAFloatIsRefused) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "statements/InlineMnemonics.h"
+#include "tests/support/Emit.h"
 #include "tests/support/State.h"
 
 using namespace support;
@@ -26,7 +27,7 @@ TEST(DeclInlineOperand, ParenthesisedOperandsUseAssemblerNames) {
   CompileInlineMnemonic("ADDWF");
   StatementOnNewLine("MOVLW (count + X + TABLE_START)");
   CompileInlineMnemonic("MOVLW");
-  const std::string text = AsmText();
+  const std::string text = support::AssembledAsmText();
   EXPECT_NE(text.find("\tAddwf (_X+1),W\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\tMovlw (COUNT + _X + TABLE_START)\n"), std::string::npos) << text;
 }

@@ -100,8 +100,24 @@ std::string TakeText() {
   return text;
 }
 
-std::string TakeAssembledText() {
-  const std::vector<std::string> lines = State().AsmText;
+void ExpectAssembles(const std::vector<std::string>& lines, const std::vector<std::string>& before) {
+  // A literal wider than a byte is cut to its low byte by the assembler with
+  // no error (gpasm takes 4294967290 as 250 without even a warning): the
+  // compiler must fold it itself.
+  static const std::set<std::string> kByteLiterals = {"movlw", "addlw", "sublw", "andlw", "iorlw",
+                                                      "xorlw", "retlw", "mullw"};
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string mnemonic, operand;
+    if (!(words >> mnemonic >> operand)) continue;
+    for (char& c : mnemonic) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t digits = operand[0] == '-' ? 1 : 0;
+    if (!kByteLiterals.count(mnemonic) || operand.size() <= digits ||
+        operand.find_first_not_of("0123456789", digits) != std::string::npos)
+      continue;
+    const long long value = std::stoll(operand.substr(0, 12));
+    EXPECT_TRUE(value >= -128 && value <= 255) << "a literal the assembler cuts to a byte: " << line;
+  }
   // Labels the lines name that a whole program's other code would define
   // (routines, jump targets); what an assembler error names otherwise fails.
   static const std::regex undefined(R"(Symbol not previously defined[: (]+"?([^")\s]+))");
@@ -125,26 +141,43 @@ std::string TakeAssembledText() {
   for (int round = 0; round < 8; ++round) {
     std::vector<std::string> extra;
     for (const std::string& stub : stubs) extra.push_back(stub + "\n\treturn");
-    const rig::Assembly program = rig::AssembleText(dir, "GOLDEN.ASM", Program(lines, extra));
+    const std::string text = Program(lines, extra, before);
+    const rig::Assembly program = rig::AssembleText(dir, "GOLDEN.ASM", text);
     bool added = false;
     for (const std::string& line : program.errorLines) {
       std::smatch match;
       if (std::regex_search(line, match, undefined) && stubs.insert(match[1].str()).second) added = true;
     }
     if (program.Clean() || !added) {
-      EXPECT_TRUE(program.Clean()) << "the golden lines do not assemble:\n"
-                                   << program.ErrorText() << "\n" << Program(lines, extra);
+      EXPECT_TRUE(program.Clean()) << "the golden lines do not assemble:\n" << program.ErrorText() << "\n" << text;
       break;
     }
   }
+}
+
+std::string TakeAssembledText() {
+  ExpectAssembles(State().AsmText);
   return TakeText();
 }
 
-std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra) {
+std::string AssembledAsmText(const std::vector<std::string>& before) {
+  ExpectAssembles(State().AsmText, before);
+  std::string all;
+  for (const auto& line : State().AsmText) all += line + "\n";
+  return all;
+}
+
+std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra,
+                    const std::vector<std::string>& before) {
   const CompilerState& st = State();
+  // A test's made-up device (a core and rows, no device file) assembles on a
+  // real device of its core; its rows give way to the device's own names.
+  const int core = st.Device.CORE == CORE_16 ? 16 : st.Device.CORE == CORE_12 ? 12 : 14;
+  const bool standIn = st.DeviceName.empty() || rig::DeviceCore(st.DeviceName) != core;
+  const std::string device = !standIn ? st.DeviceName : core == 16 ? "18F452" : core == 12 ? "12F509" : "16F877A";
   std::ostringstream out;
-  out << "\tLIST P = " << st.DeviceName << "\n";
-  out << "\t#include \"P" << st.DeviceName << ".kqd\"\n";
+  out << "\tLIST P = " << device << "\n";
+  out << "\t#include \"P" << device << ".kqd\"\n";
   if (st.Device.CORE == CORE_16) {
     out << "\t#include \"REG_LD16.INC\"\n";
   } else {
@@ -153,8 +186,13 @@ std::string Program(const std::vector<std::string>& body, const std::vector<std:
     out << "F@Jump macro dest_\n\tpagesel dest_\n\tgoto dest_\n\tendm\n";
     out << "F@Call macro dest_\n\tpagesel dest_\n\tcall dest_\n\tpagesel $\n\tendm\n";
   }
-  for (const VariableRow& row : st.Variables.Rows())
-    if (row.kind != SK_PREDEFINED) out << row.name << " = " << row.value << "\n";
+  for (const VariableRow& row : st.Variables.Rows()) {
+    if (row.kind == SK_PREDEFINED) continue;
+    if (standIn) out << "\tifndef " << row.name << "\n";
+    out << row.name << " = " << row.value << "\n";
+    if (standIn) out << "\tendif\n";
+  }
+  for (const std::string& line : before) out << line << "\n";
   out << "ram_bank = 0\n\tORG 0\n";
   for (const std::string& line : body) out << line << "\n";
   out << "stop_here\n\tgoto stop_here\n";

@@ -31,8 +31,12 @@ std::string TakeText();
 // A complete program for the current device: the device include (and the
 // 16-bit page macros), the variable definitions of every non-register row,
 // page macros for 12- and 14-bit tests, the body at address 0 followed by the
-// label "stop_here". `extra` is placed after the stop loop (subroutines).
-std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra = {});
+// label "stop_here". `extra` is placed after the stop loop (subroutines),
+// `before` ahead of the code (macros the body calls). A state without a
+// device (a made-up core) is assembled for a real device of its core:
+// 12F509, 16F877A or 18F452, where the device's own names win over rows.
+std::string Program(const std::vector<std::string>& body, const std::vector<std::string>& extra = {},
+                    const std::vector<std::string>& before = {});
 
 // The golden lines of a test, taken out of the output like TakeText, after
 // proving that they assemble: they are placed in Program(), every name they
@@ -41,6 +45,15 @@ std::string Program(const std::vector<std::string>& body, const std::vector<std:
 // golden of lines the assembler refuses would pass a compiler whose output
 // never builds).
 std::string TakeAssembledText();
+
+// Fails the test when the lines do not assemble in Program(), with `before`
+// ahead of them and a label for each routine or jump target they name that
+// the test gave no row.
+void ExpectAssembles(const std::vector<std::string>& lines, const std::vector<std::string>& before = {});
+
+// Every assembler line written so far, one per line of the text (as
+// support::AsmText), after proving that they assemble (ExpectAssembles).
+std::string AssembledAsmText(const std::vector<std::string>& before = {});
 
 // A table row of exact lines: what the emitters write on a device.
 struct Golden {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "statements/conditions/BlockLabels.h"
+#include "tests/support/Emit.h"
 #include "tests/support/State.h"
 
 namespace {
@@ -16,7 +17,7 @@ TEST(BlockLabels, NumberedFromTheSharedCounterAndPlacedWithABankReset) {
   EmitBlockJump("bc@LL1");
   JumpIfZero("bc@LL1");
   JumpIfNotZero("bc@LL2");
-  const std::string text = support::AsmText();
+  const std::string text = support::AssembledAsmText();
   EXPECT_NE(text.find("bc@LL2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Btfsc STATUS,2"), std::string::npos) << text;
   EXPECT_NE(text.find("Btfss STATUS,2"), std::string::npos) << text;
