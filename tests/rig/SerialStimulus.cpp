@@ -40,6 +40,18 @@ std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vecto
   return commands;
 }
 
+std::vector<std::string> LevelStimulus(const std::string& pin, const std::string& name, int initial,
+                                       const std::vector<LevelChange>& changes) {
+  std::string edges;
+  for (const LevelChange& c : changes) {
+    if (!edges.empty()) edges += ", ";
+    edges += std::to_string(c.cycle) + ", " + std::to_string(c.level);
+  }
+  if (edges.empty()) edges = "1, " + std::to_string(initial);
+  return {"stimulus asynchronous_stimulus", "initial_state " + std::to_string(initial), "start_cycle 0",
+          "{ " + edges + " }", "name " + name, "end", "node n" + name, "attach n" + name + " " + pin + " " + name};
+}
+
 std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std::string& reg) {
   std::vector<RegisterWrite> writes;
   std::ifstream in(logPath);

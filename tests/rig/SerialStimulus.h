@@ -29,6 +29,16 @@ struct SerialLine {
 // bursts, in cycle order. The pin idles before the first and after the last.
 std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vector<SerialBurst>& bursts);
 
+// The gpsim setup commands that drive a pin from `initial` to each level at
+// its cycle (a flow control line, a window of time). `name` names the
+// stimulus and its node (unique per run).
+struct LevelChange {
+  std::uint64_t cycle;
+  int level;
+};
+std::vector<std::string> LevelStimulus(const std::string& pin, const std::string& name, int initial,
+                                       const std::vector<LevelChange>& changes);
+
 // The cycles per bit of a baud rate at a crystal of xtal MHz.
 double CyclesPerBit(double xtalMHz, double baud);
 
