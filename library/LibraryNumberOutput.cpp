@@ -117,6 +117,7 @@ void WriteStringOutput14(LibraryWriter& w) {
                                                            : ""},
                                      {"IRPCLR", upperBanks ? "\tbcf\t" + w.Addr("STATUS") + ",7" : ""}});
   Write(w, "mb@strout");
+  Write(w, "somb@st");
   WriteLibraryBlock(w, "rep", {{"SETC", Setc(r)},
                                {"TOREP", CarryMatters(r) ? "\tskpc \n\tgoto i@nt" : ""},
                                {"BACK", CarryMatters(r) ? "$ - 9" : "$ - 6"}});

@@ -504,7 +504,8 @@ std::string DirectionLines12(const LibraryWriter& w, const LibraryPin& pin, bool
 // r@dec: ZQ2H:ZQ2 in decimal without leading zeros (r@dec2b: the byte ZQ2).
 // Each digit is the quotient of d@vd (ZQ0), the rest its remainder (ZQ2H:ZQ2);
 // a digit to send goes to rsoutd with GPR bit 5 set, which brings rsout back
-// to rs@g by a jump. GPR bit 7: zeros are still left out; ZQ4: digits left.
+// to rs@g by a jump; rs@g clears it, so that rsoutb, which keeps it, returns
+// to its caller. GPR bit 7: zeros are still left out; ZQ4: digits left.
 void WriteDecimalSerial12(LibraryWriter& w) {
   R& r = w.Requests();
   if (r.NeedR_dec2b) r.NeedR_dec = true;
@@ -520,7 +521,7 @@ void WriteDecimalSerial12(LibraryWriter& w) {
           "rd@dv movwf {ZQ1}\n\tmovf {ZQ2H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ2},w\n\tmovwf {ZQ0}\n\tcall d@vd\n"
           "\tmovf {ZQ0},w\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto rs@g\n"
           "rd@pr movlw 48\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto rsoutd\n"
-          "rs@g decf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n"
+          "rs@g bcf {GPR},5\n\tdecf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n"
           "\tmovlw 1\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec0\n"
           "\tmovlw 2\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec1\n"
           "\tmovlw 3\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec2\n\tgoto r@dec3";

@@ -162,8 +162,8 @@ void WriteSerout(LibraryWriter& w, const SerinText& t) {
   r.NeedI_nt = r.NeedDl_us = r.NeedDl_ms = true;
   std::string text;
   // With a flow pin the byte waits, in GPR, until the pin shows a 0 (low,
-  // high when inverted): without limit, or ZQ7H:ZQ7 milliseconds.
-  if (r.NeedSro_t) text += "sro@t movwf GPR\n\t" + TimedWait(w, t, "sot@", "ZQ7", "sro@gf", "sro@x");
+  // high when inverted): without limit, or ZQ9H:ZQ9 milliseconds.
+  if (r.NeedSro_t) text += "sro@t movwf GPR\n\t" + TimedWait(w, t, "sot@", "ZQ9", "sro@gf", "sro@x");
   if (r.NeedSro_f) text += "sro@f movwf GPR\nsof@w" + wd + "\tcall sro@gf\n\tbtfsc STATUS,0\n" + j + " sof@w\n" + j + " sro@x\n";
   if (r.NeedSro_f || r.NeedSro_t) text += PinRead(t, "sro@gf", "GEN2");
   // The byte stays in GPR, ZQ1 shifts it out and ZQ1H counts the bits (the

@@ -111,6 +111,7 @@ struct SerialList {
     item.deviceCode = deviceCode;
     item.jumpFlag = !timeoutLabel.empty();
     item.jumpLabel = timeoutLabel;
+    if (row.pinHeader) item.multiBankSender = "somb@st";
     return item;
   }
 
@@ -334,7 +335,7 @@ bool CountSeroutOptions(int& count) {
 // SEROUT's header: pin[\flow pin], mode[, pace][, timeout, label], up to
 // its list's bracket. The pin goes into GEN (GENL) and GENH, the flow pin
 // into GEN2 (GEN2L) and GEN2H, the mode into ZQ5, the pace (milliseconds
-// after each byte) into GEN3, the time-out into ZQ7.
+// after each byte) into GEN3, the time-out into ZQ9.
 bool SeroutHeader(SeroutForm& form) {
   StatementBuffer& sb = State().Statement;
   if (IsCore16()) Declare({"GENL"});
@@ -362,7 +363,10 @@ bool SeroutHeader(SeroutForm& form) {
   }
   if (options >= 2) {
     if (!flow) return Fail(ERR_TEXT, "TIMEOUT can only be used in conjunction with a FLOW control pin");
-    if (!LoadNextOperand(TC_WORD, "ZQ7", 0)) return Fail(ERR_MISSING_VALUE, "");
+    // Not ZQ7 (as SERIN's number readers): the DWORD and FLOAT items hold
+    // their values there while they send.
+    Declare({"ZQ9", "ZQ9H"});
+    if (!LoadNextOperand(TC_WORD, "ZQ9", 0)) return Fail(ERR_MISSING_VALUE, "");
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     ReadToken();
     const std::string label = sb.wordBuffer;

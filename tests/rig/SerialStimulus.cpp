@@ -40,6 +40,33 @@ std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vecto
   return commands;
 }
 
+std::vector<Frame> DecodeFrames(const std::vector<RegisterWrite>& writes, int pin, int bits, bool inverted,
+                                double bitCycles, std::string& faults) {
+  std::vector<Frame> frames;
+  const unsigned one = inverted ? 0 : 1;
+  const std::size_t per = static_cast<std::size_t>(bits) + 2;
+  if (writes.size() % per != 0)
+    faults += std::to_string(writes.size() % per) + " writes left over after the whole frames\n";
+  for (std::size_t at = 0; at + per <= writes.size(); at += per) {
+    Frame frame{writes[at].cycle, 0};
+    const std::string where = " of frame " + std::to_string(frames.size()) + "\n";
+    for (std::size_t bit = 0; bit < per; ++bit) {
+      const unsigned level = (writes[at + bit].value >> pin) & 1;
+      if (bit == 0 && level == one) faults += "start bit" + where;
+      if (bit + 1 == per && level != one) faults += "stop bit" + where;
+      if (bit > 0 && bit + 1 < per && level == one) frame.data |= 1u << (bit - 1);
+      if (bit > 0) {
+        const double length = static_cast<double>(writes[at + bit].cycle - writes[at + bit - 1].cycle);
+        if (std::fabs(length - bitCycles) > bitCycles * 0.02)
+          faults += "bit " + std::to_string(bit) + " lasts " + std::to_string(length) + " cycles, not " +
+                    std::to_string(bitCycles) + where;
+      }
+    }
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
 std::vector<std::string> LevelStimulus(const std::string& pin, const std::string& name, int initial,
                                        const std::vector<LevelChange>& changes) {
   std::string edges;

@@ -50,4 +50,15 @@ struct RegisterWrite {
 };
 std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std::string& reg);
 
+// The frames in the writes to a port, one write a bit on `pin` of the port:
+// a start bit, `bits` data bits (the first in bit 0 of `data`) and a stop
+// bit each. A bit at the wrong level or not lasting bitCycles within 2 %
+// adds a line to `faults`; writes left over after the last whole frame too.
+struct Frame {
+  std::uint64_t start;  // the cycle of the start bit's write
+  unsigned data;
+};
+std::vector<Frame> DecodeFrames(const std::vector<RegisterWrite>& writes, int pin, int bits, bool inverted,
+                                double bitCycles, std::string& faults);
+
 } // namespace rig

@@ -23,38 +23,14 @@ int Mode(int baud, bool parity = false, bool inverted = false) {
   return (1000000 + baud / 2) / baud - 20 + (parity ? 8192 : 0) + (inverted ? 16384 : 0);
 }
 
-struct Frame {
-  std::uint64_t start;  // the cycle of the start bit's write
-  unsigned data;        // the data bits, the first sent in bit 0
-};
+using rig::Frame;
 
-// The frames in the writes to a port: a start bit, `bits` data bits and a
-// stop bit each, one write a bit (on `pin` of the port). Every bit must last
-// one bit time within 2 % and stand at its level; a fault is a test failure.
+// The frames of the writes (rig::DecodeFrames); a fault is a test failure.
 std::vector<Frame> DecodeFrames(const std::vector<rig::RegisterWrite>& writes, int pin, int bits, bool inverted,
                                 double bitCycles) {
-  std::vector<Frame> frames;
-  const unsigned one = inverted ? 0 : 1;
-  const std::size_t per = static_cast<std::size_t>(bits) + 2;
-  EXPECT_EQ(writes.size() % per, 0u) << "writes left over after whole frames";
-  for (std::size_t at = 0; at + per <= writes.size(); at += per) {
-    Frame frame{writes[at].cycle, 0};
-    for (std::size_t bit = 0; bit < per; ++bit) {
-      const unsigned level = (writes[at + bit].value >> pin) & 1;
-      if (bit == 0) {
-        EXPECT_NE(level, one) << "start bit of frame " << frames.size();
-      }
-      if (bit + 1 == per) {
-        EXPECT_EQ(level, one) << "stop bit of frame " << frames.size();
-      }
-      if (bit > 0 && bit + 1 < per && level == one) frame.data |= 1u << (bit - 1);
-      if (bit > 0) {
-        const double length = static_cast<double>(writes[at + bit].cycle - writes[at + bit - 1].cycle);
-        EXPECT_NEAR(length, bitCycles, bitCycles * 0.02) << "bit " << bit << " of frame " << frames.size();
-      }
-    }
-    frames.push_back(frame);
-  }
+  std::string faults;
+  std::vector<Frame> frames = rig::DecodeFrames(writes, pin, bits, inverted, bitCycles, faults);
+  EXPECT_EQ(faults, "");
   return frames;
 }
 
@@ -296,6 +272,39 @@ TEST_P(FlowSerin, TheFlowPinSaysReadyWhileAByteIsAwaited) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, FlowSerin,
                          ::testing::Values(FlowLine{"16F877A", false}, FlowLine{"18F452", true}), FlowName);
+
+// ---- the pace of SEROUT: also between the bytes of an array that crosses a
+// RAM bank, whose reads take the register that holds the pace's high byte.
+TEST(SeroutPace, EveryByteIsFollowedByThePace) {
+  const int baud = 9600;
+  const double cyclesPerMs = 1000.0;  // XTAL 4
+  const double bitCycles = rig::CyclesPerBit(4, baud);
+  const std::string source =
+      "DEVICE 16F877A\nDECLARE XTAL 4\nDIM BIG[100] AS BYTE\nDIM S1 AS BYTE\nS1 = 77\n"
+      "BIG[0] = \"A\" : BIG[1] = \"B\" : BIG[2] = \"C\"\nSYMBOL MODE = " + std::to_string(Mode(baud)) +
+      "\nBEGIN:\nSEROUT PORTB.0, MODE, 260, [STR BIG\\3]\nFINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", "16F877A", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = static_cast<std::uint64_t>(900 * cyclesPerMs);
+  const std::string log = dir.File("pin.log");
+  request.setup = {"log on " + log, "log w portb"};
+  request.marks = {"BEGIN"};
+  rig::SimResult sim = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(sim.output.size() > 3000 ? sim.output.size() - 3000 : 0);
+  const std::vector<Frame> frames =
+      DecodeFrames(WritesFrom(rig::RegisterWrites(log, "portb"), sim.markCycles.at("BEGIN")), 0, 8, false, bitCycles);
+  std::string text;
+  for (const Frame& f : frames) text += static_cast<char>(f.data);
+  ASSERT_EQ(text, "ABC");
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(frames[i].start - frames[i - 1].start) / cyclesPerMs,
+                260.0 + 10 * bitCycles / cyclesPerMs, 3.0)
+        << "pace after byte " << i - 1;
+  EXPECT_EQ(sim.Byte("S1"), 77);
+}
 
 // ---- SERIAL_DATA and SERIAL_PARITY
 
