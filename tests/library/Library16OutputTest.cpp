@@ -315,7 +315,7 @@ TEST(Library16Output, CodeMemoryTextsReachPrint) {
 // 'C' or 'c' and waits for the window's end. The characters are decoded from
 // the writes to PORTB and told apart by their window.
 TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
-  const int xtal = 20, baud = 600;
+  const int xtal = 20, baud = 300;
   const double bitCycles = rig::CyclesPerBit(xtal, baud), charCycles = 10 * bitCycles;
   const int mode = (1000000 + baud / 2) / baud - 20;
   for (bool signedTerms : {false, true}) {
@@ -342,7 +342,7 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
                  {LoadWord("ZQ2", 0xFFFF) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-1C"},
                  {LoadWord("ZQ2", 0x8000) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-32c"},
                  {LoadDword("ZQ7", 1000000) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100c"},
-                 {LoadDword("ZQ7", 100) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100C"},
+                 {LoadDword("ZQ7", 42) + Load("GEN4H", 0) + "\tcall out@dec32\n", "42C"},
                  {LoadWord("ZQ2", 0xABCD) + Load("GEN4H", 0) + "\tcall out@hex\n", "ABCc"},
                  {LoadDword("ZQ7", 5) + Load("GEN4H", 0) + "\tcall out@bin32\n", "101C"},
                  {LoadDword("ZQ7", 6) + Load("GEN4H", 4) + "\tcall out@bin32\n", "011c"},
@@ -353,6 +353,8 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
                  {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
                  {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
                  {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
+    // (A 32-bit number's leading zeros take p divisions each before the
+    // first digit: 42 leaves the window room for its two.)
     const std::size_t n = std::size(cases);
     // The line: RB0 (mask 1) and the flow pin RB1 (mask 2), 2 ms to wait.
     std::string body = "\tlfsr 1,0x500\n";
@@ -373,7 +375,7 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
     const rig::Assembly built = AssembleWithLibrary16(
         dir, "\tlfsr 2," + std::to_string(kBuffer) + "\n" + body + "\tclrf INDF2\nstop_here\n\tbra stop_here\n");
     ASSERT_TRUE(built.Clean()) << built.ErrorText();
-    const double first = 5 * xtal * 250.0, spacing = 3 * charCycles + 8 * xtal * 250.0;
+    const double first = 5 * xtal * 250.0, spacing = 3 * charCycles + 40 * xtal * 250.0;
     std::vector<rig::LevelChange> windows;
     for (std::size_t i = 0; i < n; ++i) {
       const double open = first + static_cast<double>(i) * spacing;

@@ -87,6 +87,11 @@ std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std:
   while (std::getline(in, line)) {
     std::string lower = line;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    // After a stop at a mark gpsim may run the source line of the stop and
+    // the next instruction's header together ("193: 0x...").
+    if (const auto colon = lower.find(": 0x"); colon != std::string::npos && colon > 0 &&
+        lower.find_first_not_of("0123456789") == colon)
+      lower.erase(0, colon + 2);
     if (lower.rfind("0x", 0) == 0) {
       cycle = std::stoull(lower.substr(0, lower.find(' ')), nullptr, 16);
     } else if (auto at = lower.find("wrote: 0x");

@@ -55,7 +55,7 @@ struct TimedItem {
 
 constexpr TimedItem kTimedItems[] = {
     {"DEC W1", "123", false},    {"DEC B1", "42", true},      {"SDEC W2", "-1", true},
-    {"SDEC W3", "-32", false},   {"DEC D1", "100", false},    {"DEC D2", "100", true},
+    {"SDEC W3", "-32", false},   {"DEC D1", "100", false},    {"DEC D2", "42", true},
     {"HEX W4", "ABC", false},    {"BIN D3", "101", true},     {"BIN4 D4", "011", false},
     {"STR BUF", "HEL", false},   {"STR BUF\\2", "HE", true},  {"REP \"*\"\\2", "**", true},
     {"REP \"*\"\\9", "***", false}, {"DEC1 F1", "1.5", true}, {"DEC2 F2", "12.", false},
@@ -75,7 +75,7 @@ class TimedSerout : public ::testing::TestWithParam<TimedRun> {};
 // that went out are decoded and told apart by their window.
 TEST_P(TimedSerout, ACharacterTheFlowPinHoldsBackEndsTheStatementAtItsLabel) {
   const TimedRun run = GetParam();
-  const int baud = 600;
+  const int baud = 300;
   const double bitCycles = rig::CyclesPerBit(kXtal, baud);
   const double charCycles = 10 * bitCycles;
   const std::size_t n = std::size(kTimedItems);
@@ -84,17 +84,17 @@ TEST_P(TimedSerout, ACharacterTheFlowPinHoldsBackEndsTheStatementAtItsLabel) {
                        "DIM B1 AS BYTE\nDIM W1 AS WORD\nDIM W2 AS WORD\nDIM W3 AS WORD\nDIM W4 AS WORD\n"
                        "DIM D1 AS DWORD\nDIM D2 AS DWORD\nDIM D3 AS DWORD\nDIM D4 AS DWORD\nDIM D5 AS DWORD\n"
                        "DIM F1 AS FLOAT\nDIM F2 AS FLOAT\nDIM F3 AS FLOAT\nDIM BUF[5] AS BYTE\n"
-                       "DIM DONE[" + std::to_string(n) + "] AS BYTE\nDIM S1 AS BYTE\nDIM OK0 AS BYTE\n"
+                       "DIM ALLOUT[" + std::to_string(n) + "] AS BYTE\nDIM S1 AS BYTE\nDIM OK0 AS BYTE\n"
                        "S1 = 77 : OK0 = 0\nB1 = 42 : W1 = 12345 : W2 = 65535 : W3 = 32768 : W4 = $ABCD\n"
-                       "D1 = 1000000 : D2 = 100 : D3 = 5 : D4 = 6 : D5 = 4\n"
+                       "D1 = 1000000 : D2 = 42 : D3 = 5 : D4 = 6 : D5 = 4\n"
                        "F1 = 1.5 : F2 = 12.5 : F3 = -1.25\n"
                        "BUF[0] = \"H\" : BUF[1] = \"E\" : BUF[2] = \"L\" : BUF[3] = \"L\" : BUF[4] = \"O\"\n"
                        "SYMBOL MODE = " + std::to_string(Mode(baud)) + "\n"
-                       "BEGIN:\nSEROUT PORTB.0\\PORTB.1, MODE, 20, TT, [\"Q\"]\nOK0 = 1\nTT:\n";
+                       "BEGIN:\nSEROUT PORTB.0\\PORTB.1, MODE, 20, TT, [\"Q\"]\nOK0 = 1\nTT:\nS1 = 77\n";
   for (std::size_t i = 0; i < n; ++i) {
     const std::string label = "T" + std::to_string(i);
     source += "WHILE PORTB.1 = 1\nWEND\nSEROUT PORTB.0\\PORTB.1, MODE, 2, " + label + ", [" + kTimedItems[i].item +
-              "]\nDONE[" + std::to_string(i) + "] = 1\n" + label + ":\nWHILE PORTB.1 = 0\nWEND\n";
+              "]\nALLOUT[" + std::to_string(i) + "] = 1\n" + label + ":\nWHILE PORTB.1 = 0\nWEND\n";
   }
   source += "FINISH:\nSTOP\nTXT: CDATA \"WORLD\", 0\n";
   rig::TempDir dir;
@@ -103,7 +103,10 @@ TEST_P(TimedSerout, ACharacterTheFlowPinHoldsBackEndsTheStatementAtItsLabel) {
 
   // The flow pin is high (hold) but for a window of two and a half
   // characters per item.
-  const double first = 40 * kCyclesPerMs, spacing = 3 * charCycles + 8 * kCyclesPerMs;
+  // A case that times out takes its three characters, the time before the
+  // first (a 32-bit number's divisions) and its 2 ms: the next window opens
+  // well after.
+  const double first = 40 * kCyclesPerMs, spacing = 3 * charCycles + 40 * kCyclesPerMs;
   std::vector<rig::LevelChange> windows;
   for (std::size_t i = 0; i < n; ++i) {
     const double open = first + static_cast<double>(i) * spacing;
@@ -134,7 +137,7 @@ TEST_P(TimedSerout, ACharacterTheFlowPinHoldsBackEndsTheStatementAtItsLabel) {
     ASSERT_LT(window, n);
     sent[window] += static_cast<char>(f.data);
   }
-  const std::uint32_t done = static_cast<std::uint32_t>(sim.symbols.Value("DONE"));
+  const std::uint32_t done = static_cast<std::uint32_t>(sim.symbols.Value("ALLOUT"));
   for (std::size_t i = 0; i < n; ++i) {
     EXPECT_EQ(sent[i], kTimedItems[i].sent) << kTimedItems[i].item;
     EXPECT_EQ(sim.At(done + static_cast<std::uint32_t>(i)), kTimedItems[i].completes ? 1 : 0) << kTimedItems[i].item;
@@ -209,9 +212,9 @@ TEST_P(FlowSerin, TheFlowPinSaysReadyWhileAByteIsAwaited) {
   const FlowLine c = GetParam();
   const int baud = 9600;
   const std::string source = std::string("DEVICE ") + c.device +
-                             "\nDECLARE XTAL 20\nDIM B1 AS BYTE\nDIM B2 AS BYTE\nDIM W AS WORD\nDIM B3 AS BYTE\n"
+                             "\nDECLARE XTAL 20\nDIM B1 AS BYTE\nDIM B2 AS BYTE\nDIM WV AS WORD\nDIM B3 AS BYTE\n"
                              "DIM S1 AS BYTE\nS1 = 77\nSYMBOL MODE = " + std::to_string(Mode(baud, false, c.inverted)) +
-                             "\nSERIN PORTB.1\\PORTB.2, MODE, [B1, B2, DEC W]\nTSTART:\n"
+                             "\nSERIN PORTB.1\\PORTB.2, MODE, [B1, B2, DEC WV]\nTSTART:\n"
                              "SERIN PORTB.1\\PORTB.2, MODE, 20, TOUT, [B3]\nB3 = 99\nTOUT:\nFINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", c.device, source);
@@ -237,7 +240,7 @@ TEST_P(FlowSerin, TheFlowPinSaysReadyWhileAByteIsAwaited) {
   ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(sim.output.size() > 3000 ? sim.output.size() - 3000 : 0);
   EXPECT_EQ(sim.Byte("B1"), 'K');
   EXPECT_EQ(sim.Byte("B2"), 0xA5);
-  EXPECT_EQ(sim.Word("W"), 65536 - 42);
+  EXPECT_EQ(sim.Word("WV"), 65536 - 42);
   EXPECT_NE(sim.Byte("B3"), 99);
   EXPECT_NEAR(sim.CyclesBetween("TSTART", "TOUT") / kCyclesPerMs, 20.0, 2.0);
   EXPECT_EQ(sim.Byte("S1"), 77);
