@@ -370,8 +370,10 @@ TEST_P(SerialFrameShapes, FramesHoldTheirBitsAndParity) {
     if (s.bits == 9 && s.parity && parityBit(received[i]) == 0) received[i] ^= 1;
     unsigned frame = received[i];
     if (s.parity) frame |= parityBit(received[i]) << dataBits;
-    // Bits past the frame's own: the stop level.
+    // Bits past the frame's own: the stop level; without parity a ninth bit
+    // is 1, the 8N1 frame's stop bit.
     frame |= ~((1u << s.bits) - 1) & 0x1FF;
+    if (s.bits == 9 && !s.parity) frame |= 1u << 8;
     if (s.bits == 9) {
       ASSERT_EQ(frame >> 8, 1u) << "a ninth bit of 0 is no 8N1 frame";
     }
