@@ -34,5 +34,3 @@ void CompileLine() { NotAvailable(); }
 void CompileLineto() { NotAvailable(); }
 void CompilePrint() { NotAvailable(); }
 void CompilePrintCore12() { NotAvailable(); }
-void CompileRsoutCore12() { NotAvailable(); }
-void CompileRsinCore12() { NotAvailable(); }

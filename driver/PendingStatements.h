@@ -35,8 +35,6 @@ void CompileLine();
 void CompileLineto();
 void CompilePrint();
 void CompilePrintCore12();
-void CompileRsoutCore12();
 void CompileRsin();
-void CompileRsinCore12();
 void CompileSerin();
 void CompileSerout();

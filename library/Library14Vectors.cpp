@@ -127,7 +127,7 @@ void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d) 
   if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
   if (r.NeedGlcd_g) r.NeedRead_Byte = true;
   // String output through a BYTE array reads its elements with get@array.
-  if (r.NeedSb_strout || r.NeedMb_strout) r.NeedGet_array = true;
+  if (r.NeedSb_strout || r.NeedMb_strout || r.NeedSomb_st) r.NeedGet_array = true;
   if (r.NeedC_strout) r.NeedCh_snd = true;
   if (r.NeedE_strout) r.NeedCh_snd = r.NeedEe_rd = true;
   if (r.NeedPut_array || r.NeedGet_array || r.NeedPut_warray || r.NeedGet_warray)

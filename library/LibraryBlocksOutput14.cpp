@@ -91,7 +91,9 @@ constexpr LibraryBlockRow kRows[] = {
     // enter the packed decimal digits {BCDL}..{BCDTOP} (lowest first) one bit
     // a step, each step adding 3 to every digit of 5 or more and then
     // shifting them all left. ch@snd may move FSR, so each digit is found
-    // afresh from its position, counted in ZQ7 from the top.
+    // afresh from its position, counted in ZQ7 from the top. With the timed
+    // SEROUT ({TOI}) a character that timed out ends the text, and the
+    // routine returns the carry set when all went out ({FLEND}).
     {"out@float", k14, "out@float", {"i@nt", "ch@snd"}, {},
      "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto $ + 3\n\tmovlw 45\n\tcall ch@snd\n"
      "\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
@@ -113,9 +115,9 @@ constexpr LibraryBlockRow kRows[] = {
      "fl@dig\n\tdecf {ZQ7},w\n\tmovwf {ZQ7HH}\n\tclrc\n\trrf {ZQ7HH},w\n\taddlw {BCDL}\n\tmovwf {FSR}\n"
      "\tmovf {INDF},w\n\tbtfss {ZQ7},0\n\tswapf {INDF},w\n\tandlw 15\n\tskpz\n\tgoto fl@put\n"
      "\tmovf {ZQ7H},f\n\tskpz\n\tgoto fl@put\n\tdecf {ZQ7},w\n\tskpz\n\tgoto fl@nxt\n"
-     "fl@put\n\tbsf {ZQ7H},0\n\taddlw 48\n\tcall ch@snd\n"
+     "fl@put\n\tbsf {ZQ7H},0\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
      "fl@nxt\n\tdecfsz {ZQ7},f\n\tgoto fl@dig\n"
-     "\tmovlw 46\n\tcall ch@snd\n"
+     "\tmovlw 46\n\tcall ch@snd\n{TOI}\n"
      "fl@out clrf {_BEXP}\n\tclrc\n\trlf {QMZ_AARG},w\n\tmovwf {ZQ7HHH}\n\trlf {QMZ_AARGH},w\n\tmovwf {ZQ7HH}\n"
      "\trlf {QMZ_AARGHH},w\n\tmovwf {ZQ7H}\n\trlf {QMZ_AARGHHH},w\n\tmovwf {ZQ7}\n\trlf {_BEXP},f\n"
      "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n\trlf {ZQ7},f\n\trlf {_BEXP},f\n"
@@ -124,10 +126,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovf {QMZ_AARGHH},w\n\tskpnc\n\tincfsz {QMZ_AARGHH},w\n\taddwf {ZQ7H},f\n"
      "\tmovf {QMZ_AARGHHH},w\n\tskpnc\n\tincfsz {QMZ_AARGHHH},w\n\taddwf {ZQ7},f\n\tskpnc\n\tincf {_BEXP},f\n"
      "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n\trlf {ZQ7},f\n\trlf {_BEXP},f\n"
-     "\tmovf {_BEXP},w\n\taddlw 48\n\tcall ch@snd\n"
+     "\tmovf {_BEXP},w\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
      "\tmovf {ZQ7HHH},w\n\tmovwf {QMZ_AARG}\n\tmovf {ZQ7HH},w\n\tmovwf {QMZ_AARGH}\n"
      "\tmovf {ZQ7H},w\n\tmovwf {QMZ_AARGHH}\n\tmovf {ZQ7},w\n\tmovwf {QMZ_AARGHHH}\n"
-     "\tdecfsz {_AEXP},f\n\tgoto fl@out\n\tclrc\n\tgoto i@nt"},
+     "\tdecfsz {_AEXP},f\n\tgoto fl@out\n{FLEND}\n\tgoto i@nt"},
     // ---- 32-bit decimal: each digit from as many divisions by 10 as its
     // position
     {"out@sdec32", k14, "out@sdec32", {"out@dec32", "out@sign32"}, {},
@@ -156,6 +158,13 @@ constexpr LibraryBlockRow kRows[] = {
      "mb@strout movwf {ZQ2}\n\tclrf {GEN4H}\nmb@stroutlp\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
      "\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n"
      "\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto mb@stroutlp"},
+    // SEROUT's mb@strout: get@array takes the array's address in GEN3H, where
+    // the SEROUT routines keep the pace, so ZQ4H holds it meanwhile.
+    {"somb@st", k14, "somb@st", {"get@array", "i@nt", "ch@snd"}, {},
+     "somb@st movwf {ZQ2}\n\tclrf {GEN4H}\nsomb@stlp\n{SETC}\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
+     "\tmovf {GEN3H},w\n\tmovwf {ZQ4H}\n\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n"
+     "\tmovwf {ZQ2H}\n\tmovf {ZQ4H},w\n\tmovwf {GEN3H}\n\tmovf {ZQ2H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
+     "\tcall ch@snd\n{TO}\n\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto somb@stlp"},
     {"rep", k14, "rep", {"i@nt", "ch@snd"}, {},
      "rep movwf {GEN4}\n\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
      "\tdecf {GEN4H},f\n\tgoto {BACK}"},

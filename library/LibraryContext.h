@@ -83,6 +83,8 @@ struct LibraryContext {
   int rsinMode = 1;               // 1 inverted, 0 true
   std::uint32_t rsinTimeout = 10000;  // milliseconds
   int hserialParity = 0, hserial2Parity = 0;  // 1 even, 0 odd
+  int serialData = 8;             // SERIN/SEROUT bits a frame, a parity bit included (4 to 9)
+  bool serialParityOdd = false;   // SERIN/SEROUT parity
   bool watchdog = false, debugReq = false, icdReq = false;
   bool showSystemVariables = false, libraryCore = true, bootloader = true;
   bool fsrContextSave = true;

@@ -55,6 +55,8 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.rsinMode = static_cast<int>(s.RSIN_MODE);
   ctx.rsinTimeout = s.RSIN_TIMEOUT;
   ctx.hserialParity = static_cast<int>(s.HSERIAL_PARITY);
+  ctx.serialData = s.SERIAL_DATA >= 4 && s.SERIAL_DATA <= 9 ? static_cast<int>(s.SERIAL_DATA) : 8;
+  ctx.serialParityOdd = s.SERIAL_PARITY == 1;
   ctx.hserial2Parity = static_cast<int>(s.HSERIAL2_PARITY);
   ctx.watchdog = s.WATCHDOG != 0;
   ctx.debugReq = s.DEBUG_REQ != 0;

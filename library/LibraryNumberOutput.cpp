@@ -92,7 +92,9 @@ void WriteFloatAndDec32Output14(LibraryWriter& w) {
       w.AddWords(kLargeFloatDisplayWords + (w.Requests().NeedSro_t ? kLargeFloatDisplayTimeOutWords : 0));
     } else {
       WriteLibraryBlock(w, "out@float",
-                      {{"BCDL", std::to_string(digits)},
+                      {{"TOI", CarryMatters(w.Requests()) ? "\tskpc\n\tgoto i@nt" : ""},
+                       {"FLEND", CarryMatters(w.Requests()) ? "\tsetc" : "\tclrc"},
+                       {"BCDL", std::to_string(digits)},
                        {"BCDTOP", std::to_string(digits + kFloatDigitBytes - 1)},
                        {"BCDN", std::to_string(kFloatDigitBytes)},
                        {"BCDDIGITS", std::to_string(2 * kFloatDigitBytes)}});
@@ -115,6 +117,7 @@ void WriteStringOutput14(LibraryWriter& w) {
                                                            : ""},
                                      {"IRPCLR", upperBanks ? "\tbcf\t" + w.Addr("STATUS") + ",7" : ""}});
   Write(w, "mb@strout");
+  Write(w, "somb@st");
   WriteLibraryBlock(w, "rep", {{"SETC", Setc(r)},
                                {"TOREP", CarryMatters(r) ? "\tskpc \n\tgoto i@nt" : ""},
                                {"BACK", CarryMatters(r) ? "$ - 9" : "$ - 6"}});

@@ -19,10 +19,12 @@ struct CoreText {
   const char* call;     // call to a nearby label
   const char* jump;     // jump to a nearby label
   const char* rotate;   // rotate right through carry
+  const char* ret = "\treturn";  // a routine's return (the 12-bit core: retlw 0)
 };
 
 constexpr CoreText kText14{"\tgoto $ + 1", "\tcall", "\tgoto", "rrf"};
 constexpr CoreText kText16{"\tbra $ + 2", "\trcall", "\tbra", "rrcf"};
+constexpr CoreText kText12{"\tgoto $ + 1", "\tcall", "\tgoto", "rrf", "\tretlw 0"};
 
 std::string Padding(const CoreText& t, int cycles) {
   std::string text;
@@ -106,7 +108,7 @@ void WriteBitDelay(LibraryWriter& w, const CoreText& t, bool core16) {
   text += "sr@lp movlw 1\n\tsubwf " + zq0 + ",f\n\tbtfss " + status + ",0\n\tdecf " + zq0h + ",f\n\tmovf " + zq0 +
           ",w\n\tiorwf " + zq0h + ",w\n";
   text += "\tbtfss " + status + ",2\n" + t.jump + " sr@lp\n";
-  text += Padding(t, timing.pad) + "\treturn";
+  text += Padding(t, timing.pad) + t.ret;
   w.Template(text);
 }
 
@@ -478,3 +480,84 @@ void WriteHardwareSerialOutput16(LibraryWriter& w) { WriteUsartOutput(w, kUsart1
 void WriteHardwareSerial2Output16(LibraryWriter& w) { WriteUsartOutput(w, kUsart2, true); }
 void WriteParity16(LibraryWriter& w) { WriteParityCounter(w, kUsart1, true); }
 void WriteParity2_16(LibraryWriter& w) { WriteParityCounter(w, kUsart2, true); }
+
+// ---- the 12-bit core: RSOUT and DEBUG (rsout, rsoutd, rsoutb), their
+// decimal numbers (r@dec, r@dec2b), RSIN (rsin2, rsin, rsin@st) and sr@dly.
+// The core returns through retlw 0 and keeps two return addresses: a routine
+// the program calls calls at most one more, which calls nothing (rso@bit
+// jumps into sr@dly, whose return ends it). The received byte comes back in
+// ZQ1, the carry set (clear after a time-out).
+
+namespace {
+
+// The lines that make a pin of a 12-bit port an input or an output: its
+// direction copy in RAM, then the tris instruction.
+std::string DirectionLines12(const LibraryWriter& w, const LibraryPin& pin, bool input) {
+  const std::string shadow = pin.port == "GPIO" ? "TRISB" : "TRIS" + pin.port.substr(pin.port.size() - 1);
+  const std::string copy = w.Addr(shadow);
+  return std::string(input ? "\tbsf " : "\tbcf ") + copy + "," + std::to_string(pin.bit) + "\n\tmovf " + copy +
+         ",w\n\ttris " + pin.port + "\n";
+}
+
+} // namespace
+
+// r@dec: ZQ2H:ZQ2 in decimal without leading zeros (r@dec2b: the byte ZQ2).
+// Each digit is the quotient of d@vd (ZQ0), the rest its remainder (ZQ2H:ZQ2);
+// a digit to send goes to rsoutd with GPR bit 5 set, which brings rsout back
+// to rs@g by a jump; rs@g clears it, so that rsoutb, which keeps it, returns
+// to its caller. GPR bit 7: zeros are still left out; ZQ4: digits left.
+void WriteDecimalSerial12(LibraryWriter& w) {
+  R& r = w.Requests();
+  if (r.NeedR_dec2b) r.NeedR_dec = true;
+  if (!r.NeedR_dec) return;
+  r.NeedD_vd = r.NeedRsout = r.NeedI_nt = true;
+  std::string text;
+  if (r.NeedR_dec2b) text += "r@dec2b clrf {ZQ2H}\n";
+  text += "r@dec bsf {GPR},7\n\tmovlw 5\n\tmovwf {ZQ4}\n\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tgoto rd@dv\n"
+          "r@dec3 movlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tgoto rd@dv\n"
+          "r@dec2 clrf {ZQ1H}\n\tmovlw 100\n\tgoto rd@dv\n"
+          "r@dec1 clrf {ZQ1H}\n\tmovlw 10\n\tgoto rd@dv\n"
+          "r@dec0 movf {ZQ2},w\n\tmovwf {ZQ0}\n\tgoto rd@pr\n"
+          "rd@dv movwf {ZQ1}\n\tmovf {ZQ2H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ2},w\n\tmovwf {ZQ0}\n\tcall d@vd\n"
+          "\tmovf {ZQ0},w\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto rs@g\n"
+          "rd@pr movlw 48\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto rsoutd\n"
+          "rs@g bcf {GPR},5\n\tdecf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n"
+          "\tmovlw 1\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec0\n"
+          "\tmovlw 2\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec1\n"
+          "\tmovlw 3\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec2\n\tgoto r@dec3";
+  w.Template(text);
+}
+
+void WriteSoftSerialOutput12(LibraryWriter& w) {
+  LibraryContext& ctx = w.Context();
+  R& r = w.Requests();
+  if (!r.NeedRsout) return;
+  r.NeedI_nt = r.NeedSr_dly = true;
+  WriteRsoutEquates(w);
+  const std::string pin = ctx.rsoutPin.port + "," + std::to_string(ctx.rsoutPin.bit);
+  // Mode 1 (inverted): a 0 bit and the start bit drive the pin high.
+  const std::string zeroLevel = ctx.rsoutMode == 1 ? "\tbsf " + pin : "\tbcf " + pin;
+  const std::string oneLevel = ctx.rsoutMode == 1 ? "\tbcf " + pin : "\tbsf " + pin;
+  std::string text = "rsout\n";
+  if (r.NeedR_dec) text += "\tbcf {GPR},5\nrsoutd\n";
+  text += "\tmovwf {ZQ1}\nrsoutb\n" + DirectionLines12(w, ctx.rsoutPin, false) +
+          "\tmovlw 9\n\tmovwf {ZQ1H}\n\tbcf {STATUS},0\n"
+          "rso@lp call rso@bit\n\trrf {ZQ1},f\n\tdecfsz {ZQ1H},f\n\tgoto rso@lp\n\tbsf {STATUS},0\n\tcall rso@bit\n";
+  if (ctx.rsoutPace > 0) text += LoadCount16(w, SoftSerialPacePasses(ctx.xtal, ctx.rsoutPace)) + "\tcall sr@lp\n";
+  if (r.NeedR_dec) text += "\tbtfsc {GPR},5\n\tgoto rs@g\n";
+  text += "\tgoto i@nt\n";
+  // Both paths write the pin on their third cycle and reach sr@dly on their
+  // sixth: 12 cycles a bit outside sr@dly, as on the 14-bit core.
+  text += "rso@bit btfsc {STATUS},0\n\tgoto rso@bh\n" + std::string(ctx.watchdog ? "\tclrwdt\n" : "\tnop\n") +
+          zeroLevel + "\n\tgoto sr@dly\nrso@bh" + oneLevel + "\n\tgoto sr@dly";
+  w.Template(text);
+}
+
+void WriteSoftSerialInput12(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const bool input = w.Requests().NeedRsin || w.Requests().NeedRsin2;
+  WriteSoftSerialInput(w, kText12, false, input ? DirectionLines12(w, ctx.rsinPin, true) : "",
+                       input ? PinAccess{ctx.rsinPin.port + "," + std::to_string(ctx.rsinPin.bit), ""} : PinAccess{});
+}
+
+void WriteBitDelay12(LibraryWriter& w) { WriteBitDelay(w, kText12, false); }

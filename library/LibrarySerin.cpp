@@ -55,8 +55,8 @@ std::string BitDelays(const LibraryWriter& w, const SerinText& t) {
          " ZQ0H,f\n\t" + t.rotate + " ZQ0,w\n\tgoto dlus@w";
 }
 
-// The passes of srin@t's wait (26 cycles each, 30 on the 16-bit core) in a
-// millisecond.
+// The passes of a time-out's wait (26 cycles each, 30 on the 16-bit core)
+// in a millisecond.
 std::int64_t SerinPassesPerMs(int xtal, bool core16) {
   const std::int64_t pass = core16 ? 30 : 26;
   const std::int64_t cycles = static_cast<std::int64_t>(CrystalHz(xtal) / 4000);
@@ -64,62 +64,135 @@ std::int64_t SerinPassesPerMs(int xtal, bool core16) {
   return passes < 1 ? 1 : passes > 65535 ? 65535 : passes;
 }
 
+// A pin's level as data into the carry (1 idle and stop), the pin made an
+// input: the data pin (srin@b) or the flow pin (sro@gf). Both take the same
+// cycles, so the time-out's passes are the same.
+std::string PinRead(const SerinText& t, const char* label, const std::string& gen) {
+  std::string text;
+  if (t.core16)
+    text = std::string(label) + " movff " + gen + ",FSR0L\n\tmovff " + gen + "L,FSR0H\n\tmovlw 18\n\taddwf FSR0L,f\n\tmovf " +
+           gen + "H,w\n\tiorwf INDF0,f\n\tmovff " + gen + ",FSR0L\n\tandwf INDF0,w\n";
+  else
+    text = std::string(label) + " movf " + gen + ",w\n\tmovwf FSR\n\tbsf FSR,7\n\tmovf " + gen +
+           "H,w\n\tiorwf INDF,f\n\tbcf FSR,7\n\tandwf INDF,w\n";
+  return text + "\tbtfsc ZQ5H,6\n\txorwf " + gen + "H,w\n\taddlw 255\n\treturn\n";
+}
+
+// A wait of `from`H:`from` milliseconds for the pin that `reader` reads to
+// show a 0; then on to `target`, or out through i@nt with the carry clear
+// when the time is up (a time of 0 looks at the pin not once). The text
+// begins with the first instruction, for a label's line.
+std::string TimedWait(const LibraryWriter& w, const SerinText& t, const std::string& p, const char* from,
+                      const char* reader, const char* target) {
+  const std::int64_t passes = SerinPassesPerMs(w.Context().xtal, t.core16);
+  const std::string wd = w.Context().watchdog ? "\tclrwdt\n" : "\tnop\n";
+  const std::string j = t.jump;
+  return "movf " + std::string(from) + ",w\n\tmovwf ZQ0\n\tmovf " + from + "H,w\n\tmovwf ZQ0H\n" + p +
+         "ms movf ZQ0,w\n\tiorwf ZQ0H,w\n\tbtfss STATUS,2\n" + j + " " + p +
+         "go\n\tbcf STATUS,0\n\tgoto i@nt\n" + p + "go movlw 1\n\tsubwf ZQ0,f\n\tbtfss STATUS,0\n\tdecf ZQ0H,f\n"
+         "\tmovlw " + std::to_string(passes & 255) + "\n\tmovwf ZQ1\n\tmovlw " + std::to_string(passes >> 8) +
+         "\n\tmovwf ZQ1H\n" + p + "lp" + wd + "\tcall " + reader + "\n\tbtfss STATUS,0\n" + j + " " + target +
+         "\n\tmovlw 1\n\tsubwf ZQ1,f\n\tbtfss STATUS,0\n\tdecf ZQ1H,f\n\tmovf ZQ1,w\n\tiorwf ZQ1H,w\n"
+         "\tbtfss STATUS,2\n" + j + " " + p + "lp\n" + j + " " + p + "ms\n";
+}
+
+// The flow pin (GEN2, GEN2L, GEN2H) driven to the level of W (0 or 255, as
+// data: inverted by the mode) and made an output.
+std::string FlowPinDrive(const SerinText& t) {
+  std::string text = "srf@on movlw 0\n\tbtfsc ZQ5H,6\n\tmovlw 255\n\tgoto srf@dr\nsrf@of movlw 255\n\tbtfsc ZQ5H,6\n"
+                     "\tmovlw 0\nsrf@dr movwf ZQ0\n";
+  if (t.core16)
+    text += "\tmovff GEN2,FSR0L\n\tmovff GEN2L,FSR0H\n\tmovf ZQ0,w\n\txorwf INDF0,w\n\tandwf GEN2H,w\n\txorwf INDF0,f\n"
+            "\tmovlw 18\n\taddwf FSR0L,f\n\tcomf GEN2H,w\n\tandwf INDF0,f\n";
+  else
+    text += "\tmovf GEN2,w\n\tmovwf FSR\n\tmovf ZQ0,w\n\txorwf INDF,w\n\tandwf GEN2H,w\n\txorwf INDF,f\n\tbsf FSR,7\n"
+            "\tcomf GEN2H,w\n\tandwf INDF,f\n\tbcf FSR,7\n";
+  return text + "\treturn\n";
+}
+
 void WriteSerin(LibraryWriter& w, const SerinText& t) {
   R& r = w.Requests();
   const LibraryContext& ctx = w.Context();
   const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
+  const std::string j = t.jump;
   r.NeedI_nt = r.NeedDl_us = true;
   std::string text;
-  // srin@b: carry = the pin's level as data (1 idle and stop), the pin an input.
-  if (t.core16)
-    text += "srin@b movff GEN,FSR0L\n\tmovff GENL,FSR0H\n\tmovlw 18\n\taddwf FSR0L,f\n\tmovf GENH,w\n\tiorwf INDF0,f\n"
-            "\tmovff GEN,FSR0L\n\tandwf INDF0,w\n";
-  else
-    text += "srin@b movf GEN,w\n\tmovwf FSR\n\tbsf FSR,7\n\tmovf GENH,w\n\tiorwf INDF,f\n\tbcf FSR,7\n\tandwf INDF,w\n";
-  text += "\tbtfsc ZQ5H,6\n\txorwf GENH,w\n\taddlw 255\n\treturn\n";
-  if (r.NeedSrin_t) {
-    const std::int64_t passes = SerinPassesPerMs(ctx.xtal, t.core16);
-    text += "srin@t movf GEN3,w\n\tmovwf ZQ0\n\tmovf GEN3H,w\n\tmovwf ZQ0H\n";
-    text += "sit@ms movf ZQ0,w\n\tiorwf ZQ0H,w\n\tbtfss STATUS,2\n" + std::string(t.jump) +
-            " sit@go\n\tbcf STATUS,0\n\tgoto i@nt\nsit@go movlw 1\n\tsubwf ZQ0,f\n\tbtfss STATUS,0\n\tdecf ZQ0H,f\n"
-            "\tmovlw " + std::to_string(passes & 255) + "\n\tmovwf ZQ1\n\tmovlw " + std::to_string(passes >> 8) +
-            "\n\tmovwf ZQ1H\n";
-    text += "sit@lp" + wd + "\tcall srin@b\n\tbtfss STATUS,0\n" + t.jump +
-            " srin@s\n\tmovlw 1\n\tsubwf ZQ1,f\n\tbtfss STATUS,0\n\tdecf ZQ1H,f\n\tmovf ZQ1,w\n\tiorwf ZQ1H,w\n"
-            "\tbtfss STATUS,2\n" + t.jump + " sit@lp\n" + t.jump + " sit@ms\n";
+  // With a flow pin: the pin says "ready" (low, high when inverted) while a
+  // byte is awaited, and "wait" again once it is in; W and the carry as the
+  // receive left them.
+  if (r.NeedSrin_f || r.NeedSrin_ft) {
+    if (r.NeedSrin_f) text += "srin@f call srf@on\n\tcall serin\n" + j + " srf@ex\n";
+    if (r.NeedSrin_ft) text += "srin@ft call srf@on\n\tcall srin@t\n\tbtfss STATUS,0\n" + j + " srf@to\n";
+    text += "srf@ex call srf@of\n\tmovf ZQ1,w\n\tbsf STATUS,0\n\tgoto i@nt\n";
+    if (r.NeedSrin_ft) text += "srf@to call srf@of\n\tbcf STATUS,0\n\tgoto i@nt\n";
+    text += FlowPinDrive(t);
   }
-  if (r.NeedSerin) text += "serin" + wd + "\tcall srin@b\n\tbtfsc STATUS,0\n" + t.jump + " serin\n";
-  // The start bit seen: to its middle, then eight bits a bit time apart.
-  text += "srin@s call srin@h\n\tmovlw 8\n\tmovwf ZQ1H\n\tclrf ZQ4\n";
+  text += PinRead(t, "srin@b", "GEN");
+  if (r.NeedSrin_t) text += "srin@t " + TimedWait(w, t, "sit@", "GEN3", "srin@b", "srin@s");
+  if (r.NeedSerin) text += "serin" + wd + "\tcall srin@b\n\tbtfsc STATUS,0\n" + j + " serin\n";
+  // The start bit seen: to its middle, then the frame's bits a bit time
+  // apart, each entering ZQ1 from the top.
+  const int bits = ctx.serialData;
+  text += "srin@s call srin@h\n\tmovlw " + std::to_string(bits) + "\n\tmovwf ZQ1H\n\tclrf ZQ4\n";
   // The ones are counted after the bit is in (incf changes the carry on the
-  // 16-bit core).
-  text += "srin@l call srin@d\n\tcall srin@b\n\t" + std::string(t.rotate) +
-          " ZQ1,f\n\tbtfsc ZQ1,7\n\tincf ZQ4,f\n" + t.filler + "\n" + t.filler + "\n" + (t.core16 ? "" : std::string(t.filler) + "\n") +
-          "\tdecfsz ZQ1H,f\n" + t.jump + " srin@l\n";
-  // With parity the eighth bit is the parity bit: bit 0 of ZQ4 tells an error.
+  // 16-bit core; with nine bits the carry holds the first, and bit 0 of the
+  // count is toggled instead).
+  const char* count = t.core16 && bits == 9 ? "\tbtg ZQ4,0\n" : "\tincf ZQ4,f\n";
+  text += "srin@l call srin@d\n\tcall srin@b\n\t" + std::string(t.rotate) + " ZQ1,f\n\tbtfsc ZQ1,7\n" + count + + t.filler + "\n" + t.filler + "\n" + (t.core16 ? "" : std::string(t.filler) + "\n") +
+          "\tdecfsz ZQ1H,f\n" + j + " srin@l\n";
+  // With parity the last bit is the parity bit: it leaves the data, and bit
+  // 0 of ZQ4 tells an error (the ones counted, the parity bit's among them,
+  // odd for EVEN, even for ODD).
   text += "\tbtfss ZQ5H,5\n\tclrf ZQ4\n\tbtfsc ZQ5H,5\n\tbcf ZQ1,7\n";
+  // Nine bits: the first went out of the bottom into the carry; brought
+  // back. Fewer than eight: moved down to bit 0.
+  if (bits == 9) text += std::string("\t") + (t.core16 ? "rlcf" : "rlf") + " ZQ1,f\n";
+  if (ctx.serialParityOdd) text += "\tbtfsc ZQ5H,5\n\tincf ZQ4,f\n";
+  for (int i = bits; i < 8; ++i) text += "\tbcf STATUS,0\n\t" + std::string(t.rotate) + " ZQ1,f\n";
   text += "\tcall srin@d\n\tbsf STATUS,0\n\tmovf ZQ1,w\n\tgoto i@nt";
   w.Template(text);
 }
 
 void WriteSerout(LibraryWriter& w, const SerinText& t) {
   R& r = w.Requests();
+  const LibraryContext& ctx = w.Context();
+  const std::string j = t.jump;
+  const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
+  const int bits = ctx.serialData;
   r.NeedI_nt = r.NeedDl_us = r.NeedDl_ms = true;
+  std::string text;
+  // With a flow pin the byte waits, in GPR, until the pin shows a 0 (low,
+  // high when inverted): without limit, or ZQ9H:ZQ9 milliseconds.
+  if (r.NeedSro_t) text += "sro@t movwf GPR\n\t" + TimedWait(w, t, "sot@", "ZQ9", "sro@gf", "sro@x");
+  if (r.NeedSro_f) text += "sro@f movwf GPR\nsof@w" + wd + "\tcall sro@gf\n\tbtfsc STATUS,0\n" + j + " sof@w\n" + j + " sro@x\n";
+  if (r.NeedSro_f || r.NeedSro_t) text += PinRead(t, "sro@gf", "GEN2");
   // The byte stays in GPR, ZQ1 shifts it out and ZQ1H counts the bits (the
-  // registers RSOUT uses, which the number routines keep clear of).
-  std::string text = "serout movwf GPR\n";
+  // registers RSOUT uses, which the number routines keep clear of). With
+  // nine bits a frame GPR holds the ninth instead (1, or the parity) and ZQ1
+  // comes round to the byte again.
+  text += "serout movwf GPR\n";
   text += "sro@x movf GPR,w\n\tmovwf ZQ1\n";
-  // Parity: bit 7 becomes the parity of the seven data bits below it.
-  text += "\tbtfss ZQ5H,5\n" + std::string(t.jump) + " sro@np\n\tmovwf ZQ0\n\tmovlw 7\n\tmovwf ZQ1H\n"
-          "\tclrf ZQ0H\nsro@pc " + t.rotate + " ZQ0,f\n\tbtfsc STATUS,0\n\tincf ZQ0H,f\n\tdecfsz ZQ1H,f\n" + t.jump +
-          " sro@pc\n\tbcf ZQ1,7\n\tbtfsc ZQ0H,0\n\tbsf ZQ1,7\n";
-  // The start bit and eight data bits, then the stop bit: each pass from
-  // one call of sro@b to the next is 6 cycles.
-  text += "sro@np movlw 9\n\tmovwf ZQ1H\n\tbcf STATUS,0\n";
-  text += "sro@l call sro@b\n\t" + std::string(t.rotate) + " ZQ1,f\n\tnop\n\tnop\n\tdecfsz ZQ1H,f\n" + t.jump +
-          " sro@l\n\tbsf STATUS,0\n\tcall sro@b\n";
+  if (bits == 9) text += "\tmovlw 1\n\tmovwf GPR\n";
+  // Parity: the last bit of the frame becomes the parity of the others.
+  const int counted = bits == 9 ? 8 : bits - 1;
+  text += "\tbtfss ZQ5H,5\n" + j + " sro@np\n" + (bits == 9 ? "\tmovf ZQ1,w\n" : "") + "\tmovwf ZQ0\n\tmovlw " + std::to_string(counted) +
+          "\n\tmovwf ZQ1H\n\tclrf ZQ0H\n" + (ctx.serialParityOdd ? "\tincf ZQ0H,f\n" : "") + "sro@pc " + t.rotate +
+          " ZQ0,f\n\tbtfsc STATUS,0\n\tincf ZQ0H,f\n\tdecfsz ZQ1H,f\n" + j + " sro@pc\n";
+  if (bits == 9)
+    text += "\tmovf ZQ0H,w\n\tmovwf GPR\n";
+  else
+    text += "\tbcf ZQ1," + std::to_string(bits - 1) + "\n\tbtfsc ZQ0H,0\n\tbsf ZQ1," + std::to_string(bits - 1) + "\n";
+  // The start bit and the data bits, then the stop bit: each pass from one
+  // call of sro@b to the next is 6 cycles.
+  text += "sro@np movlw " + std::to_string(bits == 9 ? 9 : bits + 1) + "\n\tmovwf ZQ1H\n\tbcf STATUS,0\n";
+  text += "sro@l call sro@b\n\t" + std::string(t.rotate) + " ZQ1,f\n\tnop\n\tnop\n\tdecfsz ZQ1H,f\n" + j +
+          " sro@l\n";
+  if (bits == 9)
+    text += "\t" + std::string(t.rotate) + " GPR,w\n\tcall sro@b\n" + t.filler + "\n" + t.filler + "\n\tnop\n";
+  text += "\tbsf STATUS,0\n\tcall sro@b\n";
   // The pace: GEN3H:GEN3 milliseconds.
-  text += "\tmovf GEN3H,w\n\tmovwf ZQ1H\n\tmovf GEN3,w\n\tcall dly@w\n\tmovf GPR,w\n\tbsf STATUS,0\n\tgoto i@nt\n";
+  text += "\tmovf GEN3H,w\n\tmovwf ZQ1H\n\tmovf GEN3,w\n\tcall dly@w\n\tmovf " + std::string(bits == 9 ? "ZQ1" : "GPR") +
+          ",w\n\tbsf STATUS,0\n\tgoto i@nt\n";
   // sro@b: the carry onto the pin, then a bit time. Driven: the port bit
   // takes the level in one write and the pin is an output. Open drive: the
   // port bit holds the active level and the direction bit drives it (carry
@@ -137,8 +210,11 @@ void WriteSerout(LibraryWriter& w, const SerinText& t) {
 
 void WriteSerinSerout(LibraryWriter& w, const SerinText& t) {
   R& r = w.Requests();
+  // A flow form receives through the plain or the timed form.
+  if (r.NeedSrin_f) r.NeedSerin = true;
+  if (r.NeedSrin_ft) r.NeedSrin_t = true;
   const bool in = r.NeedSerin || r.NeedSrin_t;
-  const bool out = r.NeedSerout;
+  const bool out = r.NeedSerout || r.NeedSro_f || r.NeedSro_t;
   if (!in && !out) return;
   if (in) WriteSerin(w, t);
   if (out) WriteSerout(w, t);

@@ -13,6 +13,7 @@
 #include "library/LibraryInterface.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryPulses.h"
+#include "library/LibrarySerial.h"
 #include "library/LibrarySound.h"
 
 namespace {
@@ -200,8 +201,9 @@ constexpr Row12 kBlockOrder12[] = {
     {"t@st", nullptr}, {"a@bit", nullptr}, {"c2@fb", nullptr}, {"find@address", WriteFindAddress},
     {"inkey", nullptr}, {"c@ntn", nullptr}, {"c@nt", P<WriteCounter12>}, {"go@sub", nullptr},
     {"but@n", P<WriteButton12>}, {"businb", nullptr}, {"busin", nullptr}, {"busoutb", nullptr},
-    {"bus@strt", nullptr}, {"busout", nullptr}, {"r@dec2b", nullptr}, {"r@dec", nullptr}, {"rsout", nullptr},
-    {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"ow@out", nullptr},
+    {"bus@strt", nullptr}, {"busout", nullptr}, {"r@dec2b", P<WriteDecimalSerial12>}, {"r@dec", nullptr},
+    {"rsout", P<WriteSoftSerialOutput12>}, {"rsin2", P<WriteSoftSerialInput12>}, {"rsin", nullptr},
+    {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay12>}, {"ow@out", nullptr},
     {"ow@in", nullptr}, {"ow@rst1", nullptr}, {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"pr@dec2b", nullptr},
     {"pr@dec", nullptr}, {"print", nullptr}, {"potn", nullptr}, {"pot", nullptr}, {"p@inn", nullptr},
     {"p@in", nullptr}, {"p@outn", nullptr}, {"p@out", nullptr}, {"rc@inn", nullptr}, {"rc@in", nullptr},

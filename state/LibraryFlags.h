@@ -84,6 +84,7 @@
   X(NeedInkey)                                                                 \
   /* strings and arrays */                                                     \
   X(NeedRep) X(NeedSb_strout) X(NeedMb_strout) X(NeedC_strout)                 \
+  X(NeedSomb_st)                                                               \
   X(NeedPrint_mstr) X(NeedRsout_mstr) X(NeedHrsout_mstr) X(NeedHrsout2_mstr)                                                            \
   X(NeedC_strstr) X(NeedE_strout) X(NeedE_strstr) X(NeedPut_array)             \
   X(NeedGet_array) X(NeedPut_warray) X(NeedGet_warray) X(NeedFind_address)     \

@@ -23,6 +23,9 @@ struct OutputItemContext {
   // hold what it takes; it must keep W and the registers (STR$ on the 16-bit
   // core points FSR0 at its text here, after the value's own array reads).
   std::function<void()> beforeCall;
+  // The sender of a 14-bit STR array that crosses a RAM bank: SEROUT's keeps
+  // its pace (GEN3H), which mb@strout's element reads take.
+  const char* multiBankSender = "mb@strout";
 };
 
 // The digit count of an item written without one.

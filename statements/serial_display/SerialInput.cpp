@@ -93,8 +93,12 @@ struct Receiver {
   bool parity = false;
   std::string parityLabel;
   bool codeWritten = false;
+  bool flow = false;  // SERIN with a flow pin
 
-  const char* Routine() const { return timeout ? row.timedRoutine : row.routine; }
+  const char* Routine() const {
+    if (flow) return timeout ? "srin@ft" : "srin@f";
+    return timeout ? row.timedRoutine : row.routine;
+  }
 
   void Request() const {
     RequestRoutine(Routine());
@@ -108,10 +112,12 @@ struct Receiver {
     if (parity) EmitBitTestJump(1, "ZQ4", 0, parityLabel);
   }
 
-  // The byte routine's call and its jumps: the byte in W.
+  // The byte routine's call and its jumps: the byte in W (the 12-bit core's
+  // routines return it in ZQ1).
   void Receive() const {
     EmitCall(Routine());
     Jumps();
+    if (IsCore12()) EmitMovfToW("ZQ1");
   }
 
   // RPFH, once per statement, before the first numeric reader.
@@ -119,7 +125,8 @@ struct Receiver {
     if (codeWritten) return;
     codeWritten = true;
     EnsureSystemVariable("RPFH");
-    LoadConstantToByte(std::to_string(timeout ? row.timedCode : row.code), "RPFH");
+    const int code = flow ? (timeout ? 2 : 4) : timeout ? row.timedCode : row.code;
+    LoadConstantToByte(std::to_string(code), "RPFH");
   }
 
   InputItemContext Numeric() const {
@@ -223,17 +230,19 @@ struct Receiver {
   // HSERIN's header up to and with its opening bracket.
   bool HserinHeader() { return ParityAndTimeout("GEN"); }
 
-  // SERIN's header: pin, mode, then the HSERIN options, the time-out into
-  // GEN3. The pin goes into GEN (GENL) and GENH, the mode into ZQ5.
+  // SERIN's header: pin[\flow pin], mode, then the HSERIN options, the
+  // time-out into GEN3. The pin goes into GEN (GENL) and GENH, the flow pin
+  // into GEN2 (GEN2L) and GEN2H, the mode into ZQ5.
   bool SerinHeader() {
     for (const char* n : {"GPR", "GEN", "GENH", "GEN3", "GEN3H", "ZQ4", "ZQ5", "ZQ5H"}) EnsureSystemVariable(n);
     if (IsCore16()) EnsureSystemVariable("GENL");
     if (!LoadGenFormPin()) return false;
     if (SkipBlanksPeekChar() == '\\') {
-      // The flow control forms are not built yet.
-      ReportStatementNotAvailable("SERIN with a FLOW pin");
-      State().Statement.cursor = State().Statement.lineLength;
-      return false;
+      ++State().Statement.cursor;
+      for (const char* n : {"GEN2", "GEN2H"}) EnsureSystemVariable(n);
+      if (IsCore16()) EnsureSystemVariable("GEN2L");
+      if (!LoadGen2FormPin()) return false;
+      flow = true;
     }
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     if (!LoadNextOperand(TC_WORD, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
@@ -383,6 +392,57 @@ struct Receiver {
     return true;
   }
 
+  // WAITSTR array[\count]: bytes received until those of the array arrive
+  // in order: count of them, or up to its first 0 (the end of a text copied
+  // into it), at most its length. A byte that breaks the sequence is tried
+  // again as its first.
+  bool WaitStrItem() {
+    StatementBuffer& sb = State().Statement;
+    SkipBlanksPeekChar();
+    sb.cursor += 7;  // WAITSTR
+    StrArrayItem item;
+    if (!ReadStrArrayItem(item, false)) {
+      sb.cursor = sb.lineLength;
+      return false;
+    }
+    if (item.count > 255) return Fail(ERR_TEXT, "WAITSTR length must be 0 to 255");
+    if (item.count > item.array.count) item.count = item.array.count;
+    if (item.count == 0) return true;
+    const std::string index = AllocTemporary(TC_BYTE);
+    const ElementIndex at{IndexForm::Var, index, 0};
+    const std::string next = NewLabel("ws@lb");
+    const std::string again = NewLabel("ws@lb");
+    const std::string match = NewLabel("ws@lb");
+    const std::string done = NewLabel("ws@lb");
+    EmitClrf(index);
+    // The next byte wanted: a 0 ends the text.
+    EmitLabelLine(next);
+    LoadArrayElement(item.array, at, TC_W, "", 0);
+    ResetRamBank();
+    EmitIorlw("0");
+    EmitBitTestJump(1, "STATUS", 2, done);
+    Receive();
+    MoveWToByte("ZQ7");
+    EmitLabelLine(again);
+    LoadArrayElement(item.array, at, TC_W, "", 0);
+    EmitXorwfToW("ZQ7");
+    ResetRamBank();
+    EmitBitTestJump(1, "STATUS", 2, match);
+    // Not the byte wanted: from the start, with this byte as the first.
+    EmitMovfToW(index);
+    EmitBitTestJump(1, "STATUS", 2, next);
+    EmitClrf(index);
+    EmitJump(again);
+    EmitLabelLine(match);
+    EmitIncf(index, 1);
+    EmitMovfToW(index);
+    EmitSublw(std::to_string(item.count));
+    EmitBitTestJump(0, "STATUS", 2, next);
+    EmitLabelLine(done);
+    ReleaseTemporary();
+    return true;
+  }
+
   // A variable or array element: one receive per byte, lowest first.
   bool VariableItem() {
     CompilerState& st = State();
@@ -418,7 +478,16 @@ struct Receiver {
       ReleaseTemporary();
       return true;
     }
-    case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: {
+    case TC_WORD:
+      // The 12-bit core receives one byte into a WORD, its high byte cleared.
+      if (IsCore12()) {
+        Receive();
+        MoveWToByte(dest.text);
+        EmitClrf(dest.text + "H");
+        return true;
+      }
+      [[fallthrough]];
+    case TC_BYTE: case TC_DWORD: case TC_FLOAT: {
       const int bytes = dest.type == TC_BYTE ? 1 : dest.type == TC_WORD ? 2 : 4;
       for (int i = 0; i < bytes; ++i) {
         Receive();
@@ -436,6 +505,10 @@ struct Receiver {
 
   bool Item(const ListItem& item) {
     StatementBuffer& sb = State().Statement;
+    // The 12-bit core has neither the numeric readers nor STR's loop.
+    if (IsCore12() && (item.kind == ListItemKind::Str || item.kind == ListItemKind::Number ||
+                       item.kind == ListItemKind::PrefixedNumber))
+      return Fail(ERR_NOT_ON_CORE12, item.word);
     switch (item.kind) {
     case ListItemKind::Str: return StrItem();
     case ListItemKind::Number:
@@ -453,6 +526,7 @@ struct Receiver {
       PeekToken();
       const std::string token = sb.wordBuffer;
       if (token == "WAIT") return WaitItem();
+      if (token == "WAITSTR") return WaitStrItem();
       if (token == "SKIP") return SkipItem();
       return VariableItem();
     }
@@ -503,11 +577,6 @@ void CompileInline(const InlineRow& form, std::uint8_t kind, const std::string& 
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   const std::uint8_t savedType = st.Resolved.type;
-  // The 12-bit core's RSIN is not built yet.
-  if (IsCore12() && form.row.usart == 0) {
-    ReportStatementNotAvailable("RSIN");
-    return;
-  }
   if (!DeviceAccepts(form.row)) return;
   for (const char* n : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"}) EnsureSystemVariable(n);
   Receiver receiver(form.row);
@@ -564,6 +633,7 @@ void CompileHrsin2() { CompileInputStatement(kHrsin2); }
 void CompileHserin() { CompileInputStatement(kHserin); }
 void CompileHserin2() { CompileInputStatement(kHserin2); }
 void CompileSerin() { CompileInputStatement(kSerin); }
+void CompileRsinCore12() { CompileInputStatement(kRsin); }
 
 void CompileRsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompileInline({kRsin, "Cannot use a MODIFIER with inline version of RSIN"}, kind, name, bit);

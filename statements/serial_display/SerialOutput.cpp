@@ -21,6 +21,7 @@
 #include "declarations/String_functions.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
@@ -84,14 +85,33 @@ bool DeviceAccepts(const SerialStatementRow& row) {
   return SerialUsartAccepts(row.keyword, row.usart, row.brackets);
 }
 
+// SEROUT's forms: the byte routine and ch@snd's device code of each. A
+// flow pin holds every byte until it shows a 0; with a time-out a byte not
+// sent within it ends the statement at the label.
+struct SeroutForm {
+  const char* byteRoutine = "serout";
+  const char* deviceCode = "32";
+  std::string timeoutLabel;  // empty: no time-out
+};
+
 // One statement's generation.
 struct SerialList {
   const SerialStatementRow& row;
+  const char* byteRoutine;
+  std::string deviceCode;
+  std::string timeoutLabel;
   bool deviceCodeWritten = false;
+
+  explicit SerialList(const SerialStatementRow& r, const SeroutForm* form = nullptr)
+      : row(r), byteRoutine(form ? form->byteRoutine : r.byteRoutine), deviceCode(form ? form->deviceCode : r.deviceCode),
+        timeoutLabel(form ? form->timeoutLabel : "") {}
 
   OutputItemContext Context() const {
     OutputItemContext item;
-    item.deviceCode = row.deviceCode;
+    item.deviceCode = deviceCode;
+    item.jumpFlag = !timeoutLabel.empty();
+    item.jumpLabel = timeoutLabel;
+    if (row.pinHeader) item.multiBankSender = "somb@st";
     return item;
   }
 
@@ -99,10 +119,16 @@ struct SerialList {
   void SetDeviceCode() {
     if (deviceCodeWritten) return;
     deviceCodeWritten = true;
-    LoadConstantToByte(row.deviceCode, "BPFH");
+    LoadConstantToByte(deviceCode, "BPFH");
   }
 
-  void SendW() const { EmitCall(row.byteRoutine); }
+  void TimeoutJump() const {
+    if (!timeoutLabel.empty()) EmitBitTestJump(0, "STATUS", 0, timeoutLabel);
+  }
+  void SendW() const {
+    EmitCall(byteRoutine);
+    TimeoutJump();
+  }
   void SendConstant(std::uint32_t v) const {
     LoadConstantToW(std::to_string(v & 255));
     SendW();
@@ -156,6 +182,7 @@ struct SerialList {
     State().Requests.NeedCh_snd = true;
     LoadConstantToW(std::to_string(static_cast<int>(prefix)));
     EmitCall("ch@snd");
+    TimeoutJump();
     SkipBlanksPeekChar();
     ++State().Statement.cursor;  // the I
     return CompileModifierItem(plain, Context());
@@ -283,37 +310,83 @@ struct SerialList {
   }
 };
 
+// The options between SEROUT's mode and its list: each a single word or
+// number followed by a comma, at most three. The count tells them apart: a
+// pace; a time-out and its label; a pace, a time-out and its label. The
+// cursor stays where it was.
+bool CountSeroutOptions(int& count) {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t saved = sb.cursor;
+  count = 0;
+  for (int i = 0; i < 3 && SkipBlanksPeekChar() != '['; ++i) {
+    ReadTokenWithDots();
+    if (sb.wordBuffer.empty()) break;
+    if (SkipBlanksPeekChar() != ',') {
+      sb.cursor = saved;
+      return Fail(ERR_COMMA_MISSING, "");
+    }
+    ++sb.cursor;
+    ++count;
+  }
+  sb.cursor = saved;
+  return true;
+}
+
 // SEROUT's header: pin[\flow pin], mode[, pace][, timeout, label], up to
-// its list's bracket. The pin goes into GEN (GENL) and GENH, the mode into
-// ZQ5, the pace (milliseconds after each byte) into GEN3.
-bool SeroutHeader() {
+// its list's bracket. The pin goes into GEN (GENL) and GENH, the flow pin
+// into GEN2 (GEN2L) and GEN2H, the mode into ZQ5, the pace (milliseconds
+// after each byte) into GEN3, the time-out into ZQ9.
+bool SeroutHeader(SeroutForm& form) {
+  StatementBuffer& sb = State().Statement;
   if (IsCore16()) Declare({"GENL"});
   if (!LoadGenFormPin()) return false;
+  bool flow = false;
   if (SkipBlanksPeekChar() == '\\') {
-    // The flow control forms are not built yet.
-    ReportStatementNotAvailable("SEROUT with a FLOW pin");
-    State().Statement.cursor = State().Statement.lineLength;
-    return false;
+    ++sb.cursor;
+    Declare({"GEN2", "GEN2H"});
+    if (IsCore16()) Declare({"GEN2L"});
+    if (!LoadGen2FormPin()) return false;
+    flow = true;
+    form.byteRoutine = "sro@f";
+    form.deviceCode = "16";
   }
   if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
   if (!LoadNextOperand(TC_WORD, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
   if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-  if (SkipBlanksPeekChar() == '[') {
+  int options = 0;
+  if (!CountSeroutOptions(options)) return false;
+  if (options == 1 || options == 3) {
+    if (!LoadNextOperand(TC_WORD, "GEN3", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  } else {
     LoadConstantToWord("0", "GEN3");
-    return true;
   }
-  if (!LoadNextOperand(TC_WORD, "GEN3", 0)) return Fail(ERR_MISSING_VALUE, "");
-  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-  if (SkipBlanksPeekChar() != '[') return Fail(ERR_TEXT, "TIMEOUT can only be used in conjunction with a FLOW control pin");
+  if (options >= 2) {
+    if (!flow) return Fail(ERR_TEXT, "TIMEOUT can only be used in conjunction with a FLOW control pin");
+    // Not ZQ7 (as SERIN's number readers): the DWORD and FLOAT items hold
+    // their values there while they send.
+    Declare({"ZQ9", "ZQ9H"});
+    if (!LoadNextOperand(TC_WORD, "ZQ9", 0)) return Fail(ERR_MISSING_VALUE, "");
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    ReadToken();
+    const std::string label = sb.wordBuffer;
+    if (label.empty()) return Fail(ERR_MISSING_VALUE, "");
+    FindLabel(true, label);
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    form.byteRoutine = "sro@t";
+    form.deviceCode = "8";
+    form.timeoutLabel = label;
+  }
   return true;
 }
 
 void CompileSerialStatement(const SerialStatementRow& row) {
   if (!DeviceAccepts(row)) return;
+  SeroutForm form;
   if (row.pinHeader) {
     Declare(row.variables);
     EmitSourceLineLabel();
-    if (!SeroutHeader()) return;
+    if (!SeroutHeader(form)) return;
   }
   ListRecord record;
   if (!ReadList(row.brackets, record)) {
@@ -325,10 +398,11 @@ void CompileSerialStatement(const SerialStatementRow& row) {
     Declare(row.variables);
   }
   State().Requests.*row.request = true;
+  if (row.pinHeader && std::string(form.byteRoutine) != "serout") RequestRoutine(form.byteRoutine);
   // The start-up code sets the USART up.
   if (row.usart == 1) State().Requests.NeedUsartInit = true;
   if (row.usart == 2) State().Requests.NeedUsart2Init = true;
-  SerialList list{row};
+  SerialList list(row, row.pinHeader ? &form : nullptr);
   if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
     State().Statement.cursor = State().Statement.lineLength;
 }

@@ -18,6 +18,10 @@ void CompileHrsin2();
 void CompileHserin();
 void CompileHserin2();
 
+// RSOUT and RSIN on the 12-bit core.
+void CompileRsoutCore12();
+void CompileRsinCore12();
+
 // B = HRSIN, {1000, T}: one byte (or one per byte of the destination)
 // received into the destination (kind, name, bit); TC_W leaves it in W.
 void CompileRsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);

@@ -12,6 +12,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/Routines.h"
 #include "expressions/ArrayAccess.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
@@ -138,9 +139,10 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
     Call(item, "sb@strout");
   } else {
     Declare({"GEN4H"});
-    st.Requests.NeedMb_strout = true;
+    if (std::string(item.multiBankSender) == "somb@st") Declare({"ZQ4H"});
+    RequestRoutine(item.multiBankSender);
     LoadConstantToW(std::to_string(address & 255));
-    Call(item, "mb@strout");
+    Call(item, item.multiBankSender);
   }
   return true;
 }

@@ -19,6 +19,7 @@
 #include "state/LibraryFlags.h"
 #include "library/Library_18.h"
 #include "tests/support/FloatModel.h"
+#include "tests/rig/SerialStimulus.h"
 #include "tests/support/LibrarySim16.h"
 
 namespace {
@@ -307,25 +308,32 @@ TEST(Library16Output, CodeMemoryTextsReachPrint) {
 }
 
 // With the timed SEROUT in the library a character that times out ends the
-// number or string at once with the carry clear; a normal end sets it.
-// The stand-in for sro@t accepts three characters and then gives up. The
-// library has no sro@t of its own yet; the day it has, this test must drive
-// the real routine (a line that stops taking characters) instead.
+// number or string at once with the carry clear; a normal end sets it. The
+// characters go out through the library's own sro@t on RB0, whose flow pin
+// RB1 allows about two and a half characters a case: each case waits for its
+// window (RB1 low), sends what the window lets through, writes its carry as
+// 'C' or 'c' and waits for the window's end. The characters are decoded from
+// the writes to PORTB and told apart by their window.
 TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
-  ASSERT_FALSE(FindLibraryBlock("sro@t", kLibraryCore16))
-      << "sro@t is a library routine now: time it out through its own serial line here instead of the stand-in";
+  const int xtal = 20, baud = 300;
+  const double bitCycles = rig::CyclesPerBit(xtal, baud), charCycles = 10 * bitCycles;
+  const int mode = (1000000 + baud / 2) / baud - 20;
   for (bool signedTerms : {false, true}) {
     SCOPED_TRACE(signedTerms ? "out@dec32 divides itself" : "out@dec32 through l@div");
     rig::TempDir dir;
-    LibraryContext ctx = MakeContext16(dir);
+    LibraryContext ctx = MakeContext16(dir, xtal);
     AddOutputVariables(ctx);
+    // The time-out of the flow pin's wait.
+    std::uint32_t next = 0;
+    for (const LibraryVariable& row : ctx.variables)
+      if (row.kind == kKindSystemVariable && row.address >= next) next = row.address + 1;
+    for (const char* name : {"ZQ9", "ZQ9H"}) ctx.variables.push_back({name, next++, 0, 0, kKindSystemVariable, false});
     ctx.signedDwordTerms = signedTerms;
-    for (RequestFlag flag : {&R::NeedSro_t, &R::NeedStrOut, &R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_dec32,
-                             &R::NeedOut_float, &R::NeedOut_hex, &R::NeedOut_bin32, &R::NeedSb_strout, &R::NeedRep})
+    for (RequestFlag flag : {&R::NeedSro_t, &R::NeedSerout, &R::NeedCh_snd, &R::NeedOut_dec, &R::NeedOut_sdec,
+                             &R::NeedOut_dec32, &R::NeedOut_float, &R::NeedOut_hex, &R::NeedOut_bin32,
+                             &R::NeedSb_strout, &R::NeedRep})
       ctx.requests.*flag = true;
-    // Each case: device code 8 and three characters allowed, the call, then
-    // the carry as 'C' or 'c' and a '|'. The text goes through FSR2, which no
-    // routine moves (sb@strout points FSR0 at its string).
+    // Each case: the call, then the characters sent and the carry.
     const struct {
       std::string call;
       const char* text;
@@ -334,7 +342,7 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
                  {LoadWord("ZQ2", 0xFFFF) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-1C"},
                  {LoadWord("ZQ2", 0x8000) + Load("GEN4H", 0) + "\tcall out@sdec\n", "-32c"},
                  {LoadDword("ZQ7", 1000000) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100c"},
-                 {LoadDword("ZQ7", 100) + Load("GEN4H", 0) + "\tcall out@dec32\n", "100C"},
+                 {LoadDword("ZQ7", 42) + Load("GEN4H", 0) + "\tcall out@dec32\n", "42C"},
                  {LoadWord("ZQ2", 0xABCD) + Load("GEN4H", 0) + "\tcall out@hex\n", "ABCc"},
                  {LoadDword("ZQ7", 5) + Load("GEN4H", 0) + "\tcall out@bin32\n", "101C"},
                  {LoadDword("ZQ7", 6) + Load("GEN4H", 4) + "\tcall out@bin32\n", "011c"},
@@ -345,20 +353,63 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
                  {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
                  {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
                  {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
+    // (A 32-bit number's leading zeros take p divisions each before the
+    // first digit: 42 leaves the window room for its two.)
+    const std::size_t n = std::size(cases);
+    // The line: RB0 (mask 1) and the flow pin RB1 (mask 2), 2 ms to wait.
     std::string body = "\tlfsr 1,0x500\n";
     for (char c : std::string("HELLO")) body += "\tmovlw '" + std::string(1, c) + "'\n\tmovwf POSTINC1\n";
-    std::string expected;
-    for (const auto& c : cases) {
-      body += Load("ZQ6", 3) + Load("BPFH", 8) + c.call + "\tmovlw 'c'\n\tbtfsc STATUS,C\n\tmovlw 'C'\n" +
-              "\tmovwf POSTINC2\n\tmovlw '|'\n\tmovwf POSTINC2\n";
-      expected += std::string(c.text) + "|";
+    body += Load("GEN", 0x81) + Load("GENL", 0x0F) + Load("GENH", 1) + Load("GEN2", 0x81) + Load("GEN2L", 0x0F) +
+            Load("GEN2H", 2) + LoadWord("ZQ5", static_cast<std::uint32_t>(mode)) + LoadWord("GEN3", 0) +
+            LoadWord("ZQ9", 2);
+    std::string carries;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string k = std::to_string(i);
+      body += "wait" + k + "\n\tbtfsc PORTB,1\n\tbra wait" + k + "\n" + Load("BPFH", 8) + cases[i].call +
+              "\tmovlw 'c'\n\tbtfsc STATUS,C\n\tmovlw 'C'\n\tmovwf POSTINC2\n" + LoadWord("ZQ7", 2) + "shut" + k +
+              "\n\tbtfss PORTB,1\n\tbra shut" + k + "\n";
+      carries += cases[i].text[std::string(cases[i].text).size() - 1];
     }
-    const TextRun run = RunProgram(ctx, dir, body, 20'000'000,
-                               "sro@t\n\tmovf ZQ6,f\n\tbz sro@no\n\tdecf ZQ6,f\n\tmovwf POSTINC2\n\tbsf STATUS,C\n"
-                               "\treturn\nsro@no\n\tbcf STATUS,C\n\treturn\n",
-                               '2');
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.text, expected);
+    ASSERT_TRUE(WriteLibrary16Bit(ctx));
+    ASSERT_EQ(ctx.errorCount, 0u) << (ctx.messages.empty() ? "" : ctx.messages.front());
+    const rig::Assembly built = AssembleWithLibrary16(
+        dir, "\tlfsr 2," + std::to_string(kBuffer) + "\n" + body + "\tclrf INDF2\nstop_here\n\tbra stop_here\n");
+    ASSERT_TRUE(built.Clean()) << built.ErrorText();
+    const double first = 5 * xtal * 250.0, spacing = 3 * charCycles + 40 * xtal * 250.0;
+    std::vector<rig::LevelChange> windows;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double open = first + static_cast<double>(i) * spacing;
+      windows.push_back({static_cast<std::uint64_t>(open), 0});
+      windows.push_back({static_cast<std::uint64_t>(open + 2.5 * charCycles), 1});
+    }
+    rig::SimRequest request;
+    request.stopAtLabel = "stop_here";
+    request.maxCycles = static_cast<std::uint64_t>(first + static_cast<double>(n + 1) * spacing);
+    const std::string log = dir.File("pin.log");
+    request.setup = rig::LevelStimulus("portb1", "flow", 1, windows);
+    request.setup.push_back("log on " + log);
+    request.setup.push_back("log w portb");
+    const rig::SimResult sim = rig::Simulate(built, request);
+    ASSERT_TRUE(sim.reachedLabel);
+    std::string faults;
+    std::vector<rig::RegisterWrite> writes;
+    for (const rig::RegisterWrite& w : rig::RegisterWrites(log, "portb"))
+      if (static_cast<double>(w.cycle) >= first) writes.push_back(w);
+    const std::vector<rig::Frame> frames = rig::DecodeFrames(writes, 0, 8, false, bitCycles, faults);
+    EXPECT_EQ(faults, "");
+    std::vector<std::string> sent(n);
+    for (const rig::Frame& f : frames) {
+      const std::size_t window = static_cast<std::size_t>((static_cast<double>(f.start) - first) / spacing);
+      ASSERT_LT(window, n);
+      sent[window] += static_cast<char>(f.data);
+    }
+    std::string got;
+    for (std::uint32_t a = kBuffer; a < kRamEnd && sim.At(a) != 0; ++a) got += static_cast<char>(sim.At(a));
+    EXPECT_EQ(got, carries);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string text = cases[i].text;
+      EXPECT_EQ(sent[i], text.substr(0, text.size() - 1)) << "case " << i;
+    }
   }
 }
 

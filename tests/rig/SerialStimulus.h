@@ -29,6 +29,16 @@ struct SerialLine {
 // bursts, in cycle order. The pin idles before the first and after the last.
 std::vector<std::string> SerialStimulus(const SerialLine& line, const std::vector<SerialBurst>& bursts);
 
+// The gpsim setup commands that drive a pin from `initial` to each level at
+// its cycle (a flow control line, a window of time). `name` names the
+// stimulus and its node (unique per run).
+struct LevelChange {
+  std::uint64_t cycle;
+  int level;
+};
+std::vector<std::string> LevelStimulus(const std::string& pin, const std::string& name, int initial,
+                                       const std::vector<LevelChange>& changes);
+
 // The cycles per bit of a baud rate at a crystal of xtal MHz.
 double CyclesPerBit(double xtalMHz, double baud);
 
@@ -39,5 +49,16 @@ struct RegisterWrite {
   unsigned value;
 };
 std::vector<RegisterWrite> RegisterWrites(const std::string& logPath, const std::string& reg);
+
+// The frames in the writes to a port, one write a bit on `pin` of the port:
+// a start bit, `bits` data bits (the first in bit 0 of `data`) and a stop
+// bit each. A bit at the wrong level or not lasting bitCycles within 2 %
+// adds a line to `faults`; writes left over after the last whole frame too.
+struct Frame {
+  std::uint64_t start;  // the cycle of the start bit's write
+  unsigned data;
+};
+std::vector<Frame> DecodeFrames(const std::vector<RegisterWrite>& writes, int pin, int bits, bool inverted,
+                                double bitCycles, std::string& faults);
 
 } // namespace rig

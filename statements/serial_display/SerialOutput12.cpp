@@ -1,0 +1,226 @@
+// RSOUT (and DEBUG) on the 12-bit core: quoted text, CLS, DEC and DEC3, a
+// value after '@' or '#', and values sent as one byte, each through rsout
+// directly (the core has no ch@snd). rsout returns through retlw 0, so every
+// byte is loaded into W again; a number goes to r@dec (a WORD in ZQ2H:ZQ2)
+// or r@dec2b (a BYTE in ZQ2).
+#include <initializer_list>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/SerialTiming.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/SerialStatements.h"
+
+namespace {
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* n : names) EnsureSystemVariable(n);
+}
+
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+bool NotOnCore12(const std::string& word) { return Fail(ERR_NOT_ON_CORE12, word); }
+
+bool Text() {
+  StatementBuffer& sb = State().Statement;
+  std::uint32_t i = sb.cursor + 1;
+  std::string text;
+  for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+    char c = sb.Written(i);
+    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+    text += c;
+  }
+  if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "RSOUT");
+  sb.cursor = i + 1;
+  for (unsigned char c : text) {
+    LoadConstantToW(std::to_string(c));
+    CallRoutine("rsout");
+  }
+  return true;
+}
+
+// CLS of a serial display: its command 254, 1, then the 30 ms it takes.
+bool Cls() {
+  StatementBuffer& sb = State().Statement;
+  SkipBlanksPeekChar();
+  sb.cursor += 3;
+  for (const char* b : {"254", "1"}) {
+    LoadConstantToW(b);
+    CallRoutine("rsout");
+  }
+  State().Requests.NeedDl_us = true;
+  LoadConstantToByte("117", "ZQ0H");
+  LoadConstantToW("48");
+  EmitCall("dlus@w");
+  return true;
+}
+
+// The decimal number of a value: width 3 a BYTE (r@dec2b), 5 a WORD (r@dec)
+// where the value is wider than a byte.
+bool Decimal(int width) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  Declare({"ZQ2", "ZQ2H", "ZQ3", "ZQ4"});
+  auto send = [&](bool word) {
+    CallRoutine(word ? "r@dec" : "r@dec2b");
+    return true;
+  };
+  if (CountExpressionOperands() > 1) {
+    const bool word = width == 5;
+    CompileExpression(word ? TC_WORD : TC_BYTE, "ZQ2", 0);
+    return send(word);
+  }
+  const char sign = SkipSign();
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand value = st.Resolved;
+  switch (value.type) {
+  case TC_CONST: {
+    const bool word = width == 5 && ParseConstantValue(value.text) > 255 && sign == ' ';
+    if (!LoadValueInto(sign, TC_CONST, value.text, 0, word ? TC_WORD : TC_BYTE, "ZQ2", 0)) return false;
+    return send(word);
+  }
+  case TC_BYTE:
+  case TC_BIT:
+    if (!LoadValueInto(sign, value.type, value.text, static_cast<int>(value.size), TC_BYTE, "ZQ2", 0)) return false;
+    return send(false);
+  case TC_WORD: {
+    const bool word = width == 5;
+    if (!LoadValueInto(sign, TC_WORD, value.text, 0, word ? TC_WORD : TC_BYTE, "ZQ2", 0)) return false;
+    return send(word);
+  }
+  case TC_BYTE_ARRAY:
+    sb.wordBuffer = token;
+    LoadByteArrayElement(TC_BYTE, "ZQ2", 0);
+    ApplySignInPlace(sign, TC_BYTE, "ZQ2", 0);
+    return send(false);
+  case TC_WORD_ARRAY:
+    sb.wordBuffer = token;
+    LoadWordArrayElement(TC_WORD, "ZQ2", 0);
+    ApplySignInPlace(sign, TC_WORD, "ZQ2", 0);
+    return send(true);
+  case TC_LABEL: {
+    const std::string label = value.text.empty() ? token : value.text;
+    if (width == 5) LoadLabelAddressWord(label, "ZQ2");
+    else LoadLabelAddressByte(label, "ZQ2");
+    return send(width == 5);
+  }
+  case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+  default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+  }
+}
+
+bool DecItem(const ListItem& item) {
+  StatementBuffer& sb = State().Statement;
+  if (item.word != "DEC") return NotOnCore12(item.word);
+  SkipBlanksPeekChar();
+  sb.cursor += 3;
+  int width = 5;
+  if (IsDigit(sb.Upper(sb.cursor))) {
+    width = 0;
+    while (IsDigit(sb.Upper(sb.cursor))) width = width * 10 + (sb.Upper(sb.cursor++) - '0');
+    if (width != 3) return Fail(ERR_TEXT, "Only DEC or DEC3 modifier supported with 12-bit devices");
+  }
+  // A comma may stand between the word and its value.
+  if (SkipBlanksPeekChar() == ',') ++sb.cursor;
+  return Decimal(width);
+}
+
+// A value sent as one byte: its low byte.
+bool RawByte() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  PeekToken();
+  const std::string word = sb.wordBuffer;
+  if (!word.empty() && LookupKeyword(word) >= 0) {
+    if (st.KeywordClass != KC_FUNCTION) return Fail(ERR_PROTECTED_WORD, word);
+    ReadTokenWithDots();
+    if (!CompileBuiltinFunction(word, TC_BYTE, "ZQ1", 0)) return Fail(ERR_TEXT, "Incorrect use of command " + word);
+    EmitCall("rsoutb");
+    return true;
+  }
+  if (CountExpressionOperands() > 1) {
+    CompileExpression(TC_BYTE, "ZQ1", 0);
+    EmitCall("rsoutb");
+    return true;
+  }
+  const char sign = SkipSign();
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand value = st.Resolved;
+  switch (value.type) {
+  case TC_CONST: case TC_BYTE: case TC_WORD: case TC_BIT:
+    if (!LoadValueInto(sign, value.type, value.text, static_cast<int>(value.size), TC_BYTE, "ZQ1", 0)) return false;
+    break;
+  case TC_BYTE_ARRAY:
+    sb.wordBuffer = token;
+    LoadByteArrayElement(TC_BYTE, "ZQ1", 0);
+    ApplySignInPlace(sign, TC_BYTE, "ZQ1", 0);
+    break;
+  case TC_WORD_ARRAY:
+    sb.wordBuffer = token;
+    LoadWordArrayElement(TC_BYTE, "ZQ1", 0);
+    ApplySignInPlace(sign, TC_BYTE, "ZQ1", 0);
+    break;
+  case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+  default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+  }
+  EmitCall("rsoutb");
+  return true;
+}
+
+bool Item(const ListItem& item) {
+  StatementBuffer& sb = State().Statement;
+  switch (item.kind) {
+  case ListItemKind::Text: return Text();
+  case ListItemKind::Cls: return Cls();
+  case ListItemKind::Number: return DecItem(item);
+  case ListItemKind::DecPrefix:
+    ++sb.cursor;
+    return Decimal(5);
+  case ListItemKind::Value: return RawByte();
+  default: return NotOnCore12(item.word);
+  }
+}
+
+} // namespace
+
+void CompileRsoutCore12() {
+  const DeclareSettings& d = State().Declare;
+  if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, false).reachable) {
+    Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
+                       std::to_string(d.XTAL));
+    return;
+  }
+  ListRecord record;
+  if (!ReadList(false, record)) {
+    State().Statement.cursor = State().Statement.lineLength;
+    return;
+  }
+  EmitSourceLineLabel();
+  Declare({"GPR", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"});
+  State().Requests.NeedRsout = true;
+  if (!GenerateList(record, Item)) State().Statement.cursor = State().Statement.lineLength;
+}
