@@ -26,15 +26,11 @@ void CompileUsbin() { NotAvailable(); }
 void CompileUsbout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
-void CompileCls() { NotAvailable(); }
-void CompileCursor() { NotAvailable(); }
 void CompileLcdwrite() { NotAvailable(); }
 void CompilePlotUnplot(int) { NotAvailable(); }
 void CompileCircle() { NotAvailable(); }
 void CompileBox() { NotAvailable(); }
 void CompileLine() { NotAvailable(); }
 void CompileLineto() { NotAvailable(); }
-void CompilePrint() { NotAvailable(); }
-void CompilePrintCore12() { NotAvailable(); }
 void CompileRsoutCore12() { NotAvailable(); }
 void CompileRsinCore12() { NotAvailable(); }

@@ -23,8 +23,6 @@ void CompileXin();
 void CompileXout();
 
 // Serial input, print and display.
-void CompileCls();
-void CompileCursor();
 void CompileHserin();
 void CompileHserin2();
 void CompileHrsin();
@@ -35,8 +33,6 @@ void CompileCircle();
 void CompileBox();
 void CompileLine();
 void CompileLineto();
-void CompilePrint();
-void CompilePrintCore12();
 void CompileRsoutCore12();
 void CompileRsin();
 void CompileRsinCore12();

@@ -25,6 +25,7 @@
 #include "statements/io/IoStatements.h"
 #include "statements/io/Pulses.h"
 #include "statements/serial_display/OutputItems.h"
+#include "statements/serial_display/PrintStatements.h"
 #include "statements/serial_display/SerialStatements.h"
 
 // Statement forms of the value functions: inline 0, no destination.
