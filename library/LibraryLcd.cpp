@@ -10,8 +10,8 @@
 // 1.5 ms more after a clear or home command (1.52 ms needed with the 50 us
 // before it) and an enable pulse of at least 450 ns with the data set up
 // 195 ns before its falling edge, counted in instruction cycles by XTAL.
-// On the 16-bit core the pins are written through their LAT registers, so
-// that the other pins of the data port keep their output levels.
+// The data lines are written by clearing and then setting their half of
+// the port, so the other half's pins keep their levels.
 #include <string>
 
 #include "library/LibraryBlocks.h"
@@ -78,6 +78,35 @@ constexpr LibraryBlockRow kRows[] = {
     {"lcd@crs", k14 | k16, "lcd@crs", {"ch@snd"}, "CURSOR",
      "lcd@crs clrf {BPFH}\n\tbsf {BPFH},7\ncurs@ movwf {ZQ5}\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n"
      "\tgoto ch@snd"},
+    // ---- the 12-bit core: two stack levels. The program's call is the
+    // first; the transfers and waits are called from there and call
+    // nothing, and return through the delays, which they reach by jumps.
+    {"print", kLibraryCore12, "print", {"i@nt", "dl@us"}, {},
+     "print\n{DECENTRY}\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
+     "\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto lcd@1\n"
+     "\tmovlw 58\n\tmovwf {ZQ0H}\n\tmovlw 152\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall lcd@l\n"
+     "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\tcall lcd@l\n"
+     "\tmovlw 100\n\tcall dl@us\n\tcall lcd@l\n\tmovlw 100\n\tcall dl@us\n{NIBBLE}\n"
+     "\tmovlw {FUNCTION}\n\tcall lcd@cm\n\tmovlw 12\n\tcall lcd@cm\n\tmovlw 6\n\tcall lcd@cm\n"
+     "\tbsf {BPF},1\n\tmovf {ZQ3H},w\n\tgoto lcd@1\n"
+     "lcd@cm bsf {BPF},0\nlcd@1 movwf {ZQ3}\n\tbcf {RS}\n\tbtfsc {BPF},0\n\tgoto lcd@tx\n"
+     "lcd@ch bsf {BPF},0\n\tmovlw 254\n\tsubwf {ZQ3},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n\tbsf {RS}\nlcd@tx\n{SEND}\n"
+     "\tbtfss {RS}\n\tgoto lcd@lg\n\tmovlw 50\n{DATAEND}\n"
+     "lcd@lg movlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tgoto dlus@w"},
+    // A number in ZQ2:ZQ2H (pr@dec2b: a byte in ZQ2) in decimal without
+    // leading zeros: five digits by division, each printed by a jump into
+    // print, which comes back to pr@g.
+    {"pr@dec2b", kLibraryCore12, "pr@dec2b", {"pr@dec"}, {}, "pr@dec2b clrf {ZQ2H}"},
+    {"pr@dec", kLibraryCore12, "pr@dec", {"d@vd", "print"}, {},
+     "pr@dec bsf {GPR},7\npr@decb movlw 5\n\tmovwf {ZQ4}\n\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tgoto pr@dv\n"
+     "pr@d3 movlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tgoto pr@dv\npr@d2 clrf {ZQ1H}\n\tmovlw 100\n\tgoto pr@dv\n"
+     "pr@d1 clrf {ZQ1H}\n\tmovlw 10\n\tgoto pr@dv\npr@d0 movf {ZQ2},w\n\tmovwf {ZQ0}\n\tbcf {GPR},7\n\tgoto pr@pt\n"
+     "pr@dv movwf {ZQ1}\n\tmovf {ZQ2H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ2},w\n\tmovwf {ZQ0}\n\tcall d@vd\n"
+     "\tmovf {ZQ0},w\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto pr@g\n"
+     "pr@pt movlw '0'\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto printd\n"
+     "pr@g decf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tretlw 0\n"
+     "\txorlw 1\n\tbtfsc {STATUS},2\n\tgoto pr@d0\n\txorlw 3\n\tbtfsc {STATUS},2\n\tgoto pr@d1\n"
+     "\txorlw 1\n\tbtfsc {STATUS},2\n\tgoto pr@d2\n\tgoto pr@d3"},
     // The keypad: rows on bits 0-3 driven low one at a time, columns read on
     // bits 4-7; the key number (row x 4 + column) in ZQ7 and W, 16 for none.
     {"inkey", k14 | k16, "inkey", {"i@nt"}, "INKEY",
@@ -91,23 +120,21 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {KP},4\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},5\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tbtfss {KP},6\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},7\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tclrc\n\treturn\nsetc@ret setc\n\treturn"},
+    {"inkey/12", kLibraryCore12, "inkey", {"i@nt"}, {},
+     "inkey\n\ttris_num_byte 240,{KP}\n\tclrf {ZQ0}\n\tmovlw B'00001110'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
+     "\tmovlw B'00001101'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
+     "\tmovlw B'00001011'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
+     "\tmovlw B'00000111'\n\tcall scan@row\n\tgoto i@nt\n"
+     "scan@row\n{CLRWDT}\n\tbsf {STATUS},0\n\tmovwf {KP}\n"
+     "\tbtfss {KP},4\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},5\n\tretlw 0\n\tincf {ZQ0},f\n"
+     "\tbtfss {KP},6\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},7\n\tretlw 0\n\tincf {ZQ0},f\n"
+     "\tbcf {STATUS},0\n\tretlw 0"},
 };
-
-// The register a pin's level is written to: the port itself on the 14-bit
-// core, its output latch on the 16-bit core.
-std::string Latch(const LibraryWriter& w, const std::string& port) {
-  if (w.Core() == k16 && port.rfind("PORT", 0) == 0) {
-    const std::string lat = "LAT" + port.substr(4);
-    if (w.Context().Find(lat)) return lat;
-  }
-  return port;
-}
 
 // "address,bit" of a pin's level, or (offset 18, 16-bit core) of its
 // direction bit.
 std::string PinText(const LibraryWriter& w, const LibraryPin& pin, int offset = 0) {
-  const std::string reg = offset ? pin.port : Latch(w, pin.port);
-  const std::uint32_t address = w.Context().Address(reg) + static_cast<std::uint32_t>(offset);
+  const std::uint32_t address = w.Context().Address(pin.port) + static_cast<std::uint32_t>(offset);
   return std::to_string(w.Core() == k14 ? address & 127 : address) + "," + std::to_string(pin.bit);
 }
 
@@ -153,7 +180,7 @@ void WriteTextLcd(LibraryWriter& w) {
   const std::string function = eightBit ? (oneLine ? "48" : "56") : (oneLine ? "32" : "40");
   const std::string move = core16 ? "\tmovfw {ZQ3}" : "\tmovf {ZQ3},w";
   const std::uint32_t port = ctx.Address(ctx.lcdDataPin.port);
-  const std::string dt = std::to_string(core16 ? ctx.Address(Latch(w, ctx.lcdDataPin.port)) : port);
+  const std::string dt = std::to_string(port);
   const std::string dtDir = std::to_string(core16 ? port + 18 : port & 127);
   const std::string en = PinText(w, ctx.lcdEnPin), rs = PinText(w, ctx.lcdRsPin);
   std::string stretch = Stretch(w, eightBit);
@@ -208,4 +235,59 @@ void WriteKeypad(LibraryWriter& w) {
     // The replacement routine finds the keypad's port here.
     w.Text("KEYPAD#PORT = " + ctx.keypadPort);
   }
+}
+
+// The 12-bit core's print, for the declared bus and pins; the pin
+// directions go through the TRIS copies (the tris_ macros).
+void WriteTextLcd12(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (!w.Requests().NeedPrint || ctx.lcdType != 0) return;
+  const bool decimal = w.Requests().NeedPr_dec;
+  const bool eightBit = ctx.lcdBus == 8;
+  const bool lowNibble = ctx.lcdDataPin.bit == 0;
+  const std::string keep = lowNibble ? "240" : "15", data = lowNibble ? "15" : "240";
+  const bool oneLine = ctx.lcdLineCount == 1;
+  const std::string function = eightBit ? (oneLine ? "48" : "56") : (oneLine ? "32" : "40");
+  const std::string dt = ctx.lcdDataPin.port;
+  const auto pin = [](const LibraryPin& p) { return p.port + "," + std::to_string(p.bit); };
+  const std::string en = pin(ctx.lcdEnPin), rs = pin(ctx.lcdRsPin);
+  std::string dir, send;
+  std::uint32_t macroWords = 4;  // the two tris_num_bit lines: three words each
+  if (eightBit) {
+    dir = "\ttris_num_byte 0," + dt;
+    macroWords += 2;
+    send = "lcd@l bsf " + en + "\n\tmovf {ZQ3},w\n\tmovwf " + dt + "\n" + (ctx.xtal > 16 ? "\tnop\n" : "") +
+           "\tbcf {BPF},0\n\tbcf " + en;
+  } else {
+    dir = "\ttris_byte_wreg " + dt + "\n\tandlw " + keep + "\n\ttris_wreg_byte " + dt;
+    macroWords += 1;
+    send = std::string(lowNibble ? "\tswapf {ZQ3},f\n" : "") + "\tbtfss {BPF},0\nlcd@l bcf {BPF},0\n\tbsf " + en +
+           "\n\tmovlw " + keep + "\n\tandwf " + dt + ",f\n\tmovf {ZQ3},w\n\tandlw " + data + "\n\tiorwf " + dt +
+           ",f\n\tbcf " + en + "\n\tswapf {ZQ3},f\n\tbtfsc {BPF},0\n\tgoto lcd@l";
+  }
+  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"LCD_DTPORT", dt}, {"LCD_DTPIN", std::to_string(ctx.lcdDataPin.bit)},
+           {"LCD_RSPORT", ctx.lcdRsPin.port}, {"LCD_RSPIN", std::to_string(ctx.lcdRsPin.bit)},
+           {"LCD_ENPORT", ctx.lcdEnPin.port}, {"LCD_ENPIN", std::to_string(ctx.lcdEnPin.bit)},
+           {"LCD_INTERFACE", std::to_string(eightBit ? 8 : 4)}, {"LCD_LINES", std::to_string(ctx.lcdLineCount)}})
+    w.Text(std::string(name) + " = " + value);
+  const BlockState state = WriteLibraryBlock(
+      w, "print",
+      {{"DECENTRY", decimal ? w.Expand("\tbcf {GPR},5\nprintd") : ""},
+       {"EN", en},
+       {"RS", rs},
+       {"DIR", dir},
+       {"NIBBLE", eightBit ? "" : w.Expand("\tmovlw 34\n\tmovwf {ZQ3}\n\tcall lcd@l")},
+       {"FUNCTION", function},
+       {"SEND", w.Expand(send)},
+       {"DATAEND", decimal ? w.Expand("\tbtfss {GPR},5\n\tgoto dl@us\n\tcall dl@us\n\tgoto pr@g") : "\tgoto dl@us"}});
+  if (state == BlockState::Write) w.SetWordCount(w.WordCount() + macroWords);
+}
+
+void WriteKeypad12(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (!w.Requests().NeedInkey) return;
+  if (WriteLibraryBlock(w, "inkey/12", {{"KP", ctx.keypadPort}, {"CLRWDT", ctx.watchdog ? "\tclrwdt" : ""}}) ==
+      BlockState::Write)
+    w.SetWordCount(w.WordCount() + 2);
 }

@@ -9,3 +9,8 @@ void WriteTextLcd(LibraryWriter& w);
 void WriteLcdClearAndCursor(LibraryWriter& w);
 // inkey and scan@row on KEYPAD_PORT.
 void WriteKeypad(LibraryWriter& w);
+
+// The 12-bit core's print (with the printd entry of pr@dec) and inkey (key
+// number in ZQ0).
+void WriteTextLcd12(LibraryWriter& w);
+void WriteKeypad12(LibraryWriter& w);

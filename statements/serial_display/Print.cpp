@@ -37,6 +37,8 @@ using R = LibraryRequestFlags;
 
 constexpr const char* kLcdDeviceCode = "128";
 
+void Clear12();  // the 12-bit core's clear: the command and its wait
+
 void Declare(std::initializer_list<const char*> names) {
   for (const char* n : names) EnsureSystemVariable(n);
 }
@@ -296,6 +298,12 @@ void CompilePrint() {
 void CompileCls() {
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CLS")) return;
+  if (IsCore12()) {
+    Declare({"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+    RequestRoutine("print");
+    Clear12();
+    return;
+  }
   Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
   RequestRoutine("print");
   RequestRoutine("cls");
@@ -312,9 +320,137 @@ void CompileCursor() {
   CheckEndOfStatement();
 }
 
+namespace {
+
+// The 12-bit core's PRINT: quoted text, CLS, DEC and DEC3, '@' and '#',
+// constant AT positions and plain values, through print and the decimal
+// printers pr@dec (a word) and pr@dec2b (a byte) in ZQ2.
+bool Refuse12(const std::string& word) { return Fail(ERR_NOT_ON_CORE12, word); }
+
+void Clear12() {
+  LoadConstantToW("254");
+  EmitCall("Print");
+  LoadConstantToW("1");
+  EmitCall("Print");
+  LoadConstantToByte("117", "ZQ0H");
+  LoadConstantToW("48");
+  RequestRoutine("dl@us");
+  EmitCall("Dlus@w");
+}
+
+// A decimal number: a BYTE-sized operand (a BYTE, BIT, BYTE array element
+// or constant up to 255) through pr@dec2b, any other through pr@dec; DEC3
+// takes the low byte of every value.
+bool Decimal12(bool byteOnly) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  Declare({"ZQ2", "ZQ2H", "ZQ3"});
+  bool byteSized = byteOnly;
+  const std::uint32_t start = sb.cursor;
+  if (!byteSized && CountExpressionOperands() <= 1) {
+    sb.cursor = start;
+    const char first = SkipBlanksPeekChar();
+    if (first == '-' || first == '~') ++sb.cursor;
+    PeekToken();
+    const std::string token = sb.wordBuffer;
+    const ResolvedOperand saved = st.Resolved;
+    st.Resolved.type = TC_NOT_FOUND;
+    if (!token.empty()) ResolveOperand(false, token);
+    const ResolvedOperand value = st.Resolved;
+    st.Resolved = saved;
+    byteSized = value.type == TC_BYTE || value.type == TC_BIT || value.type == TC_BYTE_ARRAY ||
+                (value.type == TC_CONST && ParseConstantValue(value.text) <= 255);
+  }
+  sb.cursor = start;
+  if (!LoadNextOperand(byteSized ? TC_BYTE : TC_WORD, "ZQ2", 0)) return Fail(ERR_MISSING_VALUE, "");
+  CallRoutine(byteSized ? "pr@dec2b" : "pr@dec");
+  return true;
+}
+
+bool Item12(const ListItem& item) {
+  StatementBuffer& sb = State().Statement;
+  switch (item.kind) {
+  case ListItemKind::Text: {
+    std::uint32_t i = sb.cursor + 1;
+    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+      char c = sb.Written(i);
+      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+      LoadConstantToW(std::to_string(static_cast<unsigned char>(c)));
+      EmitCall("Print");
+    }
+    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "");
+    sb.cursor = i + 1;
+    return true;
+  }
+  case ListItemKind::Cls:
+    sb.cursor += 3;
+    Clear12();
+    return true;
+  case ListItemKind::At: {
+    // A constant position is two characters: the prefix and the command.
+    PeekWord();
+    sb.cursor += 2;
+    std::uint32_t line = 0, column = 0;
+    if (!ConstantOperand(line)) return Refuse12("AT with a variable position");
+    if (!LineFits(line)) return false;
+    ReadTokenWithDots();
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    if (!ConstantOperand(column)) return Refuse12("AT with a variable position");
+    ReadTokenWithDots();
+    std::uint32_t base = 0;
+    LineBase(line, base);
+    LoadConstantToW("254");
+    EmitCall("Print");
+    LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+    EmitCall("Print");
+    return true;
+  }
+  case ListItemKind::Number: {
+    if (item.word != "DEC") return Refuse12(item.word);
+    sb.cursor += 3;
+    int count = 5;
+    if (IsDigit(sb.Upper(sb.cursor))) {
+      count = sb.Upper(sb.cursor) - '0';
+      ++sb.cursor;
+      if (count != 3 || IsDigit(sb.Upper(sb.cursor)))
+        return Fail(ERR_TEXT, "Only DEC or DEC3 modifier supported with 12-bit devices");
+    }
+    if (SkipBlanksPeekChar() == ',') ++sb.cursor;
+    return Decimal12(count == 3);
+  }
+  case ListItemKind::DecPrefix:
+    ++sb.cursor;
+    return Decimal12(false);
+  case ListItemKind::Value: {
+    PeekToken();
+    const std::string word = sb.wordBuffer;
+    for (const char* refused : {"INVERSE", "XOR", "OR", "FONT"})
+      if (word == refused) return Refuse12(refused);
+    if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
+    EmitCall("print");
+    return true;
+  }
+  default: return Refuse12(item.word);
+  }
+}
+
+} // namespace
+
 void CompilePrintCore12() {
-  ReportStatementNotAvailable("PRINT on a 12-bit core device");
-  State().Statement.cursor = State().Statement.lineLength;
+  EmitSourceLineLabel();
+  if (!DeviceHasLcdPins()) return;
+  if (State().Declare.LCD_TYPE != 0) {
+    Fail(ERR_TEXT, "Graphic LCD not supported with 12-bit CORE devices");
+    return;
+  }
+  ListRecord record;
+  if (!ReadList(false, record)) {
+    State().Statement.cursor = State().Statement.lineLength;
+    return;
+  }
+  Declare({"GPR", "BPF", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+  RequestRoutine("print");
+  if (!GenerateList(record, Item12)) State().Statement.cursor = State().Statement.lineLength;
 }
 
 void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -325,10 +461,6 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
     return;
   }
   const bool core12 = IsCore12();
-  if (core12) {
-    ReportStatementNotAvailable("INKEY on a 12-bit core device");
-    return;
-  }
   Declare({core12 ? "ZQ0" : "ZQ7"});
   CallRoutine("inkey");
   if (core12) {

@@ -153,13 +153,7 @@ const Wiring kEightBit{"EightBit",
                        "DECLARE LCD_RSPIN PORTC.0\n",
                        "portd", "portc", "portc", 0, true, 1, 0, 0x00};
 
-// The 16-bit core writes the pins through their output latches.
-Wiring ForDevice(Wiring w, const std::string& device) {
-  if (device.rfind("18", 0) == 0) {
-    for (std::string* r : {&w.dataReg, &w.enReg, &w.rsReg}) *r = "lat" + r->substr(4);
-  }
-  return w;
-}
+Wiring ForDevice(Wiring w, const std::string&) { return w; }
 
 // The program's statements and what the display must show after the set-up.
 const char* const kProgram =
@@ -209,7 +203,8 @@ TEST_P(TextLcd, DisplayTakesTheSetUpOnceThenEveryItem) {
   // The set-up, once: three times "8-bit", the 4-bit switch, the function
   // set for two lines, display on, entry mode.
   std::vector<Latched> setUp(bus.bytes.begin(), bus.bytes.begin() + std::min<std::size_t>(bus.bytes.size(), 7));
-  const std::string expectedSetUp = wiring.eightBit ? Cmd(48) + Cmd(48) + Cmd(48) + Cmd(56) + Cmd(12) + Cmd(6)
+  // On the 8-bit bus the set-up's first writes are 0x33 whole.
+  const std::string expectedSetUp = wiring.eightBit ? Cmd(51) + Cmd(51) + Cmd(51) + Cmd(56) + Cmd(12) + Cmd(6)
                                                     : Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(40) + Cmd(12) + Cmd(6);
   const std::size_t setUpBytes = wiring.eightBit ? 6 : 7;
   setUp.resize(std::min(setUp.size(), setUpBytes));
@@ -300,6 +295,123 @@ TEST(TextLcdMessages, RefusedPositionsAndItems) {
       {"16F877A", "PRINT INVERSE 1", "Invalid LCD Type for the INVERSE modifier"},
       {"16F877A", "PRINT \"abc", "Quote"},
       {"16F877A", "PRINT AT 1", "Comma"},
+  };
+  serialtest::ExpectRefusals(kRefusals);
+}
+
+} // namespace
+
+namespace {
+
+// A 4 x 4 key matrix on PORTB in gpsim: one switch per key between its row
+// (bits 0-3) and its column (bits 4-7); the port's weak pull-ups hold the
+// columns high while no closed key joins them to a row driven low.
+std::vector<std::string> KeyMatrix() {
+  std::vector<std::string> setup = {"module library libgpsim_modules"};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) setup.push_back("module load switch SW" + std::to_string(r) + std::to_string(c));
+  for (int r = 0; r < 4; ++r) {
+    std::string attach = "attach nrow" + std::to_string(r) + " portb" + std::to_string(r);
+    for (int c = 0; c < 4; ++c) attach += " SW" + std::to_string(r) + std::to_string(c) + ".A";
+    setup.push_back("node nrow" + std::to_string(r));
+    setup.push_back(attach);
+  }
+  for (int c = 0; c < 4; ++c) {
+    std::string attach = "attach ncol" + std::to_string(c) + " portb" + std::to_string(c + 4);
+    for (int r = 0; r < 4; ++r) attach += " SW" + std::to_string(r) + std::to_string(c) + ".B";
+    setup.push_back("node ncol" + std::to_string(c));
+    setup.push_back(attach);
+  }
+  return setup;
+}
+
+std::string Switch(int key) { return "SW" + std::to_string(key / 4) + std::to_string(key % 4); }
+
+// Every key in turn, then none: INKEY gives row x 4 + column, and 16 with no
+// key down, into a BYTE, a WORD and an expression alike.
+TEST(Inkey, EveryKeyOfTheMatrixAndNone) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    std::string source = std::string("DEVICE ") + device + "\nDIM KW AS WORD\nDIM KX AS BYTE\n";
+    for (int k = 0; k < 16; ++k) source += "DIM K" + std::to_string(k) + " AS BYTE\n";
+    rig::SimRequest request;
+    request.setup = KeyMatrix();
+    for (int k = 0; k < 16; ++k) {
+      const std::string label = "KEY" + std::to_string(k);
+      source += label + ":\nK" + std::to_string(k) + " = INKEY\n";
+      request.marks.push_back(label);
+      std::vector<std::string> commands = {Switch(k) + ".state = true"};
+      if (k > 0) commands.push_back(Switch(k - 1) + ".state = false");
+      request.markCommands[label] = commands;
+    }
+    source += "NOKEY:\nKW = 1000 : KW = INKEY\nKX = INKEY + 100\nFINISH:\nSTOP\n";
+    request.marks.push_back("NOKEY");
+    request.markCommands["NOKEY"] = {Switch(15) + ".state = false"};
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 100'000;
+    rig::TempDir dir;
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(run.Byte("K" + std::to_string(k)), k) << device << " key " << k;
+    EXPECT_EQ(run.Word("KW"), 16) << device;
+    EXPECT_EQ(run.Byte("KX"), 116) << device;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The 12-bit core's PRINT: its own items (text, CLS, constant AT, DEC, DEC3,
+// '@' and plain values) through print, pr@dec and pr@dec2b, with two stack
+// levels; the data on the low half of PORTC, whose other pins keep their
+// levels.
+TEST(TextLcdCore12, ItemsReachTheDisplay) {
+  const Wiring wiring{"Core12", "", "portc", "portb", "portb", 0, false, 1, 0, 0x30};
+  const std::string source =
+      "DEVICE 16F505\nDECLARE LCD_DTPIN PORTC.0\nDECLARE LCD_RSPIN PORTB.0\nDECLARE LCD_ENPIN PORTB.1\n"
+      "DIM B AS BYTE\nDIM W AS WORD\nDIM KEEP1 AS BYTE\nHIGH PORTC.4 : LOW PORTC.5\n"
+      "KEEP1 = 165 : B = 42 : W = 1205\n"
+      "PRINT \"Hi\", AT 2, 1, \"A\"\nCLS\n"
+      "PRINT DEC B, \" \", DEC W, \" \", DEC3 W, \" \", @B, \" \", DEC 0, \"|\", DEC 65535, B, -B, B + 1\n"
+      "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 400'000;
+  const std::string log = dir.File("lcd.log");
+  request.setup = {"log on " + log, "log w portb", "log w portc"};
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  const BusLog bus = Decode(log, wiring, 4);
+  ASSERT_GE(bus.bytes.size(), 7u);
+  std::vector<Latched> setUp(bus.bytes.begin(), bus.bytes.begin() + 7);
+  EXPECT_EQ(Show(setUp), Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(40) + Cmd(12) + Cmd(6));
+  std::vector<Latched> shown(bus.bytes.begin() + 7, bus.bytes.end());
+  EXPECT_EQ(Show(shown), "Hi" + Cmd(192) + "A" + Cmd(1) + "42 1205 181 42 0|65535*<214>+");
+  ASSERT_GE(bus.firstStrobes.size(), 3u);
+  EXPECT_GE(bus.firstStrobes[0], 15000.0);
+  EXPECT_GE(bus.firstStrobes[1] - bus.firstStrobes[0], 4100.0);
+  EXPECT_GE(bus.firstStrobes[2] - bus.firstStrobes[1], 100.0);
+  for (const std::string& fault : bus.faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(bus.untouchedChanges, 0u);
+  EXPECT_TRUE(run.Pin("PORTC", 4));
+  EXPECT_FALSE(run.Pin("PORTC", 5));
+  EXPECT_EQ(run.Byte("KEEP1"), 165);
+}
+
+TEST(TextLcdCore12, RefusedItemsAndDevices) {
+  const serialtest::Refusal kRefusals[] = {
+      {"12F509", "PRINT \"a\"", "Not Enough Pins for an LCD on this Device"},
+      {"12F509", "CLS", "Not Enough Pins for an LCD on this Device"},
+      {"16F505", "DIM B AS BYTE\nPRINT HEX B", "HEX not supported with 12-bit core devices"},
+      {"16F505", "DIM B AS BYTE\nPRINT DEC4 B", "Only DEC or DEC3 modifier supported with 12-bit devices"},
+      {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT with a variable position not supported"},
+      {"16F505", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
+      {"16F505", "DECLARE LCD_TYPE GRAPHIC\nPRINT \"a\"", "Graphic LCD not supported with 12-bit CORE devices"},
   };
   serialtest::ExpectRefusals(kRefusals);
 }
