@@ -58,6 +58,7 @@ constexpr FunctionRow kFunctions[] = {
     {"LEN", Refused<ReportLenUnsupported>},
     {"LOG", CompileLog},
     {"LOG10", CompileLog10},
+    {"INKEY", CompileInkey},
     {"LOOKDOWN", ValueForm<CompileLookdown>},
     {"LOOKDOWNL", ValueForm<CompileLookdownl>},
     {"LOOKUP", ValueForm<CompileLookup>},
@@ -84,7 +85,7 @@ constexpr FunctionRow kFunctions[] = {
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
     "BUSIN",
-    "HBUSIN", "INKEY", "LCDREAD",
+    "HBUSIN", "LCDREAD",
     "OREAD", "OWIN", "PIXEL",
     "SHIN", "SHIFTIN",
 };

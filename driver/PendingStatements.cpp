@@ -24,13 +24,9 @@ void CompileShin() { NotAvailable(); }
 void CompileShout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
-void CompileCls() { NotAvailable(); }
-void CompileCursor() { NotAvailable(); }
 void CompileLcdwrite() { NotAvailable(); }
 void CompilePlotUnplot(int) { NotAvailable(); }
 void CompileCircle() { NotAvailable(); }
 void CompileBox() { NotAvailable(); }
 void CompileLine() { NotAvailable(); }
 void CompileLineto() { NotAvailable(); }
-void CompilePrint() { NotAvailable(); }
-void CompilePrintCore12() { NotAvailable(); }

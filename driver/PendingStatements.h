@@ -21,8 +21,6 @@ void CompileXin();
 void CompileXout();
 
 // Serial input, print and display.
-void CompileCls();
-void CompileCursor();
 void CompileHserin();
 void CompileHserin2();
 void CompileHrsin();
@@ -33,8 +31,6 @@ void CompileCircle();
 void CompileBox();
 void CompileLine();
 void CompileLineto();
-void CompilePrint();
-void CompilePrintCore12();
 void CompileRsin();
 void CompileSerin();
 void CompileSerout();

@@ -25,5 +25,6 @@
 #include "statements/io/IoStatements.h"
 #include "statements/io/Pulses.h"
 #include "statements/serial_display/OutputItems.h"
+#include "statements/serial_display/PrintStatements.h"
 #include "statements/serial_display/SerialStatements.h"
 #include "statements/usb/UsbStatements.h"

@@ -108,6 +108,10 @@ struct LibraryContext {
   std::optional<LibraryPin> lcdData, lcdRs, lcdEn, lcdRw, lcdCs1, lcdCs2;
   std::optional<int> lcdInterface, lcdLines, internalFont, fontAddr, glcdCsInvert;
   int lcdType = 0;
+  // The text LCD and keypad as the routines use them (declared or not).
+  LibraryPin lcdDataPin{"PORTB", 4}, lcdRsPin{"PORTB", 3}, lcdEnPin{"PORTB", 2};
+  int lcdBus = 4, lcdLineCount = 2;
+  std::string keypadPort = "PORTB";
   bool floatDisplayLarge = false; // FLOAT_DISPLAY_TYPE LARGE: out@float comes from an include
   std::optional<std::string> glcdExternalPrint; // subroutine (file) name
 

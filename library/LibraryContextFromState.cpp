@@ -107,6 +107,12 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.lcdInterface = IfDeclared(was.LCD_INTERFACE, s.LCD_INTERFACE);
   ctx.lcdLines = IfDeclared(was.LCD_LINES, s.LCD_LINES);
   ctx.lcdType = static_cast<int>(s.LCD_TYPE);
+  ctx.lcdDataPin = {s.LCD_DTPORT, s.LCD_DTPIN};
+  ctx.lcdRsPin = {s.LCD_RSPIN.port, static_cast<int>(s.LCD_RSPIN.bit)};
+  ctx.lcdEnPin = {s.LCD_ENPIN.port, static_cast<int>(s.LCD_ENPIN.bit)};
+  ctx.lcdBus = static_cast<int>(s.LCD_INTERFACE);
+  ctx.lcdLineCount = static_cast<int>(s.LCD_LINES);
+  ctx.keypadPort = s.KEYPAD_PORT;
   ctx.floatDisplayLarge = s.FLOAT_DISPLAY_TYPE != 0;
   ctx.internalFont = IfDeclared(was.INTERNAL_FONT, s.INTERNAL_FONT);
   ctx.fontAddr = IfDeclared(was.FONT_ADDR, s.FONT_ADDR);

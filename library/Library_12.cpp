@@ -12,6 +12,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryIo.h"
+#include "library/LibraryLcd.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySerial.h"
 #include "library/LibrarySound.h"
@@ -199,13 +200,13 @@ constexpr Row12 kBlockOrder12[] = {
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
     {"t@st", nullptr}, {"a@bit", nullptr}, {"c2@fb", nullptr}, {"find@address", WriteFindAddress},
-    {"inkey", nullptr}, {"c@ntn", nullptr}, {"c@nt", P<WriteCounter12>}, {"go@sub", nullptr},
+    {"inkey", P<WriteKeypad12>}, {"c@ntn", nullptr}, {"c@nt", P<WriteCounter12>}, {"go@sub", nullptr},
     {"but@n", P<WriteButton12>}, {"businb", nullptr}, {"busin", nullptr}, {"busoutb", nullptr},
     {"bus@strt", nullptr}, {"busout", nullptr}, {"r@dec2b", P<WriteDecimalSerial12>}, {"r@dec", nullptr},
     {"rsout", P<WriteSoftSerialOutput12>}, {"rsin2", P<WriteSoftSerialInput12>}, {"rsin", nullptr},
     {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay12>}, {"ow@out", nullptr},
     {"ow@in", nullptr}, {"ow@rst1", nullptr}, {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"pr@dec2b", nullptr},
-    {"pr@dec", nullptr}, {"print", nullptr}, {"potn", nullptr}, {"pot", nullptr}, {"p@inn", nullptr},
+    {"pr@dec", nullptr}, {"print", P<WriteTextLcd12>}, {"potn", nullptr}, {"pot", nullptr}, {"p@inn", nullptr},
     {"p@in", nullptr}, {"p@outn", nullptr}, {"p@out", nullptr}, {"rc@inn", nullptr}, {"rc@in", nullptr},
     {"fl@st", P<WriteEdgeCounter>}, {"pwm@n", nullptr}, {"pwm", nullptr}, {"rd@ad", P<WriteAdin12>},
     {"sn@ze", WriteSnooze}, {"dl@s", WriteSleep}, {"sh@in", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr},

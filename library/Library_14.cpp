@@ -11,6 +11,7 @@
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
+#include "library/LibraryLcd.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryNumberOutput.h"
@@ -51,14 +52,14 @@ void RequestBitTableForDcd(LibraryWriter& w, Frame14&) {
 constexpr Row14 kBlockOrder14[] = {
     {"cos", P<WriteCosine14>}, {"sin", P<WriteSine14>}, {"fr@out1", P<WriteFreqout>},
     {"dtmf@o", P<WriteDtmfout>}, {"a@bit", nullptr}, {"c2@fb", nullptr},
-    {"find@address", P<WriteFindAddress14>}, {"inkey", nullptr},
+    {"find@address", P<WriteFindAddress14>}, {"inkey", P<WriteKeypad>},
     {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
-    {"t@st", nullptr}, {"c@ntn", WriteCount}, {"lcd@cls", nullptr},
+    {"t@st", nullptr}, {"c@ntn", WriteCount}, {"lcd@cls", P<WriteLcdClearAndCursor>}, {"lcd@crs", nullptr},
     {"in@bin32", P<WriteNumberInput14>}, {"out@sbin32", P<WriteBinHexOutput14>},
     {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
-    {"sb@strout", P<WriteStringOutput14>}, {"print", nullptr}, {"b@ox", nullptr}, {"lcd@plot", nullptr},
+    {"sb@strout", P<WriteStringOutput14>}, {"print", P<WriteTextLcd>}, {"b@ox", nullptr}, {"lcd@plot", nullptr},
     {"glcd@p", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
     {"businb", nullptr}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},

@@ -15,6 +15,7 @@
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryIo.h"
+#include "library/LibraryLcd.h"
 #include "library/LibraryNumberInput.h"
 #include "library/LibraryNumberOutput16.h"
 #include "library/LibraryPulses.h"
@@ -294,17 +295,17 @@ template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Frame16, F>;
 // The routine blocks in the order they stand in the file (see BlockOrder.h).
 constexpr Row16 kBlockOrder16[] = {
     {"cos", P<WriteCosine>}, {"sin", P<WriteSine>}, {"fr@out1", P<WriteFreqout>}, {"dtmf@o", P<WriteDtmfout>}, {"a@bit", nullptr},
-    {"c2@fb", nullptr}, {"inkey", nullptr}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
+    {"c2@fb", nullptr}, {"inkey", P<WriteKeypad>}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
     {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", P<RequestGreaterForMin>},
     {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
     {"t@le", nullptr}, {"-ma@x", P<RequestLessForMax>}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
-    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", P<WriteCount>}, {"c@nt", P<Nothing>}, {"lcd@cls", nullptr},
+    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", P<WriteCount>}, {"c@nt", P<Nothing>}, {"lcd@cls", P<WriteLcdClearAndCursor>},
     {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", P<WriteValEntries16>},
     {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
     {"in@bnf", nullptr}, {"in@bin32", P<WriteNumberInput16>},
     // out@sbin32 ... out@sign32, then sb@strout, rep and print@mstr
     {"out@sbin32", P<WriteNumberOutput16>}, {"sb@strout", P<WriteStringOutput16>}, {"print/graphic", nullptr},
-    {"print/text", nullptr}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
+    {"print/text", P<WriteTextLcd>}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
     {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
     {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},

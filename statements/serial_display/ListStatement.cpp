@@ -49,6 +49,8 @@ std::uint32_t ItemEnd(const ListItem& item) {
     if (sb.Upper(i) == ',') ++i;
   }
   int depth = 0;
+  // AT takes two operands, the line and the column.
+  int innerCommas = item.kind == ListItemKind::At ? 1 : 0;
   while (i < sb.lineLength) {
     const char c = sb.Written(i);
     if (c == '"') {
@@ -62,6 +64,8 @@ std::uint32_t ItemEnd(const ListItem& item) {
     } else if (c == ')' || c == '}' || c == ']') {
       if (depth == 0) break;
       --depth;
+    } else if (depth == 0 && c == ',' && innerCommas > 0) {
+      --innerCommas;
     } else if (depth == 0 && (c == ',' || IsStatementEnd(c))) {
       break;
     }

@@ -1,0 +1,485 @@
+// PRINT (and LCDOUT), CLS and CURSOR for a text LCD on the 14- and 16-bit
+// cores. The list is read into a record first (ListStatement.h) and then
+// generated item by item: quoted text and plain values go to the LCD's byte
+// routine print one byte at a time; numbers, STR, REP, CSTR and ESTR go
+// through the shared output items, which send through ch@snd with the LCD's
+// device code (128) in BPFH. AT and CURSOR fold a constant position into one
+// display command (lcd@crs) and move the cursor at run time otherwise
+// (cursor, lcd@cur).
+//
+// The graphic LCD (LCD_TYPE GRAPHIC) has statements of its own: the one
+// branch point is GraphicLcdStatement() below.
+#include <initializer_list>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
+#include "core/Diagnostics.h"
+#include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "declarations/String_functions.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/OutputItems.h"
+#include "statements/serial_display/PrintStatements.h"
+
+namespace {
+
+using R = LibraryRequestFlags;
+
+constexpr const char* kLcdDeviceCode = "128";
+
+void Clear12();  // the 12-bit core's clear: the command and its wait
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* n : names) EnsureSystemVariable(n);
+}
+
+// Ends the statement after an error.
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+// A display needs a data port besides its control lines.
+bool DeviceHasLcdPins() {
+  if (State().Device.portCount >= 2) return true;
+  return Fail(ERR_TEXT, "Not Enough Pins for an LCD on this Device");
+}
+
+// The graphic display's statements are built apart; until they land the
+// text statements refuse the graphic type here, and only here.
+bool GraphicLcdStatement(const char* keyword) {
+  if (State().Declare.LCD_TYPE == 0) return false;
+  ReportStatementNotAvailable(std::string(keyword) + " on a graphic LCD");
+  State().Statement.cursor = State().Statement.lineLength;
+  return true;
+}
+
+// The display command of a line and column: the line's DDRAM base (lines 1
+// to 4) + column - 1; a column of 0 is the first column, as the run-time
+// routine takes it.
+bool LineBase(std::uint32_t line, std::uint32_t& base) {
+  constexpr std::uint32_t kBases[] = {128, 192, 148, 212};
+  if (line < 1 || line > 4) return false;
+  base = kBases[line - 1];
+  return true;
+}
+
+// A line that the declared display does not have is an error.
+bool LineFits(std::uint32_t line) {
+  const std::uint32_t lines = State().Declare.LCD_LINES;
+  if (line >= 1 && line <= lines) return true;
+  return Fail(ERR_TEXT, "LCD line " + std::to_string(line) + " outside the display's " + std::to_string(lines) +
+                            (lines == 1 ? " line" : " lines"));
+}
+
+// The constant value of the operand at the cursor, when it is one token
+// standing alone (up to its separator); the cursor is left where it was.
+bool ConstantOperand(std::uint32_t& value) {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t start = sb.cursor;
+  if (CountExpressionOperands() > 1) {
+    sb.cursor = start;
+    return false;
+  }
+  sb.cursor = start;
+  PeekToken();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return false;
+  CompilerState& st = State();
+  const ResolvedOperand saved = st.Resolved;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, token);
+  const bool constant = st.Resolved.type == TC_CONST;
+  if (constant) value = ParseConstantValue(st.Resolved.text);
+  st.Resolved = saved;
+  return constant;
+}
+
+// A position: "line, column" at the cursor. Constants fold into one command
+// byte in W, called through the folded routine; otherwise the line goes into
+// GEN and the column into W for the run-time routine. Both forms check a
+// constant line against the declared display.
+bool CompilePosition(const char* foldedRoutine, const char* runtimeRoutine) {
+  StatementBuffer& sb = State().Statement;
+  Declare({"GEN"});
+  const std::uint32_t start = sb.cursor;
+  std::uint32_t line = 0, column = 0;
+  const bool lineConstant = ConstantOperand(line);
+  if (lineConstant && !LineFits(line)) return false;
+  if (lineConstant) {
+    ReadTokenWithDots();
+    if (SkipBlanksPeekChar() == ',') {
+      ++sb.cursor;
+      if (ConstantOperand(column)) {
+        ReadTokenWithDots();
+        std::uint32_t base = 0;
+        LineBase(line, base);
+        Declare({"BPF", "BPFH", "ZQ5"});
+        LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+        RequestRoutine("lcd@crs");
+        EmitCall(foldedRoutine);
+        return true;
+      }
+    }
+    sb.cursor = start;
+  }
+  if (!LoadNextOperand(TC_BYTE, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
+  Declare({"BPF", "BPFH", "ZQ5"});
+  RequestRoutine("lcd@cur");
+  EmitCall(runtimeRoutine);
+  return true;
+}
+
+// One PRINT statement's generation.
+struct PrintList {
+  bool deviceCodeWritten = false;
+
+  static OutputItemContext Context() {
+    OutputItemContext item;
+    item.deviceCode = kLcdDeviceCode;
+    return item;
+  }
+
+  // BPFH, once per statement, before the first item that sends through ch@snd.
+  void SetDeviceCode() {
+    if (deviceCodeWritten) return;
+    deviceCodeWritten = true;
+    LoadConstantToByte(kLcdDeviceCode, "BPFH");
+  }
+
+  static void SendW() { EmitCall("Print"); }
+
+  static bool Text() {
+    StatementBuffer& sb = State().Statement;
+    std::uint32_t i = sb.cursor + 1;
+    std::string text;
+    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+      char c = sb.Written(i);
+      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+      text += c;
+    }
+    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "PRINT");
+    sb.cursor = i + 1;
+    // On the 16-bit core a longer text is a table in code memory.
+    if (IsCore16() && text.size() >= 6) {
+      const std::string label = "str@lb" + std::to_string(State().Labelno.strings);
+      AddStringConstant(text, text.size());
+      EmitMovlw("high " + label);
+      EmitMovwf("TBLPTRH");
+      EmitMovlw("low " + label);
+      EmitMovwf("TBLPTRL");
+      CallRoutine("print@mstr");
+      return true;
+    }
+    int previous = -1;
+    for (unsigned char c : text) {
+      if (c != previous) LoadConstantToW(std::to_string(c));
+      previous = c;
+      SendW();
+    }
+    return true;
+  }
+
+  bool PrefixedNumber(const ListItem& item) {
+    std::string plain;
+    const char prefix = NumericPrefixOf(item.word, plain);
+    SetDeviceCode();
+    if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+    LoadConstantToW(std::to_string(static_cast<int>(prefix)));
+    CallRoutine("ch@snd");
+    SkipBlanksPeekChar();
+    ++State().Statement.cursor;  // the I
+    return CompileModifierItem(plain, Context());
+  }
+
+  // A plain value is one character: its low byte. A label names a text in
+  // code memory (CSTR).
+  bool Value() {
+    CompilerState& st = State();
+    StatementBuffer& sb = st.Statement;
+    const std::uint32_t start = sb.cursor;
+    PeekToken();
+    const std::string token = sb.wordBuffer;
+    if (!token.empty() && CountExpressionOperands() <= 1) {
+      sb.cursor = start;
+      const ResolvedOperand saved = st.Resolved;
+      st.Resolved.type = TC_NOT_FOUND;
+      ResolveOperand(false, token);
+      const ResolvedOperand value = st.Resolved;
+      st.Resolved = saved;
+      if (value.type == TC_LABEL) {
+        ReadTokenWithDots();
+        SetDeviceCode();
+        return CompileCstrLabelItem(value.text.empty() ? token : value.text, Context());
+      }
+    }
+    sb.cursor = start;
+    if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
+    SendW();
+    return true;
+  }
+
+  bool At() {
+    StatementBuffer& sb = State().Statement;
+    PeekWord();
+    sb.cursor += 2;  // AT
+    SetDeviceCode();
+    return CompilePosition("LCD@crs", "Cursor");
+  }
+
+  bool Item(const ListItem& item) {
+    StatementBuffer& sb = State().Statement;
+    switch (item.kind) {
+    case ListItemKind::Text: return Text();
+    case ListItemKind::Number:
+      SetDeviceCode();
+      if (item.word == "DEC" || item.word == "SDEC") Declare({"ZQ3"});
+      return CompileModifierItem(item.word, Context());
+    case ListItemKind::PrefixedNumber: return PrefixedNumber(item);
+    case ListItemKind::DecPrefix:
+      SetDeviceCode();
+      Declare({"ZQ1", "ZQ1H", "ZQ3"});
+      ++sb.cursor;
+      return CompileDecPrefixItem(Context());
+    case ListItemKind::Str: SetDeviceCode(); return CompileStrOutputItem(Context());
+    case ListItemKind::Rep: SetDeviceCode(); return CompileRepItem(Context());
+    case ListItemKind::Cstr: SetDeviceCode(); return CompileCstrItem(Context());
+    case ListItemKind::Estr: SetDeviceCode(); return CompileEstrItem(Context());
+    case ListItemKind::Cls:
+      sb.cursor += 3;
+      SetDeviceCode();
+      RequestRoutine("cls");
+      EmitCall("Cls");
+      return true;
+    case ListItemKind::At: return At();
+    case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
+    case ListItemKind::Value: {
+      PeekToken();
+      const std::string word = sb.wordBuffer;
+      for (const char* graphic : {"INVERSE", "XOR", "OR", "FONT"})
+        if (word == graphic) return Fail(ERR_INVALID_MODIFIER, std::string("LCD Type for the ") + graphic);
+      return Value();
+    }
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+void CompilePrint() {
+  EmitSourceLineLabel();
+  if (!DeviceHasLcdPins() || GraphicLcdStatement("PRINT")) return;
+  ListRecord record;
+  if (!ReadList(false, record)) {
+    State().Statement.cursor = State().Statement.lineLength;
+    return;
+  }
+  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
+  RequestRoutine("print");
+  PrintList list;
+  if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
+    State().Statement.cursor = State().Statement.lineLength;
+}
+
+void CompileCls() {
+  EmitSourceLineLabel();
+  if (!DeviceHasLcdPins() || GraphicLcdStatement("CLS")) return;
+  if (IsCore12()) {
+    Declare({"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+    RequestRoutine("print");
+    Clear12();
+    return;
+  }
+  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
+  RequestRoutine("print");
+  RequestRoutine("cls");
+  EmitCall("Lcd@Cls");
+}
+
+void CompileCursor() {
+  EmitSourceLineLabel();
+  if (!DeviceHasLcdPins() || GraphicLcdStatement("CURSOR")) return;
+  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});
+  RequestRoutine("print");
+  if (!CompilePosition("LCD@crs", "Lcd@Cur")) return;
+  EmitClrf("BPFH");
+  CheckEndOfStatement();
+}
+
+namespace {
+
+// The 12-bit core's PRINT: quoted text, CLS, DEC and DEC3, '@' and '#',
+// constant AT positions and plain values, through print and the decimal
+// printers pr@dec (a word) and pr@dec2b (a byte) in ZQ2.
+bool Refuse12(const std::string& word) { return Fail(ERR_NOT_ON_CORE12, word); }
+
+void Clear12() {
+  LoadConstantToW("254");
+  EmitCall("Print");
+  LoadConstantToW("1");
+  EmitCall("Print");
+  LoadConstantToByte("117", "ZQ0H");
+  LoadConstantToW("48");
+  RequestRoutine("dl@us");
+  EmitCall("Dlus@w");
+}
+
+// A decimal number: a BYTE-sized operand (a BYTE, BIT, BYTE array element
+// or constant up to 255) through pr@dec2b, any other through pr@dec; DEC3
+// takes the low byte of every value.
+bool Decimal12(bool byteOnly) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  Declare({"ZQ2", "ZQ2H", "ZQ3"});
+  bool byteSized = byteOnly;
+  const std::uint32_t start = sb.cursor;
+  if (!byteSized && CountExpressionOperands() <= 1) {
+    sb.cursor = start;
+    const char first = SkipBlanksPeekChar();
+    if (first == '-' || first == '~') ++sb.cursor;
+    PeekToken();
+    const std::string token = sb.wordBuffer;
+    const ResolvedOperand saved = st.Resolved;
+    st.Resolved.type = TC_NOT_FOUND;
+    if (!token.empty()) ResolveOperand(false, token);
+    const ResolvedOperand value = st.Resolved;
+    st.Resolved = saved;
+    byteSized = value.type == TC_BYTE || value.type == TC_BIT || value.type == TC_BYTE_ARRAY ||
+                (value.type == TC_CONST && ParseConstantValue(value.text) <= 255);
+  }
+  sb.cursor = start;
+  if (!LoadNextOperand(byteSized ? TC_BYTE : TC_WORD, "ZQ2", 0)) return Fail(ERR_MISSING_VALUE, "");
+  CallRoutine(byteSized ? "pr@dec2b" : "pr@dec");
+  return true;
+}
+
+bool Item12(const ListItem& item) {
+  StatementBuffer& sb = State().Statement;
+  switch (item.kind) {
+  case ListItemKind::Text: {
+    std::uint32_t i = sb.cursor + 1;
+    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+      char c = sb.Written(i);
+      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+      LoadConstantToW(std::to_string(static_cast<unsigned char>(c)));
+      EmitCall("Print");
+    }
+    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "");
+    sb.cursor = i + 1;
+    return true;
+  }
+  case ListItemKind::Cls:
+    sb.cursor += 3;
+    Clear12();
+    return true;
+  case ListItemKind::At: {
+    // A constant position is two characters: the prefix and the command.
+    PeekWord();
+    sb.cursor += 2;
+    std::uint32_t line = 0, column = 0;
+    if (!ConstantOperand(line)) return Refuse12("AT with a variable position");
+    if (!LineFits(line)) return false;
+    ReadTokenWithDots();
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    if (!ConstantOperand(column)) return Refuse12("AT with a variable position");
+    ReadTokenWithDots();
+    std::uint32_t base = 0;
+    LineBase(line, base);
+    LoadConstantToW("254");
+    EmitCall("Print");
+    LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+    EmitCall("Print");
+    return true;
+  }
+  case ListItemKind::Number: {
+    if (item.word != "DEC") return Refuse12(item.word);
+    sb.cursor += 3;
+    int count = 5;
+    if (IsDigit(sb.Upper(sb.cursor))) {
+      count = sb.Upper(sb.cursor) - '0';
+      ++sb.cursor;
+      if (count != 3 || IsDigit(sb.Upper(sb.cursor)))
+        return Fail(ERR_TEXT, "Only DEC or DEC3 modifier supported with 12-bit devices");
+    }
+    if (SkipBlanksPeekChar() == ',') ++sb.cursor;
+    return Decimal12(count == 3);
+  }
+  case ListItemKind::DecPrefix:
+    ++sb.cursor;
+    return Decimal12(false);
+  case ListItemKind::Value: {
+    PeekToken();
+    const std::string word = sb.wordBuffer;
+    for (const char* refused : {"INVERSE", "XOR", "OR", "FONT"})
+      if (word == refused) return Refuse12(refused);
+    if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
+    EmitCall("print");
+    return true;
+  }
+  default: return Refuse12(item.word);
+  }
+}
+
+} // namespace
+
+void CompilePrintCore12() {
+  EmitSourceLineLabel();
+  if (!DeviceHasLcdPins()) return;
+  if (State().Declare.LCD_TYPE != 0) {
+    Fail(ERR_TEXT, "Graphic LCD not supported with 12-bit CORE devices");
+    return;
+  }
+  ListRecord record;
+  if (!ReadList(false, record)) {
+    State().Statement.cursor = State().Statement.lineLength;
+    return;
+  }
+  Declare({"GPR", "BPF", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+  RequestRoutine("print");
+  if (!GenerateList(record, Item12)) State().Statement.cursor = State().Statement.lineLength;
+}
+
+void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompilerState& st = State();
+  const std::uint8_t savedType = st.Resolved.type;
+  if (st.Device.portCount < 2) {
+    ReportError(ERR_TEXT, "Not Enough pins for a KEYPAD on this device");
+    return;
+  }
+  const bool core12 = IsCore12();
+  Declare({core12 ? "ZQ0" : "ZQ7"});
+  CallRoutine("inkey");
+  if (core12) {
+    switch (kind) {
+    case TC_BYTE: MoveByteToByte("ZQ0", name); break;
+    case TC_WORD: case TC_WORD_ARRAY: MoveByteToWord("ZQ0", name); break;
+    case TC_BIT: MoveByteToBit("ZQ0", name, bit); break;
+    default: MoveByteToW("ZQ0"); break;
+    }
+  } else {
+    switch (kind) {
+    case TC_BYTE: MoveWToByte(name); break;
+    case TC_WORD: case TC_WORD_ARRAY: MoveWToWord(name); break;
+    case TC_DWORD: MoveWToDword(name); break;
+    case TC_FLOAT: MoveWToFloat(name); break;
+    case TC_BIT: MoveWToBit(name, bit); break;
+    default: break;  // W, or a BYTE array element stored from W
+    }
+  }
+  st.Resolved.type = savedType;
+  SkipBlanksPeekChar();
+}

@@ -1,0 +1,419 @@
+// PRINT, CLS, CURSOR and AT on a text LCD through the compiler, run in gpsim.
+// gpsim logs every write to the registers that drive the display's pins; a
+// host model of an HD44780 takes the bus on each falling edge of EN (four
+// bits at a time once the display is told so, eight before) and records the
+// bytes latched, with RS and the time. The tests compare what the display
+// received with what the program must show, check the controller's timing
+// (the waits of the set-up, after every command and after a clear, the
+// enable pulse) and that the data port's other pins keep their levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+#include "tests/rig/SerialStimulus.h"
+#include "tests/statements/serial_display/Refusals.h"
+
+namespace {
+
+// How the display is wired: a register (gpsim's name) and bit per line.
+struct Wiring {
+  const char* name;
+  std::string declares;  // the DECLARE lines
+  std::string dataReg, enReg, rsReg;
+  int dataShift = 4;     // the data's lowest bit on its register
+  bool eightBit = false;
+  int enBit = 2, rsBit = 3;
+  unsigned untouchedMask = 0x03;  // pins of the data register the driver must leave alone
+};
+
+// What the display took: RS and the byte, with the time of its last strobe.
+struct Latched {
+  bool rs = false;
+  unsigned value = 0;
+  double microseconds = 0;
+};
+
+struct BusLog {
+  std::vector<Latched> bytes;
+  std::vector<std::string> faults;  // timing or protocol faults, described
+  std::vector<double> firstStrobes; // the times of the first strobes (set-up)
+  unsigned untouchedChanges = 0;    // writes that changed a pin the driver must leave alone
+};
+
+// The HD44780 model: the bus state is the last value written to each
+// register; a falling edge of EN latches RS and the data lines.
+BusLog Decode(const std::string& log, const Wiring& wiring, int xtal) {
+  struct Event {
+    std::uint64_t cycle;
+    int order;
+    std::string reg;
+    unsigned value;
+  };
+  std::vector<Event> events;
+  int order = 0;
+  std::vector<std::string> regs = {wiring.dataReg};
+  for (const std::string& r : {wiring.enReg, wiring.rsReg})
+    if (std::find(regs.begin(), regs.end(), r) == regs.end()) regs.push_back(r);
+  for (const std::string& r : regs)
+    for (const rig::RegisterWrite& w : rig::RegisterWrites(log, r)) events.push_back({w.cycle, order++, r, w.value});
+  std::sort(events.begin(), events.end(),
+            [](const Event& a, const Event& b) { return a.cycle != b.cycle ? a.cycle < b.cycle : a.order < b.order; });
+  const double usPerCycle = 4.0 / xtal;
+  std::map<std::string, unsigned> value;
+  BusLog out;
+  bool fourBit = false, highHalf = true, enHigh = false;
+  unsigned pending = 0;
+  std::uint64_t riseCycle = 0, lastDataChange = 0, lastRise = 0;
+  bool seenStrobe = false, started = false;
+  double busyUntil = 0;  // the controller is busy with the last command until then
+  unsigned previousData = 0;
+  for (const Event& e : events) {
+    const unsigned before = value.count(e.reg) ? value[e.reg] : 0;
+    value[e.reg] = e.value;
+    const double t = static_cast<double>(e.cycle) * usPerCycle;
+    if (e.reg == wiring.dataReg) {
+      if (started && ((before ^ e.value) & wiring.untouchedMask) != 0) ++out.untouchedChanges;
+      const unsigned data = (e.value >> wiring.dataShift) & (wiring.eightBit ? 255u : 15u);
+      if (data != previousData) lastDataChange = e.cycle;
+      previousData = data;
+    }
+    const bool en = (value[wiring.enReg] >> wiring.enBit) & 1;
+    if (en && !enHigh) {
+      if (seenStrobe && (e.cycle - lastRise) * usPerCycle < 1.0)
+        out.faults.push_back("enable cycle shorter than 1000 ns at " + std::to_string(t) + " us");
+      riseCycle = e.cycle;
+      lastRise = e.cycle;
+      started = true;
+    }
+    if (!en && enHigh) {
+      seenStrobe = true;
+      if ((e.cycle - riseCycle) * usPerCycle < 0.45)
+        out.faults.push_back("enable pulse shorter than 450 ns at " + std::to_string(t) + " us");
+      if ((e.cycle - lastDataChange) * usPerCycle < 0.195)
+        out.faults.push_back("data set up less than 195 ns before the strobe at " + std::to_string(t) + " us");
+      const bool rs = (value[wiring.rsReg] >> wiring.rsBit) & 1;
+      const unsigned data = (value[wiring.dataReg] >> wiring.dataShift) & (wiring.eightBit ? 255u : 15u);
+      if (out.firstStrobes.size() < 4) out.firstStrobes.push_back(t);
+      bool complete = false;
+      unsigned byte = 0;
+      if (!fourBit) {
+        byte = wiring.eightBit ? data : data << 4;
+        complete = true;
+      } else if (highHalf) {
+        pending = data << 4;
+        highHalf = false;
+      } else {
+        byte = pending | data;
+        highHalf = true;
+        complete = true;
+      }
+      if (complete) {
+        // The controller must be idle when a byte completes after the set-up.
+        if (out.bytes.size() >= 4 && t < busyUntil)
+          out.faults.push_back("byte " + std::to_string(byte) + " sent " + std::to_string(busyUntil - t) +
+                               " us before the controller is ready");
+        // The first function set with DL clear switches to 4-bit transfers.
+        if (!rs && !fourBit && (byte & 0xF0) == 0x20) fourBit = true;
+        out.bytes.push_back({rs, byte, t});
+        busyUntil = t + (!rs && byte <= 3 ? 1520.0 : 37.0);
+      }
+    }
+    enHigh = en;
+  }
+  return out;
+}
+
+std::string Show(const std::vector<Latched>& bytes) {
+  std::ostringstream s;
+  for (const Latched& b : bytes) {
+    if (b.rs && b.value >= 32 && b.value < 127)
+      s << static_cast<char>(b.value);
+    else
+      s << (b.rs ? "<" : "[") << b.value << (b.rs ? ">" : "]");
+  }
+  return s.str();
+}
+
+// The commands as the model shows them: "[192]".
+std::string Cmd(unsigned v) { return "[" + std::to_string(v) + "]"; }
+
+const Wiring kHighNibble{"HighNibble", "", "portb", "portb", "portb", 4, false, 2, 3, 0x03};
+const Wiring kLowNibble{"LowNibble",
+                        "DECLARE LCD_DTPIN PORTB.0\nDECLARE LCD_ENPIN PORTB.4\nDECLARE LCD_RSPIN PORTB.5\n",
+                        "portb", "portb", "portb", 0, false, 4, 5, 0xC0};
+const Wiring kEightBit{"EightBit",
+                       "DECLARE LCD_INTERFACE 8\nDECLARE LCD_DTPIN PORTD.0\nDECLARE LCD_ENPIN PORTC.1\n"
+                       "DECLARE LCD_RSPIN PORTC.0\n",
+                       "portd", "portc", "portc", 0, true, 1, 0, 0x00};
+
+Wiring ForDevice(Wiring w, const std::string&) { return w; }
+
+// The program's statements and what the display must show after the set-up.
+const char* const kProgram =
+    "DIM B AS BYTE\nDIM W AS WORD\nDIM F AS FLOAT\nDIM A[4] AS BYTE\nDIM L AS BYTE\nDIM C AS BYTE\n"
+    "DIM KEEP1 AS BYTE\nDIM KEEP2 AS WORD\n"
+    "KEEP1 = 165 : KEEP2 = 42405\n"
+    "B = 42 : W = 1234 : F = 3.25 : STR A = \"WXYZ\" : L = 2 : C = 3\n"
+    "PRINT \"Hi\"\n"
+    "PRINT AT 2, 1, \"A\"\n"
+    "CURSOR 2, 5\n"
+    "CLS\n"
+    "PRINT DEC B, \" \", HEX W, \" \", STR A\\2, \" \", DEC2 F, \"|\", SDEC -5\n"
+    "PRINT B, CLS, \"Long text\", AT L, C, \"x\"\n"
+    "CURSOR L, 16\n"
+    "PRINT REP \"-\"\\3, IHEX2 B, @W\n"
+    "FINISH:\nSTOP\n";
+
+std::string ExpectedDisplay() {
+  return "Hi" + Cmd(192) + "A" + Cmd(196) + Cmd(1) + "42 4D2 WX 3.25|-5" + "*" + Cmd(1) + "Long text" + Cmd(194) +
+         "x" + Cmd(207) + "---$2A1234";
+}
+
+class TextLcd : public ::testing::TestWithParam<std::tuple<const char*, int, const Wiring*>> {};
+
+TEST_P(TextLcd, DisplayTakesTheSetUpOnceThenEveryItem) {
+  const auto [device, xtal, wiringRow] = GetParam();
+  const Wiring wiring = ForDevice(*wiringRow, device);
+  // Pins beside the display's that the program drives itself.
+  std::string pins;
+  if (wiring.untouchedMask == 0x03) pins = "HIGH PORTB.0 : LOW PORTB.1\n";
+  if (wiring.untouchedMask == 0xC0) pins = "HIGH PORTB.7 : LOW PORTB.6\n";
+  const std::string source = std::string("DEVICE ") + device + "\nDECLARE XTAL " + std::to_string(xtal) + "\n" +
+                             wiring.declares + pins + kProgram;
+  rig::TempDir dir;
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 400'000ull * static_cast<unsigned>(xtal);
+  const std::string log = dir.File("lcd.log");
+  request.setup = {"log on " + log};
+  for (const std::string& r : {wiring.dataReg, wiring.enReg, wiring.rsReg}) request.setup.push_back("log w " + r);
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  const BusLog bus = Decode(log, wiring, xtal);
+
+  // The set-up, once: three times "8-bit", the 4-bit switch, the function
+  // set for two lines, display on, entry mode.
+  std::vector<Latched> setUp(bus.bytes.begin(), bus.bytes.begin() + std::min<std::size_t>(bus.bytes.size(), 7));
+  // On the 8-bit bus the set-up's first writes are 0x33 whole.
+  const std::string expectedSetUp = wiring.eightBit ? Cmd(51) + Cmd(51) + Cmd(51) + Cmd(56) + Cmd(12) + Cmd(6)
+                                                    : Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(40) + Cmd(12) + Cmd(6);
+  const std::size_t setUpBytes = wiring.eightBit ? 6 : 7;
+  setUp.resize(std::min(setUp.size(), setUpBytes));
+  EXPECT_EQ(Show(setUp), expectedSetUp);
+  std::vector<Latched> shown(bus.bytes.begin() + std::min(bus.bytes.size(), setUpBytes), bus.bytes.end());
+  EXPECT_EQ(Show(shown), ExpectedDisplay());
+
+  // The set-up's waits: 15 ms after power-up, 4.1 ms, 100 us.
+  ASSERT_GE(bus.firstStrobes.size(), 3u);
+  EXPECT_GE(bus.firstStrobes[0], 15000.0);
+  EXPECT_GE(bus.firstStrobes[1] - bus.firstStrobes[0], 4100.0);
+  EXPECT_GE(bus.firstStrobes[2] - bus.firstStrobes[1], 100.0);
+  for (const std::string& fault : bus.faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(bus.untouchedChanges, 0u);
+  if (wiring.untouchedMask == 0x03) {
+    EXPECT_TRUE(run.Pin("PORTB", 0));
+    EXPECT_FALSE(run.Pin("PORTB", 1));
+  }
+  if (wiring.untouchedMask == 0xC0) {
+    EXPECT_TRUE(run.Pin("PORTB", 7));
+    EXPECT_FALSE(run.Pin("PORTB", 6));
+  }
+  EXPECT_EQ(run.Byte("KEEP1"), 165);
+  EXPECT_EQ(run.Word("KEEP2"), 42405);
+}
+
+std::string WiringName(const ::testing::TestParamInfo<TextLcd::ParamType>& info) {
+  return std::string("PIC") + std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param)) + "MHz_" +
+         std::get<2>(info.param)->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TextLcd,
+                         ::testing::Combine(::testing::Values("16F877A", "18F452"), ::testing::Values(4, 20),
+                                            ::testing::Values(&kHighNibble, &kLowNibble, &kEightBit)),
+                         WiringName);
+
+// Four-line displays: lines 3 and 4 begin at 148 and 212, folded by the
+// compiler and worked out at run time alike; a one-line display is set up
+// with its own function set.
+TEST(TextLcdLines, FourLineBasesAndOneLineSetUp) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    const std::string source = std::string("DEVICE ") + device +
+                               "\nDECLARE LCD_LINES 4\nDIM L AS BYTE\nDIM C AS BYTE\n"
+                               "PRINT AT 3, 1, \"c\", AT 4, 1, \"d\"\nL = 3 : C = 2\nCURSOR L, C\nL = 4\n"
+                               "PRINT AT L, C, \"e\"\nL = 1 : C = 0\nCURSOR L, C\nL = 2 : C = 20\nCURSOR L, C\n"
+                               "CURSOR 4, 20\nFINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 400'000;
+    const std::string log = dir.File("lcd.log");
+    const Wiring wiring = ForDevice(kHighNibble, device);
+    request.setup = {"log on " + log, "log w " + wiring.dataReg};
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    const BusLog bus = Decode(log, wiring, 4);
+    ASSERT_GE(bus.bytes.size(), 7u);
+    std::vector<Latched> shown(bus.bytes.begin() + 7, bus.bytes.end());
+    EXPECT_EQ(Show(shown), Cmd(148) + "c" + Cmd(212) + "d" + Cmd(149) + Cmd(213) + "e" + Cmd(128) + Cmd(211) +
+                               Cmd(231))
+        << device;
+    for (const std::string& fault : bus.faults) ADD_FAILURE() << device << ": " << fault;
+  }
+  const std::string one = "DEVICE 16F877A\nDECLARE LCD_LINES 1\nPRINT \"a\"\nFINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", one);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 400'000;
+  const std::string log = dir.File("lcd.log");
+  request.setup = {"log on " + log, "log w portb"};
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(Show(Decode(log, kHighNibble, 4).bytes),
+            Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(32) + Cmd(12) + Cmd(6) + "a");
+}
+
+// Positions the display does not have, and the items of a graphic display.
+TEST(TextLcdMessages, RefusedPositionsAndItems) {
+  const serialtest::Refusal kRefusals[] = {
+      {"16F877A", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
+      {"16F877A", "CURSOR 0, 1", "LCD line 0 outside the display's 2 lines"},
+      {"18F452", "DECLARE LCD_LINES 4\nCURSOR 5, 1", "LCD line 5 outside the display's 4 lines"},
+      {"18F452", "DECLARE LCD_LINES 1\nCURSOR 2, 1", "LCD line 2 outside the display's 1 line"},
+      {"16F877A", "PRINT INVERSE 1", "Invalid LCD Type for the INVERSE modifier"},
+      {"16F877A", "PRINT \"abc", "Quote"},
+      {"16F877A", "PRINT AT 1", "Comma"},
+  };
+  serialtest::ExpectRefusals(kRefusals);
+}
+
+} // namespace
+
+namespace {
+
+// A 4 x 4 key matrix on PORTB in gpsim: one switch per key between its row
+// (bits 0-3) and its column (bits 4-7); the port's weak pull-ups hold the
+// columns high while no closed key joins them to a row driven low.
+std::vector<std::string> KeyMatrix() {
+  std::vector<std::string> setup = {"module library libgpsim_modules"};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) setup.push_back("module load switch SW" + std::to_string(r) + std::to_string(c));
+  for (int r = 0; r < 4; ++r) {
+    std::string attach = "attach nrow" + std::to_string(r) + " portb" + std::to_string(r);
+    for (int c = 0; c < 4; ++c) attach += " SW" + std::to_string(r) + std::to_string(c) + ".A";
+    setup.push_back("node nrow" + std::to_string(r));
+    setup.push_back(attach);
+  }
+  for (int c = 0; c < 4; ++c) {
+    std::string attach = "attach ncol" + std::to_string(c) + " portb" + std::to_string(c + 4);
+    for (int r = 0; r < 4; ++r) attach += " SW" + std::to_string(r) + std::to_string(c) + ".B";
+    setup.push_back("node ncol" + std::to_string(c));
+    setup.push_back(attach);
+  }
+  return setup;
+}
+
+std::string Switch(int key) { return "SW" + std::to_string(key / 4) + std::to_string(key % 4); }
+
+// Every key in turn, then none: INKEY gives row x 4 + column, and 16 with no
+// key down, into a BYTE, a WORD and an expression alike.
+TEST(Inkey, EveryKeyOfTheMatrixAndNone) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    std::string source = std::string("DEVICE ") + device + "\nDIM KW AS WORD\nDIM KX AS BYTE\n";
+    for (int k = 0; k < 16; ++k) source += "DIM K" + std::to_string(k) + " AS BYTE\n";
+    rig::SimRequest request;
+    request.setup = KeyMatrix();
+    for (int k = 0; k < 16; ++k) {
+      const std::string label = "KEY" + std::to_string(k);
+      source += label + ":\nK" + std::to_string(k) + " = INKEY\n";
+      request.marks.push_back(label);
+      std::vector<std::string> commands = {Switch(k) + ".state = true"};
+      if (k > 0) commands.push_back(Switch(k - 1) + ".state = false");
+      request.markCommands[label] = commands;
+    }
+    source += "NOKEY:\nKW = 1000 : KW = INKEY\nKX = INKEY + 100\nFINISH:\nSTOP\n";
+    request.marks.push_back("NOKEY");
+    request.markCommands["NOKEY"] = {Switch(15) + ".state = false"};
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 100'000;
+    rig::TempDir dir;
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(run.Byte("K" + std::to_string(k)), k) << device << " key " << k;
+    EXPECT_EQ(run.Word("KW"), 16) << device;
+    EXPECT_EQ(run.Byte("KX"), 116) << device;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The 12-bit core's PRINT: its own items (text, CLS, constant AT, DEC, DEC3,
+// '@' and plain values) through print, pr@dec and pr@dec2b, with two stack
+// levels; the data on the low half of PORTC, whose other pins keep their
+// levels.
+TEST(TextLcdCore12, ItemsReachTheDisplay) {
+  const Wiring wiring{"Core12", "", "portc", "portb", "portb", 0, false, 1, 0, 0x30};
+  const std::string source =
+      "DEVICE 16F505\nDECLARE LCD_DTPIN PORTC.0\nDECLARE LCD_RSPIN PORTB.0\nDECLARE LCD_ENPIN PORTB.1\n"
+      "DIM B AS BYTE\nDIM W AS WORD\nDIM KEEP1 AS BYTE\nHIGH PORTC.4 : LOW PORTC.5\n"
+      "KEEP1 = 165 : B = 42 : W = 1205\n"
+      "PRINT \"Hi\", AT 2, 1, \"A\"\nCLS\n"
+      "PRINT DEC B, \" \", DEC W, \" \", DEC3 W, \" \", @B, \" \", DEC 0, \"|\", DEC 65535, B, -B, B + 1\n"
+      "FINISH:\nSTOP\n";
+  rig::TempDir dir;
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 400'000;
+  const std::string log = dir.File("lcd.log");
+  request.setup = {"log on " + log, "log w portb", "log w portc"};
+  rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  const BusLog bus = Decode(log, wiring, 4);
+  ASSERT_GE(bus.bytes.size(), 7u);
+  std::vector<Latched> setUp(bus.bytes.begin(), bus.bytes.begin() + 7);
+  EXPECT_EQ(Show(setUp), Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(40) + Cmd(12) + Cmd(6));
+  std::vector<Latched> shown(bus.bytes.begin() + 7, bus.bytes.end());
+  EXPECT_EQ(Show(shown), "Hi" + Cmd(192) + "A" + Cmd(1) + "42 1205 181 42 0|65535*<214>+");
+  ASSERT_GE(bus.firstStrobes.size(), 3u);
+  EXPECT_GE(bus.firstStrobes[0], 15000.0);
+  EXPECT_GE(bus.firstStrobes[1] - bus.firstStrobes[0], 4100.0);
+  EXPECT_GE(bus.firstStrobes[2] - bus.firstStrobes[1], 100.0);
+  for (const std::string& fault : bus.faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(bus.untouchedChanges, 0u);
+  EXPECT_TRUE(run.Pin("PORTC", 4));
+  EXPECT_FALSE(run.Pin("PORTC", 5));
+  EXPECT_EQ(run.Byte("KEEP1"), 165);
+}
+
+TEST(TextLcdCore12, RefusedItemsAndDevices) {
+  const serialtest::Refusal kRefusals[] = {
+      {"12F509", "PRINT \"a\"", "Not Enough Pins for an LCD on this Device"},
+      {"12F509", "CLS", "Not Enough Pins for an LCD on this Device"},
+      {"16F505", "DIM B AS BYTE\nPRINT HEX B", "HEX not supported with 12-bit core devices"},
+      {"16F505", "DIM B AS BYTE\nPRINT DEC4 B", "Only DEC or DEC3 modifier supported with 12-bit devices"},
+      {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT with a variable position not supported"},
+      {"16F505", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
+      {"16F505", "DECLARE LCD_TYPE GRAPHIC\nPRINT \"a\"", "Graphic LCD not supported with 12-bit CORE devices"},
+  };
+  serialtest::ExpectRefusals(kRefusals);
+}
+
+} // namespace
