@@ -5,6 +5,7 @@
 #include "core/Diagnostics.h"
 #include "driver/PendingStatements.h"
 #include "declarations/VarCon.h"
+#include "statements/glcd/GlcdStatements.h"
 
 namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
@@ -26,15 +27,18 @@ void CompileUsbin() { NotAvailable(); }
 void CompileUsbout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
-void CompileCls() { NotAvailable(); }
-void CompileCursor() { NotAvailable(); }
-void CompileLcdwrite() { NotAvailable(); }
-void CompilePlotUnplot(int) { NotAvailable(); }
-void CompileCircle() { NotAvailable(); }
-void CompileBox() { NotAvailable(); }
-void CompileLine() { NotAvailable(); }
-void CompileLineto() { NotAvailable(); }
-void CompilePrint() { NotAvailable(); }
+void CompileCls() {
+  if (State().Declare.LCD_TYPE == 1) return CompileGlcdCls();
+  NotAvailable();
+}
+void CompileCursor() {
+  if (State().Declare.LCD_TYPE == 1) return CompileGlcdCursor();
+  NotAvailable();
+}
+void CompilePrint() {
+  if (State().Declare.LCD_TYPE == 1) return CompileGlcdPrint();
+  NotAvailable();
+}
 void CompilePrintCore12() { NotAvailable(); }
 void CompileRsoutCore12() { NotAvailable(); }
 void CompileRsinCore12() { NotAvailable(); }

@@ -167,11 +167,11 @@ void WriteVectors(LibraryWriter& w) {
 void SetPreludeRequests(LibraryRequestFlags& r, const LibraryDisableFlags& d, bool& readStatus) {
   if (r.NeedGlcd_cur) {
     r.NeedI_nt = true;
-    if (!d.DisableGLCD_CURSOR) r.NeedSetup_lcd = r.NeedTg_l = readStatus = r.NeedCheck_page = true;
+    if (!d.DisableGLCD_CURSOR) r.NeedSetup_lcd = r.NeedTg_l = r.NeedRead_status = readStatus = r.NeedCheck_page = true;
   }
   if (r.NeedGlcd_cls) {
     r.NeedI_nt = true;
-    if (!d.DisableGLCD_CLS) r.NeedSetup_lcd = r.NeedTg_l = readStatus = true;
+    if (!d.DisableGLCD_CLS) r.NeedSetup_lcd = r.NeedTg_l = r.NeedRead_status = readStatus = true;
   }
   if (r.NeedDtmf_o && !d.DisableDTMFOUT) r.NeedSin = r.NeedFr_out = true;
   if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
