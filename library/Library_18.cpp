@@ -386,7 +386,10 @@ void WriteStartup(LibraryWriter& w) {
   if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
     for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
       if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+    // The program's print routine is jumped over on the way to the program.
+    w.Line("\tgoto glcd@xprt");
     w.Text(Include(w, *ctx.glcdExternalPrint + ".INC"));
+    w.Text("glcd@xprt");
   }
 }
 

@@ -127,6 +127,121 @@ TEST_P(GlcdPrograms, LongAndWrappingShapesEnd) {
   ExpectPicture(run, expected);
 }
 
+// The font of the PRINT programs: FONT n, character c, column k (0-5).
+int FontByte(int font, int code, int column) { return (code * 37 + column * 11 + font * 91 + 5) & 255; }
+
+// A FONT table of CDATA lines: font 0 whole (128 characters) and font 1 up
+// to the characters used.
+std::string FontTable() {
+  std::string out = "FONT:\n";
+  for (int font = 0; font < 2; ++font) {
+    for (int code = 0; code < (font == 0 ? 128 : 72); ++code) {
+      out += "CDATA ";
+      for (int k = 0; k < 6; ++k) out += std::to_string(FontByte(font, code, k)) + (k < 5 ? ", " : "\n");
+    }
+    // The rest of font 0: 128 characters of 6 bytes, 768 in all.
+  }
+  return out;
+}
+
+// Six column bytes at a page from a pixel column on (wrapping after 125 as
+// the text does).
+void DrawBytes(glcd::Picture& p, int page, int& column, const std::vector<int>& bytes) {
+  for (int byte : bytes) {
+    for (int bit = 0; bit < 8; ++bit) p.Set(column, page * 8 + bit, (byte >> bit) & 1);
+    column = column >= 125 ? 0 : column + 1;
+  }
+}
+
+std::vector<int> Glyph(int font, int code, bool inverse = false) {
+  std::vector<int> bytes;
+  for (int k = 0; k < 6; ++k) bytes.push_back((inverse ? ~FontByte(font, code, k) : FontByte(font, code, k)) & 255);
+  return bytes;
+}
+
+// PRINT draws each character's six columns from the FONT table at the text
+// position that AT and CURSOR set (page, 6 pixels a character column), in
+// two fonts, inverted or not, merged by XOR and OR with the picture, across
+// the two controllers and past column 125 back to 0; numbers go through the
+// character dispatcher.
+TEST_P(GlcdPrograms, PrintDrawsCharactersFromTheFont) {
+  const glcd::Wiring wiring;
+  std::vector<int> under;
+  std::string underList;
+  for (int i = 0; i < 12; ++i) {
+    under.push_back((i * 29 + 3) & 255);
+    underList += std::to_string(under.back()) + (i < 11 ? ", " : "");
+  }
+  const std::string body =
+      "DECLARE INTERNAL_FONT 1\n"
+      "CLS\n"
+      "LCDWRITE 5, 30, [" + underList + "]\n"
+      "PRINT AT 1, 2, \"A\", INVERSE 1, \"A\", INVERSE 0, FONT 1, \"A\", INVERSE 1, \"B\"\n"
+      "PRINT INVERSE 0, FONT 0, AT 7, 20, \"CD\"\n"
+      "PRINT AT 3, 10, \"E\"\n"
+      "PRINT AT 5, 5, XOR 1, \"A\", XOR 0, OR 1, \"B\", OR 0\n"
+      "PRINT AT 4, 0, DEC 42\n"
+      "CURSOR 6, 1\n"
+      "PRINT 70\n"
+      "GOTO FINISH\n" + FontTable();
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 3'000'000);
+  glcd::Picture expected;
+  int column = 30;
+  DrawBytes(expected, 5, column, under);
+  column = 12;
+  DrawBytes(expected, 1, column, Glyph(0, 'A'));
+  DrawBytes(expected, 1, column, Glyph(0, 'A', true));
+  DrawBytes(expected, 1, column, Glyph(1, 'A'));
+  DrawBytes(expected, 1, column, Glyph(1, 'B', true));
+  column = 120;
+  DrawBytes(expected, 7, column, Glyph(0, 'C'));
+  DrawBytes(expected, 7, column, Glyph(0, 'D'));
+  column = 60;
+  DrawBytes(expected, 3, column, Glyph(0, 'E'));
+  std::vector<int> merged;
+  for (int k = 0; k < 6; ++k) merged.push_back(FontByte(0, 'A', k) ^ under[k]);
+  for (int k = 0; k < 6; ++k) merged.push_back(FontByte(0, 'B', k) | under[6 + k]);
+  column = 30;
+  DrawBytes(expected, 5, column, merged);
+  column = 0;
+  DrawBytes(expected, 4, column, Glyph(0, '4'));
+  DrawBytes(expected, 4, column, Glyph(0, '2'));
+  column = 6;
+  DrawBytes(expected, 6, column, Glyph(0, 70));
+  ExpectPicture(run, expected);
+}
+
+// Every graphic statement needs a graphic LCD declared; PRINT on one needs
+// its font table; the 12-bit core has none of them.
+TEST(GlcdRefusals, EachStatementSaysWhy) {
+  const char* const statements[] = {"PLOT 1, 2", "UNPLOT 1, 2", "LINE 1, 0, 0, 5, 5", "LINETO 1, 5, 5",
+                                    "BOX 1, 5, 5, 2", "CIRCLE 1, 5, 5, 2", "LCDWRITE 1, 2, [3]",
+                                    "PXA = PIXEL 1, 2", "PXA = LCDREAD 1, 2"};
+  for (const char* statement : statements) {
+    SCOPED_TRACE(statement);
+    rig::TempDir dir;
+    const rig::Compilation text =
+        rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE 16F877A\nDIM PXA AS BYTE\n") + statement + "\n");
+    EXPECT_FALSE(text.Succeeded());
+    EXPECT_NE(text.ResultText().find("Graphic LCD not Declared"), std::string::npos) << text.ResultText();
+    const rig::Compilation core12 = rig::CompileBasic(
+        dir, "P12.BAS", std::string("DEVICE 16F505\nDECLARE LCD_TYPE GRAPHIC\nDIM PXA AS BYTE\n") + statement + "\n");
+    EXPECT_FALSE(core12.Succeeded());
+    EXPECT_NE(core12.ResultText().find("not supported with 12-bit core devices"), std::string::npos)
+        << core12.ResultText();
+  }
+  rig::TempDir dir;
+  const rig::Compilation noFont = rig::CompileBasic(
+      dir, "PROG.BAS", "DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nDECLARE INTERNAL_FONT 1\nPRINT \"A\"\n");
+  EXPECT_FALSE(noFont.Succeeded());
+  EXPECT_NE(noFont.ResultText().find("Graphic LCD's internal font table not defined with the name 'FONT'"),
+            std::string::npos)
+      << noFont.ResultText();
+  const rig::Compilation comma = rig::CompileBasic(
+      dir, "P2.BAS", "DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nLCDWRITE 1, 2, [3,]\nLCDWRITE 1, 2, [3\n");
+  EXPECT_FALSE(comma.Succeeded());
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, GlcdPrograms, ::testing::Values("16F877A", "18F452"));
 
 } // namespace
