@@ -82,7 +82,8 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   if (!core16) {
     l.tris1 = "\tbsf " + w.Addr("STATUS") + ",5";
     l.tris0 = "\tbcf " + w.Addr("STATUS") + ",5";
-    l.dtin = l.tris1 + "\n\tmovlw 255\n\tmovwf " + l.dtt + "\n" + l.tris0;
+    // W is kept: the busy wait must not change it.
+    l.dtin = l.tris1 + "\n\tclrf " + l.dtt + "\n\tdecf " + l.dtt + ",f\n" + l.tris0;
   } else {
     l.dtin = "\tsetf " + l.dtt;
   }

@@ -52,7 +52,7 @@ bool PrintReady() {
                                                                        : "GLCD_EXTERNAL_PRINT");
     return false;
   }
-  if (FindLabel(false, "FONT") == 0) {
+  if (st.CompilePass != 1 && FindLabel(false, "FONT") != 1) {
     ReportError(ERR_TEXT, "Graphic LCD's internal font table not defined with the name 'FONT' ");
     return false;
   }

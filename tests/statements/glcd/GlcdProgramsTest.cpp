@@ -109,22 +109,37 @@ TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
   ExpectPicture(run, expected);
 }
 
-// The longest line, a box and a line that wrap around the coordinates'
-// byte (a BOX of size 255, a LINE whose x spans 128) end, drawing only their
-// points on the display.
-TEST_P(GlcdPrograms, LongAndWrappingShapesEnd) {
+// The longest line and a line whose x spans 128 (wrapping around the
+// coordinates' byte, so only its first point is on the display) end, drawing
+// their point sets.
+TEST_P(GlcdPrograms, LongAndWrappingLinesEnd) {
   const glcd::Wiring wiring;
   const std::string body =
       "CLS\n"
       "LINE 1, 0, 0, 127, 63\n"
-      "LINE 1, 0, 50, 128, 50\n"
-      "BOX 1, 100, 10, 255\n";
-  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 4'000'000);
+      "LINE 1, 0, 50, 128, 50\n";
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
   glcd::Picture expected;
   glcd::Line(expected, 0, 0, 127, 63);
   glcd::Line(expected, 0, 50, -128, 50);
-  glcd::Box(expected, 100, 10, 255);
   ExpectPicture(run, expected);
+}
+
+// A BOX of size 255 ends: its outline wraps around the coordinates' byte
+// and every point of it that lands on the display is written once (the
+// writes are counted; the picture would take the reads of many runs).
+TEST_P(GlcdPrograms, BoxOfSize255Ends) {
+  const glcd::Wiring wiring;
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, "CLS\nBOX 1, 100, 10, 255\n"), wiring,
+                                         Noise(), 4'000'000, 1);
+  ASSERT_TRUE(run.sim.reachedLabel) << run.sim.output;
+  glcd::Picture p;
+  std::size_t shown = 0;
+  for (int a = 0; a <= 255; ++a)
+    for (auto [dx, dy] : {std::pair{255, a}, {-255, a}, {255, -a}, {-255, -a}, {a, 255}, {-a, 255}, {a, -255},
+                          {-a, -255}})
+      shown += glcd::PlotPoint(p, 100 + dx, 10 + dy);
+  EXPECT_EQ(run.model.dataWrites, 512u + shown);  // CLS writes 64 x 8 bytes to both halves at once
 }
 
 // The font of the PRINT programs: FONT n, character c, column k (0-5).

@@ -103,6 +103,7 @@ void Model::Replay(const Wiring& wiring, const std::string& logPath) {
   auto level = [&](const Pin& pin) { return (latch[pin.port] >> pin.bit) & 1u; };
   std::uint64_t rise = 0;
   answers.clear();
+  dataWrites = 0;
   for (const PortWrite& write : ReadWrites(logPath, ports)) {
     const unsigned enBefore = level(wiring.en);
     latch[write.port] = write.value;
@@ -128,6 +129,7 @@ void Model::Replay(const Wiring& wiring, const std::string& logPath) {
       answers.push_back(answer);
       continue;
     }
+    if (rs && (selected[0] || selected[1])) ++dataWrites;
     for (int i = 0; i < 2; ++i) {
       if (!selected[i]) continue;
       Controller& c = chip[i];
@@ -167,10 +169,13 @@ std::vector<std::string> SimSetup(const Wiring& wiring, const std::string& logPa
   }
   // Each data pin low, and high over the reads whose answer has its bit set.
   for (int bit = 0; bit < 8; ++bit) {
+    // gpsim reads a script line of about 1000 characters at most: the
+    // points go eight pulses to a line.
     std::string edges;
+    int onLine = 0;
     for (const Answer& a : answers) {
       if (!((a.value >> bit) & 1)) continue;
-      if (!edges.empty()) edges += ", ";
+      if (!edges.empty()) edges += onLine++ % 8 == 0 ? ",\n" : ", ";
       edges += std::to_string(a.rise) + ", 1, " + std::to_string(a.fall) + ", 0";
     }
     const std::string name = "glcdd" + std::to_string(bit);
@@ -213,11 +218,12 @@ Run RunProgram(const std::string& device, const std::string& source, const Wirin
   return run;
 }
 
-void PlotPoint(Picture& p, int x, int y, bool draw) {
+bool PlotPoint(Picture& p, int x, int y, bool draw) {
   x &= 255;
   y &= 255;
-  if ((x & 128) || (y & 64)) return;
+  if ((x & 128) || (y & 64)) return false;
   p.Set(x, y & 63, draw);
+  return true;
 }
 
 void Line(Picture& p, int x1, int y1, int x2, int y2, bool draw) {

@@ -64,6 +64,7 @@ struct Controller {
 struct Model {
   Controller chip[2];
   std::vector<Answer> answers;
+  std::size_t dataWrites = 0;  // data bytes written
   std::vector<std::string> faults;  // commands the model does not know, reads with both chips selected
 
   // Fills the display RAM with a pattern, as a display shows after power-up.
@@ -94,7 +95,8 @@ Run RunProgram(const std::string& device, const std::string& source, const Wirin
 // The point sets of the shapes, as plot@it draws them: coordinates modulo
 // 256, a point with x of 128 or more or with bit 6 of y set is skipped, and a
 // y of 128 to 191 lands on y - 128.
-void PlotPoint(Picture& p, int x, int y, bool draw = true);
+// PlotPoint returns whether the point is on the display.
+bool PlotPoint(Picture& p, int x, int y, bool draw = true);
 void Line(Picture& p, int x1, int y1, int x2, int y2, bool draw = true);
 void Box(Picture& p, int xc, int yc, int size, bool draw = true);
 void Circle(Picture& p, int xc, int yc, int radius, bool draw = true);
