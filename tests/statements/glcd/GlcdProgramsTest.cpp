@@ -109,6 +109,21 @@ TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
   ExpectPicture(run, expected);
 }
 
+// The set-up turns both controllers on and sets their start line, whatever
+// levels the chip-select latches held before (here both deselecting).
+TEST_P(GlcdPrograms, SetUpReachesBothControllers) {
+  const glcd::Wiring wiring;
+  glcd::Model start;
+  for (glcd::Controller& c : start.chip) c.startLine = 5;
+  const glcd::Run run =
+      glcd::RunProgram(GetParam(), Program(wiring, "PORTB = 255\nPLOT 0, 0\nPLOT 63, 64\n"), wiring, start);
+  glcd::Picture expected;
+  expected.Set(0, 0);
+  expected.Set(64, 63);
+  ExpectPicture(run, expected);
+  for (const glcd::Controller& c : run.model.chip) EXPECT_EQ(c.startLine, 0);
+}
+
 // The longest line and a line whose x spans 128 (wrapping around the
 // coordinates' byte, so only its first point is on the display) end, drawing
 // their point sets.
