@@ -10,6 +10,7 @@
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/glcd/GlcdStatements.h"
 #include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
 #include "statements/serial_display/SerialStatements.h"
@@ -55,6 +56,7 @@ constexpr FunctionRow kFunctions[] = {
     {"GETBIT", CompileGetbit},
     {"HRSIN", CompileHrsinInline},
     {"HRSIN2", CompileHrsin2Inline},
+    {"LCDREAD", CompileLcdread},
     {"LEN", Refused<ReportLenUnsupported>},
     {"LOG", CompileLog},
     {"LOG10", CompileLog10},
@@ -66,6 +68,7 @@ constexpr FunctionRow kFunctions[] = {
     {"LREAD", CompileLreadInline},
     {"NCD", CompileNcd},
     {"PEEK", CompilePeek},
+    {"PIXEL", CompilePixel},
     {"POT", ValueForm<CompilePot>},
     {"POW", CompilePow},
     {"PULSIN", ValueForm<CompilePulsin>},
@@ -85,8 +88,8 @@ constexpr FunctionRow kFunctions[] = {
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
     "BUSIN",
-    "HBUSIN", "LCDREAD",
-    "OREAD", "OWIN", "PIXEL",
+    "HBUSIN",
+    "OREAD", "OWIN",
     "SHIN", "SHIFTIN",
 };
 

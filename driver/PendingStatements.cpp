@@ -5,6 +5,7 @@
 #include "core/Diagnostics.h"
 #include "driver/PendingStatements.h"
 #include "declarations/VarCon.h"
+#include "statements/glcd/GlcdStatements.h"
 
 namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
@@ -24,9 +25,3 @@ void CompileShin() { NotAvailable(); }
 void CompileShout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }
-void CompileLcdwrite() { NotAvailable(); }
-void CompilePlotUnplot(int) { NotAvailable(); }
-void CompileCircle() { NotAvailable(); }
-void CompileBox() { NotAvailable(); }
-void CompileLine() { NotAvailable(); }
-void CompileLineto() { NotAvailable(); }

@@ -18,6 +18,7 @@
 #include "statements/InlineMnemonics.h"
 #include "statements/conditions/BlockStatements.h"
 #include "statements/conditions/Select.h"
+#include "statements/glcd/GlcdStatements.h"
 #include "statements/flow/FlowStatements.h"
 #include "statements/io/Adin.h"
 #include "statements/io/Button.h"

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "library/LibraryBlocks.h"
+#include "library/LibraryGlcd.h"
 
 // Frame: what the core's writers share besides the writer (Library12Frame,
 // Library14Constants, or nothing).
@@ -34,6 +35,7 @@ template <class Frame, void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, F
 // clears the watchdog when it is on and is no line otherwise.
 inline void WriteOrderedBlock(LibraryWriter& w, std::string_view label) {
   const bool watchdog = w.Context().watchdog;
+  if (IsGlcdBlock(w, label)) return WriteGlcdBlock(w, label);
   if (FindLibraryBlock(label, w.Core()))
     WriteLibraryBlock(w, label, {{"WD", watchdog ? "clrwdt" : "nop"}, {"CLRWDT", watchdog ? "\tclrwdt" : ""}});
 }

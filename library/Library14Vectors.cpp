@@ -177,6 +177,9 @@ void WriteStartup14(LibraryWriter& w) {
   if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
     for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
       if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+    // The program's print routine is jumped over on the way to the program.
+    w.Line("\tgoto glcd@xprt");
     w.Text(" #include \"" + w.IncPath(*ctx.glcdExternalPrint + ".INC") + "\"");
+    w.Text("glcd@xprt");
   }
 }

@@ -114,6 +114,14 @@ struct LibraryContext {
   std::string keypadPort = "PORTB";
   bool floatDisplayLarge = false; // FLOAT_DISPLAY_TYPE LARGE: out@float comes from an include
   std::optional<std::string> glcdExternalPrint; // subroutine (file) name
+  // The graphic LCD's lines and options as its driver uses them, declared or
+  // not.
+  struct GlcdDriver {
+    LibraryPin rs{"PORTB", 3}, en{"PORTB", 2}, rw{"PORTE", 0}, cs1{"PORTE", 1}, cs2{"PORTE", 2};
+    std::string dataPort = "PORTB";
+    bool csInvert = false;
+    std::uint32_t strobeDelay = 0; // microseconds; 0: the shortest pulse at the crystal
+  } glcd;
 
   // Directives.
   bool configGiven = false;

@@ -118,6 +118,9 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.fontAddr = IfDeclared(was.FONT_ADDR, s.FONT_ADDR);
   ctx.glcdCsInvert = IfDeclared(was.GLCD_CS_INVERT, s.GLCD_CS_INVERT);
   if (was.GLCD_EXTERNAL_PRINT) ctx.glcdExternalPrint = s.GLCD_EXTERNAL_PRINT;
+  auto pin = [](const auto& p) { return LibraryPin{p.port, static_cast<int>(p.bit)}; };
+  ctx.glcd = {pin(s.LCD_RSPIN), pin(s.LCD_ENPIN), pin(s.LCD_RWPIN), pin(s.LCD_CS1PIN), pin(s.LCD_CS2PIN),
+              s.LCD_DTPORT, s.GLCD_CS_INVERT != 0, s.GLCD_STROBE_DELAY};
 }
 
 } // namespace

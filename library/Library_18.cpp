@@ -168,11 +168,11 @@ void WriteVectors(LibraryWriter& w) {
 void SetPreludeRequests(LibraryRequestFlags& r, const LibraryDisableFlags& d, bool& readStatus) {
   if (r.NeedGlcd_cur) {
     r.NeedI_nt = true;
-    if (!d.DisableGLCD_CURSOR) r.NeedSetup_lcd = r.NeedTg_l = readStatus = r.NeedCheck_page = true;
+    if (!d.DisableGLCD_CURSOR) r.NeedSetup_lcd = r.NeedTg_l = r.NeedRead_status = readStatus = r.NeedCheck_page = true;
   }
   if (r.NeedGlcd_cls) {
     r.NeedI_nt = true;
-    if (!d.DisableGLCD_CLS) r.NeedSetup_lcd = r.NeedTg_l = readStatus = true;
+    if (!d.DisableGLCD_CLS) r.NeedSetup_lcd = r.NeedTg_l = r.NeedRead_status = readStatus = true;
   }
   if (r.NeedDtmf_o && !d.DisableDTMFOUT) r.NeedSin = r.NeedFr_out = true;
   if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
@@ -387,7 +387,10 @@ void WriteStartup(LibraryWriter& w) {
   if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
     for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
       if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
+    // The program's print routine is jumped over on the way to the program.
+    w.Line("\tgoto glcd@xprt");
     w.Text(Include(w, *ctx.glcdExternalPrint + ".INC"));
+    w.Text("glcd@xprt");
   }
 }
 

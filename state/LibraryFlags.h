@@ -50,6 +50,7 @@
   X(NeedGetbit_pos) X(NeedTg_l) X(NeedCheck_page) X(NeedSetup_lcd)             \
   X(NeedGlcd_cls) X(NeedGlcd_cur) X(NeedMul_8x8) X(NeedCir_cle) X(NeedB_ox)    \
   X(NeedL_ne) X(NeedL_ne_exit) X(NeedFONT) X(NeedMODIFIERS)                    \
+  X(NeedRead_status) X(NeedPlot_8)                                             \
   X(NeedINVERSE_MOD) X(NeedXOR_MOD) X(NeedOR_MOD)                              \
   /* software serial */                                                        \
   X(NeedRsin2) X(NeedRsin) X(NeedRsout) X(NeedR_dec2b) X(NeedR_dec)            \

@@ -7,8 +7,8 @@
 // display command (lcd@crs) and move the cursor at run time otherwise
 // (cursor, lcd@cur).
 //
-// The graphic LCD (LCD_TYPE GRAPHIC) has statements of its own: the one
-// branch point is GraphicLcdStatement() below.
+// The graphic LCD (LCD_TYPE GRAPHIC) has statements of its own
+// (statements/glcd): each statement here hands over to them first.
 #include <initializer_list>
 #include <string>
 
@@ -27,6 +27,7 @@
 #include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
+#include "statements/glcd/GlcdStatements.h"
 #include "statements/serial_display/ListStatement.h"
 #include "statements/serial_display/OutputItems.h"
 #include "statements/serial_display/PrintStatements.h"
@@ -56,8 +57,8 @@ bool DeviceHasLcdPins() {
   return Fail(ERR_TEXT, "Not Enough Pins for an LCD on this Device");
 }
 
-// The graphic display's statements are built apart; until they land the
-// text statements refuse the graphic type here, and only here.
+// A display type that is neither text nor the graphic type is refused here,
+// and only here.
 bool GraphicLcdStatement(const char* keyword) {
   if (State().Declare.LCD_TYPE == 0) return false;
   ReportStatementNotAvailable(std::string(keyword) + " on a graphic LCD");
@@ -281,6 +282,7 @@ struct PrintList {
 } // namespace
 
 void CompilePrint() {
+  if (State().Declare.LCD_TYPE == 1) return CompileGlcdPrint();
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("PRINT")) return;
   ListRecord record;
@@ -296,6 +298,7 @@ void CompilePrint() {
 }
 
 void CompileCls() {
+  if (State().Declare.LCD_TYPE == 1) return CompileGlcdCls();
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CLS")) return;
   if (IsCore12()) {
@@ -311,6 +314,7 @@ void CompileCls() {
 }
 
 void CompileCursor() {
+  if (State().Declare.LCD_TYPE == 1) return CompileGlcdCursor();
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CURSOR")) return;
   Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});

@@ -1,0 +1,656 @@
+// The graphic LCD routines of the 14- and 16-bit cores, one row per block
+// (see LibraryBlocks.h): a display of two KS0108-type controllers side by
+// side, each of 64 columns and 8 pages of 8 pixel rows, on one 8-bit data
+// port with the RS (data or instruction), RW (read or write) and EN (strobe)
+// lines and a chip select per controller (CS1 columns 0-63, CS2 64-127).
+// library/LibraryGlcd.cpp fills in the lines from the declared pins:
+//
+// {EN} {RS} {RW} a line as "PORT,bit"; {DT} the data port;
+// {ENT} {RST} {RWT} {CS1T} {CS2T} {DTT} the same lines' direction bits, with
+// {TRIS1} before and {TRIS0} after them (the 14-bit core reaches the
+// direction registers through bank 1; on the 16-bit core these are no lines);
+// {LEFT} {RIGHT} {BOTH} the chip-select lines that enable the left, the right
+// or both controllers; {PULSE} the width of the enable pulse; {DTIN} the
+// data port made an input; {EL} {EH} the error term of LINE; {WD} "clrwdt" or
+// "nop"; {CLRWDT} a watchdog line or nothing; {YPOS} the clearing of an
+// external print routine's text row, or nothing.
+//
+// A pixel (x, y) is bit y AND 7 of the byte at page y / 8, column x AND 63
+// of the controller that bit 6 of x selects.
+#include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
+
+#include <iterator>
+
+namespace {
+constexpr std::uint8_t k1416 = kLibraryCore14 | kLibraryCore16;
+
+constexpr LibraryBlockRow kRows[] = {
+    // The clear: both controllers take every command; the column address
+    // goes before every data byte. Leaves the display set up again, on and
+    // at page 0, column 0.
+    {"glcd@cls", k1416, "glcd@cls", {"i@nt", "setup@lcd", "tg@l", "read@status"}, "GLCD_CLS",
+     "glcd@cls\n"
+     "\tbcf {BPF},1\n"
+     "\t{rcall} setup@lcd\n"
+     "{BOTH}\n"
+     "\tmovlw B'00111110'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tclrf {ZQ6}\n"
+     "gld@l1 bcf {RS}\n"
+     "\tmovfw {ZQ6}\n"
+     "\tiorlw B'10111000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tclrf {ZQ6H}\n"
+     "glcd@l2 bcf {RS}\n"
+     "\tmovfw {ZQ6H}\n"
+     "\tiorlw B'01000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovlw 0\n"
+     "\tbcf {RS}\n"
+     "\t{rcall} read@status\n"
+     "\tbsf {RS}\n"
+     "\t{rcall} tg@l\n"
+     "\tincf {ZQ6H},f\n"
+     "\tbtfss {ZQ6H},6\n"
+     "\t{bra} glcd@l2\n"
+     "\tincf {ZQ6},f\n"
+     "\tbtfss {ZQ6},3\n"
+     "\t{bra} gld@l1\n"
+     "\tbcf {RS}\n"
+     "\tbcf {BPF},1\n"
+     "\t{rcall} setup@lcd\n"
+     "{YPOS}\n"
+     "\tgoto i@nt"},
+
+    // PRINT's character on the graphic display: the six column bytes of
+    // character W of the font table FONT (6 bytes a character, 768 a font;
+    // _GLCD_FONT the font) at the text column _GLCD_XPOS of the selected
+    // page, each through lcdwrite, which steps the column on (from 125 back
+    // to 0). {FONTSEL} adds the font's offset, {MODS} the INVERSE, XOR and OR
+    // modifiers (by _GLCD_FLAG bits 0, 1, 2). ZQ2 and ZQ2H are kept (the
+    // string routines hold their place in them). W is returned.
+    {"print/graphic", k1416, "print", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "PRINT",
+     "print movwf {ZQ3H}\n"
+     "\t{rcall} setup@lcd\n"
+     "\tmovfw _GLCD_XPOS\n"
+     "\t{rcall} check@page\n"
+     "\tmovfw {ZQ2}\n"
+     "\tmovwf {GEN3}\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tmovwf {GEN3H}\n"
+     "14: \tmovfw {ZQ3H}\n"
+     "14: \tmovwf {ZQ6}\n"
+     "14: \tmovlw 6\n"
+     "14: \tcall mul@8x8\n"
+     "16: \tmovlw 6\n"
+     "16: \tmulwf {ZQ3H}\n"
+     "{FONTSEL}\n"
+     "14: \tmovlw low FONT\n"
+     "14: \taddwf {ZQ6},w\n"
+     "14: \tbsf {STATUS},6\n"
+     "14: \tmovwf {EEADR}\n"
+     "14: \tmovlw high FONT\n"
+     "14: \tskpnc\n"
+     "14: \taddlw 1\n"
+     "14: \tbcf {STATUS},6\n"
+     "14: \taddwf {ZQ6H},w\n"
+     "14: \tbsf {STATUS},6\n"
+     "14: \tmovwf {EEADRH}\n"
+     "14: \tbcf {STATUS},6\n"
+     "16: \tmovlw low FONT\n"
+     "16: \taddwf PRODL,w\n"
+     "16: \tmovwf TBLPTRL\n"
+     "16: \tmovlw high FONT\n"
+     "16: \taddwfc PRODH,w\n"
+     "16: \tmovwf TBLPTRH\n"
+     "16: \tmovlw upper FONT\n"
+     "16: \tclrf TBLPTRU\n"
+     "16: \taddwfc TBLPTRU,f\n"
+     "\tmovlw 6\n"
+     "\tmovwf {ZQ6}\n"
+     "14: glcd_l@2 bsf {STATUS},5\n"
+     "14: \tbsf {STATUS},6\n"
+     "14: \tbsf {EECON1},7\n"
+     "14: \tbsf {EECON1},0\n"
+     "14: \tnop\n"
+     "14: \tnop\n"
+     "14: \tbcf {STATUS},5\n"
+     "14: \tmovfw {EEDATA}\n"
+     "14: \tincf {EEADR},f\n"
+     "14: \tskpnz\n"
+     "14: \tincf {EEADRH},f\n"
+     "14: \tbcf {STATUS},6\n"
+     "16: glcd_l@2 tblrd*+\n"
+     "16: \tmovfw TABLAT\n"
+     "\tmovwf {ZQ2}\n"
+     "{MODS}\n"
+     "\t{rcall} lcdwrite\n"
+     "\tdecfsz {ZQ6},f\n"
+     "\t{bra} glcd_l@2\n"
+     "\tmovfw {GEN3}\n"
+     "\tmovwf {ZQ2}\n"
+     "\tmovfw {GEN3H}\n"
+     "\tmovwf {ZQ2H}\n"
+     "lcd@done movfw {ZQ3H}\n"
+     "{SETC}\n"
+     "\tgoto i@nt\n"
+     "lcdwrite movfw {ZQ2}\n"
+     "lcdwrite@wreg bcf {RS}\n"
+     "\t{rcall} read@status\n"
+     "\tbsf {RS}\n"
+     "\t{rcall} tg@l\n"
+     "\tmovlw 125\n"
+     "\tsubwf _GLCD_XPOS,w\n"
+     "\tskpnc\n"
+     "\t{bra} lcw@wrap\n"
+     "\tincf _GLCD_XPOS,f\n"
+     "\t{bra} lcw@col\n"
+     "lcw@wrap clrf _GLCD_XPOS\n"
+     "lcw@col movfw _GLCD_XPOS\n"
+     "\t{rcall} check@page\n"
+     "\tbcf {RS}\n"
+     "\tiorlw B'01000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\treturn"},
+
+    // PRINT AT and CURSOR: GEN = the page, W = the character column. Both
+    // controllers take the page; the column (6 pixels a character, modulo
+    // 256 then 128) goes to the one that owns it, and into _GLCD_XPOS.
+    {"glcd_cur", k1416, "glcd_cur", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_CURSOR",
+     "glcd_cur\n"
+     "\t{rcall} setup@lcd\n"
+     "\tmovwf _GLCD_XPOS\n"
+     "{BOTH}\n"
+     "\tbsf {BPF},1\n"
+     "\tmovlw B'00111111'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {GEN}\n"
+     "\tandlw 7\n"
+     "\tiorlw B'10111000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "14: \tmovfw _GLCD_XPOS\n"
+     "14: \tmovwf {ZQ6}\n"
+     "14: \tmovlw 6\n"
+     "14: \tcall mul@8x8\n"
+     "14: \tmovfw {ZQ6}\n"
+     "16: \tmovfw _GLCD_XPOS\n"
+     "16: \tmullw 6\n"
+     "16: \tmovfw PRODL\n"
+     "\tandlw 127\n"
+     "\tmovwf _GLCD_XPOS\n"
+     "\t{rcall} check@page\n"
+     "\tiorlw B'01000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tgoto i@nt"},
+
+    // ZQ6H:ZQ6 = ZQ6 x W; W kept, ZQ0 left 0.
+    {"mul@8x8", kLibraryCore14, "mul@8x8", {}, "",
+     "mul@8x8 clrf {ZQ6H}\n"
+     "\tclrf {ZQ0}\n"
+     "\tbsf {ZQ0},3\n"
+     "\trrf {ZQ6},f\n"
+     "mpy@lp1 skpnc\n"
+     "\taddwf {ZQ6H},f\n"
+     "\trrf {ZQ6H},f\n"
+     "\trrf {ZQ6},f\n"
+     "\tdecfsz {ZQ0},f\n"
+     "\tgoto mpy@lp1\n"
+     "\treturn"},
+
+    // BOX: the eight points of (a, size) for a = 0 to size, the outline of
+    // the square of side 2 x size + 1 around (GEN2, GEN2H). The loop ends
+    // after a = size, so every size up to 255 ends.
+    {"b@ox", k1416, "b@ox", {"i@nt", "plot@8"}, "GLCD_BOX",
+     "b@ox clrf {ZQ2}\n"
+     "\tmovwf {ZQ2H}\n"
+     "bx@lp1 {rcall} plot@8\n"
+     "\tmovfw {ZQ2}\n"
+     "\txorwf {ZQ2H},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tincf {ZQ2},f\n"
+     "\t{bra} bx@lp1"},
+
+    // CIRCLE of radius W around (GEN2, GEN2H): the midpoint circle, a = the
+    // offset along one axis from r down, b along the other from 0 up, with
+    // the decision value d = 3 - 2r (ZQ1:ZQ1H, signed); plot@8 mirrors each
+    // pair into the eight octants. Radius 0 is the centre alone.
+    {"cir@cle", k1416, "cir@cle", {"i@nt", "plot@8"}, "GLCD_CIRCLE",
+     "cir@cle movwf {ZQ3}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tmovwf {ZQ2}\n"
+     "\tmovf {ZQ3},f\n"
+     "\tskpz\n"
+     "\t{bra} crc@go\n"
+     "\t{rcall} plot@8\n"
+     "\tgoto i@nt\n"
+     "crc@go clrc\n"
+     "\trlf {ZQ3},w\n"
+     "\tmovwf {ZQ6}\n"
+     "\tclrf {ZQ6H}\n"
+     "\trlf {ZQ6H},f\n"
+     "\tmovfw {ZQ6}\n"
+     "\tsublw 3\n"
+     "\tmovwf {ZQ1}\n"
+     "\tmovfw {ZQ6H}\n"
+     "\tskpc\n"
+     "\taddlw 1\n"
+     "\tsublw 0\n"
+     "\tmovwf {ZQ1H}\n"
+     "crc@lp1 movfw {ZQ2H}\n"
+     "\tsubwf {ZQ2},w\n"
+     "\tskpc\n"
+     "\tgoto i@nt\n"
+     "\t{rcall} plot@8\n"
+     "\tbtfss {ZQ1H},7\n"
+     "\t{bra} crc@lp2\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tmovwf {ZQ6}\n"
+     "\tclrf {ZQ6H}\n"
+     "\tclrc\n"
+     "\trlf {ZQ6},f\n"
+     "\trlf {ZQ6H},f\n"
+     "\tclrc\n"
+     "\trlf {ZQ6},f\n"
+     "\trlf {ZQ6H},f\n"
+     "\tmovlw 6\n"
+     "\t{bra} crc@add\n"
+     "crc@lp2 movfw {ZQ2}\n"
+     "\tsubwf {ZQ2H},w\n"
+     "\tmovwf {ZQ6}\n"
+     "\tclrf {ZQ6H}\n"
+     "\tskpc\n"
+     "\tdecf {ZQ6H},f\n"
+     "\tclrc\n"
+     "\trlf {ZQ6},f\n"
+     "\trlf {ZQ6H},f\n"
+     "\tclrc\n"
+     "\trlf {ZQ6},f\n"
+     "\trlf {ZQ6H},f\n"
+     "\tdecf {ZQ2},f\n"
+     "\tmovlw 10\n"
+     "crc@add addwf {ZQ6},f\n"
+     "\tskpnc\n"
+     "\tincf {ZQ6H},f\n"
+     "\tmovfw {ZQ6}\n"
+     "\taddwf {ZQ1},f\n"
+     "\tskpnc\n"
+     "\tincf {ZQ1H},f\n"
+     "\tmovfw {ZQ6H}\n"
+     "\taddwf {ZQ1H},f\n"
+     "crc@lp3 incf {ZQ2H},f\n"
+     "\t{bra} crc@lp1"},
+
+    // The eight points (xc +- b, yc +- a) and (xc +- a, yc +- b) around
+    // (GEN2, GEN2H), a = ZQ2, b = ZQ2H; plot@it skips those off the display.
+    {"plot@8", k1416, "plot@8", {"lcd@plot"}, "",
+     "plot@8\n"
+     "{CLRWDT}\n"
+     "\tmovfw {ZQ2}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\taddwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\tsubwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2}\n\tsubwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\taddwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2}\n\tsubwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\tsubwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2H}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2}\n\taddwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2H}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2}\n\tsubwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2H}\n\tsubwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2}\n\taddwf {GEN2},w\n\t{rcall} plot@it\n"
+     "\tmovfw {ZQ2H}\n\tsubwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2}\n\tsubwf {GEN2},w\n\t{bra} plot@it"},
+
+    // LINE from (GEN2, GEN2H) to (GENH, W), both ends drawn, 8-connected:
+    // steps of GEN3 (x) and GEN3H (y), each 1 or 255, dx = GEN4 and dy =
+    // GEN4H the distances (0 to 128, unsigned, so a span of 128 ends too),
+    // ZQ1:ZQ1H = 2dx, ZQ2:ZQ2H = 2dy, ZQ6:ZQ6H = k = 2dx - dy and the error
+    // term e = {EL}:{EH}, all signed 16-bit. Each pass plots the point, ends
+    // at the end point, steps x when k >= e (e += 2dy) and y when e >= dx or
+    // dy >= dx (e -= 2dx). GEN2 and GEN2H are left at the end point, where
+    // a LINETO goes on from.
+    {"l@ne", k1416, "l@ne", {"i@nt", "lcd@plot"}, "GLCD_LINE",
+     "l@ne movwf {ZQ3}\n"
+     "\tclrf {GEN3}\n"
+     "\tincf {GEN3},f\n"
+     "\tmovfw {GEN2}\n"
+     "\tsubwf {GENH},w\n"
+     "\tmovwf {GEN4}\n"
+     "\tbtfss {GEN4},7\n"
+     "\t{bra} lne@sk2\n"
+     "\tmovlw 255\n"
+     "\tmovwf {GEN3}\n"
+     "\tcomf {GEN4},f\n"
+     "\tincf {GEN4},f\n"
+     "lne@sk2 clrf {GEN3H}\n"
+     "\tincf {GEN3H},f\n"
+     "\tmovfw {GEN2H}\n"
+     "\tsubwf {ZQ3},w\n"
+     "\tmovwf {GEN4H}\n"
+     "\tbtfss {GEN4H},7\n"
+     "\t{bra} lne@sk3\n"
+     "\tmovlw 255\n"
+     "\tmovwf {GEN3H}\n"
+     "\tcomf {GEN4H},f\n"
+     "\tincf {GEN4H},f\n"
+     "lne@sk3 clrf {ZQ1H}\n"
+     "\tclrc\n"
+     "\trlf {GEN4},w\n"
+     "\tmovwf {ZQ1}\n"
+     "\trlf {ZQ1H},f\n"
+     "\tclrf {ZQ2H}\n"
+     "\tclrc\n"
+     "\trlf {GEN4H},w\n"
+     "\tmovwf {ZQ2}\n"
+     "\trlf {ZQ2H},f\n"
+     "\tmovfw {GEN4H}\n"
+     "\tsubwf {ZQ1},w\n"
+     "\tmovwf {ZQ6}\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmovwf {ZQ6H}\n"
+     "\tskpc\n"
+     "\tdecf {ZQ6H},f\n"
+     "\tclrf {EL}\n"
+     "\tclrf {EH}\n"
+     "lne@mnlp movfw {GEN2H}\n"
+     "\tmovwf {GEN}\n"
+     "\tmovfw {GEN2}\n"
+     "\t{rcall} plot@it\n"
+     "\tmovfw {GEN2}\n"
+     "\txorwf {GENH},w\n"
+     "\tskpz\n"
+     "\t{bra} lne@1\n"
+     "\tmovfw {GEN2H}\n"
+     "\txorwf {ZQ3},w\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "lne@1 movfw {ZQ6H}\n"
+     "\txorlw 128\n"
+     "\tmovwf {ZQ7}\n"
+     "\tmovfw {EH}\n"
+     "\txorlw 128\n"
+     "\tsubwf {ZQ7},w\n"
+     "\tskpz\n"
+     "\t{bra} lne@skp1\n"
+     "\tmovfw {EL}\n"
+     "\tsubwf {ZQ6},w\n"
+     "lne@skp1 skpc\n"
+     "\t{bra} lne@2\n"
+     "\tmovfw {GEN3}\n"
+     "\taddwf {GEN2},f\n"
+     "\tmovfw {ZQ2}\n"
+     "\taddwf {EL},f\n"
+     "\tskpnc\n"
+     "\tincf {EH},f\n"
+     "\tmovfw {ZQ2H}\n"
+     "\taddwf {EH},f\n"
+     "lne@2 movfw {GEN4}\n"
+     "\tsubwf {GEN4H},w\n"
+     "\tskpnc\n"
+     "\t{bra} lne@4\n"
+     "\tmovfw {EH}\n"
+     "\txorlw 128\n"
+     "\tmovwf {ZQ7}\n"
+     "\tmovlw 128\n"
+     "\tsubwf {ZQ7},w\n"
+     "\tskpz\n"
+     "\t{bra} lne@3\n"
+     "\tmovfw {GEN4}\n"
+     "\tsubwf {EL},w\n"
+     "lne@3 skpc\n"
+     "\t{bra} lne@mnlp\n"
+     "lne@4 movfw {GEN3H}\n"
+     "\taddwf {GEN2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {EL},f\n"
+     "\tskpc\n"
+     "\tdecf {EH},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tsubwf {EH},f\n"
+     "\t{bra} lne@mnlp"},
+
+    // PLOT and UNPLOT: GEN = y, W = x; BPF bit 2 draws (set) or erases.
+    // A point with x of 128 or more, or y with bit 6 set, is off the display
+    // and skipped. The byte is read, one bit changed and written back.
+    {"lcd@plot", k1416, "lcd@plot", {"i@nt", "getbit@pos", "setup@lcd", "read@status"}, "GLCD_PLOT",
+     "lcd@plot bsf {BPF},2\n"
+     "\t{bra} plot@it\n"
+     "lcd@unplot bcf {BPF},2\n"
+     "plot@it movwf {ZQ4H}\n"
+     "\tbtfsc {ZQ4H},7\n"
+     "\tgoto i@nt\n"
+     "\tbtfsc {GEN},6\n"
+     "\tgoto i@nt\n"
+     "\t{rcall} setup@lcd\n"
+     "\t{rcall} getbit@pos\n"
+     "\tclrf {ZQ4H}\n"
+     "\tincf {GEN},f\n"
+     "\tsetc\n"
+     "plt@msk rlf {ZQ4H},f\n"
+     "\tdecfsz {GEN},f\n"
+     "\t{bra} plt@msk\n"
+     "\tmovfw {ZQ4H}\n"
+     "\tbtfss {BPF},2\n"
+     "\t{bra} plt@clr\n"
+     "\tiorwf {ZQ5},w\n"
+     "\t{bra} plt@wr\n"
+     "plt@clr xorlw 255\n"
+     "\tandwf {ZQ5},w\n"
+     "plt@wr bcf {RS}\n"
+     "\t{rcall} read@status\n"
+     "\tbsf {RS}\n"
+     "\t{rcall} tg@l\n"
+     "\tgoto i@nt"},
+
+    // PIXEL: GEN = y, W = x; W = ZQ7 = 1 when the pixel is set, else 0.
+    {"p@xl", k1416, "p@xl", {"i@nt", "getbit@pos", "setup@lcd"}, "GLCD_PIXEL",
+     "p@xl {rcall} setup@lcd\n"
+     "\t{rcall} getbit@pos\n"
+     "\tincf {GEN},f\n"
+     "pxl@lp clrc\n"
+     "\trrf {ZQ5},f\n"
+     "\tdecfsz {GEN},f\n"
+     "\t{bra} pxl@lp\n"
+     "\tmovlw 0\n"
+     "\tskpnc\n"
+     "\tmovlw 1\n"
+     "\tmovwf {ZQ7}\n"
+     "\tgoto i@nt"},
+
+    // The byte that holds pixel (W, GEN): selects its controller, page
+    // ZQ4 = y / 8 and column ZQ5H = x AND 63, and reads it: W = ZQ5 = the
+    // byte, GEN = y AND 7, the column left where it was read.
+    {"getbit@pos", k1416, "getbit@pos",
+     {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETPOS",
+     "getbit@pos movwf {ZQ5H}\n"
+     "\t{rcall} check@page\n"
+     "\tclrc\n"
+     "\trrf {GEN},w\n"
+     "\tmovwf {ZQ4}\n"
+     "\tclrc\n"
+     "\trrf {ZQ4},f\n"
+     "\tclrc\n"
+     "\trrf {ZQ4},f\n"
+     "\tmovlw 7\n"
+     "\tandwf {GEN},f\n"
+     "\tmovlw 7\n"
+     "\tandwf {ZQ4},f\n"
+     "\tmovlw B'10111000'\n"
+     "\tiorwf {ZQ4},w\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovlw B'00111111'\n"
+     "\tandwf {ZQ5H},f\n"
+     "\tmovlw B'01000000'\n"
+     "\tiorwf {ZQ5H},w\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {ZQ5H}\n"
+     "\t{bra} read@Byte"},
+
+    // LCDREAD: GEN = page, W = column; W = ZQ7 = the byte there. Only the
+    // page's low three bits and the column's low seven count, so no value
+    // becomes another command.
+    {"glcd@g", k1416, "glcd@g", {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETBYTE",
+     "glcd@g {rcall} setup@lcd\n"
+     "\tmovwf {ZQ3H}\n"
+     "\t{rcall} check@page\n"
+     "\tmovfw {GEN}\n"
+     "\tandlw 7\n"
+     "\tiorlw B'10111000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {ZQ3H}\n"
+     "\tandlw 63\n"
+     "\tiorlw B'01000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {ZQ3H}\n"
+     "\tandlw 63\n"
+     "\t{rcall} read@Byte\n"
+     "\tmovwf {ZQ7}\n"
+     "\tgoto i@nt"},
+
+    // LCDWRITE: GEN = page, GENH = column, W = the byte; GENH steps on, so
+    // the values of a list go to successive columns.
+    {"glcd@p", k1416, "glcd@p", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_PUTBYTE",
+     "glcd@p {rcall} setup@lcd\n"
+     "\tmovwf {ZQ4}\n"
+     "\tmovfw {GENH}\n"
+     "\t{rcall} check@page\n"
+     "\tmovfw {GEN}\n"
+     "\tandlw 7\n"
+     "\tiorlw B'10111000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {GENH}\n"
+     "\tandlw 63\n"
+     "\tiorlw B'01000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {ZQ4}\n"
+     "\t{rcall} read@status\n"
+     "\tbsf {RS}\n"
+     "\t{rcall} tg@l\n"
+     "\tincf {GENH},f\n"
+     "\tgoto i@nt"},
+
+    // The byte at column W of the selected controller and page: a dummy read
+    // (the controller answers the first read after an address with what it
+    // held before), then the read; the column is set back after each. W =
+    // ZQ5 = the byte; RS left high.
+    {"readByte@Xpos", k1416, "read@Byte", {"i@nt", "tg@l", "read@status"}, "GLCD_READBYTE",
+     "{RBX}\n"
+     "read@Byte movwf {ZQ5H}\n"
+     "\t{rcall} read@it\n"
+     "\t{rcall} read@it\n"
+     "\tbsf {RS}\n"
+     "\tmovfw {ZQ5}\n"
+     "\treturn\n"
+     "read@it {rcall} read@status\n"
+     "\tbsf {RS}\n"
+     "\tbsf {RW}\n"
+     "{DTIN}\n"
+     "\tbsf {EN}\n"
+     "\t{WD}\n"
+     "\tmovfw {DT}\n"
+     "\tmovwf {ZQ5}\n"
+     "\tbcf {EN}\n"
+     "{TRIS1}\n"
+     "\tclrf {DTT}\n"
+     "{TRIS0}\n"
+     "\tbcf {RW}\n"
+     "\tbcf {RS}\n"
+     "\tmovlw B'01000000'\n"
+     "\tiorwf {ZQ5H},w\n"
+     "\t{rcall} read@status\n"
+     "\t{bra} tg@l"},
+
+    // The set-up, once (BPF bit 1): the lines made outputs, both controllers
+    // enabled, then page 0, column 0, start line 0 and display on. W is kept;
+    // RS is left low on both paths.
+    {"setup@lcd", k1416, "setup@lcd", {"tg@l", "read@status"}, "GLCD_SETUP",
+     "setup@lcd\n"
+     "{CLRWDT}\n"
+     "\tbtfsc {BPF},1\n"
+     "\t{bra} skp@gcsin\n"
+     "\tmovwf {ZQ5H}\n"
+     "{TRIS1}\n"
+     "\tbcf {ENT}\n"
+     "\tbcf {RST}\n"
+     "\tbcf {RWT}\n"
+     "\tbcf {CS1T}\n"
+     "\tbcf {CS2T}\n"
+     "\tclrf {DTT}\n"
+     "{TRIS0}\n"
+     "\tbsf {BPF},1\n"
+     "\tbcf {EN}\n"
+     "\tbcf {RW}\n"
+     "\tbcf {RS}\n"
+     "{BOTH}\n"
+     "\tclrf _GLCD_XPOS\n"
+     "\tmovlw B'10111000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovlw B'01000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovlw B'11000000'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovlw B'00111111'\n"
+     "\t{rcall} read@status\n"
+     "\t{rcall} tg@l\n"
+     "\tmovfw {ZQ5H}\n"
+     "skp@gcsin bcf {RS}\n"
+     "\treturn"},
+
+    // The controller of column W (bit 6): W kept.
+    {"check@page", k1416, "check@page", {}, "GLCD_CHECK_PAGE",
+     "check@page\n"
+     "14: \tmovwf {GPR}\n"
+     "14: \tbtfsc {GPR},6\n"
+     "16: \tbtfsc WREG,6\n"
+     "\t{bra} en@right\n"
+     "{LEFT}\n"
+     "\treturn\n"
+     "en@right\n"
+     "{RIGHT}\n"
+     "\treturn"},
+
+    // W onto the bus inside one enable pulse; the controller takes it on the
+    // falling edge. W kept.
+    {"tg@l", k1416, "tg@l", {}, "GLCD_STROBE",
+     "tg@l bsf {EN}\n"
+     "\tmovwf {DT}\n"
+     "{PULSE}\n"
+     "\tbcf {EN}\n"
+     "\treturn"},
+
+    // Waits while the selected controller is busy (status bit 7), 256 polls
+    // at most; leaves the bus an output driving 0 and RW low. W kept.
+    {"read@status", k1416, "read@status", {}, "",
+     "read@status bsf {RW}\n"
+     "{DTIN}\n"
+     "\tclrf {ZQ0}\n"
+     "r@slp1 bsf {EN}\n"
+     "\t{WD}\n"
+     "\tbcf {EN}\n"
+     "\tbtfss {DT},7\n"
+     "\t{bra} r@sdone\n"
+     "\tincfsz {ZQ0},f\n"
+     "\t{bra} r@slp1\n"
+     "r@sdone\n"
+     "{TRIS1}\n"
+     "\tclrf {DTT}\n"
+     "{TRIS0}\n"
+     "\tclrf {DT}\n"
+     "\tbcf {RW}\n"
+     "\treturn"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksGlcd() { return {kRows, std::size(kRows)}; }

@@ -1,0 +1,156 @@
+#include "library/LibraryGlcd.h"
+#include "state/LibraryFlags.h"
+
+#include <string>
+
+#include "library/LibraryBlocks.h"
+
+
+namespace {
+
+std::string PinText(const LibraryPin& pin) { return pin.port + "," + std::to_string(pin.bit); }
+
+// Two ports are one when their registers have one address (or, for a name
+// the device does not list, one name).
+bool SamePort(const LibraryContext& ctx, const std::string& a, const std::string& b) {
+  const LibraryVariable* ra = ctx.Find(a);
+  const LibraryVariable* rb = ctx.Find(b);
+  if (ra && rb) return ra->address == rb->address;
+  return a == b;
+}
+
+struct GlcdLines {
+  std::string en, rs, rw, dt, ent, rst, rwt, cs1t, cs2t, dtt, tris1, tris0, dtin;
+  std::string left, right, both, pulse, wd, clrwdt, ypos, rbx, el, eh;
+  // PRINT's character: the font's offset, the modifiers, the carry set for
+  // the time-out forms, and the 14-bit core's program memory registers.
+  std::string fontsel, mods, setc, eeadr, eeadrh, eecon1, eedata;
+};
+
+// The lines of the print routine that depend on the program.
+void PrintLines(LibraryWriter& w, GlcdLines& l) {
+  const LibraryRequestFlags& r = w.Requests();
+  const bool core16 = w.Core() == kLibraryCore16;
+  const std::string bra = core16 ? "\tbra " : "\tgoto ", rcall = core16 ? "\trcall " : "\tcall ";
+  const std::string zq2 = w.Addr("ZQ2");
+  if (r.NeedFONT) {
+    l.fontsel = "\tmovfw _GLCD_FONT\n\tmovwf " + w.Addr("ZQ0") + "\n\tskpnz\n" + bra + "prt@f0\nprt@fl movlw 3\n" +
+                "\taddwf " + (core16 ? std::string("PRODH") : w.Addr("ZQ6H")) + ",f\n\tdecfsz " + w.Addr("ZQ0") +
+                ",f\n" + bra + "prt@fl\nprt@f0";
+  }
+  if (r.NeedMODIFIERS) {
+    std::string m;
+    if (r.NeedINVERSE_MOD) m += "\tbtfsc _GLCD_FLAG,0\n\tcomf " + zq2 + ",f\n";
+    if (r.NeedXOR_MOD)
+      m += "\tbtfss _GLCD_FLAG,1\n" + bra + "mr@sk1\n" + rcall + "readbyte@xpos\n\txorwf " + zq2 + ",f\nmr@sk1\n";
+    if (r.NeedOR_MOD)
+      m += "\tbtfss _GLCD_FLAG,2\n" + bra + "mo@sk1\n" + rcall + "readbyte@xpos\n\tiorwf " + zq2 + ",f\nmo@sk1\n";
+    if (!m.empty()) m.pop_back();
+    l.mods = m;
+  }
+  if (r.NeedSro_t) l.setc = "\tsetc";
+  if (!core16) {
+    l.eeadr = w.Addr("EEADR");
+    l.eeadrh = w.Addr("EEADRH");
+    l.eecon1 = w.Addr("EECON1");
+    l.eedata = w.Addr(w.Context().Find("EEDATA") ? "EEDATA" : "EEDAT");
+  }
+}
+
+GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
+  const LibraryContext& ctx = w.Context();
+  const LibraryContext::GlcdDriver& g = ctx.glcd;
+  const bool core16 = w.Core() == kLibraryCore16;
+  GlcdLines l;
+  l.wd = ctx.watchdog ? "clrwdt" : "nop";
+  l.clrwdt = ctx.watchdog ? "\tclrwdt" : "";
+  l.en = PinText(g.en);
+  l.rs = PinText(g.rs);
+  l.rw = PinText(g.rw);
+  l.dt = g.dataPort;
+  // The direction register: the 14-bit core reaches it at the port's own
+  // address in bank 1, the 16-bit core 18 registers above the port.
+  auto tris = [&](const LibraryPin& pin) {
+    return core16 ? pin.port + " + 18," + std::to_string(pin.bit) : PinText(pin);
+  };
+  l.ent = tris(g.en);
+  l.rst = tris(g.rs);
+  l.rwt = tris(g.rw);
+  l.cs1t = tris(g.cs1);
+  l.cs2t = tris(g.cs2);
+  l.dtt = core16 ? g.dataPort + " + 18" : g.dataPort;
+  if (!core16) {
+    l.tris1 = "\tbsf " + w.Addr("STATUS") + ",5";
+    l.tris0 = "\tbcf " + w.Addr("STATUS") + ",5";
+    // W is kept: the busy wait must not change it.
+    l.dtin = l.tris1 + "\n\tclrf " + l.dtt + "\n\tdecf " + l.dtt + ",f\n" + l.tris0;
+  } else {
+    l.dtin = "\tsetf " + l.dtt;
+  }
+  // Chip selects: active low, or high with GLCD_CS_INVERT; two writes to one
+  // port are kept an instruction apart.
+  const std::string on = g.csInvert ? "\tbsf " : "\tbcf ", off = g.csInvert ? "\tbcf " : "\tbsf ";
+  const std::string gap = SamePort(ctx, g.cs1.port, g.cs2.port) ? "\t" + l.wd + "\n" : "";
+  const std::string cs1 = PinText(g.cs1), cs2 = PinText(g.cs2);
+  l.left = on + cs1 + "\n" + gap + off + cs2;
+  l.right = off + cs1 + "\n" + gap + on + cs2;
+  l.both = on + cs1 + "\n" + gap + on + cs2;
+  // The enable pulse: the declared microseconds, else one instruction cycle
+  // (two above 20 MHz).
+  if (g.strobeDelay != 0) {
+    if (strobe) w.Requests().NeedDl_us = true;
+    l.pulse = "\tmovlw " + std::to_string(g.strobeDelay & 255) + "\n\tcall dl@us";
+  } else if (ctx.xtal > 20) {
+    l.pulse = ctx.watchdog ? "\tclrwdt\n\tnop" : core16 ? "\tbra $ + 2" : "\tgoto $ + 1";
+  } else {
+    l.pulse = "\t" + l.wd;
+  }
+  if (ctx.Find("_GLCD_YPOS")) l.ypos = "\tclrf _GLCD_YPOS";
+  if (w.Requests().NeedMODIFIERS) l.rbx = "readByte@Xpos movfw _GLCD_XPOS";
+  if (core16) {
+    l.el = "PRODL";
+    l.eh = "PRODH";
+  } else if (w.Requests().NeedL_ne) {
+    l.el = w.Addr("ZQ8");
+    l.eh = w.Addr("ZQ8H");
+  }
+  return l;
+}
+
+} // namespace
+
+bool IsGlcdBlock(const LibraryWriter& w, std::string_view label) {
+  const LibraryBlockTable t = LibraryBlocksGlcd();
+  for (std::size_t i = 0; i < t.count; ++i)
+    if (t.rows[i].name == label && (t.rows[i].cores & w.Core())) return true;
+  return false;
+}
+
+void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
+  const LibraryBlockRow* row = FindLibraryBlock(label, w.Core());
+  if (!row || !(w.Requests().*FindRoutineFlag(row->guard))) return;
+  LibraryRequestFlags& r = w.Requests();
+  const bool core14 = w.Core() == kLibraryCore14;
+  const bool print = label == "print/graphic";
+  // The graphic print routine serves PRINT on a graphic display alone.
+  if (print && w.Context().lcdType != 1) return;
+  GlcdLines l = LinesFor(w, label == "tg@l" && !w.Disables().DisableGLCD_STROBE);
+  if (print && !w.Disables().DisablePRINT) {
+    PrintLines(w, l);
+    r.NeedRead_status = true;
+    if (core14) r.NeedMul_8x8 = true;
+    if (r.NeedMODIFIERS) r.NeedRead_Byte = true;
+  }
+  if (label == "glcd_cur" && !w.Disables().DisableGLCD_CURSOR) {
+    r.NeedRead_status = true;
+    if (core14) r.NeedMul_8x8 = true;
+  }
+  WriteLibraryBlock(w, label,
+                    {{"EN", l.en}, {"RS", l.rs}, {"RW", l.rw}, {"DT", l.dt}, {"ENT", l.ent}, {"RST", l.rst},
+                     {"RWT", l.rwt}, {"CS1T", l.cs1t}, {"CS2T", l.cs2t}, {"DTT", l.dtt}, {"TRIS1", l.tris1},
+                     {"TRIS0", l.tris0}, {"DTIN", l.dtin}, {"LEFT", l.left}, {"RIGHT", l.right},
+                     {"BOTH", l.both}, {"PULSE", l.pulse}, {"WD", l.wd}, {"CLRWDT", l.clrwdt},
+                     {"YPOS", l.ypos}, {"RBX", l.rbx}, {"EL", l.el}, {"EH", l.eh}, {"FONTSEL", l.fontsel},
+                     {"MODS", l.mods}, {"SETC", l.setc}, {"EEADR", l.eeadr}, {"EEADRH", l.eeadrh},
+                     {"EECON1", l.eecon1}, {"EEDATA", l.eedata}});
+}

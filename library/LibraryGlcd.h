@@ -1,0 +1,12 @@
+#pragma once
+// The graphic LCD driver's blocks (library/LibraryBlocksGlcd.cpp) written
+// with the lines of the declared pins, for the 14- and 16-bit cores.
+#include <string_view>
+
+#include "library/LibraryWriter.h"
+
+// True for the label of a graphic LCD block of the writer's core.
+bool IsGlcdBlock(const LibraryWriter& w, std::string_view label);
+
+// Writes the named graphic LCD block by the block protocol.
+void WriteGlcdBlock(LibraryWriter& w, std::string_view label);

@@ -1,0 +1,177 @@
+// The graphic LCD statements and the PIXEL and LCDREAD value functions.
+// Coordinates are bytes: x 0-127 (columns), y 0-63 (rows), page 0-7.
+#include "statements/glcd/GlcdStatements.h"
+
+#include <initializer_list>
+
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/OperandLoader.h"
+
+namespace {
+
+constexpr ErrorCode kErrLcdPins = 85;  // "Not Enough Pins for an LCD on this Device"
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
+// The checks every graphic statement makes first; false after the error.
+bool GraphicLcdReady(const char* keyword) {
+  const CompilerState& st = State();
+  if (IsCore12()) {
+    ReportError(ERR_NOT_ON_CORE12, keyword);
+    return false;
+  }
+  if (st.Declare.LCD_TYPE != 1) {
+    ReportError(ERR_TEXT, "Graphic LCD not Declared");
+    return false;
+  }
+  if (st.Device.portCount < 2) {
+    ReportErrorCode(kErrLcdPins);
+    return false;
+  }
+  EmitSourceLineLabel();
+  return true;
+}
+
+// The drawing registers of plot@it and the driver under it.
+void DeclarePlotRegisters() {
+  Declare({"GPR", "GEN", "BPF", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ7H", "_GLCD_XPOS"});
+}
+
+bool Byte(const char* reg) { return LoadNextOperand(TC_BYTE, reg, 0); }
+bool CommaByte(const char* reg) { return ExpectComma() && Byte(reg); }
+bool CommaW() { return ExpectComma() && LoadNextOperand(TC_W, "", 0); }
+// The set (draw) or clear (erase) operand of the shapes into BPF bit 2.
+bool Mode() { return LoadNextOperand(TC_BIT, "BPF", 2); }
+
+void Finish(const char* routine) {
+  CallRoutine(routine);
+  CheckEndOfStatement();
+}
+
+// The result of PIXEL and LCDREAD, in W, into the caller's destination.
+void StoreW(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  switch (kind) {
+  case TC_BYTE: MoveWToByte(name); break;
+  case TC_WORD:
+  case TC_WORD_ARRAY: MoveWToWord(name); break;
+  case TC_DWORD: MoveWToDword(name); break;
+  case TC_BIT: MoveWToBit(name, bit); break;
+  case TC_FLOAT: MoveWToFloat(name); break;
+  default: break;  // the value stays in W
+  }
+}
+
+// A value function: y into GEN, x (page and column) into W, the routine's
+// answer in W stored; "(y, x)" or "y, x".
+void ValueOf(const char* keyword, const char* routine, std::uint8_t kind, const std::string& name,
+             std::uint8_t bit) {
+  const std::uint8_t kept = State().Resolved.type;
+  if (!GraphicLcdReady(keyword)) return;
+  Declare({"BPF", "GEN", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H", "_GLCD_XPOS"});
+  const bool paren = SkipOpenParen();
+  const bool loaded = Byte("GEN") && CommaW();
+  State().Resolved.type = kept;
+  if (!loaded) return;
+  if (paren && !SkipCloseParen()) {
+    ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+    return;
+  }
+  CallRoutine(routine);
+  SkipBlanksPeekChar();
+  StoreW(kind, name, bit);
+}
+
+} // namespace
+
+void CompilePlotUnplot(int plot) {
+  if (!GraphicLcdReady(plot ? "PLOT" : "UNPLOT")) return;
+  DeclarePlotRegisters();
+  if (!Byte("GEN") || !CommaW()) return;
+  // UNPLOT enters the plot routine's block at its second label.
+  RequestRoutine("lcd@plot");
+  EmitCall(plot ? "lcd@plot" : "lcd@unplot");
+  CheckEndOfStatement();
+}
+
+void CompileBox() {
+  if (!GraphicLcdReady("BOX")) return;
+  DeclarePlotRegisters();
+  Declare({"GENH", "GEN2", "GEN2H", "ZQ2", "ZQ2H"});
+  if (!Mode() || !CommaByte("GEN2") || !CommaByte("GEN2H") || !CommaW()) return;
+  Finish("b@ox");
+}
+
+void CompileCircle() {
+  if (!GraphicLcdReady("CIRCLE")) return;
+  DeclarePlotRegisters();
+  Declare({"GEN2", "GEN2H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ6", "ZQ6H"});
+  if (!Mode() || !CommaByte("GEN2") || !CommaByte("GEN2H") || !CommaW()) return;
+  Finish("cir@cle");
+}
+
+namespace {
+void DeclareLineRegisters() {
+  DeclarePlotRegisters();
+  Declare({"GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4", "GEN4H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ6",
+           "ZQ6H", "ZQ7"});
+  if (!IsCore16()) Declare({"ZQ8", "ZQ8H"});
+}
+} // namespace
+
+void CompileLine() {
+  if (!GraphicLcdReady("LINE")) return;
+  DeclareLineRegisters();
+  if (!Mode() || !CommaByte("GEN2") || !CommaByte("GEN2H") || !CommaByte("GENH") || !CommaW()) return;
+  Finish("l@ne");
+}
+
+void CompileLineto() {
+  if (!GraphicLcdReady("LINETO")) return;
+  DeclareLineRegisters();
+  RequestRoutine("l@ne_exit");
+  if (!Mode() || !CommaByte("GENH") || !CommaW()) return;
+  Finish("l@ne");
+}
+
+void CompileLcdwrite() {
+  if (!GraphicLcdReady("LCDWRITE")) return;
+  Declare({"BPF", "GEN", "GENH", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H", "_GLCD_XPOS"});
+  if (!Byte("GEN") || !CommaByte("GENH") || !ExpectComma() || !ExpectOpenBracket()) return;
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (!LoadNextOperand(TC_W, "", 0)) return;
+    CallRoutine("glcd@p");
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return;
+    if (next == ']' || !sb.InsideLine()) break;
+  }
+  if (!CheckCloseBracket(next)) return;
+  ++sb.cursor;
+  CheckEndOfStatement();
+}
+
+void CompileGlcdCls() {
+  if (!GraphicLcdReady("CLS")) return;
+  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  Finish("glcd@cls");
+}
+
+void CompilePixel(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  ValueOf("PIXEL", "p@xl", kind, name, bit);
+}
+
+void CompileLcdread(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  ValueOf("LCDREAD", "glcd@g", kind, name, bit);
+}

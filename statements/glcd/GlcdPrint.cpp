@@ -1,0 +1,203 @@
+// PRINT and CURSOR on a graphic LCD. Characters are drawn by the library's
+// print routine from the program's font table FONT (six column bytes a
+// character, 128 characters a font, one font after another) at the text
+// position: a page (0-7) and a pixel column, which AT and CURSOR set from a
+// character column (6 pixels each).
+//
+// PRINT's items: quoted text and values (one character each), AT page,
+// column, CLS, the numbers as text (DEC, HEX, BIN, their signed and
+// I-prefixed forms, '@'/'#'), STR, REP, CSTR and ESTR (through ch@snd with
+// the device code 128 in BPFH), and the modifiers of the graphic display:
+// INVERSE v, XOR v, OR v (bits 0, 1, 2 of _GLCD_FLAG, so each character's
+// columns are inverted, or merged with the picture beneath by XOR or OR) and
+// FONT n.
+#include "statements/glcd/GlcdStatements.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/OperandLoader.h"
+#include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/OutputItems.h"
+
+namespace {
+
+constexpr ErrorCode kErrLcdPins = 85;  // "Not Enough Pins for an LCD on this Device"
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
+// What a graphic PRINT needs before its items; false after the error.
+bool PrintReady() {
+  CompilerState& st = State();
+  if (st.Device.portCount < 2) {
+    ReportErrorCode(kErrLcdPins);
+    return false;
+  }
+  // The font comes from the program's table FONT; a font in a serial EEPROM
+  // and a print routine of the program's own are not built.
+  if (st.Declare.GLCD_EXTERNAL_PRINT.empty() == false || st.Declare.INTERNAL_FONT != 1) {
+    ReportError(ERR_NOT_IN_THIS_VERSION, st.Declare.INTERNAL_FONT != 1 ? "Graphic LCD font in a serial EEPROM"
+                                                                       : "GLCD_EXTERNAL_PRINT");
+    return false;
+  }
+  if (st.CompilePass != 1 && FindLabel(false, "FONT") != 1) {
+    ReportError(ERR_TEXT, "Graphic LCD's internal font table not defined with the name 'FONT' ");
+    return false;
+  }
+  return true;
+}
+
+struct GlcdPrintList {
+  bool deviceCodeWritten = false;
+
+  // BPFH = 128 (the display) before the first item that sends through ch@snd.
+  void DeviceCode() {
+    if (deviceCodeWritten) return;
+    deviceCodeWritten = true;
+    LoadConstantToByte("128", "BPFH");
+  }
+
+  static OutputItemContext Context() {
+    OutputItemContext item;
+    item.deviceCode = "128";
+    return item;
+  }
+
+  static bool Text() {
+    StatementBuffer& sb = State().Statement;
+    std::uint32_t i = sb.cursor + 1;
+    std::string text;
+    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) text += sb.Written(i);
+    if (i >= sb.lineLength) {
+      ReportError(ERR_END_QUOTE_MISSING, "PRINT");
+      return false;
+    }
+    sb.cursor = i + 1;
+    int previous = -1;
+    for (unsigned char c : text) {
+      if (c != previous) LoadConstantToW(std::to_string(c));
+      previous = c;
+      EmitCall("Print");
+    }
+    return true;
+  }
+
+  // INVERSE, XOR, OR: a value whose bit 0 turns the modifier on or off.
+  static bool Modifier(int bit, RequestFlag flag) {
+    ReadToken();
+    Declare({"_GLCD_FLAG", "ZQ7"});
+    State().Requests.NeedMODIFIERS = true;
+    State().Requests.*flag = true;
+    return LoadNextOperand(TC_BIT, "_GLCD_FLAG", static_cast<std::uint8_t>(bit));
+  }
+
+  static bool At() {
+    ReadToken();
+    Declare({"GEN"});
+    if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
+    CallRoutine("glcd_cur");
+    return true;
+  }
+
+  bool Item() {
+    StatementBuffer& sb = State().Statement;
+    PeekToken();
+    const std::string token = sb.wordBuffer;
+    if (token == "INVERSE") return Modifier(0, &LibraryRequestFlags::NeedINVERSE_MOD);
+    if (token == "XOR") return Modifier(1, &LibraryRequestFlags::NeedXOR_MOD);
+    if (token == "OR") return Modifier(2, &LibraryRequestFlags::NeedOR_MOD);
+    if (token == "FONT") {
+      ReadToken();
+      Declare({"_GLCD_FONT"});
+      State().Requests.NeedFONT = true;
+      return LoadNextOperand(TC_BYTE, "_GLCD_FONT", 0);
+    }
+    const ListItem item = ClassifyListItem();
+    switch (item.kind) {
+    case ListItemKind::Text: return Text();
+    case ListItemKind::At: return At();
+    case ListItemKind::Cls:
+      ReadToken();
+      Declare({"ZQ5H", "ZQ6", "ZQ6H"});
+      CallRoutine("glcd@cls");
+      return true;
+    case ListItemKind::Number:
+      DeviceCode();
+      if (item.word == "DEC" || item.word == "SDEC") Declare({"ZQ3"});
+      return CompileModifierItem(item.word, Context());
+    case ListItemKind::PrefixedNumber: {
+      std::string plain;
+      const char prefix = NumericPrefixOf(item.word, plain);
+      DeviceCode();
+      if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+      // The prefix character ('$', '%', '#') first.
+      LoadConstantToW(std::to_string(static_cast<int>(prefix)));
+      CallRoutine("ch@snd");
+      SkipBlanksPeekChar();
+      ++sb.cursor;  // the I
+      return CompileModifierItem(plain, Context());
+    }
+    case ListItemKind::DecPrefix:
+      DeviceCode();
+      Declare({"ZQ1", "ZQ1H", "ZQ3"});
+      ++sb.cursor;
+      return CompileDecPrefixItem(Context());
+    case ListItemKind::Str: DeviceCode(); return CompileStrOutputItem(Context());
+    case ListItemKind::Rep: DeviceCode(); return CompileRepItem(Context());
+    case ListItemKind::Cstr: DeviceCode(); return CompileCstrItem(Context());
+    case ListItemKind::Estr: DeviceCode(); return CompileEstrItem(Context());
+    case ListItemKind::Substring:
+      ReportError(ERR_NOT_IN_THIS_VERSION, item.word);
+      return false;
+    case ListItemKind::Value: break;
+    }
+    // Any other value is one character.
+    if (!LoadNextOperand(TC_W, "", 0)) return false;
+    EmitCall("Print");
+    return true;
+  }
+};
+
+} // namespace
+
+void CompileGlcdPrint() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (!PrintReady()) return;
+  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4", "GPR", "GEN3", "GEN3H", "ZQ2", "ZQ2H", "ZQ5", "ZQ5H",
+           "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  RequestRoutine("print");
+  GlcdPrintList list;
+  StatementBuffer& sb = st.Statement;
+  sb.itemCount = 0;
+  while (true) {
+    if (!list.Item()) return;
+    const char next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrEnd() || next == '\0' || !sb.InsideLine()) return;
+  }
+}
+
+void CompileGlcdCursor() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  if (st.Device.portCount < 2) {
+    ReportErrorCode(kErrLcdPins);
+    return;
+  }
+  Declare({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return;
+  CallRoutine("glcd_cur");
+  CheckEndOfStatement();
+}

@@ -1,0 +1,277 @@
+// The graphic LCD statements through the compiler, run in gpsim on a 16F877A
+// and an 18F452 with every write to the display's ports logged: a host model
+// of the two controllers (Ks0108.h) rebuilds the picture, answers the
+// program's reads, and the picture is compared pixel for pixel with the
+// point sets the statements must draw. Each program starts on a display full
+// of noise, so CLS must clear both halves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+#include "tests/statements/glcd/Ks0108.h"
+
+namespace {
+
+class GlcdPrograms : public ::testing::TestWithParam<std::string> {};
+
+// A program for the wiring: the declarations, the statements and FINISH.
+std::string Program(const glcd::Wiring& wiring, const std::string& body) {
+  return wiring.Declares() + body + "FINISH:\nSTOP\n";
+}
+
+glcd::Model Noise() {
+  glcd::Model m;
+  m.Scramble();
+  return m;
+}
+
+void ExpectPicture(const glcd::Run& run, const glcd::Picture& expected) {
+  ASSERT_TRUE(run.sim.reachedLabel) << run.sim.output;
+  EXPECT_TRUE(run.settled) << "the reads did not settle in " << run.rounds << " runs";
+  EXPECT_TRUE(run.model.faults.empty()) << run.model.faults.front();
+  const glcd::Picture screen = run.model.Screen();
+  EXPECT_TRUE(screen == expected) << screen.Differences(expected);
+  for (const glcd::Controller& c : run.model.chip) EXPECT_TRUE(c.displayOn);
+}
+
+// PLOT and UNPLOT change one pixel of a byte and keep the other seven; points
+// off the display change nothing; PIXEL reads them back; LCDWRITE writes
+// bytes to successive columns (across the two controllers) and LCDREAD reads
+// them.
+TEST_P(GlcdPrograms, PixelsBytesAndReadsBack) {
+  const glcd::Wiring wiring;
+  const std::string body =
+      "DIM PXA AS BYTE\nDIM PXB AS BYTE\nDIM PXC AS BYTE\nDIM PXD AS BYTE\nDIM PXE AS BYTE\n"
+      "DIM PXF AS BIT\nDIM PXW AS WORD\nDIM RDA AS BYTE\nDIM RDB AS BYTE\nDIM RDC AS BYTE\n"
+      "DIM YY AS BYTE\nDIM XX AS BYTE\n"
+      "CLS\n"
+      "PLOT 5, 10\nPLOT 6, 10\nPLOT 7, 10\nUNPLOT 6, 10\nUNPLOT 20, 20\n"
+      "PLOT 63, 127\nPLOT 0, 63\nPLOT 0, 64\nPLOT 8, 0\n"
+      "PLOT 70, 20\nPLOT 10, 130\nPLOT 255, 3\n"
+      "YY = 41: XX = 99\nPLOT YY, XX\n"
+      "PXA = PIXEL 5, 10\nPXB = PIXEL 6, 10\nPXC = PIXEL(63, 127)\nPXD = PIXEL 1, 0\n"
+      "PXE = PIXEL YY, XX\nPXF = PIXEL 7, 10\nPXW = 65535\nPXW = PIXEL 0, 64\n"
+      "LCDWRITE 2, 100, [1, 2, $F0]\n"
+      "LCDWRITE 3, 62, [$FF, $81, XX]\n"
+      "RDA = LCDREAD 2, 101\nRDB = LCDREAD 3, 64\nRDC = LCDREAD(3, 63)\n";
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
+  glcd::Picture expected;
+  for (auto [x, y] : {std::pair{10, 5}, {10, 7}, {127, 63}, {63, 0}, {64, 0}, {0, 8}, {99, 41}, {100, 16},
+                      {101, 17}, {63, 24}, {63, 31}})
+    expected.Set(x, y);
+  for (int y = 20; y < 24; ++y) expected.Set(102, y);
+  for (int y = 24; y < 32; ++y) expected.Set(62, y);
+  for (int bit = 0; bit < 8; ++bit)
+    if ((99 >> bit) & 1) expected.Set(64, 24 + bit);
+  ExpectPicture(run, expected);
+  const rig::SimResult& s = run.sim;
+  EXPECT_EQ(s.Byte("PXA"), 1);
+  EXPECT_EQ(s.Byte("PXB"), 0);
+  EXPECT_EQ(s.Byte("PXC"), 1);
+  EXPECT_EQ(s.Byte("PXD"), 0);
+  EXPECT_EQ(s.Byte("PXE"), 1);
+  EXPECT_EQ(s.Word("PXW"), 1);
+  EXPECT_EQ(s.Byte("RDA"), 2);
+  EXPECT_EQ(s.Byte("RDB"), 99);
+  EXPECT_EQ(s.Byte("RDC"), 0x81);
+}
+
+// LINE, LINETO, BOX and CIRCLE draw the point sets of Bresenham's line and
+// the midpoint circle, and erase them with a set operand of 0.
+TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
+  const glcd::Wiring wiring;
+  const std::string body =
+      "DIM RAD AS BYTE\nRAD = 10\n"
+      "CLS\n"
+      "LINE 1, 2, 2, 6, 4\n"          // (0,0)-(4,2) from (2,2)
+      "LINE 1, 12, 2, 14, 6\n"        // (0,0)-(2,4) from (12,2)
+      "LINE 1, 30, 12, 20, 2\n"       // right to left, upwards
+      "LINE 1, 40, 40, 50, 45\nLINETO 1, 55, 60\n"
+      "BOX 1, 45, 15, 5\nBOX 1, 45, 15, 2\nBOX 0, 45, 15, 2\n"
+      "CIRCLE 1, 20, 45, RAD\n"
+      "CIRCLE 1, 96, 32, 31\n"
+      "CIRCLE 1, 3, 60, 0\n";
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
+  glcd::Picture expected;
+  glcd::Line(expected, 2, 2, 6, 4);
+  glcd::Line(expected, 12, 2, 14, 6);
+  glcd::Line(expected, 30, 12, 20, 2);
+  glcd::Line(expected, 40, 40, 50, 45);
+  glcd::Line(expected, 50, 45, 55, 60);
+  glcd::Box(expected, 45, 15, 5);
+  glcd::Box(expected, 45, 15, 2);
+  glcd::Box(expected, 45, 15, 2, false);
+  glcd::Circle(expected, 20, 45, 10);
+  glcd::Circle(expected, 96, 32, 31);
+  expected.Set(3, 60);
+  ExpectPicture(run, expected);
+}
+
+// The set-up turns both controllers on and sets their start line, whatever
+// levels the chip-select latches held before (here both deselecting).
+TEST_P(GlcdPrograms, SetUpReachesBothControllers) {
+  const glcd::Wiring wiring;
+  glcd::Model start;
+  for (glcd::Controller& c : start.chip) c.startLine = 5;
+  const glcd::Run run =
+      glcd::RunProgram(GetParam(), Program(wiring, "PORTB = 255\nPLOT 0, 0\nPLOT 63, 64\n"), wiring, start);
+  glcd::Picture expected;
+  expected.Set(0, 0);
+  expected.Set(64, 63);
+  ExpectPicture(run, expected);
+  for (const glcd::Controller& c : run.model.chip) EXPECT_EQ(c.startLine, 0);
+}
+
+// The longest line and a line whose x spans 128 (wrapping around the
+// coordinates' byte, so only its first point is on the display) end, drawing
+// their point sets.
+TEST_P(GlcdPrograms, LongAndWrappingLinesEnd) {
+  const glcd::Wiring wiring;
+  const std::string body =
+      "CLS\n"
+      "LINE 1, 0, 0, 127, 63\n"
+      "LINE 1, 0, 50, 128, 50\n";
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
+  glcd::Picture expected;
+  glcd::Line(expected, 0, 0, 127, 63);
+  glcd::Line(expected, 0, 50, -128, 50);
+  ExpectPicture(run, expected);
+}
+
+// A BOX of size 255 ends: its outline wraps around the coordinates' byte
+// and every point of it that lands on the display is written once (the
+// writes are counted; the picture would take the reads of many runs).
+TEST_P(GlcdPrograms, BoxOfSize255Ends) {
+  const glcd::Wiring wiring;
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, "CLS\nBOX 1, 100, 10, 255\n"), wiring,
+                                         Noise(), 4'000'000, 1);
+  ASSERT_TRUE(run.sim.reachedLabel) << run.sim.output;
+  glcd::Picture p;
+  std::size_t shown = 0;
+  for (int a = 0; a <= 255; ++a)
+    for (auto [dx, dy] : {std::pair{255, a}, {-255, a}, {255, -a}, {-255, -a}, {a, 255}, {-a, 255}, {a, -255},
+                          {-a, -255}})
+      shown += glcd::PlotPoint(p, 100 + dx, 10 + dy);
+  EXPECT_EQ(run.model.dataWrites, 512u + shown);  // CLS writes 64 x 8 bytes to both halves at once
+}
+
+// The font of the PRINT programs: FONT n, character c, column k (0-5).
+int FontByte(int font, int code, int column) { return (code * 37 + column * 11 + font * 91 + 5) & 255; }
+
+// A FONT table of CDATA lines: font 0 whole (128 characters) and font 1 up
+// to the characters used.
+std::string FontTable() {
+  std::string out = "FONT:\n";
+  for (int font = 0; font < 2; ++font) {
+    for (int code = 0; code < (font == 0 ? 128 : 72); ++code) {
+      out += "CDATA ";
+      for (int k = 0; k < 6; ++k) out += std::to_string(FontByte(font, code, k)) + (k < 5 ? ", " : "\n");
+    }
+    // The rest of font 0: 128 characters of 6 bytes, 768 in all.
+  }
+  return out;
+}
+
+// Six column bytes at a page from a pixel column on (wrapping after 125 as
+// the text does).
+void DrawBytes(glcd::Picture& p, int page, int& column, const std::vector<int>& bytes) {
+  for (int byte : bytes) {
+    for (int bit = 0; bit < 8; ++bit) p.Set(column, page * 8 + bit, (byte >> bit) & 1);
+    column = column >= 125 ? 0 : column + 1;
+  }
+}
+
+std::vector<int> Glyph(int font, int code, bool inverse = false) {
+  std::vector<int> bytes;
+  for (int k = 0; k < 6; ++k) bytes.push_back((inverse ? ~FontByte(font, code, k) : FontByte(font, code, k)) & 255);
+  return bytes;
+}
+
+// PRINT draws each character's six columns from the FONT table at the text
+// position that AT and CURSOR set (page, 6 pixels a character column), in
+// two fonts, inverted or not, merged by XOR and OR with the picture, across
+// the two controllers and past column 125 back to 0; numbers go through the
+// character dispatcher.
+TEST_P(GlcdPrograms, PrintDrawsCharactersFromTheFont) {
+  const glcd::Wiring wiring;
+  std::vector<int> under;
+  std::string underList;
+  for (int i = 0; i < 12; ++i) {
+    under.push_back((i * 29 + 3) & 255);
+    underList += std::to_string(under.back()) + (i < 11 ? ", " : "");
+  }
+  const std::string body =
+      "DECLARE INTERNAL_FONT 1\n"
+      "CLS\n"
+      "LCDWRITE 5, 30, [" + underList + "]\n"
+      "PRINT AT 1, 2, \"A\", INVERSE 1, \"A\", INVERSE 0, FONT 1, \"A\", INVERSE 1, \"B\"\n"
+      "PRINT INVERSE 0, FONT 0, AT 7, 20, \"CD\"\n"
+      "PRINT AT 3, 10, \"E\"\n"
+      "PRINT AT 5, 5, XOR 1, \"A\", XOR 0, OR 1, \"B\", OR 0\n"
+      "PRINT AT 4, 0, DEC 42\n"
+      "CURSOR 6, 1\n"
+      "PRINT 70\n"
+      "GOTO FINISH\n" + FontTable();
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 3'000'000);
+  glcd::Picture expected;
+  int column = 30;
+  DrawBytes(expected, 5, column, under);
+  column = 12;
+  DrawBytes(expected, 1, column, Glyph(0, 'A'));
+  DrawBytes(expected, 1, column, Glyph(0, 'A', true));
+  DrawBytes(expected, 1, column, Glyph(1, 'A'));
+  DrawBytes(expected, 1, column, Glyph(1, 'B', true));
+  column = 120;
+  DrawBytes(expected, 7, column, Glyph(0, 'C'));
+  DrawBytes(expected, 7, column, Glyph(0, 'D'));
+  column = 60;
+  DrawBytes(expected, 3, column, Glyph(0, 'E'));
+  std::vector<int> merged;
+  for (int k = 0; k < 6; ++k) merged.push_back(FontByte(0, 'A', k) ^ under[k]);
+  for (int k = 0; k < 6; ++k) merged.push_back(FontByte(0, 'B', k) | under[6 + k]);
+  column = 30;
+  DrawBytes(expected, 5, column, merged);
+  column = 0;
+  DrawBytes(expected, 4, column, Glyph(0, '4'));
+  DrawBytes(expected, 4, column, Glyph(0, '2'));
+  column = 6;
+  DrawBytes(expected, 6, column, Glyph(0, 70));
+  ExpectPicture(run, expected);
+}
+
+// Every graphic statement needs a graphic LCD declared; PRINT on one needs
+// its font table; the 12-bit core has none of them.
+TEST(GlcdRefusals, EachStatementSaysWhy) {
+  const char* const statements[] = {"PLOT 1, 2", "UNPLOT 1, 2", "LINE 1, 0, 0, 5, 5", "LINETO 1, 5, 5",
+                                    "BOX 1, 5, 5, 2", "CIRCLE 1, 5, 5, 2", "LCDWRITE 1, 2, [3]",
+                                    "PXA = PIXEL 1, 2", "PXA = LCDREAD 1, 2"};
+  for (const char* statement : statements) {
+    SCOPED_TRACE(statement);
+    rig::TempDir dir;
+    const rig::Compilation text =
+        rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE 16F877A\nDIM PXA AS BYTE\n") + statement + "\n");
+    EXPECT_FALSE(text.Succeeded());
+    EXPECT_NE(text.ResultText().find("Graphic LCD not Declared"), std::string::npos) << text.ResultText();
+    const rig::Compilation core12 = rig::CompileBasic(
+        dir, "P12.BAS", std::string("DEVICE 16F505\nDECLARE LCD_TYPE GRAPHIC\nDIM PXA AS BYTE\n") + statement + "\n");
+    EXPECT_FALSE(core12.Succeeded());
+    EXPECT_NE(core12.ResultText().find("not supported with 12-bit core devices"), std::string::npos)
+        << core12.ResultText();
+  }
+  rig::TempDir dir;
+  const rig::Compilation noFont = rig::CompileBasic(
+      dir, "PROG.BAS", "DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nDECLARE INTERNAL_FONT 1\nPRINT \"A\"\n");
+  EXPECT_FALSE(noFont.Succeeded());
+  EXPECT_NE(noFont.ResultText().find("Graphic LCD's internal font table not defined with the name 'FONT'"),
+            std::string::npos)
+      << noFont.ResultText();
+  const rig::Compilation comma = rig::CompileBasic(
+      dir, "P2.BAS", "DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nLCDWRITE 1, 2, [3,]\nLCDWRITE 1, 2, [3\n");
+  EXPECT_FALSE(comma.Succeeded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GlcdPrograms, ::testing::Values("16F877A", "18F452"));
+
+} // namespace
