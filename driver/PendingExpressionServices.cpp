@@ -10,6 +10,7 @@
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/buses/BusStatements.h"
 #include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
 #include "statements/serial_display/SerialStatements.h"
@@ -42,6 +43,7 @@ constexpr FunctionRow kFunctions[] = {
     {"ADIN", ValueForm<CompileAdin>},
     {"ASIN", CompileAsin},
     {"ATAN", CompileAtan},
+    {"BUSIN", CompileBusinInline},
     {"COS", CompileCos},
     {"COUNT", ValueForm<CompileCounter>},
     {"COUNTER", ValueForm<CompileCounter>},
@@ -83,7 +85,6 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "BUSIN",
     "HBUSIN", "INKEY", "LCDREAD",
     "OREAD", "OWIN", "PIXEL",
     "SHIN", "SHIFTIN",

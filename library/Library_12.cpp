@@ -11,6 +11,7 @@
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
+#include "library/LibraryBuses.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryPulses.h"
 #include "library/LibrarySound.h"
@@ -199,8 +200,8 @@ constexpr Row12 kBlockOrder12[] = {
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
     {"t@st", nullptr}, {"a@bit", nullptr}, {"c2@fb", nullptr}, {"find@address", WriteFindAddress},
     {"inkey", nullptr}, {"c@ntn", nullptr}, {"c@nt", P<WriteCounter12>}, {"go@sub", nullptr},
-    {"but@n", P<WriteButton12>}, {"businb", nullptr}, {"busin", nullptr}, {"busoutb", nullptr},
-    {"bus@strt", nullptr}, {"busout", nullptr}, {"r@dec2b", nullptr}, {"r@dec", nullptr}, {"rsout", nullptr},
+    {"but@n", P<WriteButton12>}, {"businb", P<WriteSoftI2c>},
+    {"r@dec2b", nullptr}, {"r@dec", nullptr}, {"rsout", nullptr},
     {"rsin2", nullptr}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", nullptr}, {"ow@out", nullptr},
     {"ow@in", nullptr}, {"ow@rst1", nullptr}, {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"pr@dec2b", nullptr},
     {"pr@dec", nullptr}, {"print", nullptr}, {"potn", nullptr}, {"pot", nullptr}, {"p@inn", nullptr},

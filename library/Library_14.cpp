@@ -10,6 +10,7 @@
 #include "library/LibraryInterface.h"
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryBuses.h"
 #include "library/LibraryIo.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryNumberInput.h"
@@ -60,7 +61,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
     {"sb@strout", P<WriteStringOutput14>}, {"print", nullptr}, {"b@ox", nullptr}, {"lcd@plot", nullptr},
     {"glcd@p", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
-    {"businb", nullptr}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
+    {"businb", P<WriteSoftI2c>}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
     {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
