@@ -45,8 +45,9 @@ void WriteEquates(LibraryWriter& w) {
 
 // The drivers of the 14- and 16-bit cores, called and ending at b@rst (the
 // 14-bit core writes a TRIS register with bank 1 selected, the 16-bit core
-// names it 18 above its port). Each change is followed by at least 8 cycles
-// of the driver's return and the next call; b@rst pads the rest.
+// names it 18 above its port). The soonest next change comes 6 cycles after
+// a change on the 14-bit core (b@dal's return into b@ckl in a START: bank 0,
+// return, latch, bank 1, TRIS), 4 on the 16-bit core; b@rst pads the rest.
 void WriteBlocks14And16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const bool core16 = w.Core() == kLibraryCore16;
@@ -68,7 +69,7 @@ void WriteBlocks14And16(LibraryWriter& w) {
   if (ctx.busScl) ckh = "\tbsf " + scl + "\n" + bank1 + "\tbcf " + sclTris + "\n" + toRest;
   else if (ctx.internalBus) ckh = "\tbsf " + scl + "\n" + toRest;
   else ckh = bank1 + "\tbsf " + sclTris + "\n" + toRest;
-  int pad = ChangeCycles(ctx.xtal) - 8;
+  int pad = ChangeCycles(ctx.xtal) - (core16 ? 4 : 6);
   if (pad < 0) pad = 0;
   const std::string padLines = Pad(pad + SlowBusCycles(ctx), core16 ? "\tbra $ + 2" : "\tgoto $ + 1");
   const char* wd = ctx.watchdog ? "clrwdt" : "nop";
