@@ -184,7 +184,8 @@ struct Transfer {
     if (item.kind == ListItemKind::Number || item.kind == ListItemKind::PrefixedNumber ||
         item.kind == ListItemKind::Substring)
       return Fail(62, item.word);
-    if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, item.word.empty() ? "STR" : item.word);
+    if (item.kind == ListItemKind::Text) return Fail(ERR_QUOTED_NOT_HERE, "");
+    if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN " + item.word);
     if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
     ReadTokenWithDots();
     const std::string token = sb.wordBuffer;

@@ -10,6 +10,7 @@
 // minimum) after the one before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -63,6 +64,8 @@ const char* const kProgram =
     "DIM OKIN AS BYTE\n"
     "DIM NAKOUT AS BYTE\n"
     "DIM NAKIN AS BYTE\n"
+    "DIM VW AS WORD\n"
+    "DIM VX AS BYTE\n"
     "B = $5A : W1 = $1234 : ARR[1] = $C3 : X = $99\n"
     "OKOUT = 7 : OKIN = 7 : NAKOUT = 7 : NAKIN = 7\n"
     // a byte, a WORD (high byte first), an element and text, from address 16
@@ -84,6 +87,12 @@ const char* const kProgram =
     "DELAYMS 10\n"
     "BSTART : BUSOUT $A0 : BUSOUT 20 : BSTOP\n"
     "BSTART : BUSOUT $A1 : BUSIN RAW : BSTOP\n"
+    // the value function: bytes alone (the high byte acknowledged), then a
+    // transfer to an address no device answers, which leaves VX as it was
+    "BSTART : BUSOUT $A0 : BUSOUT 16 : BSTOP\n"
+    "BSTART : BUSOUT $A1 : VW = BUSIN : BSTOP\n"
+    "VX = $99\n"
+    "VX = BUSIN $A2, 16\n"
     "FINISH:\n"
     "GOTO FINISH\n";
 
@@ -95,7 +104,10 @@ const char* const kTrace =
     "S A2/1 P "
     "S A0/1 14/1 77/1 P "
     "S A0/1 14/1 P "
-    "S A1/1 FF/0 P";
+    "S A1/1 FF/0 P "
+    "S A0/1 10/1 P "
+    "S A1/1 FF/0 FF/0 P "
+    "S A2/1 P";
 
 struct Change {
   std::uint64_t cycle;
@@ -188,6 +200,8 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   EXPECT_EQ(run.Byte("NAKIN"), 1);
   EXPECT_EQ(run.Byte("X"), 0x99) << "nothing is stored when the device does not answer";
   EXPECT_EQ(run.Byte("RAW"), 0x77);
+  EXPECT_EQ(run.Word("VW"), 0x5A12);
+  EXPECT_EQ(run.Byte("VX"), 0x99);
   if (!*t.tris) return;
   const std::vector<Change> changes = LineChanges(log, t.tris, t.sdaBit, t.sclBit);
   EXPECT_EQ(Decode(changes), kTrace);
@@ -202,5 +216,35 @@ INSTANTIATE_TEST_SUITE_P(Devices, I2cPrograms, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<BusTarget>& info) {
                            return std::string(info.param.device) + "_Xtal" + std::to_string(info.param.xtal);
                          });
+
+struct MessageCase {
+  const char* statement;
+  const char* message;
+};
+
+// Each refusal on its line, word for word.
+const MessageCase kMessages[] = {
+    {"BUSIN $A0, 0, [5]", "A constant cannot receive a value read from the bus"},
+    {"BUSIN 5", "A constant cannot receive a value read from the bus"},
+    {"BUSIN $A0, 0, [B + 1]", "Expressions cannot be used in this position"},
+    {"BUSIN $A0, 0, [DEC B]", "DEC modifier is not supported with this command"},
+    {"BUSIN $A0, 0, [\"AB\"]", "A Quoted character string is not supported at this position"},
+    {"BUSOUT $A0, 0, [FIN]", "FIN is an unsupported variable type/value at this position"},
+    {"BUSOUT", "Variable or Value is Missing"},
+    {"BUSOUT $A0, 0, [B", "Square closing bracket ']' missing"},
+};
+
+TEST(I2cMessages, EachOnItsLine) {
+  for (const MessageCase& c : kMessages) {
+    SCOPED_TRACE(c.statement);
+    rig::TempDir dir;
+    const std::string before = "DEVICE 16F877A\nDIM B AS BYTE\nGOTO FIN\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nFIN:\nSTOP\n");
+    EXPECT_FALSE(compiled.Succeeded());
+    const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
+}
 
 }  // namespace
