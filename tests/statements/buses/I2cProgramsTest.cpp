@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -35,6 +36,8 @@ struct BusTarget {
   int xtal;
 };
 
+void PrintTo(const BusTarget& t, std::ostream* os) { *os << t.device << " at XTAL " << t.xtal; }
+
 const BusTarget kTargets[] = {
     {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc",
      4, 3, 4},
@@ -54,11 +57,11 @@ const char* const kProgram =
     "DIM B AS BYTE\n"
     "DIM W1 AS WORD\n"
     "DIM ARR[3] AS BYTE\n"
-    "DIM R AS BYTE\n"
-    "DIM RW AS WORD\n"
-    "DIM RA[3] AS BYTE\n"
-    "DIM RB AS BYTE\n"
-    "DIM X AS BYTE\n"
+    "DIM RBYTE AS BYTE\n"
+    "DIM RWORD AS WORD\n"
+    "DIM RARR[3] AS BYTE\n"
+    "DIM RTEXT AS BYTE\n"
+    "DIM XKEEP AS BYTE\n"
     "DIM RAW AS BYTE\n"
     "DIM OKOUT AS BYTE\n"
     "DIM OKIN AS BYTE\n"
@@ -66,7 +69,7 @@ const char* const kProgram =
     "DIM NAKIN AS BYTE\n"
     "DIM VW AS WORD\n"
     "DIM VX AS BYTE\n"
-    "B = $5A : W1 = $1234 : ARR[1] = $C3 : X = $99\n"
+    "B = $5A : W1 = $1234 : ARR[1] = $C3 : XKEEP = $99\n"
     "OKOUT = 7 : OKIN = 7 : NAKOUT = 7 : NAKIN = 7\n"
     // a byte, a WORD (high byte first), an element and text, from address 16
     "BUSOUT $A0, 16, [B, W1, ARR[1], \"AB\"]\n"
@@ -75,12 +78,12 @@ const char* const kProgram =
     // the address alone: the EEPROM's address pointer is set to 16
     "BUSOUT $A0, 16, []\n"
     // reads from the pointer on: every byte acknowledged but the last
-    "BUSIN $A0, [R, RW, RA[2], RB]\n"
+    "BUSIN $A0, [RBYTE, RWORD, RARR[2], RTEXT]\n"
     "OKIN = STATUS & 1\n"
     // no device at $A2: STOP after the control byte and nothing more
     "BUSOUT $A2, 0, [1, 2]\n"
     "NAKOUT = STATUS & 1\n"
-    "BUSIN $A2, 0, [X]\n"
+    "BUSIN $A2, 0, [XKEEP]\n"
     "NAKIN = STATUS & 1\n"
     // the primitives with the bytes-alone forms: $77 written at 20, then read
     "BSTART\nBUSOUT $A0\nBUSOUT 20\nBUSOUT $77\nBSTOP\n"
@@ -152,7 +155,7 @@ std::string Decode(const std::vector<Change>& changes) {
     } else if (a.scl == 0 && b.scl == 1) {
       bits = bits << 1 | static_cast<unsigned>(b.sda);
       if (++count == 9) {
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof text, "%02X/%u", bits >> 1, bits & 1);
         add(text);
         bits = count = 0;
@@ -190,15 +193,15 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   }
   rig::SimResult run = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
-  EXPECT_EQ(run.Byte("R"), 0x5A);
-  EXPECT_EQ(run.Word("RW"), 0x1234);
-  EXPECT_EQ(run.At(run.symbols.Value("RA") + 2), 0xC3);
-  EXPECT_EQ(run.Byte("RB"), 'A');
+  EXPECT_EQ(run.Byte("RBYTE"), 0x5A);
+  EXPECT_EQ(run.Word("RWORD"), 0x1234);
+  EXPECT_EQ(run.At(run.symbols.Value("RARR") + 2), 0xC3);
+  EXPECT_EQ(run.Byte("RTEXT"), 'A');
   EXPECT_EQ(run.Byte("OKOUT"), 0) << "an acknowledged BUSOUT ends with the carry clear";
   EXPECT_EQ(run.Byte("OKIN"), 0);
   EXPECT_EQ(run.Byte("NAKOUT"), 1) << "no acknowledge: the carry is set after the statement";
   EXPECT_EQ(run.Byte("NAKIN"), 1);
-  EXPECT_EQ(run.Byte("X"), 0x99) << "nothing is stored when the device does not answer";
+  EXPECT_EQ(run.Byte("XKEEP"), 0x99) << "nothing is stored when the device does not answer";
   EXPECT_EQ(run.Byte("RAW"), 0x77);
   EXPECT_EQ(run.Word("VW"), 0x5A12);
   EXPECT_EQ(run.Byte("VX"), 0x99);
