@@ -79,6 +79,7 @@ void While() { CompileWhile(LineNumber(), State().CurrentFileName); }
 void Repeat() { CompileRepeat(LineNumber(), State().CurrentFileName); }
 void Call() { CompileCall(1); }
 void Rol() { CompileRolRor(0); }
+template <std::int32_t T> void BusPrimitive() { CompileBusPrimitive(T); }
 void Ror() { CompileRolRor(1); }
 void Plot() { CompilePlotUnplot(1); }
 void Unplot() { CompilePlotUnplot(0); }
@@ -110,10 +111,10 @@ constexpr StatementWord kStatementWords[] = {
     {"EXIT_DEBUG", -1, N, G0, 0, nullptr, CompileExitDebug},
     {nullptr, TK_ROL, P, G0, 0, nullptr, Rol},
     {nullptr, TK_ROR, P, G0, 0, nullptr, Ror},
-    {nullptr, TK_BSTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
-    {nullptr, TK_BRESTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
-    {nullptr, TK_BSTOP, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
-    {nullptr, TK_BUSACK, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
+    {nullptr, TK_BSTART, N, G0, 0, nullptr, BusPrimitive<TK_BSTART>},
+    {nullptr, TK_BRESTART, N, G0, 0, nullptr, BusPrimitive<TK_BRESTART>},
+    {nullptr, TK_BSTOP, N, G0, 0, nullptr, BusPrimitive<TK_BSTOP>},
+    {nullptr, TK_BUSACK, N, G0, 0, nullptr, BusPrimitive<TK_BUSACK>},
     {nullptr, TK_HBSTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
     {nullptr, TK_HBRESTART, N, G0, 0, nullptr, CompileBusPrimitiveStatement},
     {nullptr, TK_HBSTOP, N, G0, 0, nullptr, CompileBusPrimitiveStatement},

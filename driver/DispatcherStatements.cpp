@@ -66,7 +66,7 @@ const BusPrimitive kBusPrimitives[] = {
     {TK_BSTART, false, true, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
     {TK_BRESTART, false, false, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
     {TK_BSTOP, false, false, "bus@stp", {&R::NeedBusout}},
-    {TK_BUSACK, false, false, "bus@ack", {&R::NeedBusout}},
+    {TK_BUSACK, false, false, "bus@ack", {&R::NeedBusout, &R::NeedBusin}},
     {TK_HBSTART, true, true, "Hbus@strt", {&R::NeedHbusout, &R::NeedMsspInit}},
     {TK_HBRESTART, true, false, "Hbus@restrt", {&R::NeedHbus_restrt, &R::NeedHbusout, &R::NeedMsspInit}},
     {TK_HBSTOP, true, false, "Hbus@stp", {&R::NeedHbusout, &R::NeedMsspInit}},

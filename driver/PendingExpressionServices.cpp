@@ -10,6 +10,7 @@
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
+#include "statements/buses/BusStatements.h"
 #include "statements/glcd/GlcdStatements.h"
 #include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
@@ -43,6 +44,7 @@ constexpr FunctionRow kFunctions[] = {
     {"ADIN", ValueForm<CompileAdin>},
     {"ASIN", CompileAsin},
     {"ATAN", CompileAtan},
+    {"BUSIN", CompileBusinInline},
     {"COS", CompileCos},
     {"COUNT", ValueForm<CompileCounter>},
     {"COUNTER", ValueForm<CompileCounter>},
@@ -87,7 +89,6 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "BUSIN",
     "HBUSIN",
     "OREAD", "OWIN",
     "SHIN", "SHIFTIN",

@@ -12,12 +12,10 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-// The bus primitives call bus@strt, bus@stp ... which the library does not
-// write yet (CompileBusPrimitive emits their calls once it does).
+// The MSSP bus primitives call Hbus@strt, Hbus@stp ... which the library
+// does not write yet (CompileBusPrimitive emits their calls once it does).
 void CompileBusPrimitiveStatement() { NotAvailable(); }
-void CompileBusout() { NotAvailable(); }
 void CompileHbusout() { NotAvailable(); }
-void CompileBusin() { NotAvailable(); }
 void CompileHbusin() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }

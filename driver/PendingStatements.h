@@ -9,9 +9,7 @@ void CompileRem();  // comments compile to nothing
 
 // I2C, 1-wire, SHIFTIN/SHIFTOUT and X-10.
 void CompileBusPrimitiveStatement();
-void CompileBusout();
 void CompileHbusout();
-void CompileBusin();
 void CompileHbusin();
 void CompileOread();
 void CompileOwrite();

@@ -16,6 +16,7 @@
 #include "emit/PlainStatements.h"
 #include "expressions/ValueFunctions.h"
 #include "statements/InlineMnemonics.h"
+#include "statements/buses/BusStatements.h"
 #include "statements/conditions/BlockStatements.h"
 #include "statements/conditions/Select.h"
 #include "statements/glcd/GlcdStatements.h"

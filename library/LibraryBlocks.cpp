@@ -11,7 +11,8 @@ namespace {
 constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, LibraryBlocks14Arrays, LibraryBlocks16, LibraryBlocksCompare,
                                                   LibraryBlocksInput, LibraryBlocksIo, LibraryBlocksPulses,
                                                   LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput14,
-                                                  LibraryBlocksOutput16, LibraryBlocksLcd, LibraryBlocksGlcd};
+                                                  LibraryBlocksOutput16, LibraryBlocksLcd, LibraryBlocksGlcd,
+                                                  LibraryBlocksBuses};
 
 // A fault in the writer's own rows, never in the user's program.
 [[noreturn]] void RowFault(std::string_view what, std::string_view name, unsigned core) {

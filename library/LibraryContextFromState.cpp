@@ -52,6 +52,11 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.rsoutMode = static_cast<int>(s.RSOUT_MODE);
   ctx.rsoutPace = s.RSOUT_PACE;
   ctx.rsinPin = {s.RSIN_PIN.port, static_cast<int>(s.RSIN_PIN.bit)};
+  ctx.sdaPin = {s.SDA_PIN.port, static_cast<int>(s.SDA_PIN.bit)};
+  ctx.sclPin = {s.SCL_PIN.port, static_cast<int>(s.SCL_PIN.bit)};
+  ctx.internalBus = s.INTERNAL_BUS != 0;
+  ctx.slowBus = s.SLOW_BUS != 0;
+  ctx.busScl = s.BUS_SCL != 0;
   ctx.rsinMode = static_cast<int>(s.RSIN_MODE);
   ctx.rsinTimeout = s.RSIN_TIMEOUT;
   ctx.hserialParity = static_cast<int>(s.HSERIAL_PARITY);

@@ -11,6 +11,7 @@
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
+#include "library/LibraryBuses.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/LibraryPulses.h"
@@ -201,8 +202,8 @@ constexpr Row12 kBlockOrder12[] = {
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
     {"t@st", nullptr}, {"a@bit", nullptr}, {"c2@fb", nullptr}, {"find@address", WriteFindAddress},
     {"inkey", P<WriteKeypad12>}, {"c@ntn", nullptr}, {"c@nt", P<WriteCounter12>}, {"go@sub", nullptr},
-    {"but@n", P<WriteButton12>}, {"businb", nullptr}, {"busin", nullptr}, {"busoutb", nullptr},
-    {"bus@strt", nullptr}, {"busout", nullptr}, {"r@dec2b", P<WriteDecimalSerial12>}, {"r@dec", nullptr},
+    {"but@n", P<WriteButton12>}, {"businb", P<WriteSoftI2c>},
+    {"r@dec2b", P<WriteDecimalSerial12>}, {"r@dec", nullptr},
     {"rsout", P<WriteSoftSerialOutput12>}, {"rsin2", P<WriteSoftSerialInput12>}, {"rsin", nullptr},
     {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay12>}, {"ow@out", nullptr},
     {"ow@in", nullptr}, {"ow@rst1", nullptr}, {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"pr@dec2b", nullptr},

@@ -10,6 +10,7 @@
 #include "library/LibraryInterface.h"
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryBuses.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/Library14Parts.h"
@@ -64,7 +65,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"l@ne", nullptr}, {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
     {"tg@l", nullptr}, {"read@status", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
-    {"businb", nullptr}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
+    {"businb", P<WriteSoftI2c>}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
     {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},

@@ -14,6 +14,7 @@
 #include "library/LibraryBlocks.h"
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
+#include "library/LibraryBuses.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/LibraryNumberInput.h"
@@ -319,7 +320,7 @@ constexpr Row16 kBlockOrder16[] = {
     {"ch@rcv", P<WriteCharReceive16>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", nullptr}, {"hbusin2", nullptr},
     {"hbusoutb", nullptr}, {"hbusout2", nullptr}, {"hbus@strt", nullptr}, {"hbus@restrt", nullptr},
-    {"businb", nullptr}, {"busin2", nullptr}, {"busoutb", nullptr}, {"busout2", nullptr}, {"but@n", P<WriteButton16>},
+    {"businb", P<WriteSoftI2c>}, {"but@n", P<WriteButton16>},
     {"pwm@n", P<WritePulses16>}, {"potn", P<Nothing>}, {"p@inn", P<Nothing>}, {"p@outn", P<Nothing>}, {"rc@inn", P<Nothing>},
     {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},
     {"c@strout", P<WriteCodeText16>}, {"c@strstr", nullptr}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},

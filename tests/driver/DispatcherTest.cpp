@@ -45,12 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Their library routines are not written yet: refused, never "OK"
         // with calls the assembler cannot resolve.
         DispatchCase{"BusPrimitivesNotBuilt",
-                     "DEVICE 16F877A\nBSTART\nBRESTART\nBSTOP\nBUSACK\nHBSTART\nHBRESTART\nHBSTOP\nHBUSACK\n",
-                     {"'BSTART' is not supported by this version of the compiler!",
-                      "'BRESTART' is not supported by this version of the compiler!",
-                      "'BSTOP' is not supported by this version of the compiler!",
-                      "'BUSACK' is not supported by this version of the compiler!",
-                      "'HBSTART' is not supported by this version of the compiler!",
+                     "DEVICE 16F877A\nHBSTART\nHBRESTART\nHBSTOP\nHBUSACK\n",
+                     {"'HBSTART' is not supported by this version of the compiler!",
                       "'HBRESTART' is not supported by this version of the compiler!",
                       "'HBSTOP' is not supported by this version of the compiler!",
                       "'HBUSACK' is not supported by this version of the compiler!"}},

@@ -1,0 +1,142 @@
+// The software I2C blocks of the three libraries: the rows are in
+// LibraryBlocksBuses.cpp; here the line drivers and the pads are worked out.
+#include "library/LibraryBuses.h"
+#include "state/LibraryFlags.h"
+
+#include <string>
+
+#include "library/LibraryBlocks.h"
+
+namespace {
+
+std::string Text(int value) { return std::to_string(value); }
+
+std::string Pin(const LibraryPin& pin) { return pin.port + "," + Text(pin.bit); }
+
+// Cycles of a line change that must pass before the next change: the
+// standard-mode minimum of 4.7 us, rounded up with a margin (1.2 x XTAL).
+int ChangeCycles(int xtal) { return (12 * xtal + 9) / 10; }
+
+// do-nothing lines that take at least the cycles given.
+std::string Pad(int cycles, const char* twoCycles) {
+  std::string lines;
+  for (; cycles >= 2; cycles -= 2) lines += std::string(lines.empty() ? "" : "\n") + twoCycles;
+  if (cycles == 1) lines += std::string(lines.empty() ? "" : "\n") + "\tnop";
+  return lines;
+}
+
+// SLOW_BUS lengthens every line change by two cycles for each crystal
+// threshold passed.
+int SlowBusCycles(const LibraryContext& ctx) {
+  if (!ctx.slowBus) return 0;
+  int cycles = 0;
+  for (int from : {12, 16, 20, 30})
+    if (ctx.xtal > from) cycles += 2;
+  return cycles;
+}
+
+void WriteEquates(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  w.Text("SDA_PORT = " + ctx.sdaPin.port);
+  w.Text("SDA_PIN = " + Text(ctx.sdaPin.bit));
+  w.Text("SCL_PORT = " + ctx.sclPin.port);
+  w.Text("SCL_PIN = " + Text(ctx.sclPin.bit));
+}
+
+// The drivers of the 14- and 16-bit cores, called and ending at b@rst (the
+// 14-bit core writes a TRIS register with bank 1 selected, the 16-bit core
+// names it 18 above its port). The soonest next change comes 6 cycles after
+// a change on the 14-bit core (b@dal's return into b@ckl in a START: bank 0,
+// return, latch, bank 1, TRIS), 4 on the 16-bit core; b@rst pads the rest.
+void WriteBlocks14And16(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const bool core16 = w.Core() == kLibraryCore16;
+  const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
+  const std::string sdaTris = core16 ? ctx.sdaPin.port + " + 18," + Text(ctx.sdaPin.bit) : sda;
+  const std::string sclTris = core16 ? ctx.sclPin.port + " + 18," + Text(ctx.sclPin.bit) : scl;
+  const std::string bank1 = core16 ? "" : "\tbsf " + w.Addr("STATUS") + ",5\n";
+  const std::string toRest = core16 ? "\tbra b@rst" : "\tgoto b@rst";
+  std::string ckl, ckh, dah, dal;
+  if (ctx.internalBus) {
+    ckl = "\tbcf " + scl + "\n" + toRest;
+    dah = "\tbsf " + sda + "\n" + toRest;
+    dal = "\tbcf " + sda;
+  } else {
+    ckl = "\tbcf " + scl + "\n" + bank1 + "\tbcf " + sclTris + "\n" + toRest;
+    dah = bank1 + "\tbsf " + sdaTris + "\n" + toRest;
+    dal = "\tbcf " + sda + "\n" + bank1 + "\tbcf " + sdaTris;
+  }
+  if (ctx.busScl) ckh = "\tbsf " + scl + "\n" + bank1 + "\tbcf " + sclTris + "\n" + toRest;
+  else if (ctx.internalBus) ckh = "\tbsf " + scl + "\n" + toRest;
+  else ckh = bank1 + "\tbsf " + sclTris + "\n" + toRest;
+  int pad = ChangeCycles(ctx.xtal) - (core16 ? 4 : 6);
+  if (pad < 0) pad = 0;
+  const std::string padLines = Pad(pad + SlowBusCycles(ctx), core16 ? "\tbra $ + 2" : "\tgoto $ + 1");
+  const char* wd = ctx.watchdog ? "clrwdt" : "nop";
+
+  WriteLibraryBlock(w, "businb");
+  WriteLibraryBlock(w, "busin2");
+  WriteLibraryBlock(w, "busoutb");
+  WriteLibraryBlock(w, "busout2",
+                    {{"SDA", sda}, {"CKL", ckl}, {"CKH", ckh}, {"DAH", dah}, {"DAL", dal}, {"PAD", padLines}, {"WD", wd}});
+}
+
+// The 12-bit core writes its line actions in place; each is followed by the
+// pad that keeps it 4.7 us from the next change (the next action's change
+// comes three cycles after its start at the soonest).
+void WriteBlocks12(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
+  int cycles = ChangeCycles(ctx.xtal) - 3;
+  if (cycles < 0) cycles = 0;
+  const std::string pad = Pad(cycles, "\tgoto $ + 1");
+  auto then = [&](std::string lines) { return pad.empty() ? lines : lines + "\n" + pad; };
+  std::string rda, lda, hcl, lcl;
+  if (ctx.internalBus) {
+    rda = "\tbsf " + sda;
+    lda = "\tbcf " + sda;
+    lcl = "\tbcf " + scl;
+    hcl = "\tbsf " + scl;
+  } else {
+    rda = "\ttris_num_bit 1," + sda;
+    lda = "\tbcf " + sda + "\n\ttris_num_bit 0," + sda;
+    lcl = "\tbcf " + scl + "\n\ttris_num_bit 0," + scl;
+    hcl = "\ttris_num_bit 1," + scl;
+  }
+  if (ctx.busScl) hcl = "\tbsf " + scl + "\n\ttris_num_bit 0," + scl;
+  const std::initializer_list<TemplateValue> values = {
+      {"SDA", sda},          {"RDA", then(rda)}, {"LDA", then(lda)}, {"HCL", then(hcl)}, {"LCL", then(lcl)},
+      {"WD", ctx.watchdog ? "clrwdt" : "nop"}};
+  WriteLibraryBlock(w, "businb", values);
+  WriteLibraryBlock(w, "busin", values);
+  WriteLibraryBlock(w, "busoutb", values);
+  WriteLibraryBlock(w, "bus@strt", values);
+  WriteLibraryBlock(w, "busout", values);
+}
+
+}  // namespace
+
+void WriteSoftI2c(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  const LibraryDisableFlags& d = w.Disables();
+  const bool core12 = w.Core() == kLibraryCore12;
+  if (r.NeedBusinb) r.NeedBusin = true;
+  if (r.NeedBusoutb) r.NeedBusout = true;
+  if (r.NeedBusin && !(!core12 && d.DisableBUSIN)) r.NeedBusout = true;
+  if (r.NeedBus_strt && !core12) r.NeedBusout = true;
+  if (!r.NeedBusin && !r.NeedBusout && !r.NeedBus_strt) return;
+  if (r.NeedBusin || r.NeedBusout) WriteEquates(w);
+  if (core12) {
+    WriteBlocks12(w);
+    return;
+  }
+  // A disabled BUSOUT leaves the settings to the program's own routines.
+  if (r.NeedBusout && d.DisableBUSOUT) {
+    const LibraryContext& ctx = w.Context();
+    const bool core16 = w.Core() == kLibraryCore16;
+    if (ctx.internalBus && !core16) w.Text("INTERNAL#BUS = 1");
+    if (ctx.slowBus) w.Text("SLOW#BUS = 1");
+    if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
+  }
+  WriteBlocks14And16(w);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The software I2C blocks of the three cores' libraries (BUSIN, BUSOUT and
+// the bus primitives), with the values their rows take from the settings
+// (SDA_PIN, SCL_PIN, INTERNAL_BUS, BUS_SCL, SLOW_BUS, XTAL, WATCHDOG).
+#include "library/LibraryWriter.h"
+
+// The pin equates, then businb, busin, busoutb and busout with the line
+// drivers, each when requested (bus@strt on its own on the 12-bit core).
+void WriteSoftI2c(LibraryWriter& w);

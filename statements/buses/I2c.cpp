@@ -1,0 +1,451 @@
+// BUSOUT and BUSIN on the software I2C bus. Each statement is a row of its
+// routines; the generators below only load W and call them in order:
+//   BUSOUT control, [address,] [items]   control through send, the address
+//                                         and items through send, the last
+//                                         byte through sendLast (STOP)
+//   BUSOUT value                          one byte alone (sendAlone)
+//   BUSIN control, [address,] [items]     control and address through send,
+//                                         the items through read, the last
+//                                         through readLast (NAK, STOP)
+//   BUSIN variable                        bytes alone (readAlone), each
+//                                         acknowledged before the next
+// A byte the device does not acknowledge ends the transfer in the routine
+// (STOP, carry set); every call that can fail is followed by a jump on the
+// carry to the statement's end, so no later item starts a new transfer.
+#include "statements/buses/BusStatements.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/serial_display/ListStatement.h"
+
+namespace {
+
+struct BusRow {
+  const char* keyword;
+  const char* send;       // a byte of the transfer (the first call keeps the control byte)
+  const char* sendLast;   // the last byte, then STOP
+  const char* sendAlone;  // a byte alone: no START, no control byte
+  const char* stop;       // STOP
+  const char* read;       // a byte read and acknowledged
+  const char* readLast;   // the last byte: not acknowledged, then STOP
+  const char* readAlone;  // a byte read alone, no acknowledge clock
+  const char* ack;        // the acknowledge clock after a byte read alone
+  const char* writeBlock; // the routines' request labels
+  const char* aloneWriteBlock;
+  const char* readBlock;
+  const char* aloneReadBlock;
+};
+
+constexpr BusRow kSoftwareBus{"BUSOUT", "Busout", "Busout2", "Busoutb", "bus@stp", "Busin", "Busin2",
+                              "Businb", "bus@ack", "busout", "busoutb", "busin", "businb"};
+
+constexpr const char* kSuffix[] = {"", "H", "HH", "HHH"};
+
+void Declare(std::initializer_list<const char*> names) {
+  for (const char* n : names) EnsureSystemVariable(n);
+}
+
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+std::string NewEndLabel() { return "bs@lb" + std::to_string(State().Labelno.general++); }
+
+// One statement's generation.
+struct Transfer {
+  const BusRow& row;
+  std::string end;  // the statement's end: where a missing acknowledge jumps
+
+  void JumpIfNotAcknowledged() const { EmitBitTestJump(1, "STATUS", 0, end); }
+
+  void SendW(bool last) const {
+    EmitCall(last ? row.sendLast : row.send);
+    JumpIfNotAcknowledged();
+  }
+  void SendConstant(std::uint32_t v, bool last) const {
+    LoadConstantToW(std::to_string(v & 255));
+    SendW(last);
+  }
+  // The bytes of a variable, most significant first.
+  void SendBytes(const std::string& name, int bytes, bool last) const {
+    for (int i = bytes - 1; i >= 0; --i) {
+      MoveByteToW(name + kSuffix[i]);
+      SendW(last && i == 0);
+    }
+  }
+
+  // An address or a raw value of the list; false after an error.
+  bool SendValue(bool last) const {
+    CompilerState& st = State();
+    StatementBuffer& sb = st.Statement;
+    if (CountExpressionOperands() > 1) {
+      if (st.Expr.Scan.dwordOperand || st.Expr.Scan.floatOperand) {
+        Declare({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
+        CompileExpression(TC_DWORD, "ZQ7", 0);
+        SendBytes("ZQ7", 4, last);
+      } else {
+        Declare({"ZQ7", "ZQ7H"});
+        CompileExpression(TC_WORD, "ZQ7", 0);
+        SendBytes("ZQ7", 2, last);
+      }
+      return true;
+    }
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand value = st.Resolved;
+    switch (value.type) {
+    case TC_CONST: {
+      const std::uint32_t v = ParseConstantValue(value.text);
+      const int bytes = v <= 255 ? 1 : v <= 65535 ? 2 : 4;
+      for (int i = bytes - 1; i >= 0; --i) SendConstant(v >> (8 * i), last && i == 0);
+      return true;
+    }
+    case TC_FLOAT_CONST: {
+      // The mantissa's low byte first, the exponent last.
+      const std::uint32_t bits = static_cast<std::uint32_t>(ConvertFloatConstant(value.text));
+      for (int shift = 0; shift <= 24; shift += 8) SendConstant(bits >> shift, last && shift == 24);
+      return true;
+    }
+    case TC_BYTE_ARRAY:
+      sb.wordBuffer = token;
+      LoadByteArrayElement(TC_W, "", 0);
+      SendW(last);
+      return true;
+    case TC_WORD_ARRAY: {
+      const std::string temporary = AllocTemporary(TC_WORD);
+      sb.wordBuffer = token;
+      LoadWordArrayElement(TC_WORD, temporary, 0);
+      SendBytes(temporary, 2, last);
+      ReleaseTemporary();
+      return true;
+    }
+    case TC_BYTE: SendBytes(value.text, 1, last); return true;
+    case TC_WORD: SendBytes(value.text, 2, last); return true;
+    case TC_DWORD:
+    case TC_FLOAT: SendBytes(value.text, 4, last); return true;
+    case TC_BIT:
+      MoveBitToW(value.text, static_cast<int>(value.size));
+      SendW(last);
+      return true;
+    case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+    default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+    }
+  }
+
+  bool SendText(bool last) const {
+    StatementBuffer& sb = State().Statement;
+    std::uint32_t i = sb.cursor + 1;
+    std::string text;
+    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) text += sb.Written(i);
+    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, row.keyword);
+    sb.cursor = i + 1;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      SendConstant(static_cast<unsigned char>(text[k]), last && k + 1 == text.size());
+    return true;
+  }
+
+  // The received byte (in W; in ZQ1 on the 12-bit core) into a byte or a bit.
+  static void StoreByte(const std::string& name) {
+    if (IsCore12()) MoveByteToByte("ZQ1", name);
+    else MoveWToByte(name);
+  }
+  static void StoreBit(const std::string& name, int bit) {
+    if (IsCore12()) MoveByteToBit("ZQ1", name, bit);
+    else MoveWToBit(name, bit);
+  }
+
+  void Read(bool last) const {
+    EmitCall(last ? row.readLast : row.read);
+    JumpIfNotAcknowledged();
+  }
+
+  // One destination of a read list; last marks the list's last item.
+  bool ReadItem(const ListItem& item, bool last) const {
+    CompilerState& st = State();
+    StatementBuffer& sb = st.Statement;
+    if (item.kind == ListItemKind::Number || item.kind == ListItemKind::PrefixedNumber ||
+        item.kind == ListItemKind::Substring)
+      return Fail(62, item.word);
+    if (item.kind == ListItemKind::Text) return Fail(ERR_QUOTED_NOT_HERE, "");
+    if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN " + item.word);
+    if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
+    ReadTokenWithDots();
+    const std::string token = sb.wordBuffer;
+    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand dst = st.Resolved;
+    switch (dst.type) {
+    case TC_BYTE: Read(last); StoreByte(dst.text); return true;
+    case TC_BIT: Read(last); StoreBit(dst.text, static_cast<int>(dst.size)); return true;
+    case TC_WORD:
+    case TC_DWORD:
+    case TC_FLOAT: {
+      const int bytes = dst.type == TC_WORD ? 2 : 4;
+      for (int i = bytes - 1; i >= 0; --i) {
+        Read(last && i == 0);
+        StoreByte(dst.text + kSuffix[i]);
+      }
+      return true;
+    }
+    case TC_BYTE_ARRAY:
+      Read(last);
+      if (!IsCore12()) MoveWToByte("ZQ1");
+      sb.wordBuffer = token;
+      StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
+      return true;
+    case TC_WORD_ARRAY: {
+      const std::string temporary = AllocTemporary(TC_WORD);
+      Read(false);
+      StoreByte(temporary + "H");
+      Read(last);
+      StoreByte(temporary);
+      sb.wordBuffer = token;
+      StoreWordArrayElement(TC_WORD, temporary, 0);
+      ReleaseTemporary();
+      return true;
+    }
+    case TC_CONST:
+    case TC_FLOAT_CONST:
+      return Fail(ERR_TEXT, "A constant cannot receive a value read from the bus");
+    case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+    default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+    }
+  }
+};
+
+// The control byte and the address, up to the list's bracket; false after
+// an error. The control byte's call only keeps it: it never fails.
+bool SendHeader(const Transfer& t) {
+  if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
+  EmitCall(t.row.send);
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (SkipBlanksPeekChar() != '[') {
+    if (!t.SendValue(false)) return false;
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  }
+  return true;
+}
+
+// Whether a comma outside parentheses, brackets, braces and quotes follows
+// the first operand before the statement ends.
+bool CommaFollowsFirstOperand() {
+  const StatementBuffer& sb = State().Statement;
+  int depth = 0;
+  for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
+    const char c = sb.Written(i);
+    if (c == '"') {
+      for (++i; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+      }
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    else if (c == ')' || c == ']' || c == '}') --depth;
+    else if (depth == 0 && c == ',') return true;
+    else if (depth == 0 && IsStatementEnd(c)) return false;
+  }
+  return false;
+}
+
+// The bracketed list; an empty one ("[]") has no items. False after an
+// error (reported).
+bool ReadItems(ListRecord& record) {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t open = sb.cursor;
+  if (SkipBlanksPeekChar() == '[') {
+    ++sb.cursor;
+    if (SkipBlanksPeekChar() == ']') {
+      ++sb.cursor;
+      record.after = sb.cursor;
+      return true;
+    }
+  }
+  sb.cursor = open;
+  if (ReadList(true, record)) return true;
+  sb.cursor = sb.lineLength;
+  return false;
+}
+
+bool StartsWithStr() {
+  PeekWord();
+  return State().Statement.wordBuffer == "STR";
+}
+
+void PlaceEnd(const Transfer& t) {
+  EmitLabelLine(t.end);
+}
+
+}  // namespace
+
+void CompileBusout() {
+  const BusRow& row = kSoftwareBus;
+  if (StartsWithStr()) {
+    Fail(ERR_NOT_IN_THIS_VERSION, "BUSOUT STR");
+    return;
+  }
+  EmitSourceLineLabel();
+  Declare({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  RequestRoutine(row.writeBlock);
+  Transfer t{row, NewEndLabel()};
+  if (!CommaFollowsFirstOperand()) {
+    // One byte alone.
+    if (!LoadNextOperand(TC_W, "", 0)) {
+      Fail(ERR_MISSING_VALUE, "");
+      return;
+    }
+    RequestRoutine(row.aloneWriteBlock);
+    EmitCall(row.sendAlone);
+    CheckEndOfStatement();
+    return;
+  }
+  if (!SendHeader(t)) return;
+  ListRecord record;
+  if (!ReadItems(record)) return;
+  if (record.items.empty()) EmitCall(row.stop);
+  for (std::size_t i = 0; i < record.items.size(); ++i) {
+    const ListItem& item = record.items[i];
+    PlaceCursorOn(item);
+    const bool last = i + 1 == record.items.size();
+    bool ok = false;
+    switch (item.kind) {
+    case ListItemKind::Text: ok = t.SendText(last); break;
+    case ListItemKind::Value: ok = t.SendValue(last); break;
+    case ListItemKind::Substring: ok = Fail(ERR_NOT_IN_THIS_VERSION, item.word); break;
+    default: ok = Fail(ERR_NOT_IN_THIS_VERSION, "BUSOUT " + item.word); break;
+    }
+    if (!ok || !ItemFullyTaken(item)) return;
+  }
+  PlaceCursorAfter(record);
+  PlaceEnd(t);
+  CheckEndOfStatement();
+}
+
+void CompileBusin() {
+  const BusRow& row = kSoftwareBus;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (StartsWithStr()) {
+    Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN STR");
+    return;
+  }
+  EmitSourceLineLabel();
+  Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  RequestRoutine(row.readBlock);
+  Transfer t{row, NewEndLabel()};
+  const std::uint32_t start = sb.cursor;
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (!token.empty() && IsStatementEnd(SkipBlanksPeekChar())) {
+    // A variable alone: its bytes read alone, most significant first, each
+    // but the last acknowledged.
+    RequestRoutine(row.aloneReadBlock);
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(true, token);
+    const ResolvedOperand dst = st.Resolved;
+    int bytes = 0;
+    switch (dst.type) {
+    case TC_BYTE: bytes = 1; break;
+    case TC_WORD: bytes = 2; break;
+    case TC_DWORD: case TC_FLOAT: bytes = 4; break;
+    case TC_BIT:
+      EmitCall(row.readAlone);
+      Transfer::StoreBit(dst.text, static_cast<int>(dst.size));
+      return;
+    case TC_CONST:
+    case TC_FLOAT_CONST:
+      Fail(ERR_TEXT, "A constant cannot receive a value read from the bus");
+      return;
+    case TC_QUOTED: Fail(ERR_QUOTED_NOT_HERE, ""); return;
+    default: Fail(ERR_UNSUPPORTED_TYPE, token); return;
+    }
+    for (int i = bytes - 1; i >= 0; --i) {
+      EmitCall(row.readAlone);
+      Transfer::StoreByte(dst.text + kSuffix[i]);
+      if (i > 0) EmitCall(row.ack);
+    }
+    return;
+  }
+  sb.cursor = start;
+  if (!SendHeader(t)) return;
+  ListRecord record;
+  if (!ReadItems(record)) return;
+  if (record.items.empty()) EmitCall(row.stop);
+  for (std::size_t i = 0; i < record.items.size(); ++i) {
+    const ListItem& item = record.items[i];
+    PlaceCursorOn(item);
+    if (!t.ReadItem(item, i + 1 == record.items.size()) || !ItemFullyTaken(item)) return;
+  }
+  PlaceCursorAfter(record);
+  PlaceEnd(t);
+  CheckEndOfStatement();
+}
+
+void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  const BusRow& row = kSoftwareBus;
+  CompilerState& st = State();
+  const std::uint8_t entryType = st.Resolved.type;
+  Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  RequestRoutine(row.readBlock);
+  const int bytes = kind == TC_WORD ? 2 : kind == TC_DWORD || kind == TC_FLOAT ? 4 : 1;
+  auto store = [&](int i) {
+    if (kind == TC_BIT) Transfer::StoreBit(name, bit);
+    else if (kind == TC_BYTE || kind == TC_WORD || kind == TC_DWORD || kind == TC_FLOAT)
+      Transfer::StoreByte(name + kSuffix[i]);
+    else if (IsCore12()) MoveByteToW("ZQ1");
+  };
+  if (IsStatementEnd(SkipBlanksPeekChar()) || SkipBlanksPeekChar() == ')') {
+    // Bytes alone, each but the last acknowledged.
+    RequestRoutine(row.aloneReadBlock);
+    for (int i = bytes - 1; i >= 0; --i) {
+      EmitCall(row.readAlone);
+      store(i);
+      if (i > 0) EmitCall(row.ack);
+    }
+    st.Resolved.type = entryType;
+    return;
+  }
+  Transfer t{row, NewEndLabel()};
+  if (!LoadNextOperand(TC_W, "", 0)) {
+    Fail(ERR_MISSING_VALUE, "");
+    st.Resolved.type = entryType;
+    return;
+  }
+  EmitCall(row.send);
+  if (!ExpectComma()) {
+    Fail(ERR_COMMA_MISSING, "");
+    st.Resolved.type = entryType;
+    return;
+  }
+  if (!t.SendValue(false)) {
+    st.Resolved.type = entryType;
+    return;
+  }
+  const bool stored = kind == TC_BIT || kind == TC_BYTE || kind == TC_WORD || kind == TC_DWORD || kind == TC_FLOAT;
+  for (int i = bytes - 1; i >= 0; --i) {
+    // A byte left in W for the caller is read whatever the answer: the
+    // carry tells the program.
+    if (stored) t.Read(i == 0);
+    else EmitCall(row.readLast);
+    store(i);
+  }
+  EmitLabelLine(t.end);
+  st.Resolved.type = entryType;
+}

@@ -1,0 +1,253 @@
+// BUSOUT, BUSIN and the bus primitives through the compiler, run in gpsim
+// against gpsim's own 24xx-type I2C EEPROM (I2C-EEPROM2k) on the program's
+// SDA and SCL pins, each with a pull-up. The program writes bytes into the
+// EEPROM, reads them back, talks to an address no device answers, and uses
+// BSTART/BSTOP with the bytes-alone forms; RAM then holds what the EEPROM
+// answered. On the 14- and 16-bit devices the master's line changes are
+// logged (its TRIS writes: a line is low while its pin is an output) and
+// decoded into START, STOP and bytes, which must be the transfers the
+// statements ask for, with every change at least 4.7 us (the standard-mode
+// minimum) after the one before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+struct BusTarget {
+  const char* device;
+  const char* header;
+  const char* sda;      // as the program names the pin
+  const char* scl;
+  const char* simSda;   // as gpsim names it
+  const char* simScl;
+  const char* tris;     // the direction register gpsim logs; empty: no trace
+  int sdaBit, sclBit;
+  int xtal;
+};
+
+void PrintTo(const BusTarget& t, std::ostream* os) { *os << t.device << " at XTAL " << t.xtal; }
+
+const BusTarget kTargets[] = {
+    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc",
+     4, 3, 4},
+    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc",
+     4, 3, 20},
+    {"18F452", "DEVICE 18F452\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc", 4, 3, 4},
+    {"18F452", "DEVICE 18F452\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc", 4, 3, 20},
+    {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO.0", "GPIO.1", "gpio0", "gpio1", "", 0,
+     1, 4},
+};
+
+// Every statement's transfers, and the trace the master makes of them: a
+// byte as its hex value and the level of the ninth clock as the master
+// leaves it (1: released, the device's acknowledge is not in the master's
+// log; 0: the master acknowledges a byte read).
+const char* const kProgram =
+    "DIM B AS BYTE\n"
+    "DIM W1 AS WORD\n"
+    "DIM ARR[3] AS BYTE\n"
+    "DIM RBYTE AS BYTE\n"
+    "DIM RWORD AS WORD\n"
+    "DIM RARR[3] AS BYTE\n"
+    "DIM RTEXT AS BYTE\n"
+    "DIM XKEEP AS BYTE\n"
+    "DIM RAW AS BYTE\n"
+    "DIM OKOUT AS BYTE\n"
+    "DIM OKIN AS BYTE\n"
+    "DIM NAKOUT AS BYTE\n"
+    "DIM NAKIN AS BYTE\n"
+    "DIM VW AS WORD\n"
+    "DIM VX AS BYTE\n"
+    "B = $5A : W1 = $1234 : ARR[1] = $C3 : XKEEP = $99\n"
+    "OKOUT = 7 : OKIN = 7 : NAKOUT = 7 : NAKIN = 7\n"
+    // a byte, a WORD (high byte first), an element and text, from address 16
+    "BUSOUT $A0, 16, [B, W1, ARR[1], \"AB\"]\n"
+    "OKOUT = STATUS & 1\n"
+    "DELAYMS 10\n"
+    // the address alone: the EEPROM's address pointer is set to 16
+    "BUSOUT $A0, 16, []\n"
+    // reads from the pointer on: every byte acknowledged but the last
+    "BUSIN $A0, [RBYTE, RWORD, RARR[2], RTEXT]\n"
+    "OKIN = STATUS & 1\n"
+    // no device at $A2: STOP after the control byte and nothing more
+    "BUSOUT $A2, 0, [1, 2]\n"
+    "NAKOUT = STATUS & 1\n"
+    "BUSIN $A2, 0, [XKEEP]\n"
+    "NAKIN = STATUS & 1\n"
+    // the primitives with the bytes-alone forms: $77 written at 20, then read
+    "BSTART\nBUSOUT $A0\nBUSOUT 20\nBUSOUT $77\nBSTOP\n"
+    "DELAYMS 10\n"
+    "BSTART : BUSOUT $A0 : BUSOUT 20 : BSTOP\n"
+    "BSTART : BUSOUT $A1 : BUSIN RAW : BSTOP\n"
+    // the value function: bytes alone (the high byte acknowledged), then a
+    // transfer to an address no device answers, which leaves VX as it was
+    "BSTART : BUSOUT $A0 : BUSOUT 16 : BSTOP\n"
+    "BSTART : BUSOUT $A1 : VW = BUSIN : BSTOP\n"
+    "VX = $99\n"
+    "VX = BUSIN $A2, 16\n"
+    "FINISH:\n"
+    "GOTO FINISH\n";
+
+const char* const kTrace =
+    "S A0/1 10/1 5A/1 12/1 34/1 C3/1 41/1 42/1 P "
+    "S A0/1 10/1 P "
+    "S A1/1 FF/0 FF/0 FF/0 FF/0 FF/1 P "
+    "S A2/1 P "
+    "S A2/1 P "
+    "S A0/1 14/1 77/1 P "
+    "S A0/1 14/1 P "
+    "S A1/1 FF/0 P "
+    "S A0/1 10/1 P "
+    "S A1/1 FF/0 FF/0 P "
+    "S A2/1 P";
+
+struct Change {
+  std::uint64_t cycle;
+  int sda, scl;
+};
+
+// The levels of the two lines after each logged TRIS write that changes one.
+std::vector<Change> LineChanges(const std::string& logPath, const std::string& tris, int sdaBit, int sclBit) {
+  std::ifstream in(logPath);
+  std::vector<Change> changes{{0, 1, 1}};
+  const std::regex cycleLine(R"(^0x([0-9A-Fa-f]+) )");
+  const std::regex write("Wrote: 0x([0-9A-Fa-f]+) to " + tris + R"(\()", std::regex::icase);
+  std::uint64_t cycle = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, cycleLine)) cycle = std::stoull(m[1].str(), nullptr, 16);
+    if (!std::regex_search(line, m, write)) continue;
+    const unsigned value = static_cast<unsigned>(std::stoul(m[1].str(), nullptr, 16));
+    const int sda = (value >> sdaBit) & 1, scl = (value >> sclBit) & 1;
+    if (sda != changes.back().sda || scl != changes.back().scl) changes.push_back({cycle, sda, scl});
+  }
+  return changes;
+}
+
+// START (S), STOP (P) and nine-bit bytes ("A0/1"); bits of an unfinished
+// byte before a START or STOP are dropped (a STOP is made from a clock with
+// SDA low).
+std::string Decode(const std::vector<Change>& changes) {
+  std::string trace;
+  unsigned bits = 0, count = 0;
+  auto add = [&](const std::string& token) {
+    if (!trace.empty()) trace += ' ';
+    trace += token;
+  };
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    const Change& a = changes[i - 1];
+    const Change& b = changes[i];
+    if (a.scl == 1 && b.scl == 1 && a.sda != b.sda) {
+      add(b.sda == 0 ? "S" : "P");
+      bits = count = 0;
+    } else if (a.scl == 0 && b.scl == 1) {
+      bits = bits << 1 | static_cast<unsigned>(b.sda);
+      if (++count == 9) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X/%u", bits >> 1, bits & 1);
+        add(text);
+        bits = count = 0;
+      }
+    }
+  }
+  return trace;
+}
+
+class I2cPrograms : public ::testing::TestWithParam<BusTarget> {};
+
+TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
+  const BusTarget& t = GetParam();
+  rig::TempDir dir;
+  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) +
+                             "\nDECLARE SDA_PIN " + t.sda + "\nDECLARE SCL_PIN " + t.scl + "\n" + kProgram;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 2'000'000;
+  request.setup = {"frequency " + std::to_string(t.xtal * 1000000),
+                   "module library libgpsim_modules",
+                   "module load I2C-EEPROM2k ee",
+                   "module load pullup rsda",
+                   "module load pullup rscl",
+                   "node nsda",
+                   "node nscl",
+                   std::string("attach nsda ") + t.simSda + " ee.SDA rsda.pin",
+                   std::string("attach nscl ") + t.simScl + " ee.SCL rscl.pin"};
+  const std::string log = dir.File("bus.log");
+  if (*t.tris) {
+    request.setup.push_back("log on " + log);
+    request.setup.push_back(std::string("log w ") + t.tris);
+  }
+  rig::SimResult run = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("RBYTE"), 0x5A);
+  EXPECT_EQ(run.Word("RWORD"), 0x1234);
+  EXPECT_EQ(run.At(run.symbols.Value("RARR") + 2), 0xC3);
+  EXPECT_EQ(run.Byte("RTEXT"), 'A');
+  EXPECT_EQ(run.Byte("OKOUT"), 0) << "an acknowledged BUSOUT ends with the carry clear";
+  EXPECT_EQ(run.Byte("OKIN"), 0);
+  EXPECT_EQ(run.Byte("NAKOUT"), 1) << "no acknowledge: the carry is set after the statement";
+  EXPECT_EQ(run.Byte("NAKIN"), 1);
+  EXPECT_EQ(run.Byte("XKEEP"), 0x99) << "nothing is stored when the device does not answer";
+  EXPECT_EQ(run.Byte("RAW"), 0x77);
+  EXPECT_EQ(run.Word("VW"), 0x5A12);
+  EXPECT_EQ(run.Byte("VX"), 0x99);
+  if (!*t.tris) return;
+  const std::vector<Change> changes = LineChanges(log, t.tris, t.sdaBit, t.sclBit);
+  EXPECT_EQ(Decode(changes), kTrace);
+  // 4.7 us at XTAL MHz is 4.7 x XTAL / 4 instruction cycles.
+  const double least = 4.7 * t.xtal / 4.0;
+  for (std::size_t i = 2; i < changes.size(); ++i)
+    EXPECT_GE(static_cast<double>(changes[i].cycle - changes[i - 1].cycle), least)
+        << "line change " << i << " at cycle " << changes[i].cycle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, I2cPrograms, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<BusTarget>& info) {
+                           return std::string(info.param.device) + "_Xtal" + std::to_string(info.param.xtal);
+                         });
+
+struct MessageCase {
+  const char* statement;
+  const char* message;
+};
+
+// Each refusal on its line, word for word.
+const MessageCase kMessages[] = {
+    {"BUSIN $A0, 0, [5]", "A constant cannot receive a value read from the bus"},
+    {"BUSIN 5", "A constant cannot receive a value read from the bus"},
+    {"BUSIN $A0, 0, [B + 1]", "Expressions cannot be used in this position"},
+    {"BUSIN $A0, 0, [DEC B]", "DEC modifier is not supported with this command"},
+    {"BUSIN $A0, 0, [\"AB\"]", "A Quoted character string is not supported at this position"},
+    {"BUSOUT $A0, 0, [FIN]", "FIN is an unsupported variable type/value at this position"},
+    {"BUSOUT", "Variable or Value is Missing"},
+    {"BUSOUT $A0, 0, [B", "Square closing bracket ']' missing"},
+};
+
+TEST(I2cMessages, EachOnItsLine) {
+  for (const MessageCase& c : kMessages) {
+    SCOPED_TRACE(c.statement);
+    rig::TempDir dir;
+    const std::string before = "DEVICE 16F877A\nDIM B AS BYTE\nGOTO FIN\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nFIN:\nSTOP\n");
+    EXPECT_FALSE(compiled.Succeeded());
+    const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
+}
+
+}  // namespace
