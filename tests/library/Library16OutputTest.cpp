@@ -286,6 +286,11 @@ TEST(Library16Output, CodeMemoryTextsReachPrint) {
     LibraryContext ctx = MakeContext16(dir);
     AddOutputVariables(ctx);
     ctx.lcdType = lcdType;
+    if (lcdType) {  // the graphic display's set-up homes its text column
+      std::uint32_t address = 0;
+      for (const LibraryVariable& row : ctx.variables) address = std::max(address, row.address + 1);
+      ctx.variables.push_back({"_GLCD_XPOS", address, 0, 0, kKindSystemVariable, false});
+    }
     ctx.disables.DisablePRINT = true;
     ctx.requests.NeedPrint_mstr = true;
     std::string text;
