@@ -2,6 +2,7 @@
 #include "state/LibraryFlags.h"
 
 #include <string>
+#include <utility>
 
 #include "library/LibraryBlocks.h"
 
@@ -135,8 +136,15 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   // The graphic print routine serves PRINT on a graphic display alone.
   if (print && w.Context().lcdType != 1) return;
   GlcdLines l = LinesFor(w, label == "tg@l" && !w.Disables().DisableGLCD_STROBE);
+  if (print && w.Disables().DisablePRINT && r.NeedPrint) {
+    // The modifiers the program's own print routine is asked to handle.
+    for (auto [flag, line] : {std::pair{r.NeedMODIFIERS, "MODIFIERS#REQ = 1"}, {r.NeedINVERSE_MOD, "INVERSE_MOD#REQ = 1"},
+                              {r.NeedXOR_MOD, "XOR_MOD#REQ = 1"}, {r.NeedOR_MOD, "OR_MOD#REQ = 1"}})
+      if (flag) w.Text(line);
+  }
   if (print && !w.Disables().DisablePRINT) {
     PrintLines(w, l);
+    r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
     r.NeedRead_status = true;
     if (core14) r.NeedMul_8x8 = true;
     if (r.NeedMODIFIERS) r.NeedRead_Byte = true;
