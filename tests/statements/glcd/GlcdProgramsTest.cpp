@@ -78,21 +78,17 @@ TEST_P(GlcdPrograms, PixelsBytesAndReadsBack) {
   EXPECT_EQ(s.Byte("RDC"), 0x81);
 }
 
-// LINE, LINETO, BOX and CIRCLE draw the point sets of Bresenham's line and
-// the midpoint circle, and erase them with a set operand of 0.
-TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
+// LINE, LINETO and BOX draw the point sets of Bresenham's line and of the
+// square's outline, and erase them with a set operand of 0.
+TEST_P(GlcdPrograms, LinesAndBoxesDrawTheirPointSets) {
   const glcd::Wiring wiring;
   const std::string body =
-      "DIM RAD AS BYTE\nRAD = 10\n"
       "CLS\n"
       "LINE 1, 2, 2, 6, 4\n"          // (0,0)-(4,2) from (2,2)
       "LINE 1, 12, 2, 14, 6\n"        // (0,0)-(2,4) from (12,2)
       "LINE 1, 30, 12, 20, 2\n"       // right to left, upwards
       "LINE 1, 40, 40, 50, 45\nLINETO 1, 55, 60\n"
-      "BOX 1, 45, 15, 5\nBOX 1, 45, 15, 2\nBOX 0, 45, 15, 2\n"
-      "CIRCLE 1, 20, 45, RAD\n"
-      "CIRCLE 1, 96, 32, 31\n"
-      "CIRCLE 1, 3, 60, 0\n";
+      "BOX 1, 45, 15, 5\nBOX 1, 45, 15, 2\nBOX 0, 45, 15, 2\n";
   const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
   glcd::Picture expected;
   glcd::Line(expected, 2, 2, 6, 4);
@@ -103,8 +99,23 @@ TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
   glcd::Box(expected, 45, 15, 5);
   glcd::Box(expected, 45, 15, 2);
   glcd::Box(expected, 45, 15, 2, false);
+  ExpectPicture(run, expected);
+}
+
+// CIRCLE draws the midpoint circle's point set (radius 10 in a variable,
+// radius 31 across the two controllers, radius 0 the centre alone).
+TEST_P(GlcdPrograms, CirclesDrawTheirPointSets) {
+  const glcd::Wiring wiring;
+  const std::string body =
+      "DIM RAD AS BYTE\nRAD = 10\n"
+      "CLS\n"
+      "CIRCLE 1, 20, 45, RAD\n"
+      "CIRCLE 1, 80, 32, 31\n"
+      "CIRCLE 1, 3, 60, 0\n";
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
+  glcd::Picture expected;
   glcd::Circle(expected, 20, 45, 10);
-  glcd::Circle(expected, 96, 32, 31);
+  glcd::Circle(expected, 80, 32, 31);
   expected.Set(3, 60);
   ExpectPicture(run, expected);
 }
