@@ -98,9 +98,12 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   l.both = on + cs1 + "\n" + gap + on + cs2;
   // The enable pulse: the declared microseconds, else one instruction cycle
   // (two above 20 MHz).
-  if (g.strobeDelay != 0) {
+  if (g.strobeDelay > 255) {
+    // dl@us waits up to 255 microseconds.
+    if (strobe) w.Fail("GLCD_STROBE_DELAY " + std::to_string(g.strobeDelay) + " is more than 255 microseconds");
+  } else if (g.strobeDelay != 0) {
     if (strobe) w.Requests().NeedDl_us = true;
-    l.pulse = "\tmovlw " + std::to_string(g.strobeDelay & 255) + "\n\tcall dl@us";
+    l.pulse = "\tmovlw " + std::to_string(g.strobeDelay) + "\n\tcall dl@us";
   } else if (ctx.xtal > 20) {
     l.pulse = ctx.watchdog ? "\tclrwdt\n\tnop" : core16 ? "\tbra $ + 2" : "\tgoto $ + 1";
   } else {

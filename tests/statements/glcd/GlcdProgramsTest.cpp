@@ -278,6 +278,20 @@ TEST(GlcdRefusals, EachStatementSaysWhy) {
   EXPECT_NE(noFont.ResultText().find("Graphic LCD's internal font table not defined with the name 'FONT'"),
             std::string::npos)
       << noFont.ResultText();
+  // Refused settings: each with the words of its message.
+  const std::pair<const char*, const char*> settings[] = {
+      {"DEVICE 16F628A\nDECLARE LCD_TYPE GRAPHIC\nDECLARE INTERNAL_FONT 1\nPRINT \"A\"\nFONT:\nCDATA 1\n",
+       "not compatible with a graphic LCD's font table"},
+      {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nPRINT \"A\"\n", "Graphic LCD font in a serial EEPROM"},
+      {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nDECLARE GLCD_STROBE_DELAY 300\nPLOT 1, 1\n",
+       "GLCD_STROBE_DELAY 300 is more than 255 microseconds"},
+  };
+  for (auto [program, message] : settings) {
+    rig::TempDir one;
+    const rig::Compilation c = rig::CompileBasic(one, "PROG.BAS", program);
+    EXPECT_FALSE(c.Succeeded()) << program;
+    EXPECT_NE(c.ResultText().find(message), std::string::npos) << program << c.ResultText();
+  }
   const rig::Compilation comma = rig::CompileBasic(
       dir, "P2.BAS", "DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nLCDWRITE 1, 2, [3,]\nLCDWRITE 1, 2, [3\n");
   EXPECT_FALSE(comma.Succeeded());
