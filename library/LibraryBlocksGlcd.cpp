@@ -72,8 +72,9 @@ constexpr LibraryBlockRow kRows[] = {
     // page, each through lcdwrite, which steps the column on (from 125 back
     // to 0). {FONTSEL} adds the font's offset, {MODS} the INVERSE, XOR and OR
     // modifiers (by _GLCD_FLAG bits 0, 1, 2). ZQ2 and ZQ2H are kept (the
-    // string routines hold their place in them). W is returned.
-    {"print/graphic", k1416, "print", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "PRINT",
+    // string routines hold their place in them). W is returned. The driver
+    // routines it calls are requested by its writer when it is written.
+    {"print/graphic", k1416, "print", {"i@nt"}, "PRINT",
      "print movwf {ZQ3H}\n"
      "\t{rcall} setup@lcd\n"
      "\tmovfw _GLCD_XPOS\n"

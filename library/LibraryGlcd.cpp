@@ -2,6 +2,7 @@
 #include "state/LibraryFlags.h"
 
 #include <string>
+#include <utility>
 
 #include "library/LibraryBlocks.h"
 
@@ -97,9 +98,12 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   l.both = on + cs1 + "\n" + gap + on + cs2;
   // The enable pulse: the declared microseconds, else one instruction cycle
   // (two above 20 MHz).
-  if (g.strobeDelay != 0) {
+  if (g.strobeDelay > 255) {
+    // dl@us waits up to 255 microseconds.
+    if (strobe) w.Fail("GLCD_STROBE_DELAY " + std::to_string(g.strobeDelay) + " is more than 255 microseconds");
+  } else if (g.strobeDelay != 0) {
     if (strobe) w.Requests().NeedDl_us = true;
-    l.pulse = "\tmovlw " + std::to_string(g.strobeDelay & 255) + "\n\tcall dl@us";
+    l.pulse = "\tmovlw " + std::to_string(g.strobeDelay) + "\n\tcall dl@us";
   } else if (ctx.xtal > 20) {
     l.pulse = ctx.watchdog ? "\tclrwdt\n\tnop" : core16 ? "\tbra $ + 2" : "\tgoto $ + 1";
   } else {
@@ -135,8 +139,15 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   // The graphic print routine serves PRINT on a graphic display alone.
   if (print && w.Context().lcdType != 1) return;
   GlcdLines l = LinesFor(w, label == "tg@l" && !w.Disables().DisableGLCD_STROBE);
+  if (print && w.Disables().DisablePRINT && r.NeedPrint) {
+    // The modifiers the program's own print routine is asked to handle.
+    for (auto [flag, line] : {std::pair{r.NeedMODIFIERS, "MODIFIERS#REQ = 1"}, {r.NeedINVERSE_MOD, "INVERSE_MOD#REQ = 1"},
+                              {r.NeedXOR_MOD, "XOR_MOD#REQ = 1"}, {r.NeedOR_MOD, "OR_MOD#REQ = 1"}})
+      if (flag) w.Text(line);
+  }
   if (print && !w.Disables().DisablePRINT) {
     PrintLines(w, l);
+    r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
     r.NeedRead_status = true;
     if (core14) r.NeedMul_8x8 = true;
     if (r.NeedMODIFIERS) r.NeedRead_Byte = true;

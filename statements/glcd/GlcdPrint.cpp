@@ -52,6 +52,11 @@ bool PrintReady() {
                                                                        : "GLCD_EXTERNAL_PRINT");
     return false;
   }
+  // The 14-bit core reads the font through the program memory registers.
+  if (IsCore14() && st.Device.FLASH_CAPABLE == 0) {
+    ReportError(ERR_DEVICE_NOT_COMPATIBLE, "a graphic LCD's font table");
+    return false;
+  }
   if (st.CompilePass != 1 && FindLabel(false, "FONT") != 1) {
     ReportError(ERR_TEXT, "Graphic LCD's internal font table not defined with the name 'FONT' ");
     return false;

@@ -78,21 +78,17 @@ TEST_P(GlcdPrograms, PixelsBytesAndReadsBack) {
   EXPECT_EQ(s.Byte("RDC"), 0x81);
 }
 
-// LINE, LINETO, BOX and CIRCLE draw the point sets of Bresenham's line and
-// the midpoint circle, and erase them with a set operand of 0.
-TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
+// LINE, LINETO and BOX draw the point sets of Bresenham's line and of the
+// square's outline, and erase them with a set operand of 0.
+TEST_P(GlcdPrograms, LinesAndBoxesDrawTheirPointSets) {
   const glcd::Wiring wiring;
   const std::string body =
-      "DIM RAD AS BYTE\nRAD = 10\n"
       "CLS\n"
       "LINE 1, 2, 2, 6, 4\n"          // (0,0)-(4,2) from (2,2)
       "LINE 1, 12, 2, 14, 6\n"        // (0,0)-(2,4) from (12,2)
       "LINE 1, 30, 12, 20, 2\n"       // right to left, upwards
       "LINE 1, 40, 40, 50, 45\nLINETO 1, 55, 60\n"
-      "BOX 1, 45, 15, 5\nBOX 1, 45, 15, 2\nBOX 0, 45, 15, 2\n"
-      "CIRCLE 1, 20, 45, RAD\n"
-      "CIRCLE 1, 96, 32, 31\n"
-      "CIRCLE 1, 3, 60, 0\n";
+      "BOX 1, 45, 15, 5\nBOX 1, 45, 15, 2\nBOX 0, 45, 15, 2\n";
   const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
   glcd::Picture expected;
   glcd::Line(expected, 2, 2, 6, 4);
@@ -103,8 +99,23 @@ TEST_P(GlcdPrograms, ShapesDrawTheirPointSets) {
   glcd::Box(expected, 45, 15, 5);
   glcd::Box(expected, 45, 15, 2);
   glcd::Box(expected, 45, 15, 2, false);
+  ExpectPicture(run, expected);
+}
+
+// CIRCLE draws the midpoint circle's point set (radius 10 in a variable,
+// radius 31 across the two controllers, radius 0 the centre alone).
+TEST_P(GlcdPrograms, CirclesDrawTheirPointSets) {
+  const glcd::Wiring wiring;
+  const std::string body =
+      "DIM RAD AS BYTE\nRAD = 10\n"
+      "CLS\n"
+      "CIRCLE 1, 20, 45, RAD\n"
+      "CIRCLE 1, 80, 32, 31\n"
+      "CIRCLE 1, 3, 60, 0\n";
+  const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
+  glcd::Picture expected;
   glcd::Circle(expected, 20, 45, 10);
-  glcd::Circle(expected, 96, 32, 31);
+  glcd::Circle(expected, 80, 32, 31);
   expected.Set(3, 60);
   ExpectPicture(run, expected);
 }
@@ -267,6 +278,20 @@ TEST(GlcdRefusals, EachStatementSaysWhy) {
   EXPECT_NE(noFont.ResultText().find("Graphic LCD's internal font table not defined with the name 'FONT'"),
             std::string::npos)
       << noFont.ResultText();
+  // Refused settings: each with the words of its message.
+  const std::pair<const char*, const char*> settings[] = {
+      {"DEVICE 16F628A\nDECLARE LCD_TYPE GRAPHIC\nDECLARE INTERNAL_FONT 1\nPRINT \"A\"\nFONT:\nCDATA 1\n",
+       "not compatible with a graphic LCD's font table"},
+      {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nPRINT \"A\"\n", "Graphic LCD font in a serial EEPROM"},
+      {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nDECLARE GLCD_STROBE_DELAY 300\nPLOT 1, 1\n",
+       "GLCD_STROBE_DELAY 300 is more than 255 microseconds"},
+  };
+  for (auto [program, message] : settings) {
+    rig::TempDir one;
+    const rig::Compilation c = rig::CompileBasic(one, "PROG.BAS", program);
+    EXPECT_FALSE(c.Succeeded()) << program;
+    EXPECT_NE(c.ResultText().find(message), std::string::npos) << program << c.ResultText();
+  }
   const rig::Compilation comma = rig::CompileBasic(
       dir, "P2.BAS", "DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nLCDWRITE 1, 2, [3,]\nLCDWRITE 1, 2, [3\n");
   EXPECT_FALSE(comma.Succeeded());
