@@ -55,6 +55,7 @@ constexpr FunctionRow kFunctions[] = {
     {"EREAD", CompileEread},
     {"EXP", CompileExp},
     {"GETBIT", CompileGetbit},
+    {"HBUSIN", CompileHbusinInline},
     {"HRSIN", CompileHrsinInline},
     {"HRSIN2", CompileHrsin2Inline},
     {"LEN", Refused<ReportLenUnsupported>},
@@ -85,7 +86,7 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "HBUSIN", "INKEY", "LCDREAD",
+    "INKEY", "LCDREAD",
     "OREAD", "OWIN", "PIXEL",
     "SHIN", "SHIFTIN",
 };

@@ -8,9 +8,6 @@
 void CompileRem();  // comments compile to nothing
 
 // I2C, 1-wire, SHIFTIN/SHIFTOUT, USB and X-10.
-void CompileBusPrimitiveStatement();
-void CompileHbusout();
-void CompileHbusin();
 void CompileOread();
 void CompileOwrite();
 void CompileShin();

@@ -140,3 +140,18 @@ void WriteSoftI2c(LibraryWriter& w) {
   }
   WriteBlocks14And16(w);
 }
+
+void WriteMsspI2c(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  const LibraryDisableFlags& d = w.Disables();
+  if (r.NeedHbusinb) r.NeedHbusin = true;
+  if (r.NeedHbusoutb) r.NeedHbusout = true;
+  if (r.NeedHbusin && !d.DisableHBUSIN) r.NeedHbusout = true;
+  const char* wd = w.Context().watchdog ? "clrwdt" : "nop";
+  WriteLibraryBlock(w, "hbusinb", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbusin2", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbusoutb", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbusout2", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbus@strt", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbus@restrt", {{"WD", wd}});
+}

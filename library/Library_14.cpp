@@ -60,7 +60,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"in@bin32", P<WriteNumberInput14>}, {"out@sbin32", P<WriteBinHexOutput14>},
     {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
     {"sb@strout", P<WriteStringOutput14>}, {"print", nullptr}, {"b@ox", nullptr}, {"lcd@plot", nullptr},
-    {"glcd@p", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
+    {"glcd@p", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", P<WriteMsspI2c>},
     {"businb", P<WriteSoftI2c>}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
