@@ -301,4 +301,20 @@ TEST(I2cMessages, EachOnItsLine) {
   }
 }
 
+// The primitives alone assemble: BUSACK and HBUSACK bring in the read
+// routines that hold the acknowledge clock, the stops and starts theirs.
+TEST(I2cPrimitives, AssembleAlone) {
+  for (const char* program : {"BSTART\nBUSACK\nBSTOP\nBRESTART\n", "HBSTART\nHBUSACK\nHBSTOP\nHBRESTART\n"}) {
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + ": " + program);
+      rig::TempDir dir;
+      rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE ") + device + "\n" + program);
+      EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+    }
+  }
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 12F509\nBSTART\nBUSACK\nBSTOP\nBRESTART\n");
+  EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+}
+
 }  // namespace
