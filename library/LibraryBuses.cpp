@@ -89,7 +89,13 @@ void WriteBlocks12(LibraryWriter& w) {
   const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
   int cycles = ChangeCycles(ctx.xtal) - 3;
   if (cycles < 0) cycles = 0;
-  const std::string pad = Pad(cycles, "\tgoto $ + 1");
+  // The library must fit the first 256 words: a longer pad is a counted
+  // loop on ZQ4H (3 x N + 1 cycles; W is free and the carry kept there).
+  std::string pad = Pad(cycles, "\tgoto $ + 1");
+  if (cycles > 6) {
+    const int n = (cycles - 1 + 2) / 3;
+    pad = "\tmovlw " + Text(n) + "\n\tmovwf " + w.Addr("ZQ4H") + "\n\tdecfsz " + w.Addr("ZQ4H") + ",f\n\tgoto $ - 1";
+  }
   auto then = [&](std::string lines) { return pad.empty() ? lines : lines + "\n" + pad; };
   std::string rda, lda, hcl, lcl;
   if (ctx.internalBus) {
