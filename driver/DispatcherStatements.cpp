@@ -70,7 +70,7 @@ const BusPrimitive kBusPrimitives[] = {
     {TK_HBSTART, true, true, "Hbus@strt", {&R::NeedHbusout, &R::NeedMsspInit}},
     {TK_HBRESTART, true, false, "Hbus@restrt", {&R::NeedHbus_restrt, &R::NeedHbusout, &R::NeedMsspInit}},
     {TK_HBSTOP, true, false, "Hbus@stp", {&R::NeedHbusout, &R::NeedMsspInit}},
-    {TK_HBUSACK, true, false, "Hbus@ack", {&R::NeedHbusout, &R::NeedMsspInit}},
+    {TK_HBUSACK, true, false, "Hbus@ack", {&R::NeedHbusout, &R::NeedMsspInit, &R::NeedHbusin}},
 };
 
 }  // namespace

@@ -56,6 +56,7 @@ constexpr FunctionRow kFunctions[] = {
     {"EREAD", CompileEread},
     {"EXP", CompileExp},
     {"GETBIT", CompileGetbit},
+    {"HBUSIN", CompileHbusinInline},
     {"HRSIN", CompileHrsinInline},
     {"HRSIN2", CompileHrsin2Inline},
     {"LCDREAD", CompileLcdread},
@@ -89,7 +90,6 @@ constexpr FunctionRow kFunctions[] = {
 
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
-    "HBUSIN",
     "OREAD", "OWIN",
     "SHIN", "SHIFTIN",
 };

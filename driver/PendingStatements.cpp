@@ -12,11 +12,6 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-// The MSSP bus primitives call Hbus@strt, Hbus@stp ... which the library
-// does not write yet (CompileBusPrimitive emits their calls once it does).
-void CompileBusPrimitiveStatement() { NotAvailable(); }
-void CompileHbusout() { NotAvailable(); }
-void CompileHbusin() { NotAvailable(); }
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
 void CompileShin() { NotAvailable(); }

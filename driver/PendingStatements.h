@@ -7,10 +7,7 @@
 
 void CompileRem();  // comments compile to nothing
 
-// I2C, 1-wire, SHIFTIN/SHIFTOUT and X-10.
-void CompileBusPrimitiveStatement();
-void CompileHbusout();
-void CompileHbusin();
+// 1-wire, SHIFTIN/SHIFTOUT and X-10.
 void CompileOread();
 void CompileOwrite();
 void CompileShin();

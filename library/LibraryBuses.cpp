@@ -89,7 +89,13 @@ void WriteBlocks12(LibraryWriter& w) {
   const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
   int cycles = ChangeCycles(ctx.xtal) - 3;
   if (cycles < 0) cycles = 0;
-  const std::string pad = Pad(cycles, "\tgoto $ + 1");
+  // The library must fit the first 256 words: a longer pad is a counted
+  // loop on ZQ4H (3 x N + 1 cycles; W is free and the carry kept there).
+  std::string pad = Pad(cycles, "\tgoto $ + 1");
+  if (cycles > 6) {
+    const int n = (cycles - 1 + 2) / 3;
+    pad = "\tmovlw " + Text(n) + "\n\tmovwf " + w.Addr("ZQ4H") + "\n\tdecfsz " + w.Addr("ZQ4H") + ",f\n\tgoto $ - 1";
+  }
   auto then = [&](std::string lines) { return pad.empty() ? lines : lines + "\n" + pad; };
   std::string rda, lda, hcl, lcl;
   if (ctx.internalBus) {
@@ -139,4 +145,19 @@ void WriteSoftI2c(LibraryWriter& w) {
     if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
   }
   WriteBlocks14And16(w);
+}
+
+void WriteMsspI2c(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  const LibraryDisableFlags& d = w.Disables();
+  if (r.NeedHbusinb) r.NeedHbusin = true;
+  if (r.NeedHbusoutb) r.NeedHbusout = true;
+  if (r.NeedHbusin && !d.DisableHBUSIN) r.NeedHbusout = true;
+  const char* wd = w.Context().watchdog ? "clrwdt" : "nop";
+  WriteLibraryBlock(w, "hbusinb", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbusin2", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbusoutb", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbusout2", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbus@strt", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbus@restrt", {{"WD", wd}});
 }

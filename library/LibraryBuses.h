@@ -7,3 +7,7 @@
 // The pin equates, then businb, busin, busoutb and busout with the line
 // drivers, each when requested (bus@strt on its own on the 12-bit core).
 void WriteSoftI2c(LibraryWriter& w);
+
+// The MSSP blocks (14- and 16-bit cores): hbusinb, hbusin, hbusoutb,
+// hbusout, hbus@strt and hbus@restrt, each when requested.
+void WriteMsspI2c(LibraryWriter& w);

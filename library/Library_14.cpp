@@ -64,7 +64,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"sb@strout", P<WriteStringOutput14>}, {"print/graphic", nullptr}, {"print", P<WriteTextLcd>}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr},
     {"l@ne", nullptr}, {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
     {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
-    {"tg@l", nullptr}, {"read@status", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", nullptr},
+    {"tg@l", nullptr}, {"read@status", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", P<WriteMsspI2c>},
     {"businb", P<WriteSoftI2c>}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},

@@ -1,6 +1,7 @@
 #pragma once
 // The bus statements: the software I2C bus (BUSOUT, BUSIN) on the pins of
-// SDA_PIN and SCL_PIN.
+// SDA_PIN and SCL_PIN, and the MSSP module's (HBUSOUT, HBUSIN), which take
+// the same forms.
 //
 // A transfer is a control byte, an optional address inside the device (one to
 // four bytes, most significant first) and a bracketed list; each byte is one
@@ -13,7 +14,10 @@
 
 void CompileBusout();
 void CompileBusin();
+void CompileHbusout();
+void CompileHbusin();
 // The value function: BUSIN control, address (read into the destination,
 // most significant byte first) or BUSIN alone (bytes alone). kind is the
 // destination's TypeCode; TC_W leaves one byte in W for the caller.
 void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+void CompileHbusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -51,6 +52,24 @@ struct BusRow {
 
 constexpr BusRow kSoftwareBus{"BUSOUT", "Busout", "Busout2", "Busoutb", "bus@stp", "Busin", "Busin2",
                               "Businb", "bus@ack", "busout", "busoutb", "busin", "businb"};
+constexpr BusRow kMsspBus{"HBUSOUT", "HBusout", "HBusout2", "HBusoutb", "Hbus@stp", "HBusin", "HBusin2",
+                          "HBusinb", "Hbus@ack", "hbusout", "hbusoutb", "hbusin", "hbusinb"};
+
+bool IsMssp(const BusRow& row) { return &row == &kMsspBus; }
+
+// The MSSP forms need a module that can be master; checked before anything
+// is written. The start-up code sets the module up.
+bool DeviceAccepts(const BusRow& row) {
+  if (!IsMssp(row)) return true;
+  const int mssp = State().Device.MSSP_TYPE;
+  if (mssp <= 1) {
+    ReportErrorCode(mssp == 0 ? ERR_NO_MSSP : ERR_I2C_SLAVE_ONLY);
+    State().Statement.cursor = State().Statement.lineLength;
+    return false;
+  }
+  State().Requests.NeedMsspInit = true;
+  return true;
+}
 
 constexpr const char* kSuffix[] = {"", "H", "HH", "HHH"};
 
@@ -293,12 +312,11 @@ void PlaceEnd(const Transfer& t) {
   EmitLabelLine(t.end);
 }
 
-}  // namespace
 
-void CompileBusout() {
-  const BusRow& row = kSoftwareBus;
+void WriteStatement(const BusRow& row) {
+  if (!DeviceAccepts(row)) return;
   if (StartsWithStr()) {
-    Fail(ERR_NOT_IN_THIS_VERSION, "BUSOUT STR");
+    Fail(ERR_NOT_IN_THIS_VERSION, std::string(row.keyword) + " STR");
     return;
   }
   EmitSourceLineLabel();
@@ -338,12 +356,12 @@ void CompileBusout() {
   CheckEndOfStatement();
 }
 
-void CompileBusin() {
-  const BusRow& row = kSoftwareBus;
+void ReadStatement(const BusRow& row) {
+  if (!DeviceAccepts(row)) return;
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (StartsWithStr()) {
-    Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN STR");
+    Fail(ERR_NOT_IN_THIS_VERSION, IsMssp(row) ? "HBUSIN STR" : "BUSIN STR");
     return;
   }
   EmitSourceLineLabel();
@@ -398,10 +416,13 @@ void CompileBusin() {
   CheckEndOfStatement();
 }
 
-void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  const BusRow& row = kSoftwareBus;
+void ReadValue(const BusRow& row, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   const std::uint8_t entryType = st.Resolved.type;
+  if (!DeviceAccepts(row)) {
+    st.Resolved.type = entryType;
+    return;
+  }
   Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
   RequestRoutine(row.readBlock);
   const int bytes = kind == TC_WORD ? 2 : kind == TC_DWORD || kind == TC_FLOAT ? 4 : 1;
@@ -448,4 +469,22 @@ void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t
   }
   EmitLabelLine(t.end);
   st.Resolved.type = entryType;
+}
+
+}  // namespace
+
+void CompileBusout() { WriteStatement(kSoftwareBus); }
+void CompileHbusout() { WriteStatement(kMsspBus); }
+void CompileBusin() { ReadStatement(kSoftwareBus); }
+void CompileHbusin() { ReadStatement(kMsspBus); }
+void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  ReadValue(kSoftwareBus, kind, name, bit);
+}
+void CompileHbusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  // HBUSIN may hold its operands in parentheses.
+  StatementBuffer& sb = State().Statement;
+  const bool open = SkipBlanksPeekChar() == '(';
+  if (open) ++sb.cursor;
+  ReadValue(kMsspBus, kind, name, bit);
+  if (open && SkipBlanksPeekChar() == ')') ++sb.cursor;
 }

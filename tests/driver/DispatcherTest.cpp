@@ -42,14 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "@ nop\nCASE 1\n",
                      {"Misplaced CASE command!",
                       "Misplaced or Incorrect 'CASE'. Also check its corresponding SELECT Command!"}},
-        // Their library routines are not written yet: refused, never "OK"
-        // with calls the assembler cannot resolve.
-        DispatchCase{"BusPrimitivesNotBuilt",
-                     "DEVICE 16F877A\nHBSTART\nHBRESTART\nHBSTOP\nHBUSACK\n",
-                     {"'HBSTART' is not supported by this version of the compiler!",
-                      "'HBRESTART' is not supported by this version of the compiler!",
-                      "'HBSTOP' is not supported by this version of the compiler!",
-                      "'HBUSACK' is not supported by this version of the compiler!"}},
+        // The MSSP primitives on a device without the module: refused
+        // before any call is written.
+        DispatchCase{"MsspPrimitivesNeedTheModule",
+                     "DEVICE 16F84\nHBSTART\nHBRESTART\nHBSTOP\nHBUSACK\n",
+                     {"PICmicro device does not contain an MSSP module!",
+                      "PICmicro device does not contain an MSSP module!",
+                      "PICmicro device does not contain an MSSP module!",
+                      "PICmicro device does not contain an MSSP module!"}},
         DispatchCase{"AlwaysRefused",
                      "WRITECODE 1\nEEPROM 1\nPOKECODE 1\n",
                      {"WRITECODE not supported. Use CWRITE instead!",

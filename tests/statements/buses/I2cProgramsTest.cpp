@@ -215,6 +215,53 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
         << "line change " << i << " at cycle " << changes[i].cycle;
 }
 
+// The same program through the MSSP module (HBUSOUT, HBUSIN, HBSTART,
+// HBSTOP) on its pins RC4 (SDA) and RC3 (SCL).
+std::string MsspProgram() {
+  std::string program = kProgram;
+  for (const char* word : {"BUSOUT", "BUSIN", "BSTART", "BSTOP"}) {
+    const std::string plain = word, mssp = "H" + plain;
+    for (std::size_t at = program.find(plain); at != std::string::npos; at = program.find(plain, at + mssp.size()))
+      program.replace(at, plain.size(), mssp);
+  }
+  return program;
+}
+
+TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
+  const BusTarget& t = GetParam();
+  if (!*t.tris) GTEST_SKIP() << "no MSSP on the device";
+  rig::TempDir dir;
+  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + MsspProgram();
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 2'000'000;
+  request.setup = {"frequency " + std::to_string(t.xtal * 1000000),
+                   "module library libgpsim_modules",
+                   "module load I2C-EEPROM2k ee",
+                   "module load pullup rsda",
+                   "module load pullup rscl",
+                   "node nsda",
+                   "node nscl",
+                   "attach nsda portc4 ee.SDA rsda.pin",
+                   "attach nscl portc3 ee.SCL rscl.pin"};
+  rig::SimResult run = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("RBYTE"), 0x5A);
+  EXPECT_EQ(run.Word("RWORD"), 0x1234);
+  EXPECT_EQ(run.At(run.symbols.Value("RARR") + 2), 0xC3);
+  EXPECT_EQ(run.Byte("RTEXT"), 'A');
+  EXPECT_EQ(run.Byte("OKOUT"), 0);
+  EXPECT_EQ(run.Byte("OKIN"), 0);
+  EXPECT_EQ(run.Byte("NAKOUT"), 1);
+  EXPECT_EQ(run.Byte("NAKIN"), 1);
+  EXPECT_EQ(run.Byte("XKEEP"), 0x99);
+  EXPECT_EQ(run.Byte("RAW"), 0x77);
+  EXPECT_EQ(run.Word("VW"), 0x5A12);
+  EXPECT_EQ(run.Byte("VX"), 0x99);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, I2cPrograms, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<BusTarget>& info) {
                            return std::string(info.param.device) + "_Xtal" + std::to_string(info.param.xtal);
@@ -235,19 +282,39 @@ const MessageCase kMessages[] = {
     {"BUSOUT $A0, 0, [FIN]", "FIN is an unsupported variable type/value at this position"},
     {"BUSOUT", "Variable or Value is Missing"},
     {"BUSOUT $A0, 0, [B", "Square closing bracket ']' missing"},
+    {"HBUSOUT $A0, 0, [B]", "PICmicro device does not contain an MSSP module"},
+    {"HBUSIN $A0, 0, [B]", "PICmicro device does not contain an MSSP module"},
+    {"B = HBUSIN $A0, 0", "PICmicro device does not contain an MSSP module"},
 };
 
 TEST(I2cMessages, EachOnItsLine) {
   for (const MessageCase& c : kMessages) {
     SCOPED_TRACE(c.statement);
     rig::TempDir dir;
-    const std::string before = "DEVICE 16F877A\nDIM B AS BYTE\nGOTO FIN\n";
+    const std::string device = std::string(c.statement).find("HBUS") != std::string::npos ? "16F84" : "16F877A";
+    const std::string before = "DEVICE " + device + "\nDIM B AS BYTE\nGOTO FIN\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nFIN:\nSTOP\n");
     EXPECT_FALSE(compiled.Succeeded());
     const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
     EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
         << compiled.ResultText();
   }
+}
+
+// The primitives alone assemble: BUSACK and HBUSACK bring in the read
+// routines that hold the acknowledge clock, the stops and starts theirs.
+TEST(I2cPrimitives, AssembleAlone) {
+  for (const char* program : {"BSTART\nBUSACK\nBSTOP\nBRESTART\n", "HBSTART\nHBUSACK\nHBSTOP\nHBRESTART\n"}) {
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + ": " + program);
+      rig::TempDir dir;
+      rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE ") + device + "\n" + program);
+      EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+    }
+  }
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 12F509\nBSTART\nBUSACK\nBSTOP\nBRESTART\n");
+  EXPECT_TRUE(c.Succeeded()) << c.ResultText();
 }
 
 }  // namespace
