@@ -5,7 +5,6 @@
 #include "core/Diagnostics.h"
 #include "driver/PendingStatements.h"
 #include "declarations/VarCon.h"
-#include "statements/glcd/GlcdStatements.h"
 
 namespace {
 void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
