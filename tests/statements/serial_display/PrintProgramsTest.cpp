@@ -169,11 +169,12 @@ const char* const kProgram =
     "PRINT B, CLS, \"Long text\", AT L, C, \"x\"\n"
     "CURSOR L, 16\n"
     "PRINT REP \"-\"\\3, IHEX2 B, @W\n"
+    "PRINT AT 1, 2 + 1, \"z\"\n"
     "FINISH:\nSTOP\n";
 
 std::string ExpectedDisplay() {
   return "Hi" + Cmd(192) + "A" + Cmd(196) + Cmd(1) + "42 4D2 WX 3.25|-5" + "*" + Cmd(1) + "Long text" + Cmd(194) +
-         "x" + Cmd(207) + "---$2A1234";
+         "x" + Cmd(207) + "---$2A1234" + Cmd(130) + "z";
 }
 
 class TextLcd : public ::testing::TestWithParam<std::tuple<const char*, int, const Wiring*>> {};
@@ -417,6 +418,7 @@ TEST(TextLcdCore12, RefusedItemsAndDevices) {
       {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT with a variable position not supported"},
       {"16F505", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
       {"16F505", "DECLARE LCD_TYPE GRAPHIC\nPRINT \"a\"", "Graphic LCD not supported with 12-bit CORE devices"},
+      {"12F509", "DIM K AS BYTE\nK = INKEY", "Not Enough pins for a KEYPAD on this device"},
   };
   serialtest::ExpectRefusals(kRefusals);
 }
