@@ -5,7 +5,8 @@
 // cursor routines that send through ch@snd, and the keypad scan inkey.
 //
 // Timing: every wait is at least the controller's data-sheet minimum at
-// every crystal: more than 15 ms after power-up, 4.1 ms and 100 us between
+// every crystal: 16 ms after power-up (15 ms needed; the delay routine may
+// run a little short at some crystals), 4.1 ms and 100 us between
 // the first three set-up writes, 50 us after every write (37 us needed),
 // 1.5 ms more after a clear or home command (1.52 ms needed with the 50 us
 // before it) and an enable pulse of at least 450 ns with the data set up
@@ -44,7 +45,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"print/text", k16, "print", {"i@nt", "ch@snd", "dl@us"}, "PRINT",
      "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbcf {ENTRIS}\n\tbcf {RSTRIS}\n{DIR}\n"
      "\tbtfsc {BPF},1\n\tbra prt@1\n"
-     "\tmovlw 58\n\tmovwf {ZQ0H}\n\tmovlw 152\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\trcall pr@lp\n"
+     "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\trcall pr@lp\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\trcall pr@lp\n"
      "\tmovlw 100\n\tcall dl@us\n\trcall pr@lp\n\tmovlw 100\n\tcall dl@us\n{NIBBLE}\n"
      "\tmovlw {FUNCTION}\n\trcall pr@cm\n\tmovlw 12\n\trcall pr@cm\n\tmovlw 6\n\trcall pr@cm\n"
@@ -84,7 +85,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"print", kLibraryCore12, "print", {"i@nt", "dl@us"}, {},
      "print\n{DECENTRY}\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
      "\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto lcd@1\n"
-     "\tmovlw 58\n\tmovwf {ZQ0H}\n\tmovlw 152\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall lcd@l\n"
+     "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall lcd@l\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\tcall lcd@l\n"
      "\tmovlw 100\n\tcall dl@us\n\tcall lcd@l\n\tmovlw 100\n\tcall dl@us\n{NIBBLE}\n"
      "\tmovlw {FUNCTION}\n\tcall lcd@cm\n\tmovlw 12\n\tcall lcd@cm\n\tmovlw 6\n\tcall lcd@cm\n"

@@ -107,43 +107,6 @@ bool ConstantOperand(std::uint32_t& value) {
   return constant;
 }
 
-// A position: "line, column" at the cursor. Constants fold into one command
-// byte in W, called through the folded routine; otherwise the line goes into
-// GEN and the column into W for the run-time routine. Both forms check a
-// constant line against the declared display.
-bool CompilePosition(const char* foldedRoutine, const char* runtimeRoutine) {
-  StatementBuffer& sb = State().Statement;
-  Declare({"GEN"});
-  const std::uint32_t start = sb.cursor;
-  std::uint32_t line = 0, column = 0;
-  const bool lineConstant = ConstantOperand(line);
-  if (lineConstant && !LineFits(line)) return false;
-  if (lineConstant) {
-    ReadTokenWithDots();
-    if (SkipBlanksPeekChar() == ',') {
-      ++sb.cursor;
-      if (ConstantOperand(column)) {
-        ReadTokenWithDots();
-        std::uint32_t base = 0;
-        LineBase(line, base);
-        Declare({"BPF", "BPFH", "ZQ5"});
-        LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
-        RequestRoutine("lcd@crs");
-        EmitCall(foldedRoutine);
-        return true;
-      }
-    }
-    sb.cursor = start;
-  }
-  if (!LoadNextOperand(TC_BYTE, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
-  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-  if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
-  Declare({"BPF", "BPFH", "ZQ5"});
-  RequestRoutine("lcd@cur");
-  EmitCall(runtimeRoutine);
-  return true;
-}
-
 // One PRINT statement's generation.
 struct PrintList {
   bool deviceCodeWritten = false;
@@ -238,7 +201,7 @@ struct PrintList {
     PeekWord();
     sb.cursor += 2;  // AT
     SetDeviceCode();
-    return CompilePosition("LCD@crs", "Cursor");
+    return CompileLcdPosition("LCD@crs", "Cursor");
   }
 
   bool Item(const ListItem& item) {
@@ -281,6 +244,43 @@ struct PrintList {
 
 } // namespace
 
+// A position: "line, column" at the cursor. Constants fold into one command
+// byte in W, called through the folded routine; otherwise the line goes into
+// GEN and the column into W for the run-time routine. Both forms check a
+// constant line against the declared display.
+bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
+  StatementBuffer& sb = State().Statement;
+  Declare({"GEN"});
+  const std::uint32_t start = sb.cursor;
+  std::uint32_t line = 0, column = 0;
+  const bool lineConstant = ConstantOperand(line);
+  if (lineConstant && !LineFits(line)) return false;
+  if (lineConstant) {
+    ReadTokenWithDots();
+    if (SkipBlanksPeekChar() == ',') {
+      ++sb.cursor;
+      if (ConstantOperand(column)) {
+        ReadTokenWithDots();
+        std::uint32_t base = 0;
+        LineBase(line, base);
+        Declare({"BPF", "BPFH", "ZQ5"});
+        LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+        RequestRoutine("lcd@crs");
+        EmitCall(foldedRoutine);
+        return true;
+      }
+    }
+    sb.cursor = start;
+  }
+  if (!LoadNextOperand(TC_BYTE, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
+  Declare({"BPF", "BPFH", "ZQ5"});
+  RequestRoutine("lcd@cur");
+  EmitCall(runtimeRoutine);
+  return true;
+}
+
 void CompilePrint() {
   if (State().Declare.LCD_TYPE == 1) return CompileGlcdPrint();
   EmitSourceLineLabel();
@@ -319,7 +319,7 @@ void CompileCursor() {
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CURSOR")) return;
   Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});
   RequestRoutine("print");
-  if (!CompilePosition("LCD@crs", "Lcd@Cur")) return;
+  if (!CompileLcdPosition("LCD@crs", "Lcd@Cur")) return;
   EmitClrf("BPFH");
   CheckEndOfStatement();
 }

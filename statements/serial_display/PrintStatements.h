@@ -11,3 +11,10 @@ void CompileCursor();
 // K = INKEY: the number of the key pressed on the keypad port (0 to 15, 16
 // for none) into the destination (kind, name, bit); TC_W leaves it in W.
 void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+
+// A display position "line, column" at the cursor (AT, CURSOR): constants
+// fold into one command in W for foldedRoutine ("LCD@crs", or "curs@" for
+// the serial displays); otherwise the line goes into GEN and the column into
+// W for runtimeRoutine ("Lcd@Cur", "Cursor"). A constant line the declared
+// display does not have is an error. False after an error (reported).
+bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine);

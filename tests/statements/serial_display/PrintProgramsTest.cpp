@@ -49,7 +49,7 @@ struct BusLog {
 
 // The HD44780 model: the bus state is the last value written to each
 // register; a falling edge of EN latches RS and the data lines.
-BusLog Decode(const std::string& log, const Wiring& wiring, int xtal) {
+BusLog Decode(const std::string& log, const Wiring& wiring, double xtal) {
   struct Event {
     std::uint64_t cycle;
     int order;
@@ -169,11 +169,12 @@ const char* const kProgram =
     "PRINT B, CLS, \"Long text\", AT L, C, \"x\"\n"
     "CURSOR L, 16\n"
     "PRINT REP \"-\"\\3, IHEX2 B, @W\n"
+    "PRINT AT 1, 2 + 1, \"z\"\n"
     "FINISH:\nSTOP\n";
 
 std::string ExpectedDisplay() {
   return "Hi" + Cmd(192) + "A" + Cmd(196) + Cmd(1) + "42 4D2 WX 3.25|-5" + "*" + Cmd(1) + "Long text" + Cmd(194) +
-         "x" + Cmd(207) + "---$2A1234";
+         "x" + Cmd(207) + "---$2A1234" + Cmd(130) + "z";
 }
 
 class TextLcd : public ::testing::TestWithParam<std::tuple<const char*, int, const Wiring*>> {};
@@ -304,10 +305,13 @@ TEST(TextLcdMessages, RefusedPositionsAndItems) {
 namespace {
 
 // A 4 x 4 key matrix on PORTB in gpsim: one switch per key between its row
-// (bits 0-3) and its column (bits 4-7); the port's weak pull-ups hold the
-// columns high while no closed key joins them to a row driven low.
-std::vector<std::string> KeyMatrix() {
+// (bits 0-3) and its column (bits 4-7); the port's weak pull-ups (or, on a
+// device without them, resistors of the test's own) hold the columns high
+// while no closed key joins them to a row driven low.
+std::vector<std::string> KeyMatrix(bool resistors = false) {
   std::vector<std::string> setup = {"module library libgpsim_modules"};
+  if (resistors)
+    for (int c = 0; c < 4; ++c) setup.push_back("module load pullup PU" + std::to_string(c));
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) setup.push_back("module load switch SW" + std::to_string(r) + std::to_string(c));
   for (int r = 0; r < 4; ++r) {
@@ -318,6 +322,7 @@ std::vector<std::string> KeyMatrix() {
   }
   for (int c = 0; c < 4; ++c) {
     std::string attach = "attach ncol" + std::to_string(c) + " portb" + std::to_string(c + 4);
+    if (resistors) attach += " PU" + std::to_string(c) + ".pin";
     for (int r = 0; r < 4; ++r) attach += " SW" + std::to_string(r) + std::to_string(c) + ".B";
     setup.push_back("node ncol" + std::to_string(c));
     setup.push_back(attach);
@@ -330,11 +335,12 @@ std::string Switch(int key) { return "SW" + std::to_string(key / 4) + std::to_st
 // Every key in turn, then none: INKEY gives row x 4 + column, and 16 with no
 // key down, into a BYTE, a WORD and an expression alike.
 TEST(Inkey, EveryKeyOfTheMatrixAndNone) {
-  for (const char* device : {"16F877A", "18F452"}) {
+  for (const char* device : {"16F877A", "18F452", "16F54"}) {
+    const bool core12 = std::string(device) == "16F54";
     std::string source = std::string("DEVICE ") + device + "\nDIM KW AS WORD\nDIM KX AS BYTE\n";
     for (int k = 0; k < 16; ++k) source += "DIM K" + std::to_string(k) + " AS BYTE\n";
     rig::SimRequest request;
-    request.setup = KeyMatrix();
+    request.setup = KeyMatrix(core12);
     for (int k = 0; k < 16; ++k) {
       const std::string label = "KEY" + std::to_string(k);
       source += label + ":\nK" + std::to_string(k) + " = INKEY\n";
@@ -412,8 +418,99 @@ TEST(TextLcdCore12, RefusedItemsAndDevices) {
       {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT with a variable position not supported"},
       {"16F505", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
       {"16F505", "DECLARE LCD_TYPE GRAPHIC\nPRINT \"a\"", "Graphic LCD not supported with 12-bit CORE devices"},
+      {"12F509", "DIM K AS BYTE\nK = INKEY", "Not Enough pins for a KEYPAD on this device"},
   };
   serialtest::ExpectRefusals(kRefusals);
+}
+
+} // namespace
+
+namespace {
+
+// print gives back the byte it was given in W on every path, the clear and
+// home commands included: the text sender loads a repeated character once.
+TEST(TextLcdPrint, ReturnsItsByteOnEveryPath) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    const std::string source = std::string("DEVICE ") + device +
+                               "\nDIM R1 AS BYTE\nDIM R2 AS BYTE\nDIM R3 AS BYTE\nDIM R4 AS BYTE\n"
+                               "PRINT \"a\"\n@ movwf R1\nPRINT 254, 1\n@ movwf R2\nPRINT 254, 2\n@ movwf R3\n"
+                               "PRINT 254, 192\n@ movwf R4\nFINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 400'000);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.Byte("R1"), 'a') << device;
+    EXPECT_EQ(run.Byte("R2"), 1) << device;
+    EXPECT_EQ(run.Byte("R3"), 2) << device;
+    EXPECT_EQ(run.Byte("R4"), 192) << device;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The crystal in MHz as the oscillator runs it.
+double Megahertz(int xtal) { return xtal == 3 ? 3.579545 : xtal == 14 ? 14.32 : xtal; }
+
+// At every crystal the DECLARE accepts, the display takes the set-up and
+// every byte with the controller's times met: the set-up waits, 37 us after
+// a byte, 1.52 ms after a clear, the enable pulse and cycle and the data's
+// set-up time. The 4- and 8-bit buses take turns over the crystals.
+struct TimingCore {
+  const char* device;
+  std::vector<int> crystals;
+  const Wiring* wirings[2];
+};
+
+void ExpectTimesMet(const TimingCore& core);
+
+const std::vector<int> kAllCrystals = {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64};
+
+TEST(TextLcdTiming, EveryCrystalMeetsTheControllersTimes14) {
+  ExpectTimesMet({"16F877A", kAllCrystals, {&kHighNibble, &kEightBit}});
+}
+TEST(TextLcdTiming, EveryCrystalMeetsTheControllersTimes16) {
+  ExpectTimesMet({"18F452", kAllCrystals, {&kEightBit, &kLowNibble}});
+}
+TEST(TextLcdTiming, EveryCrystalMeetsTheControllersTimes12) {
+  const Wiring core12{"Core12", "DECLARE LCD_DTPIN PORTC.0\nDECLARE LCD_RSPIN PORTB.0\nDECLARE LCD_ENPIN PORTB.1\n",
+                      "portc", "portb", "portb", 0, false, 1, 0, 0x30};
+  ExpectTimesMet({"16F505", {4, 8, 10, 12, 16, 20}, {&core12, &core12}});
+}
+
+void ExpectTimesMet(const TimingCore& core) {
+  {
+    for (std::size_t i = 0; i < core.crystals.size(); ++i) {
+      const int xtal = core.crystals[i];
+      const Wiring& wiring = *core.wirings[i % 2];
+      const std::string source = std::string("DEVICE ") + core.device + "\nDECLARE XTAL " + std::to_string(xtal) +
+                                 "\n" + wiring.declares + "PRINT \"ab\", CLS, \"c\", AT 2, 1, \"d\"\nFINISH:\nSTOP\n";
+      SCOPED_TRACE(std::string(core.device) + " at " + std::to_string(xtal) + " MHz, " + wiring.name);
+      rig::TempDir dir;
+      rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+      ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+      rig::SimRequest request;
+      request.stopAtLabel = "FINISH";
+      request.maxCycles = 30'000ull * static_cast<unsigned>(xtal) + 200'000;
+      const std::string log = dir.File("lcd.log");
+      request.setup = {"log on " + log};
+      for (const std::string& r : {wiring.dataReg, wiring.enReg, wiring.rsReg}) request.setup.push_back("log w " + r);
+      rig::SimResult run = rig::Simulate(compiled.assembly, request);
+      ASSERT_TRUE(run.reachedLabel) << run.output;
+      const BusLog bus = Decode(log, wiring, Megahertz(xtal));
+      const std::size_t setUp = wiring.eightBit ? 6 : 7;
+      ASSERT_GE(bus.bytes.size(), setUp);
+      EXPECT_EQ(Show(std::vector<Latched>(bus.bytes.begin() + setUp, bus.bytes.end())),
+                "ab" + Cmd(1) + "c" + Cmd(192) + "d");
+      ASSERT_GE(bus.firstStrobes.size(), 3u);
+      EXPECT_GE(bus.firstStrobes[0], 15000.0);
+      EXPECT_GE(bus.firstStrobes[1] - bus.firstStrobes[0], 4100.0);
+      EXPECT_GE(bus.firstStrobes[2] - bus.firstStrobes[1], 100.0);
+      for (const std::string& fault : bus.faults) ADD_FAILURE() << fault;
+    }
+  }
 }
 
 } // namespace
