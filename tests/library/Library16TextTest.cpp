@@ -23,13 +23,13 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The library's lines, once it assembles with a program after it: the
-// handlers its vectors jump to and a stop loop.
-std::vector<std::string> Written(LibraryContext& ctx) {
+// handlers its vectors jump to, `program`'s own lines and a stop loop.
+std::vector<std::string> Written(LibraryContext& ctx, const std::string& own = "") {
   EXPECT_TRUE(WriteLibrary16Bit(ctx));
   std::string program;
   for (const std::string& handler : {ctx.highInterruptHandler, ctx.lowInterruptHandler})
     if (!handler.empty()) program += handler + "\n\tretfie\n";
-  program += "stop_here\n\tbra stop_here";
+  program += own + "stop_here\n\tbra stop_here";
   rig::TempDir dir;
   const rig::Assembly assembly = rig::AssembleText(
       dir, "PROG.ASM", "\tNOLIST\n #include \"" + ctx.libraryPath + "\"\n\tLIST\n" + program + "\n\tEND\n");
@@ -165,7 +165,8 @@ TEST(Library16Text, DisabledFormsAndTheirParameters) {
   ctx.requests.NeedDl_ms = ctx.requests.NeedDv_32w = ctx.requests.NeedSn_ze = true;
   ctx.disables.DisableDELAYMS = ctx.disables.DisableDIVIDE = ctx.disables.DisableDELAYUS = true;
   ctx.disables.DisableSNOOZE = true;
-  const auto lines = Written(ctx);
+  // The program brings its own division in place of the disabled one.
+  const auto lines = Written(ctx, "d@vd2\n\treturn\n");
   auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has("SNOOZE#REQ = 1"));
   EXPECT_TRUE(has("DELAYMS#REQ = 1"));
@@ -199,7 +200,8 @@ TEST(Library16Text, WatchdogFillsTheDelaySlotsAndTheCommonExit) {
 
 TEST(Library16Text, HardwareSerialEquatesAndStartUp) {
   rig::TempDir dir;
-  LibraryContext ctx = MakeContext16(dir, 20);
+  // A device with two USARTs.
+  LibraryContext ctx = MakeContext16(dir, 20, "18F8722");
   ctx.hserialBaud = 9600;
   ctx.hserialTxsta = 32;
   ctx.hserial2Baud = 2400;

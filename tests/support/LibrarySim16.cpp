@@ -24,14 +24,14 @@ std::vector<std::pair<std::string, std::uint32_t>> DeviceRegisters(const std::st
 
 } // namespace
 
-LibraryContext MakeContext16(const rig::TempDir& dir, int xtal) {
+LibraryContext MakeContext16(const rig::TempDir& dir, int xtal, const std::string& device) {
   LibraryContext ctx;
   ctx.libraryPath = dir.File("PROG.QMZ");
   ctx.compilerFolder = TAVRIN_BINARY_DIR;
   ctx.sourceFiles = {dir.File("PROG.BAS")};
   ctx.banner = ";**** test banner\n";
-  ctx.deviceName = "18F452";
-  const auto facts = rig::DeviceFacts("18F452");
+  ctx.deviceName = device;
+  const auto facts = rig::DeviceFacts(device);
   ctx.maxRam = static_cast<std::uint32_t>(facts.at("AVAILABLE_RAM"));
   ctx.codeSize = static_cast<std::uint32_t>(facts.at("CODE_SPACE"));
   ctx.ramBanks = static_cast<int>(facts.at("RAM_BANKS"));
@@ -49,7 +49,7 @@ LibraryContext MakeContext16(const rig::TempDir& dir, int xtal) {
   ctx.lowPinPort = "PORTB";
   ctx.highPinPort = "PORTC";
   ctx.xtal = xtal;
-  for (const auto& [name, address] : DeviceRegisters("18F452"))
+  for (const auto& [name, address] : DeviceRegisters(device))
     ctx.variables.push_back({name, address, 0, 0, 1, false});
   std::uint32_t address = ctx.bankStart[0];
   for (const char* name :

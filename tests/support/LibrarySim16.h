@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kResults16 = 0x200;
 
 // A context for the 18F452 writing dir/PROG.QMZ; the library includes the
 // built INC folder's files.
-LibraryContext MakeContext16(const rig::TempDir& dir, int xtal = 20);
+LibraryContext MakeContext16(const rig::TempDir& dir, int xtal = 20, const std::string& device = "18F452");
 
 // Writes PROG.ASM: the library's include, then `program` (which follows the
 // start-up code), then END; assembles it.
