@@ -77,12 +77,6 @@ void Declare(std::initializer_list<const char*> names) {
   for (const char* n : names) EnsureSystemVariable(n);
 }
 
-bool Fail(ErrorCode code, const std::string& text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
-
 std::string NewEndLabel() { return "bs@lb" + std::to_string(State().Labelno.general++); }
 
 // One statement's generation.

@@ -152,3 +152,23 @@ bool ItemFullyTaken(const ListItem& item) {
 }
 
 void PlaceCursorAfter(const ListRecord& record) { State().Statement.cursor = record.after; }
+
+bool Fail(ErrorCode code, const std::string& text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+bool ReadQuotedText(const std::string& keyword, std::string& text) {
+  StatementBuffer& sb = State().Statement;
+  std::uint32_t i = sb.cursor + 1;
+  text.clear();
+  for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+    char c = sb.Written(i);
+    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+    text += c;
+  }
+  if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, keyword);
+  sb.cursor = i + 1;
+  return true;
+}

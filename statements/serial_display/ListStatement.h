@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ErrorCodes.h"
+
 enum class ListItemKind : std::uint8_t {
   Text,            // "quoted text"
   Number,          // HEX, SHEX, BIN, SBIN, DEC, SDEC (with a digit count)
@@ -35,6 +37,15 @@ struct ListRecord {
   std::vector<ListItem> items;
   std::uint32_t after = 0;  // cursor after the list (and its closing bracket)
 };
+
+// Reports `code` with `text` and gives up the rest of the statement (the
+// cursor goes to the end of the line); false, for `return Fail(...)`.
+bool Fail(ErrorCode code, const std::string& text);
+
+// The quoted text that begins at the cursor (on its '"'); a backslash takes a
+// following quote or backslash as itself. The cursor moves past the closing
+// quote; a missing one is error ERR_END_QUOTE_MISSING naming `keyword`.
+bool ReadQuotedText(const std::string& keyword, std::string& text);
 
 // Classifies the item at the cursor by its first word.
 ListItem ClassifyListItem();

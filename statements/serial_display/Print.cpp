@@ -45,12 +45,6 @@ void Declare(std::initializer_list<const char*> names) {
 }
 
 // Ends the statement after an error.
-bool Fail(ErrorCode code, const std::string& text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
-
 // A display needs a data port besides its control lines.
 bool DeviceHasLcdPins() {
   if (State().Device.portCount >= 2) return true;
@@ -127,16 +121,8 @@ struct PrintList {
   static void SendW() { EmitCall("Print"); }
 
   static bool Text() {
-    StatementBuffer& sb = State().Statement;
-    std::uint32_t i = sb.cursor + 1;
     std::string text;
-    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-      char c = sb.Written(i);
-      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-      text += c;
-    }
-    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "PRINT");
-    sb.cursor = i + 1;
+    if (!ReadQuotedText("PRINT", text)) return false;
     // On the 16-bit core a longer text is a table in code memory.
     if (IsCore16() && text.size() >= 6) {
       const std::string label = "str@lb" + std::to_string(State().Labelno.strings);

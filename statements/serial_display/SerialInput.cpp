@@ -59,12 +59,6 @@ const InputStatementRow kHserin2{"HSERIN2", Header::Hserin, 2, "hrsin@2", "hrsin
 const InputStatementRow kSerin{"SERIN", Header::Serin, 0, "serin", "srin@t", 5, 3, ""};
 
 // Ends the statement after an error.
-bool Fail(ErrorCode code, const std::string& text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
-
 bool Expect(char c, ErrorCode code) {
   if (SkipBlanksPeekChar() != c) return Fail(code, "");
   ++State().Statement.cursor;

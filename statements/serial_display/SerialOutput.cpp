@@ -66,12 +66,6 @@ void Declare(std::initializer_list<const char*> names) {
 }
 
 // Ends the statement after an error.
-bool Fail(ErrorCode code, const std::string& text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
-
 // The statement's device checks; false after an error (nothing emitted).
 bool DeviceAccepts(const SerialStatementRow& row) {
   const DeclareSettings& d = State().Declare;
@@ -142,16 +136,8 @@ struct SerialList {
   }
 
   bool Text() const {
-    StatementBuffer& sb = State().Statement;
-    std::uint32_t i = sb.cursor + 1;
     std::string text;
-    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-      char c = sb.Written(i);
-      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-      text += c;
-    }
-    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, row.keyword);
-    sb.cursor = i + 1;
+    if (!ReadQuotedText(row.keyword, text)) return false;
     // On the 16-bit core a longer text is a table in code memory, sent by
     // the statement's table sender.
     if (IsCore16() && text.size() >= 6 && row.textSender) {

@@ -29,25 +29,11 @@ void Declare(std::initializer_list<const char*> names) {
   for (const char* n : names) EnsureSystemVariable(n);
 }
 
-bool Fail(ErrorCode code, const std::string& text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
-
 bool NotOnCore12(const std::string& word) { return Fail(ERR_NOT_ON_CORE12, word); }
 
 bool Text() {
-  StatementBuffer& sb = State().Statement;
-  std::uint32_t i = sb.cursor + 1;
   std::string text;
-  for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-    char c = sb.Written(i);
-    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-    text += c;
-  }
-  if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "RSOUT");
-  sb.cursor = i + 1;
+  if (!ReadQuotedText("RSOUT", text)) return false;
   for (unsigned char c : text) {
     LoadConstantToW(std::to_string(c));
     CallRoutine("rsout");
