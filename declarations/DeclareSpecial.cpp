@@ -191,6 +191,8 @@ bool SerialMode(const Row& row) {
   if (word == nullptr) return false;
   if (IsOneOf(*word, {"TRUE", "0"})) Settings().*row.number = 0;
   else if (IsOneOf(*word, {"INVERTED", "1"})) Settings().*row.number = 1;
+  // Open drive (RSOUT only): a 0 drives the pin low, a 1 lets it float.
+  else if (row.number == &DeclareSettings::RSOUT_MODE && IsOneOf(*word, {"OPEN", "2"})) Settings().*row.number = 2;
   return true;
 }
 

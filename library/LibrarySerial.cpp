@@ -71,7 +71,9 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
     return;
   }
   const std::string& pin = access.pin;
-  // Mode 1 (inverted): a 0 bit and the start bit drive the pin high.
+  // Mode 1 (inverted): a 0 bit and the start bit drive the pin high. Mode 2
+  // (open drive): the pin reached is the direction bit and the latch holds 0,
+  // so a 0 bit is driven low and a 1 bit floats.
   const std::string zeroLevel = ctx.rsoutMode == 1 ? "\tbsf " + pin : "\tbcf " + pin;
   const std::string oneLevel = ctx.rsoutMode == 1 ? "\tbcf " + pin : "\tbsf " + pin;
   const std::string gpr = w.Addr("GPR"), zq1 = w.Addr("ZQ1"), zq1h = w.Addr("ZQ1H"), status = w.Addr("STATUS");
@@ -360,6 +362,22 @@ PinAccess PinAccess14(const LibraryWriter& w, const LibraryPin& pin) {
                             (port->address > 255 ? "\tbsf " + status + ",7\n" : "")};
 }
 
+// The pin's direction bit through FSR, wherever its TRIS register stands.
+PinAccess DirectionAccess14(const LibraryWriter& w, const LibraryPin& pin) {
+  const LibraryContext& ctx = w.Context();
+  const std::string trisName = pin.port == "GPIO" ? "TRISIO" : "TRIS" + pin.port.substr(pin.port.size() - 1);
+  const LibraryVariable* port = ctx.Find(pin.port);
+  const LibraryVariable* tris = ctx.Find(trisName);
+  if (!tris && !port)
+    return {"INDF," + std::to_string(pin.bit), "\tmovlw (" + pin.port + " + 128) & 255\n\tmovwf FSR\n"};
+  const std::uint32_t address = tris ? tris->address : port->address + 128;
+  const std::string status = w.Addr("STATUS");
+  return {"INDF," + std::to_string(pin.bit), "\tmovlw " + std::to_string(address & 255) + "\n\tmovwf FSR\n" +
+                                                 (address > 255   ? "\tbsf " + status + ",7\n"
+                                                  : port && port->address > 255 ? "\tbcf " + status + ",7\n"
+                                                                                : "")};
+}
+
 PinAccess PinAccess16(const LibraryPin& pin) { return {pin.port + "," + std::to_string(pin.bit), ""}; }
 
 } // namespace
@@ -367,8 +385,15 @@ PinAccess PinAccess16(const LibraryPin& pin) { return {pin.port + "," + std::to_
 void WriteSoftSerial14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const bool output = w.Requests().NeedRsout;
-  WriteSoftSerialOutput(w, kText14, false, output ? DirectionLines14(w, ctx.rsoutPin, false) : "",
-                        output ? PinAccess14(w, ctx.rsoutPin) : PinAccess{});
+  if (output && ctx.rsoutMode == 2) {
+    // Open drive: the latch cleared once, then every bit through TRIS.
+    const PinAccess latch = PinAccess14(w, ctx.rsoutPin);
+    WriteSoftSerialOutput(w, kText14, false, latch.setup + "\tbcf " + latch.pin + "\n",
+                          DirectionAccess14(w, ctx.rsoutPin));
+  } else {
+    WriteSoftSerialOutput(w, kText14, false, output ? DirectionLines14(w, ctx.rsoutPin, false) : "",
+                          output ? PinAccess14(w, ctx.rsoutPin) : PinAccess{});
+  }
   const bool input = w.Requests().NeedRsin || w.Requests().NeedRsin2;
   WriteSoftSerialInput(w, kText14, false, input ? DirectionLines14(w, ctx.rsinPin, true) : "",
                        input ? PinAccess14(w, ctx.rsinPin) : PinAccess{});
@@ -387,9 +412,14 @@ void WriteUsart2Input16(LibraryWriter& w) { WriteUsartInput(w, kUsartInput2, kTe
 
 void WriteSoftSerialOutput16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  WriteSoftSerialOutput(w, kText16, true,
-                        "\tbcf " + ctx.rsoutPin.port + " + 18," + std::to_string(ctx.rsoutPin.bit) + "\n",
-                        PinAccess16(ctx.rsoutPin));
+  const std::string bit = "," + std::to_string(ctx.rsoutPin.bit);
+  // Open drive: the latch cleared once, then every bit through TRIS.
+  if (ctx.rsoutMode == 2)
+    WriteSoftSerialOutput(w, kText16, true, "\tbcf " + ctx.rsoutPin.port + bit + "\n",
+                          PinAccess{ctx.rsoutPin.port + " + 18" + bit, ""});
+  else
+    WriteSoftSerialOutput(w, kText16, true, "\tbcf " + ctx.rsoutPin.port + " + 18" + bit + "\n",
+                          PinAccess16(ctx.rsoutPin));
 }
 
 // A 0-ended text in code memory at TBLPTRH:TBLPTRL through a byte sender.

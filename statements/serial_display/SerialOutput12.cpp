@@ -195,6 +195,11 @@ bool Item(const ListItem& item) {
 
 void CompileRsoutCore12() {
   const DeclareSettings& d = State().Declare;
+  // The 12-bit direction register cannot be written a bit at a time.
+  if (d.RSOUT_MODE == 2) {
+    Fail(ERR_TEXT, "RSOUT_MODE OPEN not supported with 12-bit core devices");
+    return;
+  }
   if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, false).reachable) {
     Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
                        std::to_string(d.XTAL));

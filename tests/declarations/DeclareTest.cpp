@@ -96,6 +96,17 @@ TEST(DeclDeclare, MissingNameIsReportedAndDefinesNothing) {
   }
 }
 
+TEST(DeclDeclare, OpenDriveIsAnOutputModeOnly) {
+  for (const char* word : {"OPEN", "2"}) {
+    FreshWithPorts(3);
+    DeclareSettings& d = State().Declare;
+    Declare(std::string("DECLARE RSIN_MODE ") + word);
+    EXPECT_EQ(d.RSIN_MODE, 1u) << word;
+    Declare(std::string("DECLARE RSOUT_MODE ") + word);
+    EXPECT_EQ(d.RSOUT_MODE, 2u) << word;
+  }
+}
+
 TEST(DeclDeclare, WordsAndSwitches) {
   FreshWithPorts(3);
   DeclareSettings& d = State().Declare;
