@@ -58,28 +58,10 @@ TEST_P(Rsout12, EveryBitLastsOneBitTime) {
   for (const rig::RegisterWrite& w : rig::RegisterWrites(log, c.port))
     if (w.cycle >= run.markCycles.at("BEGIN")) writes.push_back(w);
   ASSERT_EQ(writes.size(), text.size() * 10);
-  const unsigned one = c.inverted ? 0 : 1;
-  std::string got;
-  for (std::size_t byte = 0; byte < text.size(); ++byte) {
-    unsigned value = 0;
-    for (int bit = 0; bit < 10; ++bit) {
-      const rig::RegisterWrite& w = writes[byte * 10 + static_cast<std::size_t>(bit)];
-      const unsigned level = w.value & 1;
-      if (bit == 0) {
-        EXPECT_NE(level, one) << "start bit of byte " << byte;
-      }
-      if (bit == 9) {
-        EXPECT_EQ(level, one) << "stop bit of byte " << byte;
-      }
-      if (bit >= 1 && bit <= 8 && level == one) value |= 1u << (bit - 1);
-      if (bit > 0) {
-        const double length =
-            static_cast<double>(w.cycle - writes[byte * 10 + static_cast<std::size_t>(bit) - 1].cycle);
-        EXPECT_NEAR(length, bitCycles, bitCycles * 0.02) << "bit " << bit << " of byte " << byte;
-      }
-    }
-    got += static_cast<char>(value);
-  }
+  std::string faults, got;
+  for (const rig::Frame& f : rig::DecodeFrames(writes, 0, 8, c.inverted, bitCycles, faults))
+    got += static_cast<char>(f.data);
+  EXPECT_EQ(faults, "");
   EXPECT_EQ(got, text);
   EXPECT_EQ(run.Byte("S1"), 77);
 }

@@ -57,28 +57,12 @@ TEST_P(SeroutFrames, EveryBitLastsOneBitTime) {
   // The frames are the last writes (the start-up writes the port too).
   writes.erase(writes.begin(), writes.end() - static_cast<std::ptrdiff_t>(text.size() * 10));
   const double bitCycles = c.xtal * 1e6 / 4 / c.baud;
-  // The level of a logical 1 on the pin (open drive: the pin released).
-  const unsigned one = c.open ? 1 : c.inverted ? 0 : 1;
-  for (std::size_t byte = 0; byte < text.size(); ++byte) {
-    unsigned value = 0;
-    for (int bit = 0; bit < 10; ++bit) {
-      const rig::RegisterWrite& w = writes[byte * 10 + static_cast<std::size_t>(bit)];
-      const unsigned level = w.value & 1;
-      if (bit == 0) {
-        EXPECT_NE(level, one) << "start bit of byte " << byte;
-      }
-      if (bit == 9) {
-        EXPECT_EQ(level, one) << "stop bit of byte " << byte;
-      }
-      if (bit >= 1 && bit <= 8 && level == one) value |= 1u << (bit - 1);
-      if (bit > 0) {
-        const double length =
-            static_cast<double>(w.cycle - writes[byte * 10 + static_cast<std::size_t>(bit) - 1].cycle);
-        EXPECT_NEAR(length, bitCycles, bitCycles * 0.02) << "bit " << bit << " of byte " << byte;
-      }
-    }
-    EXPECT_EQ(value, static_cast<unsigned char>(text[byte])) << "byte " << byte;
-  }
+  // Open drive releases the pin for a 1, whatever the polarity.
+  std::string faults, got;
+  for (const rig::Frame& f : rig::DecodeFrames(writes, 0, 8, c.inverted && !c.open, bitCycles, faults))
+    got += static_cast<char>(f.data);
+  EXPECT_EQ(faults, "");
+  EXPECT_EQ(got, text);
   EXPECT_EQ(run.Byte("S1"), 77);
 }
 
