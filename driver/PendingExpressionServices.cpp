@@ -76,6 +76,8 @@ constexpr FunctionRow kFunctions[] = {
     {"RCTIME", ValueForm<CompileRcin>},
     {"READ", CompileReadInline},
     {"RSIN", CompileRsinInline},
+    {"SHIFTIN", CompileShinInline},
+    {"SHIN", CompileShinInline},
     {"SIN", CompileSin},
     {"SQR", CompileSqr},
     {"STRCMP", Refused<ReportStrcmpUnsupported>},
@@ -88,7 +90,6 @@ constexpr FunctionRow kFunctions[] = {
 constexpr std::string_view kPendingFunctions[] = {
     "INKEY", "LCDREAD",
     "OREAD", "OWIN", "PIXEL",
-    "SHIN", "SHIFTIN",
 };
 
 } // namespace

@@ -13,8 +13,6 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 void CompileRem() {}  // Comments compile to nothing.
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
-void CompileShin() { NotAvailable(); }
-void CompileShout() { NotAvailable(); }
 void CompileUsbin() { NotAvailable(); }
 void CompileUsbout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }

@@ -7,11 +7,9 @@
 
 void CompileRem();  // comments compile to nothing
 
-// I2C, 1-wire, SHIFTIN/SHIFTOUT, USB and X-10.
+// 1-wire, USB and X-10.
 void CompileOread();
 void CompileOwrite();
-void CompileShin();
-void CompileShout();
 void CompileUsbin();
 void CompileUsbout();
 void CompileXin();
