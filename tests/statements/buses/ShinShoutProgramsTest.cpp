@@ -8,6 +8,7 @@
 // POST modes), and the variables must hold those values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -202,5 +203,34 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ShinShoutPrograms, ::testing::ValuesIn(kTargets),
                          [](const ::testing::TestParamInfo<ShiftTarget>& info) { return std::string(info.param.device); });
+
+struct MessageCase {
+  const char* device;
+  const char* statement;
+  const char* message;
+};
+
+// Each refusal on its line, word for word.
+const MessageCase kMessages[] = {
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, B, [B]", "Must be a CONSTANT declaration for the MODE"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\B]", "Must be a CONSTANT value for the amount of shifts"},
+    {"18F452", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\0]", "Must be a CONSTANT value for the amount of shifts"},
+    {"18F452", "B = SHIN PORTB.0, PORTB.1, MSBPRE, B", "Must be a CONSTANT value for the amount of shifts"},
+    {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [5]", "A constant cannot receive the bits shifted in"},
+    {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [\"AB\"]", "A Quoted character string is not supported at this position"},
+};
+
+TEST(ShinShoutMessages, EachOnItsLine) {
+  for (const MessageCase& c : kMessages) {
+    SCOPED_TRACE(c.statement);
+    rig::TempDir dir;
+    const std::string before = std::string("DEVICE ") + c.device + "\nDIM B AS BYTE\nGOTO FIN\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nFIN:\nSTOP\n");
+    EXPECT_FALSE(compiled.Succeeded());
+    const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
+}
 
 }  // namespace
