@@ -80,6 +80,8 @@ constexpr FunctionRow kFunctions[] = {
     {"RCTIME", ValueForm<CompileRcin>},
     {"READ", CompileReadInline},
     {"RSIN", CompileRsinInline},
+    {"SHIFTIN", CompileShinInline},
+    {"SHIN", CompileShinInline},
     {"SIN", CompileSin},
     {"SQR", CompileSqr},
     {"STRCMP", Refused<ReportStrcmpUnsupported>},
@@ -91,7 +93,6 @@ constexpr FunctionRow kFunctions[] = {
 // Value functions whose generators are not built yet.
 constexpr std::string_view kPendingFunctions[] = {
     "OREAD", "OWIN",
-    "SHIN", "SHIFTIN",
 };
 
 } // namespace

@@ -13,7 +13,5 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 void CompileRem() {}  // Comments compile to nothing.
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
-void CompileShin() { NotAvailable(); }
-void CompileShout() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }

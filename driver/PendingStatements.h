@@ -7,11 +7,9 @@
 
 void CompileRem();  // comments compile to nothing
 
-// 1-wire, SHIFTIN/SHIFTOUT and X-10.
+// 1-wire and X-10.
 void CompileOread();
 void CompileOwrite();
-void CompileShin();
-void CompileShout();
 void CompileXin();
 void CompileXout();
 

@@ -161,3 +161,57 @@ void WriteMsspI2c(LibraryWriter& w) {
   WriteLibraryBlock(w, "hbus@strt", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@restrt", {{"WD", wd}});
 }
+
+void WriteShift(LibraryWriter& w) {
+  LibraryRequestFlags& r = w.Requests();
+  const LibraryDisableFlags& d = w.Disables();
+  const LibraryContext& ctx = w.Context();
+  const bool core16 = w.Core() == kLibraryCore16;
+  if (r.NeedSh_in) {
+    r.NeedI_nt = true;
+    if (d.DisableSHIN) {
+      w.Text("SHIFTIN#REQ = 1");
+    } else {
+      r.NeedR_bs = r.NeedB_sht = true;
+      if (core16) r.NeedB_hi = r.NeedB_lo = r.NeedI_bi = true;
+      WriteLibraryBlock(w, "sh@in8");
+    }
+  }
+  if (r.NeedSh_ot) {
+    r.NeedI_nt = true;
+    if (d.DisableSHOUT) {
+      w.Text("SHIFT#DELAY = " + Text(static_cast<int>(ctx.shiftDelay)));
+      w.Text("SHIFTOUT#REQ = 1");
+    } else {
+      r.NeedB_hi = r.NeedB_lo = r.NeedR_bs = r.NeedB_sht = true;
+      if (core16) r.NeedO_bi = true;
+      WriteLibraryBlock(w, "sh@ot8");
+    }
+  }
+  if (!r.NeedB_sht) return;
+  std::string hold;
+  const std::uint32_t delay = ctx.shiftDelay;
+  if (delay != 0) {
+    // dlus@w counts in ZQ0:ZQ0H: the value waits in ZQ1:ZQ1H meanwhile.
+    r.NeedDl_us = true;
+    const std::string wait = "\tmovlw " + Text(static_cast<int>(delay >> 8)) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
+                             Text(static_cast<int>(delay & 255)) + "\n\tcall dlus@w\n";
+    if (core16)
+      hold = "\tmovff " + w.Addr("ZQ0") + "," + w.Addr("ZQ1") + "\n\tmovff " + w.Addr("ZQ0H") + "," + w.Addr("ZQ1H") + "\n" + wait +
+             "\tmovff " + w.Addr("ZQ1") + "," + w.Addr("ZQ0") + "\n\tmovff " + w.Addr("ZQ1H") + "," + w.Addr("ZQ0H") + "\n\tmovfw " + w.Addr("GEN2H") + "";
+    else
+      hold = "\tmovfw " + w.Addr("ZQ0") + "\n\tmovwf " + w.Addr("ZQ1") + "\n\tmovfw " + w.Addr("ZQ0H") + "\n\tmovwf " + w.Addr("ZQ1H") + "\n" + wait +
+             "\tmovfw " + w.Addr("ZQ1") + "\n\tmovwf " + w.Addr("ZQ0") + "\n\tmovfw " + w.Addr("ZQ1H") + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovfw " + w.Addr("GEN2H") + "";
+  } else {
+    // About 2 us away from the idle level: two-cycle lines by the crystal.
+    hold = ctx.watchdog ? "\tclrwdt" : "\tnop";
+    int lines = 0;
+    for (int above : {4, 8, 12, 16, 20})
+      if (ctx.xtal > above) ++lines;
+    if (ctx.xtal >= 24) lines += 2;
+    if (ctx.xtal >= 32) lines += 2;
+    if (!core16 && ctx.xtal >= 64) lines += 2;
+    for (int i = 0; i < lines; ++i) hold += core16 ? "\n\tbra $ + 2" : "\n\tgoto $ + 1";
+  }
+  WriteLibraryBlock(w, "b@sht", {{"HOLD", hold}});
+}

@@ -11,3 +11,8 @@ void WriteSoftI2c(LibraryWriter& w);
 // The MSSP blocks (14- and 16-bit cores): hbusinb, hbusin, hbusoutb,
 // hbusout, hbus@strt and hbus@restrt, each when requested.
 void WriteMsspI2c(LibraryWriter& w);
+
+// SHIN and SHOUT (SHIFTIN, SHIFTOUT): sh@in8/sh@in, sh@ot8/sh@ot and the
+// clock pulse b@sht, each when requested; the pulse lasts SHIFT_DELAYUS
+// microseconds, or the shortest the crystal allows (about 2 us) without it.
+void WriteShift(LibraryWriter& w);

@@ -99,6 +99,8 @@ struct LibraryContext {
   std::uint32_t buttonDelay = 50;                       // milliseconds
   LibraryPin sdaPin{"PORTA", 0}, sclPin{"PORTA", 1};   // software I2C bus
   bool internalBus = false, slowBus = false, busScl = false;
+  // SHIFT_DELAYUS: the microseconds of a SHIN/SHOUT clock pulse (0: the shortest).
+  std::uint32_t shiftDelay = 0;
   std::uint32_t pulsinMaximum = 0;                      // 0: no limit
   LibraryPin ccp1Pin{"PORTB", 2}, ccp2Pin{"PORTC", 1};
   std::uint32_t adinStime = 50, adinTad = 3, adinRes = 0; // ADIN_RES 0: the converter's own

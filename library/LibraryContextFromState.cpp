@@ -57,6 +57,7 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.internalBus = s.INTERNAL_BUS != 0;
   ctx.slowBus = s.SLOW_BUS != 0;
   ctx.busScl = s.BUS_SCL != 0;
+  ctx.shiftDelay = s.SHIFT_DELAYUS;
   ctx.rsinMode = static_cast<int>(s.RSIN_MODE);
   ctx.rsinTimeout = s.RSIN_TIMEOUT;
   ctx.hserialParity = static_cast<int>(s.HSERIAL_PARITY);

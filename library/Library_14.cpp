@@ -69,7 +69,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
     {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
-    {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", nullptr},
+    {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", P<WriteShift>},
     {"x@in2", nullptr}, {"sn@ze", P<WriteSnooze14>}, {"dl@s", P<WriteSleep14>}, {"dl@ms", WriteDelayMs14},
     {"dl@us", P<WriteDelayUs14>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr},
     {"t@gl", nullptr}, {"c@pin", P<WritePinNumber14>}, {"-dc@d", RequestBitTableForDcd},

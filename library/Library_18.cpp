@@ -324,7 +324,7 @@ constexpr Row16 kBlockOrder16[] = {
     {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},
     {"c@strout", P<WriteCodeText16>}, {"c@strstr", nullptr}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
     {"c@erase", nullptr}, {"rd@ad", P<WriteAdin16>}, {"noise", P<WriteSound>}, {"snd@2", P<WriteSound2>}, {"rn@dm", nullptr},
-    {"sh@in8", nullptr}, {"sh@ot8", nullptr}, {"b@sht", nullptr}, {"x@in2", nullptr}, {"x@out2", nullptr},
+    {"sh@in8", P<WriteShift>}, {"sh@ot8", P<Nothing>}, {"b@sht", P<Nothing>}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},
     {"dl@us", P<WriteDelayUs>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
     {"c@pin", P<WritePinNumber>}, {"-dc@d", P<RequestBitTableForDcd>}, {"c@bt", nullptr}, {"dig", nullptr},

@@ -21,3 +21,10 @@ void CompileHbusin();
 // destination's TypeCode; TC_W leaves one byte in W for the caller.
 void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 void CompileHbusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);
+
+// SHOUT and SHIN (SHIFTOUT, SHIFTIN) on a data pin and a clock pin, and the
+// SHIN value function (SHIN data, clock, mode, bits) into a destination of
+// the given TypeCode (TC_W: the value's low byte left in W).
+void CompileShout();
+void CompileShin();
+void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit);

@@ -1,0 +1,303 @@
+// SHOUT and SHIN (SHIFTOUT, SHIFTIN) and the SHIN value function: the data
+// pin goes to GEN (GENL) and GENH, the clock pin to GEN2 (GEN2L) and GEN2H,
+// the mode to GPR, and each item is one call of the library routine:
+//   SHOUT data, clock, mode, [value[\bits], ...]  value in ZQ0 (ZQ0:ZQ0H above
+//                                                 8 bits), Sh@ot8 or W = bits
+//                                                 and Sh@ot
+//   SHIN data, clock, mode, [variable[\bits], ...] Sh@in8 or Sh@in, the value
+//                                                 stored from ZQ0 (ZQ0:ZQ0H)
+//   variable = SHIN data, clock, mode, bits
+// The count is a constant from 1 to 16 (8 when none is given); above 8 bits
+// the value is a WORD.
+#include "statements/buses/BusStatements.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
+
+namespace {
+
+struct ModeWord {
+  std::string_view word;
+  int value;
+};
+
+constexpr ModeWord kShinModes[] = {
+    {"MSBPRE", 0},   {"MSBPRE_L", 0},  {"LSBPRE", 1},   {"LSBPRE_L", 1},   {"MSBPOST", 2},   {"MSBPOST_L", 2},
+    {"LSBPOST", 3},  {"LSBPOST_L", 3}, {"MSBPRE_H", 4}, {"LSBPRE_H", 5},   {"MSBPOST_H", 6}, {"LSBPOST_H", 7},
+};
+constexpr ModeWord kShoutModes[] = {
+    {"LSBFIRST", 0}, {"LSBFIRST_L", 0}, {"MSBFIRST", 1}, {"MSBFIRST_L", 1}, {"LSBFIRST_H", 4}, {"MSBFIRST_H", 5},
+};
+
+template <std::size_t N> std::optional<int> FindMode(const ModeWord (&modes)[N], const std::string& word) {
+  std::string upper = word;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const ModeWord& m : modes)
+    if (m.word == upper) return m.value;
+  return std::nullopt;
+}
+
+bool Fail(ErrorCode code, std::string_view text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+void Declare(bool shin) {
+  if (IsCore16()) {
+    EnsureSystemVariable("GENL");
+    EnsureSystemVariable("GEN2L");
+  }
+  for (const char* name : {"GEN2", "GEN2H", "GPR", "GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ3"})
+    EnsureSystemVariable(name);
+  if (shin) EnsureSystemVariable("ZQ3H");
+}
+
+// The two pins and the mode, up to the comma before the items or the count.
+template <std::size_t N> bool CompileHead(const ModeWord (&modes)[N]) {
+  if (!LoadGenFormPin() || !ExpectComma() || !LoadGen2FormPin() || !ExpectComma()) return false;
+  CompilerState& st = State();
+  ReadToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty()) return Fail(ERR_MISSING_VALUE, "");
+  std::optional<int> mode = FindMode(modes, word);
+  if (!mode) {
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(false, word);
+    if (st.Resolved.type != TC_CONST) return Fail(ERR_TEXT, "Must be a CONSTANT declaration for the MODE");
+    mode = static_cast<int>(ParseConstantValue(st.Resolved.text) & 255);
+  }
+  LoadConstantToByte(std::to_string(*mode), "GPR");
+  return ExpectComma();
+}
+
+// The number of bits at the cursor: an integer constant from 1 to 16 (above
+// 16 it is warned about and used all the same; the routines keep 16 bits).
+std::optional<int> ReadCount() {
+  CompilerState& st = State();
+  ReadToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty()) {
+    Fail(ERR_MISSING_VALUE, "");
+    return std::nullopt;
+  }
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, word);
+  if (st.Resolved.type != TC_CONST) {
+    Fail(84, "");
+    return std::nullopt;
+  }
+  const std::uint32_t count = ParseConstantValue(st.Resolved.text);
+  if (count == 0) {
+    // No bits: the routines would count down from 0 through 256 bits.
+    Fail(84, "");
+    return std::nullopt;
+  }
+  if (count > 16) ReportWarning(88, "");
+  return static_cast<int>(count > 255 ? 255 : count);
+}
+
+// Where the item at the cursor has its '\' (outside brackets and
+// parentheses, before the item's ',' or the list's ']'); 0 when it has none.
+std::uint32_t FindBackslash() {
+  const StatementBuffer& sb = State().Statement;
+  int depth = 0;
+  for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
+    const char c = sb.Written(i);
+    if (c == '"') {
+      for (++i; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
+      }
+      continue;
+    }
+    if (c == '(' || c == '[') ++depth;
+    else if (c == ')' || c == ']') {
+      if (depth == 0) return 0;
+      --depth;
+    } else if (depth == 0 && (c == ',' || IsStatementEnd(c))) return 0;
+    else if (depth == 0 && c == '\\') return i;
+  }
+  return 0;
+}
+
+// The item's count: read from behind its '\' (the cursor is put back), 8
+// when it has none. end receives where the item ends, or 0.
+std::optional<int> ItemCount(std::uint32_t& end) {
+  StatementBuffer& sb = State().Statement;
+  end = 0;
+  const std::uint32_t at = FindBackslash();
+  if (at == 0) return 8;
+  const std::uint32_t start = sb.cursor;
+  sb.cursor = at + 1;
+  const std::optional<int> count = ReadCount();
+  if (!count) return std::nullopt;
+  end = sb.cursor;
+  sb.cursor = start;
+  return count;
+}
+
+void CallWithCount(const char* routine8, const char* routine, int count) {
+  if (count == 8) {
+    EmitCall(routine8);
+  } else {
+    LoadConstantToW(std::to_string(count));
+    EmitCall(routine);
+  }
+}
+
+bool RefuseStr(const char* keyword) {
+  PeekToken();
+  if (State().Statement.wordBuffer != "STR") return true;
+  return Fail(ERR_NOT_IN_THIS_VERSION, std::string(keyword) + " STR");
+}
+
+// Runs one call per item of a bracketed list up to ']' (the '[' taken), then
+// takes the ']' and checks the statement's end.
+template <typename Item> void BracketList(Item item) {
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (!item()) return;
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return;
+    if (next == ']' || !sb.InsideLine()) break;
+  }
+  if (!CheckCloseBracket(next)) return;
+  ++sb.cursor;
+  CheckEndOfStatement();
+}
+
+bool ShoutItem() {
+  StatementBuffer& sb = State().Statement;
+  if (!RefuseStr("SHOUT")) return false;
+  if (IsStatementEnd(SkipBlanksPeekChar()) || SkipBlanksPeekChar() == ']' || SkipBlanksPeekChar() == ',')
+    return Fail(ERR_MISSING_VALUE, "");
+  std::uint32_t end = 0;
+  const std::optional<int> count = ItemCount(end);
+  if (!count) return false;
+  // The value zero-extended into ZQ0:ZQ0H when more than 8 bits go out.
+  if (!LoadNextOperand(*count > 8 ? TC_WORD : TC_BYTE, "ZQ0", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (end != 0) {
+    if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Seperator '\\' missing");
+    sb.cursor = end;
+  }
+  CallWithCount("Sh@ot8", "Sh@ot", *count);
+  return true;
+}
+
+bool ShinItem() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (!RefuseStr("SHIN")) return false;
+  std::uint32_t end = 0;
+  const std::optional<int> count = ItemCount(end);
+  if (!count) return false;
+  const bool wide = *count > 8;
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand dst = st.Resolved;
+  switch (dst.type) {
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
+  case TC_BYTE_ARRAY: case TC_WORD_ARRAY:
+    break;
+  case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+  case TC_CONST:
+  case TC_FLOAT_CONST: return Fail(ERR_TEXT, "A constant cannot receive the bits shifted in");
+  default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+  }
+  CallWithCount("Sh@in8", "Sh@in", *count);
+  const int bit = static_cast<int>(dst.size);
+  switch (dst.type) {
+  case TC_BYTE: wide ? MoveWordToByte("ZQ0", dst.text) : MoveByteToByte("ZQ0", dst.text); break;
+  case TC_WORD: wide ? MoveWordToWord("ZQ0", dst.text) : MoveByteToWord("ZQ0", dst.text); break;
+  case TC_DWORD: wide ? MoveWordToDword("ZQ0", dst.text) : MoveByteToDword("ZQ0", dst.text); break;
+  case TC_FLOAT: wide ? MoveWordToFloat("ZQ0", dst.text) : MoveByteToFloat("ZQ0", dst.text); break;
+  case TC_BIT: wide ? MoveWordToBit("ZQ0", dst.text, bit) : MoveByteToBit("ZQ0", dst.text, bit); break;
+  case TC_BYTE_ARRAY:
+    sb.wordBuffer = token;
+    StoreByteArrayElement(TC_BYTE, "ZQ0", 0);
+    break;
+  default:
+    // The routines clear the bits above the count, so ZQ0H is whole.
+    sb.wordBuffer = token;
+    StoreWordArrayElement(TC_WORD, "ZQ0", 0);
+    break;
+  }
+  if (end != 0) {
+    if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Seperator '\\' missing");
+    sb.cursor = end;
+  }
+  return true;
+}
+
+bool RefuseCore12(const char* keyword) {
+  if (!IsCore12()) return true;
+  return Fail(ERR_NOT_ON_CORE12, keyword);
+}
+
+}  // namespace
+
+void CompileShout() {
+  EmitSourceLineLabel();
+  if (!RefuseCore12("SHOUT")) return;
+  Declare(false);
+  RequestRoutine("sh@ot");
+  if (!CompileHead(kShoutModes) || !ExpectOpenBracket()) return;
+  BracketList(ShoutItem);
+}
+
+void CompileShin() {
+  EmitSourceLineLabel();
+  if (!RefuseCore12("SHIN")) return;
+  Declare(true);
+  RequestRoutine("sh@in");
+  if (!CompileHead(kShinModes) || !ExpectOpenBracket()) return;
+  BracketList(ShinItem);
+}
+
+void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint8_t entryType = st.Resolved.type;
+  auto done = [&] { st.Resolved.type = entryType; };
+  if (!RefuseCore12("SHIN")) return done();
+  Declare(true);
+  RequestRoutine("sh@in");
+  if (!CompileHead(kShinModes)) return done();
+  const bool bracket = SkipBlanksPeekChar() == '[';
+  if (bracket) ++sb.cursor;
+  const std::optional<int> count = ReadCount();
+  if (!count) return done();
+  if (bracket && SkipBlanksPeekChar() == ']') ++sb.cursor;
+  CallWithCount("Sh@in8", "Sh@in", *count);
+  const bool wide = *count > 8;
+  switch (kind) {
+  case TC_BYTE:
+  case TC_BYTE_ARRAY: wide ? MoveWordToByte("ZQ0", name) : MoveByteToByte("ZQ0", name); break;
+  case TC_WORD:
+  case TC_WORD_ARRAY: wide ? MoveWordToWord("ZQ0", name) : MoveByteToWord("ZQ0", name); break;
+  case TC_DWORD: wide ? MoveWordToDword("ZQ0", name) : MoveByteToDword("ZQ0", name); break;
+  case TC_FLOAT: wide ? MoveWordToFloat("ZQ0", name) : MoveByteToFloat("ZQ0", name); break;
+  case TC_BIT: wide ? MoveWordToBit("ZQ0", name, bit) : MoveByteToBit("ZQ0", name, bit); break;
+  default: MoveByteToW("ZQ0"); break;
+  }
+  done();
+}

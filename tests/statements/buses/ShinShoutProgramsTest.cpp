@@ -1,0 +1,236 @@
+// SHOUT and SHIN through the compiler, run in gpsim against a host model of a
+// shift register. SHOUT: the program's writes to the port are logged and the
+// model takes the data pin's level at each clock edge away from the idle
+// level, which must give the bits of each item in the mode's order. SHIN: a
+// first run logs the clock; a second run of the same program has a stimulus
+// on the data pin that acts as a device shifting out a known value (the next
+// bit after each pulse for the PRE modes, at each pulse's leading edge for the
+// POST modes), and the variables must hold those values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+#include "tests/rig/SerialStimulus.h"
+
+namespace {
+
+struct ShiftTarget {
+  const char* device;
+  const char* header;
+};
+
+void PrintTo(const ShiftTarget& t, std::ostream* os) { *os << t.device; }
+
+const ShiftTarget kTargets[] = {
+    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n"},
+    {"18F452", "DEVICE 18F452\n"},
+};
+
+struct ShoutCase {
+  const char* mode;
+  const char* item;
+  bool msbFirst, idleHigh;
+  unsigned value;
+  int bits;
+};
+
+// B = $A6, W1 = $1234.
+const ShoutCase kShouts[] = {
+    {"LSBFIRST", "B", false, false, 0xA6, 8},
+    {"MSBFIRST", "B", true, false, 0xA6, 8},
+    {"MSBFIRST_H", "W1\\16", true, true, 0x1234, 16},
+    {"LSBFIRST_H", "W1\\16", false, true, 0x1234, 16},
+    {"MSBFIRST", "$0D\\4", true, false, 0xD, 4},
+    {"LSBFIRST_L", "B + 1\\5", false, false, 0xA7, 5},
+    {"MSBFIRST_L", "W1\\12", true, false, 0x234, 12},
+    {"LSBFIRST", "W1", false, false, 0x34, 8},
+    {"5", "B\\3", true, true, 0x6, 3},
+};
+
+struct ShinCase {
+  const char* mode;
+  const char* target;  // the statement's item, or a value function's variable
+  const char* read;    // the variable the test reads
+  bool lsbFirst, post, idleHigh, valueForm;
+  unsigned value;      // what the device shifts out
+  int bits;
+};
+
+const ShinCase kShins[] = {
+    {"MSBPRE", "RMSB", "RMSB", false, false, false, false, 0xB4, 8},
+    {"LSBPRE", "RLSB", "RLSB", true, false, false, false, 0xB4, 8},
+    {"MSBPOST", "RW\\16", "RW", false, true, false, false, 0xC3A5, 16},
+    {"LSBPOST_H", "RW2\\16", "RW2", true, true, true, false, 0x5A3C, 16},
+    {"LSBPRE", "RN\\5", "RN", true, false, false, false, 0x13, 5},
+    {"MSBPRE_H", "RARR[1]\\4", "RARR", false, false, true, false, 0x9, 4},
+    {"MSBPOST_L", "RV", "RV", false, true, false, true, 0xABC, 12},
+    {"LSBPRE_H", "RV2", "RV2", true, false, true, true, 0x5D, 8},
+};
+
+std::string Program(const ShiftTarget& t) {
+  std::string p = std::string(t.header) +
+                  "DIM B AS BYTE\nDIM W1 AS WORD\nDIM RMSB AS BYTE\nDIM RLSB AS BYTE\nDIM RW AS WORD\nDIM RW2 AS WORD\n"
+                  "DIM RN AS BYTE\nDIM RARR[3] AS BYTE\nDIM RV AS WORD\nDIM RV2 AS BYTE\n"
+                  "B = $A6 : W1 = $1234 : RN = $FF\n";
+  for (const ShoutCase& c : kShouts) p += std::string("SHOUT PORTB.0, PORTB.1, ") + c.mode + ", [" + c.item + "]\n";
+  for (const ShinCase& c : kShins) {
+    if (c.valueForm)
+      p += std::string(c.target) + " = SHIN PORTB.2, PORTB.1, " + c.mode + ", " + std::to_string(c.bits) + "\n";
+    else
+      p += std::string("SHIN PORTB.2, PORTB.1, ") + c.mode + ", [" + c.target + "]\n";
+  }
+  return p + "FINISH:\nGOTO FINISH\n";
+}
+
+struct Edge {
+  std::uint64_t cycle;
+  bool leading;  // away from the idle level
+  int data;      // the data pin's latch at the edge
+};
+
+// The clock edges of each statement in turn, the idle level of each taken
+// from its mode; counts[i] leading edges belong to statement i.
+std::vector<std::vector<Edge>> StatementEdges(const std::vector<rig::RegisterWrite>& writes,
+                                              const std::vector<bool>& idleHigh, const std::vector<int>& counts) {
+  std::vector<std::vector<Edge>> edges(counts.size());
+  std::size_t k = 0;
+  int clock = idleHigh.empty() ? 0 : idleHigh[0];
+  int leading = 0;
+  for (const rig::RegisterWrite& w : writes) {
+    const int now = (w.value >> 1) & 1;
+    if (now == clock) continue;
+    const int idle = idleHigh[k] ? 1 : 0;
+    const bool lead = clock == idle;
+    clock = now;
+    edges[k].push_back({w.cycle, lead, static_cast<int>(w.value & 1)});
+    if (lead) ++leading;
+    if (!lead && leading == counts[k]) {
+      leading = 0;
+      if (++k == counts.size()) break;
+    }
+  }
+  return edges;
+}
+
+class ShinShoutPrograms : public ::testing::TestWithParam<ShiftTarget> {};
+
+TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
+  const ShiftTarget& t = GetParam();
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Program(t));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+
+  std::vector<bool> idle;
+  std::vector<int> counts;
+  for (const ShoutCase& s : kShouts) idle.push_back(s.idleHigh), counts.push_back(s.bits);
+  for (const ShinCase& s : kShins) idle.push_back(s.idleHigh), counts.push_back(s.bits);
+
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 200'000;
+  const std::string log = dir.File("shift.log");
+  request.setup = {"log on " + log, "log w portb"};
+  rig::SimResult first = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(first.reachedLabel) << first.output;
+  const std::vector<std::vector<Edge>> edges = StatementEdges(rig::RegisterWrites(log, "portb"), idle, counts);
+
+  for (std::size_t i = 0; i < std::size(kShouts); ++i) {
+    const ShoutCase& s = kShouts[i];
+    SCOPED_TRACE(std::string("SHOUT ") + s.mode + " [" + s.item + "]");
+    std::string seen, expected;
+    for (const Edge& e : edges[i])
+      if (e.leading) seen += static_cast<char>('0' + e.data);
+    for (int b = 0; b < s.bits; ++b) {
+      const int bit = s.msbFirst ? s.bits - 1 - b : b;
+      expected += static_cast<char>('0' + ((s.value >> bit) & 1));
+    }
+    EXPECT_EQ(seen, expected);
+    ASSERT_FALSE(edges[i].empty());
+    EXPECT_FALSE(edges[i].back().leading) << "the clock ends at its idle level";
+  }
+
+  // The device: its first bit out from the end of the statement before
+  // (PRE) or at the first leading edge (POST), each next bit after a pulse
+  // or at the next leading edge.
+  std::string points;
+  int level = 0;
+  auto drive = [&](std::uint64_t cycle, int bit) {
+    if (bit == level) return;
+    level = bit;
+    points += (points.empty() ? "" : ", ") + std::to_string(cycle) + ", " + std::to_string(bit);
+  };
+  const std::size_t shouts = std::size(kShouts);
+  for (std::size_t j = 0; j < std::size(kShins); ++j) {
+    const ShinCase& s = kShins[j];
+    const std::vector<Edge>& mine = edges[shouts + j];
+    ASSERT_FALSE(mine.empty());
+    const std::vector<Edge>& before = edges[shouts + j - 1];
+    auto bitOut = [&](int n) { return static_cast<int>((s.value >> (s.lsbFirst ? n : s.bits - 1 - n)) & 1); };
+    // The statement before takes its last sample a few cycles after its
+    // last edge; this one's first comes after its pins and mode are loaded.
+    int n = 0;
+    if (!s.post) drive(before.back().cycle + 8, bitOut(n++));
+    bool pulsed = false;
+    for (const Edge& e : mine) {
+      if (n >= s.bits) break;
+      pulsed = pulsed || e.leading;
+      // An edge to the idle level before the first pulse sets the clock up.
+      if (pulsed && s.post == e.leading) drive(e.cycle + 1, bitOut(n++));
+    }
+  }
+  request.setup = {"stimulus asynchronous_stimulus", "initial_state 0", "start_cycle 0",
+                   "{ " + (points.empty() ? std::string("1, 0") : points) + " }", "name shdev", "end",
+                   "node nshdev", "attach nshdev portb2 shdev"};
+  rig::SimResult second = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(second.reachedLabel) << second.output;
+  for (const ShinCase& s : kShins) {
+    SCOPED_TRACE(std::string("SHIN ") + s.mode + " " + s.target);
+    const unsigned mask = (1u << s.bits) - 1;
+    const std::string read = s.read;
+    if (read == "RARR")
+      EXPECT_EQ(second.At(second.symbols.Value("RARR") + 1), s.value & mask);
+    else if (read == "RW" || read == "RW2" || read == "RV")
+      EXPECT_EQ(second.Word(read), s.value & mask);
+    else
+      EXPECT_EQ(second.Byte(read), s.value & mask);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShinShoutPrograms, ::testing::ValuesIn(kTargets),
+                         [](const ::testing::TestParamInfo<ShiftTarget>& info) { return std::string(info.param.device); });
+
+struct MessageCase {
+  const char* device;
+  const char* statement;
+  const char* message;
+};
+
+// Each refusal on its line, word for word.
+const MessageCase kMessages[] = {
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, B, [B]", "Must be a CONSTANT declaration for the MODE"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\B]", "Must be a CONSTANT value for the amount of shifts"},
+    {"18F452", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\0]", "Must be a CONSTANT value for the amount of shifts"},
+    {"18F452", "B = SHIN PORTB.0, PORTB.1, MSBPRE, B", "Must be a CONSTANT value for the amount of shifts"},
+    {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [5]", "A constant cannot receive the bits shifted in"},
+    {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [\"AB\"]", "A Quoted character string is not supported at this position"},
+};
+
+TEST(ShinShoutMessages, EachOnItsLine) {
+  for (const MessageCase& c : kMessages) {
+    SCOPED_TRACE(c.statement);
+    rig::TempDir dir;
+    const std::string before = std::string("DEVICE ") + c.device + "\nDIM B AS BYTE\nGOTO FIN\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nFIN:\nSTOP\n");
+    EXPECT_FALSE(compiled.Succeeded());
+    const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
+}
+
+}  // namespace
