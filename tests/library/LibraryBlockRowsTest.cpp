@@ -24,10 +24,14 @@ TEST(LibraryBlockRows, EveryLabelAndKeywordOfARowAnswersToAFlag) {
         ++guarded;
         EXPECT_NE(FindRoutineFlag(row.guard), nullptr) << row.name << " guard " << row.guard;
       }
-      for (std::string_view helper : row.helpers)
-        if (!helper.empty()) EXPECT_NE(FindRoutineFlag(helper), nullptr) << row.name << " helper " << helper;
-      if (!row.disable.empty())
+      for (std::string_view helper : row.helpers) {
+        if (!helper.empty()) {
+          EXPECT_NE(FindRoutineFlag(helper), nullptr) << row.name << " helper " << helper;
+        }
+      }
+      if (!row.disable.empty()) {
         EXPECT_NE(FindDisableKeyword(row.disable), nullptr) << row.name << " disable " << row.disable;
+      }
     }
   }
   EXPECT_GT(rows, 300u);
