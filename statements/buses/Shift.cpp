@@ -165,23 +165,6 @@ bool RefuseStr(const char* keyword) {
   return Fail(ERR_NOT_IN_THIS_VERSION, std::string(keyword) + " STR");
 }
 
-// Runs one call per item of a bracketed list up to ']' (the '[' taken), then
-// takes the ']' and checks the statement's end.
-template <typename Item> void BracketList(Item item) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (!item()) return;
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return;
-  ++sb.cursor;
-  CheckEndOfStatement();
-}
-
 bool ShoutItem() {
   StatementBuffer& sb = State().Statement;
   if (!RefuseStr("SHOUT")) return false;

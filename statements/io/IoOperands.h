@@ -5,6 +5,8 @@
 #include <string>
 
 #include "state/CompilerState.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
 
 // A macro name where an operand stands is refused with error 34 (true).
 bool RefuseMacroOperand();
@@ -38,3 +40,20 @@ bool LoadGenFormPin(std::optional<PortBit>* portBit = nullptr);
 // The second pin of a two-pin statement, the same way into GEN2 (GEN2L) and
 // GEN2H, a pin number through p@gen2.
 bool LoadGen2FormPin();
+
+// Runs one call per item of a bracketed list up to ']' (the '[' taken), then
+// takes the ']' and checks the statement's end.
+template <typename Item> void BracketList(Item item) {
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (!item()) return;
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return;
+    if (next == ']' || !sb.InsideLine()) break;
+  }
+  if (!CheckCloseBracket(next)) return;
+  ++sb.cursor;
+  CheckEndOfStatement();
+}

@@ -31,23 +31,6 @@ void DeclareToneRegisters() {
 
 bool CommaAndWord(const char* reg) { return ExpectComma() && LoadNextOperand(TC_WORD, reg, 0); }
 
-// Runs one call per item of a bracketed list up to ']' (the '[' taken), then
-// takes the ']' and checks the statement's end.
-template <typename Item> void BracketList(Item item) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (!item()) return;
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return;
-  ++sb.cursor;
-  CheckEndOfStatement();
-}
-
 // A '\' between the values of a SOUND2 group.
 bool Backslash() {
   if (SkipBlanksPeekChar() != '\\') {

@@ -7,6 +7,9 @@
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
+#include "declarations/String_functions.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
 
 namespace {
 
@@ -171,4 +174,24 @@ bool ReadQuotedText(const std::string& keyword, std::string& text) {
   if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, keyword);
   sb.cursor = i + 1;
   return true;
+}
+
+void SendQuotedText(const std::string& text, const std::function<void()>& sendTable,
+                    const std::function<void()>& sendW) {
+  if (IsCore16() && text.size() >= 6 && sendTable) {
+    const std::string label = "str@lb" + std::to_string(State().Labelno.strings);
+    AddStringConstant(text, text.size());
+    EmitMovlw("high " + label);
+    EmitMovwf("TBLPTRH");
+    EmitMovlw("low " + label);
+    EmitMovwf("TBLPTRL");
+    sendTable();
+    return;
+  }
+  int previous = -1;
+  for (unsigned char c : text) {
+    if (c != previous) LoadConstantToW(std::to_string(c));
+    previous = c;
+    sendW();
+  }
 }

@@ -6,6 +6,7 @@
 // whose list is malformed (a missing bracket or separator) is reported
 // before any of its code is written.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ bool Fail(ErrorCode code, const std::string& text);
 // following quote or backslash as itself. The cursor moves past the closing
 // quote; a missing one is error ERR_END_QUOTE_MISSING naming `keyword`.
 bool ReadQuotedText(const std::string& keyword, std::string& text);
+
+// Sends the characters of a quoted text. On the 16-bit core a text of six
+// characters or more becomes a table in code memory, its address in TBLPTR,
+// and sendTable (when the statement has one) sends it; otherwise each
+// character is loaded into W (once for a run of the same character) and
+// sendW sends it.
+void SendQuotedText(const std::string& text, const std::function<void()>& sendTable,
+                    const std::function<void()>& sendW);
 
 // Classifies the item at the cursor by its first word.
 ListItem ClassifyListItem();

@@ -123,23 +123,7 @@ struct PrintList {
   static bool Text() {
     std::string text;
     if (!ReadQuotedText("PRINT", text)) return false;
-    // On the 16-bit core a longer text is a table in code memory.
-    if (IsCore16() && text.size() >= 6) {
-      const std::string label = "str@lb" + std::to_string(State().Labelno.strings);
-      AddStringConstant(text, text.size());
-      EmitMovlw("high " + label);
-      EmitMovwf("TBLPTRH");
-      EmitMovlw("low " + label);
-      EmitMovwf("TBLPTRL");
-      CallRoutine("print@mstr");
-      return true;
-    }
-    int previous = -1;
-    for (unsigned char c : text) {
-      if (c != previous) LoadConstantToW(std::to_string(c));
-      previous = c;
-      SendW();
-    }
+    SendQuotedText(text, [] { CallRoutine("print@mstr"); }, SendW);
     return true;
   }
 

@@ -5,6 +5,7 @@
 // raw values go to the byte routine one byte at a time; numbers, STR and REP
 // go through the shared output items, which send through ch@snd.
 #include <initializer_list>
+#include <functional>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -138,25 +139,14 @@ struct SerialList {
   bool Text() const {
     std::string text;
     if (!ReadQuotedText(row.keyword, text)) return false;
-    // On the 16-bit core a longer text is a table in code memory, sent by
-    // the statement's table sender.
-    if (IsCore16() && text.size() >= 6 && row.textSender) {
-      const std::string label = "str@lb" + std::to_string(State().Labelno.strings);
-      AddStringConstant(text, text.size());
-      EmitMovlw("high " + label);
-      EmitMovwf("TBLPTRH");
-      EmitMovlw("low " + label);
-      EmitMovwf("TBLPTRL");
-      State().Requests.*row.textRequest = true;
-      EmitCall(row.textSender);
-      return true;
-    }
-    int previous = -1;
-    for (unsigned char c : text) {
-      if (c != previous) LoadConstantToW(std::to_string(c));
-      previous = c;
-      SendW();
-    }
+    // The statement's table sender sends a longer text from code memory.
+    std::function<void()> sendTable;
+    if (row.textSender)
+      sendTable = [this] {
+        State().Requests.*row.textRequest = true;
+        EmitCall(row.textSender);
+      };
+    SendQuotedText(text, sendTable, [this] { SendW(); });
     return true;
   }
 
