@@ -71,16 +71,6 @@ TEST(DriverCodeSize, MissingListingIsNoCode) {
   EXPECT_EQ(State().CodeWordsUsed, 0u);
 }
 
-// The listing's own "Program Memory Words Used" figure.
-std::uint32_t ListingWordsUsed(const std::string& lstPath) {
-  std::ifstream in(lstPath);
-  std::string line;
-  std::uint32_t words = 0;
-  while (std::getline(in, line))
-    if (line.rfind("Program Memory Words Used:", 0) == 0) words = static_cast<std::uint32_t>(std::stoul(line.substr(26)));
-  return words;
-}
-
 // The words or bytes figure of a compiled program's status line.
 std::uint32_t StatusCodeFigure(const rig::Compilation& c) {
   std::istringstream fields(c.statusLine);
@@ -104,7 +94,7 @@ TEST(DriverCodeSize, StatusLineGivesTheProgramMemoryOfTheMap) {
     if (std::string(device) == "18F452")
       EXPECT_EQ(figure, rig::MapProgramBytes(c.assembly.lstPath));
     else
-      EXPECT_EQ(figure, ListingWordsUsed(c.assembly.lstPath));
+      EXPECT_EQ(figure, rig::ListingWordsUsed(c.assembly.lstPath));
     EXPECT_GT(figure, 4u);
   }
 }

@@ -19,19 +19,6 @@ struct Target {
 
 class DriverAcceptanceTest : public ::testing::TestWithParam<Target> {};
 
-// The program words gpasm's listing reports.
-std::string ListingWordsUsed(const std::string& lstPath) {
-  std::ifstream listing(lstPath);
-  std::string line, found;
-  while (std::getline(listing, line)) {
-    if (line.find("Memory Words Used:") != std::string::npos || line.find("Memory Bytes Used:") != std::string::npos) {
-      const std::size_t digits = line.find_first_of("0123456789", line.find(':'));
-      found = line.substr(digits, line.find_first_not_of("0123456789", digits) - digits);
-    }
-  }
-  return found;
-}
-
 TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
   const Target target = GetParam();
   rig::TempDir dir;
@@ -55,7 +42,7 @@ TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
   // program bytes of its map, without the configuration bytes), the variables.
   const std::string words = rig::DeviceCore(target.device) == 16
                                 ? std::to_string(rig::MapProgramBytes(c.assembly.lstPath))
-                                : ListingWordsUsed(c.assembly.lstPath);
+                                : std::to_string(rig::ListingWordsUsed(c.assembly.lstPath));
   EXPECT_EQ(c.statusLine.rfind(std::string(target.device) + "," + words + ",", 0), 0u) << c.statusLine;
 
   std::vector<std::string> asmLines;

@@ -25,18 +25,8 @@ const Device kDevices[] = {
 
 // The data bytes of a hex file between first and end.
 std::uint32_t HexBytes(const std::string& path, std::uint32_t first, std::uint32_t end) {
-  std::vector<std::string> lines;
-  platform::LoadTextLines(path, lines);
-  std::uint32_t base = 0, count = 0;
-  for (const std::string& line : lines) {
-    if (line.size() < 11 || line[0] != ':') continue;
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
-    const std::uint32_t length = byte(0), offset = byte(1) << 8 | byte(2), type = byte(3);
-    if (type == 4) base = (byte(4) << 8 | byte(5)) << 16;
-    if (type != 0) continue;
-    for (std::uint32_t i = 0; i < length; ++i)
-      if (base + offset + i >= first && base + offset + i < end) ++count;
-  }
+  std::uint32_t count = 0;
+  for (const auto& [address, byte] : rig::HexFileBytes(path)) count += address >= first && address < end;
   return count;
 }
 

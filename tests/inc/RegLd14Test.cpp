@@ -6,7 +6,7 @@
 #include "tests/support/LibrarySim.h"
 
 TEST(RegisterLoadMacros14, MovesAcrossBanksAndEndsInBankZero) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   WriteLibrary14Bit(ctx);
   const std::string program =
@@ -23,8 +23,8 @@ TEST(RegisterLoadMacros14, MovesAcrossBanksAndEndsInBankZero) {
       "\tswapf STATUS,w\n"
       "\tmovwf 0x71\n"
       "done\tgoto done";
-  AsmResult built = AssembleWithLibrary(folder.Path(), program);
-  ASSERT_TRUE(built.ok) << built.messages;
+  rig::Assembly built = AssembleWithLibrary(folder.Path(), program);
+  ASSERT_TRUE(built.Clean()) << built.ErrorText();
   std::vector<std::string> script = {"break c 10000", "break e done", "run"};
   for (int a : {0xA0, 0xA1, 0x120, 0x1A0, 0x1A1, 0x60, 0x61, 0x62, 0x63, 0x124, 0x125, 0x70}) {
     script.push_back("echo @@@r");

@@ -169,11 +169,8 @@ TEST(Library12, MicrosecondDelayTimes) {
     }
     const lib12::Built built = lib12::Build(dir, ctx, program + "stop_here\n\tgoto stop_here");
     ASSERT_TRUE(built.assembly.Clean()) << built.assembly.ErrorText();
-    AsmResult assembled;
-    assembled.ok = true;
-    assembled.codPath = built.assembly.codPath;
     const std::vector<std::uint64_t> cycles =
-        MarkedValues(RunGpsim(assembled, BreakAndPrintCycles(labels)), "cyc");
+        MarkedValues(RunGpsim(built.assembly, BreakAndPrintCycles(labels)), "cyc");
     ASSERT_EQ(cycles.size(), labels.size());
     for (std::size_t i = 0; i < counts.size(); ++i) {
       const double microseconds = static_cast<double>(cycles[2 * i + 1] - cycles[2 * i]) * 4.0 / f.xtal;

@@ -71,7 +71,7 @@ std::vector<Case> Cases() {
 TEST(Library14Compare, EveryEntryAgreesWithTheHostAtBoundaryValues) {
   const std::vector<Case> cases = Cases();
   ASSERT_LE(cases.size(), 64u);
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.variables.push_back({"GPR", 0x3F, 0, 0, kKindSystemVariable, false});
   for (bool* flag : {&ctx.requests.NeedT_geb, &ctx.requests.NeedT_gtb, &ctx.requests.NeedT_leb,
@@ -80,9 +80,9 @@ TEST(Library14Compare, EveryEntryAgreesWithTheHostAtBoundaryValues) {
   const std::uint32_t words = WriteLibrary14Bit(ctx);
   std::string program;
   for (unsigned i = 0; i < cases.size(); ++i) program += CallCase(cases[i], i);
-  const AsmResult assembled = AssembleWithLibrary(folder.Path(), program + "done\tgoto done");
-  ASSERT_TRUE(assembled.ok) << assembled.messages << ReadFile(ctx.libraryPath);
-  EXPECT_EQ(words, assembled.symbols.at("START@"));
+  const rig::Assembly assembled = AssembleWithLibrary(folder.Path(), program + "done\tgoto done");
+  ASSERT_TRUE(assembled.Clean()) << assembled.ErrorText() << ReadFile(ctx.libraryPath);
+  EXPECT_EQ(words, assembled.symbols.Value("START@"));
 
   std::vector<std::string> script = {"break c 100000", "break e done", "run"};
   for (unsigned i = 0; i < cases.size(); ++i) {
@@ -100,7 +100,7 @@ TEST(Library14Compare, EveryEntryAgreesWithTheHostAtBoundaryValues) {
 }
 
 TEST(Library14Compare, AnEntryBringsInOnlyTheLaterEntriesOfItsRelation) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.variables.push_back({"GPR", 0x3F, 0, 0, kKindSystemVariable, false});
   ctx.requests.NeedT_lew = true;
@@ -118,7 +118,7 @@ TEST(Library14Compare, MinimumAndMaximumBringInGreaterAndLessThan) {
   };
   for (const Row& row : {Row{&LibraryRequestFlags::NeedMi_n, "t@gt movwf", "t@lt movwf"},
                          Row{&LibraryRequestFlags::NeedMa_x, "t@lt movwf", "t@gt movwf"}}) {
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
     ctx.variables.push_back({"GPR", 0x3F, 0, 0, kKindSystemVariable, false});
     ctx.requests.*row.request = true;

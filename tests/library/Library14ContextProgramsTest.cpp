@@ -51,9 +51,6 @@ TEST(InterruptContext, NoVariableSharesTheSaveByteOffsetOnDevicesWithoutCommonRa
     ASSERT_TRUE(c.Succeeded()) << c.ResultText();
     // gpsim's model of these devices cannot be asked for W, which the rig's
     // runs read: the RAM is read by address instead.
-    AsmResult built;
-    built.ok = true;
-    built.codPath = c.assembly.codPath;
     std::vector<std::string> script = {"break c 200000", "break e alldone", "run", "echo @@@r", "pc"};
     std::vector<std::string> names = {"CNT"};
     for (int i = 0; i < count; ++i) names.push_back("V" + std::to_string(i));
@@ -61,7 +58,7 @@ TEST(InterruptContext, NoVariableSharesTheSaveByteOffsetOnDevicesWithoutCommonRa
       script.push_back("echo @@@r");
       script.push_back("ramData[" + std::to_string(c.assembly.symbols.Value(name)) + "]");
     }
-    const std::string out = RunGpsim(built, script);
+    const std::string out = RunGpsim(c.assembly, script);
     const std::vector<std::uint64_t> values = MarkedValues(out, "r");
     ASSERT_EQ(values.size(), names.size() + 1) << out;
     EXPECT_EQ(values[0], static_cast<std::uint64_t>(c.assembly.symbols.Value("alldone")));

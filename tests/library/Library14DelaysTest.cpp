@@ -69,12 +69,12 @@ TEST(Library14Timing, MicrosecondAndMillisecondDelaysKeepTheirPromise) {
 
   for (const DelayPromise& p : kPromises) {
     SCOPED_TRACE("XTAL " + std::to_string(p.xtal));
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path(), p.xtal);
     ctx.requests.NeedDl_ms = true;
     WriteLibrary14Bit(ctx);
-    AsmResult built = AssembleWithLibrary(folder.Path(), DelayProgram());
-    ASSERT_TRUE(built.ok) << built.messages;
+    rig::Assembly built = AssembleWithLibrary(folder.Path(), DelayProgram());
+    ASSERT_TRUE(built.Clean()) << built.ErrorText();
     const auto cycles = MarkedValues(RunGpsim(built, BreakAndPrintCycles(labels)), "cyc");
     ASSERT_EQ(cycles.size(), labels.size());
     for (std::size_t i = 0; i < std::size(kCounts); ++i) {

@@ -50,7 +50,7 @@ void Copy(std::string& code, const std::string& from, const std::string& to) {
 }
 
 TEST(Library14FloatHigh, RunsBehindTheOrgWithThePageBitsRight) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   const std::string library = WriteFloatPart(folder.Path(), 1900);
   ASSERT_NE(library.find("org@thispoint = $\n\torg 3073\n #include \""), std::string::npos) << library;
   ASSERT_NE(library.find("FL14SC.INC\"\n\torg org@thispoint\n"), std::string::npos) << library;

@@ -24,7 +24,7 @@ struct Written {
 
 Written WriteRequests(const std::vector<bool R::*>& flags, std::uint32_t codeSize = 8192,
                       std::uint32_t wordCount = 0) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.codeSize = codeSize;
   for (bool R::*flag : flags) ctx.requests.*flag = true;

@@ -51,7 +51,7 @@ struct Outcome {
 
 // Writes the 16F877A library with the requests, runs `cases` after it.
 Outcome RunCases(void (*request)(LibraryContext&), const std::string& cases) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   std::uint32_t address = 0x30;
   for (const char* name : {"ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH",
@@ -61,11 +61,11 @@ Outcome RunCases(void (*request)(LibraryContext&), const std::string& cases) {
   const std::uint32_t words = WriteLibrary14Bit(ctx);
   const std::string program = "\tclrf " + std::to_string(kFails) + "\n\tclrf " + std::to_string(kSeen) +
                               "\n\tclrf " + std::to_string(kBad) + "\n" + cases + "\tpagesel done\ndone\tgoto done";
-  AsmResult assembled = AssembleWithLibrary(folder.Path(), program);
+  rig::Assembly assembled = AssembleWithLibrary(folder.Path(), program);
   Outcome out;
-  EXPECT_TRUE(assembled.ok) << assembled.messages.substr(0, 3000);
-  if (!assembled.ok) return out;
-  EXPECT_EQ(words, assembled.symbols.at("START@")) << "the library's word count";
+  EXPECT_TRUE(assembled.Clean()) << assembled.ErrorText().substr(0, 3000);
+  if (!assembled.Clean()) return out;
+  EXPECT_EQ(words, assembled.symbols.Value("START@")) << "the library's word count";
   const std::string output = RunGpsim(assembled, {"break c 30000000", "break e done", "run", "echo @@@ram",
                                                   "ramData[" + std::to_string(kFails) + "]", "echo @@@ram",
                                                   "ramData[" + std::to_string(kBad) + "]"});

@@ -60,11 +60,11 @@ std::string Macros(const std::string& bits, bool watchdog, int actualBanks) {
 // call that expands to no line: set@page on a device of one page without
 // the watchdog is not called.
 void ExpectMacrosAssemble(const std::string& folder, bool setPageHasLines) {
-  const AsmResult built = AssembleWithLibrary(folder, std::string("\tf@call far@away\n\tf@jump far@away\n") +
+  const rig::Assembly built = AssembleWithLibrary(folder, std::string("\tf@call far@away\n\tf@jump far@away\n") +
                                                           (setPageHasLines ? "\tset@page far@away\n" : "") +
                                                           "\ts@b 160\n\tr@b\n\ts@b 288\n\tr@b\n"
                                                           "far@away\n\tgoto far@away");
-  EXPECT_TRUE(built.ok) << built.messages;
+  EXPECT_TRUE(built.Clean()) << built.ErrorText();
 }
 
 } // namespace
@@ -87,7 +87,7 @@ TEST(Library14Macros, PageAndBankMacrosFollowTheDevice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " pages " + std::to_string(c.pages));
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14(c.device), folder.Path());
     ctx.pages = c.pages;
     ctx.watchdog = c.watchdog;
@@ -100,7 +100,7 @@ TEST(Library14Macros, PageAndBankMacrosFollowTheDevice) {
 TEST(Library14Macros, BankGroupsFollowTheHighestBank) {
   for (int banks : {0, 1, 2}) {
     SCOPED_TRACE("ACTUAL_BANKS " + std::to_string(banks));
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F84"), folder.Path());
     ctx.actualBanks = banks;
     WriteLibrary14Bit(ctx);

@@ -12,8 +12,8 @@
 namespace {
 
 struct Built {
-  LibraryTestFolder folder;
-  AsmResult assembled;
+  rig::TempDir folder;
+  rig::Assembly assembled;
   std::string library;
 };
 
@@ -28,8 +28,8 @@ void Build(Built& b, void (*request)(LibraryContext&), const std::string& progra
   const std::uint32_t words = WriteLibrary14Bit(ctx);
   b.assembled = AssembleWithLibrary(b.folder.Path(), program + "\ndone\tgoto done");
   b.library = ReadFile(ctx.libraryPath);
-  ASSERT_TRUE(b.assembled.ok) << b.assembled.messages << b.library;
-  EXPECT_EQ(words, b.assembled.symbols.at("START@"));
+  ASSERT_TRUE(b.assembled.Clean()) << b.assembled.ErrorText() << b.library;
+  EXPECT_EQ(words, b.assembled.symbols.Value("START@"));
 }
 
 // Runs to `done` and reads the bytes from 0x40 on.
@@ -179,7 +179,7 @@ TEST(Library14Maths, SleepComputesItsWatchdogPeriods) {
           "\tmovlw " + std::to_string(seconds >> 8) + "\n\tmovwf ZQ3H\n\tmovlw " + std::to_string(seconds & 255) +
               "\n\tcall " + entry);
     ASSERT_NE(b.library.find("\ndl@s clrf"), std::string::npos);
-    const std::uint32_t sleepAt = b.assembled.symbols.at("DL@S") + 13;
+    const std::uint32_t sleepAt = b.assembled.symbols.Value("DL@S") + 13;
     const std::string out = RunGpsim(b.assembled, {"break c 20000", "break e " + std::to_string(sleepAt), "run",
                                                    "echo @@@ram", "ramData[36]", "echo @@@ram",
                                                    "ramData[37]", "echo @@@ram", "ramData[129]"});

@@ -16,14 +16,14 @@ namespace {
 // program after it, runs to `done` and returns the bytes at the addresses.
 std::vector<std::uint64_t> RunAndRead(const std::string& device, void (*request)(LibraryRequestFlags&),
                                       const std::string& program, const std::vector<int>& addresses) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14(device), folder.Path());
   request(ctx.requests);
   const std::uint32_t words = WriteLibrary14Bit(ctx);
-  AsmResult built = AssembleWithLibrary(folder.Path(), program + "\ndone\tgoto done");
-  EXPECT_TRUE(built.ok) << built.messages;
-  if (!built.ok) return {};
-  EXPECT_EQ(words, built.symbols.at("START@"));
+  rig::Assembly built = AssembleWithLibrary(folder.Path(), program + "\ndone\tgoto done");
+  EXPECT_TRUE(built.Clean()) << built.ErrorText();
+  if (!built.Clean()) return {};
+  EXPECT_EQ(words, built.symbols.Value("START@"));
   std::vector<std::string> script = {"break c 100000", "break e done", "run"};
   for (int a : addresses) {
     script.push_back("echo @@@ram");
@@ -32,7 +32,7 @@ std::vector<std::uint64_t> RunAndRead(const std::string& device, void (*request)
   script.push_back("echo @@@pc");
   script.push_back("pc");
   const std::string out = RunGpsim(built, script);
-  EXPECT_EQ(MarkedValues(out, "pc"), std::vector<std::uint64_t>{built.symbols.at("DONE")}) << out;
+  EXPECT_EQ(MarkedValues(out, "pc"), std::vector<std::uint64_t>{static_cast<std::uint64_t>(built.symbols.Value("DONE"))}) << out;
   return MarkedValues(out, "ram");
 }
 
@@ -149,7 +149,7 @@ TEST(Library14Routines, PageMacrosReachEveryCodePage) {
 TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
   for (std::uint32_t start : {236u, 240u, 243u, 244u, 247u, 250u, 251u}) {
     SCOPED_TRACE("c@pin at " + std::to_string(start));
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F628A"), folder.Path());
     ctx.requests.NeedC_pin = true;
     {
@@ -168,9 +168,9 @@ TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
     std::string program;
     for (int pin = 0; pin < 8; ++pin)
       program += "\tmovlw " + std::to_string(pin) + "\n\tcall c@pin\n\tmovwf " + std::to_string(0x70 + pin) + "\n";
-    AsmResult built = AssembleWithLibrary(folder.Path(), program + "done\tgoto done");
-    ASSERT_TRUE(built.ok) << built.messages << ReadFile(ctx.libraryPath);
-    EXPECT_LE(built.symbols.at("C@TBL") & 255u, 248u);
+    rig::Assembly built = AssembleWithLibrary(folder.Path(), program + "done\tgoto done");
+    ASSERT_TRUE(built.Clean()) << built.ErrorText() << ReadFile(ctx.libraryPath);
+    EXPECT_LE(built.symbols.Value("C@TBL") & 255u, 248u);
     std::vector<std::string> script = {"break c 10000", "break e done", "run"};
     for (int pin = 0; pin < 8; ++pin) {
       script.push_back("echo @@@m");

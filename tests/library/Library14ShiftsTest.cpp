@@ -50,16 +50,16 @@ void RunCounts(const std::vector<unsigned>& counts) {
     program += Load("ZQ2", 0x80000001u, 4) + "\tmovlw " + std::to_string(n) + "\n\tcall ll@slr\n" + Keep("ZQ2", 4, slot);
     expected.push_back({n < 32 ? 0x80000001u >> n : 0, 4});
   }
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   std::uint32_t address = 0x30;
   for (const char* name : {"ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"})
     ctx.variables.push_back({name, address++, 0, 0, kKindSystemVariable, false});
   ctx.requests.NeedL_sh = ctx.requests.NeedR_sh = ctx.requests.NeedLl_sll = ctx.requests.NeedLl_slr = true;
   const std::uint32_t words = WriteLibrary14Bit(ctx);
-  const AsmResult assembled = AssembleWithLibrary(folder.Path(), program + "\ndone\tgoto done");
-  ASSERT_TRUE(assembled.ok) << assembled.messages << ReadFile(ctx.libraryPath);
-  EXPECT_EQ(words, assembled.symbols.at("START@"));
+  const rig::Assembly assembled = AssembleWithLibrary(folder.Path(), program + "\ndone\tgoto done");
+  ASSERT_TRUE(assembled.Clean()) << assembled.ErrorText() << ReadFile(ctx.libraryPath);
+  EXPECT_EQ(words, assembled.symbols.Value("START@"));
 
   std::vector<std::string> script = {"break c 2000000", "break e done", "run"};
   for (int i = 0; i < slot; ++i) {
@@ -85,7 +85,7 @@ TEST(Library14Shifts, EveryRoutineShiftsByItsCount) {
 // when WATCHDOG is on.
 TEST(Library14Shifts, WatchdogLineFollowsTheSetting) {
   for (bool watchdog : {false, true}) {
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
     std::uint32_t address = 0x30;
     for (const char* name : {"ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"})

@@ -6,15 +6,15 @@
 TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
   for (const char* name : {"16F84", "16F628A", "16F877A", "16F88", "12F675"}) {
     SCOPED_TRACE(name);
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14(name), folder.Path());
     const std::uint32_t words = WriteLibrary14Bit(ctx);
-    AsmResult built = AssembleWithLibrary(folder.Path(),
+    rig::Assembly built = AssembleWithLibrary(folder.Path(),
                                           "\tmovlw 42\n"
                                           "\tmovwf 64\n"
                                           "done\tgoto done");
-    ASSERT_TRUE(built.ok) << built.messages << ReadFile(ctx.libraryPath);
-    EXPECT_EQ(words, built.symbols.at("START@"));
+    ASSERT_TRUE(built.Clean()) << built.ErrorText() << ReadFile(ctx.libraryPath);
+    EXPECT_EQ(words, built.symbols.Value("START@"));
     const std::string out = RunGpsim(built, {"break c 1000", "break e done", "run",
                                              "echo @@@ram", "ramData[64]"});
     ASSERT_EQ(MarkedValues(out, "ram"), std::vector<std::uint64_t>{42}) << out;
@@ -24,7 +24,7 @@ TEST(Library14, InlineAssemblerProgramRunsOnEveryDevice) {
 
 // A library file that cannot be created is an error, and nothing is counted.
 TEST(Library14, UncreatableFileIsReportedAsAnError) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F84"), folder.Path());
   ctx.libraryPath = folder.Path(); // a folder cannot be opened as a file
   EXPECT_EQ(WriteLibrary14Bit(ctx), 0u);
@@ -49,7 +49,7 @@ TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("XTAL " + std::to_string(c.xtal) + " bit rate " + std::to_string(c.bitrate));
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path(), c.xtal);
     ctx.hserialBaud = c.baud;
     ctx.hbusBitrate = c.bitrate ? c.bitrate : 9;

@@ -81,16 +81,16 @@ TEST(Library14Vectors, EachVariantWritesItsLinesAndCountsItsWords) {
   };
   for (const VectorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14(c.device), folder.Path());
     c.setup(ctx);
     const std::uint32_t words = WriteLibrary14Bit(ctx);
     EXPECT_EQ(VectorText(ctx.libraryPath), c.text);
     EXPECT_EQ(words, c.words);
     if (!ctx.libraryCore) continue;
-    AsmResult built = AssembleWithLibrary(folder.Path(), "ISR\tretfie\ndone\tgoto done");
-    ASSERT_TRUE(built.ok) << built.messages;
-    EXPECT_EQ(words, built.symbols.at("START@"));
+    rig::Assembly built = AssembleWithLibrary(folder.Path(), "ISR\tretfie\ndone\tgoto done");
+    ASSERT_TRUE(built.Clean()) << built.ErrorText();
+    EXPECT_EQ(words, built.symbols.Value("START@"));
   }
 }
 
@@ -100,7 +100,7 @@ TEST(Library14Vectors, EachVariantWritesItsLinesAndCountsItsWords) {
 TEST(Library14Vectors, DebuggerContextSaveWorksFromEveryBank) {
   for (int bank = 0; bank < 4; ++bank) {
     SCOPED_TRACE("bank " + std::to_string(bank));
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
     ctx.bootloader = false;
     ctx.icdReq = true;
@@ -117,8 +117,8 @@ TEST(Library14Vectors, DebuggerContextSaveWorksFromEveryBank) {
                  "\tmovlw 0x11\n\tmovwf INDF\n";
     program += "\tbcf STATUS,7\n" + banks[bank] + "\tsetc\n\tmovlw 0xA5\n\tcall 4\n"
                "ISR\tbcf STATUS,5\n\tbcf STATUS,6\n\tbcf STATUS,7\ndone\tgoto done";
-    AsmResult built = AssembleWithLibrary(folder.Path(), program);
-    ASSERT_TRUE(built.ok) << built.messages;
+    rig::Assembly built = AssembleWithLibrary(folder.Path(), program);
+    ASSERT_TRUE(built.Clean()) << built.ErrorText();
     const std::string out = RunGpsim(built, {"break c 10000", "break e done", "run", "echo @@@r", "ramData[32]",
                                              "echo @@@r", "ramData[33]", "echo @@@r", "ramData[160]",
                                              "echo @@@r", "ramData[288]", "echo @@@r", "ramData[416]"});

@@ -60,7 +60,7 @@ TEST(Library16Timing, DelaysKeepTheirLengthAtEveryCrystal) {
     ASSERT_TRUE(WriteLibrary16Bit(ctx));
     const rig::Assembly built = AssembleWithLibrary16(dir, program + "stop_here\tbra stop_here");
     ASSERT_TRUE(built.Clean()) << built.ErrorText();
-    const auto cycles = MarkedValues(RunGpsim(AsAsmResult(built), BreakAndPrintCycles(labels)), "cyc");
+    const auto cycles = MarkedValues(RunGpsim(built, BreakAndPrintCycles(labels)), "cyc");
     ASSERT_EQ(cycles.size(), labels.size());
     for (std::size_t i = 0; i < std::size(counts); ++i) {
       // dlus@w has no clear of the high byte: one cycle less than dl@us.
@@ -85,7 +85,7 @@ TEST(Library16Timing, DelayMsWithACountOfZeroReturnsAtOnce) {
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const rig::Assembly built = AssembleWithLibrary16(dir, "a0\tmovlw 0\n\tcall dl@ms\nb0\tnop\nstop_here\tbra stop_here");
   ASSERT_TRUE(built.Clean()) << built.ErrorText();
-  const auto cycles = MarkedValues(RunGpsim(AsAsmResult(built), BreakAndPrintCycles({"a0", "b0"})), "cyc");
+  const auto cycles = MarkedValues(RunGpsim(built, BreakAndPrintCycles({"a0", "b0"})), "cyc");
   ASSERT_EQ(cycles.size(), 2u);
   EXPECT_LT(cycles[1] - cycles[0], 20u);
 }
@@ -103,7 +103,7 @@ TEST(Library16Timing, SleepWakesThroughTheWatchdog) {
   const std::string program = "a0\tnop\n" + once + "b0\tnop\n\tmovlw 3\n\tcall dl@s\nc0\tnop\nstop_here\tbra stop_here";
   const rig::Assembly built = AssembleWithLibrary16(dir, program);
   ASSERT_TRUE(built.Clean()) << built.ErrorText();
-  const auto cycles = MarkedValues(RunGpsim(AsAsmResult(built), BreakAndPrintCycles({"a0", "b0", "c0"})), "cyc");
+  const auto cycles = MarkedValues(RunGpsim(built, BreakAndPrintCycles({"a0", "b0", "c0"})), "cyc");
   ASSERT_EQ(cycles.size(), 3u) << "the program did not wake up";
   const double period = double(cycles[1] - cycles[0]);
   EXPECT_GT(period, 1000.0);

@@ -77,7 +77,7 @@ LibraryContext HeaderContext(const std::string& folder) {
 } // namespace
 
 TEST(Library14Header, EverySectionInItsOrder) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   MakeContext14(Device14("16F877"), folder.Path()); // the INC folder the header includes from
   LibraryContext ctx = HeaderContext(folder.Path());
   WriteLibrary14Bit(ctx);
@@ -119,7 +119,7 @@ TEST(Library14Header, EverySectionInItsOrder) {
 // With SHOW_SYSTEM_VARIABLES the system rows are listed too; a user row of
 // such a kind is listed twice.
 TEST(Library14Header, SystemVariablesAreListedOnRequest) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = HeaderContext(folder.Path());
   ctx.showSystemVariables = true;
   WriteLibrary14Bit(ctx);

@@ -45,8 +45,8 @@ struct DisabledCase {
 // routines and defines what the library leaves to it (`own`: a routine the
 // program supplies itself).
 void ExpectAssembles14(const std::string& folder, const std::string& own = "") {
-  const AsmResult built = AssembleWithLibrary(folder, "\tcall cos\n" + own + "stop_here\n\tgoto stop_here");
-  EXPECT_TRUE(built.ok) << built.messages;
+  const rig::Assembly built = AssembleWithLibrary(folder, "\tcall cos\n" + own + "stop_here\n\tgoto stop_here");
+  EXPECT_TRUE(built.Clean()) << built.ErrorText();
 }
 
 void ExpectAssembles16(const rig::TempDir& dir, const std::string& own = "") {
@@ -55,7 +55,7 @@ void ExpectAssembles16(const rig::TempDir& dir, const std::string& own = "") {
 }
 
 TEST(LibrarySineText, FourteenBitBlock) {
-  LibraryTestFolder folder;
+  rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.requests.NeedCos = true;
   WriteLibrary14Bit(ctx);
@@ -96,7 +96,7 @@ TEST(LibrarySineText, DisabledForms) {
       {false, true, {"SIN#REQ = 1"}, {"sin@a andlw 127", "sin@ andlw 127"}},
   };
   for (const DisabledCase& c : cases) {
-    LibraryTestFolder folder;
+    rig::TempDir folder;
     LibraryContext ctx14 = MakeContext14(Device14("16F877A"), folder.Path());
     rig::TempDir dir;
     LibraryContext ctx16 = MakeContext16(dir);

@@ -3,11 +3,14 @@
 #include "tests/rig/Assembly.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <regex>
 #include <strings.h>
 
 #include "platform/Assembler.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
+#include "tests/rig/TimeLimits.h"
 
 namespace rig {
 
@@ -95,6 +98,29 @@ Assembly AssembleFile(const std::string& asmPath, const std::string& incFolder, 
   return assembly;
 }
 
+Assembly AssembleWithWarnings(const std::string& asmPath, const std::string& incFolder) {
+  const std::string source = platform::AbsolutePath(asmPath);
+  const std::string folder = platform::FolderOf(source) + "/warnings";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  const std::string stem = folder + "/" + platform::FileNameOf(source);
+  platform::ProcessRequest gpasm;
+  gpasm.program = platform::kAssemblerProgram;
+  gpasm.arguments = platform::AssemblerArguments(source, platform::AbsolutePath(incFolder));
+  for (std::size_t i = 0; i + 1 < gpasm.arguments.size(); ++i)
+    if (gpasm.arguments[i] == "-w") gpasm.arguments[i + 1] = "0";
+  gpasm.arguments.insert(gpasm.arguments.end() - 1, {"-o", platform::AssemblerOutputPath(stem, ".hex")});
+  gpasm.workingDirectory = platform::AbsolutePath(incFolder);
+  gpasm.outputFile = folder + "/console.txt";
+  gpasm.timeLimitSeconds = kCompilerTimeLimit;
+  const platform::ProcessResult run = platform::RunProcess(gpasm);
+  Assembly assembly = ReadAssemblerOutputs(stem);
+  assembly.ran = run.outcome == platform::ProcessOutcome::Exited;
+  assembly.exitStatus = run.exitCode;
+  assembly.message = platform::ReadWholeFile(gpasm.outputFile).value_or(run.error);
+  return assembly;
+}
+
 Assembly AssembleText(const TempDir& dir, const std::string& name, const std::string& text,
                       const std::string& incFolder) {
   return AssembleFile(dir.Write(name, text), incFolder);
@@ -119,6 +145,36 @@ std::uint32_t MapProgramBytes(const std::string& lstPath) {
     for (char c : line.substr(colon)) count += c == 'X';
   }
   return count;
+}
+
+std::map<std::uint32_t, std::uint8_t> HexFileBytes(const std::string& path) {
+  std::map<std::uint32_t, std::uint8_t> bytes;
+  std::vector<std::string> lines;
+  if (!platform::LoadTextLines(path, lines)) return bytes;
+  std::uint32_t base = 0;
+  for (const std::string& line : lines) {
+    if (line.size() < 11 || line[0] != ':') continue;
+    auto byteAt = [&line](std::size_t i) { return static_cast<std::uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
+    const std::uint32_t count = byteAt(0), type = byteAt(3);
+    const std::uint32_t offset = byteAt(1) << 8 | byteAt(2);
+    if (line.size() < 11 + 2 * count) continue;
+    if (type == 4) base = (byteAt(4) << 8 | byteAt(5)) << 16;
+    else if (type == 2) base = (byteAt(4) << 8 | byteAt(5)) << 4;
+    else if (type == 0)
+      for (std::uint32_t i = 0; i < count; ++i) bytes[base + offset + i] = static_cast<std::uint8_t>(byteAt(4 + i));
+  }
+  return bytes;
+}
+
+std::uint32_t ListingWordsUsed(const std::string& lstPath) {
+  static const std::string kFigure = "Program Memory Words Used:";
+  std::ifstream in(lstPath);
+  std::string line;
+  std::optional<std::uint32_t> words;
+  while (std::getline(in, line))
+    if (line.rfind(kFigure, 0) == 0) words = static_cast<std::uint32_t>(std::stoul(line.substr(kFigure.size())));
+  if (!words) ADD_FAILURE() << "no \"" << kFigure << "\" line in " << lstPath;
+  return words.value_or(0);
 }
 
 } // namespace rig

@@ -40,6 +40,14 @@ private:
 // configuration and EEPROM rows start over at their 64K block).
 std::uint32_t MapProgramBytes(const std::string& lstPath);
 
+// The data bytes of an Intel hex file (.hex) by byte address; empty when it
+// cannot be read.
+std::map<std::uint32_t, std::uint8_t> HexFileBytes(const std::string& hexPath);
+
+// The "Program Memory Words Used" figure of a 12- or 14-bit core listing; a
+// listing without one is a test failure (and gives 0).
+std::uint32_t ListingWordsUsed(const std::string& lstPath);
+
 // Reads the symbol table out of listing text.
 SymbolTable ParseListingSymbols(const std::string& listingText);
 
@@ -66,6 +74,12 @@ Assembly AssembleFile(const std::string& asmPath, const std::string& incFolder =
 // What an assembler run left beside asmPath (the error file, the symbols of
 // the listing); ran and exitStatus are left for the caller to fill.
 Assembly ReadAssemblerOutputs(const std::string& asmPath);
+
+// Assembles asmPath again with the same options but warnings and messages
+// on (-w 0), into a folder "warnings" of its own beside it so that the first
+// assembly's files stay: its error file (and `message`, gpasm's screen
+// output) then holds every warning.
+Assembly AssembleWithWarnings(const std::string& asmPath, const std::string& incFolder = IncFolder());
 
 // Writes text as name in dir and assembles it.
 Assembly AssembleText(const TempDir& dir, const std::string& name, const std::string& text,

@@ -59,19 +59,14 @@ TEST(RigFailures, AHangOrAStopOnTheWayFailsALibraryScript) {
   for (const char* body : kNeverThere) {
     SCOPED_TRACE(body);
     const rig::Assembly program = Assemble(dir, "HANG.ASM", body);
-    AsmResult assembled;
-    assembled.ok = true;
-    assembled.codPath = program.codPath;
     EXPECT_NONFATAL_FAILURE(
-        RunGpsim(assembled, {"break c 5000", "break e stop_here", "run", "echo @@@ram", "ramData[12]"}),
+        RunGpsim(program, {"break c 5000", "break e stop_here", "run", "echo @@@ram", "ramData[12]"}),
         "did not stop at one of its breakpoints");
     // A script with nothing to stop at cannot tell a hang from an end.
-    EXPECT_NONFATAL_FAILURE(RunGpsim(assembled, {"break c 5000", "run"}), "no \"break e\"");
+    EXPECT_NONFATAL_FAILURE(RunGpsim(program, {"break c 5000", "run"}), "no \"break e\"");
   }
   const rig::Assembly fine = Assemble(dir, "FINE.ASM", "\tincf count,f\n");
-  AsmResult assembled;
-  assembled.codPath = fine.codPath;
-  EXPECT_EQ(MarkedValues(RunGpsim(assembled, {"break c 5000", "break e stop_here", "run", "echo @@@ram",
+  EXPECT_EQ(MarkedValues(RunGpsim(fine, {"break c 5000", "break e stop_here", "run", "echo @@@ram",
                                               "ramData[12]"}),
                          "ram"),
             std::vector<std::uint64_t>{1});
@@ -107,9 +102,7 @@ TEST(RigFailures, AMissingLabelFailsTheRun) {
   request.stopAtLabel = "stop_here";
   request.marks = {"no_such_mark"};
   EXPECT_NONFATAL_FAILURE(rig::Simulate(program, request), "not in the listing");
-  AsmResult assembled;
-  assembled.codPath = program.codPath;
-  EXPECT_NONFATAL_FAILURE(RunGpsim(assembled, {"break c 5000", "break e no_such_label", "run"}),
+  EXPECT_NONFATAL_FAILURE(RunGpsim(program, {"break c 5000", "break e no_such_label", "run"}),
                           "not in the listing");
 }
 

@@ -70,26 +70,6 @@ std::vector<std::string> BuildCommands(const SimRequest& request, std::int64_t l
   return platform::SplitTextLines(script);
 }
 
-// The bytes of an Intel hex file by address; empty when it cannot be read.
-std::map<std::uint32_t, std::uint8_t> ReadHex(const std::string& path) {
-  std::map<std::uint32_t, std::uint8_t> bytes;
-  std::vector<std::string> lines;
-  if (!platform::LoadTextLines(path, lines)) return bytes;
-  std::uint32_t base = 0;
-  for (const std::string& line : lines) {
-    if (line.size() < 11 || line[0] != ':') continue;
-    auto byteAt = [&line](std::size_t i) { return static_cast<std::uint32_t>(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
-    const std::uint32_t count = byteAt(0), type = byteAt(3);
-    const std::uint32_t offset = byteAt(1) << 8 | byteAt(2);
-    if (line.size() < 11 + 2 * count) continue;
-    if (type == 4) base = (byteAt(4) << 8 | byteAt(5)) << 16;
-    else if (type == 2) base = (byteAt(4) << 8 | byteAt(5)) << 4;
-    else if (type == 0)
-      for (std::uint32_t i = 0; i < count; ++i) bytes[base + offset + i] = static_cast<std::uint8_t>(byteAt(4 + i));
-  }
-  return bytes;
-}
-
 // The load check: the first program word of the .hex, as gpsim must show it
 // once the program is loaded. address is what gpsim's disassembly shows (a
 // word address; a byte address on the 16-bit core).
@@ -103,7 +83,7 @@ LoadProbe FirstProgramWord(const Assembly& program) {
   LoadProbe probe;
   const std::string device = program.symbols.Device();
   const bool core16 = device.rfind("18", 0) == 0;
-  const std::map<std::uint32_t, std::uint8_t> bytes = ReadHex(program.hexPath);
+  const std::map<std::uint32_t, std::uint8_t> bytes = HexFileBytes(program.hexPath);
   for (const auto& [address, value] : bytes) {
     const std::uint32_t even = address & ~1u;
     if (even >= (core16 ? 0x200000u : 0x4000u)) break;
@@ -543,22 +523,6 @@ ScriptRun RunScriptToBreaks(const Assembly& program, const ScriptRequest& reques
     }
   }
   return run;
-}
-
-Assembly AssemblyOfCod(const std::string& codPath) {
-  const std::size_t dot = codPath.rfind('.');
-  const std::string stem = dot == std::string::npos ? codPath : codPath.substr(0, dot);
-  Assembly assembly;
-  assembly.ran = true;
-  assembly.exitStatus = 0;
-  assembly.codPath = codPath;
-  assembly.lstPath = stem + ".lst";
-  assembly.hexPath = stem + ".hex";
-  assembly.errPath = stem + ".err";
-  assembly.asmPath = stem + ".ASM";
-  if (std::optional<std::string> listing = platform::ReadWholeFile(assembly.lstPath))
-    assembly.symbols = ParseListingSymbols(*listing);
-  return assembly;
 }
 
 SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles) {

@@ -100,10 +100,6 @@ ScriptRun RunScript(const Assembly& program, const ScriptRequest& request);
 // is a test failure, and so is a script that runs with nothing to stop at.
 ScriptRun RunScriptToBreaks(const Assembly& program, const ScriptRequest& request);
 
-// The assembly beside a .cod as the assembler left it (symbols from the
-// listing), for runs of a .cod made without the rig.
-Assembly AssemblyOfCod(const std::string& codPath);
-
 // Shorthands: run to a label, or for a number of cycles.
 SimResult RunToLabel(const Assembly& program, const std::string& label, std::uint64_t maxCycles = 1'000'000);
 SimResult RunCycles(const Assembly& program, std::uint64_t cycles);

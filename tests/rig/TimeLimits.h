@@ -9,5 +9,6 @@ namespace rig {
 inline constexpr const char* kGpsimTimeLimitSeconds = "240";
 inline constexpr const char* kCompilerTimeLimitSeconds = "240";
 inline constexpr double kGpsimTimeLimit = 240;
+inline constexpr double kCompilerTimeLimit = 240;
 
 } // namespace rig

@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "platform/Files.h"
-#include "platform/Process.h"
 #include "state/Types.h"
 #include "tests/rig/Rig.h"
 
@@ -106,38 +105,18 @@ LibraryContext MakeContext14(const TestDevice14& d, const std::string& folder, i
   return ctx;
 }
 
-AsmResult AssembleWithLibrary(const std::string& folder, const std::string& program) {
-  {
-    std::ofstream asmFile(folder + "/PROG.ASM");
-    asmFile << "\tNOLIST\n #include \"" << folder << "/PROG.QMZ\"\n\tLIST\n"
-            << "\t__config _WDT_OFF\n"
-            << program << "\n\tEND\n";
-  }
-  AsmResult result;
-  platform::ProcessRequest gpasm;
-  gpasm.program = "gpasm";
-  gpasm.arguments = {"-i", "-w", "2", "-I", folder + "/INC", "PROG.ASM"};
-  gpasm.workingDirectory = folder;
-  gpasm.outputFile = folder + "/gpasm.out";
-  gpasm.timeLimitSeconds = std::stod(rig::kCompilerTimeLimitSeconds);
-  const platform::ProcessResult run = platform::RunProcess(gpasm);
-  result.ok = run.ExitedWith(0);
-  result.messages = ReadFile(gpasm.outputFile);
-  result.codPath = folder + "/PROG.cod";
-  // The symbol table of the listing, read as the rig reads it.
-  const rig::SymbolTable table = rig::ParseListingSymbols(ReadFile(folder + "/PROG.lst"));
-  for (const auto& [name, value] : table.All()) {
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    result.symbols[upper] = static_cast<std::uint32_t>(value);
-  }
-  return result;
+rig::Assembly AssembleWithLibrary(const std::string& folder, const std::string& program) {
+  const std::string asmPath = folder + "/PROG.ASM";
+  EXPECT_TRUE(platform::WriteWholeFile(asmPath, "\tNOLIST\n #include \"" + folder + "/PROG.QMZ\"\n\tLIST\n"
+                                                "\t__config _WDT_OFF\n" + program + "\n\tEND\n"))
+      << asmPath;
+  return rig::AssembleFile(asmPath, folder + "/INC");
 }
 
-std::string RunGpsim(const AsmResult& assembled, const std::vector<std::string>& script) {
+std::string RunGpsim(const rig::Assembly& assembled, const std::vector<std::string>& script) {
   rig::ScriptRequest request;
   request.commands = script;
-  return rig::RunScriptToBreaks(rig::AssemblyOfCod(assembled.codPath), request).output;
+  return rig::RunScriptToBreaks(assembled, request).output;
 }
 
 std::vector<std::uint64_t> MarkedValues(const std::string& output, const std::string& tag) {

@@ -1,14 +1,14 @@
 #pragma once
 // Test support for the library writers: device records for a few 14-bit
 // devices, a temporary INC folder, assembling a program that includes the
-// written library, and running it in gpsim.
+// written library and running it in gpsim, both through the rig.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "library/LibraryContext.h"
-#include "tests/rig/TempDir.h"
+#include "tests/rig/Rig.h"
 
 // A device as its device file describes it (the compiler's own facts).
 struct TestDevice14 {
@@ -23,24 +23,14 @@ struct TestDevice14 {
 
 const TestDevice14& Device14(const std::string& name);
 
-// The rig's own temporary folder (named after the test, kept with
-// TAVRIN_KEEP_TEMP).
-using LibraryTestFolder = rig::TempDir;
-
 // A context for the device with its registers and the usual system
 // variables declared from BANK0_START on; writes into `folder`/PROG.QMZ with
 // an INC folder of the device include, REG_LD14.INC and FL14SC.INC.
 LibraryContext MakeContext14(const TestDevice14& device, const std::string& folder, int xtal = 4);
 
-struct AsmResult {
-  bool ok = false;
-  std::string messages;                     // gpasm's output on failure
-  std::map<std::string, std::uint32_t> symbols; // upper-cased name -> value
-  std::string codPath;
-};
-
-// Writes PROG.ASM (config, the library include, then `program`), assembles it.
-AsmResult AssembleWithLibrary(const std::string& folder, const std::string& program);
+// Writes PROG.ASM (config, the library include, then `program`) and
+// assembles it with the rig, the include path being `folder`/INC.
+rig::Assembly AssembleWithLibrary(const std::string& folder, const std::string& program);
 
 // The whole text of a file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
@@ -50,7 +40,7 @@ std::string ReadFile(const std::string& path);
 // must stop at one of the script's "break e" addresses, not at its "break c"
 // limit: a hang or a stop anywhere else is a test failure); returns the
 // output. Numbers are read with the helpers below.
-std::string RunGpsim(const AsmResult& assembled, const std::vector<std::string>& script);
+std::string RunGpsim(const rig::Assembly& assembled, const std::vector<std::string>& script);
 
 // The values printed after each "echo @@@<tag>" marker, in order.
 std::vector<std::uint64_t> MarkedValues(const std::string& output, const std::string& tag);

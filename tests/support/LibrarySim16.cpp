@@ -66,14 +66,6 @@ rig::Assembly AssembleWithLibrary16(const rig::TempDir& dir, const std::string& 
                            "\tNOLIST\n #include \"" + dir.File("PROG.QMZ") + "\"\n\tLIST\n" + program + "\n\tEND\n");
 }
 
-AsmResult AsAsmResult(const rig::Assembly& assembly) {
-  AsmResult result;
-  result.ok = assembly.Clean();
-  result.messages = assembly.ErrorText();
-  result.codPath = assembly.codPath;
-  return result;
-}
-
 std::vector<std::uint8_t> RunForResults(const rig::Assembly& assembly, std::size_t count, std::uint64_t maxCycles) {
   const rig::SimResult run = rig::RunToLabel(assembly, "stop_here", maxCycles);
   std::vector<std::uint8_t> bytes;

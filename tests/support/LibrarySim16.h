@@ -22,9 +22,6 @@ LibraryContext MakeContext16(const rig::TempDir& dir, int xtal = 20, const std::
 // start-up code), then END; assembles it.
 rig::Assembly AssembleWithLibrary16(const rig::TempDir& dir, const std::string& program);
 
-// The same assembly in the form the gpsim helpers of LibrarySim.h take.
-AsmResult AsAsmResult(const rig::Assembly& assembly);
-
 // Runs to "stop_here" and returns `count` result bytes from kResults16.
 std::vector<std::uint8_t> RunForResults(const rig::Assembly& assembly, std::size_t count,
                                         std::uint64_t maxCycles = 5'000'000);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "platform/Process.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/ProgramText.h"
 
@@ -200,15 +199,9 @@ TEST(ButtonText, PortsAboveTheFirstBanksAndOtherDirectionRegisters) {
     ASSERT_NE(call, got.end());
     EXPECT_EQ(call->substr(call->find("but@n")), c.entry);
     // The whole program again, with gpasm's warnings and messages on.
-    platform::ProcessRequest gpasm;
-    gpasm.program = "gpasm";
-    gpasm.arguments = {"-i", "-e", "OFF", "-r", "dec", "-w", "0", "-I", rig::IncFolder(), "-o", dir.File("W.hex"),
-                       dir.File("PROG.ASM")};
-    gpasm.workingDirectory = rig::IncFolder();
-    gpasm.outputFile = dir.File("W.out");
-    const platform::ProcessResult run = platform::RunProcess(gpasm);
-    ASSERT_TRUE(run.ExitedWith(0)) << platform::ReadWholeFile(dir.File("W.out")).value_or("");
-    const std::string warnings = platform::ReadWholeFile(dir.File("W.out")).value_or("");
+    const rig::Assembly loud = rig::AssembleWithWarnings(dir.File("PROG.ASM"));
+    ASSERT_TRUE(loud.Clean()) << loud.ErrorText();
+    const std::string warnings = loud.ErrorText();
     EXPECT_EQ(warnings.find("Warning[202]"), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find("out of range"), std::string::npos) << warnings;
   }
