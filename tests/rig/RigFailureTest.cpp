@@ -151,4 +151,29 @@ TEST(RigFailures, TwoHundredFiftySixFailuresInAMemberProgramAreNotNone) {
   EXPECT_NONFATAL_FAILURE(support::members::RunCases(family, "18F452", cases), "0 failing checks (modulo 256), the last in case Add_WWW x=63500");
 }
 
+// One wrong byte in a case amid right ones: the count is 1 and the case the
+// member runner names is that case, not a later one.
+TEST(RigFailures, OneFailingCheckAmidPassingCasesIsNamed) {
+  struct Probe {
+    const char* device;
+    std::uint32_t wrongX;
+    const char* message;
+  };
+  for (const Probe& probe : {Probe{"18F452", 1000, "1 failing checks (modulo 256), the last in case Add_WWW x=1000 "},
+                             Probe{"16F877A", 0, "1 failing checks (modulo 256), the last in case Add_WWW x=0 "}}) {
+    SCOPED_TRACE(probe.device);
+    support::members::Family family;
+    const std::uint32_t wrongX = probe.wrongX;
+    family.compute = [wrongX](const support::members::Case& c) { return c.x + c.y + (c.x == wrongX ? 0x100u : 0u); };
+    family.registers = [](int system) {
+      for (const char* name : {"ZQ0", "ZQ0H"}) support::Define(name, system++);
+      support::DefineBytes("ZQ2", system, 4);
+      support::Define("ZQ4H", system + 4);
+    };
+    std::vector<support::members::Case> cases;
+    for (std::uint32_t i = 0; i < 8; ++i) cases.push_back({"Add_WWW", i * 500, i});
+    EXPECT_NONFATAL_FAILURE(support::members::RunCases(family, probe.device, cases), probe.message);
+  }
+}
+
 } // namespace

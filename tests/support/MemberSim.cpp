@@ -65,6 +65,8 @@ Layout DefineRam(const Family& family) {
   }
   layout.banks = static_cast<int>(bankStart.size());
   for (const char* name : {"ZQ4", "ZQ3", "ZQ3H", "FAIL", "FAILS", "WOUT"}) support::Define(name, system++);
+  // The 12-bit core's shared bytes are all taken: its cases check byte by byte.
+  if (State().Device.CORE != CORE_12) support::Define("PREV", system++);
   family.registers(system);
   const int slot = State().Device.CORE == CORE_12 ? 2 : 4;
   for (int b = 0; b < layout.banks; ++b)
@@ -148,8 +150,13 @@ void EmitCase(const Family& family, const Layout& layout, const Case& c, int num
   for (std::size_t i = first; i + 1 < lines.size(); ++i)
     if (IsSkip(lines[i]) && IsBankLine(lines[i + 1])) skipFaults.push_back(c.What() + ": " + lines[i] + lines[i + 1]);
   if (ld == 'A') EmitMovwf("WOUT");
-  for (const auto& [name, value] : expect) Check(name, value, number);
-  for (const auto& [name, value] : keep) Check(name, value, number);
+  if (IsCore12()) {
+    for (const auto& [name, value] : expect) Check(name, value, number);
+    for (const auto& [name, value] : keep) Check(name, value, number);
+    return;
+  }
+  expect.insert(expect.end(), keep.begin(), keep.end());
+  CheckCase(expect, number);
 }
 
 } // namespace
@@ -164,6 +171,25 @@ void Check(const std::string& name, std::uint8_t expected, int caseNumber) {
   EmitMovwf("FAIL");
   EmitBtfssNoBank("STATUS", 2);
   EmitIncf("FAILS", 1);
+}
+
+void CheckCase(const std::vector<std::pair<std::string, std::uint8_t>>& bytes, int caseNumber) {
+  for (const auto& [name, expected] : bytes) {
+    EmitMovf(name, 0);
+    EmitXorlw(std::to_string(expected));
+    SelectRamBank("FAILS");
+    EmitBtfssNoBank("STATUS", 2);
+    EmitIncf("FAILS", 1);
+  }
+  // FAILS moves by at most the case's checks, never by 256: it moved exactly
+  // when one of them failed.
+  EmitMovf("FAILS", 0);
+  EmitXorwf("PREV", 0);
+  EmitMovlw(std::to_string(caseNumber));
+  EmitBtfssNoBank("STATUS", 2);
+  EmitMovwf("FAIL");
+  EmitMovf("FAILS", 0);
+  EmitMovwf("PREV");
 }
 
 void CheckComparison(bool value, bool expected, const std::string& hit, int caseNumber) {
@@ -322,6 +348,7 @@ void RunCases(const Family& family, const char* device, const std::vector<Case>&
     const Layout layout = DefineRam(family);
     EmitClrf("FAIL");
     EmitClrf("FAILS");
+    if (!IsCore12()) EmitClrf("PREV");
     std::vector<std::string> skipFaults;
     std::vector<const Case*> inProgram;
     while (next < cases.size() && inProgram.size() < 250 && words() < budget) {

@@ -57,6 +57,11 @@ struct Family {
 // mismatch leaves the case number in FAIL and counts in FAILS.
 void Check(const std::string& name, std::uint8_t expected, int caseNumber);
 
+// The same checks of a whole case in fewer words: each mismatching byte
+// counts in FAILS, and the case's end leaves the case number in FAIL when
+// FAILS moved, which PREV (defined beside FAIL and FAILS) remembers.
+void CheckCase(const std::vector<std::pair<std::string, std::uint8_t>>& bytes, int caseNumber);
+
 // A comparison member's outcome checked by the device: a truth-value
 // member's W must be `expected` (1 or 0); a branch member, which jumps to
 // `hit`, must jump exactly when `expected`.
