@@ -6,7 +6,8 @@
 //   start, while a device that sends a 0 still holds the line low;
 //   reset: 490 us low, presence sampled 66 us after the release (inside the
 //   window every device's presence pulse covers: 15-60 us after the release
-//   it starts, and lasts 60-240 us), and 480 us or more before the next slot.
+//   it starts, and lasts 60-240 us), and 480 us or more before the next
+//   slot, whether a device answered or not.
 // Between two slots the line stays released for at least 5 us. The short
 // times are counted in instruction cycles of the crystal; the long ones go
 // through dl@us and dlus@w.
@@ -174,11 +175,13 @@ constexpr const char* kInBody =
 constexpr const char* kRstHead = "ow@rst\n{SETUP}";
 constexpr const char* kRstBody =
     "ow@rs{S}\n{LOW}\n\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 234\n\tcall dlus@w\n{RELEASE}\n{AFTER}";
-// With a presence label: the line sampled 66 us after the release; high
-// means no device answered (carry clear at once).
+// With a presence label: the line sampled 66 us after the release (kept in
+// ZQ1H; high means no device answered, carry clear), then the rest of the
+// recovery whatever the answer, so that the reset lasts as long either way.
 constexpr const char* kPresence =
-    "\tmovlw 66\n\tcall dl@us\n{PROBE}\n\tbcf {STATUS},0\n\tbtfss {STATUS},2\n\tgoto i@nt\n"
-    "\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 164\n\tcall dlus@w\n\tgoto ow@fin";
+    "\tmovlw 66\n\tcall dl@us\n{PROBE}\n\tmovwf {ZQ1H}\n"
+    "\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 164\n\tcall dlus@w\n"
+    "\tbcf {STATUS},0\n\tmovf {ZQ1H},f\n\tbtfss {STATUS},2\n\tgoto i@nt\n\tgoto ow@fin";
 constexpr const char* kNoPresence = "\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 244\n\tgoto dlus@w";
 
 class OneWireWriter {

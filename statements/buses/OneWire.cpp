@@ -263,7 +263,7 @@ template <typename Item> void Statement(const OneWireRow& row, Item item) {
   if (!ReadLabelAndList(resets, record)) return;
   resets.Before();
   if (!GenerateList(record, item)) return;
-  if (!CheckEndOfStatement()) return;
+  if (CheckEndOfStatement()) return;
   resets.After();
 }
 

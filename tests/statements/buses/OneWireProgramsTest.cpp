@@ -14,12 +14,14 @@
 //
 // The model's answer becomes a stimulus on the pin for the next run; the
 // runs are repeated until the answer no longer changes (the program's path
-// depends on the line only at its presence tests). Every slot is checked
+// depends on the line only at its presence tests, and the last of them is
+// the one test on the device's pin, so two runs settle it). Every slot is checked
 // against the standard's timing, and the model's record of the whole
 // conversation against what the statements ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -97,12 +99,13 @@ const char* const kProgram =
     "ABS1 = 0\n"
     "NODEV1:\n"
     "ABS1 = ABS1 + 1\n"
-    "OWRITE {EMPTY}, 0, NODEV2, [$CC]\n"
+    // no reset before (mode 2): the byte goes out, the reset after jumps
+    "OWRITE {EMPTY}, 2, NODEV2, [$CC]\n"
     "ABS2 = 0\n"
     "NODEV2:\n"
     "ABS2 = ABS2 + 1\n"
     // a presence label with the device there: both resets pass
-    "OWRITE {DQ}, 0, NODEV3, [$CC, $44]\n"
+    "OWRITE {DQ}, 3, NODEV3, [$CC, $44]\n"
     "PRES = 1\n"
     "GOTO FINISH\n"
     "NODEV3:\n"
@@ -229,6 +232,15 @@ DeviceAnswer Answer(const std::vector<Pull>& pulls, double cyclesPerUs) {
   return a;
 }
 
+// An array element's address; on the 12-bit core an array runs on across
+// the gaps between the banks' 16-byte windows (0x20-0x2F, 0x40-0x4F ...).
+int ElementAddress(std::int64_t base, int index, bool core12) {
+  int at = static_cast<int>(base);
+  for (int i = 0; i < index; ++i)
+    if (++at % 32 == 0 && core12) at += 16;
+  return at;
+}
+
 class OneWirePrograms : public ::testing::TestWithParam<OneWireTarget> {};
 
 TEST_P(OneWirePrograms, TalkToADeviceModelWithinStandardTiming) {
@@ -246,11 +258,13 @@ TEST_P(OneWirePrograms, TalkToADeviceModelWithinStandardTiming) {
   const std::string log = dir.File("bus.log");
   char reg[16];
   std::snprintf(reg, sizeof reg, "reg%03x", static_cast<unsigned>(c.assembly.symbols.Value(t.tris)));
-  const std::string logged = core12 ? reg : Replace(std::string(t.tris), "TRIS", "tris");
+  std::string logged = core12 ? reg : t.tris;
+  for (char& ch : logged) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   std::vector<rig::LevelChange> stimulus;
   DeviceAnswer answer;
   rig::SimResult run;
-  for (int pass = 0; pass < 6; ++pass) {
+  bool settled = false;
+  for (int pass = 0; pass < 4 && !settled; ++pass) {
     rig::SimRequest request;
     request.stopAtLabel = "FINISH";
     request.maxCycles = 3'000'000;
@@ -266,15 +280,16 @@ TEST_P(OneWirePrograms, TalkToADeviceModelWithinStandardTiming) {
     bool same = answer.changes.size() == stimulus.size();
     for (std::size_t i = 0; same && i < stimulus.size(); ++i)
       same = answer.changes[i].cycle == stimulus[i].cycle && answer.changes[i].level == stimulus[i].level;
-    if (same) break;
+    settled = same;
     stimulus = answer.changes;
   }
+  EXPECT_TRUE(settled) << "the device's answer still changes from run to run";
   EXPECT_EQ(answer.conversation, kConversation);
   for (const std::string& fault : answer.faults) ADD_FAILURE() << fault;
 
   EXPECT_EQ(run.Byte("R0"), kRom[0]);
   EXPECT_EQ(run.Word("RW"), kRom[1]) << "a WORD item takes one byte, zero-extended";
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(run.At(run.symbols.Value("RA") + i), kRom[2 + i]) << "RA[" << i << "]";
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(run.At(ElementAddress(run.symbols.Value("RA"), i, core12)), kRom[2 + i]) << "RA[" << i << "]";
   // Bit mode: the ROM's first five bits, one an item.
   EXPECT_EQ(run.Byte("FB"), RomBit(0) | RomBit(1) << 1 | RomBit(2) << 2 | RomBit(3) << 3);
   EXPECT_EQ(run.Byte("BB"), RomBit(4));
@@ -282,8 +297,8 @@ TEST_P(OneWirePrograms, TalkToADeviceModelWithinStandardTiming) {
   for (int i = 0; i < 8; ++i) vb |= RomBit(13 + i) << i;
   EXPECT_EQ(run.Byte("VB"), vb) << "SKIP 1 drops ROM bits 5-12; VB holds bits 13-20";
   EXPECT_EQ(run.Byte("SP"), kScratchpad[0]);
-  EXPECT_EQ(run.Byte("ABS1"), 1) << "no presence at the reset before: the jump skips the rest";
-  EXPECT_EQ(run.Byte("ABS2"), 1);
+  EXPECT_EQ(run.Byte("ABS1"), 8) << "no presence at the reset before: the jump skips ABS1 = 0";
+  EXPECT_EQ(run.Byte("ABS2"), 8) << "no presence at the reset after";
   EXPECT_EQ(run.Byte("PRES"), 1) << "the device answered both resets";
 }
 
