@@ -8,14 +8,14 @@
 //   window every device's presence pulse covers: 15-60 us after the release
 //   it starts, and lasts 60-240 us), and 480 us or more before the next
 //   slot, whether a device answered or not.
-// Between two slots the line stays released for at least 5 us. The short
-// times are counted in instruction cycles of the crystal; the long ones go
-// through dl@us and dlus@w.
+// Between two slots the line stays released for at least 5 us. Every time
+// is counted in instruction cycles of the crystal, in the routines' own
+// loops (ZQ0, and ZQ0H for the long ones).
 //
 // Registers: GEN (GENL on the 16-bit core) and GENH the pin; GPR the mode
 // (bit 0 reset before the transfer, bit 1 after it, bit 2 one bit instead
-// of eight); ZQ1 the byte sent or read, ZQ1H the bits left; ZQ0 counts the
-// short waits; ZQ0H is the high byte of dlus@w's count.
+// of eight); ZQ1 the byte sent or read, ZQ1H the bits left (and the
+// presence answer); ZQ0 and ZQ0H count the waits.
 #include "library/LibraryOneWire.h"
 
 #include <algorithm>
@@ -109,11 +109,29 @@ std::string Pad(int n, bool core16) {
   return out;
 }
 
+// Lines that spend exactly n cycles, as Pad, for waits of any length up to
+// a few milliseconds: 255 passes of an inner loop, counted in ZQ0H.
+std::string Wait(int n, bool core16) {
+  if (n <= 767) return Pad(n, core16);
+  constexpr int kOuter = 3 * 255 + 4;  // one pass of the outer loop
+  const int k = (n - 1) / kOuter;
+  std::string out = "\tmovlw " + std::to_string(k) + "\n\tmovwf {ZQ0H}\n\tmovlw 255\n\tmovwf {ZQ0}\n\tdecfsz {ZQ0},f\n";
+  out += core16 ? "\tbra $ - 2\n\tdecfsz {ZQ0H},f\n\tbra $ - 10" : "\tgoto $ - 1\n\tdecfsz {ZQ0H},f\n\tgoto $ - 5";
+  const std::string rest = Pad(n - (k * kOuter + 1), core16);
+  return rest.empty() ? out : out + "\n" + rest;
+}
+
 struct Timing {
   std::string recovery;  // before a slot
   std::string writeOne;  // between the pull and the test of the bit
   std::string readLow;   // between the pull and the release of a read slot
   std::string readWait;  // between that release and the sample
+  std::string writeZero; // the rest of a write-0 slot's low time
+  std::string readRest;  // the rest of a read slot after the sample
+  std::string resetLow;  // the reset pulse after the pull
+  std::string presence;  // from the release to the presence sample
+  std::string recovery2; // from that sample to the end of the reset
+  std::string resetRest; // the reset's recovery without the presence test
 };
 
 Timing SlotTiming(const LineForm& f, int xtal, bool core16) {
@@ -127,6 +145,12 @@ Timing SlotTiming(const LineForm& f, int xtal, bool core16) {
   t.readLow = Pad(low - (1 + f.releaseAt), core16);
   const int sample = Cycles(xtal, 10);
   t.readWait = Pad(sample - (low + (f.releaseCycles - f.releaseAt)), core16);
+  t.writeZero = Wait(Cycles(xtal, 60), core16);
+  t.readRest = Wait(Cycles(xtal, 52), core16);
+  t.resetLow = Wait(Cycles(xtal, 490) - (1 + f.releaseAt), core16);
+  t.presence = Wait(Cycles(xtal, 66) - (f.releaseCycles - f.releaseAt) - 1, core16);
+  t.recovery2 = Wait(Cycles(xtal, 424), core16);
+  t.resetRest = Wait(Cycles(xtal, 500), core16);
   return t;
 }
 
@@ -140,6 +164,12 @@ std::string Body(std::string text, const LineForm& f, const Timing& t, bool core
   Replace(text, "{WRITEONE}", t.writeOne);
   Replace(text, "{READLOW}", t.readLow);
   Replace(text, "{READWAIT}", t.readWait);
+  Replace(text, "{WRITEZERO}", t.writeZero);
+  Replace(text, "{READREST}", t.readRest);
+  Replace(text, "{RESETLOW}", t.resetLow);
+  Replace(text, "{PRESENCE}", t.presence);
+  Replace(text, "{RECOVERY2}", t.recovery2);
+  Replace(text, "{RESETREST}", t.resetRest);
   if (core16) {
     Replace(text, "\trrf ", "\trrcf ");
     Replace(text, "\trlf ", "\trlcf ");
@@ -165,24 +195,23 @@ constexpr const char* kOutHead =
     "ow@out movwf {ZQ1}\n\tmovlw 8\n\tbtfsc {GPR},2\n\tmovlw 1\n\tmovwf {ZQ1H}\n{SETUP}";
 constexpr const char* kOutBody =
     "ow@otlp{S}\n{RECOVERY}\n\trrf {ZQ1},f\n{LOW}\n{WRITEONE}\n\tbtfss {STATUS},0\n\tgoto ow@otz{S}\n{RELEASE}\n"
-    "ow@otz{S}\n\tmovlw 60\n\tcall dl@us\n{RELEASE}\n\tdecfsz {ZQ1H},f\n\tgoto ow@otlp{S}\n\tbsf {STATUS},0\n\tgoto i@nt";
+    "ow@otz{S}\n{WRITEZERO}\n{RELEASE}\n\tdecfsz {ZQ1H},f\n\tgoto ow@otlp{S}\n\tbsf {STATUS},0\n\tgoto i@nt";
 constexpr const char* kInHead =
     "ow@in movlw 8\n\tbtfsc {GPR},2\n\tmovlw 1\n\tmovwf {ZQ1H}\n\tclrf {ZQ1}\n{SETUP}";
 constexpr const char* kInBody =
     "ow@inlp{S}\n{RECOVERY}\n{LOW}\n{READLOW}\n{RELEASE}\n{READWAIT}\n{PROBE}\n{TOCARRY}\n"
-    "\tbtfss {GPR},2\n\trrf {ZQ1},f\n\tbtfsc {GPR},2\n\trlf {ZQ1},f\n\tmovlw 52\n\tcall dl@us\n"
+    "\tbtfss {GPR},2\n\trrf {ZQ1},f\n\tbtfsc {GPR},2\n\trlf {ZQ1},f\n{READREST}\n"
     "\tdecfsz {ZQ1H},f\n\tgoto ow@inlp{S}\n\tmovfw {ZQ1}\n\tbsf {STATUS},0\n\tgoto i@nt";
 constexpr const char* kRstHead = "ow@rst\n{SETUP}";
 constexpr const char* kRstBody =
-    "ow@rs{S}\n{LOW}\n\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 234\n\tcall dlus@w\n{RELEASE}\n{AFTER}";
+    "ow@rs{S}\n{LOW}\n{RESETLOW}\n{RELEASE}\n{AFTER}";
 // With a presence label: the line sampled 66 us after the release (kept in
 // ZQ1H; high means no device answered, carry clear), then the rest of the
 // recovery whatever the answer, so that the reset lasts as long either way.
 constexpr const char* kPresence =
-    "\tmovlw 66\n\tcall dl@us\n{PROBE}\n\tmovwf {ZQ1H}\n"
-    "\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 164\n\tcall dlus@w\n"
+    "{PRESENCE}\n{PROBE}\n\tmovwf {ZQ1H}\n{RECOVERY2}\n"
     "\tbcf {STATUS},0\n\tmovf {ZQ1H},f\n\tbtfss {STATUS},2\n\tgoto i@nt\n\tgoto ow@fin";
-constexpr const char* kNoPresence = "\tmovlw 1\n\tmovwf {ZQ0H}\n\tmovlw 244\n\tgoto dlus@w";
+constexpr const char* kNoPresence = "{RESETREST}\n\tgoto i@nt";
 
 class OneWireWriter {
  public:
@@ -193,9 +222,12 @@ class OneWireWriter {
     if (core_ == kLibraryCore12) {
       const LibraryContext& ctx = w.Context();
       auto has = [&](const char* port, const char* copy) { return ctx.Find(port) && ctx.Find(copy); };
-      if (has("PORTA", "TRISA")) ports_.push_back({"a", "PORTA", "TRISA"});
-      ports_.push_back({"b", "PORTB", "TRISB"});
-      if (has("PORTC", "TRISC")) ports_.push_back({"c", "PORTC", "TRISC"});
+      // Only the ports the statements' pins may name (all for a pin number).
+      const LibraryRequestFlags& r = w.Requests();
+      if (r.NeedOwPortA && has("PORTA", "TRISA")) ports_.push_back({"a", "PORTA", "TRISA"});
+      if (r.NeedOwPortB || (!r.NeedOwPortA && !r.NeedOwPortC)) ports_.push_back({"b", "PORTB", "TRISB"});
+      if (r.NeedOwPortC && has("PORTC", "TRISC")) ports_.push_back({"c", "PORTC", "TRISC"});
+      if (ports_.empty()) ports_.push_back({"b", "PORTB", "TRISB"});
       if (ports_.size() == 1) ports_[0].suffix = "";
     } else {
       ports_.push_back({"", "", ""});
@@ -221,7 +253,7 @@ class OneWireWriter {
       Emit(std::string("ow@rst2 movwf {GPR}\n\tbtfss {GPR},0\n\tgoto ") + (fin ? "ow@fin" : "i@nt"));
     }
     if (!r.NeedOw_rst) return;
-    r.NeedI_nt = r.NeedDl_us = true;
+    r.NeedI_nt = true;
     Routine(kRstHead, kRstBody, "ow@rs");
     if (fin) Emit("ow@fin bsf {STATUS},0\n\tgoto i@nt");
   }
@@ -243,12 +275,10 @@ class OneWireWriter {
 
   void Out() {
     if (!Gate(w_.Requests().NeedOw_out, Disables().DisableOWRITE, "OWOUT#REQ = 1")) return;
-    w_.Requests().NeedDl_us = true;
     Routine(kOutHead, kOutBody, "ow@otlp");
   }
   void In() {
     if (!Gate(w_.Requests().NeedOw_in, Disables().DisableOREAD, "OWIN#REQ = 1")) return;
-    w_.Requests().NeedDl_us = true;
     Routine(kInHead, kInBody, "ow@inlp");
   }
 
@@ -258,10 +288,14 @@ class OneWireWriter {
   void Routine(const char* head, const char* body, const std::string& bodyLabel) {
     Emit(Body(head, *form_, timing_, core16_));
     if (ports_.size() > 1) {
+      // FSR bit 1 clear: PORTA (5); bit 0 then tells PORTB (6) from PORTC (7).
       std::string dispatch;
-      if (ports_.front().port == std::string("PORTA")) dispatch += "\tbtfss {FSR},1\n\tgoto " + bodyLabel + "a\n";
-      if (ports_.back().port == std::string("PORTC")) dispatch += "\tbtfsc {FSR},0\n\tgoto " + bodyLabel + "c\n";
-      dispatch += "\tgoto " + bodyLabel + "b";
+      const bool a = ports_.front().port == std::string("PORTA");
+      const bool c = ports_.back().port == std::string("PORTC");
+      const bool b = ports_.size() == 3 || !a || !c;
+      if (a) dispatch += "\tbtfss {FSR},1\n\tgoto " + bodyLabel + "a\n";
+      if (b && c) dispatch += "\tbtfss {FSR},0\n\tgoto " + bodyLabel + "b\n";
+      dispatch += "\tgoto " + bodyLabel + (c ? "c" : "b");
       Emit(dispatch);
     }
     std::string presence = w_.Requests().NeedOw_fin ? kPresence : kNoPresence;

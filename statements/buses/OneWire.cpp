@@ -6,9 +6,11 @@
 #include "statements/buses/OneWire.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
@@ -77,7 +79,15 @@ struct Resets {
 // error, which ends the statement.
 bool ReadHead(Resets& resets) {
   CompilerState& st = State();
-  if (!LoadGenFormPin() || !ExpectComma() || RefuseMacroOperand()) return Stop();
+  std::optional<PortBit> port;
+  if (!LoadGenFormPin(&port) || !ExpectComma() || RefuseMacroOperand()) return Stop();
+  // The 12-bit library writes the routines' slot code once for each port
+  // the pins may name (the direction register is reached by tris).
+  LibraryRequestFlags& r = st.Requests;
+  const std::string name = port ? port->port : "";
+  if (!port || name == "PORTA") r.NeedOwPortA = true;
+  if (!port || name == "PORTB" || name == "GPIO") r.NeedOwPortB = true;
+  if (!port || name == "PORTC") r.NeedOwPortC = true;
   if (CountExpressionOperands() > 1) return Fail(ERR_EXPRESSION_HERE, "");
   ReadTokenWithDots();
   const std::string token = st.Statement.wordBuffer;

@@ -56,9 +56,11 @@ const OneWireTarget kTargets[] = {
     {"18F452", "DEVICE 18F452\n", "PORTB.0", "PORTB.1", "portb0", "portb1", "TRISB", 0, 20},
     {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO.0", "GPIO.1", "gpio0", "gpio1",
      "TRISB", 0, 4},
-    // Two ports: the routines choose their port's body at run time.
-    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\n", "PORTC.2", "PORTB.1", "portc2", "portb1",
+    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\n", "PORTC.2", "PORTC.3", "portc2", "portc3",
      "TRISC", 2, 20},
+    // Pins on two ports: the routines choose their port's code at run time.
+    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\n", "PORTC.2", "PORTB.1", "portc2", "portb1",
+     "TRISC", 2, 4},
 };
 
 const std::uint8_t kRom[8] = {0x28, 0xFF, 0x4C, 0x1D, 0x61, 0x16, 0x03, 0xA9};
@@ -232,6 +234,48 @@ DeviceAnswer Answer(const std::vector<Pull>& pulls, double cyclesPerUs) {
   return a;
 }
 
+// Instruction cycles per microsecond (XTAL 3 and 14 are the colour-burst
+// crystals of 3.58 and 14.32 MHz).
+double CyclesPerUs(int xtal) { return xtal == 3 ? 3.579545 / 4 : xtal == 14 ? 14.31818 / 4 : xtal / 4.0; }
+
+// Runs the compiled program against the device model until the model's
+// answer settles: the last run, and the model's account of it.
+DeviceAnswer Converse(const OneWireTarget& t, const rig::Compilation& c, rig::SimResult& run) {
+  const bool core12 = rig::DeviceCore(t.device) == 12;
+  const double cyclesPerUs = CyclesPerUs(t.xtal);
+  rig::TempDir dir;
+  const std::string log = dir.File("bus.log");
+  char reg[16];
+  std::snprintf(reg, sizeof reg, "reg%03x", static_cast<unsigned>(c.assembly.symbols.Value(t.tris)));
+  std::string logged = core12 ? reg : t.tris;
+  for (char& ch : logged) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::vector<rig::LevelChange> stimulus;
+  DeviceAnswer answer;
+  bool settled = false;
+  for (int pass = 0; pass < 4 && !settled; ++pass) {
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 8'000'000;
+    request.setup = {"frequency " + std::to_string(t.xtal * 1000000), "module library libgpsim_modules",
+                     "module load pullup rempty", "node nempty",
+                     std::string("attach nempty ") + t.simEmpty + " rempty.pin"};
+    for (const std::string& line : rig::LevelStimulus(t.simDq, "owdev", 1, stimulus)) request.setup.push_back(line);
+    request.setup.push_back("log on " + log);
+    request.setup.push_back(core12 ? "log w 0x" + std::string(reg + 3) : "log w " + logged);
+    run = rig::Simulate(c.assembly, request);
+    EXPECT_TRUE(run.reachedLabel) << run.output;
+    if (!run.reachedLabel) return answer;
+    answer = Answer(MasterPulls(rig::RegisterWrites(log, logged), t.bit), cyclesPerUs);
+    bool same = answer.changes.size() == stimulus.size();
+    for (std::size_t i = 0; same && i < stimulus.size(); ++i)
+      same = answer.changes[i].cycle == stimulus[i].cycle && answer.changes[i].level == stimulus[i].level;
+    settled = same;
+    stimulus = answer.changes;
+  }
+  EXPECT_TRUE(settled) << "the device's answer still changes from run to run";
+  return answer;
+}
+
 // An array element's address; on the 12-bit core an array runs on across
 // the gaps between the banks' 16-byte windows (0x20-0x2F, 0x40-0x4F ...).
 int ElementAddress(std::int64_t base, int index, bool core12) {
@@ -254,36 +298,9 @@ TEST_P(OneWirePrograms, TalkToADeviceModelWithinStandardTiming) {
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
 
-  const double cyclesPerUs = t.xtal / 4.0;
-  const std::string log = dir.File("bus.log");
-  char reg[16];
-  std::snprintf(reg, sizeof reg, "reg%03x", static_cast<unsigned>(c.assembly.symbols.Value(t.tris)));
-  std::string logged = core12 ? reg : t.tris;
-  for (char& ch : logged) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  std::vector<rig::LevelChange> stimulus;
-  DeviceAnswer answer;
   rig::SimResult run;
-  bool settled = false;
-  for (int pass = 0; pass < 4 && !settled; ++pass) {
-    rig::SimRequest request;
-    request.stopAtLabel = "FINISH";
-    request.maxCycles = 3'000'000;
-    request.setup = {"frequency " + std::to_string(t.xtal * 1000000), "module library libgpsim_modules",
-                     "module load pullup rempty", "node nempty",
-                     std::string("attach nempty ") + t.simEmpty + " rempty.pin"};
-    for (const std::string& line : rig::LevelStimulus(t.simDq, "owdev", 1, stimulus)) request.setup.push_back(line);
-    request.setup.push_back("log on " + log);
-    request.setup.push_back(core12 ? "log w 0x" + std::string(reg + 3) : "log w " + logged);
-    run = rig::Simulate(c.assembly, request);
-    ASSERT_TRUE(run.reachedLabel) << run.output;
-    answer = Answer(MasterPulls(rig::RegisterWrites(log, logged), t.bit), cyclesPerUs);
-    bool same = answer.changes.size() == stimulus.size();
-    for (std::size_t i = 0; same && i < stimulus.size(); ++i)
-      same = answer.changes[i].cycle == stimulus[i].cycle && answer.changes[i].level == stimulus[i].level;
-    settled = same;
-    stimulus = answer.changes;
-  }
-  EXPECT_TRUE(settled) << "the device's answer still changes from run to run";
+  const DeviceAnswer answer = Converse(t, c, run);
+  if (!run.reachedLabel) return;
   EXPECT_EQ(answer.conversation, kConversation);
   for (const std::string& fault : answer.faults) ADD_FAILURE() << fault;
 
@@ -306,6 +323,49 @@ INSTANTIATE_TEST_SUITE_P(Devices, OneWirePrograms, ::testing::ValuesIn(kTargets)
                          [](const ::testing::TestParamInfo<OneWireTarget>& info) {
                            return std::string(info.param.device) + "_Xtal" + std::to_string(info.param.xtal);
                          });
+
+// The other crystals the DECLARE accepts: a reset, READ ROM and two bytes,
+// and a reset after them with the presence test, timed by the same model.
+const char* const kShortProgram =
+    "DIM R0 AS BYTE\nDIM R1 AS BYTE\nDIM PRES AS BYTE\nPRES = 0\n"
+    "OWRITE {DQ}, 1, [$33]\n"
+    "OREAD {DQ}, 2, NODEV, [R0, R1]\n"
+    "PRES = 1\n"
+    "NODEV:\n"
+    "FINISH:\n"
+    "GOTO FINISH\n";
+
+TEST(OneWireCrystals, EverySlotWithinStandardTiming) {
+  struct Sweep {
+    OneWireTarget target;
+    std::vector<int> xtals;
+  };
+  const Sweep sweeps[] = {
+      {kTargets[0], {3, 8, 14, 33, 64}},
+      {kTargets[2], {3, 10, 25, 40, 64}},
+      {kTargets[5], {8, 10, 12, 16}},
+  };
+  for (const Sweep& sweep : sweeps) {
+    for (int xtal : sweep.xtals) {
+      OneWireTarget t = sweep.target;
+      t.xtal = xtal;
+      SCOPED_TRACE(std::string(t.device) + " at XTAL " + std::to_string(xtal));
+      rig::TempDir dir;
+      const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) + "\n" +
+                                 Replace(kShortProgram, "{DQ}", t.dq);
+      rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+      ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+      rig::SimResult run;
+      const DeviceAnswer answer = Converse(t, c, run);
+      if (!run.reachedLabel) continue;
+      EXPECT_EQ(answer.conversation, "R 33 <16> R");
+      for (const std::string& fault : answer.faults) ADD_FAILURE() << fault;
+      EXPECT_EQ(run.Byte("R0"), kRom[0]);
+      EXPECT_EQ(run.Byte("R1"), kRom[1]);
+      EXPECT_EQ(run.Byte("PRES"), 1);
+    }
+  }
+}
 
 }  // namespace
 
