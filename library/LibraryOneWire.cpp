@@ -53,7 +53,7 @@ constexpr LineForm kLine14{
 
 // 16-bit core: FSR0 the port, FSR1 its direction register (18 above it).
 constexpr LineForm kLine16{
-    "\tmovff GENL,{FSR0H}\n\tmovff {GEN},{FSR0L}\n\tmovff GENL,{FSR1H}\n\tmovlw 18\n\taddwf {GEN},w\n\tmovwf {FSR1L}",
+    "\tmovff {GENL},{FSR0H}\n\tmovff {GEN},{FSR0L}\n\tmovff {GENL},{FSR1H}\n\tmovlw 18\n\taddwf {GEN},w\n\tmovwf {FSR1L}",
     "\tcomf {GENH},w\n\tandwf {INDF0},f\n\tandwf {INDF1},f", 2,
     "\tmovfw {GENH}\n\tiorwf {INDF1},f", 1, 2,
     "\tmovfw {INDF0}\n\tandwf {GENH},w",

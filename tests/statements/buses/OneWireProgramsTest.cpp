@@ -24,7 +24,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,49 @@ TEST(OneWireMessages, EachOnItsLine) {
     const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
     EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
         << compiled.ResultText();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LibraryText(const rig::TempDir& dir) {
+  std::ifstream in(dir.File("PROG.QMZ"));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// #DISABLE puts a routine's #REQ line in its place (the user supplies the
+// routine); the reset routine is written only for a reset entry that is
+// written. (The 12-bit core takes neither #ENABLE nor #DISABLE.)
+TEST(OneWireLibrary, DisabledFormsOnEachCore) {
+  struct Case {
+    const char* device;
+    const char* disabled;
+    std::vector<const char*> present, absent;
+  };
+  const char* const all = "OREAD, OWRITE, OWRESET1, OWRESET2";
+  const Case cases[] = {
+      {"16F877A", all, {"\nOWIN#REQ = 1\n", "\nOWOUT#REQ = 1\n", "\nOWRESET_1#REQ = 1\n", "\nOWRESET_2#REQ = 1\n"},
+       {"ow@in", "ow@out", "ow@rst"}},
+      {"18F452", all, {"\nOWIN#REQ = 1\n", "\nOWOUT#REQ = 1\n", "\nOWRESET_1#REQ = 1\n", "\nOWRESET_2#REQ = 1\n"},
+       {"ow@in", "ow@out", "ow@rst"}},
+      {"16F877A", "OWRESET1", {"\nOWRESET_1#REQ = 1\n", "\now@rst2 ", "\now@rst\n", "\now@in ", "\now@out "},
+       {"ow@rst1"}},
+      {"18F452", "OWRESET2", {"\nOWRESET_2#REQ = 1\n", "\now@rst1 ", "\now@rst\n"}, {"ow@rst2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + ": #DISABLE " + c.disabled);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + c.device +
+                               "\n#ENABLE OREAD, OWRITE, OWRESET1, OWRESET2\n#DISABLE " + c.disabled + "\nEND\n";
+    const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const std::string library = LibraryText(dir);
+    for (const char* text : c.present) EXPECT_NE(library.find(text), std::string::npos) << text << "\n" << library;
+    for (const char* text : c.absent) EXPECT_EQ(library.find(text), std::string::npos) << text << "\n" << library;
   }
 }
 
