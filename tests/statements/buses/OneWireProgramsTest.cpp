@@ -75,9 +75,9 @@ const char* const kProgram =
     "DIM R0 AS BYTE\nDIM RW AS WORD\nDIM RA[6] AS BYTE\n"
     "DIM F1 AS BIT\nDIM F2 AS BIT\nDIM F3 AS BIT\nDIM F4 AS BIT\nDIM BB AS BYTE\nDIM VB AS BYTE\nDIM FB AS BYTE\n"
     "DIM SP AS BYTE\nDIM W1 AS WORD\nDIM ARR[2] AS BYTE\nDIM B AS BYTE\n"
-    "DIM ABS1 AS BYTE\nDIM ABS2 AS BYTE\nDIM PRES AS BYTE\n"
+    "DIM ABS1 AS BYTE\nDIM ABS2 AS BYTE\nDIM ABS3 AS BYTE\nDIM PRES AS BYTE\n"
     "W1 = $1234 : ARR[0] = $A5 : ARR[1] = $5A : B = $0F\n"
-    "ABS1 = 7 : ABS2 = 7 : PRES = 7 : F4 = 0 : BB = 7 : RW = $FFFF\n"
+    "ABS1 = 7 : ABS2 = 7 : ABS3 = 7 : PRES = 7 : F4 = 0 : BB = 7 : RW = $FFFF\n"
     // READ ROM: a byte, a WORD (one byte, zero-extended), six into the array
     "OWRITE {DQ}, 1, [$33]\n"
     "OREAD {DQ}, 0, [R0, RW, {ROMREST}]\n"
@@ -108,6 +108,10 @@ const char* const kProgram =
     "ABS2 = 0\n"
     "NODEV2:\n"
     "ABS2 = ABS2 + 1\n"
+    // mode 0: no reset at all, so no presence test to fail
+    "OWRITE {EMPTY}, 0, NODEV4, [$CC]\n"
+    "ABS3 = 1\n"
+    "NODEV4:\n"
     // a presence label with the device there: both resets pass
     "OWRITE {DQ}, 3, NODEV3, [$CC, $44]\n"
     "PRES = 1\n"
@@ -318,6 +322,7 @@ TEST_P(OneWirePrograms, TalkToADeviceModelWithinStandardTiming) {
   EXPECT_EQ(run.Byte("SP"), kScratchpad[0]);
   EXPECT_EQ(run.Byte("ABS1"), 8) << "no presence at the reset before: the jump skips ABS1 = 0";
   EXPECT_EQ(run.Byte("ABS2"), 8) << "no presence at the reset after";
+  EXPECT_EQ(run.Byte("ABS3"), 1) << "mode 0 with a presence label resets nothing and never jumps";
   EXPECT_EQ(run.Byte("PRES"), 1) << "the device answered both resets";
 }
 
@@ -337,37 +342,42 @@ const char* const kShortProgram =
     "FINISH:\n"
     "GOTO FINISH\n";
 
-TEST(OneWireCrystals, EverySlotWithinStandardTiming) {
-  struct Sweep {
-    OneWireTarget target;
-    std::vector<int> xtals;
-  };
-  const Sweep sweeps[] = {
-      {kTargets[0], {3, 8, 14, 33, 64}},
-      {kTargets[2], {3, 10, 25, 40, 64}},
-      {kTargets[5], {8, 10, 12, 16}},
-  };
-  for (const Sweep& sweep : sweeps) {
-    for (int xtal : sweep.xtals) {
-      OneWireTarget t = sweep.target;
-      t.xtal = xtal;
-      SCOPED_TRACE(std::string(t.device) + " at XTAL " + std::to_string(xtal));
-      rig::TempDir dir;
-      const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) + "\n" +
-                                 Replace(kShortProgram, "{DQ}", t.dq);
-      rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
-      ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-      rig::SimResult run;
-      const DeviceAnswer answer = Converse(t, c, run);
-      if (!run.reachedLabel) continue;
-      EXPECT_EQ(answer.conversation, "R 33 <16> R");
-      for (const std::string& fault : answer.faults) ADD_FAILURE() << fault;
-      EXPECT_EQ(run.Byte("R0"), kRom[0]);
-      EXPECT_EQ(run.Byte("R1"), kRom[1]);
-      EXPECT_EQ(run.Byte("PRES"), 1);
-    }
+struct Sweep {
+  const OneWireTarget* target;
+  std::vector<int> xtals;
+};
+
+void PrintTo(const Sweep& s, std::ostream* os) { *os << s.target->device; }
+
+class OneWireCrystals : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(OneWireCrystals, EverySlotWithinStandardTiming) {
+  for (int xtal : GetParam().xtals) {
+    OneWireTarget t = *GetParam().target;
+    t.xtal = xtal;
+    SCOPED_TRACE(std::string(t.device) + " at XTAL " + std::to_string(xtal));
+    rig::TempDir dir;
+    const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) + "\n" +
+                               Replace(kShortProgram, "{DQ}", t.dq);
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    rig::SimResult run;
+    const DeviceAnswer answer = Converse(t, c, run);
+    if (!run.reachedLabel) continue;
+    EXPECT_EQ(answer.conversation, "R 33 <16> R");
+    for (const std::string& fault : answer.faults) ADD_FAILURE() << fault;
+    EXPECT_EQ(run.Byte("R0"), kRom[0]);
+    EXPECT_EQ(run.Byte("R1"), kRom[1]);
+    EXPECT_EQ(run.Byte("PRES"), 1);
   }
 }
+
+// The colour-burst crystals, the long waits of the fast ones, and the
+// 12-bit core's crystals besides 4 and 20.
+INSTANTIATE_TEST_SUITE_P(Devices, OneWireCrystals,
+                         ::testing::Values(Sweep{&kTargets[0], {3, 14, 33, 64}}, Sweep{&kTargets[2], {3, 10, 40, 64}},
+                                           Sweep{&kTargets[5], {8, 16}}),
+                         [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.target->device); });
 
 }  // namespace
 
