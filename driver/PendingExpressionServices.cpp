@@ -11,6 +11,7 @@
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
 #include "statements/buses/BusStatements.h"
+#include "statements/buses/OneWire.h"
 #include "statements/glcd/GlcdStatements.h"
 #include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
@@ -70,6 +71,8 @@ constexpr FunctionRow kFunctions[] = {
     {"LOOKUPL", ValueForm<CompileLookupl>},
     {"LREAD", CompileLreadInline},
     {"NCD", CompileNcd},
+    {"OREAD", CompileOreadInline},
+    {"OWIN", CompileOreadInline},
     {"PEEK", CompilePeek},
     {"PIXEL", CompilePixel},
     {"POT", ValueForm<CompilePot>},
@@ -90,10 +93,6 @@ constexpr FunctionRow kFunctions[] = {
     {"VARPTR", CompileVarptr},
 };
 
-// Value functions whose generators are not built yet.
-constexpr std::string_view kPendingFunctions[] = {
-    "OREAD", "OWIN",
-};
 
 } // namespace
 
@@ -101,12 +100,6 @@ bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const st
   for (const FunctionRow& row : kFunctions) {
     if (row.word == word) {
       row.compile(kind, name, bit);
-      return true;
-    }
-  }
-  for (std::string_view pending : kPendingFunctions) {
-    if (pending == word) {
-      ReportStatementNotAvailable(word);
       return true;
     }
   }

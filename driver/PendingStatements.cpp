@@ -11,7 +11,5 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 }  // namespace
 
 void CompileRem() {}  // Comments compile to nothing.
-void CompileOread() { NotAvailable(); }
-void CompileOwrite() { NotAvailable(); }
 void CompileXin() { NotAvailable(); }
 void CompileXout() { NotAvailable(); }

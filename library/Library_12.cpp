@@ -12,6 +12,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryBuses.h"
+#include "library/LibraryOneWire.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/LibraryPulses.h"
@@ -205,8 +206,8 @@ constexpr Row12 kBlockOrder12[] = {
     {"but@n", P<WriteButton12>}, {"businb", P<WriteSoftI2c>},
     {"r@dec2b", P<WriteDecimalSerial12>}, {"r@dec", nullptr},
     {"rsout", P<WriteSoftSerialOutput12>}, {"rsin2", P<WriteSoftSerialInput12>}, {"rsin", nullptr},
-    {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay12>}, {"ow@out", nullptr},
-    {"ow@in", nullptr}, {"ow@rst1", nullptr}, {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"pr@dec2b", nullptr},
+    {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay12>}, {"ow@out", P<WriteOneWire>},
+    {"pr@dec2b", nullptr},
     {"pr@dec", nullptr}, {"print", P<WriteTextLcd12>}, {"potn", nullptr}, {"pot", nullptr}, {"p@inn", nullptr},
     {"p@in", nullptr}, {"p@outn", nullptr}, {"p@out", nullptr}, {"rc@inn", nullptr}, {"rc@in", nullptr},
     {"fl@st", P<WriteEdgeCounter>}, {"pwm@n", nullptr}, {"pwm", nullptr}, {"rd@ad", P<WriteAdin12>},

@@ -11,6 +11,7 @@
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryBuses.h"
+#include "library/LibraryOneWire.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/Library14Parts.h"
@@ -67,7 +68,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"tg@l", nullptr}, {"read@status", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", P<WriteMsspI2c>},
     {"businb", P<WriteSoftI2c>}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
     {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
-    {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr},
+    {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", P<WriteOneWire>},
     {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
     {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", P<WriteShift>},
     {"x@in2", nullptr}, {"sn@ze", P<WriteSnooze14>}, {"dl@s", P<WriteSleep14>}, {"dl@ms", WriteDelayMs14},

@@ -15,6 +15,7 @@
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryBuses.h"
+#include "library/LibraryOneWire.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/LibraryNumberInput.h"
@@ -317,8 +318,8 @@ constexpr Row16 kBlockOrder16[] = {
     {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", P<WriteHrsoutText16>}, {"hrsout", P<WriteHardwareSerialOutput16>},
     {"hs@par", P<WriteParity16>}, {"hrsinto@2", P<WriteUsart2Input16>}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
     {"hrsout2@mstr", P<WriteHrsout2Text16>}, {"hrsout@2", P<WriteHardwareSerial2Output16>}, {"hs@par2", P<WriteParity2_16>}, {"ch@snd", P<WriteCharSend16>},
-    {"ch@rcv", P<WriteCharReceive16>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", nullptr}, {"ow@out", nullptr}, {"ow@rst1", nullptr},
-    {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", P<WriteMsspI2c>},
+    {"ch@rcv", P<WriteCharReceive16>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", P<WriteOneWire>},
+    {"hbusinb", P<WriteMsspI2c>},
     {"businb", P<WriteSoftI2c>}, {"but@n", P<WriteButton16>},
     {"pwm@n", P<WritePulses16>}, {"potn", P<Nothing>}, {"p@inn", P<Nothing>}, {"p@outn", P<Nothing>}, {"rc@inn", P<Nothing>},
     {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},

@@ -69,6 +69,7 @@
   /* 1-wire */                                                                 \
   X(NeedOw_in) X(NeedOw_out) X(NeedOw_rst1) X(NeedOw_rst2) X(NeedOw_rst)       \
   X(NeedOw_fin)                                                                \
+  X(NeedOwPortA) X(NeedOwPortB) X(NeedOwPortC)                                 \
   /* shifting, delays, A/D, X-10 */                                            \
   X(NeedSh_ot) X(NeedSh_in) X(NeedDl_s) X(NeedSn_ze) X(NeedDl_ms) X(NeedDl_us) \
   X(NeedE_sleep) X(NeedRd_ad) X(NeedX_in) X(NeedX_in2) X(NeedX_out)            \

@@ -1,0 +1,307 @@
+// OREAD and OWRITE: the pin goes to GEN (GENL) and GENH, the mode to GPR, and
+// each item is one call of the library routine (Ow@in, ow@out), which moves
+// a byte (one bit in bit mode) in W (and ZQ1). The resets before and after
+// the transfer are Ow@rst2 and Ow@rst1; with a presence label, each is
+// followed by a jump to it when the carry is clear (no device answered).
+#include "statements/buses/OneWire.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "state/CompilerState.h"
+#include "state/LibraryFlags.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/ArrayAccess.h"
+#include "expressions/ArrayElements.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
+#include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/OutputItems.h"
+
+namespace {
+
+struct OneWireRow {
+  const char* keyword;
+  const char* before;  // the reset before the transfer
+  const char* after;   // the reset after it
+  const char* unknownLabel;
+};
+
+constexpr OneWireRow kOread{"OREAD", "Ow@rst2", "Ow@rst1", "Invalid LABEL name"};
+constexpr OneWireRow kOwrite{"OWRITE", "ow@rst2", "ow@rst1", "Presence LABEL not found"};
+constexpr OneWireRow kOreadValue{"OREAD", "Ow@rst2", "Ow@rst1", "Presence LABEL not found"};
+
+// Ends the statement after an error already reported.
+bool Stop() {
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+void Declare() {
+  if (IsCore16()) EnsureSystemVariable("GENL");
+  for (const char* name : {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}) EnsureSystemVariable(name);
+}
+
+// The statement's resets: the mode's low byte, and the presence label.
+struct Resets {
+  const OneWireRow& row;
+  std::uint32_t mode = 0;
+  std::string label;
+
+  void Jump() const {
+    if (!label.empty()) EmitBitTestJump(0, "STATUS", 0, label);
+  }
+  // ow@rst2 keeps W as the mode in GPR, so W is loaded with it right before.
+  void Before() const {
+    if (label.empty() && (mode & 1) == 0) return;
+    LoadConstantToW(std::to_string(mode));
+    CallRoutine(row.before);
+    Jump();
+  }
+  void After() const {
+    if (label.empty() && (mode & 2) == 0) return;
+    CallRoutine(row.after);
+    Jump();
+  }
+};
+
+// The pin and the mode, up to the comma after the mode; false after an
+// error, which ends the statement.
+bool ReadHead(Resets& resets) {
+  CompilerState& st = State();
+  std::optional<PortBit> port;
+  if (!LoadGenFormPin(&port) || !ExpectComma() || RefuseMacroOperand()) return Stop();
+  // The 12-bit library writes the routines' slot code once for each port
+  // the pins may name (the direction register is reached by tris).
+  LibraryRequestFlags& r = st.Requests;
+  const std::string name = port ? port->port : "";
+  if (!port || name == "PORTA") r.NeedOwPortA = true;
+  if (!port || name == "PORTB" || name == "GPIO") r.NeedOwPortB = true;
+  if (!port || name == "PORTC") r.NeedOwPortC = true;
+  if (CountExpressionOperands() > 1) return Fail(ERR_EXPRESSION_HERE, "");
+  ReadTokenWithDots();
+  const std::string token = st.Statement.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  if (st.Resolved.type == TC_NOT_FOUND) return Stop();
+  if (st.Resolved.type != TC_CONST)
+    return Fail(ERR_TEXT, std::string("Must be a constant declaration for ") + resets.row.keyword + " mode");
+  resets.mode = ParseConstantValue(st.Resolved.text) & 255;
+  LoadConstantToByte(std::to_string(resets.mode), "GPR");
+  return true;
+}
+
+// A presence label at the cursor (the comma before it taken); false after
+// an error.
+bool ReadLabel(Resets& resets) {
+  CompilerState& st = State();
+  if (RefuseMacroOperand()) return Stop();
+  ReadToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty()) return Fail(ERR_MISSING_VALUE, "");
+  if (st.CompilePass != 1 && FindLabel(false, word) != 1) return Fail(ERR_TEXT, resets.row.unknownLabel);
+  resets.label = word;
+  RequestRoutine("ow@fin");
+  return true;
+}
+
+// The items' list after the head: an optional label, then the bracketed
+// list (read whole before any code of it is written).
+bool ReadLabelAndList(Resets& resets, ListRecord& record) {
+  StatementBuffer& sb = State().Statement;
+  if (!ExpectComma()) return Stop();
+  if (SkipBlanksPeekChar() != '[') {
+    if (!ReadLabel(resets)) return false;
+    if (!ExpectComma()) return Stop();
+  }
+  if (SkipBlanksPeekChar() != '[') return Fail(ERR_OPEN_BRACKET, "");
+  if (!ReadList(true, record)) {
+    sb.cursor = sb.lineLength;
+    return false;
+  }
+  return true;
+}
+
+// STR's array and count, the cursor on STR; false after an error.
+bool ReadStr(StrArrayItem& item) {
+  StatementBuffer& sb = State().Statement;
+  SkipBlanksPeekChar();
+  sb.cursor += 3;
+  if (!ReadStrArrayItem(item, false)) {
+    sb.cursor = sb.lineLength;
+    return false;
+  }
+  if (item.count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
+  return true;
+}
+
+// A loop over the array's first count elements; body runs with the index
+// in the temporary.
+template <typename Body> void ElementLoop(const StrArrayItem& item, Body body) {
+  if (item.count == 0) return;
+  const std::string index = AllocTemporary(TC_BYTE);
+  const ElementIndex at{IndexForm::Var, index, 0};
+  EmitClrf(index);
+  const std::string loop = PlaceUniqueLabel();
+  body(at);
+  EmitIncf(index, 1);
+  EmitMovfToW(index);
+  EmitXorlw(std::to_string(item.count));
+  EmitBitTestJump(0, "STATUS", 2, loop);
+  ReleaseTemporary();
+}
+
+// The byte read (W; ZQ1 on the 12-bit core) into a destination of the kind.
+void StoreRead(std::uint8_t kind, const std::string& name, int bit) {
+  const bool c12 = IsCore12();
+  switch (kind) {
+  case TC_BYTE: c12 ? MoveByteToByte("ZQ1", name) : MoveWToByte(name); break;
+  case TC_WORD: c12 ? MoveByteToWord("ZQ1", name) : MoveWToWord(name); break;
+  case TC_DWORD: c12 ? MoveByteToDword("ZQ1", name) : MoveWToDword(name); break;
+  case TC_FLOAT: c12 ? MoveByteToFloat("ZQ1", name) : MoveWToFloat(name); break;
+  case TC_BIT: c12 ? MoveByteToBit("ZQ1", name, bit) : MoveWToBit(name, bit); break;
+  default: break;
+  }
+}
+
+bool RefuseModifier(const ListItem& item) {
+  switch (item.kind) {
+  case ListItemKind::Number:
+  case ListItemKind::PrefixedNumber:
+  case ListItemKind::Substring:
+  case ListItemKind::Rep: return Fail(62, item.word);
+  case ListItemKind::DecPrefix: return Fail(62, "ASCII");
+  case ListItemKind::Text: return Fail(ERR_QUOTED_NOT_HERE, "");
+  default: return true;
+  }
+}
+
+bool ReadItem(const ListItem& item) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (!RefuseModifier(item)) return false;
+  if (item.kind == ListItemKind::Str) {
+    if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR");
+    StrArrayItem str;
+    if (!ReadStr(str)) return false;
+    ElementLoop(str, [&](const ElementIndex& at) {
+      CallRoutine("Ow@in");
+      StoreArrayElement(str.array, at, TC_BYTE, "ZQ1", 0);
+    });
+    return true;
+  }
+  if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "OREAD " + item.word);
+  PeekWord();
+  if (sb.wordBuffer == "SKIP") {
+    SkipBlanksPeekChar();
+    sb.cursor += 4;
+    EnsureSystemVariable("GEN4H");
+    if (!LoadNextOperand(TC_BYTE, "GEN4H", 0)) return Fail(ERR_MISSING_VALUE, "");
+    const std::string loop = "ow@lb" + std::to_string(st.Labelno.general++);
+    const std::string exit = "ow@lb" + std::to_string(st.Labelno.general++);
+    EmitLabelLine(loop);
+    EmitMovfToW("GEN4H");
+    EmitBitTestJump(1, "STATUS", 2, exit);
+    CallRoutine("Ow@in");
+    EmitDecf("GEN4H", 1);
+    EmitJump(loop);
+    EmitLabelLine(exit);
+    return true;
+  }
+  if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand dst = st.Resolved;
+  switch (dst.type) {
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
+    CallRoutine("Ow@in");
+    StoreRead(dst.type, dst.text, static_cast<int>(dst.size));
+    return true;
+  case TC_BYTE_ARRAY:
+  case TC_WORD_ARRAY:
+    // Ow@in leaves the byte in ZQ1 on every core.
+    CallRoutine("Ow@in");
+    sb.wordBuffer = token;
+    if (dst.type == TC_BYTE_ARRAY) StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
+    else StoreWordArrayElement(TC_BYTE, "ZQ1", 0);
+    return true;
+  case TC_CONST: return Fail(ERR_TEXT, "A constant cannot receive a value read from the bus");
+  case TC_NOT_FOUND: return Stop();
+  case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
+  default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+  }
+}
+
+bool WriteItem(const ListItem& item) {
+  if (!RefuseModifier(item)) return false;
+  if (item.kind == ListItemKind::Str) {
+    StrArrayItem str;
+    if (!ReadStr(str)) return false;
+    ElementLoop(str, [&](const ElementIndex& at) {
+      LoadArrayElement(str.array, at, TC_W, "", 0);
+      CallRoutine("ow@out");
+    });
+    return true;
+  }
+  if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "OWRITE " + item.word);
+  if (RefuseMacroOperand()) return Stop();
+  if (!LoadNextOperand(TC_W, "", 0)) return Stop();
+  CallRoutine("ow@out");
+  return true;
+}
+
+template <typename Item> void Statement(const OneWireRow& row, Item item) {
+  EmitSourceLineLabel();
+  Declare();
+  Resets resets{row, 0, {}};
+  if (!ReadHead(resets)) return;
+  ListRecord record;
+  if (!ReadLabelAndList(resets, record)) return;
+  resets.Before();
+  if (!GenerateList(record, item)) return;
+  if (CheckEndOfStatement()) return;
+  resets.After();
+}
+
+}  // namespace
+
+void CompileOread() { Statement(kOread, ReadItem); }
+void CompileOwrite() { Statement(kOwrite, WriteItem); }
+
+void CompileOreadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+  CompilerState& st = State();
+  const std::uint8_t entryType = st.Resolved.type;
+  Declare();
+  Resets resets{kOreadValue, 0, {}};
+  if (ReadHead(resets)) {
+    bool ok = true;
+    if (SkipBlanksPeekChar() == ',') {
+      ++st.Statement.cursor;
+      ok = ReadLabel(resets);
+    }
+    if (ok) {
+      resets.Before();
+      CallRoutine("Ow@in");
+      const bool stored = kind == TC_BYTE || kind == TC_WORD || kind == TC_DWORD || kind == TC_FLOAT || kind == TC_BIT;
+      if (stored) StoreRead(kind, name, bit);
+      resets.After();
+      // The reset's delays take W: the byte comes back from ZQ1.
+      if (!stored) MoveByteToW("ZQ1");
+    }
+  }
+  st.Resolved.type = entryType;
+}
