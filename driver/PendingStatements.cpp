@@ -13,5 +13,3 @@ void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKey
 void CompileRem() {}  // Comments compile to nothing.
 void CompileOread() { NotAvailable(); }
 void CompileOwrite() { NotAvailable(); }
-void CompileXin() { NotAvailable(); }
-void CompileXout() { NotAvailable(); }

@@ -10,8 +10,6 @@ void CompileRem();  // comments compile to nothing
 // 1-wire and X-10.
 void CompileOread();
 void CompileOwrite();
-void CompileXin();
-void CompileXout();
 
 // Serial input, print and display.
 void CompileHserin();

@@ -22,13 +22,19 @@ namespace {
 struct ShiftTarget {
   const char* device;
   const char* header;
+  const char* port;     // the port of the three pins: data out 0, clock 1, data in 2
+  const char* simPort;  // its name in gpsim
 };
 
 void PrintTo(const ShiftTarget& t, std::ostream* os) { *os << t.device; }
 
 const ShiftTarget kTargets[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n"},
-    {"18F452", "DEVICE 18F452\n"},
+    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTB", "portb"},
+    {"18F452", "DEVICE 18F452\n", "PORTB", "portb"},
+    // The 12-bit core: two-level stack, routines called in the first 256
+    // words, directions through the TRIS copies.
+    {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "gpio"},
+    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\nDECLARE XTAL 20\n", "PORTB", "portb"},
 };
 
 struct ShoutCase {
@@ -77,12 +83,14 @@ std::string Program(const ShiftTarget& t) {
                   "DIM B AS BYTE\nDIM W1 AS WORD\nDIM RMSB AS BYTE\nDIM RLSB AS BYTE\nDIM RW AS WORD\nDIM RW2 AS WORD\n"
                   "DIM RN AS BYTE\nDIM RARR[3] AS BYTE\nDIM RV AS WORD\nDIM RV2 AS BYTE\n"
                   "B = $A6 : W1 = $1234 : RN = $FF\n";
-  for (const ShoutCase& c : kShouts) p += std::string("SHOUT PORTB.0, PORTB.1, ") + c.mode + ", [" + c.item + "]\n";
+  const std::string port = t.port;
+  const std::string pins = port + ".0, " + port + ".1, ", inPins = port + ".2, " + port + ".1, ";
+  for (const ShoutCase& c : kShouts) p += "SHOUT " + pins + c.mode + ", [" + c.item + "]\n";
   for (const ShinCase& c : kShins) {
     if (c.valueForm)
-      p += std::string(c.target) + " = SHIN PORTB.2, PORTB.1, " + c.mode + ", " + std::to_string(c.bits) + "\n";
+      p += std::string(c.target) + " = SHIN " + inPins + c.mode + ", " + std::to_string(c.bits) + "\n";
     else
-      p += std::string("SHIN PORTB.2, PORTB.1, ") + c.mode + ", [" + c.target + "]\n";
+      p += "SHIN " + inPins + c.mode + ", [" + c.target + "]\n";
   }
   return p + "FINISH:\nGOTO FINISH\n";
 }
@@ -134,10 +142,11 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
   request.stopAtLabel = "FINISH";
   request.maxCycles = 200'000;
   const std::string log = dir.File("shift.log");
-  request.setup = {"log on " + log, "log w portb"};
+  const std::string simPort = t.simPort;
+  request.setup = {"log on " + log, "log w " + simPort};
   rig::SimResult first = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(first.reachedLabel) << first.output;
-  const std::vector<std::vector<Edge>> edges = StatementEdges(rig::RegisterWrites(log, "portb"), idle, counts);
+  const std::vector<std::vector<Edge>> edges = StatementEdges(rig::RegisterWrites(log, simPort), idle, counts);
 
   for (std::size_t i = 0; i < std::size(kShouts); ++i) {
     const ShoutCase& s = kShouts[i];
@@ -185,7 +194,7 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
   }
   request.setup = {"stimulus asynchronous_stimulus", "initial_state 0", "start_cycle 0",
                    "{ " + (points.empty() ? std::string("1, 0") : points) + " }", "name shdev", "end",
-                   "node nshdev", "attach nshdev portb2 shdev"};
+                   "node nshdev", "attach nshdev " + simPort + "2 shdev"};
   rig::SimResult second = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(second.reachedLabel) << second.output;
   for (const ShinCase& s : kShins) {
