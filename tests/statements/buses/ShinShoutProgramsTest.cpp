@@ -85,14 +85,19 @@ std::string Program(const ShiftTarget& t) {
                   "B = $A6 : W1 = $1234 : RN = $FF\n";
   const std::string port = t.port;
   const std::string pins = port + ".0, " + port + ".1, ", inPins = port + ".2, " + port + ".1, ";
-  for (const ShoutCase& c : kShouts) p += "SHOUT " + pins + c.mode + ", [" + c.item + "]\n";
+  // The first SHOUT runs in a subroutine: on the 12-bit core the routine's
+  // own calls must still fit the two-level stack.
+  const std::string first = "SHOUT " + pins + kShouts[0].mode + ", [" + kShouts[0].item + "]\n";
+  p += "GOSUB FIRSTSHOUT\n";
+  for (std::size_t i = 1; i < std::size(kShouts); ++i)
+    p += "SHOUT " + pins + kShouts[i].mode + ", [" + kShouts[i].item + "]\n";
   for (const ShinCase& c : kShins) {
     if (c.valueForm)
       p += std::string(c.target) + " = SHIN " + inPins + c.mode + ", " + std::to_string(c.bits) + "\n";
     else
       p += "SHIN " + inPins + c.mode + ", [" + c.target + "]\n";
   }
-  return p + "FINISH:\nGOTO FINISH\n";
+  return p + "FINISH:\nGOTO FINISH\nFIRSTSHOUT:\n" + first + "RETURN\n";
 }
 
 struct Edge {
@@ -201,9 +206,12 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
     SCOPED_TRACE(std::string("SHIN ") + s.mode + " " + s.target);
     const unsigned mask = (1u << s.bits) - 1;
     const std::string read = s.read;
-    if (read == "RARR")
-      EXPECT_EQ(second.At(second.symbols.Value("RARR") + 1), s.value & mask);
-    else if (read == "RW" || read == "RW2" || read == "RV")
+    if (read == "RARR") {
+      // An array may run on into the next RAM bank (12-bit core): each
+      // element has its own address.
+      const std::int64_t element = second.symbols.Find("RARR#1").value_or(second.symbols.Value("RARR") + 1);
+      EXPECT_EQ(second.At(static_cast<std::uint32_t>(element)), s.value & mask);
+    } else if (read == "RW" || read == "RW2" || read == "RV")
       EXPECT_EQ(second.Word(read), s.value & mask);
     else
       EXPECT_EQ(second.Byte(read), s.value & mask);
