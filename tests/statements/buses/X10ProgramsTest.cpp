@@ -266,6 +266,7 @@ struct LibraryCase {
 const LibraryCase kLibraries[] = {
     {"XIN without a time-out", "XIN PORTB.2, PORTB.1, [B]\n", {"x@in", "x@zn"}, {"x@in2", "\tsetc", "x@out2 movlw 2"}},
     {"XIN with a time-out only", "XIN PORTB.2, PORTB.1, 9, L, [B]\nL:\n", {"x@in2", "x@in", "\tsetc"}, {}},
+    {"#ENABLE XIN alone", "#ENABLE XIN\n", {"x@in2", "\tsetc"}, {"x@in"}},
     {"XOUT with XOUT_TRANSLATE", "DECLARE XOUT_TRANSLATE ON\nXOUT PORTB.0, PORTB.1, [B\\B]\n",
      {"x@otlt addlw 4", "\tcall x@otlt", "\tandlw 15"}, {}},
     {"#DISABLE XIN with XIN_TRANSLATE", "DECLARE XIN_TRANSLATE ON\n#DISABLE XIN\nXIN PORTB.2, PORTB.1, 9, L, [B]\nL:\n",
