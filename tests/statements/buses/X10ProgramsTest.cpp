@@ -53,7 +53,7 @@ struct Code {
 
 // What the line carries for the receiving statements, in this order: R1, RW,
 // RA[1], R2.
-const Code kReceived[] = {{5, 9}, {12, 0x13}, {0, 31}, {10, 0x16}};
+const Code kReceived[] = {{5, 9}, {12, 0x13}, {0, 31}, {10, 0x16}};  // BYTE, WORD, BYTE element, DWORD
 
 struct Sent {
   Code code;
@@ -70,9 +70,9 @@ constexpr int kHalfCycles = 420;    // the stimulus's length
 
 std::string Program(const X10Target& t) {
   return std::string(t.header) +
-         "DIM R0 AS BYTE\nDIM GOT0 AS BYTE\nDIM R1 AS BYTE\nDIM RW AS WORD\nDIM RA[2] AS BYTE\nDIM R2 AS BYTE\n"
+         "DIM R0 AS BYTE\nDIM GOT0 AS BYTE\nDIM R1 AS BYTE\nDIM RW AS WORD\nDIM RA[2] AS BYTE\nDIM R2 AS DWORD\n"
          "DIM OK2 AS BYTE\nDIM HV AS BYTE\nDIM KV AS BYTE\n"
-         "R0 = 99 : GOT0 = 0 : OK2 = 0 : HV = 15 : KV = $11\n"
+         "R0 = 99 : GOT0 = 0 : OK2 = 0 : HV = 15 : KV = $11 : R2 = $FFFFFFFF : RW = $FFFF\n"
          "XIN PORTB.2, PORTB.1, " + std::to_string(kTimeoutAttempts) + ", TOUT1, [R0]\n"
          "GOT0 = 1\n"
          "TOUT1:\n"
@@ -162,7 +162,7 @@ TEST_P(X10Programs, FramesGoOutAndComeInOnTheHalfCycles) {
   EXPECT_EQ(run.Byte("R1"), in(kReceived[0].key));
   EXPECT_EQ(run.Word("RW"), (in(kReceived[1].house) & 15) * 256 + in(kReceived[1].key));
   EXPECT_EQ(run.At(run.symbols.Value("RA") + 1), in(kReceived[2].key));
-  EXPECT_EQ(run.Byte("R2"), in(kReceived[3].key));
+  EXPECT_EQ(run.Dword("R2"), (in(kReceived[3].house) & 15) * 256 + in(kReceived[3].key));
   EXPECT_EQ(run.Byte("OK2"), 1) << "a code received before the time-out goes on after the statement";
 
   // Sending: the bursts on PORTB.0 after XOUT starts at TOUT2.
