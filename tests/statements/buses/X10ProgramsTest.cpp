@@ -240,6 +240,8 @@ const MessageCase kMessages[] = {
     {"18F452", "XOUT PORTB.0, PORTB.1, [B\\B\\256]", "The amount of REPEATS must be from 1 to 255"},
     {"16F877A", "XOUT PORTB.0, PORTB.1, [B\\\"A\"]", "A Quoted character string is not supported at this position"},
     {"12F509", "XIN GPIO.0, GPIO.1, [B]", "XIN not supported with 12-bit core devices"},
+    {"16F946", "XOUT PORTF.0, PORTB.1, [B\\B]", "PORTF is out of reach of the X-10 routines"},
+    {"16F946", "XIN PORTB.0, PORTG.1, [B]", "PORTG is out of reach of the X-10 routines"},
 };
 
 TEST(X10Messages, EachOnItsLine) {
