@@ -2,10 +2,13 @@
 // stimulus on the zero-crossing pin (a change every half cycle of 60 Hz).
 //
 // XIN: a second stimulus plays the interface's receive output, low from
-// 100 us to 900 us after each crossing of a half cycle with carrier; a first
-// XIN hears nothing and must time out after its count of attempts, then
+// 100 us to 900 us after each crossing of a half cycle with carrier; the
+// first two XIN hear nothing and must time out after their count of attempts
+// (none for a count of 0), then
 // frames sent one after another must land in the variables of the next two
-// statements (house code in the high byte, key code in the low byte).
+// statements (house code in the high byte, key code in the low byte). One
+// run has XIN_TRANSLATE and XOUT_TRANSLATE on: the codes go out and come in
+// as the numbers 0 to 15 of houses A to P and units 1 to 16.
 //
 // XOUT: the writes to the data pin are logged and decoded: every burst must
 // last 1 ms and start just after a crossing, three bursts 2.78 ms apart in a
@@ -73,6 +76,9 @@ std::string Program(const X10Target& t) {
          "DIM R0 AS BYTE\nDIM GOT0 AS BYTE\nDIM R1 AS BYTE\nDIM RW AS WORD\nDIM RA[2] AS BYTE\nDIM R2 AS DWORD\n"
          "DIM OK2 AS BYTE\nDIM HV AS BYTE\nDIM KV AS BYTE\n"
          "R0 = 99 : GOT0 = 0 : OK2 = 0 : HV = 15 : KV = $11 : R2 = $FFFFFFFF : RW = $FFFF\n"
+         "XIN PORTB.2, PORTB.1, 0, TOUT0, [R0]\n"
+         "GOT0 = 2\n"
+         "TOUT0:\n"
          "XIN PORTB.2, PORTB.1, " + std::to_string(kTimeoutAttempts) + ", TOUT1, [R0]\n"
          "GOT0 = 1\n"
          "TOUT1:\n"
@@ -141,7 +147,7 @@ TEST_P(X10Programs, FramesGoOutAndComeInOnTheHalfCycles) {
 
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
-  request.marks = {"TOUT1", "TOUT2"};
+  request.marks = {"TOUT0", "TOUT1", "TOUT2"};
   request.maxCycles = kHalfCycles * half;
   const std::string log = dir.File("x10.log");
   request.setup = {"stimulus asynchronous_stimulus", "initial_state 0", "start_cycle 0", "{ " + Points(zero) + " }",
@@ -153,8 +159,9 @@ TEST_P(X10Programs, FramesGoOutAndComeInOnTheHalfCycles) {
   ASSERT_TRUE(run.reachedLabel) << run.output;
 
   // Receiving.
-  EXPECT_EQ(run.Byte("GOT0"), 0) << "the first XIN hears nothing and takes its time-out label";
+  EXPECT_EQ(run.Byte("GOT0"), 0) << "the first two XIN hear nothing and take their time-out labels";
   EXPECT_EQ(run.Byte("R0"), 99);
+  EXPECT_LT(run.markCycles["TOUT0"], half) << "a count of 0 gives up before listening";
   const std::uint64_t timedOut = run.markCycles["TOUT1"];
   EXPECT_GE(timedOut, kTimeoutAttempts * half) << "one attempt a half cycle";
   EXPECT_LT(timedOut, (kTimeoutAttempts + 1) * half);
