@@ -302,7 +302,9 @@ TEST(X10Library, EntriesAndFormsFollowTheRequests) {
       rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", program);
       // A disabled routine is the program's own to write: the calls are left
       // without it.
-      if (!disabled) ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+      if (!disabled) {
+        ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+      }
       const std::vector<std::string> lines = FileLines(dir.File("PROG.QMZ"));
       for (const std::string& line : c.present) EXPECT_TRUE(HasLine(lines, line)) << line;
       for (const std::string& line : c.absent) EXPECT_FALSE(HasLine(lines, line)) << line;
