@@ -280,6 +280,7 @@ const LibraryCase kLibraries[] = {
      {"x@otlt addlw 4", "\tcall x@otlt", "\tandlw 15"}, {}},
     {"#DISABLE XIN with XIN_TRANSLATE", "DECLARE XIN_TRANSLATE ON\n#DISABLE XIN\nXIN PORTB.2, PORTB.1, 9, L, [B]\nL:\n",
      {"XIN_TRANSLATE#REQ = 1", "XINTO#REQ = 1", "XIN#REQ = 1"}, {"x@in", "x@zn"}},
+    {"pins as numbers", "XOUT 8, 9, [B\\B\\4]\nXIN B, 10, [B]\n", {"x@out2 movlw 2", "x@in", "x@zn"}, {"x@in2"}},
     {"#DISABLE XOUT", "#DISABLE XOUT\nXOUT PORTB.0, PORTB.1, [B\\B]\n", {"XOUT#REQ = 1"}, {"x@out2 movlw 2", "x@zn"}},
 };
 
