@@ -273,7 +273,10 @@ struct LibraryCase {
 // Which entries, time-out lines, translations and #DISABLE lines a program
 // gets; each program must also assemble.
 const LibraryCase kLibraries[] = {
-    {"XIN without a time-out", "XIN PORTB.2, PORTB.1, [B]\n", {"x@in", "x@zn"}, {"x@in2", "\tsetc", "x@out2 movlw 2"}},
+    {"XIN without a time-out", "XIN PORTB.2, PORTB.1, [B]\n", {"x@in", "x@zn", "xzn@lp"},
+     {"x@in2", "\tsetc", "x@out2 movlw 2"}},
+    // The wait for a crossing keeps the watchdog from ending a long wait.
+    {"XIN with WATCHDOG", "DECLARE WATCHDOG ON\nXIN PORTB.2, PORTB.1, [B]\n", {"xzn@lp\tclrwdt"}, {"xzn@lp"}},
     {"XIN with a time-out only", "XIN PORTB.2, PORTB.1, 9, L, [B]\nL:\n", {"x@in2", "x@in", "\tsetc"}, {}},
     {"#ENABLE XIN alone", "#ENABLE XIN\n", {"x@in2", "\tsetc"}, {"x@in"}},
     {"XOUT with XOUT_TRANSLATE", "DECLARE XOUT_TRANSLATE ON\nXOUT PORTB.0, PORTB.1, [B\\B]\n",
