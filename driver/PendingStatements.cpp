@@ -6,10 +6,4 @@
 #include "driver/PendingStatements.h"
 #include "declarations/VarCon.h"
 
-namespace {
-void NotAvailable() { ReportStatementNotAvailable(State().Statement.statementKeyword); }
-}  // namespace
-
 void CompileRem() {}  // Comments compile to nothing.
-void CompileXin() { NotAvailable(); }
-void CompileXout() { NotAvailable(); }

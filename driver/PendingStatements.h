@@ -7,10 +7,6 @@
 
 void CompileRem();  // comments compile to nothing
 
-// 1-wire and X-10.
-void CompileXin();
-void CompileXout();
-
 // Serial input, print and display.
 void CompileHserin();
 void CompileHserin2();

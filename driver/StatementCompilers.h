@@ -18,6 +18,7 @@
 #include "statements/InlineMnemonics.h"
 #include "statements/buses/BusStatements.h"
 #include "statements/buses/OneWire.h"
+#include "statements/buses/X10.h"
 #include "statements/conditions/BlockStatements.h"
 #include "statements/conditions/Select.h"
 #include "statements/glcd/GlcdStatements.h"

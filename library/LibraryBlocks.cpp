@@ -12,7 +12,7 @@ constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, 
                                                   LibraryBlocksInput, LibraryBlocksIo, LibraryBlocksPulses,
                                                   LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput14,
                                                   LibraryBlocksOutput16, LibraryBlocksLcd, LibraryBlocksGlcd,
-                                                  LibraryBlocksBuses};
+                                                  LibraryBlocksBuses, LibraryBlocksX10};
 
 // A fault in the writer's own rows, never in the user's program.
 [[noreturn]] void RowFault(std::string_view what, std::string_view name, unsigned core) {

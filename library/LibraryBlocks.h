@@ -79,6 +79,7 @@ LibraryBlockTable LibraryBlocksOutput16();
 LibraryBlockTable LibraryBlocksLcd();
 LibraryBlockTable LibraryBlocksGlcd();
 LibraryBlockTable LibraryBlocksBuses();
+LibraryBlockTable LibraryBlocksX10();
 
 // The row of a block for a core; null when the core has none by that name.
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core);

@@ -590,6 +590,94 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \txorwf {INDF},f\n"
      "16: \txorwf {INDF1},f\n"
      "\treturn"},
+
+    // The 12-bit core's SHIN and SHOUT: the clock pin in ZQ2, ZQ2H (where
+    // p@gen2 leaves it on this core), the rest as above; W = the count. The
+    // pins' directions go through the TRIS copies (b@hi, b@lo, i@bi, o@bi).
+    // Every call they make returns before the next, so a statement called
+    // from a subroutine stays within the two-level stack.
+    {"sh@in", k12, "sh@in", {"b@hi", "b@lo", "i@bi", "r@bs"}, {},
+     "sh@in8 movlw 8\n"
+     "sh@in movwf {ZQ3}\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tbtfsc {GPR},2\n"
+     "\tcall b@hi\n"
+     "\tbtfss {GPR},2\n"
+     "\tcall b@lo\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall i@bi\n"
+     "\tclrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tmovfw {ZQ3}\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto i@nt\n"
+     "\tbtfsc {GPR},1\n"
+     "\tcall s@tg\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {INDF}\n"
+     "\tandwf {GENH},w\n"
+     "\tclrc\n"
+     "\tbtfss {STATUS},2\n"
+     "\tsetc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tbtfss {GPR},1\n"
+     "\tcall s@tg\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 14\n"
+     "\tmovfw {ZQ3H}\n"
+     "\tbtfsc {GPR},0\n"
+     "\tgoto r@bs\n"
+     "\tgoto i@nt"},
+    {"sh@ot", k12, "sh@ot", {"b@hi", "b@lo", "o@bi", "r@bs"}, {},
+     "sh@ot8 movlw 8\n"
+     "sh@ot movwf {ZQ3}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tbtfsc {GPR},2\n"
+     "\tcall b@hi\n"
+     "\tbtfss {GPR},2\n"
+     "\tcall b@lo\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\tcomf {GENH},w\n"
+     "\tcall o@bi\n"
+     "\tmovfw {ZQ3}\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tgoto i@nt\n"
+     "\tbtfsc {GPR},0\n"
+     "\tcall r@bs\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf {FSR}\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\tmovfw {INDF}\n"
+     "\tiorwf {GENH},w\n"
+     "\tbtfss {STATUS},0\n"
+     "\txorwf {GENH},w\n"
+     "\tmovwf {INDF}\n"
+     "\tcall s@tg\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto $ - 11\n"
+     "\tgoto i@nt"},
+    // One clock pulse of about 2 us, written by WriteClockPulse12 after
+    // either routine: {HOLD} is the watchdog line and a two-cycle line for
+    // each of XTAL > 4, 8, 12 and 16.
+    {"s@tg", k12, {}, {}, {},
+     "s@tg movfw {ZQ2}\n"
+     "\tmovwf {FSR}\n"
+     "\tmovfw {ZQ2H}\n"
+     "\txorwf {INDF},f\n"
+     "{HOLD}\n"
+     "\txorwf {INDF},f\n"
+     "\tretlw 0"},
 };
 
 }  // namespace

@@ -215,3 +215,13 @@ void WriteShift(LibraryWriter& w) {
   }
   WriteLibraryBlock(w, "b@sht", {{"HOLD", hold}});
 }
+
+void WriteClockPulse12(LibraryWriter& w) {
+  const LibraryRequestFlags& r = w.Requests();
+  if (!r.NeedSh_in && !r.NeedSh_ot) return;
+  const LibraryContext& ctx = w.Context();
+  std::string hold = ctx.watchdog ? "\tclrwdt" : "\tnop";
+  for (int above : {4, 8, 12, 16})
+    if (ctx.xtal > above) hold += "\n\tgoto $ + 1";
+  WriteLibraryBlock(w, "s@tg", {{"HOLD", hold}});
+}

@@ -16,3 +16,7 @@ void WriteMsspI2c(LibraryWriter& w);
 // clock pulse b@sht, each when requested; the pulse lasts SHIFT_DELAYUS
 // microseconds, or the shortest the crystal allows (about 2 us) without it.
 void WriteShift(LibraryWriter& w);
+
+// The 12-bit core's clock pulse s@tg, after sh@in and sh@ot when either was
+// written (those two are plain rows on that core).
+void WriteClockPulse12(LibraryWriter& w);

@@ -101,6 +101,7 @@ struct LibraryContext {
   bool internalBus = false, slowBus = false, busScl = false;
   // SHIFT_DELAYUS: the microseconds of a SHIN/SHOUT clock pulse (0: the shortest).
   std::uint32_t shiftDelay = 0;
+  bool xinTranslate = false, xoutTranslate = false;     // X-10 codes from and to 0-15
   std::uint32_t pulsinMaximum = 0;                      // 0: no limit
   LibraryPin ccp1Pin{"PORTB", 2}, ccp2Pin{"PORTC", 1};
   std::uint32_t adinStime = 50, adinTad = 3, adinRes = 0; // ADIN_RES 0: the converter's own

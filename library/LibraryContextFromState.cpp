@@ -58,6 +58,8 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.slowBus = s.SLOW_BUS != 0;
   ctx.busScl = s.BUS_SCL != 0;
   ctx.shiftDelay = s.SHIFT_DELAYUS;
+  ctx.xinTranslate = s.XIN_TRANSLATE != 0;
+  ctx.xoutTranslate = s.XOUT_TRANSLATE != 0;
   ctx.rsinMode = static_cast<int>(s.RSIN_MODE);
   ctx.rsinTimeout = s.RSIN_TIMEOUT;
   ctx.hserialParity = static_cast<int>(s.HSERIAL_PARITY);

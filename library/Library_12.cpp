@@ -214,7 +214,7 @@ constexpr Row12 kBlockOrder12[] = {
     {"sn@ze", WriteSnooze}, {"dl@s", WriteSleep}, {"sh@in", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr},
     {"dc@d", nullptr}, {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr}, {"max@w", nullptr},
     {"ma@x", WriteMax}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr}, {"max@min", nullptr},
-    {"sq@r", nullptr}, {"sqr@w", WriteSquareRootWord}, {"sh@ot", nullptr}, {"s@tg", nullptr},
+    {"sq@r", nullptr}, {"sqr@w", WriteSquareRootWord}, {"sh@ot", nullptr}, {"s@tg", P<WriteClockPulse12>},
     {"noise", P<WriteSound>}, {"cl@r", nullptr}, {"rn@dm", nullptr}, {"dl@ms", WriteDelayMs},
     {"dl@us", WriteDelayUs}, {"l@kl", WriteLookupL}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
     {"c@pin", WritePinNumber}, {"c@bt", nullptr}, {"dig", nullptr}, {"dv@32", nullptr}, {"dv@32w", nullptr},

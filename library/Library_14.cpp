@@ -12,6 +12,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryBuses.h"
 #include "library/LibraryOneWire.h"
+#include "library/LibraryX10.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/Library14Parts.h"
@@ -71,7 +72,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", P<WriteOneWire>},
     {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
     {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", P<WriteShift>},
-    {"x@in2", nullptr}, {"sn@ze", P<WriteSnooze14>}, {"dl@s", P<WriteSleep14>}, {"dl@ms", WriteDelayMs14},
+    {"x@in2", P<WriteX10>}, {"sn@ze", P<WriteSnooze14>}, {"dl@s", P<WriteSleep14>}, {"dl@ms", WriteDelayMs14},
     {"dl@us", P<WriteDelayUs14>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr},
     {"t@gl", nullptr}, {"c@pin", P<WritePinNumber14>}, {"-dc@d", RequestBitTableForDcd},
     {"c@bt", P<WriteBitTable14>}, {"dig", nullptr}, {"dig@32", nullptr}, {"l@div", P<WriteLongDivide14>},

@@ -16,6 +16,7 @@
 #include "library/LibraryHeader.h"
 #include "library/LibraryBuses.h"
 #include "library/LibraryOneWire.h"
+#include "library/LibraryX10.h"
 #include "library/LibraryIo.h"
 #include "library/LibraryLcd.h"
 #include "library/LibraryNumberInput.h"
@@ -325,8 +326,8 @@ constexpr Row16 kBlockOrder16[] = {
     {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},
     {"c@strout", P<WriteCodeText16>}, {"c@strstr", nullptr}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
     {"c@erase", nullptr}, {"rd@ad", P<WriteAdin16>}, {"noise", P<WriteSound>}, {"snd@2", P<WriteSound2>}, {"rn@dm", nullptr},
-    {"sh@in8", P<WriteShift>}, {"sh@ot8", P<Nothing>}, {"b@sht", P<Nothing>}, {"x@in2", nullptr}, {"x@out2", nullptr},
-    {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},
+    {"sh@in8", P<WriteShift>}, {"sh@ot8", P<Nothing>}, {"b@sht", P<Nothing>}, {"x@in2", P<WriteX10>}, {"x@out2", P<Nothing>},
+    {"x@otlt", P<Nothing>}, {"x@zn", P<Nothing>}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},
     {"dl@us", P<WriteDelayUs>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
     {"c@pin", P<WritePinNumber>}, {"-dc@d", P<RequestBitTableForDcd>}, {"c@bt", nullptr}, {"dig", nullptr},
     {"dig@32", nullptr}, {"l@div", P<WriteLongDivide>}, {"dv@32", nullptr}, {"dv@32w", P<WriteDivide32>},

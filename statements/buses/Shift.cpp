@@ -1,6 +1,6 @@
 // SHOUT and SHIN (SHIFTOUT, SHIFTIN) and the SHIN value function: the data
-// pin goes to GEN (GENL) and GENH, the clock pin to GEN2 (GEN2L) and GEN2H,
-// the mode to GPR, and each item is one call of the library routine:
+// pin goes to GEN (GENL) and GENH, the clock pin to GEN2 (GEN2L) and GEN2H
+// (ZQ2 and ZQ2H on the 12-bit core), the mode to GPR, and each item is one call of the library routine:
 //   SHOUT data, clock, mode, [value[\bits], ...]  value in ZQ0 (ZQ0:ZQ0H above
 //                                                 8 bits), Sh@ot8 or W = bits
 //                                                 and Sh@ot
@@ -59,6 +59,13 @@ bool Fail(ErrorCode code, std::string_view text) {
 }
 
 void Declare(bool shin) {
+  if (IsCore12()) {
+    // The clock pin in ZQ2, ZQ2H; r@bs reverses through ZQ1, ZQ1H and ZQ4.
+    for (const char* name : {"GPR", "GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ4"})
+      EnsureSystemVariable(name);
+    if (shin) EnsureSystemVariable("ZQ3H");
+    return;
+  }
   if (IsCore16()) {
     EnsureSystemVariable("GENL");
     EnsureSystemVariable("GEN2L");
@@ -231,16 +238,10 @@ bool ShinItem() {
   return true;
 }
 
-bool RefuseCore12(const char* keyword) {
-  if (!IsCore12()) return true;
-  return Fail(ERR_NOT_ON_CORE12, keyword);
-}
-
 }  // namespace
 
 void CompileShout() {
   EmitSourceLineLabel();
-  if (!RefuseCore12("SHOUT")) return;
   Declare(false);
   RequestRoutine("sh@ot");
   if (!CompileHead(kShoutModes) || !ExpectOpenBracket()) return;
@@ -249,7 +250,6 @@ void CompileShout() {
 
 void CompileShin() {
   EmitSourceLineLabel();
-  if (!RefuseCore12("SHIN")) return;
   Declare(true);
   RequestRoutine("sh@in");
   if (!CompileHead(kShinModes) || !ExpectOpenBracket()) return;
@@ -261,7 +261,6 @@ void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t 
   StatementBuffer& sb = st.Statement;
   const std::uint8_t entryType = st.Resolved.type;
   auto done = [&] { st.Resolved.type = entryType; };
-  if (!RefuseCore12("SHIN")) return done();
   Declare(true);
   RequestRoutine("sh@in");
   if (!CompileHead(kShinModes)) return done();

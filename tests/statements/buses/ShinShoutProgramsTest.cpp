@@ -22,13 +22,19 @@ namespace {
 struct ShiftTarget {
   const char* device;
   const char* header;
+  const char* port;     // the port of the three pins: data out 0, clock 1, data in 2
+  const char* simPort;  // its name in gpsim
 };
 
 void PrintTo(const ShiftTarget& t, std::ostream* os) { *os << t.device; }
 
 const ShiftTarget kTargets[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n"},
-    {"18F452", "DEVICE 18F452\n"},
+    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTB", "portb"},
+    {"18F452", "DEVICE 18F452\n", "PORTB", "portb"},
+    // The 12-bit core: two-level stack, routines called in the first 256
+    // words, directions through the TRIS copies.
+    {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "gpio"},
+    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\nDECLARE XTAL 20\n", "PORTB", "portb"},
 };
 
 struct ShoutCase {
@@ -77,14 +83,21 @@ std::string Program(const ShiftTarget& t) {
                   "DIM B AS BYTE\nDIM W1 AS WORD\nDIM RMSB AS BYTE\nDIM RLSB AS BYTE\nDIM RW AS WORD\nDIM RW2 AS WORD\n"
                   "DIM RN AS BYTE\nDIM RARR[3] AS BYTE\nDIM RV AS WORD\nDIM RV2 AS BYTE\n"
                   "B = $A6 : W1 = $1234 : RN = $FF\n";
-  for (const ShoutCase& c : kShouts) p += std::string("SHOUT PORTB.0, PORTB.1, ") + c.mode + ", [" + c.item + "]\n";
+  const std::string port = t.port;
+  const std::string pins = port + ".0, " + port + ".1, ", inPins = port + ".2, " + port + ".1, ";
+  // The first SHOUT runs in a subroutine: on the 12-bit core the routine's
+  // own calls must still fit the two-level stack.
+  const std::string first = "SHOUT " + pins + kShouts[0].mode + ", [" + kShouts[0].item + "]\n";
+  p += "GOSUB FIRSTSHOUT\n";
+  for (std::size_t i = 1; i < std::size(kShouts); ++i)
+    p += "SHOUT " + pins + kShouts[i].mode + ", [" + kShouts[i].item + "]\n";
   for (const ShinCase& c : kShins) {
     if (c.valueForm)
-      p += std::string(c.target) + " = SHIN PORTB.2, PORTB.1, " + c.mode + ", " + std::to_string(c.bits) + "\n";
+      p += std::string(c.target) + " = SHIN " + inPins + c.mode + ", " + std::to_string(c.bits) + "\n";
     else
-      p += std::string("SHIN PORTB.2, PORTB.1, ") + c.mode + ", [" + c.target + "]\n";
+      p += "SHIN " + inPins + c.mode + ", [" + c.target + "]\n";
   }
-  return p + "FINISH:\nGOTO FINISH\n";
+  return p + "FINISH:\nGOTO FINISH\nFIRSTSHOUT:\n" + first + "RETURN\n";
 }
 
 struct Edge {
@@ -134,10 +147,11 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
   request.stopAtLabel = "FINISH";
   request.maxCycles = 200'000;
   const std::string log = dir.File("shift.log");
-  request.setup = {"log on " + log, "log w portb"};
+  const std::string simPort = t.simPort;
+  request.setup = {"log on " + log, "log w " + simPort};
   rig::SimResult first = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(first.reachedLabel) << first.output;
-  const std::vector<std::vector<Edge>> edges = StatementEdges(rig::RegisterWrites(log, "portb"), idle, counts);
+  const std::vector<std::vector<Edge>> edges = StatementEdges(rig::RegisterWrites(log, simPort), idle, counts);
 
   for (std::size_t i = 0; i < std::size(kShouts); ++i) {
     const ShoutCase& s = kShouts[i];
@@ -185,16 +199,19 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
   }
   request.setup = {"stimulus asynchronous_stimulus", "initial_state 0", "start_cycle 0",
                    "{ " + (points.empty() ? std::string("1, 0") : points) + " }", "name shdev", "end",
-                   "node nshdev", "attach nshdev portb2 shdev"};
+                   "node nshdev", "attach nshdev " + simPort + "2 shdev"};
   rig::SimResult second = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(second.reachedLabel) << second.output;
   for (const ShinCase& s : kShins) {
     SCOPED_TRACE(std::string("SHIN ") + s.mode + " " + s.target);
     const unsigned mask = (1u << s.bits) - 1;
     const std::string read = s.read;
-    if (read == "RARR")
-      EXPECT_EQ(second.At(second.symbols.Value("RARR") + 1), s.value & mask);
-    else if (read == "RW" || read == "RW2" || read == "RV")
+    if (read == "RARR") {
+      // An array may run on into the next RAM bank (12-bit core): each
+      // element has its own address.
+      const std::int64_t element = second.symbols.Find("RARR#1").value_or(second.symbols.Value("RARR") + 1);
+      EXPECT_EQ(second.At(static_cast<std::uint32_t>(element)), s.value & mask);
+    } else if (read == "RW" || read == "RW2" || read == "RV")
       EXPECT_EQ(second.Word(read), s.value & mask);
     else
       EXPECT_EQ(second.Byte(read), s.value & mask);

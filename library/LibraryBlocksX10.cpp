@@ -1,0 +1,198 @@
+// Routine blocks of X-10 (XIN, XOUT) on the 14- and 16-bit cores, one row
+// each (see LibraryBlocks.h); LibraryX10.cpp fills their values and puts them
+// in their place.
+//
+// A frame goes bit by bit on the mains half cycles, each begun by a change
+// of the zero-crossing pin: the start code (carrier, carrier, carrier, none),
+// the 4 bits of the house code and the 5 of the key code (bit 4 the function
+// bit), least significant first, each as the bit and its complement in two
+// half cycles. Carrier in a half cycle is the data pin high for 1 ms right
+// after the crossing, three times 2.78 ms apart (one burst for each phase of
+// a three-phase supply). The receiver samples the data pin 250 us after each
+// crossing: the interface pulls it low while it hears carrier.
+//
+// Pins: GEN (GENL) and GENH the data pin, GEN2 (GEN2L) and GEN2H the
+// zero-crossing pin. Receiver: ZQ1:ZQ1H the time-out count, then the code;
+// ZQ2 the start-code count and the shift register, ZQ2H the bits left.
+// Transmitter: ZQ5 key code, ZQ5H house code, ZQ2 the frames left, ZQ2H the
+// bits left, ZQ3 the code being shifted, ZQ3H the bursts left. x@zn keeps the
+// level it waits to change in ZQ0; the delays count in ZQ0:ZQ0H.
+#include "library/LibraryBlocks.h"
+#include "state/LibraryFlags.h"
+
+#include <iterator>
+
+namespace {
+constexpr std::uint8_t k14_16 = kLibraryCore14 | kLibraryCore16;
+
+constexpr LibraryBlockRow kRows[] = {
+    // {ENTRY} the entry lines, {COPY} the time-out count into ZQ1:ZQ1H,
+    // {COUNT} its count-down (time-out: carry clear), {SETC} the carry of a
+    // code received, {TRANS} the translation of a received code.
+    {"x@in2", k14_16, {}, {"i@nt", "dl@us"}, {},
+     "{ENTRY}\n"
+     "{COPY}\n"
+     "x@insl movlw 3\n"
+     "\tmovwf {ZQ2}\n"
+     "{COUNT}\n"
+     "xi@sk1 {rcall} x@ingb\n"
+     "\tskpc\n"
+     "\t{bra} x@insl\n"
+     "\tdecfsz {ZQ2},f\n"
+     "\t{bra} xi@sk1\n"
+     "\t{rcall} x@ingb\n"
+     "\tskpnc\n"
+     "\t{bra} x@insl\n"
+     "\t{rcall} x@nr\n"
+     "\tmovwf {ZQ1H}\n"
+     "\t{rcall} x@nr\n"
+     "\tmovwf {ZQ1}\n"
+     "\t{rcall} x@ingb\n"
+     "\tskpnc\n"
+     "\tbsf {ZQ1},4\n"
+     "\t{rcall} x@zn\n"
+     "\tmovfw {ZQ1}\n"
+     "{SETC}\n"
+     "\tgoto i@nt\n"
+     "x@ingb call x@zn\n"
+     "\tmovlw 250\n"
+     "\tcall dl@us\n"
+     "14: \tmovfw {GEN}\n"
+     "14: \tmovwf {FSR}\n"
+     "14: \tmovfw {GENH}\n"
+     "14: \tbsf {FSR},7\n"
+     "14: \tiorwf {INDF},f\n"
+     "14: \tbcf {FSR},7\n"
+     "14: \tandwf {INDF},w\n"
+     "16: \tmovff {GENL},{FSR0H}\n"
+     "16: \tmovff {GEN},{FSR0L}\n"
+     "16: \tmovfw {GENH}\n"
+     "16: \tcall i@bi\n"
+     "16: \tmovff {GEN},{FSR0L}\n"
+     "16: \tandwf {INDF0},w\n"
+     "\txorwf {GENH},w\n"
+     "\taddlw 255\n"
+     "\treturn\n"
+     "x@nr movlw 4\n"
+     "\tmovwf {ZQ2H}\n"
+     "xnr@lp {rcall} x@ingb\n"
+     "14: \trrf {ZQ2},f\n"
+     "16: \trrcf {ZQ2},f\n"
+     "\t{rcall} x@zn\n"
+     "\tdecfsz {ZQ2H},f\n"
+     "\t{bra} xnr@lp\n"
+     "\tswapf {ZQ2},w\n"
+     "{TRANS}\n"
+     "\tandlw 15\n"
+     "\treturn"},
+    // {HOUSE} and {KEY} translate the codes before they go out (house code
+    // in W; key code in W, its function bit kept).
+    {"x@out2", k14_16, {}, {"i@nt", "dl@us", "b@lo"}, {},
+     "x@out2 movlw 2\n"
+     "x@out movwf {ZQ2}\n"
+     "14: \tmovfw {GEN}\n"
+     "14: \tmovwf {FSR}\n"
+     "16: \tmovff {GENL},{FSR0H}\n"
+     "16: \tmovff {GEN},{FSR0L}\n"
+     "\tmovfw {GENH}\n"
+     "\tcall b@lo\n"
+     "\tmovlw 6\n"
+     "\tmovwf {ZQ2H}\n"
+     "xos@lp {rcall} x@zn\n"
+     "\tdecfsz {ZQ2H},f\n"
+     "\t{bra} xos@lp\n"
+     "x@otst call x@ot1\n"
+     "\t{rcall} x@ot1\n"
+     "\t{rcall} x@ot10\n"
+     "\tmovfw {ZQ5H}\n"
+     "{HOUSE}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovlw 4\n"
+     "\tmovwf {ZQ2H}\n"
+     "14: xoh@lp rrf {ZQ3},f\n"
+     "16: xoh@lp rrcf {ZQ3},f\n"
+     "\t{rcall} x@ots\n"
+     "\tdecfsz {ZQ2H},f\n"
+     "\t{bra} xoh@lp\n"
+     "\tmovfw {ZQ5}\n"
+     "{KEY}\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovlw 5\n"
+     "\tmovwf {ZQ2H}\n"
+     "14: xok@lp rrf {ZQ3},f\n"
+     "16: xok@lp rrcf {ZQ3},f\n"
+     "\t{rcall} x@ots\n"
+     "\tdecfsz {ZQ2H},f\n"
+     "\t{bra} xok@lp\n"
+     "\tdecfsz {ZQ2},f\n"
+     "\t{bra} x@otst\n"
+     "\tgoto i@nt\n"
+     "x@ots skpc\n"
+     "\t{bra} xots@0\n"
+     "x@ot10 {rcall} x@ot1\n"
+     "\t{bra} x@zn\n"
+     "xots@0 {rcall} x@zn\n"
+     "x@ot1 {rcall} x@zn\n"
+     "14: \tmovfw {GEN}\n"
+     "14: \tmovwf {FSR}\n"
+     "16: \tmovff {GENL},{FSR0H}\n"
+     "16: \tmovff {GEN},{FSR0L}\n"
+     "\tmovlw 3\n"
+     "\tmovwf {ZQ3H}\n"
+     "xot@b movfw {GENH}\n"
+     "14: \tiorwf {INDF},f\n"
+     "16: \tiorwf {INDF0},f\n"
+     "\tmovlw 3\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw 232\n"
+     "\tcall dlus@w\n"
+     "\tcomf {GENH},w\n"
+     "14: \tandwf {INDF},f\n"
+     "16: \tandwf {INDF0},f\n"
+     "\tdecfsz {ZQ3H},f\n"
+     "\t{bra} xot@p\n"
+     "\treturn\n"
+     "xot@p movlw 6\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw 234\n"
+     "\tcall dlus@w\n"
+     "\t{bra} xot@b"},
+    // n (0 to 15) to the code of house A to P or unit 1 to 16.
+    {"x@otlt", k14_16, {}, {}, {},
+     "x@otlt addlw 4\n"
+     "\tmovwf {ZQ0}\n"
+     "\tbtfsc {ZQ0},2\n"
+     "\txorlw 2\n"
+     "\treturn"},
+    // Waits for the next change of the zero-crossing pin (made an input).
+    {"x@zn", k14_16, {}, {}, {},
+     "14: x@zn movfw {GEN2}\n"
+     "14: \tmovwf {FSR}\n"
+     "14: \tmovfw {GEN2H}\n"
+     "14: \tbsf {FSR},7\n"
+     "14: \tiorwf {INDF},f\n"
+     "14: \tbcf {FSR},7\n"
+     "14: \tandwf {INDF},w\n"
+     "16: x@zn movff {GEN2L},{FSR1H}\n"
+     "16: \tmovfw {GEN2}\n"
+     "16: \taddlw 18\n"
+     "16: \tmovwf {FSR1L}\n"
+     "16: \tmovfw {GEN2H}\n"
+     "16: \tiorwf {INDF1},f\n"
+     "16: \tmovff {GEN2},{FSR1L}\n"
+     "16: \tandwf {INDF1},w\n"
+     "\tmovwf {ZQ0}\n"
+     "xzn@lp{CLRWDT}\n"
+     "\tmovfw {GEN2H}\n"
+     "14: \tandwf {INDF},w\n"
+     "16: \tandwf {INDF1},w\n"
+     "\txorwf {ZQ0},w\n"
+     "14: \tskpnz\n"
+     "14: \tgoto xzn@lp\n"
+     "16: \tbz xzn@lp\n"
+     "\treturn"},
+};
+
+}  // namespace
+
+LibraryBlockTable LibraryBlocksX10() { return {kRows, std::size(kRows)}; }

@@ -1,0 +1,203 @@
+// XIN and XOUT. The data pin goes to GEN (GENL) and GENH, the zero-crossing
+// pin to GEN2 (GEN2L) and GEN2H; the library's x@in, x@in2, x@out and x@out2
+// time the bits on the mains half cycles.
+//
+// XIN: the entry x@in2 counts the time-out (ZQ6:ZQ6H, attempts) and returns
+// with the carry clear when it runs out; x@in waits for a code for ever. Both
+// return the code in ZQ1 (key code) and ZQ1H (house code). A program whose
+// XIN statements all or partly have a time-out gets both entries (GPR bit 4
+// tells them apart), so NeedX_in stands for the time-out entry and NeedX_in2
+// for any XIN at all.
+//
+// XOUT: house code in ZQ5H, key code in ZQ5, the count in W for x@out;
+// x@out2 sends twice.
+#include "statements/buses/X10.h"
+#include "state/LibraryFlags.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "state/CompilerState.h"
+#include "core/Diagnostics.h"
+#include "core/Lists.h"
+#include "core/Operands.h"
+#include "core/Scanner.h"
+#include "core/Symbols.h"
+#include "core/SystemVariables.h"
+#include "emit/Mnemonics.h"
+#include "emit/Moves.h"
+#include "emit/Routines.h"
+#include "expressions/Expression.h"
+#include "expressions/OperandLoader.h"
+#include "statements/io/IoOperands.h"
+
+namespace {
+
+bool Fail(ErrorCode code, std::string_view text) {
+  ReportError(code, text);
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
+void Declare(std::initializer_list<const char*> names) {
+  if (IsCore16()) {
+    EnsureSystemVariable("GENL");
+    EnsureSystemVariable("GEN2L");
+  }
+  for (const char* name : {"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"})
+    EnsureSystemVariable(name);
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
+// The 14-bit routines reach a port and its direction register through FSR
+// with IRP clear: a port above 255 (PORTF and PORTG of the 16F946) would
+// leave them working on another register.
+bool PortReachable() {
+  if (!IsCore14()) return true;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint32_t start = sb.cursor;
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  sb.cursor = start;
+  if (token.empty()) return true;
+  const ResolvedOperand before = st.Resolved;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, token);
+  const ResolvedOperand pin = st.Resolved;
+  st.Resolved = before;
+  if (pin.type != TC_BIT || !IsPortRegister(pin.text) || GetVariableAddress(pin.text) <= 255) return true;
+  return Fail(ERR_TEXT, pin.text + " is out of reach of the X-10 routines");
+}
+
+bool Pins() {
+  return PortReachable() && LoadGenFormPin() && ExpectComma() && PortReachable() && LoadGen2FormPin() &&
+         ExpectComma();
+}
+
+struct XinState {
+  bool timeout = false;
+  std::string label;
+};
+
+// One variable of XIN: a call, the time-out test, then the code stored.
+bool XinItem(const XinState& x) {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  if (SkipBlanksPeekChar() == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  const ResolvedOperand dst = st.Resolved;
+  switch (dst.type) {
+  case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
+  case TC_BYTE_ARRAY: case TC_WORD_ARRAY:
+    break;
+  case TC_NOT_FOUND: return false;  // reported by the resolver
+  case TC_CONST:
+  case TC_FLOAT_CONST: return Fail(ERR_TEXT, "A constant cannot receive an X-10 code");
+  default: return Fail(ERR_UNSUPPORTED_TYPE, token);
+  }
+  EmitCall(x.timeout ? "x@in2" : "x@in");
+  if (x.timeout) EmitBitTestJump(0, "STATUS", 0, x.label);
+  const int bit = static_cast<int>(dst.size);
+  switch (dst.type) {
+  case TC_BYTE: MoveWordToByte("ZQ1", dst.text); break;
+  case TC_WORD: MoveWordToWord("ZQ1", dst.text); break;
+  case TC_DWORD: MoveWordToDword("ZQ1", dst.text); break;
+  case TC_FLOAT: MoveWordToFloat("ZQ1", dst.text); break;
+  case TC_BIT: MoveWordToBit("ZQ1", dst.text, bit); break;
+  case TC_BYTE_ARRAY:
+    sb.wordBuffer = token;
+    StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
+    break;
+  default:
+    sb.wordBuffer = token;
+    StoreWordArrayElement(TC_WORD, "ZQ1", 0);
+    break;
+  }
+  return true;
+}
+
+// The time-out count into ZQ6:ZQ6H and its label, up to the '['.
+bool XinTimeout(XinState& x) {
+  CompilerState& st = State();
+  if (!LoadNextOperand(TC_WORD, "ZQ6", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!ExpectComma()) return false;
+  if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "TIMEOUT LABEL must be a valid BASIC label name");
+  ReadToken();
+  x.label = st.Statement.wordBuffer;
+  if (x.label.empty()) return Fail(ERR_MISSING_VALUE, "");
+  if (FindLabel(true, x.label) != 1) return false;
+  if (!ExpectComma()) return false;
+  x.timeout = true;
+  st.Requests.NeedX_in = true;
+  return true;
+}
+
+// The repeat count after a pair's second '\': an integer constant of 1 to
+// 255 (the routine counts down before it tests, so 0 would send 256 frames).
+bool ReadRepeats(int& repeats) {
+  CompilerState& st = State();
+  ReadTokenWithDots();
+  const std::string token = st.Statement.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, token);
+  if (st.Resolved.type != TC_CONST) return Fail(46, "");
+  const std::uint32_t value = ParseConstantValue(st.Resolved.text);
+  if (value < 1 || value > 255) return Fail(ERR_TEXT, "The amount of REPEATS must be from 1 to 255");
+  repeats = static_cast<int>(value);
+  return true;
+}
+
+bool XoutItem(int& repeats) {
+  StatementBuffer& sb = State().Statement;
+  const char first = SkipBlanksPeekChar();
+  if (first == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
+  if (IsStatementEnd(first) || first == ']' || first == ',' || first == '\\') return Fail(ERR_MISSING_VALUE, "");
+  if (!LoadNextOperand(TC_BYTE, "ZQ5H", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Variable seperator '\\' missing");
+  ++sb.cursor;
+  const char key = SkipBlanksPeekChar();
+  if (key == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
+  if (IsStatementEnd(key) || key == ']' || key == ',' || key == '\\') return Fail(ERR_MISSING_VALUE, "");
+  if (!LoadNextOperand(TC_BYTE, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (SkipBlanksPeekChar() == '\\') {
+    ++sb.cursor;
+    if (!ReadRepeats(repeats)) return false;
+  }
+  if (repeats == 2) {
+    EmitCall("x@out2");
+  } else {
+    LoadConstantToW(std::to_string(repeats));
+    EmitCall("x@out");
+  }
+  return true;
+}
+
+}  // namespace
+
+void CompileXin() {
+  CompilerState& st = State();
+  EmitSourceLineLabel();
+  Declare({"ZQ6", "ZQ6H"});
+  if (!Pins()) return;
+  XinState x;
+  if (SkipBlanksPeekChar() != '[' && !XinTimeout(x)) return;
+  st.Requests.NeedX_in2 = true;
+  if (!ExpectOpenBracket()) return;
+  BracketList([&] { return XinItem(x); });
+}
+
+void CompileXout() {
+  EmitSourceLineLabel();
+  Declare({"ZQ3", "ZQ3H", "ZQ5", "ZQ5H"});
+  if (!Pins() || !ExpectOpenBracket()) return;
+  State().Requests.NeedX_out = true;
+  int repeats = 2;
+  BracketList([&] { return XoutItem(repeats); });
+}
