@@ -165,10 +165,12 @@ void WriteCharSend14(LibraryWriter& w) {
     w.Template("\tbtfss " + bpfh + ",1\n\treturn\n" + store);
     return;
   }
-  if (r.NeedBusout) w.Template("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto  busout");
+  if (r.NeedBusout)
+    w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ") +
+               (r.NeedBus_chr ? "bus@chr" : " busout"));
   if (r.NeedStrOut)
     w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ch@snd2\n") +
                (CarryMatters(r) ? "\tsetc\n" : "") + store);
   w.Line("ch@snd2");
-  if (r.NeedHbusout) w.Line("\tgoto  hbusout");
+  if (r.NeedHbusout) w.Line(r.NeedHbus_chr ? "\tgoto hbus@chr" : "\tgoto  hbusout");
 }

@@ -23,6 +23,7 @@
 #include "library/LibrarySerial.h"
 #include "library/LibrarySerin.h"
 #include "library/LibrarySound.h"
+#include "library/LibraryTextCopy16.h"
 #include "library/LibraryWriter.h"
 
 namespace {
@@ -321,8 +322,8 @@ constexpr Row16 kBlockOrder16[] = {
     {"ow@rst2", nullptr}, {"ow@rst", nullptr}, {"hbusinb", P<WriteMsspI2c>},
     {"businb", P<WriteSoftI2c>}, {"but@n", P<WriteButton16>},
     {"pwm@n", P<WritePulses16>}, {"potn", P<Nothing>}, {"p@inn", P<Nothing>}, {"p@outn", P<Nothing>}, {"rc@inn", P<Nothing>},
-    {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},
-    {"c@strout", P<WriteCodeText16>}, {"c@strstr", nullptr}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
+    {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", P<WriteEepromTextCopy16>},
+    {"c@strout", P<WriteCodeText16>}, {"c@strstr", P<WriteCodeTextCopy16>}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
     {"c@erase", nullptr}, {"rd@ad", P<WriteAdin16>}, {"noise", P<WriteSound>}, {"snd@2", P<WriteSound2>}, {"rn@dm", nullptr},
     {"sh@in8", P<WriteShift>}, {"sh@ot8", P<Nothing>}, {"b@sht", P<Nothing>}, {"x@in2", nullptr}, {"x@out2", nullptr},
     {"x@otlt", nullptr}, {"x@zn", nullptr}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},

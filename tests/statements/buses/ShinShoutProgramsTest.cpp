@@ -39,7 +39,8 @@ struct ShoutCase {
   int bits;
 };
 
-// B = $A6, W1 = $1234.
+// B = $A6, W1 = $1234; SARR holds $81, 0, $3C (a STR item sends each
+// element as 8 bits, the 0 among them, in the mode's order within a byte).
 const ShoutCase kShouts[] = {
     {"LSBFIRST", "B", false, false, 0xA6, 8},
     {"MSBFIRST", "B", true, false, 0xA6, 8},
@@ -50,6 +51,8 @@ const ShoutCase kShouts[] = {
     {"MSBFIRST_L", "W1\\12", true, false, 0x234, 12},
     {"LSBFIRST", "W1", false, false, 0x34, 8},
     {"5", "B\\3", true, true, 0x6, 3},
+    {"MSBFIRST", "STR SARR", true, false, 0x81003C, 24},
+    {"LSBFIRST_H", "STR SARR\\2", false, true, 0x0081, 16},
 };
 
 struct ShinCase {
@@ -70,13 +73,18 @@ const ShinCase kShins[] = {
     {"MSBPRE_H", "RARR[1]\\4", "RARR", false, false, true, false, 0x9, 4},
     {"MSBPOST_L", "RV", "RV", false, true, false, true, 0xABC, 12},
     {"LSBPRE_H", "RV2", "RV2", true, false, true, true, 0x5D, 8},
+    // STR: each element 8 bits, the first element first.
+    {"MSBPOST", "STR RSTR", "RSTR", false, true, false, false, 0xA50F3C, 24},
+    {"LSBPRE", "STR RSTR2\\2", "RSTR2", true, false, false, false, 0x69C3, 16},
 };
 
 std::string Program(const ShiftTarget& t) {
   std::string p = std::string(t.header) +
                   "DIM B AS BYTE\nDIM W1 AS WORD\nDIM RMSB AS BYTE\nDIM RLSB AS BYTE\nDIM RW AS WORD\nDIM RW2 AS WORD\n"
                   "DIM RN AS BYTE\nDIM RARR[3] AS BYTE\nDIM RV AS WORD\nDIM RV2 AS BYTE\n"
-                  "B = $A6 : W1 = $1234 : RN = $FF\n";
+                  "DIM SARR[3] AS BYTE\nDIM RSTR[3] AS BYTE\nDIM RSTR2[3] AS BYTE\n"
+                  "B = $A6 : W1 = $1234 : RN = $FF\n"
+                  "SARR[0] = $81 : SARR[1] = 0 : SARR[2] = $3C : RSTR2[2] = $77\n";
   for (const ShoutCase& c : kShouts) p += std::string("SHOUT PORTB.0, PORTB.1, ") + c.mode + ", [" + c.item + "]\n";
   for (const ShinCase& c : kShins) {
     if (c.valueForm)
@@ -192,12 +200,22 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
     SCOPED_TRACE(std::string("SHIN ") + s.mode + " " + s.target);
     const unsigned mask = (1u << s.bits) - 1;
     const std::string read = s.read;
-    if (read == "RARR")
+    if (read == "RARR") {
       EXPECT_EQ(second.At(second.symbols.Value("RARR") + 1), s.value & mask);
-    else if (read == "RW" || read == "RW2" || read == "RV")
+    } else if (read == "RSTR" || read == "RSTR2") {
+      // The first element received first; an element past the count keeps
+      // its value.
+      const int bytes = s.bits / 8;
+      for (int i = 0; i < bytes; ++i) {
+        const int shift = s.lsbFirst ? 8 * i : 8 * (bytes - 1 - i);
+        EXPECT_EQ(second.At(second.symbols.Value(read) + i), (s.value >> shift) & 255) << read << "[" << i << "]";
+      }
+      if (read == "RSTR2") EXPECT_EQ(second.At(second.symbols.Value(read) + 2), 0x77);
+    } else if (read == "RW" || read == "RW2" || read == "RV") {
       EXPECT_EQ(second.Word(read), s.value & mask);
-    else
+    } else {
       EXPECT_EQ(second.Byte(read), s.value & mask);
+    }
   }
 }
 
