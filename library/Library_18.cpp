@@ -111,7 +111,7 @@ void WriteFloatRequests(LibraryWriter& w) {
 void WriteSecondUsartValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
   WriteUsartValues(w, {"HSERIAL2", ctx.hserial2Spbrg, ctx.hserial2Baud, ctx.hserial2Txsta, ctx.hserial2Rcsta,
-                       ctx.hserial2SpbrgDeclared, ctx.hserial2ParityDeclared, ctx.requests.NeedHs_par2,
+                       ctx.hserial2SpbrgDeclared, ctx.hserial2TxstaDeclared, ctx.hserial2ParityDeclared, ctx.requests.NeedHs_par2,
                        ctx.requests.NeedHrsout_2 || ctx.requests.NeedHrsin_2});
 }
 

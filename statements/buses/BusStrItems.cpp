@@ -22,7 +22,7 @@ void EmitElementLoop(std::uint32_t count, const std::function<void(const Element
   body(at);
   EmitIncf(index, 1);
   EmitMovfToW(index);
-  EmitSublw(std::to_string(count));
+  EmitXorlw(std::to_string(count));  // the 12-bit core has no sublw
   EmitBitTestJump(0, "STATUS", 2, loop);
   ReleaseTemporary();
 }

@@ -98,18 +98,18 @@ const char* const kProgram =
     "VX = $99\n"
     "VX = BUSIN $A2, 16\n";
 
-// STR items on every core: an array read in a transfer (its last element
+// STR items in read lists: an array read in a transfer (its last element
 // not acknowledged) and as bytes alone between BSTART and BSTOP (each but
 // the last acknowledged). A 0 among the bytes is data.
 const char* const kStrProgram =
-    "DIM SIN4[4] AS BYTE\n"
-    "DIM SALONE[4] AS BYTE\n"
-    "SALONE[3] = $99\n"
-    "BUSOUT $A0, 32, [$11, 0, $33, $44]\n"
+    "DIM SIN3[3] AS BYTE\n"
+    "DIM SALONE[3] AS BYTE\n"
+    "SALONE[2] = $99\n"
+    "BUSOUT $A0, 32, [$11, 0, $33]\n"
     "DELAYMS 10\n"
-    "BUSIN $A0, 32, [STR SIN4]\n"
+    "BUSIN $A0, 32, [STR SIN3]\n"
     "BSTART : BUSOUT $A0 : BUSOUT 33 : BSTOP\n"
-    "BSTART : BUSOUT $A1 : BUSIN STR SALONE\\3 : BSTOP\n";
+    "BSTART : BUSOUT $A1 : BUSIN STR SALONE\\2 : BSTOP\n";
 
 // The 14- and 16-bit cores also send STR items, numbers as text and REP:
 // from 40 on the EEPROM must hold 0, $7E, 5, "1235A$CZZ90!?-15", 0, $7E, 5.
@@ -143,7 +143,8 @@ const unsigned char kItemBytes[22] = {0,   0x7E, 5,   '1', '2', '3', '5', 'A', '
 bool Core12(const char* device) { return std::string(device) == "12F509"; }
 
 std::string Program(const char* device) {
-  return std::string(kProgram) + kStrProgram + (Core12(device) ? "" : kItemProgram) + kFinish;
+  // The 12-bit device has no RAM for more: its STR reads run on their own.
+  return std::string(kProgram) + (Core12(device) ? "" : std::string(kStrProgram) + kItemProgram) + kFinish;
 }
 
 const char* const kTrace =
@@ -159,10 +160,10 @@ const char* const kTrace =
     "S A1/1 FF/0 FF/0 P "
     "S A2/1 P"
     // STR
-    " S A0/1 20/1 11/1 00/1 33/1 44/1 P"
-    " S A0/1 20/1 S A1/1 FF/0 FF/0 FF/0 FF/1 P"
+    " S A0/1 20/1 11/1 00/1 33/1 P"
+    " S A0/1 20/1 S A1/1 FF/0 FF/0 FF/1 P"
     " S A0/1 21/1 P"
-    " S A1/1 FF/0 FF/0 FF/0 P"
+    " S A1/1 FF/0 FF/0 P"
     // numbers as text, REP, STR, and two transfers no device answers
     " S A0/1 28/1 00/1 7E/1 05/1 31/1 32/1 33/1 35/1 41/1 P"
     " S A0/1 30/1 24/1 43/1 5A/1 5A/1 39/1 30/1 21/1 3F/1 P"
@@ -227,13 +228,17 @@ std::string Decode(const std::vector<Change>& changes) {
 }
 
 // What the STR and item statements leave in RAM.
+void CheckStrReads(const rig::SimResult& run) {
+  const unsigned sin3 = run.symbols.Value("SIN3"), alone = run.symbols.Value("SALONE");
+  const unsigned char sent[3] = {0x11, 0, 0x33};
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(run.At(sin3 + i), sent[i]) << "SIN3[" << i << "]";
+  for (unsigned i = 0; i < 2; ++i) EXPECT_EQ(run.At(alone + i), sent[i + 1]) << "SALONE[" << i << "]";
+  EXPECT_EQ(run.At(alone + 2), 0x99) << "STR SALONE\\2 reads two bytes";
+}
+
 void CheckItems(const rig::SimResult& run, const char* device) {
-  const unsigned sin4 = run.symbols.Value("SIN4"), alone = run.symbols.Value("SALONE");
-  const unsigned char sent[4] = {0x11, 0, 0x33, 0x44};
-  for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(run.At(sin4 + i), sent[i]) << "SIN4[" << i << "]";
-  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(run.At(alone + i), sent[i + 1]) << "SALONE[" << i << "]";
-  EXPECT_EQ(run.At(alone + 3), 0x99) << "STR SALONE\\3 reads three bytes";
   if (Core12(device)) return;
+  CheckStrReads(run);
   const unsigned rbuf = run.symbols.Value("RBUF");
   for (unsigned i = 0; i < std::size(kItemBytes); ++i) EXPECT_EQ(run.At(rbuf + i), kItemBytes[i]) << "RBUF[" << i << "]";
   EXPECT_EQ(run.Byte("NAKDEC"), 1) << "no acknowledge during a number: the carry is set after the statement";
@@ -289,6 +294,24 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   for (std::size_t i = 2; i < changes.size(); ++i)
     EXPECT_GE(static_cast<double>(changes[i].cycle - changes[i - 1].cycle), least)
         << "line change " << i << " at cycle " << changes[i].cycle;
+}
+
+TEST(I2cStrPrograms, TwelveBitCoreReadsArrays) {
+  rig::TempDir dir;
+  const std::string source = std::string("DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n") +
+                             "DECLARE SDA_PIN GPIO.0\nDECLARE SCL_PIN GPIO.1\n" + kStrProgram + kFinish;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 2'000'000;
+  request.setup = {"frequency 4000000",           "module library libgpsim_modules", "module load I2C-EEPROM2k ee",
+                   "module load pullup rsda",     "module load pullup rscl",         "node nsda",
+                   "node nscl",                   "attach nsda gpio0 ee.SDA rsda.pin",
+                   "attach nscl gpio1 ee.SCL rscl.pin"};
+  rig::SimResult run = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  CheckStrReads(run);
 }
 
 // The same program through the MSSP module (HBUSOUT, HBUSIN, HBSTART,

@@ -37,22 +37,24 @@ struct ShoutCase {
   bool msbFirst, idleHigh;
   unsigned value;
   int bits;
+  bool pinNumbers;  // the pins as numbers in variables (DP = 0, CP = 1: PORTB.0, PORTB.1)
 };
 
 // B = $A6, W1 = $1234; SARR holds $81, 0, $3C (a STR item sends each
 // element as 8 bits, the 0 among them, in the mode's order within a byte).
 const ShoutCase kShouts[] = {
-    {"LSBFIRST", "B", false, false, 0xA6, 8},
-    {"MSBFIRST", "B", true, false, 0xA6, 8},
-    {"MSBFIRST_H", "W1\\16", true, true, 0x1234, 16},
-    {"LSBFIRST_H", "W1\\16", false, true, 0x1234, 16},
-    {"MSBFIRST", "$0D\\4", true, false, 0xD, 4},
-    {"LSBFIRST_L", "B + 1\\5", false, false, 0xA7, 5},
-    {"MSBFIRST_L", "W1\\12", true, false, 0x234, 12},
-    {"LSBFIRST", "W1", false, false, 0x34, 8},
-    {"5", "B\\3", true, true, 0x6, 3},
-    {"MSBFIRST", "STR SARR", true, false, 0x81003C, 24},
-    {"LSBFIRST_H", "STR SARR\\2", false, true, 0x0081, 16},
+    {"LSBFIRST", "B", false, false, 0xA6, 8, false},
+    {"MSBFIRST", "B", true, false, 0xA6, 8, false},
+    {"MSBFIRST_H", "W1\\16", true, true, 0x1234, 16, false},
+    {"LSBFIRST_H", "W1\\16", false, true, 0x1234, 16, false},
+    {"MSBFIRST", "$0D\\4", true, false, 0xD, 4, false},
+    {"LSBFIRST_L", "B + 1\\5", false, false, 0xA7, 5, false},
+    {"MSBFIRST_L", "W1\\12", true, false, 0x234, 12, false},
+    {"LSBFIRST", "W1", false, false, 0x34, 8, false},
+    {"5", "B\\3", true, true, 0x6, 3, false},
+    {"MSBFIRST", "STR SARR", true, false, 0x81003C, 24, false},
+    {"LSBFIRST_H", "STR SARR\\2", false, true, 0x0081, 16, false},
+    {"MSBFIRST", "B", true, false, 0xA6, 8, true},
 };
 
 struct ShinCase {
@@ -62,20 +64,22 @@ struct ShinCase {
   bool lsbFirst, post, idleHigh, valueForm;
   unsigned value;      // what the device shifts out
   int bits;
+  bool pinNumbers;     // the pins as numbers in variables (DIN = 2, CP = 1)
 };
 
 const ShinCase kShins[] = {
-    {"MSBPRE", "RMSB", "RMSB", false, false, false, false, 0xB4, 8},
-    {"LSBPRE", "RLSB", "RLSB", true, false, false, false, 0xB4, 8},
-    {"MSBPOST", "RW\\16", "RW", false, true, false, false, 0xC3A5, 16},
-    {"LSBPOST_H", "RW2\\16", "RW2", true, true, true, false, 0x5A3C, 16},
-    {"LSBPRE", "RN\\5", "RN", true, false, false, false, 0x13, 5},
-    {"MSBPRE_H", "RARR[1]\\4", "RARR", false, false, true, false, 0x9, 4},
-    {"MSBPOST_L", "RV", "RV", false, true, false, true, 0xABC, 12},
-    {"LSBPRE_H", "RV2", "RV2", true, false, true, true, 0x5D, 8},
+    {"MSBPRE", "RMSB", "RMSB", false, false, false, false, 0xB4, 8, false},
+    {"LSBPRE", "RLSB", "RLSB", true, false, false, false, 0xB4, 8, false},
+    {"MSBPOST", "RW\\16", "RW", false, true, false, false, 0xC3A5, 16, false},
+    {"LSBPOST_H", "RW2\\16", "RW2", true, true, true, false, 0x5A3C, 16, false},
+    {"LSBPRE", "RN\\5", "RN", true, false, false, false, 0x13, 5, false},
+    {"MSBPRE_H", "RARR[1]\\4", "RARR", false, false, true, false, 0x9, 4, false},
+    {"MSBPOST_L", "RV", "RV", false, true, false, true, 0xABC, 12, false},
+    {"LSBPRE_H", "RV2", "RV2", true, false, true, true, 0x5D, 8, false},
     // STR: each element 8 bits, the first element first.
-    {"MSBPOST", "STR RSTR", "RSTR", false, true, false, false, 0xA50F3C, 24},
-    {"LSBPRE", "STR RSTR2\\2", "RSTR2", true, false, false, false, 0x69C3, 16},
+    {"MSBPOST", "STR RSTR", "RSTR", false, true, false, false, 0xA50F3C, 24, false},
+    {"LSBPRE", "STR RSTR2\\2", "RSTR2", true, false, false, false, 0x69C3, 16, false},
+    {"MSBPRE", "RPIN", "RPIN", false, false, false, false, 0x3D, 8, true},
 };
 
 std::string Program(const ShiftTarget& t) {
@@ -83,14 +87,17 @@ std::string Program(const ShiftTarget& t) {
                   "DIM B AS BYTE\nDIM W1 AS WORD\nDIM RMSB AS BYTE\nDIM RLSB AS BYTE\nDIM RW AS WORD\nDIM RW2 AS WORD\n"
                   "DIM RN AS BYTE\nDIM RARR[3] AS BYTE\nDIM RV AS WORD\nDIM RV2 AS BYTE\n"
                   "DIM SARR[3] AS BYTE\nDIM RSTR[3] AS BYTE\nDIM RSTR2[3] AS BYTE\n"
+                  "DIM DP AS BYTE\nDIM CP AS BYTE\nDIM DIN AS BYTE\nDIM RPIN AS BYTE\nDP = 0 : CP = 1 : DIN = 2\n"
                   "B = $A6 : W1 = $1234 : RN = $FF\n"
                   "SARR[0] = $81 : SARR[1] = 0 : SARR[2] = $3C : RSTR2[2] = $77\n";
-  for (const ShoutCase& c : kShouts) p += std::string("SHOUT PORTB.0, PORTB.1, ") + c.mode + ", [" + c.item + "]\n";
+  for (const ShoutCase& c : kShouts)
+    p += std::string("SHOUT ") + (c.pinNumbers ? "DP, CP, " : "PORTB.0, PORTB.1, ") + c.mode + ", [" + c.item + "]\n";
   for (const ShinCase& c : kShins) {
+    const std::string pins = c.pinNumbers ? "DIN, CP, " : "PORTB.2, PORTB.1, ";
     if (c.valueForm)
-      p += std::string(c.target) + " = SHIN PORTB.2, PORTB.1, " + c.mode + ", " + std::to_string(c.bits) + "\n";
+      p += std::string(c.target) + " = SHIN " + pins + c.mode + ", " + std::to_string(c.bits) + "\n";
     else
-      p += std::string("SHIN PORTB.2, PORTB.1, ") + c.mode + ", [" + c.target + "]\n";
+      p += "SHIN " + pins + c.mode + ", [" + c.target + "]\n";
   }
   return p + "FINISH:\nGOTO FINISH\n";
 }
