@@ -42,6 +42,31 @@ TEST_P(EnableEveryName, AssemblesOrIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Devices, EnableEveryName, ::testing::Values("16F877A", "18F452"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Names whose routines drive a peripheral the device lacks.
+TEST(EnableEveryName, RefusedWithoutThePeripheral) {
+  const struct {
+    const char* device;
+    const char* name;
+    const char* message;
+  } kCases[] = {
+      {"16F84", "HRSOUT", "PICmicro device does not contain a USART"},
+      {"16F84", "HBUSIN", "PICmicro device does not contain an MSSP module"},
+      {"18F452", "HRSOUT2", "No 2nd USART on this PICmicro device"},
+      {"16F877A", "HRSIN2", "No 2nd USART on this PICmicro device"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.name);
+    rig::TempDir dir;
+    const rig::Compilation compiled = rig::CompileBasic(
+        dir, "PROG.BAS", std::string("DEVICE ") + c.device + "\n#ENABLE " + c.name + "\nSTOP\n");
+    EXPECT_EQ(compiled.statusLine, "ERROR") << compiled.ResultText();
+    const std::string expected =
+        "Error at Line [2]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
+}
+
 TEST(EnableEveryName, TwelveBitCoreRefusesTheDirective) {
   rig::TempDir dir;
   const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 12F509\n#ENABLE SHOUT\nSTOP\n");

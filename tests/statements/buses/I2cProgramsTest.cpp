@@ -107,7 +107,8 @@ const char* const kStrProgram =
     "SALONE[2] = $99\n"
     "BUSOUT $A0, 32, [$11, 0, $33]\n"
     "DELAYMS 10\n"
-    "BUSIN $A0, 32, [STR SIN3]\n"
+    "BUSOUT $A0, 32, []\n"
+    "BUSIN $A0, [STR SIN3]\n"
     "BSTART : BUSOUT $A0 : BUSOUT 33 : BSTOP\n"
     "BSTART : BUSOUT $A1 : BUSIN STR SALONE\\2 : BSTOP\n";
 
@@ -130,7 +131,8 @@ const char* const kItemProgram =
     "DELAYMS 10\n"
     "BSTART : BUSOUT $A0 : BUSOUT 59 : BUSOUT STR TBUF : BSTOP\n"
     "DELAYMS 10\n"
-    "BUSIN $A0, 40, [STR RBUF]\n"
+    "BUSOUT $A0, 40, []\n"
+    "BUSIN $A0, [STR RBUF]\n"
     "BUSOUT $A2, 0, [DEC 123, 7]\n"
     "NAKDEC = STATUS & 1\n"
     "BUSOUT $A2, [STR TBUF]\n"
@@ -161,7 +163,7 @@ const char* const kTrace =
     "S A2/1 P"
     // STR
     " S A0/1 20/1 11/1 00/1 33/1 P"
-    " S A0/1 20/1 S A1/1 FF/0 FF/0 FF/1 P"
+    " S A0/1 20/1 P S A1/1 FF/0 FF/0 FF/1 P"
     " S A0/1 21/1 P"
     " S A1/1 FF/0 FF/0 P"
     // numbers as text, REP, STR, and two transfers no device answers
@@ -169,7 +171,7 @@ const char* const kTrace =
     " S A0/1 30/1 24/1 43/1 5A/1 5A/1 39/1 30/1 21/1 3F/1 P"
     " S A0/1 38/1 2D/1 31/1 35/1 P"
     " S A0/1 3B/1 00/1 7E/1 05/1 P"
-    " S A0/1 28/1 S A1/1 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0"
+    " S A0/1 28/1 P S A1/1 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0"
     " FF/0 FF/0 FF/0 FF/0 FF/1 P"
     " S A2/1 P"
     " S A2/1 P";

@@ -217,7 +217,9 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
         const int shift = s.lsbFirst ? 8 * i : 8 * (bytes - 1 - i);
         EXPECT_EQ(second.At(second.symbols.Value(read) + i), (s.value >> shift) & 255) << read << "[" << i << "]";
       }
-      if (read == "RSTR2") EXPECT_EQ(second.At(second.symbols.Value(read) + 2), 0x77);
+      if (read == "RSTR2") {
+        EXPECT_EQ(second.At(second.symbols.Value(read) + 2), 0x77);
+      }
     } else if (read == "RW" || read == "RW2" || read == "RV") {
       EXPECT_EQ(second.Word(read), s.value & mask);
     } else {
