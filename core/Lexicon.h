@@ -2,7 +2,7 @@
 // The keyword lexicon: every word the BASIC dialect reserves, with the token
 // number the rest of the compiler acts on and the class of the word.
 //
-//   LookupKeyword(word)   token 0..367, or -1; stores the class in
+//   LookupKeyword(word)   token 0..368, or -1; stores the class in
 //                         State().KeywordClass (-1 when no keyword)
 //   IsReservedWord(word)  the word may not be used as a name
 //   KeywordSpellings()    the whole table (for tests and listings)

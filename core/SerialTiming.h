@@ -56,3 +56,35 @@ inline std::int64_t UsartDivisor(int xtal, std::uint32_t baud, std::uint32_t txs
                                          : static_cast<std::int64_t>((perBaud + 32) >> 6) - 1;
   return spbrg >= 0 && spbrg <= 255 ? spbrg : -1;
 }
+
+// How far the rate a USART makes may be from the rate asked for: the two
+// ends of a link together stay within a frame's margin.
+inline constexpr double kUsartRateTolerance = 0.03;
+
+struct UsartSetting {
+  std::int64_t spbrg = -1;  // -1: the crystal cannot reach the rate
+  std::uint32_t txsta = 0;  // TXSTA as written, its BRGH (bit 2) chosen
+  double error = 0;         // the rate made against the rate asked for, relative
+  bool Reached() const { return spbrg >= 0 && error <= kUsartRateTolerance; }
+};
+
+// SPBRG for the speed TXSTA's BRGH selects. Where TXSTA was not declared
+// (BRGH clear by default) and the low speed misses the rate by more than the
+// tolerance, the high speed is taken when it comes within it.
+inline UsartSetting ChooseUsartSetting(int xtal, std::uint32_t baud, std::uint32_t txsta, bool txstaDeclared) {
+  auto at = [&](std::uint32_t tx) {
+    UsartSetting s;
+    s.txsta = tx;
+    s.spbrg = UsartDivisor(xtal, baud, tx);
+    if (s.spbrg >= 0) {
+      const double made = static_cast<double>(CrystalHz(xtal)) / (((tx & 4) ? 16.0 : 64.0) * static_cast<double>(s.spbrg + 1));
+      s.error = (made > baud ? made - baud : baud - made) / baud;
+    }
+    return s;
+  };
+  const UsartSetting asked = at(txsta);
+  if (asked.Reached() || txstaDeclared || (txsta & 4)) return asked;
+  const UsartSetting high = at(txsta | 4);
+  if (high.Reached() || asked.spbrg < 0) return high;
+  return high.spbrg >= 0 && high.error < asked.error ? high : asked;  // the nearer, for the message
+}

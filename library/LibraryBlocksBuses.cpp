@@ -304,6 +304,20 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc SSPCON2,1\n"
      "\t{bra} hbs@w2\n"
      "\tgoto i@nt"},
+    // The bytes of a number or other text item reach the bus through ch@snd,
+    // many to one item. Once a byte was not acknowledged the transfer has
+    // ended with a STOP (BPF bit 6 clear): the item's later bytes go nowhere
+    // and keep the carry set, instead of being taken for a new control byte.
+    {"bus@chr", k14_16, "bus@chr", {"busout"}, {},
+     "bus@chr btfsc {BPF},6\n"
+     "\tgoto busout\n"
+     "\tsetc\n"
+     "\tgoto i2c@fin"},
+    {"hbus@chr", k14_16, "hbus@chr", {"hbusout"}, {},
+     "hbus@chr btfsc {BPF},6\n"
+     "\tgoto hbusout\n"
+     "\tsetc\n"
+     "\tgoto hi2c@fin"},
 
     // 12-bit core: two stack levels, so the line actions are written in
     // place ({RDA} release SDA, {LDA} SDA low, {HCL} SCL high, {LCL} SCL low,

@@ -127,7 +127,7 @@ void WriteSoftI2c(LibraryWriter& w) {
   const LibraryDisableFlags& d = w.Disables();
   const bool core12 = w.Core() == kLibraryCore12;
   if (r.NeedBusinb) r.NeedBusin = true;
-  if (r.NeedBusoutb) r.NeedBusout = true;
+  if (r.NeedBusoutb || r.NeedBus_chr) r.NeedBusout = true;
   if (r.NeedBusin && !(!core12 && d.DisableBUSIN)) r.NeedBusout = true;
   if (r.NeedBus_strt && !core12) r.NeedBusout = true;
   if (!r.NeedBusin && !r.NeedBusout && !r.NeedBus_strt) return;
@@ -145,13 +145,14 @@ void WriteSoftI2c(LibraryWriter& w) {
     if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
   }
   WriteBlocks14And16(w);
+  WriteLibraryBlock(w, "bus@chr");
 }
 
 void WriteMsspI2c(LibraryWriter& w) {
   LibraryRequestFlags& r = w.Requests();
   const LibraryDisableFlags& d = w.Disables();
   if (r.NeedHbusinb) r.NeedHbusin = true;
-  if (r.NeedHbusoutb) r.NeedHbusout = true;
+  if (r.NeedHbusoutb || r.NeedHbus_chr) r.NeedHbusout = true;
   if (r.NeedHbusin && !d.DisableHBUSIN) r.NeedHbusout = true;
   const char* wd = w.Context().watchdog ? "clrwdt" : "nop";
   WriteLibraryBlock(w, "hbusinb", {{"WD", wd}});
@@ -160,6 +161,7 @@ void WriteMsspI2c(LibraryWriter& w) {
   WriteLibraryBlock(w, "hbusout2", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@strt", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@restrt", {{"WD", wd}});
+  WriteLibraryBlock(w, "hbus@chr");
 }
 
 void WriteShift(LibraryWriter& w) {

@@ -91,9 +91,9 @@ struct LibraryContext {
   bool bootloaderLow = false; // the bootloader sits in low memory (16-bit core)
   bool pllReq = false, signedDwordTerms = false;
   std::uint32_t hserialBaud = 2400, hserialTxsta = 32, hserialRcsta = 144, hserialSpbrg = 32;
-  bool hserialSpbrgDeclared = false, hserialParityDeclared = false;
+  bool hserialSpbrgDeclared = false, hserialParityDeclared = false, hserialTxstaDeclared = false;
   std::uint32_t hserial2Baud = 2400, hserial2Txsta = 32, hserial2Rcsta = 144, hserial2Spbrg = 32;
-  bool hserial2SpbrgDeclared = false, hserial2ParityDeclared = false;
+  bool hserial2SpbrgDeclared = false, hserial2ParityDeclared = false, hserial2TxstaDeclared = false;
   std::uint32_t hbusBitrate = 0;
   bool hbusBitrateDeclared = false;
   std::uint32_t buttonDelay = 50;                       // milliseconds

@@ -81,12 +81,14 @@ void GatherSettings(const DeclareSettings& s, LibraryContext& ctx) {
   ctx.hserialRcsta = s.HSERIAL_RCSTA;
   ctx.hserialSpbrg = s.HSERIAL_SPBRG;
   ctx.hserialSpbrgDeclared = was.HSERIAL_SPBRG;
+  ctx.hserialTxstaDeclared = was.HSERIAL_TXSTA;
   ctx.hserialParityDeclared = was.HSERIAL_PARITY;
   ctx.hserial2Baud = s.HSERIAL2_BAUD;
   ctx.hserial2Txsta = s.HSERIAL2_TXSTA;
   ctx.hserial2Rcsta = s.HSERIAL2_RCSTA;
   ctx.hserial2Spbrg = s.HSERIAL2_SPBRG;
   ctx.hserial2SpbrgDeclared = was.HSERIAL2_SPBRG;
+  ctx.hserial2TxstaDeclared = was.HSERIAL2_TXSTA;
   ctx.hserial2ParityDeclared = was.HSERIAL2_PARITY;
   ctx.hbusBitrate = s.HBUS_BITRATE;
   ctx.hbusBitrateDeclared = was.HBUS_BITRATE;

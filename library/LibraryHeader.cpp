@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/Types.h"
+#include "core/SerialTiming.h"
 
 namespace {
 
@@ -129,8 +130,16 @@ std::uint32_t OscillatorHz(int xtal) {
 
 void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
   if (!u.spbrgDeclared && u.baud != 0) {
-    const std::uint32_t perBaud = OscillatorHz(w.Context().xtal) / u.baud;
-    u.spbrg = (u.txsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
+    // The statements refuse a rate the crystal cannot reach; BRGH may have
+    // been chosen for it.
+    const UsartSetting s = ChooseUsartSetting(w.Context().xtal, u.baud, u.txsta, u.txstaDeclared);
+    if (s.spbrg >= 0) {
+      u.spbrg = static_cast<std::uint32_t>(s.spbrg);
+      u.txsta = s.txsta;
+    } else {
+      const std::uint32_t perBaud = OscillatorHz(w.Context().xtal) / u.baud;
+      u.spbrg = (u.txsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
+    }
   }
   const std::string prefix = u.prefix;
   if (u.parityDeclared) {
@@ -148,7 +157,7 @@ void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
 void WriteHardwareSerialValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
   WriteUsartValues(w, {"HSERIAL", ctx.hserialSpbrg, ctx.hserialBaud, ctx.hserialTxsta, ctx.hserialRcsta,
-                       ctx.hserialSpbrgDeclared, ctx.hserialParityDeclared, ctx.requests.NeedHs_par,
+                       ctx.hserialSpbrgDeclared, ctx.hserialTxstaDeclared, ctx.hserialParityDeclared, ctx.requests.NeedHs_par,
                        ctx.requests.NeedHrsout || ctx.requests.NeedHrsin});
   // The divisor is formed in 64 bits: four times a large declared rate must
   // not wrap to zero.

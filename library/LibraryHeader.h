@@ -35,8 +35,10 @@ void WriteSystemEquates(LibraryWriter& w, std::initializer_list<std::uint8_t> ki
 struct UsartValues {
   const char* prefix; // "HSERIAL", "HSERIAL2"
   std::uint32_t& spbrg;
-  std::uint32_t baud, txsta, rcsta;
-  bool spbrgDeclared, parityDeclared;
+  std::uint32_t baud;
+  std::uint32_t& txsta;
+  std::uint32_t rcsta;
+  bool spbrgDeclared, txstaDeclared, parityDeclared;
   bool& parityRequest;
   bool used;
 };

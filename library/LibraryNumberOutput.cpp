@@ -152,9 +152,11 @@ void WriteCharSend14(LibraryWriter& w) {
   if (!r.NeedBusout && !r.NeedHbusout && !r.NeedStrOut) return;
   // The RAM store of STR$ (code 2): the next element's address comes from
   // STR#PTR (and its bank from STR#PTRH), exchanged into FSR without losing W.
+  // Named only with STR$ in the program: a bus alone declares no pointer.
   const bool upperBanks = w.Context().ramBanks > 2;
-  const std::string fsr = w.Addr("FSR"), status = w.Addr("STATUS"), ptr = w.Addr(kStrPointer);
-  const std::string store =
+  const std::string fsr = w.Addr("FSR"), status = w.Addr("STATUS");
+  const std::string ptr = r.NeedStrOut ? w.Addr(kStrPointer) : "";
+  const std::string store = !r.NeedStrOut ? "" :
       "\tmovwf " + fsr + "\n\tmovf " + ptr + ",w\n\txorwf " + fsr + ",f\n\txorwf " + fsr + ",w\n\txorwf " + fsr +
       ",f\n" +
       (upperBanks ? "\tbcf " + status + ",7\n\tbtfsc " + w.Addr(kStrPointerBank) + ",0\n\tbsf " + status + ",7\n"
@@ -165,10 +167,12 @@ void WriteCharSend14(LibraryWriter& w) {
     w.Template("\tbtfss " + bpfh + ",1\n\treturn\n" + store);
     return;
   }
-  if (r.NeedBusout) w.Template("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto  busout");
+  if (r.NeedBusout)
+    w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ") +
+               (r.NeedBus_chr ? "bus@chr" : " busout"));
   if (r.NeedStrOut)
     w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ch@snd2\n") +
                (CarryMatters(r) ? "\tsetc\n" : "") + store);
   w.Line("ch@snd2");
-  if (r.NeedHbusout) w.Line("\tgoto  hbusout");
+  if (r.NeedHbusout) w.Line(r.NeedHbus_chr ? "\tgoto hbus@chr" : "\tgoto  hbusout");
 }

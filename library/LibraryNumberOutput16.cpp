@@ -131,7 +131,9 @@ void WriteCharSend16(LibraryWriter& w) {
     if (r.*branch.flag) w.Template("\tbtfsc " + bpfh + "," + branch.bit + "\n" + branch.jump);
   // Codes 3, 2, 1 and 0 by the two low bits. The short jumps over a goto
   // land on its second word, which runs as a no-operation.
-  if (r.NeedBusout) w.Template("\tbtfss BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto busout");
+  if (r.NeedBusout)
+    w.Template(std::string("\tbtfss BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto ") +
+               (r.NeedBus_chr ? "bus@chr" : "busout"));
   if (r.NeedStrOut) {
     // Code 2: the character stored through FSR0, which moves on (STR$).
     if (r.NeedSro_t)
@@ -141,6 +143,8 @@ void WriteCharSend16(LibraryWriter& w) {
       w.Template("\tbtfss BPFH,1\n\tbra $ + 12\n\tbtfsc BPFH,0\n\tbra $ + 8\n\tbtfsc " + bpfh +
                  ",1\n\tmovwf POSTINC0\n\treturn");
   }
-  if (r.NeedHbusout) w.Template("\tbtfsc BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto hbusout");
+  if (r.NeedHbusout)
+    w.Template(std::string("\tbtfsc BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto ") +
+               (r.NeedHbus_chr ? "hbus@chr" : "hbusout"));
   if (r.NeedHrsout_2) w.Line("\tbra hrsout@2");
 }

@@ -25,6 +25,7 @@
 #include "library/LibrarySerial.h"
 #include "library/LibrarySerin.h"
 #include "library/LibrarySound.h"
+#include "library/LibraryTextCopy16.h"
 #include "library/LibraryWriter.h"
 
 namespace {
@@ -112,7 +113,7 @@ void WriteFloatRequests(LibraryWriter& w) {
 void WriteSecondUsartValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
   WriteUsartValues(w, {"HSERIAL2", ctx.hserial2Spbrg, ctx.hserial2Baud, ctx.hserial2Txsta, ctx.hserial2Rcsta,
-                       ctx.hserial2SpbrgDeclared, ctx.hserial2ParityDeclared, ctx.requests.NeedHs_par2,
+                       ctx.hserial2SpbrgDeclared, ctx.hserial2TxstaDeclared, ctx.hserial2ParityDeclared, ctx.requests.NeedHs_par2,
                        ctx.requests.NeedHrsout_2 || ctx.requests.NeedHrsin_2});
 }
 
@@ -323,8 +324,8 @@ constexpr Row16 kBlockOrder16[] = {
     {"hbusinb", P<WriteMsspI2c>},
     {"businb", P<WriteSoftI2c>}, {"but@n", P<WriteButton16>},
     {"pwm@n", P<WritePulses16>}, {"potn", P<Nothing>}, {"p@inn", P<Nothing>}, {"p@outn", P<Nothing>}, {"rc@inn", P<Nothing>},
-    {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", nullptr},
-    {"c@strout", P<WriteCodeText16>}, {"c@strstr", nullptr}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
+    {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", P<WriteEepromTextCopy16>},
+    {"c@strout", P<WriteCodeText16>}, {"c@strstr", P<WriteCodeTextCopy16>}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
     {"c@erase", nullptr}, {"rd@ad", P<WriteAdin16>}, {"noise", P<WriteSound>}, {"snd@2", P<WriteSound2>}, {"rn@dm", nullptr},
     {"sh@in8", P<WriteShift>}, {"sh@ot8", P<Nothing>}, {"b@sht", P<Nothing>}, {"x@in2", P<WriteX10>}, {"x@out2", P<Nothing>},
     {"x@otlt", P<Nothing>}, {"x@zn", P<Nothing>}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},

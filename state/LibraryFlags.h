@@ -66,6 +66,7 @@
   /* hardware I2C */                                                           \
   X(NeedHbusout) X(NeedHbusin) X(NeedHbusinb) X(NeedHbusoutb)                  \
   X(NeedHbus_strt) X(NeedHbus_restrt) X(NeedMsspInit)                          \
+  X(NeedBus_chr) X(NeedHbus_chr)                                               \
   /* 1-wire */                                                                 \
   X(NeedOw_in) X(NeedOw_out) X(NeedOw_rst1) X(NeedOw_rst2) X(NeedOw_rst)       \
   X(NeedOw_fin)                                                                \

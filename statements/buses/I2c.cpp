@@ -30,7 +30,9 @@
 #include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
+#include "statements/buses/BusStrItems.h"
 #include "statements/serial_display/ListStatement.h"
+#include "statements/serial_display/OutputItems.h"
 
 namespace {
 
@@ -83,8 +85,73 @@ std::string NewEndLabel() { return "bs@lb" + std::to_string(State().Labelno.gene
 struct Transfer {
   const BusRow& row;
   std::string end;  // the statement's end: where a missing acknowledge jumps
+  bool deviceCodeWritten = false;
 
   void JumpIfNotAcknowledged() const { EmitBitTestJump(1, "STATUS", 0, end); }
+
+  // STR array[\count] in a write list: every element through send, the
+  // transfer ended after the list's last item.
+  bool SendStr(bool last) const {
+    if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
+    StrArrayItem str;
+    if (!ReadBusStrItem(str)) return false;
+    EmitStrSendLoop(str, [this] { SendW(false); });
+    if (last) EmitCall(row.stop);
+    return true;
+  }
+
+  // A number shown as text (DEC, HEX, BIN and their signed and I-prefixed
+  // forms, a value after '@' or '#') or a repeated character (REP): its
+  // characters go through ch@snd, which the device code in BPFH (3: the
+  // software bus, 1: the MSSP) sends to the bus through bus@chr. A byte not
+  // acknowledged ends the transfer there; the rest of the item's bytes are
+  // dropped, and ZQ4 bit 0 tells it after the item.
+  bool SendFormatted(const ListItem& item, bool last) {
+    StatementBuffer& sb = State().Statement;
+    std::string plain = item.word;
+    const char prefix = item.kind == ListItemKind::PrefixedNumber ? NumericPrefixOf(item.word, plain) : 0;
+    if (IsCore12())
+      return Fail(ERR_NOT_ON_CORE12, (item.kind == ListItemKind::DecPrefix ? std::string(1, sb.Written(item.begin))
+                                                                           : item.word) + " modifier");
+    OutputItemContext context;
+    context.deviceCode = IsMssp(row) ? "1" : "3";
+    if (!deviceCodeWritten) {
+      deviceCodeWritten = true;
+      LoadConstantToByte(context.deviceCode, "BPFH");
+    }
+    RequestRoutine(IsMssp(row) ? "hbus@chr" : "bus@chr");
+    bool ok = false;
+    switch (item.kind) {
+    case ListItemKind::Number:
+      if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+      ok = CompileModifierItem(plain, context);
+      break;
+    case ListItemKind::PrefixedNumber:
+      if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+      RequestRoutine("ch@snd");
+      LoadConstantToW(std::to_string(static_cast<int>(prefix)));
+      EmitCall("ch@snd");
+      SkipBlanksPeekChar();
+      ++sb.cursor;  // the I
+      ok = CompileModifierItem(plain, context);
+      break;
+    case ListItemKind::DecPrefix:
+      Declare({"ZQ3"});
+      SkipBlanksPeekChar();
+      ++sb.cursor;  // '@' or '#'
+      ok = CompileDecPrefixItem(context);
+      break;
+    default:
+      ok = CompileRepItem(context);
+      break;
+    }
+    if (!ok) return false;
+    // The acknowledge of the item's last byte into the carry.
+    EmitRrf("ZQ4", 0);
+    JumpIfNotAcknowledged();
+    if (last) EmitCall(row.stop);
+    return true;
+  }
 
   void SendW(bool last) const {
     EmitCall(last ? row.sendLast : row.send);
@@ -190,6 +257,16 @@ struct Transfer {
     JumpIfNotAcknowledged();
   }
 
+  // STR array[\count] in a read list: the elements read in turn, the last
+  // one ending the transfer when the item ends the list.
+  bool ReadStr(bool last) const {
+    StrArrayItem str;
+    if (!ReadBusStrItem(str)) return false;
+    if (str.count == 0 && last) EmitCall(row.stop);
+    EmitStrReceiveLoop(str, "ZQ1", [&](bool final) { Read(last && final); });
+    return true;
+  }
+
   // One destination of a read list; last marks the list's last item.
   bool ReadItem(const ListItem& item, bool last) const {
     CompilerState& st = State();
@@ -198,6 +275,7 @@ struct Transfer {
         item.kind == ListItemKind::Substring)
       return Fail(62, item.word);
     if (item.kind == ListItemKind::Text) return Fail(ERR_QUOTED_NOT_HERE, "");
+    if (item.kind == ListItemKind::Str) return ReadStr(last);
     if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN " + item.word);
     if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
     ReadTokenWithDots();
@@ -302,6 +380,43 @@ bool StartsWithStr() {
   return State().Statement.wordBuffer == "STR";
 }
 
+// BUSOUT STR array[\count]: the elements as bytes alone.
+void WriteStrAlone(const BusRow& row) {
+  if (IsCore12()) {
+    Fail(ERR_NOT_ON_CORE12, "STR modifier");
+    return;
+  }
+  EmitSourceLineLabel();
+  Declare({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  RequestRoutine(row.writeBlock);
+  RequestRoutine(row.aloneWriteBlock);
+  const Transfer t{row, NewEndLabel()};
+  StrArrayItem str;
+  if (!ReadBusStrItem(str)) return;
+  EmitStrSendLoop(str, [&] {
+    EmitCall(row.sendAlone);
+    t.JumpIfNotAcknowledged();
+  });
+  EmitLabelLine(t.end);
+  CheckEndOfStatement();
+}
+
+// BUSIN STR array[\count]: the elements read as bytes alone, each but the
+// last acknowledged.
+void ReadStrAlone(const BusRow& row) {
+  EmitSourceLineLabel();
+  Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  RequestRoutine(row.readBlock);
+  RequestRoutine(row.aloneReadBlock);
+  StrArrayItem str;
+  if (!ReadBusStrItem(str)) return;
+  EmitStrReceiveLoop(str, "ZQ1", [&](bool last) {
+    EmitCall(row.readAlone);
+    if (!last) EmitCall(row.ack);
+  });
+  CheckEndOfStatement();
+}
+
 void PlaceEnd(const Transfer& t) {
   EmitLabelLine(t.end);
 }
@@ -310,7 +425,7 @@ void PlaceEnd(const Transfer& t) {
 void WriteStatement(const BusRow& row) {
   if (!DeviceAccepts(row)) return;
   if (StartsWithStr()) {
-    Fail(ERR_NOT_IN_THIS_VERSION, std::string(row.keyword) + " STR");
+    WriteStrAlone(row);
     return;
   }
   EmitSourceLineLabel();
@@ -340,6 +455,11 @@ void WriteStatement(const BusRow& row) {
     switch (item.kind) {
     case ListItemKind::Text: ok = t.SendText(last); break;
     case ListItemKind::Value: ok = t.SendValue(last); break;
+    case ListItemKind::Str: ok = t.SendStr(last); break;
+    case ListItemKind::Number:
+    case ListItemKind::PrefixedNumber:
+    case ListItemKind::DecPrefix:
+    case ListItemKind::Rep: ok = t.SendFormatted(item, last); break;
     case ListItemKind::Substring: ok = Fail(ERR_NOT_IN_THIS_VERSION, item.word); break;
     default: ok = Fail(ERR_NOT_IN_THIS_VERSION, "BUSOUT " + item.word); break;
     }
@@ -355,7 +475,7 @@ void ReadStatement(const BusRow& row) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (StartsWithStr()) {
-    Fail(ERR_NOT_IN_THIS_VERSION, IsMssp(row) ? "HBUSIN STR" : "BUSIN STR");
+    ReadStrAlone(row);
     return;
   }
   EmitSourceLineLabel();

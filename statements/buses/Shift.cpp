@@ -26,6 +26,7 @@
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
+#include "statements/buses/BusStrItems.h"
 #include "statements/io/IoOperands.h"
 
 namespace {
@@ -166,15 +167,34 @@ void CallWithCount(const char* routine8, const char* routine, int count) {
   }
 }
 
-bool RefuseStr(const char* keyword) {
+bool IsStrItem() {
   PeekToken();
-  if (State().Statement.wordBuffer != "STR") return true;
-  return Fail(ERR_NOT_IN_THIS_VERSION, std::string(keyword) + " STR");
+  return State().Statement.wordBuffer == "STR";
+}
+
+// STR array[\count]: every element goes out (comes in) as 8 bits.
+bool ShoutStr() {
+  if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
+  StrArrayItem str;
+  if (!ReadBusStrItem(str)) return false;
+  EmitStrSendLoop(str, [] {
+    MoveWToByte("ZQ0");
+    EmitCall("Sh@ot8");
+  });
+  return true;
+}
+
+bool ShinStr() {
+  if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
+  StrArrayItem str;
+  if (!ReadBusStrItem(str)) return false;
+  EmitStrReceiveLoop(str, "ZQ0", [](bool) { EmitCall("Sh@in8"); });
+  return true;
 }
 
 bool ShoutItem() {
   StatementBuffer& sb = State().Statement;
-  if (!RefuseStr("SHOUT")) return false;
+  if (IsStrItem()) return ShoutStr();
   if (IsStatementEnd(SkipBlanksPeekChar()) || SkipBlanksPeekChar() == ']' || SkipBlanksPeekChar() == ',')
     return Fail(ERR_MISSING_VALUE, "");
   std::uint32_t end = 0;
@@ -193,7 +213,7 @@ bool ShoutItem() {
 bool ShinItem() {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  if (!RefuseStr("SHIN")) return false;
+  if (IsStrItem()) return ShinStr();
   std::uint32_t end = 0;
   const std::optional<int> count = ItemCount(end);
   if (!count) return false;

@@ -4,8 +4,9 @@
 // into a record first (ListStatement.h) and then generated: quoted text and
 // raw values go to the byte routine one byte at a time; numbers, STR and REP
 // go through the shared output items, which send through ch@snd.
-#include <initializer_list>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -399,10 +400,20 @@ bool SerialUsartAccepts(const char* keyword, int usart, bool brackets) {
   const bool declared = usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
   const std::uint32_t baud = usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
   const std::uint32_t txsta = usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
-  if (!declared && UsartDivisor(d.XTAL, baud, txsta) < 0)
-    return Fail(ERR_TEXT, std::string(usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
-                              " cannot be reached with XTAL " + std::to_string(d.XTAL));
-  return true;
+  const bool txstaDeclared = usart == 1 ? d.declared.HSERIAL_TXSTA : d.declared.HSERIAL2_TXSTA;
+  if (declared) return true;
+  // A rate the divisor can only come near is refused too: a few per cent
+  // off garbles every frame at the other end.
+  const UsartSetting s = ChooseUsartSetting(d.XTAL, baud, txsta, txstaDeclared);
+  if (s.Reached()) return true;
+  std::string text = std::string(usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
+                     " cannot be reached with XTAL " + std::to_string(d.XTAL);
+  if (s.spbrg >= 0) {
+    char off[16];
+    std::snprintf(off, sizeof off, "%.1f", s.error * 100);
+    text += std::string(" (the nearest rate is ") + off + "% off)";
+  }
+  return Fail(ERR_TEXT, text);
 }
 
 void CompileRsout() { CompileSerialStatement(kRsout); }

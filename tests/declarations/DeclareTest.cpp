@@ -115,9 +115,16 @@ TEST(DeclDeclare, WordsAndSwitches) {
   EXPECT_EQ(d.RSOUT_PIN.bit, 6);
   Declare("DECLARE RSOUT_MODE NORMAL"); // unknown word: unchanged, no message
   EXPECT_EQ(d.RSOUT_MODE, 1u);
+  // BUS_SCL drives the clock high and leaves the bus where it is.
+  Declare("DECLARE BUS_SCL ON");
+  EXPECT_EQ(d.BUS_SCL, 1);
+  EXPECT_EQ(d.INTERNAL_BUS, 0);
+  EXPECT_EQ(d.SDA_PIN.port, "PORTA");
+  EXPECT_EQ(d.SCL_PIN.bit, 1);
   Declare("DECLARE INTERNAL_BUS OFF");
   EXPECT_EQ(d.SDA_PIN.port, "PORTB");
   EXPECT_EQ(d.SCL_PIN.bit, 7);
+  EXPECT_EQ(d.BUS_SCL, 1);
   Declare("DECLARE HSERIAL_PARITY EVEN");
   Declare("DECLARE HSERIAL2_PARITY ODD");
   Declare("DECLARE SERIAL_PARITY EVEN");

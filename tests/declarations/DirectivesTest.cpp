@@ -101,6 +101,7 @@ TEST(DirsDirectives, DefineAfterOtherStatementsTakesOnlyItsOwnText) {
 
 TEST(DirsEnableDisable, EnableSetsTheRequestFlags) {
   FreshAtLine5(3);
+  State().Device.MSSP_TYPE = 2;  // HBUSIN drives the MSSP module
   Statement("#ENABLE DELAYMS, delayus, HBUSIN");
   CompileEnableDirective();
   const LibraryRequestFlags& r = State().Requests;

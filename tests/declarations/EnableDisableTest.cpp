@@ -10,12 +10,15 @@ using support::Messages;
 
 namespace {
 
-// Compiles one directive line in pass 3 (or the given pass) on the core.
+// Compiles one directive line in pass 3 (or the given pass) on the core, on a
+// device with a USART and an MSSP module able to be master.
 void Compile(const std::string& line, void (*directive)(), std::uint8_t core = 14,
              std::uint8_t pass = 3) {
   ResetCompilerState();
   State().CompilePass = pass;
   State().Device.CORE = core;
+  State().Device.ONBOARD_UART = 1;
+  State().Device.MSSP_TYPE = 2;
   LoadStatementText(line);
   State().Statement.cursor = static_cast<std::uint32_t>(line.find(' ') == std::string::npos
                                                             ? line.size()

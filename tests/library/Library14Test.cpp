@@ -33,19 +33,20 @@ TEST(Library14, UncreatableFileIsReportedAsAnError) {
 }
 
 // The USART and MSSP values are computed before the vectors, stored back and
-// used by the start-up code.
+// used by the start-up code. 9600 baud at 4 MHz is 7% off at the low speed:
+// with TXSTA not declared the high speed (BRGH, TXSTA bit 2) is taken.
 TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
   struct Case {
     int xtal;
     std::uint32_t baud, bitrate;
-    std::uint32_t spbrg, sspadd;
+    std::uint32_t spbrg, sspadd, txsta;
   };
   const Case cases[] = {
-      {4, 2400, 0, 25, 9},
-      {4, 9600, 0, 6, 9},
-      {14, 9600, 0, 22, 9},
-      {20, 2400, 100, 129, 49},
-      {4, 2400, 1073741824, 25, 4294967295u}, // four times the rate exceeds 32 bits
+      {4, 2400, 0, 25, 9, 32},
+      {4, 9600, 0, 25, 9, 36},
+      {14, 9600, 0, 22, 9, 32},
+      {20, 2400, 100, 129, 49, 32},
+      {4, 2400, 1073741824, 25, 4294967295u, 32}, // four times the rate exceeds 32 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("XTAL " + std::to_string(c.xtal) + " bit rate " + std::to_string(c.bitrate));
@@ -62,12 +63,12 @@ TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
     EXPECT_EQ(ctx.hserialSpbrg, c.spbrg);
     EXPECT_EQ(ctx.hbusBitrate, c.sspadd);
     const std::string text = ReadFile(ctx.libraryPath);
-    EXPECT_NE(text.find("HSERIAL_SPBRG = " + std::to_string(c.spbrg) + "\nHSERIAL_TXSTA = 32\n"
+    EXPECT_NE(text.find("HSERIAL_SPBRG = " + std::to_string(c.spbrg) + "\nHSERIAL_TXSTA = " + std::to_string(c.txsta) + "\n"
                         "HSERIAL_RCSTA = 144\nHSERIAL_BAUD = " + std::to_string(c.baud) + "\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Start@\n\tbsf 3,5\n\tmovlw " + std::to_string(c.spbrg) + "\n\tmovwf 153\n"
-                        "\tmovlw 32\n\tmovwf 152\n\tmovlw " + std::to_string(c.sspadd) +
+                        "\tmovlw " + std::to_string(c.txsta) + "\n\tmovwf 152\n\tmovlw " + std::to_string(c.sspadd) +
                         "\n\tmovwf 147\n\tmovlw B'10000000'\n\tmovwf 148\n\tbcf 3,5\n"
                         "\tmovlw 144\n\tmovwf 24\n\tmovlw 40\n\tmovwf 20\n"),
               std::string::npos)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -95,9 +96,58 @@ const char* const kProgram =
     "BSTART : BUSOUT $A0 : BUSOUT 16 : BSTOP\n"
     "BSTART : BUSOUT $A1 : VW = BUSIN : BSTOP\n"
     "VX = $99\n"
-    "VX = BUSIN $A2, 16\n"
-    "FINISH:\n"
-    "GOTO FINISH\n";
+    "VX = BUSIN $A2, 16\n";
+
+// STR items in read lists: an array read in a transfer (its last element
+// not acknowledged) and as bytes alone between BSTART and BSTOP (each but
+// the last acknowledged). A 0 among the bytes is data.
+const char* const kStrProgram =
+    "DIM SIN3[3] AS BYTE\n"
+    "DIM SALONE[3] AS BYTE\n"
+    "SALONE[2] = $99\n"
+    "BUSOUT $A0, 32, [$11, 0, $33]\n"
+    "DELAYMS 10\n"
+    "BUSOUT $A0, 32, []\n"
+    "BUSIN $A0, [STR SIN3]\n"
+    "BSTART : BUSOUT $A0 : BUSOUT 33 : BSTOP\n"
+    "BSTART : BUSOUT $A1 : BUSIN STR SALONE\\2 : BSTOP\n";
+
+// The 14- and 16-bit cores also send STR items, numbers as text and REP:
+// from 40 on the EEPROM must hold 0, $7E, 5, "1235A$CZZ90!?-15", 0, $7E, 5.
+// A device that does not answer takes no byte of a number or an array after
+// its control byte, and the carry is set after the statement.
+const char* const kItemProgram =
+    "DIM TBUF[3] AS BYTE\n"
+    "DIM SW AS WORD\n"
+    "DIM RBUF[22] AS BYTE\n"
+    "DIM NAKDEC AS BYTE\n"
+    "DIM NAKSTR AS BYTE\n"
+    "TBUF[0] = 0 : TBUF[1] = $7E : TBUF[2] = 5 : SW = -15 : NAKDEC = 7 : NAKSTR = 7\n"
+    "BUSOUT $A0, 40, [STR TBUF\\3, DEC 123, HEX2 B]\n"
+    "DELAYMS 10\n"
+    "BUSOUT $A0, 48, [IHEX 12, REP \"Z\"\\2, @B, \"!?\"]\n"
+    "DELAYMS 10\n"
+    "BUSOUT $A0, 56, [SDEC SW]\n"
+    "DELAYMS 10\n"
+    "BSTART : BUSOUT $A0 : BUSOUT 59 : BUSOUT STR TBUF : BSTOP\n"
+    "DELAYMS 10\n"
+    "BUSOUT $A0, 40, []\n"
+    "BUSIN $A0, [STR RBUF]\n"
+    "BUSOUT $A2, 0, [DEC 123, 7]\n"
+    "NAKDEC = STATUS & 1\n"
+    "BUSOUT $A2, [STR TBUF]\n"
+    "NAKSTR = STATUS & 1\n";
+
+const char* const kFinish = "FINISH:\nGOTO FINISH\n";
+const unsigned char kItemBytes[22] = {0,   0x7E, 5,   '1', '2', '3', '5', 'A', '$', 'C', 'Z',
+                                      'Z', '9',  '0', '!', '?', '-', '1', '5', 0,   0x7E, 5};
+
+bool Core12(const char* device) { return std::string(device) == "12F509"; }
+
+std::string Program(const char* device) {
+  // The 12-bit device has no RAM for more: its STR reads run on their own.
+  return std::string(kProgram) + (Core12(device) ? "" : std::string(kStrProgram) + kItemProgram) + kFinish;
+}
 
 const char* const kTrace =
     "S A0/1 10/1 5A/1 12/1 34/1 C3/1 41/1 42/1 P "
@@ -110,7 +160,21 @@ const char* const kTrace =
     "S A1/1 FF/0 P "
     "S A0/1 10/1 P "
     "S A1/1 FF/0 FF/0 P "
-    "S A2/1 P";
+    "S A2/1 P"
+    // STR
+    " S A0/1 20/1 11/1 00/1 33/1 P"
+    " S A0/1 20/1 P S A1/1 FF/0 FF/0 FF/1 P"
+    " S A0/1 21/1 P"
+    " S A1/1 FF/0 FF/0 P"
+    // numbers as text, REP, STR, and two transfers no device answers
+    " S A0/1 28/1 00/1 7E/1 05/1 31/1 32/1 33/1 35/1 41/1 P"
+    " S A0/1 30/1 24/1 43/1 5A/1 5A/1 39/1 30/1 21/1 3F/1 P"
+    " S A0/1 38/1 2D/1 31/1 35/1 P"
+    " S A0/1 3B/1 00/1 7E/1 05/1 P"
+    " S A0/1 28/1 P S A1/1 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0 FF/0"
+    " FF/0 FF/0 FF/0 FF/0 FF/1 P"
+    " S A2/1 P"
+    " S A2/1 P";
 
 struct Change {
   std::uint64_t cycle;
@@ -165,13 +229,31 @@ std::string Decode(const std::vector<Change>& changes) {
   return trace;
 }
 
+// What the STR and item statements leave in RAM.
+void CheckStrReads(const rig::SimResult& run) {
+  const unsigned sin3 = run.symbols.Value("SIN3"), alone = run.symbols.Value("SALONE");
+  const unsigned char sent[3] = {0x11, 0, 0x33};
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(run.At(sin3 + i), sent[i]) << "SIN3[" << i << "]";
+  for (unsigned i = 0; i < 2; ++i) EXPECT_EQ(run.At(alone + i), sent[i + 1]) << "SALONE[" << i << "]";
+  EXPECT_EQ(run.At(alone + 2), 0x99) << "STR SALONE\\2 reads two bytes";
+}
+
+void CheckItems(const rig::SimResult& run, const char* device) {
+  if (Core12(device)) return;
+  CheckStrReads(run);
+  const unsigned rbuf = run.symbols.Value("RBUF");
+  for (unsigned i = 0; i < std::size(kItemBytes); ++i) EXPECT_EQ(run.At(rbuf + i), kItemBytes[i]) << "RBUF[" << i << "]";
+  EXPECT_EQ(run.Byte("NAKDEC"), 1) << "no acknowledge during a number: the carry is set after the statement";
+  EXPECT_EQ(run.Byte("NAKSTR"), 1);
+}
+
 class I2cPrograms : public ::testing::TestWithParam<BusTarget> {};
 
 TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   const BusTarget& t = GetParam();
   rig::TempDir dir;
   const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) +
-                             "\nDECLARE SDA_PIN " + t.sda + "\nDECLARE SCL_PIN " + t.scl + "\n" + kProgram;
+                             "\nDECLARE SDA_PIN " + t.sda + "\nDECLARE SCL_PIN " + t.scl + "\n" + Program(t.device);
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   rig::SimRequest request;
@@ -205,6 +287,7 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   EXPECT_EQ(run.Byte("RAW"), 0x77);
   EXPECT_EQ(run.Word("VW"), 0x5A12);
   EXPECT_EQ(run.Byte("VX"), 0x99);
+  CheckItems(run, t.device);
   if (!*t.tris) return;
   const std::vector<Change> changes = LineChanges(log, t.tris, t.sdaBit, t.sclBit);
   EXPECT_EQ(Decode(changes), kTrace);
@@ -215,10 +298,28 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
         << "line change " << i << " at cycle " << changes[i].cycle;
 }
 
+TEST(I2cStrPrograms, TwelveBitCoreReadsArrays) {
+  rig::TempDir dir;
+  const std::string source = std::string("DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n") +
+                             "DECLARE SDA_PIN GPIO.0\nDECLARE SCL_PIN GPIO.1\n" + kStrProgram + kFinish;
+  rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 2'000'000;
+  request.setup = {"frequency 4000000",           "module library libgpsim_modules", "module load I2C-EEPROM2k ee",
+                   "module load pullup rsda",     "module load pullup rscl",         "node nsda",
+                   "node nscl",                   "attach nsda gpio0 ee.SDA rsda.pin",
+                   "attach nscl gpio1 ee.SCL rscl.pin"};
+  rig::SimResult run = rig::Simulate(c.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  CheckStrReads(run);
+}
+
 // The same program through the MSSP module (HBUSOUT, HBUSIN, HBSTART,
 // HBSTOP) on its pins RC4 (SDA) and RC3 (SCL).
-std::string MsspProgram() {
-  std::string program = kProgram;
+std::string MsspProgram(const char* device) {
+  std::string program = Program(device);
   for (const char* word : {"BUSOUT", "BUSIN", "BSTART", "BSTOP"}) {
     const std::string plain = word, mssp = "H" + plain;
     for (std::size_t at = program.find(plain); at != std::string::npos; at = program.find(plain, at + mssp.size()))
@@ -231,7 +332,7 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   const BusTarget& t = GetParam();
   if (!*t.tris) GTEST_SKIP() << "no MSSP on the device";
   rig::TempDir dir;
-  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + MsspProgram();
+  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + MsspProgram(t.device);
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   rig::SimRequest request;
@@ -260,6 +361,7 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   EXPECT_EQ(run.Byte("RAW"), 0x77);
   EXPECT_EQ(run.Word("VW"), 0x5A12);
   EXPECT_EQ(run.Byte("VX"), 0x99);
+  CheckItems(run, t.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, I2cPrograms, ::testing::ValuesIn(kTargets),
@@ -287,7 +389,27 @@ const MessageCase kMessages[] = {
     {"B = HBUSIN $A0, 0", "PICmicro device does not contain an MSSP module"},
 };
 
+// The 12-bit core sends no STR array and no number as text: its library
+// has no character sender.
+const MessageCase kMessages12[] = {
+    {"BUSOUT STR ARR", "STR modifier not supported with 12-bit core devices"},
+    {"BUSOUT $A0, 0, [STR ARR\\2]", "STR modifier not supported with 12-bit core devices"},
+    {"BUSOUT $A0, 0, [B, DEC B]", "DEC modifier not supported with 12-bit core devices"},
+    {"BUSOUT $A0, 0, [IHEX B]", "IHEX modifier not supported with 12-bit core devices"},
+    {"BUSOUT $A0, 0, [REP \"A\"\\3]", "REP modifier not supported with 12-bit core devices"},
+};
+
 TEST(I2cMessages, EachOnItsLine) {
+  for (const MessageCase& c : kMessages12) {
+    SCOPED_TRACE(c.statement);
+    rig::TempDir dir;
+    const std::string before = "DEVICE 12F509\nDIM B AS BYTE\nDIM ARR[4] AS BYTE\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.statement + "\nSTOP\n");
+    EXPECT_FALSE(compiled.Succeeded());
+    const std::string expected = "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
   for (const MessageCase& c : kMessages) {
     SCOPED_TRACE(c.statement);
     rig::TempDir dir;

@@ -24,17 +24,18 @@ struct ShiftTarget {
   const char* header;
   const char* port;     // the port of the three pins: data out 0, clock 1, data in 2
   const char* simPort;  // its name in gpsim
+  bool core12;          // STR items are not taken on the 12-bit core
 };
 
 void PrintTo(const ShiftTarget& t, std::ostream* os) { *os << t.device; }
 
 const ShiftTarget kTargets[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTB", "portb"},
-    {"18F452", "DEVICE 18F452\n", "PORTB", "portb"},
+    {"16F877A", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\n", "PORTB", "portb", false},
+    {"18F452", "DEVICE 18F452\n", "PORTB", "portb", false},
     // The 12-bit core: two-level stack, routines called in the first 256
     // words, directions through the TRIS copies.
-    {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "gpio"},
-    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\nDECLARE XTAL 20\n", "PORTB", "portb"},
+    {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "gpio", true},
+    {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\nDECLARE XTAL 20\n", "PORTB", "portb", true},
 };
 
 struct ShoutCase {
@@ -43,19 +44,24 @@ struct ShoutCase {
   bool msbFirst, idleHigh;
   unsigned value;
   int bits;
+  bool pinNumbers;  // the pins as numbers in variables (DP = 0, CP = 1: PORTB.0, PORTB.1)
 };
 
-// B = $A6, W1 = $1234.
+// B = $A6, W1 = $1234; SARR holds $81, 0, $3C (a STR item sends each
+// element as 8 bits, the 0 among them, in the mode's order within a byte).
 const ShoutCase kShouts[] = {
-    {"LSBFIRST", "B", false, false, 0xA6, 8},
-    {"MSBFIRST", "B", true, false, 0xA6, 8},
-    {"MSBFIRST_H", "W1\\16", true, true, 0x1234, 16},
-    {"LSBFIRST_H", "W1\\16", false, true, 0x1234, 16},
-    {"MSBFIRST", "$0D\\4", true, false, 0xD, 4},
-    {"LSBFIRST_L", "B + 1\\5", false, false, 0xA7, 5},
-    {"MSBFIRST_L", "W1\\12", true, false, 0x234, 12},
-    {"LSBFIRST", "W1", false, false, 0x34, 8},
-    {"5", "B\\3", true, true, 0x6, 3},
+    {"LSBFIRST", "B", false, false, 0xA6, 8, false},
+    {"MSBFIRST", "B", true, false, 0xA6, 8, false},
+    {"MSBFIRST_H", "W1\\16", true, true, 0x1234, 16, false},
+    {"LSBFIRST_H", "W1\\16", false, true, 0x1234, 16, false},
+    {"MSBFIRST", "$0D\\4", true, false, 0xD, 4, false},
+    {"LSBFIRST_L", "B + 1\\5", false, false, 0xA7, 5, false},
+    {"MSBFIRST_L", "W1\\12", true, false, 0x234, 12, false},
+    {"LSBFIRST", "W1", false, false, 0x34, 8, false},
+    {"5", "B\\3", true, true, 0x6, 3, false},
+    {"MSBFIRST", "STR SARR", true, false, 0x81003C, 24, false},
+    {"LSBFIRST_H", "STR SARR\\2", false, true, 0x0081, 16, false},
+    {"MSBFIRST", "B", true, false, 0xA6, 8, true},
 };
 
 struct ShinCase {
@@ -65,37 +71,67 @@ struct ShinCase {
   bool lsbFirst, post, idleHigh, valueForm;
   unsigned value;      // what the device shifts out
   int bits;
+  bool pinNumbers;     // the pins as numbers in variables (DIN = 2, CP = 1)
 };
 
 const ShinCase kShins[] = {
-    {"MSBPRE", "RMSB", "RMSB", false, false, false, false, 0xB4, 8},
-    {"LSBPRE", "RLSB", "RLSB", true, false, false, false, 0xB4, 8},
-    {"MSBPOST", "RW\\16", "RW", false, true, false, false, 0xC3A5, 16},
-    {"LSBPOST_H", "RW2\\16", "RW2", true, true, true, false, 0x5A3C, 16},
-    {"LSBPRE", "RN\\5", "RN", true, false, false, false, 0x13, 5},
-    {"MSBPRE_H", "RARR[1]\\4", "RARR", false, false, true, false, 0x9, 4},
-    {"MSBPOST_L", "RV", "RV", false, true, false, true, 0xABC, 12},
-    {"LSBPRE_H", "RV2", "RV2", true, false, true, true, 0x5D, 8},
+    {"MSBPRE", "RMSB", "RMSB", false, false, false, false, 0xB4, 8, false},
+    {"LSBPRE", "RLSB", "RLSB", true, false, false, false, 0xB4, 8, false},
+    {"MSBPOST", "RW\\16", "RW", false, true, false, false, 0xC3A5, 16, false},
+    {"LSBPOST_H", "RW2\\16", "RW2", true, true, true, false, 0x5A3C, 16, false},
+    {"LSBPRE", "RN\\5", "RN", true, false, false, false, 0x13, 5, false},
+    {"MSBPRE_H", "RARR[1]\\4", "RARR", false, false, true, false, 0x9, 4, false},
+    {"MSBPOST_L", "RV", "RV", false, true, false, true, 0xABC, 12, false},
+    {"LSBPRE_H", "RV2", "RV2", true, false, true, true, 0x5D, 8, false},
+    // STR: each element 8 bits, the first element first.
+    {"MSBPOST", "STR RSTR", "RSTR", false, true, false, false, 0xA50F3C, 24, false},
+    {"LSBPRE", "STR RSTR2\\2", "RSTR2", true, false, false, false, 0x69C3, 16, false},
+    {"MSBPRE", "RPIN", "RPIN", false, false, false, false, 0x3D, 8, true},
 };
+
+bool IsStr(const char* item) { return std::string(item).rfind("STR ", 0) == 0; }
+
+// The cases a target takes: no STR items on the 12-bit core.
+std::vector<ShoutCase> Shouts(const ShiftTarget& t) {
+  std::vector<ShoutCase> cases;
+  for (const ShoutCase& c : kShouts)
+    if (!t.core12 || !IsStr(c.item)) cases.push_back(c);
+  return cases;
+}
+
+std::vector<ShinCase> Shins(const ShiftTarget& t) {
+  std::vector<ShinCase> cases;
+  for (const ShinCase& c : kShins)
+    if (!t.core12 || !IsStr(c.target)) cases.push_back(c);
+  return cases;
+}
 
 std::string Program(const ShiftTarget& t) {
   std::string p = std::string(t.header) +
                   "DIM B AS BYTE\nDIM W1 AS WORD\nDIM RMSB AS BYTE\nDIM RLSB AS BYTE\nDIM RW AS WORD\nDIM RW2 AS WORD\n"
                   "DIM RN AS BYTE\nDIM RARR[3] AS BYTE\nDIM RV AS WORD\nDIM RV2 AS BYTE\n"
+                  "DIM DP AS BYTE\nDIM CP AS BYTE\nDIM DIN AS BYTE\nDIM RPIN AS BYTE\nDP = 0 : CP = 1 : DIN = 2\n"
                   "B = $A6 : W1 = $1234 : RN = $FF\n";
+  if (!t.core12)
+    p += "DIM SARR[3] AS BYTE\nDIM RSTR[3] AS BYTE\nDIM RSTR2[3] AS BYTE\n"
+         "SARR[0] = $81 : SARR[1] = 0 : SARR[2] = $3C : RSTR2[2] = $77\n";
   const std::string port = t.port;
   const std::string pins = port + ".0, " + port + ".1, ", inPins = port + ".2, " + port + ".1, ";
+  const std::vector<ShoutCase> shouts = Shouts(t);
+  auto shout = [&](const ShoutCase& c) {
+    return std::string("SHOUT ") + (c.pinNumbers ? "DP, CP, " : pins) + c.mode + ", [" + c.item + "]\n";
+  };
   // The first SHOUT runs in a subroutine: on the 12-bit core the routine's
   // own calls must still fit the two-level stack.
-  const std::string first = "SHOUT " + pins + kShouts[0].mode + ", [" + kShouts[0].item + "]\n";
+  const std::string first = shout(shouts[0]);
   p += "GOSUB FIRSTSHOUT\n";
-  for (std::size_t i = 1; i < std::size(kShouts); ++i)
-    p += "SHOUT " + pins + kShouts[i].mode + ", [" + kShouts[i].item + "]\n";
-  for (const ShinCase& c : kShins) {
+  for (std::size_t i = 1; i < shouts.size(); ++i) p += shout(shouts[i]);
+  for (const ShinCase& c : Shins(t)) {
+    const std::string from = c.pinNumbers ? "DIN, CP, " : inPins;
     if (c.valueForm)
-      p += std::string(c.target) + " = SHIN " + inPins + c.mode + ", " + std::to_string(c.bits) + "\n";
+      p += std::string(c.target) + " = SHIN " + from + c.mode + ", " + std::to_string(c.bits) + "\n";
     else
-      p += "SHIN " + inPins + c.mode + ", [" + c.target + "]\n";
+      p += "SHIN " + from + c.mode + ", [" + c.target + "]\n";
   }
   return p + "FINISH:\nGOTO FINISH\nFIRSTSHOUT:\n" + first + "RETURN\n";
 }
@@ -138,10 +174,12 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Program(t));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
 
+  const std::vector<ShoutCase> shoutCases = Shouts(t);
+  const std::vector<ShinCase> shinCases = Shins(t);
   std::vector<bool> idle;
   std::vector<int> counts;
-  for (const ShoutCase& s : kShouts) idle.push_back(s.idleHigh), counts.push_back(s.bits);
-  for (const ShinCase& s : kShins) idle.push_back(s.idleHigh), counts.push_back(s.bits);
+  for (const ShoutCase& s : shoutCases) idle.push_back(s.idleHigh), counts.push_back(s.bits);
+  for (const ShinCase& s : shinCases) idle.push_back(s.idleHigh), counts.push_back(s.bits);
 
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
@@ -153,8 +191,8 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
   ASSERT_TRUE(first.reachedLabel) << first.output;
   const std::vector<std::vector<Edge>> edges = StatementEdges(rig::RegisterWrites(log, simPort), idle, counts);
 
-  for (std::size_t i = 0; i < std::size(kShouts); ++i) {
-    const ShoutCase& s = kShouts[i];
+  for (std::size_t i = 0; i < shoutCases.size(); ++i) {
+    const ShoutCase& s = shoutCases[i];
     SCOPED_TRACE(std::string("SHOUT ") + s.mode + " [" + s.item + "]");
     std::string seen, expected;
     for (const Edge& e : edges[i])
@@ -178,9 +216,9 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
     level = bit;
     points += (points.empty() ? "" : ", ") + std::to_string(cycle) + ", " + std::to_string(bit);
   };
-  const std::size_t shouts = std::size(kShouts);
-  for (std::size_t j = 0; j < std::size(kShins); ++j) {
-    const ShinCase& s = kShins[j];
+  const std::size_t shouts = shoutCases.size();
+  for (std::size_t j = 0; j < shinCases.size(); ++j) {
+    const ShinCase& s = shinCases[j];
     const std::vector<Edge>& mine = edges[shouts + j];
     ASSERT_FALSE(mine.empty());
     const std::vector<Edge>& before = edges[shouts + j - 1];
@@ -202,7 +240,7 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
                    "node nshdev", "attach nshdev " + simPort + "2 shdev"};
   rig::SimResult second = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(second.reachedLabel) << second.output;
-  for (const ShinCase& s : kShins) {
+  for (const ShinCase& s : shinCases) {
     SCOPED_TRACE(std::string("SHIN ") + s.mode + " " + s.target);
     const unsigned mask = (1u << s.bits) - 1;
     const std::string read = s.read;
@@ -211,10 +249,22 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
       // element has its own address.
       const std::int64_t element = second.symbols.Find("RARR#1").value_or(second.symbols.Value("RARR") + 1);
       EXPECT_EQ(second.At(static_cast<std::uint32_t>(element)), s.value & mask);
-    } else if (read == "RW" || read == "RW2" || read == "RV")
+    } else if (read == "RSTR" || read == "RSTR2") {
+      // The first element received first; an element past the count keeps
+      // its value.
+      const int bytes = s.bits / 8;
+      for (int i = 0; i < bytes; ++i) {
+        const int shift = s.lsbFirst ? 8 * i : 8 * (bytes - 1 - i);
+        EXPECT_EQ(second.At(second.symbols.Value(read) + i), (s.value >> shift) & 255) << read << "[" << i << "]";
+      }
+      if (read == "RSTR2") {
+        EXPECT_EQ(second.At(second.symbols.Value(read) + 2), 0x77);
+      }
+    } else if (read == "RW" || read == "RW2" || read == "RV") {
       EXPECT_EQ(second.Word(read), s.value & mask);
-    else
+    } else {
       EXPECT_EQ(second.Byte(read), s.value & mask);
+    }
   }
 }
 
