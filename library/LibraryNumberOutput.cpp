@@ -2,6 +2,7 @@
 #include "state/LibraryFlags.h"
 
 #include <string>
+#include <utility>
 
 #include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
@@ -132,7 +133,18 @@ void WriteCharSend14(LibraryWriter& w) {
   if (r.NeedPrint) {
     if (w.Context().glcdExternalPrint) {
       w.Template("\tbtfss " + bpfh + ",7\n\tgoto next@check");
-      w.Text("\tset@page print");
+      // The page bits of the program's print routine, written out (a macro
+      // call that comes to no line, as on a one-page device, stops gpasm).
+      const int pages = w.Context().pages;
+      for (auto [bit, mask] : {std::pair{3, 2048}, {4, 4096}}) {
+        if (pages <= (bit == 3 ? 1 : 2)) continue;
+        const std::string pclath = w.Addr("PCLATH") + "," + std::to_string(bit);
+        w.Text("\tif ((print & " + std::to_string(mask) + ") == 0)");
+        w.Line("\tbcf " + pclath);
+        w.Text("\telse");
+        w.Text("\tbsf " + pclath);
+        w.Text("\tendif");
+      }
       w.Template("\tgoto print\nnext@check");
     } else {
       w.Template("\tbtfsc " + bpfh + ",7\n\tgoto print");
@@ -152,9 +164,12 @@ void WriteCharSend14(LibraryWriter& w) {
   if (!r.NeedBusout && !r.NeedHbusout && !r.NeedStrOut) return;
   // The RAM store of STR$ (code 2): the next element's address comes from
   // STR#PTR (and its bank from STR#PTRH), exchanged into FSR without losing W.
+  // Its registers are named only when it is written (a register named is a
+  // register the program must declare).
   const bool upperBanks = w.Context().ramBanks > 2;
-  const std::string fsr = w.Addr("FSR"), status = w.Addr("STATUS"), ptr = w.Addr(kStrPointer);
-  const std::string store =
+  const std::string fsr = w.Addr("FSR"), status = w.Addr("STATUS");
+  const std::string ptr = r.NeedStrOut ? w.Addr(kStrPointer) : "";
+  const std::string store = !r.NeedStrOut ? "" :
       "\tmovwf " + fsr + "\n\tmovf " + ptr + ",w\n\txorwf " + fsr + ",f\n\txorwf " + fsr + ",w\n\txorwf " + fsr +
       ",f\n" +
       (upperBanks ? "\tbcf " + status + ",7\n\tbtfsc " + w.Addr(kStrPointerBank) + ",0\n\tbsf " + status + ",7\n"
