@@ -141,9 +141,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} glcd_l@2"},
 
     // The font in a serial (I2C) EEPROM at the offset as its address, high
-    // byte first, read through {BUS}out, {BUS}in and {BUS}in2 (the software
-    // bus or the MSSP): the control byte {CTRL} (the chip's address), the
-    // address, then six bytes read, the last one ending the transfer. A
+    // byte first, through {BUS}out, {BUS}in and {BUS}in2 (the software bus
+    // or the MSSP): one transfer sets the chip's address pointer (the control
+    // byte {CTRL}, the chip's address, then the address, and a STOP), the
+    // next reads six bytes from the pointer on, the last one ending it. A
     // device that does not acknowledge its control byte or the address ends
     // the transfer (carry set), and the character is left out: no byte is
     // written and the text column stays.
@@ -157,7 +158,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} prt@rst\n"
      "14: \tmovfw {ZQ6}\n"
      "16: \tmovfw PRODL\n"
-     "\tcall {BUS}out\n"
+     "\tcall {BUS}out2\n"
      "\tskpnc\n"
      "\t{bra} prt@rst\n"
      "\tmovlw 6\n"
