@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -330,6 +332,34 @@ TEST_P(GlcdPrograms, PrintDrawsCharactersFromAFontEeprom) {
     DrawBytes(expected, 4, column, Glyph(0, '2'));
     ExpectPicture(run, expected);
   }
+}
+
+// A font EEPROM that does not answer (FONT_ADDR 3, control byte $A6, where
+// the bus has none): each character's transfer ends at its control byte,
+// the character is left out and the text column stays; the bus is left
+// idle and the program goes on drawing.
+TEST_P(GlcdPrograms, AFontEepromThatDoesNotAnswerLeavesTheCharacterOut) {
+  glcd::Wiring wiring;
+  wiring.rs = {"portb", 2};
+  wiring.rw = {"portb", 3};
+  wiring.en = {"portb", 4};
+  const std::string body = "DECLARE FONT_ADDR 3\nDECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
+                           "CLS\nPRINT AT 2, 3, \"AB\", DEC 7\nPLOT 10, 10\n";
+  const glcd::Run run =
+      glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 2'000'000, 24, {kFontEeprom, ""});
+  glcd::Picture expected;
+  expected.Set(10, 10);
+  ExpectPicture(run, expected);
+  EXPECT_EQ(run.sim.Byte("_GLCD_XPOS"), 18);
+  EXPECT_EQ(run.sim.Byte("BPF") & 0xF0, 0) << "a bus transfer left open";
+  // The control byte: FONT_ADDR x 2 OR $A1 (the read bit is set by the bus
+  // routine itself).
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", GetParam(), Program(wiring, body));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  std::ifstream in(dir.File("PROG.QMZ"));
+  const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(library.find("\tmovlw 167\n\tcall busout\n"), std::string::npos);
 }
 
 // A copy of the compiler whose INC folder holds the built one's files and
