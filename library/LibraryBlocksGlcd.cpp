@@ -177,12 +177,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ6},f\n"
      "\t{bra} gfe@lp"},
 
-    // The end of print (ZQ2 and ZQ2H back, W = the character, the carry set
-    // for the time-out forms) and lcdwrite: ZQ2 (or W at lcdwrite@wreg) as
+    // The end of print (ZQ2 and ZQ2H back, at the label {PRTRST} where the
+    // EEPROM form has one; W = the character, the carry set for the time-out
+    // forms) and lcdwrite: ZQ2 (or W at lcdwrite@wreg) as
     // display data at the current column, _GLCD_XPOS stepped on (125 wraps
     // to 0) and the column sent to the controller that owns it.
     {"glcd@fend", k1416, "print", {}, "",
-     "prt@rst movfw {GEN3}\n"
+     "{PRTRST}\tmovfw {GEN3}\n"
      "\tmovwf {ZQ2}\n"
      "\tmovfw {GEN3H}\n"
      "\tmovwf {ZQ2H}\n"

@@ -196,7 +196,9 @@ void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_li
   WriteLibraryBlockText(w, eeprom ? "glcd@fee" : "glcd@ftbl",
                         {{"MODS", l.mods}, {"EEADR", l.eeadr}, {"EEADRH", l.eeadrh}, {"EECON1", l.eecon1},
                          {"EEDATA", l.eedata}, {"BUS", bus}, {"CTRL", std::to_string(control & 255)}});
-  WriteLibraryBlockText(w, "glcd@fend", values);
+  WriteLibraryBlockText(w, "glcd@fend",
+                        {{"PRTRST", eeprom ? "prt@rst" : ""}, {"RS", l.rs}, {"EN", l.en}, {"DT", l.dt},
+                         {"SETC", l.setc}});
 }
 
 } // namespace
