@@ -379,8 +379,8 @@ std::string CompilerWithInclude(const rig::TempDir& dir, const std::string& name
 
 // The program's own print routine: character W drawn as one column byte
 // (its code) through glcd@p at page _GLCD_YPOS, column _GLCD_XPOS, which
-// then steps on; it keeps the settings the library gave it in _PSHIFT#LEFT
-// and counts the calls of its set@font.
+// then steps on; it keeps the settings the library gave it (when it gave
+// them) in _PSHIFT#LEFT and counts the calls of its set@font.
 const char* const kExternalPrint =
     "print\n"
     "\tmovwf _PPRINT#DATA\n"
@@ -391,9 +391,11 @@ const char* const kExternalPrint =
     "\tmovf _PPRINT#DATA,w\n"
     "\tcall glcd@p\n"
     "\tincf _GLCD_XPOS,f\n"
+    "\tifdef FONT@REQ\n"
     "\tmovlw FONT@REQ + 2 * MODIFIERS@REQ + 4 * INVERSE_MOD@REQ + 8 * XOR_MOD@REQ + 16 * OR_MOD@REQ + 32 * "
     "INTERNAL@FONT + 64 * FONT_SLAVE@ADDR\n"
     "\tmovwf _PSHIFT#LEFT\n"
+    "\tendif\n"
     "\tmovf _PPRINT#DATA,w\n"
     "\treturn\n"
     "set@font\n"
@@ -437,21 +439,39 @@ TEST_P(GlcdPrograms, PrintRunsTheProgramsOwnRoutine) {
 
 // The character dispatcher reaches the program's own print routine on a
 // one-page 14-bit device too (no page bits to set), and on a two-page one
-// with its page bits.
+// with its page bits; the routine gets its settings as defines, or with
+// #DISABLE PRINT only the request line.
 TEST(GlcdExternalPrint, AssemblesOnOneAndTwoPageDevices) {
   rig::TempDir home;
   const std::string compiler = CompilerWithInclude(home, "GPRINT.INC", kExternalPrint);
-  for (const char* device : {"16F628A", "16F88"}) {
-    SCOPED_TRACE(device);
-    const rig::Compilation c = rig::CompileBasic(
-        home, std::string("P") + device + ".BAS",
-        std::string("DEVICE ") + device +
-            "\nDECLARE LCD_TYPE GRAPHIC\nDECLARE LCD_DTPORT PORTB\nDECLARE LCD_RSPIN PORTA.0\n"
+  struct Case {
+    const char* device;
+    const char* directive;
+    const char* present;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {"16F628A", "", "\t#define INTERNAL@FONT 0\n\t#define FONT_SLAVE@ADDR 0\n", "bsf 10,3"},
+      {"16F88", "", "\tif ((print & 2048) == 0)\n\tbcf 10,3\n\telse\n\tbsf 10,3\n\tendif\n\tgoto print\n",
+       "set@page print"},
+      {"16F88", "#DISABLE PRINT\n", "PRINT#REQ = 1\n", "#define INTERNAL@FONT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.directive);
+    rig::TempDir dir;
+    const rig::Compilation compiled = rig::CompileBasic(
+        dir, "PROG.BAS",
+        std::string("DEVICE ") + c.device + "\n" + c.directive +
+            "DECLARE LCD_TYPE GRAPHIC\nDECLARE LCD_DTPORT PORTB\nDECLARE LCD_RSPIN PORTA.0\n"
             "DECLARE LCD_RWPIN PORTA.1\nDECLARE LCD_ENPIN PORTA.2\nDECLARE LCD_CS1PIN PORTA.3\n"
             "DECLARE LCD_CS2PIN PORTA.4\nDECLARE GLCD_EXTERNAL_PRINT GPRINT\n"
             "PRINT AT 1, 2, \"A\", DEC 42\n",
         {}, compiler);
-    EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+    EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    std::ifstream in(dir.File("PROG.QMZ"));
+    const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(library.find(c.present), std::string::npos) << library;
+    EXPECT_EQ(library.find(c.absent), std::string::npos);
   }
 }
 
