@@ -246,8 +246,9 @@ void CompileGlcdCursor() {
     ReportErrorCode(kErrLcdPins);
     return;
   }
-  if (ExternalPrint()) Declare({"BPF", "GEN", "_GLCD_XPOS", "_GLCD_YPOS"});
-  else Declare({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  // The cursor sets the display up (which uses ZQ0 and ZQ5H) in both forms.
+  if (ExternalPrint()) Declare({"_GLCD_YPOS"});
+  Declare({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return;
   CallRoutine("glcd_cur");
   CheckEndOfStatement();
