@@ -67,13 +67,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // PRINT's character on the graphic display: the six column bytes of
-    // character W of the font table FONT (6 bytes a character, 768 a font;
-    // _GLCD_FONT the font) at the text column _GLCD_XPOS of the selected
-    // page, each through lcdwrite, which steps the column on (from 125 back
-    // to 0). {FONTSEL} adds the font's offset, {MODS} the INVERSE, XOR and OR
-    // modifiers (by _GLCD_FLAG bits 0, 1, 2). ZQ2 and ZQ2H are kept (the
-    // string routines hold their place in them). W is returned. The driver
-    // routines it calls are requested by its writer when it is written.
+    // character W (6 bytes a character, 768 a font; _GLCD_FONT the font) at
+    // the text column _GLCD_XPOS of the selected page, each through lcdwrite,
+    // which steps the column on (from 125 back to 0). {FONTSEL} adds the
+    // font's offset; the bytes come from the program's table FONT
+    // (glcd@ftbl) or from a serial EEPROM (glcd@fee), and the routine ends
+    // with glcd@fend. ZQ2 and ZQ2H are kept (the string routines hold their
+    // place in them). W is returned. The driver routines it calls are
+    // requested by its writer when it is written.
     {"print/graphic", k1416, "print", {"i@nt"}, "PRINT",
      "print movwf {ZQ3H}\n"
      "\t{rcall} setup@lcd\n"
@@ -89,7 +90,13 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tcall mul@8x8\n"
      "16: \tmovlw 6\n"
      "16: \tmulwf {ZQ3H}\n"
-     "{FONTSEL}\n"
+     "{FONTSEL}"},
+
+    // The font in program memory at FONT + the offset (ZQ6H:ZQ6 on the
+    // 14-bit core, read through the program memory registers; PRODH:PRODL on
+    // the 16-bit core, through the table pointer), one byte a word. {MODS}
+    // applies the INVERSE, XOR and OR modifiers (by _GLCD_FLAG bits 0, 1, 2).
+    {"glcd@ftbl", k1416, "print", {}, "",
      "14: \tmovlw low FONT\n"
      "14: \taddwf {ZQ6},w\n"
      "14: \tbsf {STATUS},6\n"
@@ -131,8 +138,52 @@ constexpr LibraryBlockRow kRows[] = {
      "{MODS}\n"
      "\t{rcall} lcdwrite\n"
      "\tdecfsz {ZQ6},f\n"
-     "\t{bra} glcd_l@2\n"
-     "\tmovfw {GEN3}\n"
+     "\t{bra} glcd_l@2"},
+
+    // The font in a serial (I2C) EEPROM at the offset as its address, high
+    // byte first, through {BUS}out, {BUS}in and {BUS}in2 (the software bus
+    // or the MSSP): one transfer sets the chip's address pointer (the control
+    // byte {CTRL}, the chip's address, then the address, and a STOP), the
+    // next reads six bytes from the pointer on, the last one ending it. A
+    // device that does not acknowledge its control byte or the address ends
+    // the transfer (carry set), and the character is left out: no byte is
+    // written and the text column stays.
+    {"glcd@fee", k1416, "print", {}, "",
+     "\tmovlw {CTRL}\n"
+     "\tcall {BUS}out\n"
+     "14: \tmovfw {ZQ6H}\n"
+     "16: \tmovfw PRODH\n"
+     "\tcall {BUS}out\n"
+     "\tskpnc\n"
+     "\t{bra} prt@rst\n"
+     "14: \tmovfw {ZQ6}\n"
+     "16: \tmovfw PRODL\n"
+     "\tcall {BUS}out2\n"
+     "\tskpnc\n"
+     "\t{bra} prt@rst\n"
+     "\tmovlw 6\n"
+     "\tmovwf {ZQ6}\n"
+     "gfe@lp decf {ZQ6},w\n"
+     "\tskpnz\n"
+     "\t{bra} gfe@last\n"
+     "\tcall {BUS}in\n"
+     "\t{bra} gfe@got\n"
+     "gfe@last call {BUS}in2\n"
+     "gfe@got skpnc\n"
+     "\t{bra} prt@rst\n"
+     "\tmovwf {ZQ2}\n"
+     "{MODS}\n"
+     "\t{rcall} lcdwrite\n"
+     "\tdecfsz {ZQ6},f\n"
+     "\t{bra} gfe@lp"},
+
+    // The end of print (ZQ2 and ZQ2H back, at the label {PRTRST} where the
+    // EEPROM form has one; W = the character, the carry set for the time-out
+    // forms) and lcdwrite: ZQ2 (or W at lcdwrite@wreg) as
+    // display data at the current column, _GLCD_XPOS stepped on (125 wraps
+    // to 0) and the column sent to the controller that owns it.
+    {"glcd@fend", k1416, "print", {}, "",
+     "{PRTRST}\tmovfw {GEN3}\n"
      "\tmovwf {ZQ2}\n"
      "\tmovfw {GEN3H}\n"
      "\tmovwf {ZQ2H}\n"
@@ -190,6 +241,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorlw B'01000000'\n"
      "\t{rcall} read@status\n"
      "\t{rcall} tg@l\n"
+     "\tgoto i@nt"},
+
+    // PRINT AT and CURSOR with a print routine of the program's own
+    // (GLCD_EXTERNAL_PRINT): the display set up, and the character column W
+    // and page GEN kept in _GLCD_XPOS and _GLCD_YPOS for that routine.
+    {"glcd_cur/external", k1416, "glcd_cur", {"i@nt", "setup@lcd"}, "GLCD_CURSOR",
+     "glcd_cur\n"
+     "\t{rcall} setup@lcd\n"
+     "\tmovwf _GLCD_XPOS\n"
+     "\tmovfw {GEN}\n"
+     "\tmovwf _GLCD_YPOS\n"
      "\tgoto i@nt"},
 
     // ZQ6H:ZQ6 = ZQ6 x W; W kept, ZQ0 left 0.

@@ -65,6 +65,7 @@ struct LibraryContext {
   int actualBanks = 0; // highest RAM bank number
   int ramBanks = 1;
   int usart = 0, usb = 0, flash = 0;
+  int msspType = 0; // the MSSP module's kind (2: able to be an I2C master)
   std::uint32_t bankStart[16] = {};
   std::uint32_t bankEnd[16] = {};
   std::uint32_t accessBankStart = 0, accessBankEnd = 0; // 16-bit core

@@ -31,6 +31,7 @@ void GatherDevice(const CompilerState& s, LibraryContext& ctx) {
   ctx.usart = d.ONBOARD_UART;
   ctx.usb = d.ONBOARD_USB;
   ctx.flash = d.FLASH_CAPABLE;
+  ctx.msspType = d.MSSP_TYPE;
   for (int n = 0; n < 16; ++n) {
     ctx.bankStart[n] = static_cast<std::uint32_t>(BankStart(d, n));
     ctx.bankEnd[n] = static_cast<std::uint32_t>(BankEnd(d, n));

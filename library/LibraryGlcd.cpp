@@ -1,6 +1,7 @@
 #include "library/LibraryGlcd.h"
 #include "state/LibraryFlags.h"
 
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -29,7 +30,7 @@ struct GlcdLines {
 };
 
 // The lines of the print routine that depend on the program.
-void PrintLines(LibraryWriter& w, GlcdLines& l) {
+void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
   const LibraryRequestFlags& r = w.Requests();
   const bool core16 = w.Core() == kLibraryCore16;
   const std::string bra = core16 ? "\tbra " : "\tgoto ", rcall = core16 ? "\trcall " : "\tcall ";
@@ -50,7 +51,7 @@ void PrintLines(LibraryWriter& w, GlcdLines& l) {
     l.mods = m;
   }
   if (r.NeedSro_t) l.setc = "\tsetc";
-  if (!core16) {
+  if (!core16 && !eeprom) {
     l.eeadr = w.Addr("EEADR");
     l.eeadrh = w.Addr("EEADRH");
     l.eecon1 = w.Addr("EECON1");
@@ -130,6 +131,78 @@ bool IsGlcdBlock(const LibraryWriter& w, std::string_view label) {
   return false;
 }
 
+namespace {
+
+bool FontInEeprom(const LibraryWriter& w) { return w.Context().internalFont.value_or(0) == 0; }
+
+// The software bus, or the MSSP when the program drives it (an H-form bus
+// statement) on its own pins, SCL on PORTC.3 and SDA on PORTC.4.
+bool FontOnMssp(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  auto portc = [](const LibraryPin& pin, int bit) {
+    std::string port = pin.port;
+    for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return port == "PORTC" && pin.bit == bit;
+  };
+  return w.Requests().NeedMsspInit && ctx.msspType == 2 && portc(ctx.sclPin, 3) && portc(ctx.sdaPin, 4);
+}
+
+// PRINT's character routine: the program's own (GLCD_EXTERNAL_PRINT, which
+// its include defines, given the settings it reads and the driver routines
+// it may call), or the library's from the font table or the font EEPROM.
+void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_list<TemplateValue> values) {
+  LibraryRequestFlags& r = w.Requests();
+  const LibraryContext& ctx = w.Context();
+  const bool core14 = w.Core() == kLibraryCore14;
+  const bool disabled = w.Disables().DisablePRINT;
+  if (ctx.glcdExternalPrint) {
+    r.NeedI_nt = true;
+    if (disabled) {
+      w.Text("PRINT#REQ = 1");
+      return;
+    }
+    r.NeedRead_Byte = r.NeedGlcd_p = r.NeedGlcd_g = r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
+    r.NeedRead_status = true;
+    if (core14) r.NeedMul_8x8 = true;
+    const std::pair<const char*, int> defines[] = {
+        {"INTERNAL@FONT", ctx.internalFont.value_or(0)}, {"FONT_SLAVE@ADDR", ctx.fontAddr.value_or(0)},
+        {"FONT@REQ", r.NeedFONT},                         {"MODIFIERS@REQ", r.NeedMODIFIERS},
+        {"INVERSE_MOD@REQ", r.NeedINVERSE_MOD},           {"XOR_MOD@REQ", r.NeedXOR_MOD},
+        {"OR_MOD@REQ", r.NeedOR_MOD}};
+    for (auto [name, value] : defines) w.Text(std::string("\t#define ") + name + " " + std::to_string(value));
+    return;
+  }
+  if (disabled && r.NeedPrint) {
+    // The modifiers the program's own print routine is asked to handle.
+    for (auto [flag, line] : {std::pair{r.NeedMODIFIERS, "MODIFIERS#REQ = 1"}, {r.NeedINVERSE_MOD, "INVERSE_MOD#REQ = 1"},
+                              {r.NeedXOR_MOD, "XOR_MOD#REQ = 1"}, {r.NeedOR_MOD, "OR_MOD#REQ = 1"}})
+      if (flag) w.Text(line);
+  }
+  const bool eeprom = FontInEeprom(w);
+  std::string bus;
+  if (!disabled) {
+    r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
+    r.NeedRead_status = true;
+    if (core14) r.NeedMul_8x8 = true;
+    if (r.NeedMODIFIERS) r.NeedRead_Byte = true;
+    if (eeprom) {
+      bus = FontOnMssp(w) ? "hbus" : "bus";
+      if (bus == "hbus") r.NeedHbusin = r.NeedHbusout = true;
+      else r.NeedBusin = r.NeedBusout = true;
+    }
+  }
+  if (WriteLibraryBlock(w, "print/graphic", values) != BlockState::Write) return;
+  const int control = static_cast<int>((ctx.fontAddr.value_or(0) * 2) | 161);
+  WriteLibraryBlockText(w, eeprom ? "glcd@fee" : "glcd@ftbl",
+                        {{"MODS", l.mods}, {"EEADR", l.eeadr}, {"EEADRH", l.eeadrh}, {"EECON1", l.eecon1},
+                         {"EEDATA", l.eedata}, {"BUS", bus}, {"CTRL", std::to_string(control & 255)}});
+  WriteLibraryBlockText(w, "glcd@fend",
+                        {{"PRTRST", eeprom ? "prt@rst" : ""}, {"RS", l.rs}, {"EN", l.en}, {"DT", l.dt},
+                         {"SETC", l.setc}});
+}
+
+} // namespace
+
 void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   const LibraryBlockRow* row = FindLibraryBlock(label, w.Core());
   if (!row || !(w.Requests().*FindRoutineFlag(row->guard))) return;
@@ -139,29 +212,27 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   // The graphic print routine serves PRINT on a graphic display alone.
   if (print && w.Context().lcdType != 1) return;
   GlcdLines l = LinesFor(w, label == "tg@l" && !w.Disables().DisableGLCD_STROBE);
-  if (print && w.Disables().DisablePRINT && r.NeedPrint) {
-    // The modifiers the program's own print routine is asked to handle.
-    for (auto [flag, line] : {std::pair{r.NeedMODIFIERS, "MODIFIERS#REQ = 1"}, {r.NeedINVERSE_MOD, "INVERSE_MOD#REQ = 1"},
-                              {r.NeedXOR_MOD, "XOR_MOD#REQ = 1"}, {r.NeedOR_MOD, "OR_MOD#REQ = 1"}})
-      if (flag) w.Text(line);
-  }
-  if (print && !w.Disables().DisablePRINT) {
-    PrintLines(w, l);
-    r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
-    r.NeedRead_status = true;
-    if (core14) r.NeedMul_8x8 = true;
-    if (r.NeedMODIFIERS) r.NeedRead_Byte = true;
+  // With a print routine of the program's own, the cursor only keeps the
+  // text position for it.
+  const bool external = w.Context().glcdExternalPrint.has_value();
+  if (label == "glcd_cur" && external) {
+    WriteLibraryBlock(w, "glcd_cur/external");
+    return;
   }
   if (label == "glcd_cur" && !w.Disables().DisableGLCD_CURSOR) {
     r.NeedRead_status = true;
     if (core14) r.NeedMul_8x8 = true;
   }
-  WriteLibraryBlock(w, label,
-                    {{"EN", l.en}, {"RS", l.rs}, {"RW", l.rw}, {"DT", l.dt}, {"ENT", l.ent}, {"RST", l.rst},
-                     {"RWT", l.rwt}, {"CS1T", l.cs1t}, {"CS2T", l.cs2t}, {"DTT", l.dtt}, {"TRIS1", l.tris1},
-                     {"TRIS0", l.tris0}, {"DTIN", l.dtin}, {"LEFT", l.left}, {"RIGHT", l.right},
-                     {"BOTH", l.both}, {"PULSE", l.pulse}, {"WD", l.wd}, {"CLRWDT", l.clrwdt},
-                     {"YPOS", l.ypos}, {"RBX", l.rbx}, {"EL", l.el}, {"EH", l.eh}, {"FONTSEL", l.fontsel},
-                     {"MODS", l.mods}, {"SETC", l.setc}, {"EEADR", l.eeadr}, {"EEADRH", l.eeadrh},
-                     {"EECON1", l.eecon1}, {"EEDATA", l.eedata}});
+  if (print && !external && !w.Disables().DisablePRINT) PrintLines(w, l, FontInEeprom(w));
+  const std::initializer_list<TemplateValue> values = {
+      {"EN", l.en},         {"RS", l.rs},       {"RW", l.rw},         {"DT", l.dt},       {"ENT", l.ent},
+      {"RST", l.rst},       {"RWT", l.rwt},     {"CS1T", l.cs1t},     {"CS2T", l.cs2t},   {"DTT", l.dtt},
+      {"TRIS1", l.tris1},   {"TRIS0", l.tris0}, {"DTIN", l.dtin},     {"LEFT", l.left},   {"RIGHT", l.right},
+      {"BOTH", l.both},     {"PULSE", l.pulse}, {"WD", l.wd},         {"CLRWDT", l.clrwdt}, {"YPOS", l.ypos},
+      {"RBX", l.rbx},       {"EL", l.el},       {"EH", l.eh},         {"FONTSEL", l.fontsel}, {"SETC", l.setc}};
+  if (print) {
+    WriteGraphicPrint(w, l, values);
+    return;
+  }
+  WriteLibraryBlock(w, label, values);
 }

@@ -2,6 +2,7 @@
 #include "state/LibraryFlags.h"
 
 #include <string>
+#include <utility>
 
 #include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
@@ -132,7 +133,18 @@ void WriteCharSend14(LibraryWriter& w) {
   if (r.NeedPrint) {
     if (w.Context().glcdExternalPrint) {
       w.Template("\tbtfss " + bpfh + ",7\n\tgoto next@check");
-      w.Text("\tset@page print");
+      // The page bits of the program's print routine, written out (a macro
+      // call that comes to no line, as on a one-page device, stops gpasm).
+      const int pages = w.Context().pages;
+      for (auto [bit, mask] : {std::pair{3, 2048}, {4, 4096}}) {
+        if (pages <= (bit == 3 ? 1 : 2)) continue;
+        const std::string pclath = w.Addr("PCLATH") + "," + std::to_string(bit);
+        w.Text("\tif ((print & " + std::to_string(mask) + ") == 0)");
+        w.Line("\tbcf " + pclath);
+        w.Text("\telse");
+        w.Text("\tbsf " + pclath);
+        w.Text("\tendif");
+      }
       w.Template("\tgoto print\nnext@check");
     } else {
       w.Template("\tbtfsc " + bpfh + ",7\n\tgoto print");

@@ -164,6 +164,8 @@ void CompileLcdwrite() {
 
 void CompileGlcdCls() {
   if (!GraphicLcdReady("CLS")) return;
+  // The clear sets a print routine of the program's own back to row 0.
+  if (!State().Declare.GLCD_EXTERNAL_PRINT.empty()) Declare({"_GLCD_YPOS"});
   Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   Finish("glcd@cls");
 }

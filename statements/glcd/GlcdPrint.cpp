@@ -1,8 +1,11 @@
 // PRINT and CURSOR on a graphic LCD. Characters are drawn by the library's
-// print routine from the program's font table FONT (six column bytes a
-// character, 128 characters a font, one font after another) at the text
-// position: a page (0-7) and a pixel column, which AT and CURSOR set from a
-// character column (6 pixels each).
+// print routine from the program's font table FONT (INTERNAL_FONT 1) or from
+// a serial EEPROM on the I2C bus (six column bytes a character, 128
+// characters a font, one font after another) at the text position: a page
+// (0-7) and a pixel column, which AT and CURSOR set from a character column
+// (6 pixels each). With GLCD_EXTERNAL_PRINT the program's own include
+// supplies the print routine, and AT and CURSOR keep the character column
+// and page for it.
 //
 // PRINT's items: quoted text and values (one character each), AT page,
 // column, CLS, the numbers as text (DEC, HEX, BIN, their signed and
@@ -38,6 +41,19 @@ void Declare(std::initializer_list<const char*> names) {
   for (const char* name : names) EnsureSystemVariable(name);
 }
 
+bool ExternalPrint() { return !State().Declare.GLCD_EXTERNAL_PRINT.empty(); }
+
+// What the program's own print routine (GLCD_EXTERNAL_PRINT) may use: the
+// text position and font, and the working bytes of a proportional font.
+void DeclareExternalPrintVariables() {
+  if (State().Declare.INTERNAL_FONT == 0) Declare({"_GLCD_FONT", "_PFONT_CHR#ADDRS", "_PFONT_CHR#ADDRSH"});
+  Declare({"GEN", "GENH", "ZQ7", "_GLCD_FLAG", "_GLCD_YPOS", "_PFONT_TBL#ADDRS", "_PFONT_TBL#ADDRSH",
+           "_GLCD_YPOS#TEMP", "_PFONT#HT", "_PSHIFT#LEFT", "_OVERWRITE#MASK", "_OVERWRITE#MASKH",
+           "_OVERWRITE#MASKHH", "_OVERWRITE#MASKHHH", "_PCHAR#DATA", "_PCHAR#DATAH", "_PCHAR#DATAHH",
+           "_PCHAR#DATAHHH", "_PPRINT#DATA"});
+  if (IsCore14()) Declare({"_PPRINT#TEMP2", "_PPRINT#TEMP3"});
+}
+
 // What a graphic PRINT needs before its items; false after the error.
 bool PrintReady() {
   CompilerState& st = State();
@@ -45,12 +61,11 @@ bool PrintReady() {
     ReportErrorCode(kErrLcdPins);
     return false;
   }
-  // The font comes from the program's table FONT; a font in a serial EEPROM
-  // and a print routine of the program's own are not built.
-  if (st.Declare.GLCD_EXTERNAL_PRINT.empty() == false || st.Declare.INTERNAL_FONT != 1) {
-    ReportError(ERR_NOT_IN_THIS_VERSION, st.Declare.INTERNAL_FONT != 1 ? "Graphic LCD font in a serial EEPROM"
-                                                                       : "GLCD_EXTERNAL_PRINT");
-    return false;
+  if (ExternalPrint()) return true;
+  // A font in a serial EEPROM is read over the I2C bus.
+  if (st.Declare.INTERNAL_FONT == 0) {
+    Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+    return true;
   }
   // The 14-bit core reads the font through the program memory registers.
   if (IsCore14() && st.Device.FLASH_CAPABLE == 0) {
@@ -108,8 +123,31 @@ struct GlcdPrintList {
     return LoadNextOperand(TC_BIT, "_GLCD_FLAG", static_cast<std::uint8_t>(bit));
   }
 
+  // FONT label with the program's own print routine and its fonts in
+  // program memory: the table's address for the routine's set@font.
+  static bool FontTable() {
+    ReadTokenWithDots();
+    const std::string label = State().Statement.wordBuffer;
+    if (label.empty()) {
+      ReportError(ERR_MISSING_VALUE, "");
+      return false;
+    }
+    if (!IsStatementEnd(SkipBlanksPeekChar()) && SkipBlanksPeekChar() != ',') {
+      ReportError(ERR_EXPRESSION_HERE, "");
+      return false;
+    }
+    if (State().CompilePass != 1 && FindLabel(true, label) != 1) return false;
+    EmitMovlw("(" + label + " & 255)");
+    MoveWToByte("_PFONT_TBL#ADDRS");
+    EmitMovlw("((" + label + " >> 8) & 255)");
+    MoveWToByte("_PFONT_TBL#ADDRSH");
+    EmitCall("set@font");
+    return true;
+  }
+
   static bool At() {
     ReadToken();
+    if (ExternalPrint()) Declare({"_GLCD_XPOS", "_GLCD_YPOS"});
     Declare({"GEN"});
     if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
     CallRoutine("glcd_cur");
@@ -125,6 +163,7 @@ struct GlcdPrintList {
     if (token == "OR") return Modifier(2, &LibraryRequestFlags::NeedOR_MOD);
     if (token == "FONT") {
       ReadToken();
+      if (ExternalPrint() && State().Declare.INTERNAL_FONT == 1) return FontTable();
       Declare({"_GLCD_FONT"});
       State().Requests.NeedFONT = true;
       return LoadNextOperand(TC_BYTE, "_GLCD_FONT", 0);
@@ -135,6 +174,7 @@ struct GlcdPrintList {
     case ListItemKind::At: return At();
     case ListItemKind::Cls:
       ReadToken();
+      if (ExternalPrint()) Declare({"_GLCD_YPOS"});
       Declare({"ZQ5H", "ZQ6", "ZQ6H"});
       CallRoutine("glcd@cls");
       return true;
@@ -184,6 +224,11 @@ void CompileGlcdPrint() {
   Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4", "GPR", "GEN3", "GEN3H", "ZQ2", "ZQ2H", "ZQ5", "ZQ5H",
            "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   RequestRoutine("print");
+  if (ExternalPrint()) {
+    DeclareExternalPrintVariables();
+    RequestRoutine("glcd@p");
+    RequestRoutine("glcd@g");
+  }
   GlcdPrintList list;
   StatementBuffer& sb = st.Statement;
   sb.itemCount = 0;
@@ -201,6 +246,8 @@ void CompileGlcdCursor() {
     ReportErrorCode(kErrLcdPins);
     return;
   }
+  // The cursor sets the display up (which uses ZQ0 and ZQ5H) in both forms.
+  if (ExternalPrint()) Declare({"_GLCD_YPOS"});
   Declare({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return;
   CallRoutine("glcd_cur");

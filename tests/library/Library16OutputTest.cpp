@@ -524,7 +524,11 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
                   std::to_string(ctx.Address("TBLPTRL")) + "\n\tmovff " + gen4h + "," +
                   std::to_string(ctx.Address("TBLPTRH")) + "\n\ttblrd*+\n\tmovfw " +
                   std::to_string(ctx.Address("TABLAT")) + "\n\tbz $ + 16\n\tcall Print\n\tincf " + gen4 +
-                  ",f\n\tskpnz\n\tincf " + gen4h + ",f\n\tincfsz CSTR@CT,f\n\tbra $ - 26\n\treturn\n");
+                  ",f\n\tskpnz\n\tincf " + gen4h + ",f\n\tincfsz CSTR@CT,f\n\tbra $ - 26\n\treturn\n"
+                  // then the settings the graphic print block gives the program's own routine
+                  "\t#define INTERNAL@FONT 0\n\t#define FONT_SLAVE@ADDR 0\n\t#define FONT@REQ 0\n"
+                  "\t#define MODIFIERS@REQ 0\n\t#define INVERSE_MOD@REQ 0\n\t#define XOR_MOD@REQ 0\n"
+                  "\t#define OR_MOD@REQ 0\n");
     EXPECT_TRUE(ctx.requests.NeedPrint);
   }
   {

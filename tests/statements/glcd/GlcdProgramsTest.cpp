@@ -6,7 +6,11 @@
 // of noise, so CLS must clear both halves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/rig/Rig.h"
@@ -252,6 +256,225 @@ TEST_P(GlcdPrograms, PrintDrawsCharactersFromTheFont) {
   ExpectPicture(run, expected);
 }
 
+// The glyphs of a font (0 or 1) from one character on, as BUSOUT (or
+// HBUSOUT) statements that write them into the EEPROM at control byte $A0,
+// each list within one 64-byte page, then wait for the write to end.
+std::string StoreGlyphs(const std::string& busout, int font, int first, int count) {
+  std::string bytes;
+  for (int code = first; code < first + count; ++code)
+    for (int k = 0; k < 6; ++k) bytes += (bytes.empty() ? "" : ", ") + std::to_string(FontByte(font, code, k));
+  return "EA = " + std::to_string(768 * font + 6 * first) + "\n" + busout + " $A0, EA, [" + bytes +
+         "]\nDELAYMS 10\n";
+}
+
+// gpsim's 24xx-type I2C EEPROM of 32 KB (two address bytes) on PORTC.4 and
+// PORTC.3, each line with its pull-up.
+const std::vector<std::string> kFontEeprom = {
+    "module library libgpsim_modules", "module load I2C-EEPROM256k ee", "module load pullup rsda",
+    "module load pullup rscl",         "node nsda",                     "node nscl",
+    "attach nsda portc4 ee.SDA rsda.pin", "attach nscl portc3 ee.SCL rscl.pin"};
+
+// The font in a serial EEPROM (INTERNAL_FONT 0): the program writes the
+// glyphs it prints into the EEPROM first, through the software bus or the
+// MSSP; PRINT then reads them over the same bus (the MSSP's routines when
+// the program drives it on its own pins) and draws the same pixels as from a
+// table: two fonts, inverted or not, merged by XOR and OR, across the two
+// controllers, past column 125 and through the character dispatcher. The
+// display's control lines share no port with the bus.
+TEST_P(GlcdPrograms, PrintDrawsCharactersFromAFontEeprom) {
+  glcd::Wiring wiring;
+  wiring.rs = {"portb", 2};
+  wiring.rw = {"portb", 3};
+  wiring.en = {"portb", 4};
+  std::vector<int> under;
+  std::string underList;
+  for (int i = 0; i < 12; ++i) {
+    under.push_back((i * 29 + 3) & 255);
+    underList += std::to_string(under.back()) + (i < 11 ? ", " : "");
+  }
+  for (const std::string busout : {"BUSOUT", "HBUSOUT"}) {
+    SCOPED_TRACE(busout);
+    const std::string body = "DECLARE INTERNAL_FONT 0\nDECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
+                             "DIM EA AS WORD\n" +
+                             StoreGlyphs(busout, 0, '2', 3) + StoreGlyphs(busout, 0, 'A', 5) +
+                             StoreGlyphs(busout, 1, 'A', 1) +
+                             "CLS\n"
+                             "LCDWRITE 5, 30, [" + underList + "]\n"
+                             "PRINT AT 1, 2, \"A\", INVERSE 1, \"A\", INVERSE 0, FONT 1, \"A\", FONT 0\n"
+                             "PRINT AT 7, 20, \"CD\"\n"
+                             "PRINT AT 3, 10, \"E\"\n"
+                             "PRINT AT 5, 5, XOR 1, \"A\", XOR 0, OR 1, \"B\", OR 0\n"
+                             "PRINT AT 4, 0, DEC 42\n";
+    const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 3'000'000, 24,
+                                           {kFontEeprom, ""});
+    const bool mssp = busout == "HBUSOUT";
+    EXPECT_EQ(run.compiled.assembly.symbols.Find("hbusin").has_value(), mssp);
+    EXPECT_EQ(run.compiled.assembly.symbols.Find("busin").has_value(), !mssp);
+    glcd::Picture expected;
+    int column = 30;
+    DrawBytes(expected, 5, column, under);
+    column = 12;
+    DrawBytes(expected, 1, column, Glyph(0, 'A'));
+    DrawBytes(expected, 1, column, Glyph(0, 'A', true));
+    DrawBytes(expected, 1, column, Glyph(1, 'A'));
+    column = 120;
+    DrawBytes(expected, 7, column, Glyph(0, 'C'));
+    DrawBytes(expected, 7, column, Glyph(0, 'D'));
+    column = 60;
+    DrawBytes(expected, 3, column, Glyph(0, 'E'));
+    std::vector<int> merged;
+    for (int k = 0; k < 6; ++k) merged.push_back(FontByte(0, 'A', k) ^ under[k]);
+    for (int k = 0; k < 6; ++k) merged.push_back(FontByte(0, 'B', k) | under[6 + k]);
+    column = 30;
+    DrawBytes(expected, 5, column, merged);
+    column = 0;
+    DrawBytes(expected, 4, column, Glyph(0, '4'));
+    DrawBytes(expected, 4, column, Glyph(0, '2'));
+    ExpectPicture(run, expected);
+  }
+}
+
+// A font EEPROM that does not answer (FONT_ADDR 3, control byte $A6, where
+// the bus has none): each character's transfer ends at its control byte,
+// the character is left out and the text column stays; the bus is left
+// idle and the program goes on drawing.
+TEST_P(GlcdPrograms, AFontEepromThatDoesNotAnswerLeavesTheCharacterOut) {
+  glcd::Wiring wiring;
+  wiring.rs = {"portb", 2};
+  wiring.rw = {"portb", 3};
+  wiring.en = {"portb", 4};
+  const std::string body = "DECLARE FONT_ADDR 3\nDECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
+                           "CLS\nPRINT AT 2, 3, \"AB\", DEC 7\nPLOT 10, 10\n";
+  const glcd::Run run =
+      glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 2'000'000, 24, {kFontEeprom, ""});
+  glcd::Picture expected;
+  expected.Set(10, 10);
+  ExpectPicture(run, expected);
+  EXPECT_EQ(run.sim.Byte("_GLCD_XPOS"), 18);
+  EXPECT_EQ(run.sim.Byte("BPF") & 0xF0, 0) << "a bus transfer left open";
+  // The control byte: FONT_ADDR x 2 OR $A1 (the read bit is set by the bus
+  // routine itself).
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", GetParam(), Program(wiring, body));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  std::ifstream in(dir.File("PROG.QMZ"));
+  const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(library.find("\tmovlw 167\n\tcall busout\n"), std::string::npos);
+}
+
+// A copy of the compiler whose INC folder holds the built one's files and
+// the program's own include file.
+std::string CompilerWithInclude(const rig::TempDir& dir, const std::string& name, const std::string& text) {
+  namespace fs = std::filesystem;
+  const std::string home = dir.File("compiler");
+  fs::create_directories(home + "/INC");
+  std::error_code linkFailed;
+  fs::create_hard_link(rig::CompilerPath(), home + "/tavrin", linkFailed);
+  if (linkFailed) fs::copy_file(rig::CompilerPath(), home + "/tavrin");
+  for (const fs::directory_entry& entry : fs::directory_iterator(rig::IncFolder()))
+    fs::create_symlink(entry.path(), home + "/INC/" + entry.path().filename().string());
+  dir.Write("compiler/INC/" + name, text);
+  return home + "/tavrin";
+}
+
+// The program's own print routine: character W drawn as one column byte
+// (its code) through glcd@p at page _GLCD_YPOS, column _GLCD_XPOS, which
+// then steps on; it keeps the settings the library gave it (when it gave
+// them) in _PSHIFT#LEFT and counts the calls of its set@font.
+const char* const kExternalPrint =
+    "print\n"
+    "\tmovwf _PPRINT#DATA\n"
+    "\tmovf _GLCD_YPOS,w\n"
+    "\tmovwf GEN\n"
+    "\tmovf _GLCD_XPOS,w\n"
+    "\tmovwf GENH\n"
+    "\tmovf _PPRINT#DATA,w\n"
+    "\tcall glcd@p\n"
+    "\tincf _GLCD_XPOS,f\n"
+    "\tifdef FONT@REQ\n"
+    "\tmovlw FONT@REQ + 2 * MODIFIERS@REQ + 4 * INVERSE_MOD@REQ + 8 * XOR_MOD@REQ + 16 * OR_MOD@REQ + 32 * "
+    "INTERNAL@FONT + 64 * FONT_SLAVE@ADDR\n"
+    "\tmovwf _PSHIFT#LEFT\n"
+    "\tendif\n"
+    "\tmovf _PPRINT#DATA,w\n"
+    "\treturn\n"
+    "set@font\n"
+    "\tincf _PFONT#HT,f\n"
+    "\treturn\n";
+
+// GLCD_EXTERNAL_PRINT: PRINT's characters, quoted or through the character
+// dispatcher (DEC), go to the program's own routine, which the start-up code
+// jumps over; AT and CURSOR keep the character column and page for it; the
+// routine sees the settings and modifiers as its defines and calls the
+// library's driver routines; FONT with a label hands the table's address to
+// the routine's set@font.
+TEST_P(GlcdPrograms, PrintRunsTheProgramsOwnRoutine) {
+  const glcd::Wiring wiring;
+  rig::TempDir home;
+  const std::string compiler = CompilerWithInclude(home, "GPRINT.INC", kExternalPrint);
+  const std::string body =
+      "DECLARE GLCD_EXTERNAL_PRINT GPRINT\nDECLARE INTERNAL_FONT 1\nDECLARE FONT_ADDR 1\n"
+      "CLS\n"
+      "PRINT AT 2, 10, \"AB\", DEC 42, FONT MYFONT\n"
+      "CURSOR 6, 100\n"
+      "PRINT INVERSE 1, \"Z\"\n"
+      "GOTO FINISH\nMYFONT:\nCDATA 1, 2, 3\n";
+  const glcd::Run run =
+      glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 2'000'000, 24, {{}, compiler});
+  glcd::Picture expected;
+  int column = 10;
+  DrawBytes(expected, 2, column, {'A', 'B', '4', '2'});
+  column = 100;
+  DrawBytes(expected, 6, column, {'Z'});
+  ExpectPicture(run, expected);
+  const rig::SimResult& s = run.sim;
+  EXPECT_EQ(s.Byte("_GLCD_XPOS"), 101);
+  EXPECT_EQ(s.Byte("_GLCD_YPOS"), 6);
+  EXPECT_EQ(s.Byte("_PSHIFT#LEFT"), 2 + 4 + 32 + 64);  // modifiers, INVERSE, INTERNAL_FONT 1, FONT_ADDR 1
+  EXPECT_EQ(s.Byte("_PFONT#HT"), 1);
+  const std::int64_t table = run.compiled.assembly.symbols.Value("MYFONT");
+  EXPECT_EQ(s.Byte("_PFONT_TBL#ADDRS"), table & 255);
+  EXPECT_EQ(s.Byte("_PFONT_TBL#ADDRSH"), (table >> 8) & 255);
+}
+
+// The character dispatcher reaches the program's own print routine on a
+// one-page 14-bit device too (no page bits to set), and on a two-page one
+// with its page bits; the routine gets its settings as defines, or with
+// #DISABLE PRINT only the request line.
+TEST(GlcdExternalPrint, AssemblesOnOneAndTwoPageDevices) {
+  rig::TempDir home;
+  const std::string compiler = CompilerWithInclude(home, "GPRINT.INC", kExternalPrint);
+  struct Case {
+    const char* device;
+    const char* directive;
+    const char* present;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {"16F628A", "", "\t#define INTERNAL@FONT 0\n\t#define FONT_SLAVE@ADDR 0\n", "bsf 10,3"},
+      {"16F88", "", "\tif ((print & 2048) == 0)\n\tbcf 10,3\n\telse\n\tbsf 10,3\n\tendif\n\tgoto print\n",
+       "set@page print"},
+      {"16F88", "#DISABLE PRINT\n", "PRINT#REQ = 1\n", "#define INTERNAL@FONT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.directive);
+    rig::TempDir dir;
+    const rig::Compilation compiled = rig::CompileBasic(
+        dir, "PROG.BAS",
+        std::string("DEVICE ") + c.device + "\n" + c.directive +
+            "DECLARE LCD_TYPE GRAPHIC\nDECLARE LCD_DTPORT PORTB\nDECLARE LCD_RSPIN PORTA.0\n"
+            "DECLARE LCD_RWPIN PORTA.1\nDECLARE LCD_ENPIN PORTA.2\nDECLARE LCD_CS1PIN PORTA.3\n"
+            "DECLARE LCD_CS2PIN PORTA.4\nDECLARE GLCD_EXTERNAL_PRINT GPRINT\n"
+            "PRINT AT 1, 2, \"A\", DEC 42\n",
+        {}, compiler);
+    EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    std::ifstream in(dir.File("PROG.QMZ"));
+    const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(library.find(c.present), std::string::npos) << library;
+    EXPECT_EQ(library.find(c.absent), std::string::npos);
+  }
+}
+
 // Every graphic statement needs a graphic LCD declared; PRINT on one needs
 // its font table; the 12-bit core has none of them.
 TEST(GlcdRefusals, EachStatementSaysWhy) {
@@ -282,7 +505,6 @@ TEST(GlcdRefusals, EachStatementSaysWhy) {
   const std::pair<const char*, const char*> settings[] = {
       {"DEVICE 16F628A\nDECLARE LCD_TYPE GRAPHIC\nDECLARE INTERNAL_FONT 1\nPRINT \"A\"\nFONT:\nCDATA 1\n",
        "not compatible with a graphic LCD's font table"},
-      {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nPRINT \"A\"\n", "Graphic LCD font in a serial EEPROM"},
       {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nDECLARE GLCD_STROBE_DELAY 300\nPLOT 1, 1\n",
        "GLCD_STROBE_DELAY 300 is more than 255 microseconds"},
   };

@@ -187,10 +187,14 @@ std::vector<std::string> SimSetup(const Wiring& wiring, const std::string& logPa
 }
 
 Run RunProgram(const std::string& device, const std::string& source, const Wiring& wiring, const Model& start,
-               std::uint64_t maxCycles, int maxRounds) {
+               std::uint64_t maxCycles, int maxRounds, const Surroundings& around) {
   Run run;
   rig::TempDir dir;
-  const rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
+  run.compiled =
+      around.compiler.empty()
+          ? rig::CompileWithLibrary(dir, "PROG.BAS", device, source)
+          : rig::CompileBasic(dir, "PROG.BAS", "DEVICE " + device + "\n" + source, {}, around.compiler);
+  const rig::Compilation& compiled = run.compiled;
   EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   if (!compiled.Succeeded()) return run;
   rig::SimRequest request;
@@ -199,7 +203,9 @@ Run RunProgram(const std::string& device, const std::string& source, const Wirin
   std::vector<Answer> answers;
   for (run.rounds = 1; run.rounds <= maxRounds; ++run.rounds) {
     const std::string log = dir.File("glcd" + std::to_string(run.rounds) + ".log");
-    request.setup = SimSetup(wiring, log, answers);
+    request.setup = around.setup;
+    const std::vector<std::string> display = SimSetup(wiring, log, answers);
+    request.setup.insert(request.setup.end(), display.begin(), display.end());
     run.sim = rig::Simulate(compiled.assembly, request);
     if (!run.sim.reachedLabel) return run;
     run.model = start;

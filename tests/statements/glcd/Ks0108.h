@@ -80,17 +80,27 @@ std::vector<std::string> SimSetup(const Wiring& wiring, const std::string& logPa
                                   const std::vector<Answer>& answers);
 
 struct Run {
+  rig::Compilation compiled;
   rig::SimResult sim;
   Model model;
   int rounds = 0;
   bool settled = false;  // two runs gave the same answers
 };
 
+// What a program needs besides the display: gpsim commands that wire other
+// parts to it (run before the display's), and another copy of the compiler
+// (with its own INC folder beside it); empty: the built one.
+struct Surroundings {
+  std::vector<std::string> setup;
+  std::string compiler;
+};
+
 // Compiles the program (its source up to a FINISH label), runs it until the
 // answers settle (at most maxRounds runs) and gives the last run's model.
 // start: the display RAM before the program runs.
 Run RunProgram(const std::string& device, const std::string& source, const Wiring& wiring,
-               const Model& start, std::uint64_t maxCycles = 2'000'000, int maxRounds = 24);
+               const Model& start, std::uint64_t maxCycles = 2'000'000, int maxRounds = 24,
+               const Surroundings& around = {});
 
 // The point sets of the shapes, as plot@it draws them: coordinates modulo
 // 256, a point with x of 128 or more or with bit 6 of y set is skipped, and a
