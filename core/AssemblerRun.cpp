@@ -281,18 +281,21 @@ int ReadAssemblerErrors() {
 void ReadCodeSize() {
   auto& s = State();
   s.CodeWordsUsed = 0;
-  std::ifstream listing(AssemblerOutput(".LST"));
+  const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"));
   if (!listing) return;
-  const char* wanted = IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED";
-  const std::string_view key(wanted);
+  const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
   auto sameLetter = [](char a, char b) {
     return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
   };
-  std::string line;
-  while (std::getline(listing, line)) {
-    // Most lines of a long listing are code: they are searched, never copied.
-    if (line.size() >= key.size() && std::search(line.begin(), line.end(), key.begin(), key.end(), sameLetter) != line.end())
-      s.CodeWordsUsed = NumberAfterColon(line);
+  // The figure stands in the summary at the end of the listing: the last line
+  // that holds it counts, found by searching back from the end.
+  const auto found = std::search(listing->rbegin(), listing->rend(), key.rbegin(), key.rend(), sameLetter);
+  if (found != listing->rend()) {
+    const std::size_t at = static_cast<std::size_t>(listing->rend() - found) - key.size();
+    const std::size_t start = listing->rfind('\n', at);
+    const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+    const std::size_t end = listing->find('\n', at);
+    s.CodeWordsUsed = NumberAfterColon(listing->substr(begin, end == std::string::npos ? end : end - begin));
   }
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.

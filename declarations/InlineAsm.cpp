@@ -89,6 +89,7 @@ void CompileSAsm() {
   // The "@" statement owns the rest of the line from its "@" on; statements
   // before it on the same line are BASIC, not assembler text.
   auto& b = State().Statement;
+  State().Emit.UserAssemblerSeen = true;
   const std::uint32_t at = b.cursor > 0 ? b.cursor - 1 : 0;
   std::string text = b.writtenText.substr(at, b.lineLength - at);
   if (!text.empty() && text[0] == '@') text[0] = ' ';
@@ -100,6 +101,7 @@ void CompileSAsm() {
 void CompileAsmBlock(std::uint32_t asmLineNumber) {
   auto& s = State();
   auto& b = s.Statement;
+  s.Emit.UserAssemblerSeen = true;
   bool closed = false;
   // The opening line is ASM or ASM- whatever label stands before the word.
   std::string opener = b.statementKeyword;

@@ -65,6 +65,7 @@ void DefineMacro(const std::string& macroName, std::uint32_t lineNumber) {
   const std::string name = macroName; // the caller may pass the statement keyword
   CompilerState& st = State();
   DeclareSettings& d = st.Declare;
+  st.Emit.UserAssemblerSeen = true;
   EmitSourceLineLabel();
   ReadToken(); // MACRO
   d.REMARKS = 0;

@@ -94,6 +94,8 @@ Next RunPass1() {
   s.Requests.NeedDv_32w = false;
   s.Declare.SetCompileDefaults();
   s.FileNumberCounter = 1;
+  s.Emit.UserAssemblerSeen = false;
+  s.Emit.RecordBanks = true;
 
   StartPass(1, "COMPILING PASS 1");
   s.Declare.XTAL = 4;
@@ -160,6 +162,7 @@ Next RunPass3() {
 Next RunPass4() {
   auto& s = State();
   StartPass(4, "CREATING MNEMONICS");
+  s.Emit.RecordBanks = s.Emit.UserAssemblerSeen;
   EmitLine(s.Banner);
   EmitLine("\tNOLIST");
   EmitLine("\r\n #include \"" + s.LibraryPath + "\" \r\n");

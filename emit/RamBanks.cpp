@@ -23,7 +23,9 @@ bool NeedsBsr(std::int32_t address) {
   return address > State().Device.BANKA_END && address < kAccessSfrStart;
 }
 
-void RecordBank(std::int32_t bank) { EmitLine("ram_bank = " + std::to_string(bank)); }
+void RecordBank(std::int32_t bank) {
+  if (State().Emit.RecordBanks) EmitLine("ram_bank = " + std::to_string(bank));
+}
 
 // 16-bit core: BSR set to the address's bank, and recorded.
 void SetBsr(std::int32_t address) {

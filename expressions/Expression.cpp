@@ -180,7 +180,8 @@ Operand Signed(char sign, Operand v) {
   const auto source = static_cast<std::uint8_t>(v.type);
   std::uint8_t type = source;
   if (sign == '-' && v.temp < 0 && (source == TC_BYTE || source == TC_WORD)) {
-    const std::uint8_t wide = Ctx().intermediateType == TC_FLOAT ? TC_DWORD : Ctx().intermediateType;
+    const std::uint8_t wide =
+        Ctx().intermediateType == TC_FLOAT ? std::uint8_t{TC_DWORD} : static_cast<std::uint8_t>(Ctx().intermediateType);
     auto bytes = [](std::uint8_t t) { return t == TC_BYTE ? 1 : t == TC_WORD ? 2 : t == TC_DWORD ? 4 : 0; };
     if (bytes(wide) > bytes(source)) type = wide;
   }

@@ -1,7 +1,8 @@
 #include "operators/Members.h"
 
-#include <map>
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Diagnostics.h"
@@ -10,9 +11,9 @@
 namespace {
 
 // Every built member by its name, over the families' tables.
-const std::map<std::string_view, const MemberRow*>& Index() {
-  static const std::map<std::string_view, const MemberRow*> index = [] {
-    std::map<std::string_view, const MemberRow*> rows;
+const std::unordered_map<std::string_view, const MemberRow*>& Index() {
+  static const std::unordered_map<std::string_view, const MemberRow*> index = [] {
+    std::unordered_map<std::string_view, const MemberRow*> rows;
     for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers, kAndMembers, kOrMembers, kXorMembers,
                                                kShlMembers, kShrMembers, kNegateMembers, kMultiplyMembers,
                                                kDivideMembers, kModulusMembers, kMultiplyHighMembers,
@@ -28,14 +29,13 @@ const std::map<std::string_view, const MemberRow*>& Index() {
   return index;
 }
 
-// The faults of every row, found once when the rows are first used.
-const std::vector<std::string>& LoadFaults() {
-  static const std::vector<std::string> faults = [] {
-    std::vector<MemberRow> rows;
-    for (const MemberRow* row : AllMemberRows()) rows.push_back(*row);
-    return MemberRowFaults(rows);
-  }();
-  return faults;
+// The faults of one row, found the first time the row is run (every row is
+// checked by the tests; a compile checks only the rows it uses).
+const std::vector<std::string>& RowFaults(const MemberRow& row) {
+  static std::unordered_map<const MemberRow*, std::vector<std::string>> checked;
+  auto found = checked.find(&row);
+  if (found == checked.end()) found = checked.emplace(&row, MemberRowFaults({&row, 1})).first;
+  return found->second;
 }
 
 } // namespace
@@ -43,6 +43,7 @@ const std::vector<std::string>& LoadFaults() {
 std::vector<const MemberRow*> AllMemberRows() {
   std::vector<const MemberRow*> rows;
   for (const auto& [name, row] : Index()) rows.push_back(row);
+  std::sort(rows.begin(), rows.end(), [](const MemberRow* a, const MemberRow* b) { return std::string_view(a->name) < std::string_view(b->name); });
   return rows;
 }
 
@@ -57,8 +58,8 @@ bool RunOperatorMember(std::string_view name, const MemberOperand& x, const Memb
                        const MemberOperand& d) {
   const MemberRow* row = FindMemberRow(name);
   if (row == nullptr) return false;
-  if (!LoadFaults().empty()) {
-    ReportError(ERR_TEXT, "internal fault in the operator rows: " + LoadFaults().front());
+  if (const std::vector<std::string>& faults = RowFaults(*row); !faults.empty()) {
+    ReportError(ERR_TEXT, "internal fault in the operator rows: " + faults.front());
     return true;
   }
   RunMemberRow(*row, x, y, d);

@@ -14,4 +14,13 @@ struct EmitState {
   bool TrisAInUse = false;
   bool TrisBInUse = false;
   bool TrisCInUse = false;
+
+  // Every bank change is recorded as "ram_bank = n" for the bank-selecting
+  // macros of assembler the user wrote (inline blocks, "@" lines, macro
+  // bodies); the generated code itself never reads it. A program with none of
+  // these gets no record lines: the machine code is the same and the
+  // assembler has fewer lines to read. Set in the earlier passes, read by the
+  // last one.
+  bool UserAssemblerSeen = false;
+  bool RecordBanks = true;
 };

@@ -46,8 +46,47 @@ TEST(DriverStatements, LabelBankResetsSettingMakesOneColonExplicit) {
   rig::TempDir dir;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DECLARE LABEL_BANK_RESETS ON\nOne:\nTwo::\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  EXPECT_EQ(ProgramLines(dir),
-            Lines({"ONE", "\tBcf STATUS,5", "\tBcf STATUS,6", "ram_bank = 0", "TWO"}));
+  // No assembler of the user's: no "ram_bank" record lines.
+  EXPECT_EQ(ProgramLines(dir), Lines({"ONE", "\tBcf STATUS,5", "\tBcf STATUS,6", "TWO"}));
+}
+
+// The "ram_bank = n" records serve only the bank macros of assembler the user
+// writes. A program with an inline block, an "@" line or a macro definition
+// keeps them; one without has none; the machine code is the same either way.
+TEST(DriverStatements, BankRecordsOnlyWithTheUsersAssembler) {
+  const std::string body = "DEVICE 16F877A\nDIM A[100] AS BYTE\nDIM X AS BYTE\nDIM Y AS BYTE\n"
+                           "A[90] = 5 : X = A[90] + 1\nY = X\nSTOP\n";
+  struct Case {
+    const char* name;
+    const char* extra;  // put before the program's statements
+    bool records;
+  };
+  const Case cases[] = {
+      {"plain", "", false},
+      {"inline block", "ASM\nENDASM\n", true},
+      {"at line", "@ nop\n", true},
+      {"macro definition", "NOTHING MACRO\nENDM\n", true},
+  };
+  std::string plainHex;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    rig::TempDir dir;
+    std::string program = body;
+    program.insert(program.find("A[90] = 5"), k.extra);
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    const std::string asmText = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
+    // Banks 1 and 0 are selected in the program's own code.
+    EXPECT_NE(asmText.find("\tBsf STATUS,5"), std::string::npos);
+    EXPECT_EQ(asmText.find("ram_bank = 1") != std::string::npos, k.records) << asmText;
+    const std::string hex = platform::ReadWholeFile(dir.File("PROG.hex")).value_or("");
+    ASSERT_FALSE(hex.empty());
+    if (plainHex.empty()) {
+      plainHex = hex;
+    } else if (std::string(k.name) == "macro definition") {
+      EXPECT_EQ(hex, plainHex);
+    }
+  }
 }
 
 TEST(DriverStatements, InlineAssemblerBlockAndLines) {

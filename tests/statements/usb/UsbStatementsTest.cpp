@@ -165,9 +165,9 @@ TEST(UsbStatements, UsbinitWaitsForTheConfiguredState) {
       dir, "PROG.BAS", "DEVICE 16C765\nDECLARE USB_DESCRIPTOR \"DESCRIPT.ASM\"\nDECLARE USB_CLASS_FILE \"HIDCLASS.ASM\"\nUSBINIT\nSTOP\n");
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   const std::vector<std::string> expected = {"\tMovlw 16", "\tCall dl@us", "\tCall Init@USB", "us@lb1",
-                                             "\tBsf STATUS,5", "\tBsf STATUS,6", "ram_bank = 3", "\tMovf USWSTAT,W",
+                                             "\tBsf STATUS,5", "\tBsf STATUS,6", "\tMovf USWSTAT,W",
                                              "\tAndlw 3", "\tXorlw CONFIG#STATE", "\tBcf STATUS,5", "\tBcf STATUS,6",
-                                             "ram_bank = 0", "\tBtfss STATUS,2", "\tGoto us@lb1"};
+                                             "\tBtfss STATUS,2", "\tGoto us@lb1"};
   std::vector<std::string> lines;
   for (const std::string& line : LinesOf(FileText(dir.File("PROG.ASM")), "USBINIT")) {
     if (line.rfind("\tif", 0) == 0 || line.rfind("\telse", 0) == 0 || line.rfind("\tendif", 0) == 0 ||
