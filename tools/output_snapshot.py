@@ -21,8 +21,8 @@ compiled again, in a copy of its folder, by each compiler:
     tools/output_snapshot.py compare before.txt after.txt
 
 Each row holds the program's result (the status line of its .QMR) and the
-digests of its .hex, .ASM and .QMZ ("-" when none was made; the folder's path
-taken out of the texts).
+digests of its .hex, .ASM, .QMZ and .QMR (the messages; "-" when none was
+made; the folder's path taken out of the texts).
 
 A test that makes several folders has its files compared as a set. The
 temporary folder's path (which holds a random part) is taken out of the files
@@ -111,7 +111,7 @@ def programs(tavrin, tree, manifest, workers=3):
             with open(stem + '.QMR', encoding='latin-1') as f:
                 status = f.readline().strip().replace(' ', '_') or '-'
         digests = []
-        for kind in ('.hex', '.ASM', '.QMZ'):
+        for kind in ('.hex', '.ASM', '.QMZ', '.QMR'):
             digest = '-'
             if os.path.exists(stem + kind):
                 with open(stem + kind, 'rb') as f:
