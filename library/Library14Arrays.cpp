@@ -27,7 +27,8 @@ void WriteFindAddress14(LibraryWriter& w) {
 void WriteTailBlock14(LibraryWriter& w, const char* name) {
   const LibraryBlockRow* row = FindLibraryBlock(name, kLibraryCore14);
   if (!row || !RequestRowRoutines(w, *row)) return;
-  std::string_view text = row->text;
+  const std::string rowText = LibraryBlockText(*row, kLibraryCore14);
+  std::string_view text = rowText;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);

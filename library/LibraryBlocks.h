@@ -19,6 +19,12 @@
 // 16-bit core, goto on the others) and {rcall} (the short call) stand for the
 // core's own instruction.
 //
+// A relative jump names its target instead of counting to it: "\tgoto
+// {to:wait}" jumps to the line that begins with {at:wait} ("{at:wait}\tbtfss
+// {ZQ0},0"), "\tgoto {next}" to the line after it (two cycles in one word).
+// The reader writes the offset ("$ - 3"), counted on each core in the lines
+// that core keeps.
+//
 // Blocks that come in variants (one text per crystal) are rows named
 // "<label>/<variant>", such as "dl@us/20".
 #include <cstddef>
@@ -92,9 +98,13 @@ BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name,
                              std::initializer_list<TemplateValue> values = {});
 
 // The row's text as the core writes it: the lines marked for other cores
-// left out, the marks taken off and the dialect words put in (its {NAME}
-// placeholders stay for the writer).
+// left out, the marks taken off, the dialect words and the jump offsets put
+// in (its {NAME} placeholders stay for the writer).
 std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core);
+
+// The same for a bare text; a fault in it (a jump whose offset cannot be
+// computed) is described in `fault`, else `fault` is left empty.
+std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault);
 
 // The first step of the protocol: false when the row's guard is not set;
 // else its helpers are requested and true.

@@ -102,7 +102,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {STATUS},6\n"
      "\tbsf {EECON1},EEPGD\n"
      "\tbsf {EECON1},RD\n"
-     "\tgoto $ + 1\n"
+     "\tgoto {next}\n"
      "\tbcf {STATUS},5\n"
      "\tmovfw {EEDAT}\n"
      "\tgoto i@nt"},

@@ -58,10 +58,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tskpnc\n\tgoto in@bnf32\n\taddlw 10\n\tskpnc\n\tgoto in@dcl132"},
     {"in@bnf32", k14, {}, {"i@nt"}, {},
-     "in@bnf32 btfss {GPR},5\n\tgoto $ + 12\n"
+     "in@bnf32 btfss {GPR},5\n\tgoto {to:skip}\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
-     "\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
+     "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
     {"in@vz32", k14, {}, {}, {},
      "\tbtfss {RPFH},7\n\tgoto $ + 4\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
 
@@ -100,10 +100,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tbc in@bnf32\n\taddlw 10\n\tbc in@dcl132"},
     {"in@bnf32", k16, {}, {"i@nt"}, {},
-     "in@bnf32 btfss {GPR},5\n\tbra $ + 24\n"
+     "in@bnf32 btfss {GPR},5\n\tbra {to:skip}\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
-     "\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
+     "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
     {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra $ + 10\n\tiorlw 0\n\tbnz $ + 6\n\tgoto in@bnf32"},
 };
 

@@ -75,8 +75,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The digit filter: positions before the count asked for and leading
     // zeros are dropped; the last position is always sent.
     {"send@it", k14, "send@it", {"ch@snd"}, {},
-     "send@it movwf {ZQ0}\n\tdecf {GEN4},f\n\tskpnz\n\tbcf {BPF},3\n\tmovf {GEN4H},w\n\tskpnz\n\tgoto $ + 4\n"
-     "\tsubwf {GEN4},w\n\tskpnc\n\tgoto ex@send@it\n\tmovf {ZQ0},f\n\tskpz\n\tbcf {BPF},3\n\tbtfsc {BPF},3\n"
+     "send@it movwf {ZQ0}\n\tdecf {GEN4},f\n\tskpnz\n\tbcf {BPF},3\n\tmovf {GEN4H},w\n\tskpnz\n\tgoto {to:skip}\n"
+     "\tsubwf {GEN4},w\n\tskpnc\n\tgoto ex@send@it\n{at:skip}\tmovf {ZQ0},f\n\tskpz\n\tbcf {BPF},3\n\tbtfsc {BPF},3\n"
      "\tgoto ex@send@it\n\tmovf {ZQ0},w\n\taddlw '0'\n\tgoto ch@snd\nex@send@it\n{SETC}\n\treturn"},
     // A '-' for a negative value, which is left as its magnitude.
     {"out@sign", k14, "out@sign", {"ch@snd"}, {},
@@ -95,13 +95,13 @@ constexpr LibraryBlockRow kRows[] = {
     // SEROUT ({TOI}) a character that timed out ends the text, and the
     // routine returns the carry set when all went out ({FLEND}).
     {"out@float", k14, "out@float", {"i@nt", "ch@snd"}, {},
-     "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto $ + 3\n\tmovlw 45\n\tcall ch@snd\n"
-     "\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
+     "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto {to:skip}\n\tmovlw 45\n\tcall ch@snd\n"
+     "{at:skip}\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
      "\tmovlw 106\n\taddwf {ZQ7},f\n\tskpnc\n\tgoto fl@int\n"
-     "\tclrc\n\trrf {ZQ7H},f\n\trrf {ZQ7HH},f\n\trrf {ZQ7HHH},f\n\trrf {QMZ_AARGHHH},f\n\trrf {QMZ_AARGHH},f\n"
-     "\trrf {QMZ_AARGH},f\n\trrf {QMZ_AARG},f\n\tincfsz {ZQ7},f\n\tgoto $ - 9\n"
+     "{at:loop}\tclrc\n\trrf {ZQ7H},f\n\trrf {ZQ7HH},f\n\trrf {ZQ7HHH},f\n\trrf {QMZ_AARGHHH},f\n\trrf {QMZ_AARGHH},f\n"
+     "\trrf {QMZ_AARGH},f\n\trrf {QMZ_AARG},f\n\tincfsz {ZQ7},f\n\tgoto {to:loop}\n"
      "fl@int\n\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
-     "\tclrf {INDF}\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto $ - 3\n"
+     "{at:loop2}\tclrf {INDF}\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto {to:loop2}\n"
      "\tmovlw 24\n\taddwf {ZQ7},f\n"
      "fl@dbl\n\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
      "fl@adj\n\tmovf {INDF},w\n\tandlw 15\n\taddlw 251\n\tmovlw 3\n\tskpnc\n\taddwf {INDF},f\n"
@@ -109,7 +109,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto fl@adj\n"
      "\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
      "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n"
-     "\trlf {INDF},f\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto $ - 3\n"
+     "{at:loop3}\trlf {INDF},f\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto {to:loop3}\n"
      "\tdecfsz {ZQ7},f\n\tgoto fl@dbl\n"
      "\tmovlw {BCDDIGITS}\n\tmovwf {ZQ7}\n\tclrf {ZQ7H}\n"
      "fl@dig\n\tdecf {ZQ7},w\n\tmovwf {ZQ7HH}\n\tclrc\n\trrf {ZQ7HH},w\n\taddlw {BCDL}\n\tmovwf {FSR}\n"
@@ -135,8 +135,8 @@ constexpr LibraryBlockRow kRows[] = {
     {"out@sdec32", k14, "out@sdec32", {"out@dec32", "out@sign32"}, {},
      "out@sdec32\n\tcall out@sign32\n{TO}"},
     {"out@dec32", k14, "out@dec32", {"ch@snd", "i@nt", "l@div"}, {},
-     "out@dec32\n\tbcf {BPF},3\n\tmovf {GEN4H},f\n\tskpz\n\tgoto $ + 4\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
-     "o@d32l1\n\tmovf {ZQ7},w\n\tmovwf {ZQ0}\n\tmovf {ZQ7H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ7HH},w\n\tmovwf {ZQ0HH}\n"
+     "out@dec32\n\tbcf {BPF},3\n\tmovf {GEN4H},f\n\tskpz\n\tgoto {to:skip}\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
+     "{at:skip}o@d32l1\n\tmovf {ZQ7},w\n\tmovwf {ZQ0}\n\tmovf {ZQ7H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ7HH},w\n\tmovwf {ZQ0HH}\n"
      "\tmovf {ZQ7HHH},w\n\tmovwf {ZQ0HHH}\n\tclrf {GEN4}\n"
      "o@d32l2\n\tmovlw 10\n\tmovwf {ZQ2}\n\tclrf {ZQ2H}\n\tclrf {ZQ2HH}\n\tclrf {ZQ2HHH}\n\tcall l@div\n"
      "\tincf {GEN4},f\n\tmovf {GEN4},w\n\tsubwf {GEN4H},w\n\tbtfss {STATUS},2\n\tgoto o@d32l2\n"

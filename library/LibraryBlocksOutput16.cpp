@@ -97,8 +97,8 @@ constexpr LibraryBlockRow kRows[] = {
     // so at least one digit is sent. With a count, positions at or above it
     // are not sent.
     {"send@it", k16, "send@it", {"ch@snd"}, {},
-     "send@it movwf {ZQ0}\n\tdcfsnz {GEN4},f\n\tbcf {BPF},3\n\tmovfw {GEN4H}\n\tbz $ + 8\n\tsubwf {GEN4},w\n"
-     "\tskpnc\n\tbra ex@send@it\n\tmovfw {ZQ0}\n\tskpz\n\tbcf {BPF},3\n\tbtfsc {BPF},3\n\tbra ex@send@it\n"
+     "send@it movwf {ZQ0}\n\tdcfsnz {GEN4},f\n\tbcf {BPF},3\n\tmovfw {GEN4H}\n\tbz {to:skip}\n\tsubwf {GEN4},w\n"
+     "\tskpnc\n\tbra ex@send@it\n{at:skip}\tmovfw {ZQ0}\n\tskpz\n\tbcf {BPF},3\n\tbtfsc {BPF},3\n\tbra ex@send@it\n"
      "\taddlw '0'\n\tgoto ch@snd\nex@send@it\n{SETC}\n\treturn"},
     // A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
     {"out@sign", k16, "out@sign", {"ch@snd"}, {},
@@ -129,7 +129,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrcf QMZ_AARGHHH,f\n\trrcf QMZ_AARGHH,f\n\trrcf QMZ_AARGH,f\n\trrcf QMZ_AARG,f\n"
      "\tincfsz {ZQ7},f\n\tbra fl@shr\n"
      "fl@int movlw {BCDH}\n\tmovwf {FSR1H}\n\tmovlw {BCDL}\n\tmovwf {FSR1L}\n"
-     "\tmovlw {BCDN}\n\tmovwf _BEXP\n\tclrf {POSTINC1}\n\tdecfsz _BEXP,f\n\tbra $ - 4\n"
+     "\tmovlw {BCDN}\n\tmovwf _BEXP\n{at:loop}\tclrf {POSTINC1}\n\tdecfsz _BEXP,f\n\tbra {to:loop}\n"
      "\tmovlw 24\n\taddwf {ZQ7},f\n"
      "fl@dbl movlw {BCDL}\n\tmovwf {FSR1L}\n\tmovlw {BCDN}\n\tmovwf _BEXP\n"
      "\tclrc\n\trlcf ZQ7HHH,f\n\trlcf ZQ7HH,f\n\trlcf {ZQ7H},f\n"
@@ -179,7 +179,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"o@d32div", k16, {}, {}, {},
      "o@d32div clrf {ZQ2}\n\tmovlw 32\n\tmovwf {ZQ3}\n"
      "o@d32dl clrc\n\trlcf {ZQ0},f\n\trlcf {ZQ0H},f\n\trlcf ZQ0HH,f\n\trlcf ZQ0HHH,f\n\trlcf {ZQ2},f\n"
-     "\tmovlw 10\n\tsubwf {ZQ2},w\n\tbnc $ + 6\n\tmovwf {ZQ2}\n\tbsf {ZQ0},0\n\tdecfsz {ZQ3},f\n"
+     "\tmovlw 10\n\tsubwf {ZQ2},w\n\tbnc {to:skip}\n\tmovwf {ZQ2}\n\tbsf {ZQ0},0\n{at:skip}\tdecfsz {ZQ3},f\n"
      "\tbra o@d32dl\n\treturn"},
     {"out@sign32", k16, "out@sign32", {"ch@snd"}, {},
      "out@sign32\n{SETC}\n\tbtfss ZQ7HHH,7\n\treturn\n"
@@ -205,7 +205,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"print@mstr", k16, "print@mstr", {"print"}, {},
      "print@mstr clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD"},
     {"print@mstr/text", k16, {}, {}, {},
-     "\ttblrd*+\n\tmovfw {TABLAT}\n\tbz $ + 6\n\trcall Print\n\tbra $ - 8\n\treturn"},
+     "{at:loop}\ttblrd*+\n\tmovfw {TABLAT}\n\tbz {to:skip}\n\trcall Print\n\tbra {to:loop}\n{at:skip}\treturn"},
     {"print@mstr/graphic", k16, {}, {}, {},
      "\tclrf CSTR@CT\n\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
      "\tbz $ + {END}\n{PRINT}\n\tincf {GEN4},f\n\tskpnz\n\tincf {GEN4H},f\n\tincfsz CSTR@CT,f\n"

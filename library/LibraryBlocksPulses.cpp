@@ -52,8 +52,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {FSR},7\n"
      "\tandwf {INDF},f\n"
      "\tbcf {FSR},7\n"
-     "\t{WD}\n"
-     "\tgoto $ + 1\n"
+     "{at:loop}\t{WD}\n"
+     "\tgoto {next}\n"
      "\tmovfw {ZQ1}\n"
      "\taddwf {ZQ1H},f\n"
      "\tmovf {INDF},w\n"
@@ -66,7 +66,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 14\n"
+     "\tgoto {to:loop}\n"
      "\tmovfw {GEN}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
@@ -87,13 +87,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {FSR},7\n"
      "\tmovfw {GEN}\n"
      "\txorwf {INDF},f\n"
-     "\tgoto $ + 1\n"
+     "{at:loop}\tgoto {next}\n"
      "\t{WD}\n"
-     "\tgoto $ + 1\n"
+     "\tgoto {next}\n"
      "\tincf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 6\n"
+     "\tgoto {to:loop}\n"
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
     // PULSIN: bit 0 of ZQ0 = the level of the pulse. Waits out a pulse under
@@ -142,14 +142,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {FSR},7\n"
      "\tandwf {INDF},w\n"
      "\tskpnz\n"
-     "\tgoto $ + 7\n"
+     "\tgoto {to:skip}\n"
      "\tmovfw {ZQ2}\n"
      "\taddwf {ZQ0},f\n"
      "\tskpnc\n"
      "\tincfsz {ZQ0H},f\n"
      "\tgoto p@lp\n"
      "\tdecf {ZQ0H},f\n"
-     "\tmovfw {ZQ0H}\n"
+     "{at:skip}\tmovfw {ZQ0H}\n"
      "\tgoto i@nt"},
     // RCIN: as PULSIN's set-up, then one wait: fl@st, written directly
     // below, counts while the pin stays at the level.
@@ -213,7 +213,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {INDF}\n"
      "\tandwf {GENH},w\n"
      "\tmovwf {ZQ3}\n"
-     "\t{WD}\n"
+     "{at:loop}\t{WD}\n"
      "\tmovfw {INDF}\n"
      "\tandwf {GENH},w\n"
      "\tmovwf {ZQ3H}\n"
@@ -231,7 +231,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {ZQ2H},f\n"
      "\tskpnz\n"
      "\tdecfsz {ZQ0},f\n"
-     "\tgoto $ - 18\n"
+     "\tgoto {to:loop}\n"
      "\tmovfw {ZQ1}\n"
      "\tgoto i@nt"},
 
@@ -374,14 +374,14 @@ constexpr LibraryBlockRow kRows[] = {
      "{FILL}\n"
      "\txorwf {INDF0},f\n"
      "\tandwf {INDF1},w\n"
-     "\tbz $ + 14\n"
+     "\tbz {to:skip}\n"
      "\tmovfw {ZQ2}\n"
      "\taddwf {ZQ0},f\n"
      "\tskpnc\n"
      "\tincfsz {ZQ0H},f\n"
      "\tbra pt@lp\n"
      "\tdecf {ZQ0H},f\n"
-     "\tmovfw {ZQ0H}\n"
+     "{at:skip}\tmovfw {ZQ0H}\n"
      "\tgoto i@nt"},
     {"p@inn", k16, "p@inn", {"p@in", "p@gen"}, {}, "p@inn call p@gen"},
     {"p@in", k16, "p@in", {"i@nt", "i@bi", "fl@st"}, {},
@@ -415,13 +415,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
      "\txorwf {INDF0},f\n"
-     "\t{WD}\n"
-     "\tbra $ + 2\n"
-     "\tbra $ + 2\n"
+     "{at:loop}\t{WD}\n"
+     "\tbra {next}\n"
+     "\tbra {next}\n"
      "\tincf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tbra $ - 12\n"
+     "\tbra {to:loop}\n"
      "\txorwf {INDF0},f\n"
      "\tgoto i@nt"},
     {"rc@inn", k16, "rc@inn", {"rc@in", "p@gen"}, {}, "rc@inn call p@gen"},
@@ -590,7 +590,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {INDF},f\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0}\n"
-     "\tcomf {GENH},w\n"
+     "{at:loop}\tcomf {GENH},w\n"
      "\tcall o@bi\n"
      "\tmovfw {GENH}\n"
      "\tcall i@bi\n"
@@ -602,7 +602,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwf {ZQ0},f\n"
      "\tbtfsc {STATUS},0\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 12\n"
+     "\tgoto {to:loop}\n"
      "\tdecf {ZQ0H},f\n"
      "\tretlw 0"},
     {"p@inn", k12, "p@inn", {"p@in", "c@pin"}, {}, "p@inn call c@pin"},
@@ -633,13 +633,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall n@gt\n"
      "\tmovfw {GENH}\n"
      "\txorwf {INDF},f\n"
-     "\tgoto $ + 1\n"
+     "{at:loop}\tgoto {next}\n"
      "\t{WD}\n"
-     "\tgoto $ + 1\n"
+     "\tgoto {next}\n"
      "\tincf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 6\n"
+     "\tgoto {to:loop}\n"
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
     {"rc@inn", k12, "rc@inn", {"rc@in", "c@pin"}, {}, "rc@inn call c@pin"},
@@ -688,8 +688,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {ZQ2}\n"
      "\tcomf {GENH},w\n"
      "\tcall o@bi\n"
-     "\t{WD}\n"
-     "\tgoto $ + 1\n"
+     "{at:loop}\t{WD}\n"
+     "\tgoto {next}\n"
      "\tmovfw {ZQ1}\n"
      "\taddwf {ZQ1H},f\n"
      "\tmovfw {INDF}\n"
@@ -702,7 +702,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0},f\n"
      "\tbtfsc {STATUS},2\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 14\n"
+     "\tgoto {to:loop}\n"
      "\tmovfw {GENH}\n"
      "\tgoto i@bi"},
     {"c@ntn", k12, "c@ntn", {"c@nt", "c@pin"}, {}, "c@ntn call c@pin"},
@@ -721,7 +721,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {INDF}\n"
      "\tandwf {GENH},w\n"
      "\tmovwf {ZQ3}\n"
-     "\t{WD}\n"
+     "{at:loop}\t{WD}\n"
      "\tmovfw {INDF}\n"
      "\tandwf {GENH},w\n"
      "\tmovwf {ZQ3H}\n"
@@ -739,7 +739,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {ZQ2H},f\n"
      "\tbtfsc {STATUS},2\n"
      "\tdecfsz {ZQ0},f\n"
-     "\tgoto $ - 18\n"
+     "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
 };
 

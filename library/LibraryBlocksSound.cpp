@@ -135,7 +135,7 @@ constexpr std::uint8_t k16 = kLibraryCore16;
      "\tgoto $ + 3\n" \
      "\txorwf {INDF},f\n" \
      "\tgoto n@lp\n" \
-     "\tgoto $ + 1\n" \
+     "\tgoto {next}\n" \
      "\t{WD}\n" \
      "\tgoto n@lp1"
 
@@ -148,9 +148,9 @@ constexpr LibraryBlockRow kRows[] = {
      "{FR1}\n"
      FREQOUT_STEPS
      PIN_TO_OUTPUT
-     "fr@lp goto $ + 1\n"
+     "fr@lp goto {next}\n"
      "\t{WD}\n"
-     "\tgoto $ + 1\n"
+     "\tgoto {next}\n"
      FREQOUT_PHASES
      "\tcall sin\n"
      "\taddlw 128\n"
@@ -176,8 +176,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovff {GEN},{FSR0L}\n"
      "\tcomf {GENH},w\n"
      "\tcall o@bi\n"
-     "fre@lp bra $ + 2\n"
-     "\tbra $ + 2\n"
+     "fre@lp bra {next}\n"
+     "\tbra {next}\n"
      "\t{WD}\n"
      FREQOUT_PHASES
      "\trcall sin\n"
@@ -323,7 +323,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra snd@exit\n"
      "{FILL}\n"
      "\trcall rn@dm\n"
-     "\tbra $ + 2\n"
+     "\tbra {next}\n"
      "\tclrf {WREG}\n"
      "\tbtfsc QMZ#RND,0\n"
      "\tmovfw {GENH}\n"
@@ -333,10 +333,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tclrf {WREG}\n"
      "\tincfsz {ZQ2},f\n"
-     "\tbra $ + 6\n"
+     "\tbra {to:skip}\n"
      "\txorwf {INDF0},f\n"
      "\tbra snd@lp\n"
-     "\tbra $ + 2\n"
+     "{at:skip}\tbra {next}\n"
      "\tnop\n"
      "\tbra snd@lp1\n"
      "snd@exit\n"

@@ -11,7 +11,7 @@
 namespace {
 
 std::string Expanded(const LibraryWriter& w, std::string_view block) {
-  return w.Expand(FindLibraryBlock(block, w.Core())->text, {});
+  return w.Expand(LibraryBlockText(*FindLibraryBlock(block, w.Core()), w.Core()), {});
 }
 
 // The RAM bank of EEADR (a register of bank 3 is laid out as one of bank 2).

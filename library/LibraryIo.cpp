@@ -113,7 +113,7 @@ bool AdinWanted(LibraryWriter& w, const char* equals) {
 }
 
 std::string Expanded(const LibraryWriter& w, std::string_view block, std::initializer_list<TemplateValue> values) {
-  return w.Expand(FindLibraryBlock(block, w.Core())->text, values);
+  return w.Expand(LibraryBlockText(*FindLibraryBlock(block, w.Core()), w.Core()), values);
 }
 
 // Where the device keeps the converter's channel and clock, read from its

@@ -21,7 +21,7 @@ bool ValRequested(const LibraryRequestFlags& r) {
 void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
   const LibraryRequestFlags& r = w.Requests();
   const bool timeout = CanTimeOut(r);
-  const std::string vz = ValRequested(r) ? w.Expand(FindLibraryBlock("in@vz32", core)->text) : "";
+  const std::string vz = ValRequested(r) ? w.Expand(LibraryBlockText(*FindLibraryBlock("in@vz32", core), core)) : "";
   const std::string to = timeout ? "\tskpc\n\treturn" : "";
   bool any = false;
   for (const char* name : {"in@bin32", "in@hex32", "in@dec32"})

@@ -36,7 +36,7 @@ bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name,
 void WriteDecimal32(LibraryWriter& w, const TimeOutLines& t) {
   const bool ownDivider = w.Context().signedDwordTerms;
   if (!w.Requests().NeedOut_dec32) return;
-  const std::string divider = ownDivider ? w.Expand(FindLibraryBlock("o@d32div", kLibraryCore16)->text) : "";
+  const std::string divider = ownDivider ? w.Expand(LibraryBlockText(*FindLibraryBlock("o@d32div", kLibraryCore16), kLibraryCore16)) : "";
   const BlockState state =
       WriteLibraryBlock(w, "out@dec32",
                         {{"TO", t.to}, {"DIV", ownDivider ? "\trcall o@d32div" : "\tcall l@div"}, {"DIV10", divider}});

@@ -136,8 +136,8 @@ void WriteHpwm(LibraryWriter& w) {
   const bool second = ctx.Find("CCP2CON") && ctx.Find("CCPR2L");
   std::string channel, ccp2;
   if (second) {
-    channel = w.Expand(FindLibraryBlock("h@pwm/channel", w.Core())->text, {});
-    ccp2 = w.Expand(FindLibraryBlock("h@pwm/ccp2", w.Core())->text, {{"PIN2", PinText(w, ctx.ccp2Pin)}});
+    channel = w.Expand(LibraryBlockText(*FindLibraryBlock("h@pwm/channel", w.Core()), w.Core()), {});
+    ccp2 = w.Expand(LibraryBlockText(*FindLibraryBlock("h@pwm/ccp2", w.Core()), w.Core()), {{"PIN2", PinText(w, ctx.ccp2Pin)}});
   }
   WriteLibraryBlock(w, "h@pwm",
                     {{"LOW0", Text(lowest & 255)},

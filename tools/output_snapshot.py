@@ -21,7 +21,8 @@ compiled again, in a copy of its folder, by each compiler:
     tools/output_snapshot.py compare before.txt after.txt
 
 Each row holds the program's result (the status line of its .QMR) and the
-digest of its .hex ("-" when none was made).
+digests of its .hex, .ASM, .QMZ and .QMR (the messages; "-" when none was
+made; the folder's path taken out of the texts).
 
 A test that makes several folders has its files compared as a set. The
 temporary folder's path (which holds a random part) is taken out of the files
@@ -109,13 +110,19 @@ def programs(tavrin, tree, manifest, workers=3):
         if os.path.exists(stem + '.QMR'):
             with open(stem + '.QMR', encoding='latin-1') as f:
                 status = f.readline().strip().replace(' ', '_') or '-'
-        digest = '-'
-        if os.path.exists(stem + '.hex'):
-            with open(stem + '.hex', 'rb') as f:
-                digest = hashlib.sha256(f.read()).hexdigest()[:16]
+        digests = []
+        for kind in ('.hex', '.ASM', '.QMZ', '.QMR'):
+            digest = '-'
+            if os.path.exists(stem + kind):
+                with open(stem + kind, 'rb') as f:
+                    data = f.read()
+                if kind != '.hex':  # the folder's path, which holds a random part
+                    data = data.replace(folder.encode(), b'<DIR>')
+                digest = hashlib.sha256(data).hexdigest()[:16]
+            digests.append(digest)
         shutil.rmtree(folder, ignore_errors=True)
         key = FOLDER.sub(lambda m: 'tavrin-' + m.group(1) + '-XXXXXX', os.path.relpath(source, tree))
-        return f'{key} {status} {digest}'
+        return f'{key} {status} {" ".join(digests)}'
 
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         rows = list(pool.map(one, enumerate(sorted(sources))))

@@ -185,12 +185,9 @@ struct Transfer {
       }
       return true;
     }
-    ReadTokenWithDots();
-    const std::string token = sb.wordBuffer;
-    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-    st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(true, token);
-    const ResolvedOperand value = st.Resolved;
+    std::string token;
+    ResolvedOperand value;
+    if (!ReadListOperand(token, value)) return false;
     switch (value.type) {
     case TC_CONST: {
       const std::uint32_t v = ParseConstantValue(value.text);
@@ -278,12 +275,9 @@ struct Transfer {
     if (item.kind == ListItemKind::Str) return ReadStr(last);
     if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN " + item.word);
     if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
-    ReadTokenWithDots();
-    const std::string token = sb.wordBuffer;
-    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-    st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(true, token);
-    const ResolvedOperand dst = st.Resolved;
+    std::string token;
+    ResolvedOperand dst;
+    if (!ReadListOperand(token, dst)) return false;
     switch (dst.type) {
     case TC_BYTE: Read(last); StoreByte(dst.text); return true;
     case TC_BIT: Read(last); StoreBit(dst.text, static_cast<int>(dst.size)); return true;

@@ -358,19 +358,36 @@ bool AddEntry(Lookup& t, unsigned value) {
   return true;
 }
 
-// The characters of a quoted item, each an entry from 0 to 255.
-bool ReadQuoted(Lookup& t) {
+// The entries of a table up to its closing bracket: quoted texts, each
+// character an entry from 0 to 255 (addChar), and single items (readItem),
+// separated by commas. False after an error (reported).
+template <typename AddChar, typename ReadItem>
+bool ReadTableEntries(const char* name, AddChar addChar, ReadItem readItem) {
   StatementBuffer& sb = State().Statement;
-  ++sb.cursor;
+  sb.itemCount = 0;
+  char next = 0;
   while (true) {
-    if (!sb.InsideLine()) {
-      ReportError(ERR_END_QUOTE_MISSING, t.name);
+    if (SkipBlanksPeekChar() == '"') {
+      ++sb.cursor;
+      while (true) {
+        if (!sb.InsideLine()) {
+          ReportError(ERR_END_QUOTE_MISSING, name);
+          return false;
+        }
+        const char c = sb.Written(sb.cursor++);
+        if (c == '"' || c == kStringStop) break;
+        if (!addChar(static_cast<unsigned char>(c))) return false;
+      }
+    } else if (!readItem()) {
       return false;
     }
-    const char c = sb.Written(sb.cursor++);
-    if (c == '"' || c == kStringStop) return true;
-    if (!AddEntry(t, static_cast<unsigned char>(c))) return false;
+    next = SkipBlanksPeekChar();
+    if (!ExpectCommaOrCloseBracket()) return false;
+    if (next == ']' || !sb.InsideLine()) break;
   }
+  if (!CheckCloseBracket(next)) return false;
+  ++sb.cursor;
+  return true;
 }
 
 // One constant item, which must fold to a value below 256.
@@ -399,22 +416,7 @@ bool ReadValue(Lookup& t) {
 }
 
 bool ReadTable(Lookup& t) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (SkipBlanksPeekChar() == '"') {
-      if (!ReadQuoted(t)) return false;
-    } else if (!ReadValue(t)) {
-      return false;
-    }
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return false;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return false;
-  ++sb.cursor;
-  return true;
+  return ReadTableEntries(t.name, [&t](unsigned char c) { return AddEntry(t, c); }, [&t] { return ReadValue(t); });
 }
 
 bool ReadDestination(Lookup& t) {
@@ -664,20 +666,6 @@ bool ReadRelation(LongTable& t) {
   return true;
 }
 
-bool ReadLongQuoted(LongTable& t) {
-  StatementBuffer& sb = State().Statement;
-  ++sb.cursor;
-  while (true) {
-    if (!sb.InsideLine()) {
-      ReportError(ERR_END_QUOTE_MISSING, t.name);
-      return false;
-    }
-    const char c = sb.Written(sb.cursor++);
-    if (c == '"' || c == kStringStop) return true;
-    if (!AddLongEntry(t, ValueEntry(static_cast<unsigned char>(c)))) return false;
-  }
-}
-
 bool ReadLongItem(LongTable& t) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
@@ -717,22 +705,8 @@ bool ReadLongItem(LongTable& t) {
 }
 
 bool ReadLongTable(LongTable& t) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (SkipBlanksPeekChar() == '"') {
-      if (!ReadLongQuoted(t)) return false;
-    } else if (!ReadLongItem(t)) {
-      return false;
-    }
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return false;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return false;
-  ++sb.cursor;
-  return true;
+  return ReadTableEntries(t.name, [&t](unsigned char c) { return AddLongEntry(t, ValueEntry(c)); },
+                          [&t] { return ReadLongItem(t); });
 }
 
 // The entry's value, left by l@kl in ZQ0:ZQ0H, into the destination.

@@ -169,6 +169,11 @@ struct GlcdPrintList {
       return LoadNextOperand(TC_BYTE, "_GLCD_FONT", 0);
     }
     const ListItem item = ClassifyListItem();
+    if (IsSharedOutputItem(item.kind)) {
+      DeviceCode();
+      if (item.kind == ListItemKind::DecPrefix) Declare({"ZQ1", "ZQ1H"});
+      return CompileSharedOutputItem(item, Context());
+    }
     switch (item.kind) {
     case ListItemKind::Text: return Text();
     case ListItemKind::At: return At();
@@ -178,35 +183,10 @@ struct GlcdPrintList {
       Declare({"ZQ5H", "ZQ6", "ZQ6H"});
       CallRoutine("glcd@cls");
       return true;
-    case ListItemKind::Number:
-      DeviceCode();
-      if (item.word == "DEC" || item.word == "SDEC") Declare({"ZQ3"});
-      return CompileModifierItem(item.word, Context());
-    case ListItemKind::PrefixedNumber: {
-      std::string plain;
-      const char prefix = NumericPrefixOf(item.word, plain);
-      DeviceCode();
-      if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
-      // The prefix character ('$', '%', '#') first.
-      LoadConstantToW(std::to_string(static_cast<int>(prefix)));
-      CallRoutine("ch@snd");
-      SkipBlanksPeekChar();
-      ++sb.cursor;  // the I
-      return CompileModifierItem(plain, Context());
-    }
-    case ListItemKind::DecPrefix:
-      DeviceCode();
-      Declare({"ZQ1", "ZQ1H", "ZQ3"});
-      ++sb.cursor;
-      return CompileDecPrefixItem(Context());
-    case ListItemKind::Str: DeviceCode(); return CompileStrOutputItem(Context());
-    case ListItemKind::Rep: DeviceCode(); return CompileRepItem(Context());
-    case ListItemKind::Cstr: DeviceCode(); return CompileCstrItem(Context());
-    case ListItemKind::Estr: DeviceCode(); return CompileEstrItem(Context());
     case ListItemKind::Substring:
       ReportError(ERR_NOT_IN_THIS_VERSION, item.word);
       return false;
-    case ListItemKind::Value: break;
+    default: break;
     }
     // Any other value is one character.
     if (!LoadNextOperand(TC_W, "", 0)) return false;

@@ -6,6 +6,7 @@
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
+#include "core/Operands.h"
 #include "core/Scanner.h"
 #include "declarations/String_functions.h"
 #include "emit/Mnemonics.h"
@@ -160,6 +161,17 @@ bool Fail(ErrorCode code, const std::string& text) {
   ReportError(code, text);
   State().Statement.cursor = State().Statement.lineLength;
   return false;
+}
+
+bool ReadListOperand(std::string& token, ResolvedOperand& value) {
+  CompilerState& st = State();
+  ReadTokenWithDots();
+  token = st.Statement.wordBuffer;
+  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, token);
+  value = st.Resolved;
+  return true;
 }
 
 bool ReadQuotedText(const std::string& keyword, std::string& text) {

@@ -56,6 +56,11 @@ bool ReadQuotedText(const std::string& keyword, std::string& text);
 void SendQuotedText(const std::string& text, const std::function<void()>& sendTable,
                     const std::function<void()>& sendW);
 
+// Reads the operand word at the cursor (a constant, variable, element or
+// label) and resolves it; false when there is none (error ERR_MISSING_VALUE
+// reported).
+bool ReadListOperand(std::string& token, struct ResolvedOperand& value);
+
 // Classifies the item at the cursor by its first word.
 ListItem ClassifyListItem();
 

@@ -14,6 +14,9 @@
 
 #include "expressions/ArrayAccess.h"
 
+enum class ListItemKind : std::uint8_t;  // statements/serial_display/ListStatement.h
+struct ListItem;
+
 // What every output item takes from its statement.
 struct OutputItemContext {
   bool jumpFlag = false;          // after every routine call: a clear carry jumps to jumpLabel
@@ -76,6 +79,16 @@ bool CompileCstrItem(const OutputItemContext& item);
 bool CompileCstrLabelItem(const std::string& label, const OutputItemContext& item);
 // ESTR address: the 0-ended text at a data EEPROM address (e@strout).
 bool CompileEstrItem(const OutputItemContext& item);
+
+// ---- the items the output lists share (SharedOutputItems.cpp)
+// Numbers as text (plain, I-prefixed, after '@' or '#'), STR, REP, CSTR and
+// ESTR: true for those kinds.
+bool IsSharedOutputItem(ListItemKind kind);
+// Generates an item of a shared kind, the cursor on its first word, once the
+// statement has written its device code. An I-prefixed number sends its
+// prefix character through ch@snd first (and takes the statement's time-out
+// jump after it).
+bool CompileSharedOutputItem(const ListItem& item, const OutputItemContext& context);
 
 // ---- numeric input modifiers (HEX, DEC, BIN before a variable)
 struct InputItemContext {

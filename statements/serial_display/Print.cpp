@@ -127,18 +127,6 @@ struct PrintList {
     return true;
   }
 
-  bool PrefixedNumber(const ListItem& item) {
-    std::string plain;
-    const char prefix = NumericPrefixOf(item.word, plain);
-    SetDeviceCode();
-    if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
-    LoadConstantToW(std::to_string(static_cast<int>(prefix)));
-    CallRoutine("ch@snd");
-    SkipBlanksPeekChar();
-    ++State().Statement.cursor;  // the I
-    return CompileModifierItem(plain, Context());
-  }
-
   // A plain value is one character: its low byte. A label names a text in
   // code memory (CSTR).
   bool Value() {
@@ -176,22 +164,13 @@ struct PrintList {
 
   bool Item(const ListItem& item) {
     StatementBuffer& sb = State().Statement;
+    if (IsSharedOutputItem(item.kind)) {
+      SetDeviceCode();
+      if (item.kind == ListItemKind::DecPrefix) Declare({"ZQ1", "ZQ1H"});
+      return CompileSharedOutputItem(item, Context());
+    }
     switch (item.kind) {
     case ListItemKind::Text: return Text();
-    case ListItemKind::Number:
-      SetDeviceCode();
-      if (item.word == "DEC" || item.word == "SDEC") Declare({"ZQ3"});
-      return CompileModifierItem(item.word, Context());
-    case ListItemKind::PrefixedNumber: return PrefixedNumber(item);
-    case ListItemKind::DecPrefix:
-      SetDeviceCode();
-      Declare({"ZQ1", "ZQ1H", "ZQ3"});
-      ++sb.cursor;
-      return CompileDecPrefixItem(Context());
-    case ListItemKind::Str: SetDeviceCode(); return CompileStrOutputItem(Context());
-    case ListItemKind::Rep: SetDeviceCode(); return CompileRepItem(Context());
-    case ListItemKind::Cstr: SetDeviceCode(); return CompileCstrItem(Context());
-    case ListItemKind::Estr: SetDeviceCode(); return CompileEstrItem(Context());
     case ListItemKind::Cls:
       sb.cursor += 3;
       SetDeviceCode();
@@ -207,6 +186,7 @@ struct PrintList {
         if (word == graphic) return Fail(ERR_INVALID_MODIFIER, std::string("LCD Type for the ") + graphic);
       return Value();
     }
+    default: break;
     }
     return false;
   }

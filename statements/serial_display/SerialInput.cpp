@@ -348,12 +348,9 @@ struct Receiver {
       sb.cursor = i + 1;
     } else {
       while (true) {
-        ReadTokenWithDots();
-        const std::string token = sb.wordBuffer;
-        if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-        st.Resolved.type = TC_NOT_FOUND;
-        ResolveOperand(true, token);
-        const ResolvedOperand v = st.Resolved;
+        std::string token;
+        ResolvedOperand v;
+        if (!ReadListOperand(token, v)) return false;
         switch (v.type) {
         case TC_CONST: values.push_back({WaitValue::Constant, std::to_string(ParseConstantValue(v.text) & 255), 0}); break;
         case TC_BYTE_ARRAY: case TC_WORD_ARRAY: case TC_QUOTED: return Fail(60, "");
@@ -446,12 +443,9 @@ struct Receiver {
     if (!word.empty() && FindMacro(false, word) == 1) return Fail(ERR_MACRO_CALL_POSITION, word);
     if (!word.empty() && LookupKeyword(word) >= 0) return Fail(68, "");
     if (CountExpressionOperands() > 1) return Fail(ERR_EXPRESSION_HERE, "");
-    ReadTokenWithDots();
-    const std::string token = sb.wordBuffer;
-    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-    st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(true, token);
-    const ResolvedOperand dest = st.Resolved;
+    std::string token;
+    ResolvedOperand dest;
+    if (!ReadListOperand(token, dest)) return false;
     static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
     switch (dest.type) {
     case TC_LABEL: case TC_CONST: case TC_FLOAT_CONST: case TC_QUOTED: return Fail(ERR_SYNTAX, "General");

@@ -151,20 +151,6 @@ struct SerialList {
     return true;
   }
 
-  bool PrefixedNumber(const ListItem& item) {
-    std::string plain;
-    const char prefix = NumericPrefixOf(item.word, plain);
-    SetDeviceCode();
-    if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
-    State().Requests.NeedCh_snd = true;
-    LoadConstantToW(std::to_string(static_cast<int>(prefix)));
-    EmitCall("ch@snd");
-    TimeoutJump();
-    SkipBlanksPeekChar();
-    ++State().Statement.cursor;  // the I
-    return CompileModifierItem(plain, Context());
-  }
-
   bool Macro() const {
     StatementBuffer& sb = State().Statement;
     ++sb.cursor;  // the brace
@@ -216,12 +202,9 @@ struct SerialList {
     }
     if (SkipBlanksPeekChar() == '{') return Macro();
     if (CountExpressionOperands() > 1) return Expression();
-    ReadTokenWithDots();
-    const std::string token = sb.wordBuffer;
-    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-    st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(true, token);
-    const ResolvedOperand value = st.Resolved;
+    std::string token;
+    ResolvedOperand value;
+    if (!ReadListOperand(token, value)) return false;
     switch (value.type) {
     case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
     case TC_FLOAT_CONST: {
@@ -261,27 +244,17 @@ struct SerialList {
   }
 
   bool Item(const ListItem& item) {
-    StatementBuffer& sb = State().Statement;
+    if (IsSharedOutputItem(item.kind)) {
+      SetDeviceCode();
+      return CompileSharedOutputItem(item, Context());
+    }
     switch (item.kind) {
     case ListItemKind::Text: return Text();
-    case ListItemKind::Number:
-      SetDeviceCode();
-      if (item.word == "DEC" || item.word == "SDEC") Declare({"ZQ3"});
-      return CompileModifierItem(item.word, Context());
-    case ListItemKind::PrefixedNumber: return PrefixedNumber(item);
-    case ListItemKind::DecPrefix:
-      SetDeviceCode();
-      Declare({"ZQ3"});
-      ++sb.cursor;
-      return CompileDecPrefixItem(Context());
-    case ListItemKind::Str: SetDeviceCode(); return CompileStrOutputItem(Context());
-    case ListItemKind::Rep: SetDeviceCode(); return CompileRepItem(Context());
-    case ListItemKind::Cstr: SetDeviceCode(); return CompileCstrItem(Context());
-    case ListItemKind::Estr: SetDeviceCode(); return CompileEstrItem(Context());
     case ListItemKind::Cls:
     case ListItemKind::At:
     case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
     case ListItemKind::Value: return Value();
+    default: break;
     }
     return false;
   }

@@ -73,12 +73,9 @@ bool Decimal(int width) {
     return send(word);
   }
   const char sign = SkipSign();
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  const ResolvedOperand value = st.Resolved;
+  std::string token;
+  ResolvedOperand value;
+  if (!ReadListOperand(token, value)) return false;
   switch (value.type) {
   case TC_CONST: {
     const bool word = width == 5 && ParseConstantValue(value.text) > 255 && sign == ' ';
@@ -150,12 +147,9 @@ bool RawByte() {
     return true;
   }
   const char sign = SkipSign();
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  const ResolvedOperand value = st.Resolved;
+  std::string token;
+  ResolvedOperand value;
+  if (!ReadListOperand(token, value)) return false;
   switch (value.type) {
   case TC_CONST: case TC_BYTE: case TC_WORD: case TC_BIT:
     if (!LoadValueInto(sign, value.type, value.text, static_cast<int>(value.size), TC_BYTE, "ZQ1", 0)) return false;

@@ -26,6 +26,7 @@
 #include "expressions/ArrayAccess.h"
 #include "expressions/ArrayElements.h"
 #include "expressions/OperandLoader.h"
+#include "statements/serial_display/ListStatement.h"
 
 namespace {
 
@@ -52,12 +53,6 @@ const char* const kBankFitText =
     "Assignment BYTE Array must fit into a single RAM bank for STR$ on a 14-bit core device. Relocation of the array "
     "is required";
 
-// Ends the statement after an error.
-bool Fail(ErrorCode code, std::string_view text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
 
 // The destination: a BYTE array named by the next token.
 bool ReadByteArray(ArrayRef& array, std::string& word) {
@@ -158,12 +153,9 @@ bool StoreQuotedText(const ArrayRef& array, std::uint32_t& position, std::uint32
 bool StoreValueItem(const ArrayRef& array, std::uint32_t& position) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  const ResolvedOperand value = st.Resolved;
+  std::string token;
+  ResolvedOperand value;
+  if (!ReadListOperand(token, value)) return false;
   if (position >= array.count) return Fail(ERR_TEXT, "Too many values for the length of the assignment ARRAY");
   const std::string element = ElementName(array, position++);
   switch (value.type) {

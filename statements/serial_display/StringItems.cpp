@@ -17,17 +17,12 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/serial_display/OutputItems.h"
+#include "statements/serial_display/ListStatement.h"
 
 namespace {
 
 void Declare(std::initializer_list<const char*> names) {
   for (const char* n : names) EnsureSystemVariable(n);
-}
-
-bool Fail(ErrorCode code, const std::string& text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
 }
 
 void SkipWord(const char* word) {
@@ -51,12 +46,9 @@ bool LoadByteValue(std::uint8_t kind, const std::string& name) {
     return true;
   }
   const char sign = SkipSign();
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  const ResolvedOperand value = st.Resolved;
+  std::string token;
+  ResolvedOperand value;
+  if (!ReadListOperand(token, value)) return false;
   switch (value.type) {
   case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
   case TC_BYTE_ARRAY:
@@ -205,12 +197,9 @@ bool ReadTextAddress(TextAddress& address, const std::string& wordDest) {
   SkipBlanksPeekChar();
   const std::uint32_t at = sb.cursor;
   if (sb.Current() != '{' && CountExpressionOperands() <= 1) {
-    ReadTokenWithDots();
-    const std::string token = sb.wordBuffer;
-    if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-    st.Resolved.type = TC_NOT_FOUND;
-    ResolveOperand(true, token);
-    const ResolvedOperand value = st.Resolved;
+    std::string token;
+    ResolvedOperand value;
+    if (!ReadListOperand(token, value)) return false;
     if (value.type == TC_QUOTED) return Fail(ERR_QUOTED_NOT_HERE, "");
     if (value.type == TC_LABEL) {
       const std::string label = value.text.empty() ? token : value.text;
