@@ -23,6 +23,7 @@
 #include "core/Scanner.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
+#include "statements/serial_display/ListStatement.h"
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
@@ -51,12 +52,6 @@ template <std::size_t N> std::optional<int> FindMode(const ModeWord (&modes)[N],
   for (const ModeWord& m : modes)
     if (m.word == upper) return m.value;
   return std::nullopt;
-}
-
-bool Fail(ErrorCode code, std::string_view text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
 }
 
 void Declare(bool shin) {
@@ -218,12 +213,9 @@ bool ShinItem() {
   const std::optional<int> count = ItemCount(end);
   if (!count) return false;
   const bool wide = *count > 8;
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  const ResolvedOperand dst = st.Resolved;
+  std::string token;
+  ResolvedOperand dst;
+  if (!ReadListOperand(token, dst)) return false;
   switch (dst.type) {
   case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
   case TC_BYTE_ARRAY: case TC_WORD_ARRAY:

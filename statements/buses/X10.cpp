@@ -31,14 +31,9 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
+#include "statements/serial_display/ListStatement.h"
 
 namespace {
-
-bool Fail(ErrorCode code, std::string_view text) {
-  ReportError(code, text);
-  State().Statement.cursor = State().Statement.lineLength;
-  return false;
-}
 
 void Declare(std::initializer_list<const char*> names) {
   if (IsCore16()) {
@@ -86,12 +81,9 @@ bool XinItem(const XinState& x) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (SkipBlanksPeekChar() == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE, "");
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  const ResolvedOperand dst = st.Resolved;
+  std::string token;
+  ResolvedOperand dst;
+  if (!ReadListOperand(token, dst)) return false;
   switch (dst.type) {
   case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
   case TC_BYTE_ARRAY: case TC_WORD_ARRAY:
