@@ -32,7 +32,7 @@ void WriteDivide32Word14(LibraryWriter& w) {
     if (w.Disables().DisableDIVIDE)
       WriteLibraryBlockText(w, "dv@32/passes");
     else
-      w.Line("\tgoto $ + 3");
+      w.Line(LibraryText(w.Core(), "\tgoto {to:d@vd:passes}"));
   }
 }
 

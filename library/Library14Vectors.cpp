@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/Library14Parts.h"
+#include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
 
 namespace {
@@ -20,32 +21,32 @@ void Org4(LibraryWriter& w) {
 // them alone, and iorlw only changes the Z flag after STATUS has been read).
 void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot) {
   const std::string ws = std::to_string(wSlot), ss = std::to_string(statusSlot);
-  w.Template(
-      "\tbtfsc STATUS,6\n"
-      "\tgoto $ + 8\n"
-      "\tbtfss STATUS,5\n"
-      "\tgoto $ + 18\n"
-      "\tbcf STATUS,5\n"
-      "\tmovwf {W}\n"
-      "\tmovfw STATUS\n"
-      "\tiorlw 32\n"
-      "\tgoto $ + 15\n"
-      "\tbcf STATUS,6\n"
-      "\tbtfss STATUS,5\n"
-      "\tgoto $ + 6\n"
-      "\tbcf STATUS,5\n"
-      "\tmovwf {W}\n"
-      "\tmovfw STATUS\n"
-      "\tiorlw 96\n"
-      "\tgoto $ + 7\n"
-      "\tmovwf {W}\n"
-      "\tmovfw STATUS\n"
-      "\tiorlw 64\n"
-      "\tgoto $ + 3\n"
-      "\tmovwf {W}\n"
-      "\tmovfw STATUS\n"
-      "\tclrf STATUS\n"
-      "\tmovwf {S}",
+  w.Template(LibraryText(kLibraryCore14,
+                         "\tbtfsc STATUS,6\n"
+                         "\tgoto {to:bank23}\n"
+                         "\tbtfss STATUS,5\n"
+                         "\tgoto {to:bank0}\n"
+                         "\tbcf STATUS,5\n"
+                         "\tmovwf {W}\n"
+                         "\tmovfw STATUS\n"
+                         "\tiorlw 32\n"
+                         "\tgoto {to:save}\n"
+                         "{at:bank23}\tbcf STATUS,6\n"
+                         "\tbtfss STATUS,5\n"
+                         "\tgoto {to:bank2}\n"
+                         "\tbcf STATUS,5\n"
+                         "\tmovwf {W}\n"
+                         "\tmovfw STATUS\n"
+                         "\tiorlw 96\n"
+                         "\tgoto {to:save}\n"
+                         "{at:bank2}\tmovwf {W}\n"
+                         "\tmovfw STATUS\n"
+                         "\tiorlw 64\n"
+                         "\tgoto {to:save}\n"
+                         "{at:bank0}\tmovwf {W}\n"
+                         "\tmovfw STATUS\n"
+                         "{at:save}\tclrf STATUS\n"
+                         "\tmovwf {S}"),
       {{"W", ws}, {"S", ss}});
 }
 

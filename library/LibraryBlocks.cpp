@@ -26,28 +26,6 @@ constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, 
   std::abort();
 }
 
-// Every label and keyword the rows name answers to a flag, and every jump of
-// a row's text finds its target on each of the row's cores; checked once,
-// the first time the rows are read.
-bool CheckRows() {
-  for (auto table : kTables) {
-    const LibraryBlockTable t = table();
-    for (std::size_t i = 0; i < t.count; ++i) {
-      const LibraryBlockRow& row = t.rows[i];
-      if (!row.guard.empty() && !FindRoutineFlag(row.guard))
-        RowFault("no routine is labelled " + std::string(row.guard), row.name, row.cores);
-      for (std::string_view helper : row.helpers)
-        if (!helper.empty() && !FindRoutineFlag(helper))
-          RowFault("no routine is labelled " + std::string(helper), row.name, row.cores);
-      if (!row.disable.empty() && !FindDisableKeyword(row.disable))
-        RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
-      for (std::uint8_t core : {kLibraryCore12, kLibraryCore14, kLibraryCore16})
-        if (row.cores & core) (void)LibraryBlockText(row, core);
-    }
-  }
-  return true;
-}
-
 // The core set a line's mark names ("12: ", "14/16: " ...), and the length
 // of the mark; 0 and 0 for an unmarked line.
 std::pair<std::uint8_t, std::size_t> LineMark(std::string_view line) {
@@ -121,51 +99,107 @@ std::string_view MarkName(std::string_view word, std::string_view kind) {
   return word.substr(kind.size() + 1, word.size() - kind.size() - 2);
 }
 
-} // namespace
 
-// The lines of a text for the core: the lines marked for other cores left
-// out and the marks taken off, the dialect words in the core's instructions
-// ({bra} the short jump: bra on the 16-bit core, goto on the others; {rcall}
-// the short call), and the jumps by computed offset put in: {to:NAME} is the
-// offset "$ + n" or "$ - n" from the line that holds it to the line that
-// begins with {at:NAME}, {next} the one to the line after it. The offset
-// counts instruction words (bytes on the 16-bit core, where call, goto,
-// movff and lfsr take two words); a line the reader cannot count between a
-// jump and its target, a target missing or named twice is a fault.
-std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault) {
-  const bool core16 = core == kLibraryCore16;
+// A line that is a placeholder the writer fills: lines ("{DEBOUNCE}") or an
+// instruction ("\t{LEAVE}").
+bool IsFilledLine(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (!line.empty() && line[0] == '\t') line.remove_prefix(1);
+  return line.size() > 2 && line.front() == '{' && line.back() == '}' &&
+         line.find_first_of("{} \t", 1) == line.size() - 1;
+}
+
+// The row of a block for a core, without the check of the rows (which reads
+// rows through this itself).
+const LibraryBlockRow* FindRow(std::string_view name, std::uint8_t core) {
+  for (auto table : kTables) {
+    const LibraryBlockTable t = table();
+    for (std::size_t i = 0; i < t.count; ++i)
+      if (t.rows[i].name == name && (t.rows[i].cores & core)) return &t.rows[i];
+  }
+  return nullptr;
+}
+
+// How a line the writer fills ("\t{LEAVE}", "{DEBOUNCE}") is counted: the
+// writer puts its values in before the jumps are counted, so a placeholder
+// still there when a row is written stands for lines of unknown length (a
+// fault when a jump passes it); the check of the rows, which has no values,
+// counts it as one word, to prove the rest of the row.
+enum class Slots { Unknown, OneWord };
+
+
+struct Lines {
   std::vector<std::string> lines;
   std::vector<std::pair<std::string, std::size_t>> targets;  // {at:NAME} and its line
+};
+
+// The words of lines [from, until) of a text, or -1 with the fault told.
+long CountWords(const std::vector<std::string>& lines, std::size_t from, std::size_t until, std::uint8_t core,
+                Slots slots, std::string& fault) {
+  long words = 0;
+  for (std::size_t i = from; i < until; ++i) {
+    int n = LineWords(lines[i], core);
+    if (n < 0 && slots == Slots::OneWord && IsFilledLine(lines[i])) n = 1;
+    if (n < 0) { fault = "the words of \"" + lines[i] + "\" cannot be counted"; return -1; }
+    words += n;
+  }
+  return words;
+}
+
+bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault, int depth);
+
+// The words on the core from the start of a row's text to the line that
+// begins with {at:mark}, or -1 with the fault told.
+long WordsInto(std::string_view rowName, std::string_view mark, std::uint8_t core, Slots slots, std::string& fault,
+               int depth) {
+  const LibraryBlockRow* row = FindRow(rowName, core);
+  if (!row) { fault = "no block " + std::string(rowName) + " follows on the core"; return -1; }
+  Lines next;
+  if (depth > 4 || !ExpandLines(row->text, core, slots, next, fault, depth + 1)) {
+    if (fault.empty()) fault = "the blocks that follow name one another";
+    return -1;
+  }
+  for (const auto& target : next.targets)
+    if (target.first == mark) return CountWords(next.lines, 0, target.second, core, slots, fault);
+  fault = "no line of " + std::string(rowName) + " is the target " + std::string(mark);
+  return -1;
+}
+
+bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault, int depth) {
+  const bool core16 = core == kLibraryCore16;
+  std::vector<std::string>& lines = out.lines;
+  auto& targets = out.targets;
   struct Jump { std::size_t line, at; std::string target; };
-  std::vector<Jump> jumps;  // each {to:NAME} or {next}, at its place in its line
-  fault.clear();
+  std::vector<Jump> jumps;  // each {to:NAME}, {next} or {after}, at its place in its line
   while (true) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     const auto [cores, length] = LineMark(line);
     if (cores == 0 || (cores & core)) {
       line.remove_prefix(length);
-      std::string out;
+      std::string written;
       for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
         const std::size_t close = line.find('}', open);
         if (close == std::string_view::npos) break;
         const std::string_view word = line.substr(open, close - open + 1);
-        out.append(line.substr(0, open));
-        if (word == "{bra}") out += core16 ? "bra" : "goto";
-        else if (word == "{rcall}") out += core16 ? "rcall" : "call";
-        else if (word == "{next}") jumps.push_back({lines.size(), out.size(), {}});
+        written.append(line.substr(0, open));
+        if (word == "{bra}") written += core16 ? "bra" : "goto";
+        else if (word == "{rcall}") written += core16 ? "rcall" : "call";
+        else if (word == "{next}") jumps.push_back({lines.size(), written.size(), {}});
+        else if (word == "{after}") jumps.push_back({lines.size(), written.size(), "}after"});
         else if (!MarkName(word, "to:").empty())
-          jumps.push_back({lines.size(), out.size(), std::string(MarkName(word, "to:"))});
+          jumps.push_back({lines.size(), written.size(), std::string(MarkName(word, "to:"))});
         else if (!MarkName(word, "at:").empty()) {
           const std::string name(MarkName(word, "at:"));
           for (const auto& target : targets)
-            if (target.first == name) { fault = "the target " + name + " is named twice"; return {}; }
+            if (target.first == name) { fault = "the target " + name + " is named twice"; return false; }
           targets.emplace_back(name, lines.size());
-        } else out.append(word);
+        } else written.append(word);
         line.remove_prefix(close + 1);
       }
-      out.append(line);
-      lines.push_back(std::move(out));
+      written.append(line);
+      lines.push_back(std::move(written));
     }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
@@ -173,31 +207,142 @@ std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::str
   // Put the offsets in from the last jump of a line back, so that the
   // places of the earlier ones hold.
   for (auto jump = jumps.rbegin(); jump != jumps.rend(); ++jump) {
-    std::size_t to = jump->line + 1;
-    if (!jump->target.empty()) {
-      auto found = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == jump->target; });
-      if (found == targets.end()) { fault = "no line is the target " + jump->target; return {}; }
-      to = found->second;
-    } else if (to >= lines.size()) {
-      fault = "{next} on the last line";
-      return {};
-    }
-    const std::size_t from = std::min(jump->line, to), until = std::max(jump->line, to);
     long words = 0;
-    for (std::size_t i = from; i < until; ++i) {
-      const int n = LineWords(lines[i], core);
-      if (n < 0) { fault = "the words of \"" + lines[i] + "\" cannot be counted"; return {}; }
-      words += n;
+    bool forward = true;
+    const std::size_t colon = jump->target.find(':');
+    if (jump->target == "}after") {
+      words = CountWords(lines, jump->line, lines.size(), core, slots, fault);
+    } else if (colon != std::string::npos) {  // a line of the block that follows
+      words = CountWords(lines, jump->line, lines.size(), core, slots, fault);
+      if (words >= 0) {
+        const long into = WordsInto(std::string_view(jump->target).substr(0, colon),
+                                    std::string_view(jump->target).substr(colon + 1), core, slots, fault, depth);
+        words = into < 0 ? -1 : words + into;
+      }
+    } else {
+      std::size_t to = jump->line + 1;
+      long inside = 0;  // {to:NAME+n}: n words into the target line
+      if (!jump->target.empty()) {
+        std::string name = jump->target;
+        const std::size_t plus = name.find('+');
+        if (plus != std::string::npos) {
+          inside = std::strtol(name.c_str() + plus + 1, nullptr, 10);
+          name.resize(plus);
+        }
+        auto found = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == name; });
+        if (found == targets.end()) { fault = "no line is the target " + name; return false; }
+        to = found->second;
+        if (inside != 0 && (to <= jump->line || inside < 0 || inside >= LineWords(lines[to], core))) {
+          fault = "the target " + jump->target + " is not a later word of its line";
+          return false;
+        }
+      } else if (to >= lines.size()) {
+        fault = "{next} on the last line";
+        return false;
+      }
+      forward = to > jump->line;
+      words = CountWords(lines, std::min(jump->line, to), std::max(jump->line, to), core, slots, fault);
+      if (words >= 0) words += inside;
     }
+    if (words < 0) return false;
     const long offset = (core16 ? 2 : 1) * words;
     std::string written = "$";
-    if (offset != 0) written += (to > jump->line ? " + " : " - ") + std::to_string(offset);
+    if (offset != 0) written += (forward ? " + " : " - ") + std::to_string(offset);
     lines[jump->line].insert(jump->at, written);
   }
+  return true;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + '\n';
   if (!out.empty()) out.pop_back();
   return out;
+}
+
+// The text with the given values put in for their placeholders (the others
+// stay for the writer), so that the jumps are counted over the lines the
+// writer puts in; a line that comes out empty is left out, as the writer
+// leaves it out.
+std::string WithValues(std::string_view text, std::initializer_list<TemplateValue> values) {
+  if (values.size() == 0) return std::string(text);
+  std::string out;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    std::string written;
+    for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
+      const std::size_t close = line.find('}', open);
+      if (close == std::string_view::npos) break;
+      const std::string_view key = line.substr(open + 1, close - open - 1);
+      written.append(line.substr(0, open));
+      auto given = std::find_if(values.begin(), values.end(), [&](const TemplateValue& v) { return v.first == key; });
+      if (given != values.end()) written += given->second;
+      else written.append(line.substr(open, close - open + 1));
+      line.remove_prefix(close + 1);
+    }
+    written.append(line);
+    if (!written.empty() || text.substr(0, end).empty()) out += written + '\n';
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+// Every label and keyword the rows name answers to a flag, and every jump of
+// a row's text finds its target on each of the row's cores; checked once,
+// the first time the rows are read.
+bool CheckRows() {
+  for (auto table : kTables) {
+    const LibraryBlockTable t = table();
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const LibraryBlockRow& row = t.rows[i];
+      if (!row.guard.empty() && !FindRoutineFlag(row.guard))
+        RowFault("no routine is labelled " + std::string(row.guard), row.name, row.cores);
+      for (std::string_view helper : row.helpers)
+        if (!helper.empty() && !FindRoutineFlag(helper))
+          RowFault("no routine is labelled " + std::string(helper), row.name, row.cores);
+      if (!row.disable.empty() && !FindDisableKeyword(row.disable))
+        RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
+      for (std::uint8_t core : {kLibraryCore12, kLibraryCore14, kLibraryCore16})
+        if (row.cores & core) {
+          const std::string fault = LibraryRowFault(row, core);
+          if (!fault.empty()) RowFault(fault, row.name, core);
+        }
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+// The lines of a text for the core: the lines marked for other cores left
+// out and the marks taken off, the dialect words in the core's instructions
+// ({bra} the short jump: bra on the 16-bit core, goto on the others; {rcall}
+// the short call), and the jumps by computed offset put in: {to:NAME} is the
+// offset "$ + n" or "$ - n" from the line that holds it to the line that
+// begins with {at:NAME} ({to:NAME+n}: n words into that line, the second word
+// of a two-word instruction, which runs as a no-operation), {next} the one to
+// the line after it, {after} the
+// one to the line after the text (what the writer puts next), and
+// {to:BLOCK:NAME} the one to the line {at:NAME} of the block BLOCK, which the
+// writer puts right after the text. The offset counts instruction words
+// (bytes on the 16-bit core, where call, goto, movff and lfsr take two
+// words); a line the reader cannot count between a jump and its target, a
+// target missing or named twice is a fault.
+std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault) {
+  fault.clear();
+  Lines out;
+  if (!ExpandLines(text, core, Slots::Unknown, out, fault, 0)) return {};
+  return Joined(out.lines);
+}
+
+std::string LibraryRowFault(const LibraryBlockRow& row, std::uint8_t core) {
+  std::string fault;
+  Lines lines;
+  ExpandLines(row.text, core, Slots::OneWord, lines, fault, 0);
+  return fault;
 }
 
 std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core) {
@@ -207,15 +352,34 @@ std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core) {
   return text;
 }
 
+std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core,
+                             std::initializer_list<TemplateValue> values) {
+  std::string fault;
+  std::string text = ExpandLibraryText(WithValues(row.text, values), core, fault);
+  if (!fault.empty()) RowFault(fault, row.name, core);
+  return text;
+}
+
+std::string LibraryText(std::uint8_t core, std::string_view text) {
+  std::string fault;
+  std::string out = ExpandLibraryText(text, core, fault);
+  if (!fault.empty()) RowFault(fault, text.substr(0, text.find('\n')), core);
+  return out;
+}
+
+const std::string& TwoCycleLine(std::uint8_t core) {
+  auto line = [](std::uint8_t c) {
+    const std::string text = LibraryText(c, "\t{bra} {next}\n");
+    return text.substr(0, text.find('\n'));
+  };
+  static const std::string lines[] = {line(kLibraryCore12), line(kLibraryCore14), line(kLibraryCore16)};
+  return lines[core == kLibraryCore12 ? 0 : core == kLibraryCore14 ? 1 : 2];
+}
+
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core) {
   static const bool checked = CheckRows();
   (void)checked;
-  for (auto table : kTables) {
-    const LibraryBlockTable t = table();
-    for (std::size_t i = 0; i < t.count; ++i)
-      if (t.rows[i].name == name && (t.rows[i].cores & core)) return &t.rows[i];
-  }
-  return nullptr;
+  return FindRow(name, core);
 }
 
 bool RequestRowRoutines(LibraryWriter& w, const LibraryBlockRow& row) {
@@ -233,10 +397,10 @@ BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name, std::initi
     w.Text(std::string(row.disable) + "#REQ = 1");
     return BlockState::Disabled;
   }
-  w.Template(LibraryBlockText(row, w.Core()), values);
+  w.Template(LibraryBlockText(row, w.Core(), values), values);
   return BlockState::Write;
 }
 
 void WriteLibraryBlockText(LibraryWriter& w, std::string_view name, std::initializer_list<TemplateValue> values) {
-  w.Template(LibraryBlockText(Row(name, w.Core()), w.Core()), values);
+  w.Template(LibraryBlockText(Row(name, w.Core()), w.Core(), values), values);
 }

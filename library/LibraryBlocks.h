@@ -23,7 +23,12 @@
 // {to:wait}" jumps to the line that begins with {at:wait} ("{at:wait}\tbtfss
 // {ZQ0},0"), "\tgoto {next}" to the line after it (two cycles in one word).
 // The reader writes the offset ("$ - 3"), counted on each core in the lines
-// that core keeps.
+// that core keeps. "{after}" is the line after the text (whatever the writer
+// puts next), and "{to:BLOCK:NAME}" the line {at:NAME} of the block BLOCK,
+// which the writer puts right after this one. A line whose instruction is a
+// placeholder ("\t{LEAVE}") is counted as the writer fills it: the check of
+// the rows takes it for one instruction, and the writer's values are put in
+// before the jumps are counted.
 //
 // Blocks that come in variants (one text per crystal) are rows named
 // "<label>/<variant>", such as "dl@us/20".
@@ -102,9 +107,29 @@ BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name,
 // in (its {NAME} placeholders stay for the writer).
 std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core);
 
+// The same with the given values put in for their placeholders first, so
+// that a jump over a line the writer fills ("\t{LEAVE}") or a jump inside a
+// value ("goto {after}") is counted over the lines that are written (the
+// other placeholders stay for the writer).
+std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core,
+                             std::initializer_list<TemplateValue> values);
+
 // The same for a bare text; a fault in it (a jump whose offset cannot be
 // computed) is described in `fault`, else `fault` is left empty.
 std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault);
+
+// The one-word line that takes two cycles, a jump to the next word: "\t{bra}
+// {next}" as the core reads it.
+const std::string& TwoCycleLine(std::uint8_t core);
+
+// The fault the check of the rows finds in a row's text on a core, or empty:
+// the reading above, with each line the writer fills taken for one
+// instruction (its values are counted when the row is written).
+std::string LibraryRowFault(const LibraryBlockRow& row, std::uint8_t core);
+
+// Text a writer builds in code, read as a row's text is (marks, dialect
+// words, jumps by name); a jump it cannot count is a fault of the writer.
+std::string LibraryText(std::uint8_t core, std::string_view text);
 
 // The first step of the protocol: false when the row's guard is not set;
 // else its helpers are requested and true.

@@ -386,11 +386,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ0H}\n"
      "\tmovfw {ZQ3}\n"
      "\tmovwf {ZQ2H}\n"
-     "\tgoto $ + 3"},
+     "\tgoto {to:d@vd:passes}"},
     {"d@vd", k12, "d@vd", {"i@nt"}, {},
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
-     "d@vd2 movlw 16\n"
+     "{at:passes}d@vd2 movlw 16\n"
      "\tmovwf {ZQ3}\n"
      "{at:loop}\trlf {ZQ0H},w\n"
      "\trlf {ZQ2},f\n"

@@ -687,7 +687,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"d@vd", k14, "d@vd", {"i@nt"}, "DIVIDE",
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
-     "d@vd2 movlw 16\n"
+     "{at:passes}d@vd2 movlw 16\n"
      "\tmovwf {ZQ3}\n"
      "{at:loop}\trlf {ZQ0H},w\n"
      "\trlf {ZQ2},f\n"

@@ -19,9 +19,9 @@ constexpr std::uint8_t k14 = kLibraryCore14;
 // below bank 3 may then lie ahead. {LnH}/{LnL}: bank n's end + 1, high and
 // low byte; {GAPn}: the gap below bank n.
 #define FA_HEAD "\tmovwf {ZQ6}\n\tclrf {ZQ6H}\n\trlf {ZQ6H},f\n"
-#define FA_COMPARE(n) "\tmovlw {L" #n "H}\n\tsubwf {ZQ6H},w\n\tmovlw {L" #n "L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
+#define FA_COMPARE(n) "{at:compare" #n "}\tmovlw {L" #n "H}\n\tsubwf {ZQ6H},w\n\tmovlw {L" #n "L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
 #define FA_BANK1                                                                                          \
-  "\tgoto $ + 7\n\tbtfsc {ZQ3H},7\n\tgoto $ + 5\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
+  "\tgoto {to:compare1}\n\tbtfsc {ZQ3H},7\n\tgoto {to:compare1}\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
 #define FA_EXIT "fa@ext movfw {ZQ6}\n\tmovwf {FSR}\n\treturn"
 
 constexpr LibraryBlockRow kRows[] = {
@@ -34,8 +34,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto fa@ext\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
     {"find@address/4", k14, {}, {}, {},
      "find@address\n\tbtfsc {STATUS},7\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
-     "\tgoto $ + 6\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
-     "fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
+     "\tgoto {to:bank2}\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
+     "{at:bank2}fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
      "\tgoto fa@ext\n\tmovlw {GAP3}\n\taddwf {ZQ6},f\n" FA_EXIT "\n"
      // From a base in bank 2 every address lies at 256 or above.
      "fa@hi movwf {ZQ6}\n\tclrf {ZQ6H}\n\tincf {ZQ6H},f\n\tgoto fa@l2"},

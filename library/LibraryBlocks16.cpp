@@ -693,7 +693,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"d@vd", k16, "d@vd", {"i@nt"}, "DIVIDE",
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
-     "d@vd2 movlw 16\n"
+     "{at:passes}d@vd2 movlw 16\n"
      "\tmovwf {ZQ3}\n"
      "dv@lp rlcf {ZQ0H},w\n"
      "\trlcf {ZQ2},f\n"

@@ -630,7 +630,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ3}\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
-     "\tbtfsc {GPR},1\n"
+     "{at:loop}\tbtfsc {GPR},1\n"
      "\tcall s@tg\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
@@ -644,7 +644,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {GPR},1\n"
      "\tcall s@tg\n"
      "\tdecfsz {ZQ3},f\n"
-     "\tgoto $ - 14\n"
+     "\tgoto {to:loop}\n"
      "\tmovfw {ZQ3H}\n"
      "\tbtfsc {GPR},0\n"
      "\tgoto r@bs\n"
@@ -668,7 +668,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "\tbtfsc {GPR},0\n"
      "\tcall r@bs\n"
-     "\tmovfw {GEN}\n"
+     "{at:loop}\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0},f\n"
@@ -679,7 +679,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      "\tcall s@tg\n"
      "\tdecfsz {ZQ3},f\n"
-     "\tgoto $ - 11\n"
+     "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
     // One clock pulse of about 2 us, written by WriteClockPulse12 after
     // either routine: {HOLD} is the watchdog line and a two-cycle line for

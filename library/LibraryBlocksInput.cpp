@@ -37,14 +37,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddlw 206\n\tskpnc\n\tgoto in@bnf32\n\taddlw 2\n\tskpnc\n\tgoto in@bnl32\n\tgoto in@bnf32"},
     {"in@hex32", k14, "in@hex32", {"ch@rcv"}, {},
      IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
-     "\taddlw 198\n\tskpnc\n\tgoto $ + 5\n\taddlw 10\n\tskpc\n\tgoto in@hexb32\n\tgoto in@hxl132\n"
-     "\taddlw 243\n\tskpnc\n\tgoto in@hexb32\n\taddlw 6\n\tskpc\n\tgoto in@hexb32\n\taddlw 10\n"
+     "\taddlw 198\n\tskpnc\n\tgoto {to:first}\n\taddlw 10\n\tskpc\n\tgoto in@hexb32\n\tgoto in@hxl132\n"
+     "{at:first}\taddlw 243\n\tskpnc\n\tgoto in@hexb32\n\taddlw 6\n\tskpc\n\tgoto in@hexb32\n\taddlw 10\n"
      "in@hxl132 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
      "in@hxm32 clrc \n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\trlf ZQ2HH,f\n\trlf ZQ2HHH,f\n"
      "\tdecfsz {ZQ1H},f\n\tgoto in@hxm32\n\tmovfw {ZQ1}\n\tiorwf {ZQ2},f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
-     "\taddlw 198\n\tskpnc\n\tgoto $ + 5\n\taddlw 10\n\tskpc\n\tgoto in@bnf32\n\tgoto in@hxl132\n"
-     "\taddlw 243\n\tskpnc\n\tgoto in@bnf32\n\taddlw 6\n\tskpc\n\tgoto in@bnf32\n\taddlw 10\n"
+     "\taddlw 198\n\tskpnc\n\tgoto {to:next}\n\taddlw 10\n\tskpc\n\tgoto in@bnf32\n\tgoto in@hxl132\n"
+     "{at:next}\taddlw 243\n\tskpnc\n\tgoto in@bnf32\n\taddlw 6\n\tskpc\n\tgoto in@bnf32\n\taddlw 10\n"
      "\tgoto in@hxl132"},
     // The last test runs on into in@bnf32, which follows.
     {"in@dec32", k14, "in@dec32", {"ch@rcv", "al@mul"}, {},
@@ -63,7 +63,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
     {"in@vz32", k14, {}, {}, {},
-     "\tbtfss {RPFH},7\n\tgoto $ + 4\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
+     "\tbtfss {RPFH},7\n\tgoto {after}\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
 
     // ---- 16-bit core
     {"valdec@32", k16, "valdec@32", {"in@dec32"}, {},
@@ -104,7 +104,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
-    {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra $ + 10\n\tiorlw 0\n\tbnz $ + 6\n\tgoto in@bnf32"},
+    {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra {after}\n\tiorlw 0\n\tbnz {after}\n\tgoto in@bnf32"},
 };
 
 #undef IN32_START

@@ -17,8 +17,7 @@ constexpr LibraryBlockRow kRows[] = {
     // the delay, the rate and the action in the registers named below. The
     // answer is the carry (the action bit, inverted where nothing is
     // reported), the new workvar W (ZQ0 on the 12-bit core).
-    // {DEBOUNCE} waits BUTTON_DELAY ms; {RELEASED} and {NODELAY} are the
-    // jumps over it, which grow with its length.
+    // {DEBOUNCE} waits BUTTON_DELAY ms.
     // The entry for a pin the statement made an input itself (a direction
     // register that is not the port's address with bit 7 set): it joins
     // but@n, which follows, at the read of the port.
@@ -27,7 +26,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GENH}\n"
-     "\tgoto $ + 8"},
+     "\tgoto {to:but@n:read}"},
     {"but@n", k14, "but@n", {"i@nt"}, "BUTTON",
      "but@n\tmovwf {ZQ2}\n"
      "\tmovfw {GEN}\n"
@@ -36,22 +35,22 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tbcf {FSR},7\n"
-     "\tandwf {INDF},w\n"
+     "{at:read}\tandwf {INDF},w\n"
      "\tbtfss {ZQ6},0\n"
      "\txorwf {GENH},w\n"
      "\tskpnz\n"
-     "\tgoto $ + {RELEASED}\n"
+     "\tgoto {to:skip2}\n"
      "\tmovfw {ZQ2}\n"
      "\tskpz\n"
-     "\tgoto $ + {PRESSED}\n"
+     "\tgoto {to:pressed}\n"
      "\tmovfw {ZQ5}\n"
      "\taddlw 255\n"
      "\tskpc\n"
-     "\tgoto $ + {NODELAY}\n"
+     "\tgoto {to:skip}\n"
      "{DEBOUNCE}\n"
      "\tmovfw {ZQ5}\n"
      "\tgoto {to:skip}\n"
-     "\tincf {ZQ2},w\n"
+     "{at:pressed}\tincf {ZQ2},w\n"
      "\tmovlw 255\n"
      "\tskpnz\n"
      "\tgoto {to:skip2}\n"
@@ -108,18 +107,18 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {ZQ3},0\n"
      "\txorwf {GENH},w\n"
      "\tbtfsc {STATUS},2\n"
-     "\tgoto $ + {RELEASED}\n"
+     "\tgoto {to:skip2}\n"
      "\tmovfw {ZQ0}\n"
      "\tbtfss {STATUS},2\n"
-     "\tgoto $ + {PRESSED}\n"
+     "\tgoto {to:pressed}\n"
      "\tmovlw 255\n"
      "\taddwf {ZQ2},w\n"
      "\tbtfss {STATUS},0\n"
-     "\tgoto $ + {NODELAY}\n"
+     "\tgoto {to:skip}\n"
      "{DEBOUNCE}\n"
      "\tmovfw {ZQ2}\n"
      "\tgoto {to:skip}\n"
-     "\tincf {ZQ0},w\n"
+     "{at:pressed}\tincf {ZQ0},w\n"
      "\tmovlw 255\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto {to:skip2}\n"

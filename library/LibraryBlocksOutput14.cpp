@@ -166,8 +166,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ2H}\n\tmovf {ZQ4H},w\n\tmovwf {GEN3H}\n\tmovf {ZQ2H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
      "\tcall ch@snd\n{TO}\n\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto somb@stlp"},
     {"rep", k14, "rep", {"i@nt", "ch@snd"}, {},
-     "rep movwf {GEN4}\n\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
-     "\tdecf {GEN4H},f\n\tgoto {BACK}"},
+     "rep movwf {GEN4}\n{at:loop}\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
+     "\tdecf {GEN4H},f\n\tgoto {to:loop}"},
 };
 
 #undef SIGNED_BYTE_ENTRY

@@ -115,14 +115,14 @@ constexpr LibraryBlockRow kRows[] = {
     // bank {BCDH}) one bit a step, each step doubling every byte with its
     // decimal adjustment (DAW). The digits are printed from the top without
     // leading zeros, then W decimals, each the integer part of ten times the
-    // fraction (cut off, not rounded). The "bra $ + 6" lands on the second
+    // fraction (cut off, not rounded). The "bra {to:minus+1}" lands on the second
     // word of the call, which runs as a no-operation. With the timed SEROUT
     // the routine stops at a character that timed out and returns the carry
     // like the others ({FLEND} "setc"); without it, it ends with the carry
     // clear.
     {"out@float", k16, "out@float", {"i@nt", "ch@snd"}, {},
      "out@float\n\tmovwf _AEXP\n"
-     "\tbtfss {ZQ7H},7\n\tbra $ + 6\n\tmovlw 45\n\tcall ch@snd\n"
+     "\tbtfss {ZQ7H},7\n\tbra {to:minus+1}\n\tmovlw 45\n{at:minus}\tcall ch@snd\n"
      "\tclrf QMZ_AARG\n\tclrf QMZ_AARGH\n\tclrf QMZ_AARGHH\n\tclrf QMZ_AARGHHH\n\tbsf {ZQ7H},7\n"
      "\tmovlw 106\n\taddwf {ZQ7},f\n\tbc fl@int\n"
      "fl@shr clrc\n\trrcf {ZQ7H},f\n\trrcf ZQ7HH,f\n\trrcf ZQ7HHH,f\n"
@@ -207,9 +207,9 @@ constexpr LibraryBlockRow kRows[] = {
     {"print@mstr/text", k16, {}, {}, {},
      "{at:loop}\ttblrd*+\n\tmovfw {TABLAT}\n\tbz {to:skip}\n\trcall Print\n\tbra {to:loop}\n{at:skip}\treturn"},
     {"print@mstr/graphic", k16, {}, {}, {},
-     "\tclrf CSTR@CT\n\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
-     "\tbz $ + {END}\n{PRINT}\n\tincf {GEN4},f\n\tskpnz\n\tincf {GEN4H},f\n\tincfsz CSTR@CT,f\n"
-     "\tbra $ - {BACK}\n\treturn"},
+     "\tclrf CSTR@CT\n{at:loop}\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
+     "\tbz {to:end}\n{PRINT}\n\tincf {GEN4},f\n\tskpnz\n\tincf {GEN4H},f\n\tincfsz CSTR@CT,f\n"
+     "\tbra {to:loop}\n{at:end}\treturn"},
 };
 
 #undef DIGITS_SETUP

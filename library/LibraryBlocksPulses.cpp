@@ -171,7 +171,7 @@ constexpr LibraryBlockRow kRows[] = {
      "fl@st movfw {GEN}\n"
      "\txorwf {ZQ1},f\n"
      "{START}\n"
-     "\tmovfw {INDF}\n"
+     "{at:loop}\tmovfw {INDF}\n"
      "\tandwf {GEN},w\n"
      "\txorwf {ZQ1},w\n"
      "\tskpz\n"
@@ -179,7 +179,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 8\n"
+     "\tgoto {to:loop}\n"
      "\treturn"},
     {"fl@stext", k14, {}, {}, {},
      "fl@stext movlw {LOW}\n"
@@ -440,7 +440,7 @@ constexpr LibraryBlockRow kRows[] = {
      "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
      "{START}\n"
-     "\tmovfw {INDF0}\n"
+     "{at:loop}\tmovfw {INDF0}\n"
      "\tandwf {GENH},w\n"
      "\txorwf {ZQ1},w\n"
      "\tskpz\n"
@@ -448,7 +448,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tbra $ - 16\n"
+     "\tbra {to:loop}\n"
      "\treturn"},
     {"fl@ex", k16, {}, {}, {},
      "fl@ex movlw {LOW}\n"
@@ -656,7 +656,7 @@ constexpr LibraryBlockRow kRows[] = {
      "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
      "{START}\n"
-     "\tmovfw {INDF}\n"
+     "{at:loop}\tmovfw {INDF}\n"
      "\tandwf {GENH},w\n"
      "\txorwf {ZQ1},w\n"
      "\tbtfss {STATUS},2\n"
@@ -664,7 +664,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0},f\n"
      "\tbtfsc {STATUS},2\n"
      "\tincfsz {ZQ0H},f\n"
-     "\tgoto $ - 8\n"
+     "\tgoto {to:loop}\n"
      "\tretlw 0"},
     // With PULSIN_MAXIMUM: a change of level leaves through these lines.
     {"fl@st/limit", k12, {}, {}, {},

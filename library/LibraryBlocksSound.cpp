@@ -32,7 +32,7 @@ constexpr std::uint8_t k16 = kLibraryCore16;
 // the millisecond counter and the accumulators cleared.
 #define FREQOUT_STEPS \
      "fr@out movwf {ZQ2}\n" \
-     "fr@outc movfw {ZQ2H}\n" \
+     "{at:common}fr@outc movfw {ZQ2H}\n" \
      "\tsubwf {ZQ2},f\n" \
      "\tskpc\n" \
      "\tdecf {ZQ2H},f\n" \
@@ -132,10 +132,10 @@ constexpr std::uint8_t k16 = kLibraryCore16;
      "\tbtfsc {STATUS},2\n" \
      "\tclrw\n" \
      "\tincfsz {ZQ2},f\n" \
-     "\tgoto $ + 3\n" \
+     "\tgoto {to:wrap}\n" \
      "\txorwf {INDF},f\n" \
      "\tgoto n@lp\n" \
-     "\tgoto {next}\n" \
+     "{at:wrap}\tgoto {next}\n" \
      "\t{WD}\n" \
      "\tgoto n@lp1"
 

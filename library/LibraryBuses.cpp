@@ -18,7 +18,7 @@ std::string Pin(const LibraryPin& pin) { return pin.port + "," + Text(pin.bit); 
 int ChangeCycles(int xtal) { return (12 * xtal + 9) / 10; }
 
 // do-nothing lines that take at least the cycles given.
-std::string Pad(int cycles, const char* twoCycles) {
+std::string Pad(int cycles, const std::string& twoCycles) {
   std::string lines;
   for (; cycles >= 2; cycles -= 2) lines += std::string(lines.empty() ? "" : "\n") + twoCycles;
   if (cycles == 1) lines += std::string(lines.empty() ? "" : "\n") + "\tnop";
@@ -71,7 +71,7 @@ void WriteBlocks14And16(LibraryWriter& w) {
   else ckh = bank1 + "\tbsf " + sclTris + "\n" + toRest;
   int pad = ChangeCycles(ctx.xtal) - (core16 ? 4 : 6);
   if (pad < 0) pad = 0;
-  const std::string padLines = Pad(pad + SlowBusCycles(ctx), core16 ? "\tbra $ + 2" : "\tgoto $ + 1");
+  const std::string padLines = Pad(pad + SlowBusCycles(ctx), TwoCycleLine(w.Core()));
   const char* wd = ctx.watchdog ? "clrwdt" : "nop";
 
   WriteLibraryBlock(w, "businb");
@@ -91,10 +91,11 @@ void WriteBlocks12(LibraryWriter& w) {
   if (cycles < 0) cycles = 0;
   // The library must fit the first 256 words: a longer pad is a counted
   // loop on ZQ4H (3 x N + 1 cycles; W is free and the carry kept there).
-  std::string pad = Pad(cycles, "\tgoto $ + 1");
+  std::string pad = Pad(cycles, TwoCycleLine(w.Core()));
   if (cycles > 6) {
     const int n = (cycles - 1 + 2) / 3;
-    pad = "\tmovlw " + Text(n) + "\n\tmovwf " + w.Addr("ZQ4H") + "\n\tdecfsz " + w.Addr("ZQ4H") + ",f\n\tgoto $ - 1";
+    pad = LibraryText(w.Core(), "\tmovlw " + Text(n) + "\n\tmovwf " + w.Addr("ZQ4H") + "\n{at:pass}\tdecfsz " +
+                                    w.Addr("ZQ4H") + ",f\n\tgoto {to:pass}");
   }
   auto then = [&](std::string lines) { return pad.empty() ? lines : lines + "\n" + pad; };
   std::string rda, lda, hcl, lcl;
@@ -213,7 +214,7 @@ void WriteShift(LibraryWriter& w) {
     if (ctx.xtal >= 24) lines += 2;
     if (ctx.xtal >= 32) lines += 2;
     if (!core16 && ctx.xtal >= 64) lines += 2;
-    for (int i = 0; i < lines; ++i) hold += core16 ? "\n\tbra $ + 2" : "\n\tgoto $ + 1";
+    for (int i = 0; i < lines; ++i) hold += "\n" + TwoCycleLine(w.Core());
   }
   WriteLibraryBlock(w, "b@sht", {{"HOLD", hold}});
 }
@@ -224,6 +225,6 @@ void WriteClockPulse12(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   std::string hold = ctx.watchdog ? "\tclrwdt" : "\tnop";
   for (int above : {4, 8, 12, 16})
-    if (ctx.xtal > above) hold += "\n\tgoto $ + 1";
+    if (ctx.xtal > above) hold += "\n" + TwoCycleLine(w.Core());
   WriteLibraryBlock(w, "s@tg", {{"HOLD", hold}});
 }

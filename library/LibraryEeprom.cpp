@@ -32,8 +32,9 @@ void WriteEeprom14(LibraryWriter& w) {
   if (r.NeedEe_rd) WriteLibraryBlock(w, "Ee@rd", {{"ENTRY", Expanded(w, "Ee@rd/" + bank)}});
   if (r.NeedEe_wr) {
     const std::string eecon1 = w.Addr("EECON1");
-    const std::string wait = w.Context().watchdog ? "\tclrwdt\n\tbtfsc " + eecon1 + ",WR\n\tgoto $ - 2"
-                                                  : "\tbtfsc " + eecon1 + ",WR\n\tgoto $ - 1";
+    const std::string test = "\tbtfsc " + eecon1 + ",WR\n";
+    const std::string wait =
+        LibraryText(w.Core(), "{at:wait}" + (w.Context().watchdog ? "\tclrwdt\n" + test : test) + "\tgoto {to:wait}");
     const std::string back = bank == "1" ? "" : "\tbcf " + w.Addr("STATUS") + ",5";
     WriteLibraryBlock(w, "ee@wr", {{"ENTRY", Expanded(w, "ee@wr/" + bank)}, {"WAIT", wait}, {"BACK", back}});
   }

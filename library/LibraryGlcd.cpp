@@ -106,7 +106,7 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
     if (strobe) w.Requests().NeedDl_us = true;
     l.pulse = "\tmovlw " + std::to_string(g.strobeDelay) + "\n\tcall dl@us";
   } else if (ctx.xtal > 20) {
-    l.pulse = ctx.watchdog ? "\tclrwdt\n\tnop" : core16 ? "\tbra $ + 2" : "\tgoto $ + 1";
+    l.pulse = ctx.watchdog ? "\tclrwdt\n\tnop" : TwoCycleLine(w.Core());
   } else {
     l.pulse = "\t" + l.wd;
   }

@@ -18,37 +18,31 @@ std::string Text(std::uint32_t value) { return std::to_string(value); }
 
 // The debounce wait of the 14- and 16-bit routines: dl@ms for up to 255 ms,
 // its 16-bit entry dly@w (ZQ1H:W milliseconds) beyond, so that the setting is
-// never cut to its low byte.
-struct Debounce {
-  std::string lines;
-  int words = 0;
-};
-
-Debounce MillisecondDebounce(const LibraryWriter& w, const char* call) {
+// never cut to its low byte. The jumps over it are counted from its lines.
+std::string MillisecondDebounce(const LibraryWriter& w, const char* call) {
   const std::uint32_t ms = w.Context().buttonDelay;
-  if (ms <= 255) return {"\tmovlw " + Text(ms) + "\n\t" + call + " dl@ms", 2};
-  return {"\tmovlw " + Text(ms >> 8) + "\n\tmovwf " + w.Addr("ZQ1H") + "\n\tmovlw " + Text(ms & 255) + "\n\t" + call +
-              " dly@w",
-          4};
+  if (ms <= 255) return "\tmovlw " + Text(ms) + "\n\t" + call + " dl@ms";
+  return "\tmovlw " + Text(ms >> 8) + "\n\tmovwf " + w.Addr("ZQ1H") + "\n\tmovlw " + Text(ms & 255) + "\n\t" + call +
+         " dly@w";
 }
 
 // The 12-bit routine may call only a routine that calls nothing: it counts
 // the milliseconds itself in ZQ1 (ZQ1H) around calls of dlus@w, which waits
 // one millisecond less the loop's own cycles each pass.
-Debounce LoopDebounce(LibraryWriter& w) {
+std::string LoopDebounce(LibraryWriter& w) {
   const std::uint32_t ms = w.Context().buttonDelay;
   if (ms == 0) return {};
   w.Requests().NeedDl_us = true;
   const unsigned pass = MillisecondCount12(w.Context().xtal);
-  const std::string wait = "\tmovlw " + Text(pass >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
-                           Text(pass & 255) + "\n\tcall dlus@w\n\tdecfsz " + w.Addr("ZQ1") + ",f\n\tgoto $ - 5";
-  if (ms <= 255) return {"\tmovlw " + Text(ms) + "\n\tmovwf " + w.Addr("ZQ1") + "\n" + wait, 8};
+  const std::string wait = "{at:pass}\tmovlw " + Text(pass >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
+                           Text(pass & 255) + "\n\tcall dlus@w\n\tdecfsz " + w.Addr("ZQ1") + ",f\n\tgoto {to:pass}";
+  if (ms <= 255) return LibraryText(w.Core(), "\tmovlw " + Text(ms) + "\n\tmovwf " + w.Addr("ZQ1") + "\n" + wait);
   // The low byte's count runs first (256 when it is 0), then 256 for each
   // further count of the high byte.
   const std::uint32_t high = (ms >> 8) + ((ms & 255) != 0 ? 1 : 0);
-  return {"\tmovlw " + Text(ms & 255) + "\n\tmovwf " + w.Addr("ZQ1") + "\n\tmovlw " + Text(high) + "\n\tmovwf " +
-              w.Addr("ZQ1H") + "\n" + wait + "\n\tdecfsz " + w.Addr("ZQ1H") + ",f\n\tgoto $ - 7",
-          12};
+  return LibraryText(w.Core(), "\tmovlw " + Text(ms & 255) + "\n\tmovwf " + w.Addr("ZQ1") + "\n\tmovlw " + Text(high) +
+                                    "\n\tmovwf " + w.Addr("ZQ1H") + "\n" + wait + "\n\tdecfsz " + w.Addr("ZQ1H") +
+                                    ",f\n\tgoto {to:pass}");
 }
 
 bool ButtonDelayFits(LibraryWriter& w) {
@@ -58,14 +52,6 @@ bool ButtonDelayFits(LibraryWriter& w) {
 }
 
 // The relative jumps over the debounce, as the 14- and 12-bit rows need them.
-void WriteCountedButton(LibraryWriter& w, const Debounce& debounce) {
-  const int extra = debounce.words - 2;
-  WriteLibraryBlock(w, "but@n",
-                    {{"RELEASED", Text(static_cast<std::uint32_t>(20 + extra))},
-                     {"PRESSED", Text(static_cast<std::uint32_t>(9 + extra))},
-                     {"NODELAY", Text(static_cast<std::uint32_t>(14 + extra))},
-                     {"DEBOUNCE", debounce.lines}});
-}
 
 // The disabled form keeps the setting for the program's own routine.
 bool ButtonWanted(LibraryWriter& w) {
@@ -92,9 +78,9 @@ std::string Acquisition(LibraryWriter& w, const char* call) {
          " dlus@w";
 }
 
-std::string ConversionWait(const LibraryWriter& w, const std::string& adcon0, const char* back, const char* backWatchdog) {
+std::string ConversionWait(const LibraryWriter& w, const std::string& adcon0) {
   const std::string test = "\tbtfsc " + adcon0 + ",GO_DONE\n";
-  return w.Context().watchdog ? "\tclrwdt\n" + test + backWatchdog : test + back;
+  return LibraryText(w.Core(), "{at:wait}" + (w.Context().watchdog ? "\tclrwdt\n" + test : test) + "\t{bra} {to:wait}");
 }
 
 // The equates the program's own routine reads when ADIN is disabled; they
@@ -252,18 +238,18 @@ void WriteButton14(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
   w.Requests().NeedDl_ms = true;
   if (HasPortWithDirectionElsewhere(w.Context())) WriteLibraryBlockText(w, "but@nd");
-  WriteCountedButton(w, MillisecondDebounce(w, "call"));
+  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call")}});
 }
 
 void WriteButton16(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
   w.Requests().NeedDl_ms = true;
-  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call").lines}});
+  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call")}});
 }
 
 void WriteButton12(LibraryWriter& w) {
   if (!w.Requests().NeedBut_n || !ButtonDelayFits(w)) return;
-  WriteCountedButton(w, LoopDebounce(w));
+  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", LoopDebounce(w)}});
 }
 
 void WriteAdin14(LibraryWriter& w) {
@@ -286,7 +272,7 @@ void WriteAdin14(LibraryWriter& w) {
   WriteLibraryBlock(w, "rd@ad",
                     {{"SELECT", select},
                      {"ACQUIRE", Acquisition(w, "call")},
-                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"), "\tgoto $ - 1", "\tgoto $ - 2")},
+                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"))},
                      {"FETCH", fetch}});
 }
 
@@ -326,7 +312,7 @@ void WriteAdin16(LibraryWriter& w) {
   WriteLibraryBlock(w, "rd@ad",
                     {{"SELECT", select},
                      {"ACQUIRE", Acquisition(w, "call")},
-                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"), "\tbra $ - 2", "\tbra $ - 4")},
+                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"))},
                      {"FETCH", fetch}});
 }
 
@@ -335,5 +321,5 @@ void WriteAdin12(LibraryWriter& w) {
   WriteLibraryBlock(w, "rd@ad",
                     {{"CLOCK", Text(((w.Context().adinTad & 3) << 4) | 1)},
                      {"ACQUIRE", Acquisition(w, "call")},
-                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"), "\tgoto $ - 1", "\tgoto $ - 2")}});
+                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"))}});
 }

@@ -145,7 +145,7 @@ std::string PinText(const LibraryWriter& w, const LibraryPin& pin, int offset = 
 std::string Stretch(const LibraryWriter& w, bool eightBit) {
   const int x = w.Context().xtal;
   const std::string nop = w.Context().watchdog ? "\tclrwdt" : "\tnop";
-  const std::string pause = w.Core() == k16 ? "\tbra $ + 2" : "\tgoto $ + 1";
+  const std::string& pause = TwoCycleLine(w.Core());
   std::string lines;
   auto add = [&](const std::string& line) { lines += (lines.empty() ? "" : "\n") + line; };
   if (eightBit) {

@@ -120,8 +120,7 @@ void WriteStringOutput14(LibraryWriter& w) {
   Write(w, "mb@strout");
   Write(w, "somb@st");
   WriteLibraryBlock(w, "rep", {{"SETC", Setc(r)},
-                               {"TOREP", CarryMatters(r) ? "\tskpc \n\tgoto i@nt" : ""},
-                               {"BACK", CarryMatters(r) ? "$ - 9" : "$ - 6"}});
+                               {"TOREP", CarryMatters(r) ? "\tskpc \n\tgoto i@nt" : ""}});
 }
 
 void WriteCharSend14(LibraryWriter& w) {

@@ -106,9 +106,9 @@ void WriteStringOutput16(LibraryWriter& w) {
     WriteLibraryBlockText(w, "print@mstr/text");
   } else if (ctx.glcdExternalPrint) {
     // The program's own print may stand anywhere: a long call.
-    WriteLibraryBlockText(w, "print@mstr/graphic", {{"END", "16"}, {"PRINT", "\tcall Print"}, {"BACK", "26"}});
+    WriteLibraryBlockText(w, "print@mstr/graphic", {{"PRINT", "\tcall Print"}});
   } else {
-    WriteLibraryBlockText(w, "print@mstr/graphic", {{"END", "14"}, {"PRINT", "\trcall Print"}, {"BACK", "24"}});
+    WriteLibraryBlockText(w, "print@mstr/graphic", {{"PRINT", "\trcall Print"}});
   }
 }
 
@@ -132,19 +132,19 @@ void WriteCharSend16(LibraryWriter& w) {
   // Codes 3, 2, 1 and 0 by the two low bits. The short jumps over a goto
   // land on its second word, which runs as a no-operation.
   if (r.NeedBusout)
-    w.Template(std::string("\tbtfss BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto ") +
-               (r.NeedBus_chr ? "bus@chr" : "busout"));
+    w.Template(LibraryText(kLibraryCore16, std::string("\tbtfss BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
+                                    (r.NeedBus_chr ? "bus@chr" : "busout")));
   if (r.NeedStrOut) {
     // Code 2: the character stored through FSR0, which moves on (STR$).
     if (r.NeedSro_t)
-      w.Template("\tbtfss BPFH,1\n\tbra $ + 14\n\tbtfsc BPFH,0\n\tbra $ + 10\n\tsetc\n\tbtfsc " + bpfh +
-                 ",1\n\tmovwf POSTINC0\n\treturn");
+      w.Template(LibraryText(kLibraryCore16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tsetc\n\tbtfsc " +
+                                       bpfh + ",1\n\tmovwf POSTINC0\n\treturn"));
     else
-      w.Template("\tbtfss BPFH,1\n\tbra $ + 12\n\tbtfsc BPFH,0\n\tbra $ + 8\n\tbtfsc " + bpfh +
-                 ",1\n\tmovwf POSTINC0\n\treturn");
+      w.Template(LibraryText(kLibraryCore16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tbtfsc " + bpfh +
+                                       ",1\n\tmovwf POSTINC0\n\treturn"));
   }
   if (r.NeedHbusout)
-    w.Template(std::string("\tbtfsc BPFH,1\n\tbra $ + 6\n\tbtfsc BPFH,0\n\tgoto ") +
-               (r.NeedHbus_chr ? "hbus@chr" : "hbusout"));
+    w.Template(LibraryText(kLibraryCore16, std::string("\tbtfsc BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
+                                    (r.NeedHbus_chr ? "hbus@chr" : "hbusout")));
   if (r.NeedHrsout_2) w.Line("\tbra hrsout@2");
 }

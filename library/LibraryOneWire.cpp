@@ -93,6 +93,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 // Lines that spend exactly n cycles, keeping the carry (W and ZQ0 are free
 // where a pad stands).
 std::string Pad(int n, bool core16) {
+  const std::uint8_t core = core16 ? kLibraryCore16 : kLibraryCore14;  // the 12-bit core's words are the 14-bit core's
   std::string out;
   auto line = [&](const std::string& l) { out += (out.empty() ? "" : "\n") + l; };
   if (n <= 0) return out;
@@ -100,11 +101,10 @@ std::string Pad(int n, bool core16) {
     const int k = (n - 1) / 3;  // movlw, movwf, then k passes of 3 cycles less one
     line("\tmovlw " + std::to_string(k));
     line("\tmovwf {ZQ0}");
-    line("\tdecfsz {ZQ0},f");
-    line(core16 ? "\tbra $ - 2" : "\tgoto $ - 1");
+    line(LibraryText(core, "{at:pass}\tdecfsz {ZQ0},f\n\t{bra} {to:pass}"));
     n -= 3 * k + 1;
   }
-  for (; n >= 2; n -= 2) line(core16 ? "\tbra $ + 2" : "\tgoto $ + 1");
+  for (; n >= 2; n -= 2) line(TwoCycleLine(core));
   if (n == 1) line("\tnop");
   return out;
 }
@@ -115,8 +115,10 @@ std::string Wait(int n, bool core16) {
   if (n <= 767) return Pad(n, core16);
   constexpr int kOuter = 3 * 255 + 4;  // one pass of the outer loop
   const int k = (n - 1) / kOuter;
-  std::string out = "\tmovlw " + std::to_string(k) + "\n\tmovwf {ZQ0H}\n\tmovlw 255\n\tmovwf {ZQ0}\n\tdecfsz {ZQ0},f\n";
-  out += core16 ? "\tbra $ - 2\n\tdecfsz {ZQ0H},f\n\tbra $ - 10" : "\tgoto $ - 1\n\tdecfsz {ZQ0H},f\n\tgoto $ - 5";
+  std::string out = LibraryText(core16 ? kLibraryCore16 : kLibraryCore14,
+                                "\tmovlw " + std::to_string(k) +
+                                    "\n\tmovwf {ZQ0H}\n{at:outer}\tmovlw 255\n\tmovwf {ZQ0}\n{at:inner}\tdecfsz {ZQ0},f\n"
+                                    "\t{bra} {to:inner}\n\tdecfsz {ZQ0H},f\n\t{bra} {to:outer}");
   const std::string rest = Pad(n - (k * kOuter + 1), core16);
   return rest.empty() ? out : out + "\n" + rest;
 }

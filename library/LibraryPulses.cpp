@@ -43,7 +43,7 @@ void WriteFamily(LibraryWriter& w, const PulseFamily& f, std::initializer_list<T
 // the loop's own two.
 // twoCycles: the core's two-cycle do-nothing line. The 14-bit routine has
 // one more at 64 MHz.
-std::string PotFiller(int xtal, const char* twoCycles, bool core14) {
+std::string PotFiller(int xtal, const std::string& twoCycles, bool core14) {
   static constexpr int kFrom[] = {8, 10, 12, 16, 20, 25, 32, 32, 40, 40, 64};
   std::string lines;
   for (int from : kFrom) {
@@ -83,7 +83,7 @@ void WriteEdgeCounter(LibraryWriter& w) {
                             "\n\tmovwf " + zq0h;
   const std::string low = Text(limit & 255), high = Text(limit >> 8);
   if (core == kLibraryCore12) {
-    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto $ + 6"}});
+    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto {after}"}});
     WriteLibraryBlockText(w, "fl@st/limit", {{"LOW", low}, {"HIGH", high}, {"HIGHPLUS", Text((limit >> 8) + 1)}});
   } else if (core == kLibraryCore16) {
     WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "bra fl@ex"}});
@@ -99,7 +99,7 @@ void WritePulses14(LibraryWriter& w) {
   WriteFamily(w, kPwm, {{"WD", wd}});
   WriteFamily(w, kPulsout, {{"WD", wd}});
   WriteFamily(w, kPulsin, {});
-  WriteFamily(w, kPot, {{"WD", wd}, {"FILL", PotFiller(w.Context().xtal, "\tgoto $ + 1", true)}});
+  WriteFamily(w, kPot, {{"WD", wd}, {"FILL", PotFiller(w.Context().xtal, TwoCycleLine(w.Core()), true)}});
   // rc@in runs on into fl@st.
   WriteFamily(w, kRcin, {});
   WriteEdgeCounter(w);
@@ -108,7 +108,7 @@ void WritePulses14(LibraryWriter& w) {
 void WritePulses16(LibraryWriter& w) {
   const std::string wd = WatchdogOrNop(w);
   WriteFamily(w, kPwm, {});
-  WriteFamily(w, kPot, {{"WD", wd}, {"FILL", PotFiller(w.Context().xtal, "\tbra $ + 2", false)}});
+  WriteFamily(w, kPot, {{"WD", wd}, {"FILL", PotFiller(w.Context().xtal, TwoCycleLine(w.Core()), false)}});
   WriteFamily(w, kPulsin, {});
   WriteFamily(w, kPulsout, {{"WD", wd}});
   WriteFamily(w, kRcin, {});

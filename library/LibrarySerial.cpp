@@ -8,27 +8,29 @@
 #include <string>
 
 #include "core/SerialTiming.h"
+#include "library/LibraryBlocks.h"
 
 namespace {
 
 using R = LibraryRequestFlags;
 
-// The instruction text of one core: the two-cycle filler and the jumps.
+// The instruction text of one core: the core (its two-cycle filler) and the
+// jumps.
 struct CoreText {
-  const char* filler;   // two cycles, one word
+  std::uint8_t core;
   const char* call;     // call to a nearby label
   const char* jump;     // jump to a nearby label
   const char* rotate;   // rotate right through carry
   const char* ret = "\treturn";  // a routine's return (the 12-bit core: retlw 0)
 };
 
-constexpr CoreText kText14{"\tgoto $ + 1", "\tcall", "\tgoto", "rrf"};
-constexpr CoreText kText16{"\tbra $ + 2", "\trcall", "\tbra", "rrcf"};
-constexpr CoreText kText12{"\tgoto $ + 1", "\tcall", "\tgoto", "rrf", "\tretlw 0"};
+constexpr CoreText kText14{kLibraryCore14, "\tcall", "\tgoto", "rrf"};
+constexpr CoreText kText16{kLibraryCore16, "\trcall", "\tbra", "rrcf"};
+constexpr CoreText kText12{kLibraryCore12, "\tcall", "\tgoto", "rrf", "\tretlw 0"};
 
 std::string Padding(const CoreText& t, int cycles) {
   std::string text;
-  for (int i = 0; i < cycles / 2; ++i) text += std::string(t.filler) + "\n";
+  for (int i = 0; i < cycles / 2; ++i) text += TwoCycleLine(t.core) + "\n";
   if (cycles % 2) text += "\tnop\n";
   return text;
 }
@@ -150,11 +152,10 @@ void WriteUsartOutput(LibraryWriter& w, const UsartRow& u, bool core16) {
   if (r.*u.parity)
     text += std::string("\tandlw 127\n") + (core16 ? "\trcall " : "\tcall ") + u.parityLabel + "\n" +
             (parity == 1 ? "\tbtfsc " : "\tbtfss ") + zq4 + ",0\n\tiorlw 128\n";
-  if (ctx.watchdog) text += "\tclrwdt\n";
-  text += "\tbtfss " + pir + ",TXIF\n" + (core16 ? std::string("\tbra $ - ") + (ctx.watchdog ? "4" : "2")
-                                                 : std::string("\tgoto $ - ") + (ctx.watchdog ? "2" : "1")) +
-          "\n\tmovwf " + txreg + "\n\tbsf " + w.Addr("STATUS") + ",0\n\tgoto i@nt";
-  w.Template(text);
+  text += ctx.watchdog ? "{at:wait}\tclrwdt\n\tbtfss " : "{at:wait}\tbtfss ";
+  text += pir + ",TXIF\n\t{bra} {to:wait}\n\tmovwf " + txreg + "\n\tbsf " + w.Addr("STATUS") +
+          ",0\n\tgoto i@nt";
+  w.Template(LibraryText(w.Core(), text));
 }
 
 // hs@par (hs@par2): the count of one bits of W into ZQ4; W kept. Written
@@ -166,10 +167,10 @@ void WriteParityCounter(LibraryWriter& w, const UsartRow& u, bool core16) {
                                                 : r.NeedHrsout_2 || r.NeedHrsin_2 || r.NeedHrsinto_2;
   if (!used) return;
   const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), zq4 = w.Addr("ZQ4");
-  w.Template(std::string(u.parityLabel) + " movwf " + zq0 + "\n\tmovlw 8\n\tmovwf " + zq0h + "\n\tmovf " + zq0 +
-             ",w\n\tclrf " + zq4 + "\n\t" + (core16 ? "rrcf " : "rrf ") + zq0 + ",f\n\tbtfsc " + w.Addr("STATUS") +
-             ",0\n\tincf " + zq4 + ",f\n\tdecfsz " + zq0h + ",f\n" + (core16 ? "\tbra $ - 8" : "\tgoto $ - 4") +
-             "\n\treturn");
+  w.Template(LibraryText(w.Core(), std::string(u.parityLabel) + " movwf " + zq0 + "\n\tmovlw 8\n\tmovwf " + zq0h +
+                                       "\n\tmovf " + zq0 + ",w\n\tclrf " + zq4 + "\n{at:bit}\t" +
+                                       (core16 ? "rrcf " : "rrf ") + zq0 + ",f\n\tbtfsc " + w.Addr("STATUS") + ",0\n\tincf " +
+                                       zq4 + ",f\n\tdecfsz " + zq0h + ",f\n\t{bra} {to:bit}\n\treturn"));
 }
 
 // ---- serial input
@@ -321,7 +322,7 @@ void WriteSoftSerialInput(LibraryWriter& w, const CoreText& t, bool core16, cons
   text += std::string("rsi@bit") + t.call + " sr@dly\n\tbcf " + status + ",0\n" + (inverted ? "\tbtfss " : "\tbtfsc ") +
           pin + "\n\tbsf " + status + ",0\n\t" + t.rotate + " " + zq1 + ",f\n";
   // 12 cycles a pass outside sr@dly (11 on the 16-bit core), as RSOUT's.
-  text += core16 ? std::string(t.filler) + "\n" : std::string(t.filler) + "\n" + wd;
+  text += core16 ? TwoCycleLine(t.core) + "\n" : TwoCycleLine(t.core) + "\n" + wd;
   text += "\tdecfsz " + zq1h + ",f\n" + t.jump + " rsi@bit\n";
   // Into the stop bit, so that the next call waits for a new start edge.
   text += std::string(t.call) + " sr@dly\n\tbsf " + status + ",0\n\tmovf " + zq1 + ",w\n\tgoto i@nt";
@@ -428,8 +429,10 @@ void WriteCodeTextSender16(LibraryWriter& w, const char* label, RequestFlag flag
   R& r = w.Requests();
   if (!(r.*flag)) return;
   r.*sender = true;
-  w.Template(std::string(label) + " clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n\ttblrd*+\n\tmovf " +
-             w.Addr("TABLAT") + ",w\n\tbz $ + 6\n\trcall " + target + "\n\tbra $ - 8\n\treturn");
+  w.Template(LibraryText(kLibraryCore16, std::string(label) +
+                                             " clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n{at:next}\ttblrd*+\n\tmovf " +
+                                             w.Addr("TABLAT") + ",w\n\tbz {to:end}\n\trcall " + target +
+                                             "\n\tbra {to:next}\n{at:end}\treturn"));
 }
 
 void WriteRsoutText16(LibraryWriter& w) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/SerialTiming.h"
+#include "library/LibraryBlocks.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ using R = LibraryRequestFlags;
 struct SerinText {
   bool core16;
   const char* jump;      // a jump to a nearby label
-  const char* filler;    // two cycles, one word
   const char* rotate;    // rotate right through carry
   const char* port;      // FSR at the data pin's port
   const char* trisOn;    // FSR from the port to its direction register (no flag changes)
@@ -29,10 +29,13 @@ struct SerinText {
   const char* indf;
 };
 
-constexpr SerinText kSerin14{false, "\tgoto", "\tgoto $ + 1", "rrf", "\tmovf GEN,w\n\tmovwf FSR\n", "\tbsf FSR,7\n",
+// Two cycles in one word.
+const std::string& Filler(const SerinText& t) { return TwoCycleLine(t.core16 ? kLibraryCore16 : kLibraryCore14); }
+
+constexpr SerinText kSerin14{false, "\tgoto", "rrf", "\tmovf GEN,w\n\tmovwf FSR\n", "\tbsf FSR,7\n",
                              "\tbcf FSR,7\n", "INDF"};
 // The 16-bit direction register lies 18 above the port.
-constexpr SerinText kSerin16{true, "\tbra", "\tbra $ + 2", "rrcf",
+constexpr SerinText kSerin16{true, "\tbra", "rrcf",
                              "\tmovff GEN,FSR0L\n\tmovff GENL,FSR0H\n", "\tmovlw 18\n\taddwf FSR0L,f\n",
                              "\tmovff GEN,FSR0L\n", "INDF0"};
 
@@ -138,7 +141,7 @@ void WriteSerin(LibraryWriter& w, const SerinText& t) {
   // 16-bit core; with nine bits the carry holds the first, and bit 0 of the
   // count is toggled instead).
   const char* count = t.core16 && bits == 9 ? "\tbtg ZQ4,0\n" : "\tincf ZQ4,f\n";
-  text += "srin@l call srin@d\n\tcall srin@b\n\t" + std::string(t.rotate) + " ZQ1,f\n\tbtfsc ZQ1,7\n" + count + + t.filler + "\n" + t.filler + "\n" + (t.core16 ? "" : std::string(t.filler) + "\n") +
+  text += "srin@l call srin@d\n\tcall srin@b\n\t" + std::string(t.rotate) + " ZQ1,f\n\tbtfsc ZQ1,7\n" + count + Filler(t) + "\n" + Filler(t) + "\n" + (t.core16 ? "" : Filler(t) + "\n") +
           "\tdecfsz ZQ1H,f\n" + j + " srin@l\n";
   // With parity the last bit is the parity bit: it leaves the data, and bit
   // 0 of ZQ4 tells an error (the ones counted, the parity bit's among them,
@@ -188,7 +191,7 @@ void WriteSerout(LibraryWriter& w, const SerinText& t) {
   text += "sro@l call sro@b\n\t" + std::string(t.rotate) + " ZQ1,f\n\tnop\n\tnop\n\tdecfsz ZQ1H,f\n" + j +
           " sro@l\n";
   if (bits == 9)
-    text += "\t" + std::string(t.rotate) + " GPR,w\n\tcall sro@b\n" + t.filler + "\n" + t.filler + "\n\tnop\n";
+    text += "\t" + std::string(t.rotate) + " GPR,w\n\tcall sro@b\n" + Filler(t) + "\n" + Filler(t) + "\n\tnop\n";
   text += "\tbsf STATUS,0\n\tcall sro@b\n";
   // The pace: GEN3H:GEN3 milliseconds.
   text += "\tmovf GEN3H,w\n\tmovwf ZQ1H\n\tmovf GEN3,w\n\tcall dly@w\n\tmovf " + std::string(bits == 9 ? "ZQ1" : "GPR") +

@@ -24,10 +24,11 @@ std::string Number(long long value) { return std::to_string(value); }
 struct Ops {
   const char* rl;
   const char* rr;
-  const char* skip2; // a two-cycle line of one word
+  std::string skip2;  // a two-cycle line of one word
 };
 Ops OpsOf(const LibraryWriter& w) {
-  return Core16(w) ? Ops{"rlcf", "rrcf", "bra $ + 2"} : Ops{"rlf", "rrf", "goto $ + 1"};
+  const std::string skip2 = TwoCycleLine(w.Core()).substr(1);
+  return Core16(w) ? Ops{"rlcf", "rrcf", skip2} : Ops{"rlf", "rrf", skip2};
 }
 
 // One frequency pair (low and high byte) and its scratch copy, as addresses.
@@ -179,12 +180,12 @@ std::string Sound2Filler(const LibraryWriter& w) {
     line("movlw " + Number(count >> 8));
     line("movwf " + w.Addr("ZQ7H"));
     line(w.Context().watchdog ? "clrwdt" : "nop");
-    line("nop");
+    line("{at:count}nop");
     // Six cycles a count: back to the nop above.
     if (p > 5) {
       line(ops.skip2);
       line("decfsz " + w.Addr("ZQ7") + ",f");
-      line(core16 ? "bra $ - 6" : "goto $ - 3");
+      line("{bra} {to:count}");
     }
   }
   if (p > 0) {
@@ -192,7 +193,7 @@ std::string Sound2Filler(const LibraryWriter& w) {
     if (p % 2) line("nop");
   }
   if (!out.empty()) out.pop_back();
-  return out;
+  return LibraryText(w.Core(), out);
 }
 
 void WriteFreqout(LibraryWriter& w) {
@@ -208,9 +209,7 @@ void WriteFreqout(LibraryWriter& w) {
   r.NeedSin = true;
   if (Core16(w)) r.NeedO_bi = true;
   const std::string single =
-      r.NeedFr_out1 ? w.Expand(std::string("fr@out1 clrf {ZQ7}\n\tclrf {ZQ7H}\n\t") +
-                               (Core16(w) ? "bra $ + 4" : "goto $ + 2"))
-                    : "";
+      r.NeedFr_out1 ? "fr@out1 clrf " + w.Addr("ZQ7") + "\n\tclrf " + w.Addr("ZQ7H") + "\n\t{bra} {to:common}" : "";
   WriteLibraryBlockText(w, "fr@out",
                         {{"FR1", single},
                          {"SCALE", FreqoutScaling(w)},
@@ -269,14 +268,14 @@ std::string SoundFiller(const LibraryWriter& w, int cycles) {
     const int turns = (cycles - 1) / 3;
     line("movlw " + Number(turns));
     line("movwf " + w.Addr("ZQ0"));
-    line("decfsz " + w.Addr("ZQ0") + ",f");
-    line(Core16(w) ? "bra $ - 2" : "goto $ - 1");
+    line("{at:turn}decfsz " + w.Addr("ZQ0") + ",f");
+    line("{bra} {to:turn}");
     cycles -= 3 * turns + 1;
   }
   for (; cycles >= 2; cycles -= 2) line(ops.skip2);
   if (cycles == 1) line("nop");
   if (!out.empty()) out.pop_back();
-  return out;
+  return LibraryText(w.Core(), out);
 }
 
 } // namespace

@@ -155,8 +155,8 @@ void WriteFindAddress(LibraryWriter& w, Library12Frame&) {
   const std::string word = r.NeedFind_addressw ? "find@addressw\n\tbcf " + Value(w, "STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
   std::string fix;
   for (int boundary = 32; boundary < 32 * w.Context().ramBanks; boundary += 32)
-    fix += "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " + Value(w, "STATUS") +
-           ",0\n\tgoto $ + 3\n\tmovlw 16\n\taddwf " + zq4 + ",f\n";
+    fix += LibraryText(w.Core(), "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " +
+                                     Value(w, "STATUS") + ",0\n\tgoto {after}\n\tmovlw 16\n\taddwf " + zq4 + ",f\n");
   if (!fix.empty()) fix.pop_back();
   WriteLibraryBlock(w, "find@address", {{"WORD", word}, {"FIX", fix}});
 }

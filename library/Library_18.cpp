@@ -259,7 +259,7 @@ void WriteLongDivide(LibraryWriter& w) {
 // behind it, so the jump names the entry rather than counting bytes.
 void WriteDivide32(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "dv@32w") == BlockState::Write)
-    w.Line(w.Disables().DisableDIVIDE ? "\tgoto d@vd2" : "\tbra $ + 6");
+    w.Line(w.Disables().DisableDIVIDE ? "\tgoto d@vd2" : LibraryText(w.Core(), "\tbra {to:d@vd:passes}"));
 }
 
 void WriteCodeRead(LibraryWriter& w) {

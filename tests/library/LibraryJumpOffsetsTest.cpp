@@ -48,6 +48,15 @@ TEST(LibraryJumpOffsets, TheOffsetIsCountedOnTheCoreInTheLinesItKeeps) {
       {"two jumps to one target, placeholders kept", k12,
        "\tgoto {to:end}\n\tmovwf {ZQ0}\n\tgoto {to:end}\n\tclrf {ZQ0}\n{at:end}\tretlw 0",
        "\tgoto $ + 4\n\tmovwf {ZQ0}\n\tgoto $ + 2\n\tclrf {ZQ0}\n\tretlw 0"},
+      {"past the text's last line", k14, "\tbtfss {A},7\n\tgoto {after}\n\tiorlw 0\n\tgoto x@y",
+       "\tbtfss {A},7\n\tgoto $ + 3\n\tiorlw 0\n\tgoto x@y"},
+      {"past the text's last line, in bytes", k16, "\tbra {after}\n\tiorlw 0\n\tbnz {after}\n\tgoto x@y",
+       "\tbra $ + 10\n\tiorlw 0\n\tbnz $ + 6\n\tgoto x@y"},
+      {"into the second word of a goto", k16, "\tbtfss {B},1\n\tbra {to:send+1}\n\tbtfsc {B},0\n{at:send}\tgoto x@y",
+       "\tbtfss {B},1\n\tbra $ + 6\n\tbtfsc {B},0\n\tgoto x@y"},
+      {"a line of the block that follows", k14, "\tmovwf {ZQ2H}\n\tgoto {to:d@vd:passes}",
+       "\tmovwf {ZQ2H}\n\tgoto $ + 3"},
+      {"a line of the block that follows, in bytes", k16, "\tbra {to:d@vd:passes}", "\tbra $ + 6"},
   };
   for (const Case& c : cases) {
     std::string fault;
@@ -69,6 +78,13 @@ TEST(LibraryJumpOffsets, AJumpThatCannotBeCountedIsAFault) {
       {"a target whose line the core leaves out", k16, "\t{bra} {to:s}\n\tnop\n12/14: {at:s}\treturn",
        "no line is the target s"},
       {"next on the last line", k14, "\tnop\n\tgoto {next}", "{next} on the last line"},
+      {"a directive before the text's end", k14, "\tgoto {after}\n\tdt 1", "the words of \"\tdt 1\" cannot be counted"},
+      {"a filled line before the text's end", k14, "\tgoto {after}\n\t{LEAVE}",
+       "the words of \"\t{LEAVE}\" cannot be counted"},
+      {"no block of that name", k14, "\tgoto {to:no@such:x}", "no block no@such follows on the core"},
+      {"no such line in the block that follows", k14, "\tgoto {to:d@vd:none}", "no line of d@vd is the target none"},
+      {"a word past the target line", k14, "\tgoto {to:s+1}\n{at:s}\tgoto x@y", "the target s+1 is not a later word of its line"},
+      {"a word into a line behind", k16, "{at:s}\tgoto x@y\n\tbra {to:s+1}", "the target s+1 is not a later word of its line"},
   };
   for (const Case& c : cases) {
     std::string fault;
@@ -77,13 +93,16 @@ TEST(LibraryJumpOffsets, AJumpThatCannotBeCountedIsAFault) {
   }
 }
 
+// Every row is read on each of its cores; a row whose jumps pass a line the
+// writer fills cannot be read alone (the fault names that line), and is read
+// with it taken for one instruction, as the check of the rows reads it.
 TEST(LibraryJumpOffsets, EveryRowIsReadOnEachOfItsCores) {
   const LibraryBlockTable tables[] = {
       LibraryBlocks12(),      LibraryBlocks14(),      LibraryBlocks14Arrays(), LibraryBlocks16(),
       LibraryBlocksCompare(), LibraryBlocksInput(),   LibraryBlocksIo(),       LibraryBlocksPulses(),
       LibraryBlocksSound(),   LibraryBlocksEeprom(),  LibraryBlocksOutput14(), LibraryBlocksOutput16(),
-      LibraryBlocksLcd(),     LibraryBlocksGlcd(),    LibraryBlocksBuses()};
-  std::size_t jumps = 0;
+      LibraryBlocksLcd(),     LibraryBlocksGlcd(),    LibraryBlocksBuses(),    LibraryBlocksX10()};
+  std::size_t jumps = 0, filled = 0;
   for (const LibraryBlockTable& table : tables) {
     for (std::size_t i = 0; i < table.count; ++i) {
       const LibraryBlockRow& row = table.rows[i];
@@ -91,13 +110,64 @@ TEST(LibraryJumpOffsets, EveryRowIsReadOnEachOfItsCores) {
         if (!(row.cores & core)) continue;
         std::string fault;
         ExpandLibraryText(row.text, core, fault);
-        EXPECT_EQ(fault, "") << row.name << " on core set " << int(core);
+        if (!fault.empty()) {
+          ++filled;
+          const bool aFilledLine = fault.find("the words of \"{") == 0 || fault.find("the words of \"\t{") == 0;
+          EXPECT_TRUE(aFilledLine) << row.name << " on core set " << int(core) << ": " << fault;
+        }
+        EXPECT_EQ(LibraryRowFault(row, core), "") << row.name << " on core set " << int(core);
       }
       if (row.text.find("{to:") != std::string_view::npos || row.text.find("{next}") != std::string_view::npos)
         ++jumps;
     }
   }
   EXPECT_GT(jumps, 80u);  // the rows whose jumps name their targets
+  EXPECT_GT(filled, 4u);  // fl@st and but@n on their cores, rep, print@mstr/graphic
+}
+
+struct ValuesCase {
+  const char* what;
+  const char* block;
+  std::uint8_t core;
+  std::initializer_list<TemplateValue> values;
+  const char* expected;  // a line of the text as written
+};
+
+// The writer's values are put in before the jumps are counted, so a jump
+// over a line the writer fills, or a jump inside a value, lands where it
+// must for whatever the writer puts there.
+TEST(LibraryJumpOffsets, TheWritersLinesAreCountedAsWritten) {
+  const ValuesCase cases[] = {
+      {"a one-word leave", "fl@st", k16, {{"START", "\tclrf {ZQ0}"}, {"LEAVE", "bra fl@ex"}}, "\tbra $ - 16"},
+      {"a two-word leave", "fl@st", k16, {{"START", "\tclrf {ZQ0}"}, {"LEAVE", "goto fl@ex"}}, "\tbra $ - 18"},
+      {"a leave that jumps past the block", "fl@st", k12, {{"START", "\tclrf {ZQ0}"}, {"LEAVE", "goto {after}"}},
+       "\tgoto $ + 6"},
+      {"a debounce of two words", "but@n", k14, {{"DEBOUNCE", "\tmovlw 10\n\tcall dl@ms"}}, "\tgoto $ + 20"},
+      {"a debounce of four words", "but@n", k14,
+       {{"DEBOUNCE", "\tmovlw 1\n\tmovwf {ZQ1H}\n\tmovlw 44\n\tcall dly@w"}}, "\tgoto $ + 22"},
+      {"no debounce", "but@n", k12, {{"DEBOUNCE", ""}}, "\tgoto $ + 18"},
+      {"a repeat without the carry: the empty lines left out", "rep", k14, {{"SETC", ""}, {"TOREP", ""}},
+       "\tgoto $ - 6"},
+      {"a repeat with the carry", "rep", k14, {{"SETC", "\tsetc"}, {"TOREP", "\tskpc \n\tgoto i@nt"}},
+       "\tgoto $ - 9"},
+      {"a call to the print routine", "print@mstr/graphic", k16, {{"PRINT", "\tcall Print"}}, "\tbz $ + 16"},
+      {"a short call to it", "print@mstr/graphic", k16, {{"PRINT", "\trcall Print"}}, "\tbra $ - 24"},
+  };
+  for (const ValuesCase& c : cases) {
+    const LibraryBlockRow* row = FindLibraryBlock(c.block, c.core);
+    ASSERT_NE(row, nullptr) << c.what;
+    const std::string text = LibraryBlockText(*row, c.core, c.values);
+    EXPECT_NE(("\n" + text + "\n").find("\n" + std::string(c.expected) + "\n"), std::string::npos) << c.what << "\n"
+                                                                                               << text;
+    EXPECT_EQ(text.find("\n\n"), std::string::npos) << c.what << "\n" << text;
+  }
+}
+
+TEST(LibraryJumpOffsets, TheTwoCycleLineIsAJumpToTheNextWord) {
+  EXPECT_EQ(TwoCycleLine(k12), "\tgoto $ + 1");
+  EXPECT_EQ(TwoCycleLine(k14), "\tgoto $ + 1");
+  EXPECT_EQ(TwoCycleLine(k16), "\tbra $ + 2");
+  EXPECT_EQ(LibraryText(k16, "{at:w}\tbtfsc {A},1\n\t{bra} {to:w}"), "\tbtfsc {A},1\n\tbra $ - 2");
 }
 
 } // namespace
