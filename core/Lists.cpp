@@ -169,3 +169,24 @@ bool CheckEndOfStatement() {
   ReportError(ERR_TEXT, form + sb.wordBuffer + " '");
   return true;
 }
+
+bool ReadListItemsBy(bool bracketed, bool (*call)(void*), void* item) {
+  StatementBuffer& sb = State().Statement;
+  sb.itemCount = 0;
+  char next = 0;
+  while (true) {
+    if (!call(item)) return false;
+    next = SkipBlanksPeekChar();
+    if (bracketed) {
+      if (!ExpectCommaOrCloseBracket()) return false;
+      if (next == ']' || !sb.InsideLine()) break;
+    } else {
+      if (!ExpectCommaOrEnd()) return false;
+      if (IsStatementEnd(SkipBlanksPeekChar()) || !sb.InsideLine()) break;
+    }
+  }
+  if (!bracketed) return true;
+  if (!CheckCloseBracket(next)) return false;
+  ++sb.cursor;
+  return true;
+}

@@ -23,6 +23,31 @@ bool SkipCloseParen();            // takes ')' or ']' when present; no report
 // after reporting it as unrecognised; false when the statement is clean.
 bool CheckEndOfStatement();
 
+// Runs item() for each item of a comma-separated list, the cursor on the
+// item and item() leaving it after it: up to the ']' of a bracketed list
+// (its '[' already taken), which is taken too, or else up to the statement's
+// end, which is left. The separators are stepped and counted as above (the
+// list's own count set to 0 here). False as soon as an item fails or a
+// separator is wrong (reported); the end of the statement is not checked.
+template <typename Item> bool ReadListItems(bool bracketed, Item&& item);
+
+// The same for a bracketed list that ends the statement: the statement's end
+// is checked after the ']'. False after an error in the list.
+template <typename Item> bool BracketList(Item&& item);
+
+bool ReadListItemsBy(bool bracketed, bool (*call)(void*), void* item);
+
+template <typename Item> bool ReadListItems(bool bracketed, Item&& item) {
+  auto call = [&item]() -> bool { return item(); };
+  return ReadListItemsBy(bracketed, [](void* f) -> bool { return (*static_cast<decltype(call)*>(f))(); }, &call);
+}
+
+template <typename Item> bool BracketList(Item&& item) {
+  if (!ReadListItems(true, item)) return false;
+  CheckEndOfStatement();
+  return true;
+}
+
 // Most steps of one list.
 inline constexpr unsigned kMaxStatementListSteps = 32767;
 inline constexpr unsigned kMaxBracketListSteps = 255;

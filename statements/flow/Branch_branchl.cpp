@@ -313,12 +313,9 @@ bool ReadIndex(Table& t) {
 
 // The labels, bracketed or to the statement's end; false after an error.
 bool ReadLabels(Table& t) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
+  const bool read = ReadListItems(t.bracketed, [&] {
     ReadToken();
-    const std::string label = sb.wordBuffer;
+    const std::string label = State().Statement.wordBuffer;
     if (label.empty()) {
       ReportError(ERR_MISSING, "LABEL");
       return false;
@@ -329,20 +326,9 @@ bool ReadLabels(Table& t) {
       return false;
     }
     t.labels.push_back(label);
-    next = SkipBlanksPeekChar();
-    if (t.bracketed) {
-      if (!ExpectCommaOrCloseBracket()) return false;
-      if (next == ']' || !sb.InsideLine()) break;
-    } else {
-      if (!ExpectCommaOrEnd()) return false;
-      if (IsStatementEnd(SkipBlanksPeekChar()) || !sb.InsideLine()) break;
-    }
-  }
-  if (t.bracketed) {
-    if (!CheckCloseBracket(next)) return false;
-    ++sb.cursor;
-  }
-  return !CheckEndOfStatement();
+    return true;
+  });
+  return read && !CheckEndOfStatement();
 }
 
 // Long tables number their entries in one byte on the 12- and 14-bit cores.

@@ -363,31 +363,20 @@ bool AddEntry(Lookup& t, unsigned value) {
 // separated by commas. False after an error (reported).
 template <typename AddChar, typename ReadItem>
 bool ReadTableEntries(const char* name, AddChar addChar, ReadItem readItem) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (SkipBlanksPeekChar() == '"') {
-      ++sb.cursor;
-      while (true) {
-        if (!sb.InsideLine()) {
-          ReportError(ERR_END_QUOTE_MISSING, name);
-          return false;
-        }
-        const char c = sb.Written(sb.cursor++);
-        if (c == '"' || c == kStringStop) break;
-        if (!addChar(static_cast<unsigned char>(c))) return false;
+  return ReadListItems(true, [&] {
+    StatementBuffer& sb = State().Statement;
+    if (SkipBlanksPeekChar() != '"') return static_cast<bool>(readItem());
+    ++sb.cursor;
+    while (true) {
+      if (!sb.InsideLine()) {
+        ReportError(ERR_END_QUOTE_MISSING, name);
+        return false;
       }
-    } else if (!readItem()) {
-      return false;
+      const char c = sb.Written(sb.cursor++);
+      if (c == '"' || c == kStringStop) return true;
+      if (!addChar(static_cast<unsigned char>(c))) return false;
     }
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return false;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return false;
-  ++sb.cursor;
-  return true;
+  });
 }
 
 // One constant item, which must fold to a value below 256.

@@ -147,19 +147,11 @@ void CompileLcdwrite() {
   if (!GraphicLcdReady("LCDWRITE")) return;
   Declare({"BPF", "GEN", "GENH", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H", "_GLCD_XPOS"});
   if (!Byte("GEN") || !CommaByte("GENH") || !ExpectComma() || !ExpectOpenBracket()) return;
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (!LoadNextOperand(TC_W, "", 0)) return;
+  BracketList([] {
+    if (!LoadNextOperand(TC_W, "", 0)) return false;
     CallRoutine("glcd@p");
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return;
-  ++sb.cursor;
-  CheckEndOfStatement();
+    return true;
+  });
 }
 
 void CompileGlcdCls() {

@@ -297,20 +297,7 @@ bool WriteItem(const ItemWriter& out) {
 
 // ", [item, item ...]" after the address; false after an error.
 bool WriteItemList(const ItemWriter& out) {
-  StatementBuffer& sb = State().Statement;
-  if (!ExpectComma() || !ExpectOpenBracket()) return false;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (!WriteItem(out)) return false;
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return false;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return false;
-  ++sb.cursor;
-  CheckEndOfStatement();
-  return true;
+  return ExpectComma() && ExpectOpenBracket() && BracketList([&] { return WriteItem(out); });
 }
 
 // ---- the values read

@@ -41,19 +41,3 @@ bool LoadGenFormPin(std::optional<PortBit>* portBit = nullptr);
 // GEN2H, a pin number through p@gen2.
 bool LoadGen2FormPin();
 
-// Runs one call per item of a bracketed list up to ']' (the '[' taken), then
-// takes the ']' and checks the statement's end.
-template <typename Item> void BracketList(Item item) {
-  StatementBuffer& sb = State().Statement;
-  sb.itemCount = 0;
-  char next = 0;
-  while (true) {
-    if (!item()) return;
-    next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrCloseBracket()) return;
-    if (next == ']' || !sb.InsideLine()) break;
-  }
-  if (!CheckCloseBracket(next)) return;
-  ++sb.cursor;
-  CheckEndOfStatement();
-}
