@@ -97,7 +97,30 @@ struct ListCase {
   std::uint32_t lineIndex;  // where the statement ends
 };
 
-TEST(FrontLists, StatementForms) {
+// The same lists read by the statements' one list reader (ReadListItems,
+// BracketList), each item a token.
+std::vector<std::string> SharedBracketList() {
+  std::vector<std::string> items;
+  if (!ExpectOpenBracket()) return items;
+  ::BracketList([&] {
+    ReadToken();
+    items.push_back(State().Statement.wordBuffer);
+    return true;
+  });
+  return items;
+}
+
+std::vector<std::string> SharedBareList() {
+  std::vector<std::string> items;
+  ReadListItems(false, [&] {
+    ReadToken();
+    items.push_back(State().Statement.wordBuffer);
+    return true;
+  });
+  return items;
+}
+
+std::vector<ListCase> Cases() {
   std::vector<std::string> ten(255);
   for (int i = 0; i < 255; ++i) ten[static_cast<std::size_t>(i)] = std::to_string(i % 10);
   std::vector<std::string> ten256 = ten;
@@ -140,12 +163,32 @@ TEST(FrontLists, StatementForms) {
       {"continued bracketed list", {"[1, _", "2, _", "3]"}, BracketList, {"1", "2", "3"}, {}, 2},
       {"continued bare list", {"1, _", "2"}, BareList, {"1", "2"}, {}, 1},
   };
-  for (const ListCase& c : cases) {
+  return std::vector<ListCase>(std::begin(cases), std::end(cases));
+}
+
+TEST(FrontLists, StatementForms) {
+  for (const ListCase& c : Cases()) {
     LoadSource(c.source);
     EXPECT_EQ(c.form(), c.items) << c.name;
     EXPECT_EQ(State().MessageList, c.messages) << c.name;
     EXPECT_EQ(State().LineIndex, c.lineIndex) << c.name;
   }
+}
+
+// The statements' one list reader takes every list as the steps above do:
+// the same items, the same messages, the statement ending on the same line.
+TEST(FrontLists, TheSharedListReaderReadsEveryListAlike) {
+  std::size_t lists = 0;
+  for (const ListCase& c : Cases()) {
+    const auto form = c.form == BracketList ? SharedBracketList : c.form == BareList ? SharedBareList : nullptr;
+    if (!form) continue;
+    ++lists;
+    LoadSource(c.source);
+    EXPECT_EQ(form(), c.items) << c.name;
+    EXPECT_EQ(State().MessageList, c.messages) << c.name;
+    EXPECT_EQ(State().LineIndex, c.lineIndex) << c.name;
+  }
+  EXPECT_EQ(lists, 12u);
 }
 
 TEST(FrontLists, ErrorsAfterAContinuationNameTheNewLine) {
