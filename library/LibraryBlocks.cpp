@@ -147,26 +147,24 @@ long CountWords(const std::vector<std::string>& lines, std::size_t from, std::si
   return words;
 }
 
-bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault, int depth);
+bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault,
+                 bool offsets = true);
 
 // The words on the core from the start of a row's text to the line that
 // begins with {at:mark}, or -1 with the fault told.
-long WordsInto(std::string_view rowName, std::string_view mark, std::uint8_t core, Slots slots, std::string& fault,
-               int depth) {
+long WordsInto(std::string_view rowName, std::string_view mark, std::uint8_t core, Slots slots, std::string& fault) {
   const LibraryBlockRow* row = FindRow(rowName, core);
   if (!row) { fault = "no block " + std::string(rowName) + " follows on the core"; return -1; }
-  Lines next;
-  if (depth > 4 || !ExpandLines(row->text, core, slots, next, fault, depth + 1)) {
-    if (fault.empty()) fault = "the blocks that follow name one another";
-    return -1;
-  }
+  Lines next;  // its lines and targets; its own jumps are its own
+  if (!ExpandLines(row->text, core, slots, next, fault, false)) return -1;
   for (const auto& target : next.targets)
     if (target.first == mark) return CountWords(next.lines, 0, target.second, core, slots, fault);
   fault = "no line of " + std::string(rowName) + " is the target " + std::string(mark);
   return -1;
 }
 
-bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault, int depth) {
+bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault,
+                 bool offsets) {
   const bool core16 = core == kLibraryCore16;
   std::vector<std::string>& lines = out.lines;
   auto& targets = out.targets;
@@ -204,6 +202,7 @@ bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& o
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
+  if (!offsets) return true;
   // Put the offsets in from the last jump of a line back, so that the
   // places of the earlier ones hold.
   for (auto jump = jumps.rbegin(); jump != jumps.rend(); ++jump) {
@@ -216,7 +215,7 @@ bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& o
       words = CountWords(lines, jump->line, lines.size(), core, slots, fault);
       if (words >= 0) {
         const long into = WordsInto(std::string_view(jump->target).substr(0, colon),
-                                    std::string_view(jump->target).substr(colon + 1), core, slots, fault, depth);
+                                    std::string_view(jump->target).substr(colon + 1), core, slots, fault);
         words = into < 0 ? -1 : words + into;
       }
     } else {
@@ -334,14 +333,14 @@ bool CheckRows() {
 std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault) {
   fault.clear();
   Lines out;
-  if (!ExpandLines(text, core, Slots::Unknown, out, fault, 0)) return {};
+  if (!ExpandLines(text, core, Slots::Unknown, out, fault)) return {};
   return Joined(out.lines);
 }
 
 std::string LibraryRowFault(const LibraryBlockRow& row, std::uint8_t core) {
   std::string fault;
   Lines lines;
-  ExpandLines(row.text, core, Slots::OneWord, lines, fault, 0);
+  ExpandLines(row.text, core, Slots::OneWord, lines, fault);
   return fault;
 }
 

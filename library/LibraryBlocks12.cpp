@@ -493,7 +493,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0H},f\n"
      "\tretlw 0"},
     // LOOKUPL entry fetch; {BANK0} clears FSR after each indirect read on a
-    // banked device, {SKIP} reaches the bit case.
+    // banked device.
     {"l@kl", k12, "l@kl", {"c@bt", "i@nt"}, {},
      "l@kl iorlw 0\n"
      "\tbtfsc {STATUS},2\n"
@@ -504,7 +504,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {ZQ0}\n"
      "\tclrf {ZQ0H}\n"
      "\tbtfsc {ZQ4},7\n"
-     "\tgoto $ + {SKIP}\n"
+     "\tgoto {to:bit}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {INDF}{BANK0}\n"
      "\tmovwf {ZQ0}\n"
@@ -515,7 +515,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {INDF}{BANK0}\n"
      "\tmovwf {ZQ0H}\n"
      "\tgoto i@nt\n"
-     "\tcall c@bt\n"
+     "{at:bit}\tcall c@bt\n"
      "\tmovwf {ZQ1H}\n"
      "\tmovfw {ZQ1}\n"
      "\tmovwf {FSR}\n"

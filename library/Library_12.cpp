@@ -167,7 +167,7 @@ void WriteSquareRootWord(LibraryWriter& w, Library12Frame&) {
 
 void WriteLookupL(LibraryWriter& w, Library12Frame&) {
   const bool banked = w.Context().ramBanks > 1;
-  WriteLibraryBlock(w, "l@kl", {{"SKIP", banked ? "13" : "11"}, {"BANK0", banked ? "\n\tclrf " + Value(w, "FSR") : ""}});
+  WriteLibraryBlock(w, "l@kl", {{"BANK0", banked ? "\n\tclrf " + Value(w, "FSR") : ""}});
 }
 
 void WritePinNumber(LibraryWriter& w, Library12Frame&) {

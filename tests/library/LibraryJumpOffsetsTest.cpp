@@ -152,6 +152,11 @@ TEST(LibraryJumpOffsets, TheWritersLinesAreCountedAsWritten) {
        "\tgoto $ - 9"},
       {"a call to the print routine", "print@mstr/graphic", k16, {{"PRINT", "\tcall Print"}}, "\tbz $ + 16"},
       {"a short call to it", "print@mstr/graphic", k16, {{"PRINT", "\trcall Print"}}, "\tbra $ - 24"},
+      {"an entry that runs into the block that follows, whose own jumps pass a filled line", "but@nd", k14, {},
+       "\tgoto $ + 8"},
+      {"a lookup entry on a device of one bank", "l@kl", k12, {{"BANK0", ""}}, "\tgoto $ + 11"},
+      {"a lookup entry on a banked device: lines put in within a line", "l@kl", k12, {{"BANK0", "\n\tclrf 4"}},
+       "\tgoto $ + 13"},
   };
   for (const ValuesCase& c : cases) {
     const LibraryBlockRow* row = FindLibraryBlock(c.block, c.core);
