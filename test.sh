@@ -74,7 +74,11 @@ fi
 sanitizer_build() {
   local misses=$answers/misses
   rm -rf "$misses"
-  cmake -S . -B "$sanitizer_dir" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON "${sanitizer_options[@]}" >/dev/null &&
+  # Starting the sanitized test program costs a second or more, so its tests
+  # run as a few processes (shards) instead of one process a test.
+  local shards=$((jobs * 4 > 8 ? jobs * 4 : 8))
+  cmake -S . -B "$sanitizer_dir" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_TEST_SHARDS="$shards" \
+    "${sanitizer_options[@]}" >/dev/null &&
     timed "build" cmake --build "$sanitizer_dir" -j"$jobs" || return 1
   # The checks of the source tree that involve no build (the device files
   # against gputils, the layering, the instruction sink) ran in the normal

@@ -31,8 +31,6 @@
 namespace {
 
 using R = LibraryRequestFlags;
-constexpr std::uint8_t kSystemKinds[] = {kKindSystemVariable, kKindSystemVariable2, kKindNoListVariable,
-                                         kKindContextSave};
 
 std::string Include(const LibraryWriter& w, const std::string& name) {
   return " #include \"" + w.IncPath(name) + "\"";

@@ -262,7 +262,7 @@ TEST(UsbFirmware, DescriptorCheckerFindsFaults) {
 // The request handler in gpsim.
 
 constexpr std::uint32_t kUIR = 0x190, kUIE = 0x191, kUSTAT = 0x194, kUCTRL = 0x195, kUADDR = 0x196,
-                        kUSWSTAT = 0x197, kUEP0 = 0x198, kUEP1 = 0x199, kUEP2 = 0x19A;
+                        kUSWSTAT = 0x197, kUEP0 = 0x198, kUEP1 = 0x199;
 constexpr std::uint32_t kBD0OST = 0x1A0, kBD0OBC = 0x1A1, kBD0OAL = 0x1A2, kBD0IST = 0x1A4, kBD0IBC = 0x1A5,
                         kBD0IAL = 0x1A6, kBD1OST = 0x1A8, kBD1OBC = 0x1A9, kBD1OAL = 0x1AA, kBD1IST = 0x1AC,
                         kBD1IBC = 0x1AD, kBD1IAL = 0x1AE, kBD2OST = 0x1B0, kBD2IST = 0x1B4;
