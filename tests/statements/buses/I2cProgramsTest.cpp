@@ -332,7 +332,13 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   const BusTarget& t = GetParam();
   if (!*t.tris) GTEST_SKIP() << "no MSSP on the device";
   rig::TempDir dir;
-  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + MsspProgram(t.device);
+  // Then reads with an address: control byte, address, repeated START
+  // (RSEN), read control byte, data.
+  std::string program = MsspProgram(t.device);
+  program.insert(program.find(kFinish),
+                 "DIM HA AS BYTE\nDIM HB AS BYTE\nDIM HOK AS BYTE\nHA = HBUSIN $A0, 16\nHBUSIN $A0, 17, [HB]\n"
+                 "HOK = STATUS & 1\n");
+  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + program;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   rig::SimRequest request;
@@ -362,6 +368,9 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   EXPECT_EQ(run.Word("VW"), 0x5A12);
   EXPECT_EQ(run.Byte("VX"), 0x99);
   CheckItems(run, t.device);
+  EXPECT_EQ(run.Byte("HA"), 0x5A) << "the value function with an address";
+  EXPECT_EQ(run.Byte("HB"), 0x12) << "the statement with an address";
+  EXPECT_EQ(run.Byte("HOK"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, I2cPrograms, ::testing::ValuesIn(kTargets),
