@@ -63,13 +63,16 @@ const HostTarget kTargets[] = {
 // Writes through each address form, then reads them back through each read
 // form with an address: a BYTE variable, a constant below 256 and a WORD
 // variable, a constant above 255 (two bytes, high first), the value
-// function and the statement.
+// function and the statement; array elements; a read from an address no
+// device answers.
 const char* const kProgram =
     "DIM B AS BYTE\nDIM W1 AS WORD\nDIM ADB AS BYTE\nDIM ADW AS WORD\n"
     "DIM RV AS BYTE\nDIM RVW AS WORD\nDIM RB AS BYTE\nDIM RW AS WORD\nDIM RK AS BYTE\n"
     "DIM RW2 AS WORD\nDIM RQ AS BYTE\nDIM RK2 AS BYTE\nDIM OKIN AS BYTE\n"
-    "B = $5A : W1 = $1234 : ADB = 16 : ADW = $0123 : OKIN = 7\n"
-    "BUSOUT $A0, ADB, [B, W1, $C3]\n"
+    "DIM ARR[2] AS BYTE\nDIM RARR[2] AS BYTE\nDIM NAKIN AS BYTE\nDIM XKEEP AS BYTE\n"
+    "B = $5A : W1 = $1234 : ADB = 16 : ADW = $0123 : OKIN = 7 : NAKIN = 7 : XKEEP = $99\n"
+    "ARR[0] = $E1 : ARR[1] = $E2\n"
+    "BUSOUT $A0, ADB, [B, W1, ARR[1]]\n"
     "DELAYMS 6\n"
     "BUSOUT $A2, ADW, [W1, \"Q\"]\n"
     "DELAYMS 6\n"
@@ -82,21 +85,30 @@ const char* const kProgram =
     "BUSIN $A2, ADW, [RW2, RQ]\n"
     "OKIN = STATUS & 1\n"
     "BUSIN $A2, 300, [RK2]\n"
+    // an array element written and read back at 20, then no device at $A4
+    "BUSOUT $A0, 20, [ARR[0]]\n"
+    "DELAYMS 6\n"
+    "BUSIN $A0, 20, [RARR[1]]\n"
+    "BUSIN $A4, 0, [XKEEP]\n"
+    "NAKIN = STATUS & 1\n"
     "FINISH:\nGOTO FINISH\n";
 
 // The conversation the model records: S (START), Sr (repeated START), P
 // (STOP); a byte the master sends, with + when a device acknowledged it; a
 // byte a device sends as r.., with + when the master acknowledged it.
 const char* const kConversation =
-    "S A0+ 10+ 5A+ 12+ 34+ C3+ P "
+    "S A0+ 10+ 5A+ 12+ 34+ E2+ P "
     "S A2+ 01+ 23+ 12+ 34+ 51+ P "
     "S A2+ 01+ 2C+ 77+ P "
     "S A0+ 10+ Sr A1+ r5A P "
     "S A2+ 01+ 23+ Sr A3+ r12+ r34 P "
     "S A0+ 10+ Sr A1+ r5A+ r12+ r34 P "
-    "S A0+ 13+ Sr A1+ rC3 P "
+    "S A0+ 13+ Sr A1+ rE2 P "
     "S A2+ 01+ 23+ Sr A3+ r12+ r34+ r51 P "
-    "S A2+ 01+ 2C+ Sr A3+ r77 P";
+    "S A2+ 01+ 2C+ Sr A3+ r77 P "
+    "S A0+ 14+ E1+ P "
+    "S A0+ 14+ Sr A1+ rE1 P "
+    "S A4 P";
 
 struct Change {
   std::uint64_t cycle;
@@ -328,11 +340,14 @@ TEST_P(I2cHostModelPrograms, ReadsWithAnAddressThroughARepeatedStart) {
   EXPECT_EQ(run.Word("RVW"), 0x1234) << "WORD address, value function";
   EXPECT_EQ(run.Byte("RB"), 0x5A) << "BYTE address, statement";
   EXPECT_EQ(run.Word("RW"), 0x1234);
-  EXPECT_EQ(run.Byte("RK"), 0xC3) << "constant address below 256";
+  EXPECT_EQ(run.Byte("RK"), 0xE2) << "constant address below 256";
   EXPECT_EQ(run.Word("RW2"), 0x1234) << "WORD address, statement";
   EXPECT_EQ(run.Byte("RQ"), 'Q');
   EXPECT_EQ(run.Byte("OKIN"), 0) << "an acknowledged read ends with the carry clear";
   EXPECT_EQ(run.Byte("RK2"), 0x77) << "constant address above 255: two bytes";
+  EXPECT_EQ(run.At(run.symbols.Value("RARR") + 1), 0xE1) << "an array element written and read";
+  EXPECT_EQ(run.Byte("NAKIN"), 1) << "no device answers: the carry is set after the statement";
+  EXPECT_EQ(run.Byte("XKEEP"), 0x99) << "nothing is stored when the device does not answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, I2cHostModelPrograms, ::testing::ValuesIn(kTargets),
