@@ -449,3 +449,28 @@ TEST(I2cPrimitives, AssembleAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// HBSTART gives the MSSP its pins: made outputs before it, RC3 (SCL) and
+// RC4 (SDA) are inputs after it, the other pins of the port as they were.
+// (gpsim reads TRISC as 0 to the program while the module holds the pins,
+// so the register is taken from its dump.)
+TEST(I2cMssp, StartMakesTheModulesPinsInputs) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + device + "\nTRISC = 0\nHBSTART\nHBSTOP\nFINISH:\nGOTO FINISH\n";
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.setup = {"module library libgpsim_modules", "module load pullup rsda", "module load pullup rscl",
+                     "node nsda", "node nscl", "attach nsda portc4 rsda.pin", "attach nscl portc3 rscl.pin"};
+    rig::SimResult run = rig::Simulate(c.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.At(run.symbols.Value("TRISC")), 0x18);
+  }
+}
+
+}  // namespace
