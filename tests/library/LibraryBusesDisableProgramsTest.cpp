@@ -3,7 +3,8 @@
 // place, and the statements call the program's own routine by the same
 // labels. Run in gpsim: the program's BUSOUT and SHOUT routines keep what
 // the statements hand them, which must be the bytes and values the
-// statements send, in order.
+// statements send, in order; its SHIN routine's answer reaches the
+// statement's variable.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,11 +28,14 @@ struct DisableCase {
 // The program's own routine for the disabled labels: each byte handed over
 // (W for the bus, ZQ0 for SHOUT) goes into BUF, and the bus's report is
 // "acknowledged" (carry clear).
-std::string OwnRoutines(const std::string& device, bool shift) {
+// The program's SHIN routine answers $5C.
+std::string OwnRoutines(const std::string& device, const std::string& disabled) {
   const bool core16 = device == "18F452";
   const std::string keep = core16 ? "  movwf POSTINC0\n" : "  movwf INDF\n  incf FSR,f\n";
-  const std::string routine = shift ? "sh@ot8\nsh@ot\n  movf ZQ0,w\n" + keep + "  return\n"
-                                    : "busout\nbusout2\nhbusout\nhbusout2\n" + keep + "  bcf STATUS,0\n  return\n";
+  const std::string routine =
+      disabled == "SHOUT"  ? "sh@ot8\nsh@ot\n  movf ZQ0,w\n" + keep + "  return\n"
+      : disabled == "SHIN" ? "sh@in8\nsh@in\n  movlw 0x5C\n  movwf ZQ0\n" + keep + "  return\n"
+                           : "busout\nbusout2\nhbusout\nhbusout2\n" + keep + "  bcf STATUS,0\n  return\n";
   return "GOTO PAST\nASM\n" + routine + "ENDASM\nPAST:\n";
 }
 
@@ -48,6 +52,12 @@ const DisableCase kCases[] = {
      {"\nsh@ot8 ", "\nb@sht "}, {0x3C, 0x99}},
     {"18F452", "SHOUT", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [$3C, B]\n", {"\nSHIFTOUT#REQ = 1\n", "\nSHIFT#DELAY = 0\n"},
      {"\nsh@ot8 ", "\nb@sht "}, {0x3C, 0x99}},
+    // The value the routine answers is kept by the routine and stored by
+    // the statement.
+    {"16F877A", "SHIN", "SHIN PORTB.0, PORTB.1, MSBPRE, [B]\nBUF[1] = B\n", {"\nSHIFTIN#REQ = 1\n"},
+     {"\nsh@in8 ", "\nb@sht "}, {0x5C, 0x5C}},
+    {"18F452", "SHIN", "SHIN PORTB.0, PORTB.1, MSBPRE, [B]\nBUF[1] = B\n", {"\nSHIFTIN#REQ = 1\n"},
+     {"\nsh@in8 ", "\nb@sht "}, {0x5C, 0x5C}},
 };
 
 std::string LibraryText(const rig::TempDir& dir) {
@@ -63,7 +73,7 @@ TEST(LibraryBusesDisable, TheProgramsOwnRoutinesTakeTheStatementsBytes) {
     rig::TempDir dir;
     const bool core16 = std::string(c.device) == "18F452";
     const std::string source = std::string("DEVICE ") + c.device + "\n#DISABLE " + c.disabled +
-                               "\nDIM B AS BYTE\nDIM BUF[8] AS BYTE\nB = $99\n" + OwnRoutines(c.device, std::string(c.disabled) == "SHOUT") +
+                               "\nDIM B AS BYTE\nDIM BUF[8] AS BYTE\nB = $99\n" + OwnRoutines(c.device, c.disabled) +
                                (core16 ? "ASM\n  lfsr 0, BUF\nENDASM\n" : "ASM\n  movlw BUF\n  movwf FSR\nENDASM\n") +
                                c.statements + "FINISH:\nGOTO FINISH\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
