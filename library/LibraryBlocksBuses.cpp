@@ -318,6 +318,56 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto hbusout\n"
      "\tsetc\n"
      "\tgoto hi2c@fin"},
+    // Where a timed SEROUT shares ch@snd, the number routines take the carry
+    // after each character as "sent" (set) or "stop" (clear), the reverse of
+    // the bus's report. These forms send the byte as busout (hbusout) would,
+    // in place so that the stack is no deeper, and return the carry set when
+    // it was acknowledged; ZQ4 bit 0 keeps the bus's report for the
+    // statement.
+    {"bus@chr/carry", k14_16, {}, {}, {},
+     "bus@chr btfss {BPF},6\n"
+     "\t{bra} bc@nak\n"
+     "\tbcf {BPF},4\n"
+     "\tbtfsc {BPF},7\n"
+     "\t{bra} bc@byte\n"
+     "\tmovwf {ZQ3}\n"
+     "\tbsf {BPF},7\n"
+     "\t{rcall} i2c@start\n"
+     "\tskpnc\n"
+     "\t{bra} bc@stp\n"
+     "\tmovf {ZQ3},w\n"
+     "bc@byte {rcall} b@wrtc\n"
+     "\tskpnc\n"
+     "\t{bra} bc@stp\n"
+     "\tbcf {ZQ4},0\n"
+     "\tsetc\n"
+     "\tgoto i@nt\n"
+     "bc@stp {rcall} bus@stp\n"
+     "bc@nak bsf {ZQ4},0\n"
+     "\tclrc\n"
+     "\tgoto i@nt"},
+    {"hbus@chr/carry", k14_16, {}, {}, {},
+     "hbus@chr btfss {BPF},6\n"
+     "\t{bra} hbc@nak\n"
+     "\tbcf {BPF},4\n"
+     "\tbtfsc {BPF},7\n"
+     "\t{bra} hbc@byte\n"
+     "\tmovwf {ZQ3}\n"
+     "\tbsf {BPF},7\n"
+     "\t{rcall} hbus@st\n"
+     "\tskpnc\n"
+     "\t{bra} hbc@stp\n"
+     "\tmovf {ZQ3},w\n"
+     "hbc@byte {rcall} hbus@wrc\n"
+     "\tskpnc\n"
+     "\t{bra} hbc@stp\n"
+     "\tbcf {ZQ4},0\n"
+     "\tsetc\n"
+     "\tgoto i@nt\n"
+     "hbc@stp {rcall} hbus@stp\n"
+     "hbc@nak bsf {ZQ4},0\n"
+     "\tclrc\n"
+     "\tgoto i@nt"},
 
     // 12-bit core: two stack levels, so the line actions are written in
     // place ({RDA} release SDA, {LDA} SDA low, {HCL} SCL high, {LCL} SCL low,

@@ -146,7 +146,8 @@ void WriteSoftI2c(LibraryWriter& w) {
     if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
   }
   WriteBlocks14And16(w);
-  WriteLibraryBlock(w, "bus@chr");
+  if (r.NeedBus_chr && r.NeedSro_t) WriteLibraryBlockText(w, "bus@chr/carry");
+  else WriteLibraryBlock(w, "bus@chr");
 }
 
 void WriteMsspI2c(LibraryWriter& w) {
@@ -162,7 +163,8 @@ void WriteMsspI2c(LibraryWriter& w) {
   WriteLibraryBlock(w, "hbusout2", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@strt", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@restrt", {{"WD", wd}});
-  WriteLibraryBlock(w, "hbus@chr");
+  if (r.NeedHbus_chr && r.NeedSro_t) WriteLibraryBlockText(w, "hbus@chr/carry");
+  else WriteLibraryBlock(w, "hbus@chr");
 }
 
 void WriteShift(LibraryWriter& w) {

@@ -160,7 +160,12 @@ void WriteCharSend14(LibraryWriter& w) {
                               {&R::NeedHrsout, "2", "hrsout"}};
   for (const BitRow& row : kBits)
     if (r.*row.flag) w.Template("\tbtfsc " + bpfh + "," + row.bit + "\n\tgoto " + row.target);
-  if (!r.NeedBusout && !r.NeedHbusout && !r.NeedStrOut) return;
+  // A code that no device of the program takes sends nothing: the routine
+  // returns rather than run on into the block after it.
+  if (!r.NeedBusout && !r.NeedHbusout && !r.NeedStrOut) {
+    w.Line("\treturn");
+    return;
+  }
   // The RAM store of STR$ (code 2): the next element's address comes from
   // STR#PTR (and its bank from STR#PTRH), exchanged into FSR without losing W.
   // Named only with STR$ in the program: a bus alone declares no pointer.
@@ -186,4 +191,5 @@ void WriteCharSend14(LibraryWriter& w) {
                (CarryMatters(r) ? "\tsetc\n" : "") + store);
   w.Line("ch@snd2");
   if (r.NeedHbusout) w.Line(r.NeedHbus_chr ? "\tgoto hbus@chr" : "\tgoto  hbusout");
+  else w.Line("\treturn");
 }

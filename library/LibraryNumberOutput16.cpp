@@ -146,5 +146,7 @@ void WriteCharSend16(LibraryWriter& w) {
   if (r.NeedHbusout)
     w.Template(LibraryText(kLibraryCore16, std::string("\tbtfsc BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
                                     (r.NeedHbus_chr ? "hbus@chr" : "hbusout")));
+  // A code that no device of the program takes sends nothing.
   if (r.NeedHrsout_2) w.Line("\tbra hrsout@2");
+  else w.Line("\treturn");
 }

@@ -80,7 +80,8 @@ struct Resets {
 bool ReadHead(Resets& resets) {
   CompilerState& st = State();
   std::optional<PortBit> port;
-  if (!LoadGenFormPin(&port) || !ExpectComma() || RefuseMacroOperand()) return Stop();
+  if (!PortWithinRoutinesReach("1-wire") || !LoadGenFormPin(&port) || !ExpectComma() || RefuseMacroOperand())
+    return Stop();
   // The 12-bit library writes the routines' slot code once for each port
   // the pins may name (the direction register is reached by tris).
   LibraryRequestFlags& r = st.Requests;

@@ -73,7 +73,9 @@ void Declare(bool shin) {
 
 // The two pins and the mode, up to the comma before the items or the count.
 template <std::size_t N> bool CompileHead(const ModeWord (&modes)[N]) {
-  if (!LoadGenFormPin() || !ExpectComma() || !LoadGen2FormPin() || !ExpectComma()) return false;
+  if (!PortWithinRoutinesReach("SHIN and SHOUT") || !LoadGenFormPin() || !ExpectComma() ||
+      !PortWithinRoutinesReach("SHIN and SHOUT") || !LoadGen2FormPin() || !ExpectComma())
+    return false;
   CompilerState& st = State();
   ReadToken();
   const std::string word = st.Statement.wordBuffer;

@@ -45,30 +45,9 @@ void Declare(std::initializer_list<const char*> names) {
   for (const char* name : names) EnsureSystemVariable(name);
 }
 
-// The 14-bit routines reach a port and its direction register through FSR
-// with IRP clear: a port above 255 (PORTF and PORTG of the 16F946) would
-// leave them working on another register.
-bool PortReachable() {
-  if (!IsCore14()) return true;
-  CompilerState& st = State();
-  StatementBuffer& sb = st.Statement;
-  const std::uint32_t start = sb.cursor;
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  sb.cursor = start;
-  if (token.empty()) return true;
-  const ResolvedOperand before = st.Resolved;
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(false, token);
-  const ResolvedOperand pin = st.Resolved;
-  st.Resolved = before;
-  if (pin.type != TC_BIT || !IsPortRegister(pin.text) || GetVariableAddress(pin.text) <= 255) return true;
-  return Fail(ERR_TEXT, pin.text + " is out of reach of the X-10 routines");
-}
-
 bool Pins() {
-  return PortReachable() && LoadGenFormPin() && ExpectComma() && PortReachable() && LoadGen2FormPin() &&
-         ExpectComma();
+  return PortWithinRoutinesReach("X-10") && LoadGenFormPin() && ExpectComma() && PortWithinRoutinesReach("X-10") &&
+         LoadGen2FormPin() && ExpectComma();
 }
 
 struct XinState {

@@ -112,3 +112,23 @@ bool LoadGenPin(bool second, std::optional<PortBit>* portBit) {
 
 bool LoadGenFormPin(std::optional<PortBit>* portBit) { return LoadGenPin(false, portBit); }
 bool LoadGen2FormPin() { return LoadGenPin(true, nullptr); }
+
+bool PortWithinRoutinesReach(const std::string& routines) {
+  if (!IsCore14()) return true;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint32_t start = sb.cursor;
+  ReadTokenWithDots();
+  const std::string token = sb.wordBuffer;
+  sb.cursor = start;
+  if (token.empty()) return true;
+  const ResolvedOperand before = st.Resolved;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, token);
+  const ResolvedOperand pin = st.Resolved;
+  st.Resolved = before;
+  if (pin.type != TC_BIT || !IsPortRegister(pin.text) || GetVariableAddress(pin.text) <= 255) return true;
+  ReportError(ERR_TEXT, pin.text + " is out of reach of the " + routines + " routines");
+  sb.cursor = sb.lineLength;
+  return false;
+}

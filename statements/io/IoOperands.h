@@ -41,3 +41,10 @@ bool LoadGenFormPin(std::optional<PortBit>* portBit = nullptr);
 // GEN2H, a pin number through p@gen2.
 bool LoadGen2FormPin();
 
+// The 14-bit routines that take a pin in GEN or GEN2 reach the port through
+// FSR with IRP clear, and its direction register as the port's address plus
+// 128: a port above 255 (PORTF and PORTG of the 16F946, whose direction
+// registers lie elsewhere) is out of their reach. Looks at the pin operand
+// at the cursor without taking it; false after reporting "<port> is out of
+// reach of the <routines> routines".
+bool PortWithinRoutinesReach(const std::string& routines);

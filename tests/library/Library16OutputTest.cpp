@@ -459,7 +459,8 @@ TEST(Library16OutputText, CharacterSenderHoldsTheBranchesOfItsDevices) {
     rig::TempDir dir;
     const LibraryContext ctx = TextContext(dir, {&R::NeedCh_snd, &R::NeedRsout});
     const std::string bpfh = std::to_string(ctx.Address("BPFH"));
-    EXPECT_EQ(BlockText(LibraryLines(dir), "ch@snd"), "ch@snd\n\tbtfsc " + bpfh + ",6\n\tgoto rsout@\n");
+    // Another code goes nowhere: the routine returns.
+    EXPECT_EQ(BlockText(LibraryLines(dir), "ch@snd"), "ch@snd\n\tbtfsc " + bpfh + ",6\n\tgoto rsout@\n\treturn\n");
   }
   rig::TempDir dir;
   const LibraryContext ctx =

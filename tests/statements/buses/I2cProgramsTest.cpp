@@ -332,7 +332,13 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   const BusTarget& t = GetParam();
   if (!*t.tris) GTEST_SKIP() << "no MSSP on the device";
   rig::TempDir dir;
-  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + MsspProgram(t.device);
+  // Then reads with an address: control byte, address, repeated START
+  // (RSEN), read control byte, data.
+  std::string program = MsspProgram(t.device);
+  program.insert(program.find(kFinish),
+                 "DIM HA AS BYTE\nDIM HB AS BYTE\nDIM HOK AS BYTE\nHA = HBUSIN $A0, 16\nHBUSIN $A0, 17, [HB]\n"
+                 "HOK = STATUS & 1\n");
+  const std::string source = std::string(t.header) + "DECLARE XTAL " + std::to_string(t.xtal) + "\n" + program;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   rig::SimRequest request;
@@ -362,6 +368,9 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   EXPECT_EQ(run.Word("VW"), 0x5A12);
   EXPECT_EQ(run.Byte("VX"), 0x99);
   CheckItems(run, t.device);
+  EXPECT_EQ(run.Byte("HA"), 0x5A) << "the value function with an address";
+  EXPECT_EQ(run.Byte("HB"), 0x12) << "the statement with an address";
+  EXPECT_EQ(run.Byte("HOK"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, I2cPrograms, ::testing::ValuesIn(kTargets),
@@ -437,6 +446,31 @@ TEST(I2cPrimitives, AssembleAlone) {
   rig::TempDir dir;
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 12F509\nBSTART\nBUSACK\nBSTOP\nBRESTART\n");
   EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+}
+
+}  // namespace
+
+namespace {
+
+// HBSTART gives the MSSP its pins: made outputs before it, RC3 (SCL) and
+// RC4 (SDA) are inputs after it, the other pins of the port as they were.
+// (gpsim reads TRISC as 0 to the program while the module holds the pins,
+// so the register is taken from its dump.)
+TEST(I2cMssp, StartMakesTheModulesPinsInputs) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + device + "\nTRISC = 0\nHBSTART\nHBSTOP\nFINISH:\nGOTO FINISH\n";
+    rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.setup = {"module library libgpsim_modules", "module load pullup rsda", "module load pullup rscl",
+                     "node nsda", "node nscl", "attach nsda portc4 rsda.pin", "attach nscl portc3 rscl.pin"};
+    rig::SimResult run = rig::Simulate(c.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    EXPECT_EQ(run.At(run.symbols.Value("TRISC")), 0x18);
+  }
 }
 
 }  // namespace

@@ -408,6 +408,10 @@ const MessageCase kMessages[] = {
     {"16F877A", "OWRITE PORTB.0, 1, [STR B\\2]", "Must be a BYTE ARRAY variable for STR"},
     {"16F877A", "OREAD", "Variable or Value is Missing"},
     {"12F509", "OREAD GPIO.0, 1, [STR A\\2]", "STR not supported with 12-bit core devices"},
+    // A port above 255 on the 14-bit core: its direction register is not
+    // the port's address + 128 with IRP clear.
+    {"16F946", "OWRITE PORTF.0, 1, [B]", "PORTF is out of reach of the 1-wire routines"},
+    {"16F946", "B = OREAD PORTG.1, 1", "PORTG is out of reach of the 1-wire routines"},
 };
 
 TEST(OneWireMessages, EachOnItsLine) {

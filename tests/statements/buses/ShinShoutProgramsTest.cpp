@@ -285,6 +285,12 @@ const MessageCase kMessages[] = {
     {"18F452", "B = SHIN PORTB.0, PORTB.1, MSBPRE, B", "Must be a CONSTANT value for the amount of shifts"},
     {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [5]", "A constant cannot receive the bits shifted in"},
     {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [\"AB\"]", "A Quoted character string is not supported at this position"},
+    // Ports above 255 on the 14-bit core (the 16F946's direction registers
+    // are not 128 above them, the 16C924's need IRP).
+    {"16F946", "SHOUT PORTF.0, PORTB.1, MSBFIRST, [B]", "PORTF is out of reach of the SHIN and SHOUT routines"},
+    {"16F946", "SHIN PORTB.0, PORTG.1, MSBPRE, [B]", "PORTG is out of reach of the SHIN and SHOUT routines"},
+    {"16F946", "B = SHIN PORTG.2, PORTB.1, MSBPRE, 8", "PORTG is out of reach of the SHIN and SHOUT routines"},
+    {"16C924", "SHOUT PORTB.0, PORTF.1, LSBFIRST, [B]", "PORTF is out of reach of the SHIN and SHOUT routines"},
 };
 
 TEST(ShinShoutMessages, EachOnItsLine) {
