@@ -41,6 +41,10 @@ bool Backslash() {
   return true;
 }
 
+// The tone routines reach their pins through FSR with IRP clear.
+bool LoadTonePin() { return PortWithinRoutinesReach("sound") && LoadGenFormPin(); }
+bool LoadTonePin2() { return PortWithinRoutinesReach("sound") && LoadGen2FormPin(); }
+
 } // namespace
 
 void CompileFreqout() {
@@ -48,7 +52,7 @@ void CompileFreqout() {
   EmitSourceLineLabel();
   DeclareToneRegisters();
   RequestRoutine("fr@out");
-  if (!LoadGenFormPin()) return;
+  if (!LoadTonePin()) return;
   if (!CommaAndWord("GEN2") || !CommaAndWord("ZQ2")) return;
   if (SkipBlanksPeekChar() == ',') {
     ++st.Statement.cursor;
@@ -69,7 +73,7 @@ void CompileDtmfout() {
   Declare({"GEN4", "GEN4H"});
   RequestRoutine("dtmf@o");
   EmitSourceLineLabel();
-  if (!LoadGenFormPin() || !ExpectComma()) return;
+  if (!LoadTonePin() || !ExpectComma()) return;
   if (SkipBlanksPeekChar() == '[') {
     ++sb.cursor;
     LoadConstantToWord("200", "GEN2");
@@ -109,7 +113,7 @@ void CompileSound() {
   Declare({"QMZ#RND", "QMZ#RNDH"});
   RequestRoutine("rn@dm");
   RequestRoutine("noise");
-  if (!LoadGenFormPin() || !ExpectComma() || !ExpectOpenBracket()) return;
+  if (!LoadTonePin() || !ExpectComma() || !ExpectOpenBracket()) return;
   BracketList([] {
     if (!LoadNextOperand(TC_BYTE, "ZQ1", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
     EmitCall("Noise");
@@ -127,7 +131,7 @@ void CompileSound2() {
            "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
   RequestRoutine("snd@2");
   EmitSourceLineLabel();
-  if (!LoadGenFormPin() || !ExpectComma() || !LoadGen2FormPin()) return;
+  if (!LoadTonePin() || !ExpectComma() || !LoadTonePin2()) return;
   if (!ExpectComma() || !ExpectOpenBracket()) return;
   BracketList([] {
     if (!LoadNextOperand(TC_WORD, "ZQ1", 0) || !Backslash() || !LoadNextOperand(TC_WORD, "ZQ2", 0) ||

@@ -46,6 +46,12 @@ TEST(SoundText, MessagesOnTheirLines) {
       {"16F877A", "SOUND A + 1, [100, 10]", "Expressions not supported at this position"},
       {"16F877A", "SOUND PORTB.0, [100 10]", "Comma missing, or command terminated incorrectly"},
       {"16F877A", "FREQOUT PORTB.0, 10, 100 X", "Unrecognised character ' X '"},
+      // The routines reach a port through FSR without IRP, and its direction
+      // register 128 above it: not so for these ports.
+      {"16F946", "SOUND PORTF.0, [100, 10]", "PORTF is out of reach of the sound routines"},
+      {"16F946", "SOUND2 PORTB.0, PORTG.1, [1\\2\\3]", "PORTG is out of reach of the sound routines"},
+      {"16F946", "FREQOUT PORTG.0, 10, 100", "PORTG is out of reach of the sound routines"},
+      {"16F946", "DTMFOUT PORTF.2, [1, 2]", "PORTF is out of reach of the sound routines"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
