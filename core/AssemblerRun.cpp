@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "core/ListingNames.h"
 #include "core/Progress.h"
 #include "platform/Assembler.h"
 #include "platform/Files.h"
@@ -186,6 +187,17 @@ bool CodeBeyondDevice(const std::string& path, std::uint32_t codeSpace) {
   return HexBytesBetween(path, first, end) > 0;
 }
 
+// The source lines' names are added to the listing while it still lies in
+// this run's own folder (core/ListingNames.h).
+void NameListingLines() {
+  if (g_outputStem.empty()) return;
+  const std::string path = platform::AssemblerOutputPath(g_outputStem, ".lst");
+  const std::optional<std::string> listing = platform::ReadWholeFile(path);
+  if (!listing) return;
+  const std::string named = AddLineNamesToListing(*listing);
+  if (named.size() != listing->size() || named != *listing) platform::WriteWholeFile(path, named);
+}
+
 }  // namespace
 
 int RunAssembler() {
@@ -206,6 +218,7 @@ int RunAssembler() {
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
                                                  platform::kAssemblerProgram, watch, OutputFolder().Path());
   g_outputStem = run.outputStem;
+  if (run.outcome == platform::AssemblerOutcome::Finished) NameListingLines();
   // The error file and the listing go beside the source whatever happened.
   std::string placeProblem;
   const bool placed = PlaceOutput(".err", &placeProblem) && PlaceOutput(".lst", &placeProblem);
