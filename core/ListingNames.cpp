@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,14 +16,20 @@ constexpr std::size_t kPrefix = 22;
 constexpr std::size_t kValueColumn = 34;
 constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+// The value of an upper-case hex digit (the listing writes no other), or -1.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the source text of a listing line starts, or npos when the line is
 // no source line.
 std::size_t TextStart(std::string_view line) {
-  if (line.size() <= kPrefix || !std::isdigit(static_cast<unsigned char>(line[kPrefix]))) return std::string_view::npos;
+  if (line.size() <= kPrefix || !IsDigit(line[kPrefix])) return std::string_view::npos;
   std::size_t at = kPrefix;
-  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+  while (at < line.size() && IsDigit(line[at])) ++at;
   if (at >= line.size() || line[at] != ' ') return at == line.size() ? at : std::string_view::npos;
   return at + 1;
 }
@@ -35,14 +40,10 @@ bool Blank(std::string_view text) { return text.find_first_not_of(" \t") == std:
 // (12- and 14-bit cores) or 6 (16-bit core) from the first column.
 bool LocationOf(std::string_view line, std::uint32_t& address) {
   std::size_t digits = 0;
-  while (digits < line.size() && IsHex(line[digits])) ++digits;
-  if ((digits != 4 && digits != 6) || digits >= line.size() || line[digits] != ' ') return false;
   address = 0;
-  for (std::size_t i = 0; i < digits; ++i) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
-    address = address * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-  }
-  return true;
+  for (int value; digits < line.size() && (value = HexValue(line[digits])) >= 0; ++digits)
+    address = address * 16 + static_cast<std::uint32_t>(value);
+  return (digits == 4 || digits == 6) && digits < line.size() && line[digits] == ' ';
 }
 
 std::string Lower(std::string_view text) {
@@ -80,10 +81,9 @@ struct Pending {
   std::string name;
 };
 
-std::string Hex8(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-  return text;
+// A value as the listing writes it: eight upper-case hex digits.
+void AppendHex8(std::string& out, std::uint32_t value) {
+  for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(value >> shift) & 15];
 }
 
 } // namespace
@@ -182,13 +182,13 @@ std::string AddLineNamesToListing(const std::string& listing) {
   auto AddSymbol = [&](const std::pair<std::string, std::uint32_t>& symbol) {
     out += symbol.first;
     out.append(symbol.first.size() < kValueColumn ? kValueColumn - symbol.first.size() : 1, ' ');
-    out += Hex8(symbol.second);
+    AppendHex8(out, symbol.second);
     out += '\n';
   };
   for (std::size_t i = 0; i < table + 3; ++i) {
     if (i < table && valueOf[i] != kNoValue) {
       out += "  ";
-      out += Hex8(valueOf[i]);
+      AppendHex8(out, valueOf[i]);
       out.append(kPrefix - 10, ' ');
       Add(lines[i].substr(kPrefix));
     } else {
