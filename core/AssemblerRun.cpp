@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "core/ListingNames.h"
 #include "core/Progress.h"
 #include "platform/Assembler.h"
 #include "platform/Files.h"
@@ -93,16 +94,25 @@ std::string HexFileProblem(const std::string& path) {
 // Why the listing is not whole: gpasm ends it with the symbol table, the
 // memory map with the program memory used and the count of its messages.
 std::string ListingProblem(const std::string& path) {
-  std::ifstream listing(path);
-  if (!listing) return "it cannot be read";
-  bool symbols = false, used = false, counts = false;
-  std::string line;
-  while (std::getline(listing, line)) {
-    if (line.rfind("SYMBOL TABLE", 0) == 0) symbols = true;
-    if (symbols && line.rfind("Program Memory ", 0) == 0 && line.find(" Used:") != std::string::npos) used = true;
-    if (used && line.rfind("Messages :", 0) == 0) counts = true;
-  }
-  return counts ? std::string() : "it ends before its symbol table and memory summary";
+  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  if (!text) return "it cannot be read";
+  const std::string_view listing = *text;
+  // The first line from `from` on that begins with `start` (and holds `holds`).
+  auto LineFrom = [&](std::size_t from, std::string_view start, std::string_view holds = {}) {
+    for (std::size_t at = from; at < listing.size();) {
+      const std::size_t end = std::min(listing.find('\n', at), listing.size());
+      const std::string_view line = listing.substr(at, end - at);
+      if (line.substr(0, start.size()) == start && line.find(holds) != std::string_view::npos) return at;
+      // Lines of another kind are passed over quickly.
+      const std::size_t next = listing.find(std::string("\n") + start[0], end);
+      at = next == std::string_view::npos ? listing.size() : next + 1;
+    }
+    return std::string_view::npos;
+  };
+  const std::size_t symbols = LineFrom(0, "SYMBOL TABLE");
+  const std::size_t used = symbols == std::string_view::npos ? symbols : LineFrom(symbols, "Program Memory ", " Used:");
+  const std::size_t counts = used == std::string_view::npos ? used : LineFrom(used, "Messages :");
+  return counts != std::string_view::npos ? std::string() : "it ends before its symbol table and memory summary";
 }
 
 // Why the debug file is not whole: it is made of 512-byte blocks.
@@ -186,6 +196,17 @@ bool CodeBeyondDevice(const std::string& path, std::uint32_t codeSpace) {
   return HexBytesBetween(path, first, end) > 0;
 }
 
+// The source lines' names are added to the listing while it still lies in
+// this run's own folder (core/ListingNames.h).
+void NameListingLines() {
+  if (g_outputStem.empty()) return;
+  const std::string path = platform::AssemblerOutputPath(g_outputStem, ".lst");
+  const std::optional<std::string> listing = platform::ReadWholeFile(path);
+  if (!listing) return;
+  const std::string named = AddLineNamesToListing(*listing);
+  if (named.size() != listing->size() || named != *listing) platform::WriteWholeFile(path, named);
+}
+
 }  // namespace
 
 int RunAssembler() {
@@ -206,6 +227,7 @@ int RunAssembler() {
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
                                                  platform::kAssemblerProgram, watch, OutputFolder().Path());
   g_outputStem = run.outputStem;
+  if (run.outcome == platform::AssemblerOutcome::Finished) NameListingLines();
   // The error file and the listing go beside the source whatever happened.
   std::string placeProblem;
   const bool placed = PlaceOutput(".err", &placeProblem) && PlaceOutput(".lst", &placeProblem);
@@ -281,26 +303,27 @@ int ReadAssemblerErrors() {
 void ReadCodeSize() {
   auto& s = State();
   s.CodeWordsUsed = 0;
-  const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"));
-  if (!listing) return;
-  const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
-  auto sameLetter = [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-  };
-  // The figure stands in the summary at the end of the listing: the last line
-  // that holds it counts, found by searching back from the end.
-  const auto found = std::search(listing->rbegin(), listing->rend(), key.rbegin(), key.rend(), sameLetter);
-  if (found != listing->rend()) {
-    const std::size_t at = static_cast<std::size_t>(listing->rend() - found) - key.size();
-    const std::size_t start = listing->rfind('\n', at);
-    const std::size_t begin = start == std::string::npos ? 0 : start + 1;
-    const std::size_t end = listing->find('\n', at);
-    s.CodeWordsUsed = NumberAfterColon(listing->substr(begin, end == std::string::npos ? end : end - begin));
-  }
+  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.
-  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
-  if (IsCore16() && codeSpace > 0) s.CodeWordsUsed = HexBytesBelow(PendingOutput(".hex"), codeSpace);
+  if (IsCore16() && codeSpace > 0) {
+    s.CodeWordsUsed = HexBytesBelow(PendingOutput(".hex"), codeSpace);
+  } else if (const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"))) {
+    const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
+    auto sameLetter = [](char a, char b) {
+      return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    };
+    // The figure stands in the summary at the end of the listing: the last line
+    // that holds it counts, found by searching back from the end.
+    const auto found = std::search(listing->rbegin(), listing->rend(), key.rbegin(), key.rend(), sameLetter);
+    if (found != listing->rend()) {
+      const std::size_t at = static_cast<std::size_t>(listing->rend() - found) - key.size();
+      const std::size_t start = listing->rfind('\n', at);
+      const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+      const std::size_t end = listing->find('\n', at);
+      s.CodeWordsUsed = NumberAfterColon(listing->substr(begin, end == std::string::npos ? end : end - begin));
+    }
+  }
   // Code placed past the end (by ORG, or running over it) is counted as a
   // full code space, which the driver's size check refuses.
   if (codeSpace > 0 && CodeBeyondDevice(PendingOutput(".hex"), codeSpace))

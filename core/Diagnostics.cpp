@@ -1,4 +1,5 @@
 #include "core/Diagnostics.h"
+#include "core/ListingNames.h"
 
 #include <cstdio>
 
@@ -235,13 +236,8 @@ void EmitSourceLineLabel() {
   const std::string& path = st.CurrentFileName;
   std::size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // The name leads with the line number: the assembler files a symbol by its
-  // first three characters, its last and its length, and a name whose leading
-  // characters change from line to line spreads a long program's remarks over
-  // its whole symbol table. A name that led with the file number and ended in
-  // one digit would fall in ten places and make the assembler's time grow
-  // with the square of the program's length.
-  EmitLine("L" + std::to_string(st.CurrentLineNumber + 1) + "_F" + std::to_string(st.CurrentFileNumber) +
-           " equ $ ; in [" + name + "] " + line);
+  // A comment, not a label: the name gets its address in the listing
+  // (core/ListingNames.h), at no cost to the assembler.
+  EmitLine(SourceLineRemark(st.CurrentLineNumber + 1, st.CurrentFileNumber, name, line));
   sb.newLine = false;
 }

@@ -114,21 +114,15 @@ public:
     if (mark.kind == Mark::Page || forward) {
       PageBits(x);
     } else {
-      // The macro's own tests in its order: the assembler's first pass takes
-      // a label it has not met yet in its own way, and the code must have
-      // the same length in both passes.
-      Line("\tif (" + x + " < 1)");
-      PageBits(x);
-      Line("\telse");
-      Line("\tif (" + x + " > $)");
-      PageBits(x);
-      Line("\telse");
-      Line("\tif ((" + x + " & 6144) == 0)");
+      // The macro's choice in one test: Clrf PCLATH only for a label known
+      // to lie in page 0 at or below the mark, else the page bits. A label
+      // the assembler's first pass has not met yet fails every part of the
+      // test and takes the page bits, as the later pass decides too when the
+      // label lies above; so the code has the same length in both passes.
+      Line("\tif (" + x + " >= 1) && (" + x + " <= $) && ((" + x + " & 6144) == 0)");
       Line("\tClrf PCLATH");
       Line("\telse");
       PageBits(x);
-      Line("\tendif");
-      Line("\tendif");
       Line("\tendif");
     }
     if (mark.kind == Mark::Call) Line("\tCall " + x);

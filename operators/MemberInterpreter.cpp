@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "state/CompilerState.h"
@@ -826,16 +827,66 @@ const std::map<std::string_view, Word>& Words() {
   return all;
 }
 
-// One line of a form.
-void Line(Run& run, std::string_view line) {
-  std::size_t blank = line.find(' ');
-  std::string_view head = line.substr(0, blank);
-  std::string_view rest = blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank + 1));
-  const bool noBank = !head.empty() && head.back() == '-';
-  if (noBank) head.remove_suffix(1);
+// One line of a form, read once: its first word, and the word of the rows
+// it names with that word's arguments (none for an instruction line).
+struct FormLine {
+  std::string_view line, head, rest;
+  bool noBank = false;
+  const Word* word = nullptr;
+  Args args;
+};
 
-  if (auto w = Words().find(head); w != Words().end()) {
-    w->second(run, Split(rest, ' '));
+// One form of a row: its guards and its lines.
+struct Form {
+  Args guards;
+  std::vector<FormLine> lines;
+};
+
+FormLine ReadLine(std::string_view line) {
+  FormLine read;
+  read.line = line;
+  std::size_t blank = line.find(' ');
+  read.head = line.substr(0, blank);
+  read.rest = blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank + 1));
+  read.noBank = !read.head.empty() && read.head.back() == '-';
+  if (read.noBank) read.head.remove_suffix(1);
+  if (auto w = Words().find(read.head); w != Words().end()) {
+    read.word = &w->second;
+    read.args = Split(read.rest, ' ');
+  }
+  return read;
+}
+
+// The forms of a row's text, read on its first run: a program runs the same
+// rows thousands of times.
+const std::vector<Form>& FormsOf(std::string_view text) {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  static std::unordered_map<std::string, std::vector<Form>, Hash, std::equal_to<>> read;
+  if (auto found = read.find(text); found != read.end()) return found->second;
+  auto [at, added] = read.emplace(std::string(text), std::vector<Form>());
+  // The views point into the map's own copy of the text, which stays put.
+  const std::string_view kept = at->first;
+  for (std::string_view whole : Split(kept, '|')) {
+    Form form;
+    std::string_view lines = whole;
+    if (std::size_t colon = whole.find(':'); colon != std::string_view::npos) {
+      lines = whole.substr(colon + 1);
+      form.guards = Split(whole.substr(0, colon), ' ');
+    }
+    for (std::string_view line : Split(lines, ';')) form.lines.push_back(ReadLine(line));
+    at->second.push_back(std::move(form));
+  }
+  return at->second;
+}
+
+void Line(Run& run, const FormLine& read) {
+  const std::string_view line = read.line, head = read.head, rest = read.rest;
+  const bool noBank = read.noBank;
+  if (read.word) {
+    (*read.word)(run, read.args);
     return;
   }
   if (const Instruction* instruction = FindInstruction(head)) {
@@ -872,22 +923,16 @@ void Line(Run& run, std::string_view line) {
   Unreadable(run, line);
 }
 
-// The text of a form after its guards, or nothing when a guard fails.
-bool Holds(const Run& run, std::string_view form, std::string_view& lines) {
-  std::size_t colon = form.find(':');
-  lines = form;
-  if (colon == std::string_view::npos) return true;
-  lines = form.substr(colon + 1);
-  for (std::string_view guard : Split(form.substr(0, colon), ' '))
-    if (!Guard(run, guard)) return false;
-  return true;
-}
-
 void RunForms(Run& run, std::string_view text) {
-  for (std::string_view form : Split(text, '|')) {
-    std::string_view lines;
-    if (!Holds(run, form, lines)) continue;
-    for (std::string_view line : Split(lines, ';')) Line(run, line);
+  for (const Form& form : FormsOf(text)) {
+    bool holds = true;
+    for (std::string_view guard : form.guards)
+      if (!Guard(run, guard)) {
+        holds = false;
+        break;
+      }
+    if (!holds) continue;
+    for (const FormLine& line : form.lines) Line(run, line);
     return;
   }
 }

@@ -232,9 +232,9 @@ struct RemarkCase {
 
 TEST(FrontDiagnostics, SourceLineRemarkLabel) {
   const RemarkCase cases[] = {
-      {4, 1, 11, "X = 1", 1, {"L12_F1 equ $ ; in [PROG.BAS] X = 1"}},
-      {4, 1, 11, "\tX =\t1", 1, {"L12_F1 equ $ ; in [PROG.BAS] X = 1"}},
-      {4, 2, 1234566, "High PortB.0", 1, {"L1234567_F2 equ $ ; in [PROG.BAS] High PortB.0"}},
+      {4, 1, 11, "X = 1", 1, {"; L12_F1 in [PROG.BAS] X = 1"}},
+      {4, 1, 11, "\tX =\t1", 1, {"; L12_F1 in [PROG.BAS] X = 1"}},
+      {4, 2, 1234566, "High PortB.0", 1, {"; L1234567_F2 in [PROG.BAS] High PortB.0"}},
       {4, 1, 11, "X = 1", 0, {}},
       {3, 1, 11, "X = 1", 1, {}},
   };

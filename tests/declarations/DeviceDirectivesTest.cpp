@@ -13,6 +13,7 @@
 #include "declarations/DeviceDirectives.h"
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<std::string> ProgramLines(const rig::TempDir& dir) {
   auto it = std::find(lines.begin(), lines.end(), "\tLIST");
   for (++it; it < lines.end() && it->rfind("F1_EOF", 0) != 0; ++it)
     // Neither the program file's markers nor the source-line remarks.
-    if (it->rfind("F1_", 0) != 0 && it->find(" equ $ ; in [") == std::string::npos) program.push_back(*it);
+    if (it->rfind("F1_", 0) != 0 && !IsSourceLineRemark(*it)) program.push_back(*it);
   return program;
 }
 

@@ -21,11 +21,15 @@ std::vector<std::string> FileLines(const std::string& path) {
   return lines;
 }
 
+bool IsSourceLineRemark(const std::string& line) {
+  return line.rfind("; L", 0) == 0 && line.find(" in [") != std::string::npos;
+}
+
 std::vector<std::string> StatementCode(const std::vector<std::string>& asmLines, const std::string& marker) {
   std::vector<std::string> out;
   bool in = false;
   for (const std::string& line : asmLines) {
-    if (line.find(" equ $ ; in [") != std::string::npos) {
+    if (IsSourceLineRemark(line)) {
       if (in) break;
       in = line.find(marker) != std::string::npos;
       continue;

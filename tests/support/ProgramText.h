@@ -7,8 +7,12 @@
 // The lines of a text file, without their line ends (LF or CR LF).
 std::vector<std::string> FileLines(const std::string& path);
 
+// True for the remark comment that opens a source line's code in an .ASM
+// ("; L12_F1 in [PROG.BAS] X = 1").
+bool IsSourceLineRemark(const std::string& line);
+
 // The lines a statement compiled to in an .ASM: those after the source-line
-// label whose comment holds `marker`, up to the next label (a line that is
+// remark that holds `marker`, up to the next label (a line that is
 // neither an instruction nor a bank assignment).
 std::vector<std::string> StatementCode(const std::vector<std::string>& asmLines, const std::string& marker);
 

@@ -9,6 +9,7 @@
 
 #include "tests/rig/Rig.h"
 #include "tests/support/LibrarySim.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ std::vector<std::string> CodeLines(const std::string& program) {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (line.find(" equ $ ; in [PROG.BAS] ") != std::string::npos) {
+    if (IsSourceLineRemark(line)) {
       if (line.find("] STOP") != std::string::npos) break;
       continue;
     }

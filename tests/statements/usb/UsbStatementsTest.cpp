@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::vector<std::string> LinesOf(const std::string& asmText, const std::string& 
   bool inside = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find(" equ $ ; in [") != std::string::npos) {
+    if (IsSourceLineRemark(line)) {
       if (inside) break;
       inside = line.size() >= statement.size() && line.compare(line.size() - statement.size(), statement.size(), statement) == 0;
       continue;
