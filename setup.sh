@@ -12,7 +12,7 @@ echo "== Installing packages"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils \
-  clang libclang-rt-dev >/dev/null
+  clang libclang-rt-dev lld >/dev/null
 
 # The compiler alone, with its INC folder; ./test.sh builds the tests.
 echo "== Building the compiler"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <regex>
 #include <strings.h>
 
 #include "platform/Assembler.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tests/rig/Pattern.h"
 #include "tests/rig/TimeLimits.h"
 
 namespace rig {
@@ -37,10 +37,10 @@ std::int64_t SymbolTable::Value(const std::string& name) const {
 }
 
 std::string SymbolTable::Device() const {
-  static const std::regex devicePattern("__(1[0-9][A-Z]+[0-9A-Z]*)", std::regex::icase);
+  static const Pattern devicePattern("__(1[0-9][A-Z]+[0-9A-Z]*)", true);
   for (const auto& [symbol, value] : symbols_) {
-    std::smatch match;
-    if (std::regex_match(symbol, match, devicePattern)) return match[1].str();
+    std::vector<std::string> match;
+    if (devicePattern.Match(symbol, &match)) return match[1];
   }
   return {};
 }
@@ -48,15 +48,15 @@ std::string SymbolTable::Device() const {
 SymbolTable ParseListingSymbols(const std::string& listingText) {
   // Symbol lines look like "count                             0000000C"; the
   // table runs from "SYMBOL TABLE" to the memory map (page headers between).
-  static const std::regex symbolLine(R"(^(\S+)\s+([0-9A-Fa-f]{8})\s*$)");
+  static const Pattern symbolLine(R"(^(\S+)\s+([0-9A-Fa-f]{8})\s*$)");
   SymbolTable table;
   bool inTable = false;
   for (const std::string& line : platform::SplitTextLines(listingText)) {
     if (line.rfind("SYMBOL TABLE", 0) == 0) inTable = true;
     else if (line.rfind("MEMORY USAGE MAP", 0) == 0) inTable = false;
-    std::smatch match;
-    if (inTable && std::regex_match(line, match, symbolLine)) {
-      table.Add(match[1].str(), static_cast<std::int64_t>(std::stoll(match[2].str(), nullptr, 16)));
+    std::vector<std::string> match;
+    if (inTable && symbolLine.Match(line, &match)) {
+      table.Add(match[1], static_cast<std::int64_t>(std::stoll(match[2], nullptr, 16)));
     }
   }
   return table;

@@ -1,10 +1,9 @@
 #include "tests/rig/Compile.h"
 #include "tests/support/Paths.h"
 
-#include <regex>
-
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tests/rig/Pattern.h"
 #include "tests/rig/TimeLimits.h"
 
 namespace rig {
@@ -12,8 +11,8 @@ namespace rig {
 std::string CompilerPath() { return std::string(TAVRIN_BINARY_DIR) + "/tavrin"; }
 
 bool Compilation::Succeeded() const {
-  static const std::regex success(R"(^[0-9A-Za-z]+,\d+,\d+,$)");
-  return std::regex_match(statusLine, success);
+  static const Pattern success(R"(^[0-9A-Za-z]+,\d+,\d+,$)");
+  return success.Match(statusLine);
 }
 
 std::string Compilation::ResultText() const {

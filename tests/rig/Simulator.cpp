@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tests/rig/Pattern.h"
 
 namespace rig {
 
@@ -108,14 +108,14 @@ std::string ErrorLine(const std::vector<std::string>& lines) {
 }
 
 // The first number after "name = " or "N = " on the line following marker.
-bool ReadAnswer(const std::vector<std::string>& lines, const std::string& marker, const std::regex& pattern,
+bool ReadAnswer(const std::vector<std::string>& lines, const std::string& marker, const Pattern& pattern,
                 std::uint64_t& value) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find(marker) == std::string::npos) continue;
     for (std::size_t j = i + 1; j < lines.size() && j <= i + 3; ++j) {
-      std::smatch match;
-      if (std::regex_search(lines[j], match, pattern)) {
-        value = std::stoull(match[1].str(), nullptr, 0);
+      std::vector<std::string> match;
+      if (pattern.Search(lines[j], &match)) {
+        value = std::stoull(match[1], nullptr, 0);
         return true;
       }
     }
@@ -124,15 +124,15 @@ bool ReadAnswer(const std::vector<std::string>& lines, const std::string& marker
 }
 
 void ReadDump(const std::vector<std::string>& lines, std::map<std::uint32_t, std::uint8_t>& registers) {
-  static const std::regex row(R"(^([0-9a-f]{4,}):\s+((?:(?:[0-9a-f]{2}|--)\s+){16}))");
+  static const Pattern row(R"(^([0-9a-f]{4,}):\s+((?:(?:[0-9a-f]{2}|--)\s+){16}))");
   bool inDump = false;
   for (const std::string& line : lines) {
     if (line.find("@@@DUMP") != std::string::npos) inDump = true;
     else if (line.find("@@@END") != std::string::npos) inDump = false;
-    std::smatch match;
-    if (!inDump || !std::regex_search(line, match, row)) continue;
-    std::uint32_t address = static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16));
-    std::istringstream cells(match[2].str());
+    std::vector<std::string> match;
+    if (!inDump || !row.Search(line, &match)) continue;
+    std::uint32_t address = static_cast<std::uint32_t>(std::stoul(match[1], nullptr, 16));
+    std::istringstream cells(match[2]);
     std::string cell;
     for (std::uint32_t offset = 0; cells >> cell; ++offset) {
       if (cell != "--") registers[address + offset] = static_cast<std::uint8_t>(std::stoul(cell, nullptr, 16));
@@ -342,9 +342,9 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
 
   std::vector<std::string> lines = platform::SplitTextLines(result.output);
   std::uint64_t w = 0, pc = 0;
-  result.ran = ReadAnswer(lines, "@@@CYCLES", std::regex(R"(^\s*(\d+) = 0x)"), result.cycles) &&
-               ReadAnswer(lines, "@@@W", std::regex(R"(W = (0x[0-9a-fA-F]+))"), w) &&
-               ReadAnswer(lines, "@@@PC", std::regex(R"(pc = (0x[0-9a-fA-F]+))"), pc);
+  result.ran = ReadAnswer(lines, "@@@CYCLES", Pattern(R"(^\s*(\d+) = 0x)"), result.cycles) &&
+               ReadAnswer(lines, "@@@W", Pattern(R"(W = (0x[0-9a-fA-F]+))"), w) &&
+               ReadAnswer(lines, "@@@PC", Pattern(R"(pc = (0x[0-9a-fA-F]+))"), pc);
   if (!result.ran) {
     ADD_FAILURE() << "gpsim's answers are missing from its output:\n" << result.output;
     return result;
@@ -354,15 +354,15 @@ SimResult Simulate(const Assembly& program, const SimRequest& request) {
   ReadDump(lines, result.registers);
   for (const std::string& symbol : request.queries) {
     std::uint64_t value = 0;
-    if (ReadAnswer(lines, "@@@Q " + symbol, std::regex(symbol + R"( = (0x[0-9a-fA-F]+))", std::regex::icase), value))
+    if (ReadAnswer(lines, "@@@Q " + symbol, Pattern(symbol + R"( = (0x[0-9a-fA-F]+))", true), value))
       result.values[symbol] = value;
   }
   for (std::size_t i = 0; i < markAddresses.size(); ++i) {
     // A stop elsewhere (the safety limit, another mark first) leaves the mark unread.
     const std::string marker = "@@@MARK " + std::to_string(i) + "@@@";
     std::uint64_t cycles = 0, at = 0;
-    if (ReadAnswer(lines, marker, std::regex(R"(^\s*(\d+) = 0x)"), cycles) &&
-        ReadAnswer(lines, marker, std::regex(R"(pc = (0x[0-9a-fA-F]+))"), at) &&
+    if (ReadAnswer(lines, marker, Pattern(R"(^\s*(\d+) = 0x)"), cycles) &&
+        ReadAnswer(lines, marker, Pattern(R"(pc = (0x[0-9a-fA-F]+))"), at) &&
         at == static_cast<std::uint64_t>(markAddresses[i]))
       result.markCycles[request.marks[i]] = cycles;
   }
@@ -445,15 +445,14 @@ ScriptRun RunScript(const Assembly& program, const ScriptRequest& request) {
     return result;
   }
   // The disassembly of the probe's address must show the .hex's word.
-  static const std::regex disassembly(R"(^\s*(?:==>)?\s*([0-9a-fA-F]{4,})\s+([0-9a-fA-F]{3,4})\s)");
+  static const Pattern disassembly(R"(^\s*(?:==>)?\s*([0-9a-fA-F]{4,})\s+([0-9a-fA-F]{3,4})\s)");
   bool inProbe = false, loaded = false;
   for (const std::string& line : lines) {
     if (line.find("@@@RIG LOADED") != std::string::npos) break;
     if (line.find("@@@RIG LOAD") != std::string::npos) inProbe = true;
-    std::smatch match;
-    if (inProbe && std::regex_search(line, match, disassembly) &&
-        std::stoul(match[1].str(), nullptr, 16) == probe.address)
-      loaded = std::stoul(match[2].str(), nullptr, 16) == probe.word;
+    std::vector<std::string> match;
+    if (inProbe && disassembly.Search(line, &match) && std::stoul(match[1], nullptr, 16) == probe.address)
+      loaded = std::stoul(match[2], nullptr, 16) == probe.word;
   }
   if (!loaded) {
     ADD_FAILURE() << "gpsim did not load " << program.codPath << ": the word at " << Hex(probe.address)
@@ -507,8 +506,8 @@ ScriptRun RunScriptToBreaks(const Assembly& program, const ScriptRequest& reques
   for (int i = 0; i < runs; ++i) {
     const std::string marker = "@@@#STOP " + std::to_string(i);
     std::uint64_t pc = 0, cycles = 0;
-    if (!ReadAnswer(lines, marker, std::regex(R"(pc = (0x[0-9a-fA-F]+))"), pc) ||
-        !ReadAnswer(lines, marker, std::regex(R"(^\s*(\d+) = 0x)"), cycles)) {
+    if (!ReadAnswer(lines, marker, Pattern(R"(pc = (0x[0-9a-fA-F]+))"), pc) ||
+        !ReadAnswer(lines, marker, Pattern(R"(^\s*(\d+) = 0x)"), cycles)) {
       ADD_FAILURE() << "gpsim gave no stop address for run " << i + 1 << "\n" << run.output.substr(0, 3000);
       run.ok = false;
       return run;

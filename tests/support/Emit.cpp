@@ -5,10 +5,10 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
+#include "tests/rig/Pattern.h"
 #include "tests/rig/Rig.h"
 
 #include "state/CompilerState.h"
@@ -120,7 +120,7 @@ void ExpectAssembles(const std::vector<std::string>& lines, const std::vector<st
   }
   // Labels the lines name that a whole program's other code would define
   // (routines, jump targets); what an assembler error names otherwise fails.
-  static const std::regex undefined(R"(Symbol not previously defined[: (]+"?([^")\s]+))");
+  static const rig::Pattern undefined(R"(Symbol not previously defined[: (]+"?([^")\s]+))");
   std::set<std::string> stubs;
   // The targets of jumps and calls, known at once: most goldens then take
   // one assembly.
@@ -145,8 +145,8 @@ void ExpectAssembles(const std::vector<std::string>& lines, const std::vector<st
     const rig::Assembly program = rig::AssembleText(dir, "GOLDEN.ASM", text);
     bool added = false;
     for (const std::string& line : program.errorLines) {
-      std::smatch match;
-      if (std::regex_search(line, match, undefined) && stubs.insert(match[1].str()).second) added = true;
+      std::vector<std::string> match;
+      if (undefined.Search(line, &match) && stubs.insert(match[1]).second) added = true;
     }
     if (program.Clean() || !added) {
       EXPECT_TRUE(program.Clean()) << "the golden lines do not assemble:\n" << program.ErrorText() << "\n" << text;

@@ -16,11 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/rig/Pattern.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -185,15 +185,15 @@ struct Change {
 std::vector<Change> LineChanges(const std::string& logPath, const std::string& tris, int sdaBit, int sclBit) {
   std::ifstream in(logPath);
   std::vector<Change> changes{{0, 1, 1}};
-  const std::regex cycleLine(R"(^0x([0-9A-Fa-f]+) )");
-  const std::regex write("Wrote: 0x([0-9A-Fa-f]+) to " + tris + R"(\()", std::regex::icase);
+  const rig::Pattern cycleLine(R"(^0x([0-9A-Fa-f]+) )");
+  const rig::Pattern write("Wrote: 0x([0-9A-Fa-f]+) to " + tris + R"(\()", true);
   std::uint64_t cycle = 0;
   std::string line;
   while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, cycleLine)) cycle = std::stoull(m[1].str(), nullptr, 16);
-    if (!std::regex_search(line, m, write)) continue;
-    const unsigned value = static_cast<unsigned>(std::stoul(m[1].str(), nullptr, 16));
+    std::vector<std::string> m;
+    if (cycleLine.Search(line, &m)) cycle = std::stoull(m[1], nullptr, 16);
+    if (!write.Search(line, &m)) continue;
+    const unsigned value = static_cast<unsigned>(std::stoul(m[1], nullptr, 16));
     const int sda = (value >> sdaBit) & 1, scl = (value >> sclBit) & 1;
     if (sda != changes.back().sda || scl != changes.back().scl) changes.push_back({cycle, sda, scl});
   }

@@ -16,12 +16,12 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/rig/Pattern.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/ProgramText.h"
 
@@ -118,13 +118,13 @@ using HeaderBits = std::map<std::string, std::map<std::string, int>>;
 HeaderBits ReadHeaderBits(const std::string& header) {
   HeaderBits bits;
   std::ifstream in(fs::path(kHeaderFolder) / header);
-  const std::regex section(R"(^;-----\s*(\S+) Bits)"), equ(R"(^(\w+)\s+EQU\s+H'([0-9A-Fa-f]+)')");
+  const rig::Pattern section(R"(^;-----\s*(\S+) Bits)"), equ(R"(^(\w+)\s+EQU\s+H'([0-9A-Fa-f]+)')");
   std::string line, reg;
-  std::smatch m;
+  std::vector<std::string> m;
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, section)) reg = Upper(m[1]);
+    if (section.Search(line, &m)) reg = Upper(m[1]);
     else if (line.rfind(";-----", 0) == 0) reg.clear();
-    else if (!reg.empty() && std::regex_search(line, m, equ)) bits[reg][Upper(m[1])] = std::stoi(m[2], nullptr, 16);
+    else if (!reg.empty() && equ.Search(line, &m)) bits[reg][Upper(m[1])] = std::stoi(m[2], nullptr, 16);
   }
   if (!bits.count("ADCON0") && bits.count("ADCON")) bits["ADCON0"] = bits["ADCON"];
   return bits;
