@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "tests/rig/I2cEeprom.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -49,15 +50,7 @@ TEST(LibraryBusesCharSend, TimedSeroutAndABusSendNumbersWhole) {
       rig::SimRequest request;
       request.stopAtLabel = "FINISH";
       request.maxCycles = 2'000'000;
-      request.setup = {"frequency 4000000",
-                       "module library libgpsim_modules",
-                       "module load I2C-EEPROM2k ee",
-                       "module load pullup rsda",
-                       "module load pullup rscl",
-                       "node nsda",
-                       "node nscl",
-                       "attach nsda portc4 ee.SDA rsda.pin",
-                       "attach nscl portc3 ee.SCL rscl.pin"};
+      request.setup = rig::I2cEepromSetup(4000000, "portc4", "portc3");
       rig::SimResult run = rig::Simulate(c.assembly, request);
       ASSERT_TRUE(run.reachedLabel) << run.output;
       const unsigned rbuf = run.symbols.Value("RBUF");

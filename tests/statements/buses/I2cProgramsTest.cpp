@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/rig/I2cEeprom.h"
 #include "tests/rig/Pattern.h"
 #include "tests/rig/Rig.h"
 
@@ -259,15 +260,7 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
   request.maxCycles = 2'000'000;
-  request.setup = {"frequency " + std::to_string(t.xtal * 1000000),
-                   "module library libgpsim_modules",
-                   "module load I2C-EEPROM2k ee",
-                   "module load pullup rsda",
-                   "module load pullup rscl",
-                   "node nsda",
-                   "node nscl",
-                   std::string("attach nsda ") + t.simSda + " ee.SDA rsda.pin",
-                   std::string("attach nscl ") + t.simScl + " ee.SCL rscl.pin"};
+  request.setup = rig::I2cEepromSetup(t.xtal * 1000000, t.simSda, t.simScl);
   const std::string log = dir.File("bus.log");
   if (*t.tris) {
     request.setup.push_back("log on " + log);
@@ -307,10 +300,7 @@ TEST(I2cStrPrograms, TwelveBitCoreReadsArrays) {
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
   request.maxCycles = 2'000'000;
-  request.setup = {"frequency 4000000",           "module library libgpsim_modules", "module load I2C-EEPROM2k ee",
-                   "module load pullup rsda",     "module load pullup rscl",         "node nsda",
-                   "node nscl",                   "attach nsda gpio0 ee.SDA rsda.pin",
-                   "attach nscl gpio1 ee.SCL rscl.pin"};
+  request.setup = rig::I2cEepromSetup(4000000, "gpio0", "gpio1");
   rig::SimResult run = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   CheckStrReads(run);
@@ -344,15 +334,7 @@ TEST_P(I2cPrograms, TheMsspTalksToAnEeprom) {
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
   request.maxCycles = 2'000'000;
-  request.setup = {"frequency " + std::to_string(t.xtal * 1000000),
-                   "module library libgpsim_modules",
-                   "module load I2C-EEPROM2k ee",
-                   "module load pullup rsda",
-                   "module load pullup rscl",
-                   "node nsda",
-                   "node nscl",
-                   "attach nsda portc4 ee.SDA rsda.pin",
-                   "attach nscl portc3 ee.SCL rscl.pin"};
+  request.setup = rig::I2cEepromSetup(t.xtal * 1000000, "portc4", "portc3");
   rig::SimResult run = rig::Simulate(c.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.Byte("RBYTE"), 0x5A);
