@@ -290,7 +290,10 @@ std::uint32_t ParseConstantValue(std::string_view text) {
   }
   if (beyond) {
     std::string shown(text);
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    if (shown.size() > 40) {
+      shown.resize(40);
+      shown += "...";
+    }
     ReportError(ERR_TEXT, "Number " + shown + " is beyond 32 bits: value out of range");
   }
   beyond = beyond || beyondBefore;
