@@ -14,9 +14,13 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils \
   clang libclang-rt-dev lld >/dev/null
 
-# The compiler alone, with its INC folder; ./test.sh builds the tests.
+# The compiler alone, with its INC folder; ./test.sh builds the tests, with
+# the same C++ compiler: clang++ where it is installed (it builds the compiler
+# and its tests in well under half of g++'s processor time), else the default.
 echo "== Building the compiler"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cxx=()
+if command -v clang++ >/dev/null 2>&1; then cxx=(-DCMAKE_CXX_COMPILER=clang++); fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cxx[@]}" >/dev/null
 cmake --build build -j"$(nproc)" --target tavrin inc_folder
 test -x build/tavrin
 test -d build/INC

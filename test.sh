@@ -37,9 +37,14 @@ timed() {
 # (tests/rig/Simulator.cpp); any other is simulated afresh and counted.
 answers=$PWD/build/sim-answers
 
+# The normal build uses clang++ where it is installed, as setup.sh does (it
+# builds in well under half of g++'s processor time), else the default.
+normal_options=()
+if command -v clang++ >/dev/null 2>&1; then normal_options=(-DCMAKE_CXX_COMPILER=clang++); fi
+
 normal_build() {
   rm -rf "$answers"
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${normal_options[@]}" >/dev/null &&
     timed "build" cmake --build build -j"$jobs" &&
     TAVRIN_SIM_RECORD=$answers timed "tests" ctest --test-dir build --output-on-failure -j"$jobs"
 }
