@@ -1,5 +1,7 @@
 #include "core/Symbols.h"
 
+#include <utility>
+
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
@@ -229,14 +231,15 @@ std::int32_t GetVariableAddress(const std::string& name) {
   const std::uint8_t type = r.type;
   const std::int32_t value = r.value;
   const std::uint32_t size = r.size;
-  const std::string text = r.text;
+  std::string text = std::move(r.text);
+  r.text.clear();
   r.value = 0; // a literal or a name found nowhere has no address
   ResolveOperand(true, name);
   const std::int32_t address = r.value;
   r.type = type;
   r.value = value;
   r.size = size;
-  r.text = text;
+  r.text = std::move(text);
   return address;
 }
 
