@@ -1,7 +1,9 @@
 // The PIC instruction table.
 #include "emit/Instructions.h"
 
-#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
@@ -145,9 +147,27 @@ bool SameWord(std::string_view a, std::string_view b) {
 } // namespace
 
 const Instruction* FindInstruction(std::string_view name) {
-  for (const Instruction& instruction : kInstructions)
-    if (SameWord(instruction.name, name)) return &instruction;
-  return nullptr;
+  // The rows by their lower-case names (the first row of a name wins), looked
+  // up with the name folded into a buffer of its own.
+  constexpr std::size_t kLongest = 16;
+  static const std::unordered_map<std::string, const Instruction*> index = [] {
+    std::unordered_map<std::string, const Instruction*> rows;
+    for (const Instruction& instruction : kInstructions) {
+      std::string key(instruction.name);
+      for (char& c : key) c = LowerLetter(c);
+      rows.emplace(std::move(key), &instruction);
+    }
+    return rows;
+  }();
+  if (name.size() > kLongest) {
+    for (const Instruction& instruction : kInstructions)
+      if (SameWord(instruction.name, name)) return &instruction;
+    return nullptr;
+  }
+  std::string key(name);
+  for (char& c : key) c = LowerLetter(c);
+  const auto found = index.find(key);
+  return found == index.end() ? nullptr : found->second;
 }
 
 std::string_view InstructionName(const Instruction& instruction) {
