@@ -1,7 +1,5 @@
 #include "core/Symbols.h"
 
-#include <utility>
-
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
@@ -231,15 +229,14 @@ std::int32_t GetVariableAddress(const std::string& name) {
   const std::uint8_t type = r.type;
   const std::int32_t value = r.value;
   const std::uint32_t size = r.size;
-  std::string text = std::move(r.text);
-  r.text.clear();
+  const std::string text = r.text;
   r.value = 0; // a literal or a name found nowhere has no address
   ResolveOperand(true, name);
   const std::int32_t address = r.value;
   r.type = type;
   r.value = value;
   r.size = size;
-  r.text = std::move(text);
+  r.text = text;
   return address;
 }
 
