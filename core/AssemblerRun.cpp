@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -18,8 +17,6 @@
 #include "platform/MessagePump.h"
 
 namespace {
-
-int HexDigit(char c);
 
 std::string AssemblerOutput(const char* extension) {
   return platform::AssemblerOutputPath(State().AsmPath, extension);
@@ -63,6 +60,60 @@ void DeleteFileOrLink(const std::string& path) {
     std::filesystem::remove(path, error);
 }
 
+// The value of a hex digit of either case, or -1.
+constexpr signed char kNoDigit = -1;
+struct HexDigits {
+  signed char value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = kNoDigit;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<signed char>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
+  }
+};
+constexpr HexDigits kHexDigits;
+
+int HexDigit(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
+
+// A record line's bytes as far as they are hex pairs: their count, the sum of
+// them all and the first six (count, address, type, two data bytes).
+struct RecordBytes {
+  std::size_t count = 0;
+  std::uint32_t sum = 0;
+  std::uint32_t head[6] = {};
+  bool allHex = true;  // no pair before the line's last character held another character
+};
+
+RecordBytes ReadRecordBytes(std::string_view line) {
+  RecordBytes r;
+  for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
+    const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
+    if (hi < 0 || lo < 0) {
+      r.allHex = false;
+      break;
+    }
+    const auto byte = static_cast<std::uint32_t>(hi * 16 + lo);
+    if (r.count < 6) r.head[r.count] = byte;
+    r.sum += byte;
+    ++r.count;
+  }
+  return r;
+}
+
+// Calls each(line) for the lines of a text as platform::SplitTextLines cuts them.
+template <typename Each>
+void ForEachTextLine(std::string_view text, Each&& each) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    if (!each(text.substr(start, i - start))) return;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) each(text.substr(start));
+}
+
 // Why an Intel HEX file is not whole (empty when it is): every line a record
 // with its checksum, the end record last.
 std::string HexFileProblem(const std::string& path) {
@@ -70,24 +121,24 @@ std::string HexFileProblem(const std::string& path) {
   if (!text) return "it cannot be read";
   bool ended = false;
   std::size_t number = 0;
-  for (const std::string& line : platform::SplitTextLines(*text)) {
+  std::string problem;
+  ForEachTextLine(*text, [&](std::string_view line) {
     ++number;
-    if (line.empty()) continue;
-    const std::string at = " (line " + std::to_string(number) + ")";
-    if (ended) return "it holds more after its end record" + at;
-    if (line[0] != ':' || line.size() % 2 == 0 || line.size() < 11) return "it holds a line that is no record" + at;
-    std::uint32_t sum = 0;
-    std::vector<std::uint32_t> bytes;
-    for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
-      const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
-      if (hi < 0 || lo < 0) return "it holds a line that is no record" + at;
-      bytes.push_back(static_cast<std::uint32_t>(hi * 16 + lo));
-      sum += bytes.back();
-    }
-    if (bytes.size() != 5u + bytes[0]) return "a record's length is wrong" + at;
-    if ((sum & 0xFF) != 0) return "a record's checksum is wrong" + at;
-    if (bytes[3] == 1) ended = true;
-  }
+    if (line.empty()) return true;
+    const auto fail = [&](const char* what) {
+      problem = std::string(what) + " (line " + std::to_string(number) + ")";
+      return false;
+    };
+    if (ended) return fail("it holds more after its end record");
+    if (line[0] != ':' || line.size() % 2 == 0 || line.size() < 11) return fail("it holds a line that is no record");
+    const RecordBytes bytes = ReadRecordBytes(line);
+    if (!bytes.allHex) return fail("it holds a line that is no record");
+    if (bytes.count != 5u + bytes.head[0]) return fail("a record's length is wrong");
+    if ((bytes.sum & 0xFF) != 0) return fail("a record's checksum is wrong");
+    if (bytes.head[3] == 1) ended = true;
+    return true;
+  });
+  if (!problem.empty()) return problem;
   return ended ? std::string() : "it has no end record";
 }
 
@@ -137,42 +188,46 @@ std::uint32_t NumberAfterColon(const std::string& line) {
   return value;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+// Where each data record of an Intel HEX file places its bytes: the address
+// of its first byte and its length. Lines that are no record are passed over.
+struct HexSpan {
+  std::uint32_t address, length;
+};
+
+std::vector<HexSpan> HexDataSpans(const std::string& path) {
+  std::vector<HexSpan> spans;
+  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  if (!text) return spans;
+  const std::string_view all(*text);
+  std::uint32_t base = 0;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t stop = all.find('\n', start);
+    if (stop == std::string_view::npos) stop = all.size();
+    const std::string_view line = all.substr(start, stop - start);
+    start = stop + 1;
+    if (line.empty() || line[0] != ':') continue;
+    const RecordBytes bytes = ReadRecordBytes(line);
+    if (bytes.count < 5 || bytes.count < 5u + bytes.head[0]) continue;
+    const std::uint32_t length = bytes.head[0], offset = bytes.head[1] << 8 | bytes.head[2], type = bytes.head[3];
+    if (type == 1) break;
+    if (type == 2 && length == 2) base = (bytes.head[4] << 8 | bytes.head[5]) << 4;
+    if (type == 4 && length == 2) base = (bytes.head[4] << 8 | bytes.head[5]) << 16;
+    if (type == 0) spans.push_back({base + offset, length});
+  }
+  return spans;
 }
 
-// The data bytes of an Intel HEX file that lie below limit. Only the hex file
+// The data bytes at addresses from `first` up to `end`. Only the hex file
 // gives whole addresses: the listing's figure also counts the configuration,
 // ID and EEPROM bytes, and its memory map writes addresses modulo 64K, so it
 // cannot tell program memory above 64K from them.
-// The data bytes of the hex file at addresses from `first` up to `end`.
-std::uint32_t HexBytesBetween(const std::string& path, std::uint32_t first, std::uint32_t end) {
-  std::ifstream hex(path);
-  std::string line;
-  std::uint32_t base = 0, count = 0;
-  while (std::getline(hex, line)) {
-    if (line.empty() || line[0] != ':') continue;
-    std::vector<std::uint32_t> bytes;
-    for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
-      const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
-      if (hi < 0 || lo < 0) break;
-      bytes.push_back(static_cast<std::uint32_t>(hi * 16 + lo));
-    }
-    if (bytes.size() < 5 || bytes.size() < 5u + bytes[0]) continue;
-    const std::uint32_t length = bytes[0], offset = bytes[1] << 8 | bytes[2], type = bytes[3];
-    if (type == 1) break;
-    if (type == 2 && length == 2) base = (bytes[4] << 8 | bytes[5]) << 4;
-    if (type == 4 && length == 2) base = (bytes[4] << 8 | bytes[5]) << 16;
-    if (type != 0) continue;
-    for (std::uint32_t i = 0; i < length; ++i)
-      if (base + offset + i >= first && base + offset + i < end) ++count;
-  }
+std::uint32_t HexBytesBetween(const std::vector<HexSpan>& spans, std::uint32_t first, std::uint32_t end) {
+  std::uint32_t count = 0;
+  for (const HexSpan& span : spans)
+    for (std::uint32_t i = 0; i < span.length; ++i)
+      if (span.address + i >= first && span.address + i < end) ++count;
   return count;
 }
-
-std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) { return HexBytesBetween(path, 0, limit); }
 
 // True when the hex file holds code past the device's program memory. gpasm
 // only warns of it, at a level the compiler's run does not show, and leaves
@@ -186,14 +241,14 @@ std::uint32_t HexBytesBelow(const std::string& path, std::uint32_t limit) { retu
 // flash memory's last 1K page, just past the program memory their description
 // offers (a code space 8 or 16 bytes short of a whole page): those bytes are
 // configuration, not code beyond the device.
-bool CodeBeyondDevice(const std::string& path, std::uint32_t codeSpace) {
+bool CodeBeyondDevice(const std::vector<HexSpan>& spans, std::uint32_t codeSpace) {
   if (IsCore16()) {
     const std::uint32_t configurationEnd = (codeSpace + 1023) / 1024 * 1024;
-    return HexBytesBetween(path, configurationEnd, 0x200000) > 0;
+    return HexBytesBetween(spans, configurationEnd, 0x200000) > 0;
   }
   const std::uint32_t first = 2 * codeSpace + (IsCore12() ? 8 : 0);
   const std::uint32_t end = IsCore12() ? 2 * 0xFFF : 2 * 0x2000;
-  return HexBytesBetween(path, first, end) > 0;
+  return HexBytesBetween(spans, first, end) > 0;
 }
 
 // The source lines' names are added to the listing while it still lies in
@@ -304,10 +359,12 @@ void ReadCodeSize() {
   auto& s = State();
   s.CodeWordsUsed = 0;
   const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
+  // The hex file is read once for both of its figures.
+  const std::vector<HexSpan> spans = codeSpace > 0 ? HexDataSpans(PendingOutput(".hex")) : std::vector<HexSpan>();
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.
   if (IsCore16() && codeSpace > 0) {
-    s.CodeWordsUsed = HexBytesBelow(PendingOutput(".hex"), codeSpace);
+    s.CodeWordsUsed = HexBytesBetween(spans, 0, codeSpace);
   } else if (const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"))) {
     const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
     auto sameLetter = [](char a, char b) {
@@ -326,7 +383,7 @@ void ReadCodeSize() {
   }
   // Code placed past the end (by ORG, or running over it) is counted as a
   // full code space, which the driver's size check refuses.
-  if (codeSpace > 0 && CodeBeyondDevice(PendingOutput(".hex"), codeSpace))
+  if (codeSpace > 0 && CodeBeyondDevice(spans, codeSpace))
     s.CodeWordsUsed = std::max(s.CodeWordsUsed, codeSpace);
 }
 

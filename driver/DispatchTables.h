@@ -4,12 +4,13 @@
 // mnemonics and macro-parameter words.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Cores on which a statement is refused.
 enum class CoreGate : std::uint8_t { None, Core12, Core12Or14, Always };
 
 struct MacroParameterWord {
-  const char* word;
+  std::string_view word;
   CoreGate gate;  // Core12: code 11; Core12Or14: code 28
 };
 

@@ -1,7 +1,9 @@
 // The PIC instruction table.
 #include "emit/Instructions.h"
 
-#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
@@ -133,19 +135,39 @@ const Instruction kInstructions[] = {
     None("Skpnz", C::All, EmitSkpnz, true),
 };
 
+char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (LowerLetter(a[i]) != LowerLetter(b[i])) return false;
   return true;
 }
 
 } // namespace
 
 const Instruction* FindInstruction(std::string_view name) {
-  for (const Instruction& instruction : kInstructions)
-    if (SameWord(instruction.name, name)) return &instruction;
-  return nullptr;
+  // The rows by their lower-case names (the first row of a name wins), looked
+  // up with the name folded into a buffer of its own.
+  constexpr std::size_t kLongest = 16;
+  static const std::unordered_map<std::string, const Instruction*> index = [] {
+    std::unordered_map<std::string, const Instruction*> rows;
+    for (const Instruction& instruction : kInstructions) {
+      std::string key(instruction.name);
+      for (char& c : key) c = LowerLetter(c);
+      rows.emplace(std::move(key), &instruction);
+    }
+    return rows;
+  }();
+  if (name.size() > kLongest) {
+    for (const Instruction& instruction : kInstructions)
+      if (SameWord(instruction.name, name)) return &instruction;
+    return nullptr;
+  }
+  std::string key(name);
+  for (char& c : key) c = LowerLetter(c);
+  const auto found = index.find(key);
+  return found == index.end() ? nullptr : found->second;
 }
 
 std::string_view InstructionName(const Instruction& instruction) {

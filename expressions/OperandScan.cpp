@@ -1,6 +1,7 @@
 // The operand pre-scan: the expression read with the grammar of the compiler,
 // counting operands and noting their kinds, emitting nothing.
 #include <algorithm>
+#include <string_view>
 
 #include "state/CompilerState.h"
 #include "core/Operands.h"
@@ -12,7 +13,7 @@
 namespace {
 
 struct InlineCommand {
-  const char* word;
+  std::string_view word;
   std::uint8_t type;
 };
 
@@ -36,8 +37,10 @@ bool IsTableFunction(const std::string& word) {
 }
 
 const InlineCommand* FindInlineCommand(const std::string& word) {
+  // Most words met here are variables: the first letter turns them away.
+  if (word.empty()) return nullptr;
   for (const InlineCommand& c : kInlineCommands)
-    if (word == c.word) return &c;
+    if (c.word[0] == word[0] && word == c.word) return &c;
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <strings.h>
 #include <sys/file.h>
@@ -168,12 +169,34 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   if (FolderExists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // Read in the file's size at once where it has one, to its end in any case
+  // (a buffer left unfilled until the read, then one copy into the text).
+  struct stat status {};
+  std::size_t capacity = 1 << 16;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    capacity = static_cast<std::size_t>(status.st_size) + 1;
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == capacity) {
+      std::unique_ptr<char[]> larger(new char[capacity * 2]);
+      std::memcpy(larger.get(), buffer.get(), used);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got = ::read(fd, buffer.get() + used, capacity - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return std::string(buffer.get(), used);
 }
 
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines) {

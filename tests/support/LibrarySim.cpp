@@ -64,7 +64,9 @@ LibraryContext MakeContext14(const TestDevice14& d, const std::string& folder, i
     kqd << " NOLIST\n #include \"" << d.gpsimName << ".inc\"\n LIST\n";
   }
   const fs::path source = fs::path(TAVRIN_SOURCE_DIR) / "inc";
-  for (const char* name : {"REG_LD14.INC", "FL14SC.INC", "FP32_CORE.INC", "DIV32_SRC.INC"})
+  for (const char* name : {"REG_LD14.INC", "FL14SC.INC", "FP32_CORE.INC", "FP32_CMP.INC", "FP32_ADD.INC",
+                           "FP32_MUL.INC", "FP32_DIV.INC", "FP32_RND.INC", "FP32_FLO.INC", "FP32_INT.INC",
+                           "DIV32_SRC.INC"})
     if (fs::exists(source / name)) fs::copy_file(source / name, fs::path(inc) / name);
 
   LibraryContext ctx;
