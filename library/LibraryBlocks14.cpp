@@ -8,6 +8,8 @@ namespace {
 constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
+    // The common exit: RAM bank 0 (IRP, RP0 and RP1 clear), which the
+    // generated code assumes after a call; i@nt2 leaves IRP as it is.
     {"i@nt", k14, "i@nt", {}, {},
      "i@nt bcf {STATUS},7\n"
      "i@nt2 bcf {STATUS},5\n"

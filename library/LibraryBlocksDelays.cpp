@@ -85,9 +85,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
 
-    // 14-bit core: DELAYMS ({HI} and {LO}: the microseconds of one millisecond's pass) and
-    // the DELAYUS variants, one per crystal ({WD}: the watchdog-or-nop filler).
-    // 16-bit core: {HI} and {LO}: the microseconds dlus@w waits in one millisecond's pass.
+    // The 14-bit core: DELAYMS ({HI} and {LO}: the microseconds of one millisecond's pass) and the
+    // DELAYUS variants, one per crystal ({WD}: the watchdog-or-nop filler).
+    // The 16-bit core: {HI} and {LO}: the microseconds dlus@w waits in one millisecond's pass.
     {"dl@ms", k14 | k16, "dl@ms", {"i@nt"}, "DELAYMS",
      "dl@ms clrf {ZQ1H}\n"
      "dly@w movwf {ZQ1}\n"

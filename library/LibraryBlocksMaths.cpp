@@ -99,13 +99,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwf {PCL},f\n"
      SINE_TABLE_RETLW},
 
-    // 12/14-bit core: The 16-bit sequence in the seed QMZ#RND, a WORD of its own on both cores.
-    // 16-bit core: The root is built from bit 14 down while the value shifts up; the
-    // mask's spare top bit holds a 17th bit of the partial remainder. The last
-    // bit is set when the remainder (twice the top 16 bits, plus bit 7 of
-    // ZQ0H) reaches twice the root plus one: the whole 16-bit difference is
-    // tested, not only its high byte.
-    // The 16-bit sequence in the seed QMZ#RND, a WORD of its own.
+    // The 12- and 14-bit cores: the 16-bit sequence in the seed QMZ#RND, a WORD of its own on both
+    // cores.
+    // The 16-bit core: the root is built from bit 14 down while the value shifts up; the mask's
+    // spare top bit holds a 17th bit of the partial remainder. The last bit is set when the
+    // remainder (twice the top 16 bits, plus bit 7 of ZQ0H) reaches twice the root plus one: the
+    // whole 16-bit difference is tested, not only its high byte. The 16-bit sequence in the seed
+    // QMZ#RND, a WORD of its own.
     {"rn@dm", k12 | k14 | k16, "rn@dm", {"i@nt"}, "RANDOM",
      "rn@dm movfw QMZ#RNDH\n"
      "\tiorwf QMZ#RND,w\n"
@@ -124,8 +124,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw QMZ#RND\n"
      "\tgoto i@nt"},
 
-    // 14-bit core: Arithmetic.
-    // 16-bit core: ---- digits, division and multiplication.
+    // The 14-bit core: arithmetic.
+    // The 16-bit core: digits, division and multiplication.
     {"dig", k14 | k16, "dig", {"d@vd"}, {},
      "dig addlw 1\n"
      "\tmovwf {ZQ3H}\n"
@@ -150,8 +150,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\tretlw 0"},
 
-    // 14-bit core: The digit of a DWORD: the value divided by 10 position + 1 times.
-    // 16-bit core: Its loop label differs from dig's, so both may stand in one library.
+    // The 14-bit core: the digit of a DWORD: the value divided by 10 position + 1 times.
+    // The 16-bit core: its loop label differs from dig's, so both may stand in one library.
     {"dig@32", k14 | k16, "dig@32", {"l@div", "i@nt"}, {},
      "dig@32\n"
      "\taddlw 1\n"
@@ -365,10 +365,10 @@ constexpr LibraryBlockRow kRows[] = {
     {"dv@32", k14 | kLibraryCore12 | kLibraryCore16, "dv@32", {"dv@32w"}, {},
      "dv@32 clrf {ZQ1H}"},
 
-    // 14-bit core: The words of the dividend exchanged; the caller adds the jump into the
+    // The 14-bit core: the words of the dividend exchanged; the caller adds the jump into the
     // division.
-    // 12-bit core: The words exchange places through ZQ3; the jump passes over the
-    // division's two clearing lines into d@vd2.
+    // The 12-bit core: the words exchange places through ZQ3; the jump passes over the division's
+    // two clearing lines into d@vd2.
     {"dv@32w", k12 | k14 | k16, "dv@32w", {"d@vd"}, {},
      "dv@32w movwf {ZQ1}\n"
      "12/14: dv@32p movfw {ZQ0}\n"
@@ -477,8 +477,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "\tgoto {to:skip2}"},
 
-    // 14-bit core: The low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
-    // 16-bit core: Shift and add over the multiplier's 32 bits into a 64-bit product.
+    // The 14-bit core: the low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
+    // The 16-bit core: shift and add over the multiplier's 32 bits into a 64-bit product.
     {"al@mul", k14 | k16, "al@mul", {}, {},
      "al@mul movlw 32\n"
      "\tmovwf {ZQ3}\n"
@@ -749,8 +749,8 @@ constexpr LibraryBlockRow kRows[] = {
     {"max@b", k12 | k14 | k16, "max@b", {"max@w"}, {}, "max@b clrf {ZQ0H}"},
     {"max@w", k12 | k14 | k16, "max@w", {"ma@x"}, {}, "max@w clrf {ZQ1H}"},
 
-    // 16-bit core: {LINK}: the branch past the MIN entries when they stand between.
-    // 12-bit core: {LINK}: the jump to max@min when the MIN blocks stand between.
+    // The 16-bit core: {LINK}: the branch past the MIN entries when they stand between.
+    // The 12-bit core: {LINK}: the jump to max@min when the MIN blocks stand between.
     {"ma@x", k12 | k14 | k16, "ma@x", {"t@lt", "max@min"}, {},
      "14/16: ma@x call t@lt\n"
      "14/16: {LINK}\n"
@@ -772,11 +772,11 @@ constexpr LibraryBlockRow kRows[] = {
      "16: mx@x movfw {ZQ0}\n"
      "\treturn"},
 
-    // 14-bit core: Integer square root over 8 passes: ZQ1 the trial root (twice the root
-    // at the end), ZQ2 the remainder, ZQ3 the count. {CLRWDT} is the watchdog
-    // line, empty when WATCHDOG is off.
-    // 16-bit core: ---- square roots and shifts. {CLRWDT} is the watchdog line, empty when
-    // WATCHDOG is off.
+    // The 14-bit core: integer square root over 8 passes: ZQ1 the trial root (twice the root at the
+    // end), ZQ2 the remainder, ZQ3 the count. {CLRWDT} is the watchdog line, empty when WATCHDOG is
+    // off.
+    // The 16-bit core: square roots and shifts. {CLRWDT} is the watchdog line, empty when WATCHDOG
+    // is off.
     {"sq@r", k12 | k14 | k16, "sq@r", {"sqr@w"}, {}, "sq@r clrf {ZQ0H}"},
 
     // {CLRWDT}: a clrwdt line with WATCHDOG on.
@@ -873,12 +873,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "\tgoto {to:skip2}"},
 
-    // 14-bit core: Shifts by a variable count. The 32-bit ones count in ZQ4 from the
-    // count + 1, and the jump back lands on the decf line, so the count is
-    // tested before each shift; {CLRWDT} is the watchdog line, empty when it
-    // is off. l@sh and r@sh are entered at their fourth line and test the
-    // count in W before each shift of the body above it.
-    // 16-bit core: The jump back lands on the decf line: the count is tested before each
+    // The 14-bit core: shifts by a variable count. The 32-bit ones count in ZQ4 from the count + 1,
+    // and the jump back lands on the decf line, so the count is tested before each shift; {CLRWDT}
+    // is the watchdog line, empty when it is off. l@sh and r@sh are entered at their fourth line
+    // and test the count in W before each shift of the body above it.
+    // The 16-bit core: the jump back lands on the decf line: the count is tested before each
     // further shift.
     {"ll@sll", k14 | k16, "ll@sll", {"i@nt"}, {},
      "ll@sll\n"

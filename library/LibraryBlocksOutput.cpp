@@ -16,9 +16,9 @@ constexpr std::uint8_t k16 = kLibraryCore16;
   "\tclrc\n\trlcf ZQ7HHH,f\n\trlcf ZQ7HH,f\n\trlcf {ZQ7H},f\n\trlcf {ZQ7},f\n\trlcf _BEXP,f\n"
 
 constexpr LibraryBlockRow kRows[] = {
-    // 14-bit core: ---- 32-bit binary and hexadecimal
-    // 16-bit core: ---- binary: one digit per bit rotated out of the top; the bit rotated
-    // in at the bottom is never printed.
+    // The 14-bit core: 32-bit binary and hexadecimal
+    // The 16-bit core: binary: one digit per bit rotated out of the top; the bit rotated in at the
+    // bottom is never printed.
     {"out@sbin32", k14 | k16, "out@sbin32", {"out@bin32", "out@sign32"}, {},
      "out@sbin32\n"
      "\tcall out@sign32\n"
@@ -51,8 +51,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} bin32@lp\n"
      "\treturn"},
 
-    // 14-bit core: ---- 16-bit and byte binary
-    // 16-bit core: The byte entries also ask for the routine they fall into.
+    // The 14-bit core: 16-bit and byte binary
+    // The 16-bit core: the byte entries also ask for the routine they fall into.
     {"out@sbinb", k14 | k16, "out@sbinb", {"out@sbin"}, {},
      "out@sbinb\n"
      "\tclrf {GEN4H}\n"
@@ -98,9 +98,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} bin@lp\n"
      "\treturn"},
 
-    // 14-bit core: ---- 32-bit hexadecimal: eight nibbles from the top
-    // 16-bit core: ---- hexadecimal: each nibble through h@dig, the last one falling (or
-    // jumping) into it.
+    // The 14-bit core: 32-bit hexadecimal: eight nibbles from the top
+    // The 16-bit core: hexadecimal: each nibble through h@dig, the last one falling (or jumping)
+    // into it.
     {"out@shex32", k14 | k16, "out@shex32", {"out@hex32", "out@sign32"}, {},
      "out@shex32\n"
      "\tcall out@sign32\n"
@@ -187,9 +187,9 @@ constexpr LibraryBlockRow kRows[] = {
      "{TO}\n"
      "\tmovfw {ZQ2}"},
 
-    // 14-bit core: The low nibble of W as a digit value that send@it turns into '0'-'9',
+    // The 14-bit core: the low nibble of W as a digit value that send@it turns into '0'-'9',
     // 'A'-'F'; the writer decides when it is needed.
-    // 16-bit core: A nibble of 10 or more becomes n + 7, so that send@it's '0' gives A-F.
+    // The 16-bit core: A nibble of 10 or more becomes n + 7, so that send@it's '0' gives A-F.
     {"h@dig", k14 | k16, {}, {}, {},
      "h@dig andlw 15\n"
      "\taddlw 246\n"
@@ -199,9 +199,9 @@ constexpr LibraryBlockRow kRows[] = {
      "14: {GS}\n"
      "16: \tbra send@it"},
 
-    // 14-bit core: ---- 16-bit and byte decimal: four divisions by 10000, 1000, 100 and 10
-    // 16-bit core: ---- decimal: each digit the quotient of the rest by a power of ten
-    // (d@vd leaves the remainder in ZQ2H:ZQ2); the units are the last rest.
+    // The 14-bit core: 16-bit and byte decimal: four divisions by 10000, 1000, 100 and 10
+    // The 16-bit core: decimal: each digit the quotient of the rest by a power of ten (d@vd leaves
+    // the remainder in ZQ2H:ZQ2); the units are the last rest.
     {"out@sdecb", k14 | k16, "out@sdecb", {"out@sdec"}, {},
      "out@sdecb\n"
      "\tclrf {GEN4H}\n"
@@ -262,11 +262,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall d@vd\n"
      "\tmovfw {ZQ0}"},
 
-    // 14-bit core: The digit filter: positions before the count asked for and leading
-    // zeros are dropped; the last position is always sent.
-    // 16-bit core: GEN4 counts the positions down; the last always ends the suppression,
-    // so at least one digit is sent. With a count, positions at or above it
-    // are not sent.
+    // The 14-bit core: the digit filter: positions before the count asked for and leading zeros are
+    // dropped; the last position is always sent.
+    // The 16-bit core: GEN4 counts the positions down; the last always ends the suppression, so at
+    // least one digit is sent. With a count, positions at or above it are not sent.
     {"send@it", k14 | k16, "send@it", {"ch@snd"}, {},
      "send@it movwf {ZQ0}\n"
      "14: \tdecf {GEN4},f\n"
@@ -294,8 +293,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{SETC}\n"
      "\treturn"},
 
-    // 14-bit core: A '-' for a negative value, which is left as its magnitude.
-    // 16-bit core: A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
+    // The 14-bit core: A '-' for a negative value, which is left as its magnitude.
+    // The 16-bit core: A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
     {"out@sign", k14 | k16, "out@sign", {"ch@snd"}, {},
      "out@sign\n"
      "{SETC}\n"
@@ -415,14 +414,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz _AEXP,f\n\tbra fl@out\n"
      "{FLEND}\n\tgoto i@nt"},
 
-    // 14-bit core: ---- 32-bit decimal: each digit from as many divisions by 10 as its
-    // position
-    // 16-bit core: ---- 32-bit decimal: the digit of position p is the last remainder of
-    // p divisions of the unchanged value by 10 (the subtraction that ends
-    // the count leaves the carry set for the time-out test of a zero that is
-    // not printed). {DIV} divides ZQ0..ZQ0HHH by ZQ2..ZQ2HHH (10), the
-    // remainder into ZQ2: l@div where it divides without sign, else the
-    // divider by 10 of its own that {DIV10} then writes after the routine.
+    // The 14-bit core: 32-bit decimal: each digit from as many divisions by 10 as its position
+    // The 16-bit core: 32-bit decimal: the digit of position p is the last remainder of p divisions
+    // of the unchanged value by 10 (the subtraction that ends the count leaves the carry set for
+    // the time-out test of a zero that is not printed). {DIV} divides ZQ0..ZQ0HHH by ZQ2..ZQ2HHH
+    // (10), the remainder into ZQ2: l@div where it divides without sign, else the divider by 10 of
+    // its own that {DIV10} then writes after the routine.
     {"out@sdec32", k14 | k16, "out@sdec32", {"out@dec32", "out@sign32"}, {},
      "out@sdec32\n"
      "\t{rcall} out@sign32\n"

@@ -42,8 +42,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {indf},f\n"
      "\t{bra} out@t"},
 
-    // 12/14-bit core: {LO} and {HI}: the ports of pins 0-7 and 8-15.
-    // 16-bit core: FSR0 at the port of pins 0-7 ({LO}) or 8-15 ({HI}); runs on into c@bt.
+    // The 12- and 14-bit cores: {LO} and {HI}: the ports of pins 0-7 and 8-15.
+    // The 16-bit core: FSR0 at the port of pins 0-7 ({LO}) or 8-15 ({HI}); runs on into c@bt.
     {"c@pin", k12 | k14 | k16, "c@pin", {"c@bt"}, {},
      "c@pin movwf {ZQ4}\n"
      "12/14: \tmovlw {LO}\n"
@@ -66,9 +66,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tswapf WREG,w\n"
      "\treturn"},
 
-    // 14-bit core: The caller places nops ahead of it so that the table stays in one
-    // 256-word block; the assembler stops if it does not.
-    // 12-bit core: Computed jumps take their page from STATUS: c@bt clears it, v@g loads it.
+    // The 14-bit core: the caller places nops ahead of it so that the table stays in one 256-word
+    // block; the assembler stops if it does not.
+    // The 12-bit core: computed jumps take their page from STATUS: c@bt clears it, v@g loads it.
     {"c@bt", k12 | k14, "c@bt", {}, {},
      "14: c@bt movlw high c@tbl\n"
      "14: \tmovwf {PCLATH}\n"
@@ -88,11 +88,10 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \terror \"c@tbl crosses a 256-word block\"\n"
      "14: \tendif"},
 
-    // 12/14-bit core: Pin statements and the common exit; each entry runs on into the block
-    // written after it.
-    // 16-bit core: ---- pin statements; each entry runs on into the block written after
-    // it, and o@bi into the common exit. {EXIT}: i@bi's jump to the exit when
-    // an output block follows it.
+    // The 12- and 14-bit cores: pin statements and the common exit; each entry runs on into the
+    // block written after it.
+    // The 16-bit core: pin statements; each entry runs on into the block written after it, and o@bi
+    // into the common exit. {EXIT}: i@bi's jump to the exit when an output block follows it.
     {"high@n", k12 | k14 | k16, "high@n", {"c@pin", "b@hi"}, {}, "high@n {rcall} c@pin"},
     {"b@hi", k12 | k14 | k16, "b@hi", {"o@bi", "out@t"}, {},
      "b@hi iorwf {indf},f\n"
