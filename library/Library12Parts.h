@@ -1,7 +1,7 @@
 #pragma once
 // The 12-bit core's library frame: what its sections share. The routine
-// blocks are rows of LibraryBlocks12.cpp (and of the 14-bit table where the
-// text is the same); Library_12.cpp writes them in file order.
+// blocks are rows of the family files (LibraryBlocks<Family>.cpp, the cores
+// side by side); Library_12.cpp writes them in file order.
 #include "library/LibraryWriter.h"
 
 // What the whole 12-bit file depends on besides the request flags: the ports

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr LibraryBlockTable (*kTables[])() = {LibraryBlocks12, LibraryBlocks14, LibraryBlocks14Arrays, LibraryBlocks16, LibraryBlocksCompare,
-                                                  LibraryBlocksInput, LibraryBlocksIo, LibraryBlocksPulses,
-                                                  LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksOutput14,
-                                                  LibraryBlocksOutput16, LibraryBlocksLcd, LibraryBlocksGlcd,
-                                                  LibraryBlocksBuses, LibraryBlocksX10};
+constexpr LibraryBlockTable (*kTables[])() = {
+    LibraryBlocks12,      LibraryBlocks14,     LibraryBlocks16,    LibraryBlocksMaths, LibraryBlocksDelays,
+    LibraryBlocksPins,    LibraryBlocksArrays, LibraryBlocksOutput, LibraryBlocksCompare, LibraryBlocksInput,
+    LibraryBlocksIo,      LibraryBlocksPulses, LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksLcd,
+    LibraryBlocksGlcd,    LibraryBlocksBuses,  LibraryBlocksX10};
 
 // A fault in the writer's own rows, never in the user's program.
 [[noreturn]] void RowFault(std::string_view what, std::string_view name, unsigned core) {
@@ -91,6 +91,31 @@ int LineWords(std::string_view line, std::uint8_t core) {
   }
   if (core16 && (lower == "call" || lower == "goto" || lower == "movff" || lower == "lfsr")) return 2;
   return 1;
+}
+
+// The dialect words and their forms on the 12-, 14- and 16-bit core
+// (LibraryBlocks.h).
+struct DialectWord {
+  std::string_view word;
+  std::string_view forms[3];
+};
+constexpr DialectWord kDialect[] = {
+    {"{bra}", {"goto", "goto", "bra"}},
+    {"{rcall}", {"call", "call", "rcall"}},
+    {"{rlf}", {"rlf", "rlf", "rlcf"}},
+    {"{rrf}", {"rrf", "rrf", "rrcf"}},
+    {"{skpc}", {"btfss {STATUS},0", "skpc", "skpc"}},
+    {"{skpnc}", {"btfsc {STATUS},0", "skpnc", "skpnc"}},
+    {"{return}", {"retlw 0", "return", "return"}},
+    {"{indf}", {"{INDF}", "{INDF}", "{INDF0}"}},
+};
+
+// The core's form of a dialect word ("{rrf}"), or null for another word.
+const std::string_view* DialectForm(std::string_view word, std::uint8_t core) {
+  for (const DialectWord& dialect : kDialect)
+    if (dialect.word == word)
+      return &dialect.forms[core == kLibraryCore12 ? 0 : core == kLibraryCore14 ? 1 : 2];
+  return nullptr;
 }
 
 // The name of a {to:NAME} or {at:NAME} word, or "" for another word.
@@ -182,8 +207,7 @@ bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& o
         if (close == std::string_view::npos) break;
         const std::string_view word = line.substr(open, close - open + 1);
         written.append(line.substr(0, open));
-        if (word == "{bra}") written += core16 ? "bra" : "goto";
-        else if (word == "{rcall}") written += core16 ? "rcall" : "call";
+        if (const std::string_view* form = DialectForm(word, core)) written += *form;
         else if (word == "{next}") jumps.push_back({lines.size(), written.size(), {}});
         else if (word == "{after}") jumps.push_back({lines.size(), written.size(), "}after"});
         else if (!MarkName(word, "to:").empty())
@@ -281,7 +305,14 @@ std::string WithValues(std::string_view text, std::initializer_list<TemplateValu
       line.remove_prefix(close + 1);
     }
     written.append(line);
-    if (!written.empty() || text.substr(0, end).empty()) out += written + '\n';
+    // A line (after its core mark, if any) that a value empties is left out;
+    // the lines of a value put in a marked line belong to the mark's cores.
+    const std::string_view given = text.substr(0, end);
+    const std::size_t mark = LineMark(given).second;
+    if (mark != 0)
+      for (std::size_t cut = written.find('\n'); cut != std::string::npos; cut = written.find('\n', cut + 1))
+        if (LineMark(std::string_view(written).substr(cut + 1)).first == 0) written.insert(cut + 1, given.substr(0, mark));
+    if (written.size() != mark || given.size() == mark) out += written + '\n';
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -317,9 +348,8 @@ bool CheckRows() {
 } // namespace
 
 // The lines of a text for the core: the lines marked for other cores left
-// out and the marks taken off, the dialect words in the core's instructions
-// ({bra} the short jump: bra on the 16-bit core, goto on the others; {rcall}
-// the short call), and the jumps by computed offset put in: {to:NAME} is the
+// out and the marks taken off, the dialect words in the core's forms
+// (kDialect), and the jumps by computed offset put in: {to:NAME} is the
 // offset "$ + n" or "$ - n" from the line that holds it to the line that
 // begins with {at:NAME} ({to:NAME+n}: n words into that line, the second word
 // of a two-word instruction, which runs as a no-operation), {next} the one to
@@ -373,6 +403,12 @@ const std::string& TwoCycleLine(std::uint8_t core) {
   };
   static const std::string lines[] = {line(kLibraryCore12), line(kLibraryCore14), line(kLibraryCore16)};
   return lines[core == kLibraryCore12 ? 0 : core == kLibraryCore14 ? 1 : 2];
+}
+
+std::vector<LibraryBlockTable> LibraryBlockTables() {
+  std::vector<LibraryBlockTable> tables;
+  for (auto table : kTables) tables.push_back(table());
+  return tables;
 }
 
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core) {

@@ -15,9 +15,18 @@
 //
 // A row that serves several cores holds their text side by side: a line
 // marked "12: ", "14: ", "16: " or for several cores ("14/16: ") belongs to
-// those cores alone, and the dialect words {bra} (the short jump: bra on the
-// 16-bit core, goto on the others) and {rcall} (the short call) stand for the
-// core's own instruction.
+// those cores alone, and a dialect word stands for the core's own form of a
+// line the cores share (12-bit / 14-bit / 16-bit):
+//   {bra}     the short jump             goto / goto / bra
+//   {rcall}   the short call             call / call / rcall
+//   {rlf}     rotate left through carry  rlf / rlf / rlcf
+//   {rrf}     rotate right through carry rrf / rrf / rrcf
+//   {skpc}    skip if carry              btfss {STATUS},0 / skpc / skpc
+//   {skpnc}   skip if no carry           btfsc {STATUS},0 / skpnc / skpnc
+//   {return}  return with W as it is    retlw 0 / return / return
+//   {indf}    the indirect register      {INDF} / {INDF} / {INDF0}
+// (the 12-bit rows write the carry tests out and return with retlw 0; {indf}
+// is a register the writer puts in like any {NAME}).
 //
 // A relative jump names its target instead of counting to it: "\tgoto
 // {to:wait}" jumps to the line that begins with {at:wait} ("{at:wait}\tbtfss
@@ -37,6 +46,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/LibraryWriter.h"
 
@@ -73,24 +83,30 @@ struct LibraryBlockTable {
      "\tdt 118,120,121,122,122,123,124,125\n" \
      "\tdt 125,126,126,126,127,127,127,127"
 
-// The rows of each core's blocks (the shared ones in the table of either core
-// that owns them); LibraryBlocks.cpp searches them all.
+// The rows of each family's blocks, the cores side by side (and, in
+// LibraryBlocks12/14/16, the few blocks only one core has); LibraryBlocks.cpp
+// searches them all, in the order LibraryBlockTables() gives.
 LibraryBlockTable LibraryBlocks12();
 LibraryBlockTable LibraryBlocks14();
-LibraryBlockTable LibraryBlocks14Arrays();
 LibraryBlockTable LibraryBlocks16();
+LibraryBlockTable LibraryBlocksMaths();
+LibraryBlockTable LibraryBlocksDelays();
+LibraryBlockTable LibraryBlocksPins();
+LibraryBlockTable LibraryBlocksArrays();
+LibraryBlockTable LibraryBlocksOutput();
 LibraryBlockTable LibraryBlocksCompare();
 LibraryBlockTable LibraryBlocksInput();
 LibraryBlockTable LibraryBlocksIo();
 LibraryBlockTable LibraryBlocksPulses();
 LibraryBlockTable LibraryBlocksSound();
 LibraryBlockTable LibraryBlocksEeprom();
-LibraryBlockTable LibraryBlocksOutput14();
-LibraryBlockTable LibraryBlocksOutput16();
 LibraryBlockTable LibraryBlocksLcd();
 LibraryBlockTable LibraryBlocksGlcd();
 LibraryBlockTable LibraryBlocksBuses();
 LibraryBlockTable LibraryBlocksX10();
+
+// Every table above, in the order they are searched.
+std::vector<LibraryBlockTable> LibraryBlockTables();
 
 // The row of a block for a core; null when the core has none by that name.
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core);

@@ -106,6 +106,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {STATUS},5\n"
      "\tmovfw {EEDAT}\n"
      "\tgoto i@nt"},
+    // The 16-bit core's: the byte at the table pointer in W and the byte
+    // after it in TABLAT, the pointer one byte on. {EEPGD}: the lines that
+    // point EECON1 at program memory, on devices that have it.
+    {"c@read", k16, "c@read", {"i@nt"}, "CREAD",
+     "c@read\n"
+     "\tclrf {TBLPTRU}\n"
+     "{EEPGD}\n"
+     "\tTBLRD*+\n"
+     "\tmovfw {TABLAT}\n"
+     "\tTBLRD*\n"
+     "\tgoto i@nt"},
     // W and EEDATH to the word at EEADRH:EEADR. The processor stalls while
     // the word is written; the two instructions after WR are not executed.
     {"c@write", k14, "c@write", {"i@nt"}, {},

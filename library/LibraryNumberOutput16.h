@@ -1,6 +1,6 @@
 #pragma once
 // The 16-bit library's number and string output routines and the character
-// sender ch@snd they all send through (rows in LibraryBlocksOutput16.cpp).
+// sender ch@snd they all send through (rows in LibraryBlocksOutput.cpp).
 // Each writer looks at its requests itself.
 #include "library/LibraryWriter.h"
 

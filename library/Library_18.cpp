@@ -1,7 +1,7 @@
 // The run-time library writer for 16-bit core devices: the header, the
 // vectors, the requests made in advance, the routine blocks in their order,
-// the common exit and the start-up code. The blocks' text is in
-// LibraryBlocks16.cpp.
+// the common exit and the start-up code. The blocks' text is in the family
+// files (LibraryBlocks<Family>.cpp).
 #include "library/Library_18.h"
 #include "state/LibraryFlags.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
@@ -11,10 +12,7 @@
 namespace {
 
 TEST(LibraryBlockRows, EveryLabelAndKeywordOfARowAnswersToAFlag) {
-  const LibraryBlockTable tables[] = {LibraryBlocks12(),     LibraryBlocks14(),     LibraryBlocks14Arrays(),
-                                      LibraryBlocks16(),     LibraryBlocksCompare(), LibraryBlocksInput(),  LibraryBlocksIo(),
-                                      LibraryBlocksPulses(), LibraryBlocksSound(),  LibraryBlocksEeprom(),
-                                      LibraryBlocksOutput14(), LibraryBlocksOutput16()};
+  const std::vector<LibraryBlockTable> tables = LibraryBlockTables();
   std::size_t rows = 0, guarded = 0;
   for (const LibraryBlockTable& table : tables) {
     for (std::size_t i = 0; i < table.count; ++i) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "library/LibraryBlocks.h"
 
@@ -65,6 +66,31 @@ TEST(LibraryJumpOffsets, TheOffsetIsCountedOnTheCoreInTheLinesItKeeps) {
   }
 }
 
+// One shared text, each core's own words: the dialect words are read before
+// the jumps are counted, so a jump over a carry test or a rotate counts the
+// core's own instruction.
+TEST(LibraryJumpOffsets, DialectWordsAreTheCoresOwnInstructions) {
+  const char* shared =
+      "{at:loop}\t{rrf} {ZQ0H},f\n\t{rlf} {ZQ0},f\n\t{skpc}\n\t{bra} {to:loop}\n\t{skpnc}\n\t{rcall} x@y\n"
+      "\tmovwf {indf}\n\t{return}";
+  const Case cases[] = {
+      {"the 12-bit forms", k12, shared,
+       "\trrf {ZQ0H},f\n\trlf {ZQ0},f\n\tbtfss {STATUS},0\n\tgoto $ - 3\n\tbtfsc {STATUS},0\n\tcall x@y\n"
+       "\tmovwf {INDF}\n\tretlw 0"},
+      {"the 14-bit forms", k14, shared,
+       "\trrf {ZQ0H},f\n\trlf {ZQ0},f\n\tskpc\n\tgoto $ - 3\n\tskpnc\n\tcall x@y\n\tmovwf {INDF}\n\treturn"},
+      {"the 16-bit forms, in bytes", k16, shared,
+       "\trrcf {ZQ0H},f\n\trlcf {ZQ0},f\n\tskpc\n\tbra $ - 6\n\tskpnc\n\trcall x@y\n\tmovwf {INDF0}\n\treturn"},
+      {"a core's own line beside a shared one", k12, "12: \t{skpc}\n14/16: \tskpnc\n\t{bra} {next}\n\tnop",
+       "\tbtfss {STATUS},0\n\tgoto $ + 1\n\tnop"},
+  };
+  for (const Case& c : cases) {
+    std::string fault;
+    EXPECT_EQ(ExpandLibraryText(c.text, c.core, fault), c.expected) << c.what;
+    EXPECT_EQ(fault, "") << c.what;
+  }
+}
+
 TEST(LibraryJumpOffsets, AJumpThatCannotBeCountedIsAFault) {
   const Case cases[] = {
       {"no line is the target", k14, "\tgoto {to:none}\n\tnop", "no line is the target none"},
@@ -97,11 +123,7 @@ TEST(LibraryJumpOffsets, AJumpThatCannotBeCountedIsAFault) {
 // writer fills cannot be read alone (the fault names that line), and is read
 // with it taken for one instruction, as the check of the rows reads it.
 TEST(LibraryJumpOffsets, EveryRowIsReadOnEachOfItsCores) {
-  const LibraryBlockTable tables[] = {
-      LibraryBlocks12(),      LibraryBlocks14(),      LibraryBlocks14Arrays(), LibraryBlocks16(),
-      LibraryBlocksCompare(), LibraryBlocksInput(),   LibraryBlocksIo(),       LibraryBlocksPulses(),
-      LibraryBlocksSound(),   LibraryBlocksEeprom(),  LibraryBlocksOutput14(), LibraryBlocksOutput16(),
-      LibraryBlocksLcd(),     LibraryBlocksGlcd(),    LibraryBlocksBuses(),    LibraryBlocksX10()};
+  const std::vector<LibraryBlockTable> tables = LibraryBlockTables();
   std::size_t jumps = 0, filled = 0;
   for (const LibraryBlockTable& table : tables) {
     for (std::size_t i = 0; i < table.count; ++i) {

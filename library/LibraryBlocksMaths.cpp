@@ -1,0 +1,1051 @@
+// Routine blocks of the maths family: sine and cosine, random numbers,
+// multiplication, division, square root, shifts, bit counts, MAX and MIN and
+// the 32-bit forms, the three cores side by side (see LibraryBlocks.h). A
+// routine the cores write alike is one row whose lines marked "12: ", "14: "
+// or "16: " belong to those cores alone; where their texts share little, or
+// the cores differ in the #DISABLE keyword or the routines named, each core
+// keeps its own row, next to the others.
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+constexpr std::uint8_t k12 = kLibraryCore12;
+constexpr std::uint8_t k14 = kLibraryCore14;
+constexpr std::uint8_t k16 = kLibraryCore16;
+
+// The quarter-wave table of sin, for both its forms.
+#define SINE_TABLE \
+     "si@g db 0,3,6,9,12,16,19,22\n" \
+     "\tdb 25,28,31,34,37,40,43,46\n" \
+     "\tdb 49,51,54,57,60,63,65,68\n" \
+     "\tdb 71,73,76,78,81,83,85,88\n" \
+     "\tdb 90,92,94,96,98,100,102,104\n" \
+     "\tdb 106,107,109,111,112,113,115,116\n" \
+     "\tdb 117,118,120,121,122,122,123,124\n" \
+     "\tdb 125,125,126,126,126,127,127,127\n" \
+     "\tdb 127"
+// The index into the table, and the result's sign with the return.
+#define SINE_INDEX \
+     "sin movwf {ZQ0}\n" \
+     "sin@ andlw 127\n" \
+     "\tbtfsc {ZQ0},6\n" \
+     "\tsublw 128\n"
+#define SINE_RESULT \
+     "\tbtfsc {ZQ0},7\n" \
+     "\tsublw 0\n" \
+     "\treturn\n" \
+     SINE_TABLE
+
+constexpr LibraryBlockRow kRows[] = {
+    // Sine and cosine: the angle in W (256 to a turn), the result in W and
+    // ZQ0, 127 x the sine as a signed byte. The quarter-wave table holds
+    // 127 x sin(i x 90/64 degrees), i = 0 to 64; its computed jump clears
+    // PCLATH, so the block stands in the first 256 words, right after the
+    // vectors. cos runs on into sin.
+    {"cos", k14, "cos", {}, "COS", "cos\taddlw 64"},
+
+    // ---- sine and cosine: the angle in W (256 to a turn), 127 x the sine as
+    // a signed byte in W. The quarter-wave table holds 127 x sin(i x pi/128),
+    // i = 0 to 64, read by a table read whose address is the index added to
+    // the table's low address byte: the block stands right after the vectors
+    // at 0. With the vectors at 512 (a bootloader below them) the "far" form
+    // loads the table's whole address, two cycles longer. cos runs on into sin.
+    {"cos", k16, "cos", {}, "COS", "cos addlw 64"},
+
+    // Sine and cosine: the angle in W or ZQ0 (256 to a turn), the result in
+    // ZQ0; the quarter-wave table holds 127 x sin(i x 90/64 degrees), i = 0 to 64.
+    {"cos", k12, "cos", {"sin"}, {},
+     "cos movwf {ZQ0}\n"
+     "cos@a movlw 64\n"
+     "\taddwf {ZQ0},w"},
+    {"sin", k14, "sin", {}, "SIN",
+     "sin movwf {ZQ0}\n"
+     "sin@a andlw 127\n"
+     "\tbtfsc {ZQ0},6\n"
+     "\tsublw 128\n"
+     "\tcall si@g\n"
+     "\tbtfsc {ZQ0},7\n"
+     "\tsublw 0\n"
+     "\tmovwf {ZQ0}\n"
+     "\treturn\n"
+     "si@g clrf {PCLATH}\n"
+     "\taddwf {PCL},f\n"
+     SINE_TABLE_RETLW},
+    {"sin", k16, "sin", {}, "SIN",
+     SINE_INDEX
+     "\tclrf {TBLPTRU}\n"
+     "\tclrf {TBLPTRH}\n"
+     "\taddlw si@g\n"
+     "\tmovwf {TBLPTRL}\n"
+     "\ttblrd *\n"
+     "\tmovfw {TABLAT}\n"
+     SINE_RESULT},
+    {"sin", k12, "sin", {}, {},
+     "sin movwf {ZQ0}\n"
+     "sin@a movlw 128\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tandlw 127\n"
+     "\tbtfsc {ZQ0},6\n"
+     "\tsubwf {ZQ0H},W\n"
+     "\tcall si@g\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfsc {ZQ0},7\n"
+     "\tsubwf {ZQ0H},W\n"
+     "\tmovwf {ZQ0}\n"
+     "\tretlw 0\n"
+     "si@g clrf {STATUS}\n"
+     "\taddwf {PCL},f\n"
+     SINE_TABLE_RETLW},
+
+    // The 12- and 14-bit cores: the 16-bit sequence in the seed QMZ#RND, a WORD of its own on both
+    // cores.
+    // The 16-bit core: the root is built from bit 14 down while the value shifts up; the mask's
+    // spare top bit holds a 17th bit of the partial remainder. The last bit is set when the
+    // remainder (twice the top 16 bits, plus bit 7 of ZQ0H) reaches twice the root plus one: the
+    // whole 16-bit difference is tested, not only its high byte. The 16-bit sequence in the seed
+    // QMZ#RND, a WORD of its own.
+    {"rn@dm", k12 | k14 | k16, "rn@dm", {"i@nt"}, "RANDOM",
+     "rn@dm movfw QMZ#RNDH\n"
+     "\tiorwf QMZ#RND,w\n"
+     "\tskpnz\n"
+     "\tincf QMZ#RND,f\n"
+     "\tmovlw 128\n"
+     "\tbtfsc QMZ#RND,4\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\tbtfsc QMZ#RND,2\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\tbtfsc QMZ#RND,1\n"
+     "\txorwf QMZ#RNDH,f\n"
+     "\t{rlf} QMZ#RNDH,w\n"
+     "\t{rlf} QMZ#RND,f\n"
+     "\t{rlf} QMZ#RNDH,f\n"
+     "\tmovfw QMZ#RND\n"
+     "\tgoto i@nt"},
+
+    // The 14-bit core: arithmetic.
+    // The 16-bit core: digits, division and multiplication.
+    {"dig", k14 | k16, "dig", {"d@vd"}, {},
+     "dig addlw 1\n"
+     "\tmovwf {ZQ3H}\n"
+     "\tmovlw 10\n"
+     "d@b movwf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "14: {at:loop}\tcall d@vd\n"
+     "16: dig@lp call d@vd\n"
+     "\tdecfsz {ZQ3H},f\n"
+     "14: \tgoto {to:loop}\n"
+     "16: \tbra dig@lp\n"
+     "\tmovfw {ZQ2}\n"
+     "\treturn"},
+    {"dig", k12, "dig", {"d@vd", "i@nt"}, {},
+     "dig movwf {ZQ3H}\n"
+     "\tincf {ZQ3H},f\n"
+     "\tmovlw 10\n"
+     "d@b movwf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "{at:loop}\tcall d@vd\n"
+     "\tdecfsz {ZQ3H},f\n"
+     "\tgoto {to:loop}\n"
+     "\tretlw 0"},
+
+    // The 14-bit core: the digit of a DWORD: the value divided by 10 position + 1 times.
+    // The 16-bit core: its loop label differs from dig's, so both may stand in one library.
+    {"dig@32", k14 | k16, "dig@32", {"l@div", "i@nt"}, {},
+     "dig@32\n"
+     "\taddlw 1\n"
+     "\tmovwf {GEN3H}\n"
+     "14: {at:loop}\tmovlw 10\n"
+     "16: dig32@lp movlw 10\n"
+     "d@b32 movwf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "14: \tclrf {ZQ2HH}\n"
+     "14: \tclrf {ZQ2HHH}\n"
+     "16: \tclrf ZQ2HH\n"
+     "16: \tclrf ZQ2HHH\n"
+     "\tcall l@div\n"
+     "\tdecfsz {GEN3H},f\n"
+     "14: \tgoto {to:loop}\n"
+     "16: \tbra dig32@lp\n"
+     "\tmovfw {ZQ2}\n"
+     "\treturn"},
+
+    // Without SIGNED_DWORD_TERMS the 32-bit division comes from DIV32_SRC.INC,
+    // whose include line the writer adds.
+    {"l@div/include", k14 | k16, "l@div", {"n@gt32", "i@nt"}, {}, ""},
+
+    // With SIGNED_DWORD_TERMS: signed, truncating toward zero; the remainder
+    // takes the dividend's sign; a divisor of 0 gives 0 and 0. ZQ3 holds the
+    // signs in bits 6 and 7 and the pass count below them.
+    {"l@div", k14 | k16, "l@div", {"i@nt"}, {},
+     "l@div\n"
+     "l@mod\n"
+     "\tclrf {ZQ3}\n"
+     "\tbtfss {ZQ0HHH},7\n"
+     "\t{bra} chk@vis\n"
+     "\tclrc\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0HH},f\n"
+     "\tcomf {ZQ0HH},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0HHH},f\n"
+     "\tcomf {ZQ0HHH},f\n"
+     "\tbsf {ZQ3},6\n"
+     "\tbsf {ZQ3},7\n"
+     "chk@vis movfw {ZQ2HHH}\n"
+     "\tandlw 128\n"
+     "\txorwf {ZQ3},f\n"
+     "\tbtfss {ZQ2HHH},7\n"
+     "\t{bra} do@ldiv\n"
+     "\tclrc\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ2},f\n"
+     "\tcomf {ZQ2},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tcomf {ZQ2H},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ2HH},f\n"
+     "\tcomf {ZQ2HH},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ2HHH},f\n"
+     "\tcomf {ZQ2HHH},f\n"
+     "do@ldiv clrf {ZQZ}\n"
+     "\tclrf {ZQZH}\n"
+     "\tclrf {ZQZHH}\n"
+     "\tclrf {ZQZHHH}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tiorwf {ZQ2H},w\n"
+     "\tiorwf {ZQ2HH},w\n"
+     "\tiorwf {ZQ2HHH},w\n"
+     "14: \tskpnz\n"
+     "14: \tgoto ret@zero\n"
+     "16: \tbz ret@zero\n"
+     "\tmovlw 192\n"
+     "\tandwf {ZQ3},f\n"
+     "\t{bra} s@lop1\n"
+     "16: ret@zero clrf {ZQ0}\n"
+     "16: \tclrf {ZQ0H}\n"
+     "16: \tclrf {ZQ0HH}\n"
+     "16: \tclrf {ZQ0HHH}\n"
+     "16: \tbra exit@ldiv\n"
+     "s@loop clrc\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\t{rlf} {ZQ2H},f\n"
+     "\t{rlf} {ZQ2HH},f\n"
+     "\t{rlf} {ZQ2HHH},f\n"
+     "\tincf {ZQ3},f\n"
+     "s@lop1 btfss {ZQ2HHH},7\n"
+     "\t{bra} s@loop\n"
+     "\tincf {ZQ3},f\n"
+     "d@loop clrc\n"
+     "\t{rlf} {ZQZ},f\n"
+     "\t{rlf} {ZQZH},f\n"
+     "\t{rlf} {ZQZHH},f\n"
+     "\t{rlf} {ZQZHHH},f\n"
+     "\tmovfw {ZQ2HHH}\n"
+     "\tsubwf {ZQ0HHH},w\n"
+     "14: \tskpz\n"
+     "14: \tgoto tes@ted\n"
+     "16: \tbnz tes@ted\n"
+     "\tmovfw {ZQ2HH}\n"
+     "\tsubwf {ZQ0HH},w\n"
+     "14: \tskpz\n"
+     "14: \tgoto tes@ted\n"
+     "16: \tbnz tes@ted\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tsubwf {ZQ0H},w\n"
+     "14: \tskpz\n"
+     "14: \tgoto tes@ted\n"
+     "16: \tbnz tes@ted\n"
+     "\tmovfw {ZQ2}\n"
+     "\tsubwf {ZQ0},w\n"
+     "14: tes@ted skpc\n"
+     "14: \tgoto next@one\n"
+     "16: tes@ted\n"
+     "16: \tbnc next@one\n"
+     "\tbsf {ZQZ},0\n"
+     "\tmovfw {ZQ2}\n"
+     "\tsubwf {ZQ0},f\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ2H},w\n"
+     "\tsubwf {ZQ0H},f\n"
+     "\tmovfw {ZQ2HH}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ2HH},w\n"
+     "\tsubwf {ZQ0HH},f\n"
+     "\tmovfw {ZQ2HHH}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ2HHH},w\n"
+     "\tsubwf {ZQ0HHH},f\n"
+     "14: next@one clrc\n"
+     "16: next@one\n"
+     "16: \tclrc\n"
+     "\t{rrf} {ZQ2HHH},f\n"
+     "\t{rrf} {ZQ2HH},f\n"
+     "\t{rrf} {ZQ2H},f\n"
+     "\t{rrf} {ZQ2},f\n"
+     "\tdecf {ZQ3},f\n"
+     "\tmovfw {ZQ3}\n"
+     "\tandlw 63\n"
+     "14: \tskpz\n"
+     "14: \tgoto d@loop\n"
+     "16: \tbnz d@loop\n"
+     "\tbtfss {ZQ3},6\n"
+     "\tgoto neg@quot\n"
+     "\tclrc\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0HH},f\n"
+     "\tcomf {ZQ0HH},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0HHH},f\n"
+     "\tcomf {ZQ0HHH},f\n"
+     "14: neg@quot movfw {ZQ0}\n"
+     "14: \tmovwf {ZQ2}\n"
+     "14: \tmovfw {ZQ0H}\n"
+     "14: \tmovwf {ZQ2H}\n"
+     "14: \tmovfw {ZQ0HH}\n"
+     "14: \tmovwf {ZQ2HH}\n"
+     "14: \tmovfw {ZQ0HHH}\n"
+     "14: \tmovwf {ZQ2HHH}\n"
+     "14: \tmovfw {ZQZ}\n"
+     "14: \tmovwf {ZQ0}\n"
+     "14: \tmovfw {ZQZH}\n"
+     "14: \tmovwf {ZQ0H}\n"
+     "14: \tmovfw {ZQZHH}\n"
+     "14: \tmovwf {ZQ0HH}\n"
+     "14: \tmovfw {ZQZHHH}\n"
+     "14: \tmovwf {ZQ0HHH}\n"
+     "16: neg@quot\n"
+     "16: \tmovff {ZQ0},{ZQ2}\n"
+     "16: \tmovff {ZQ0H},{ZQ2H}\n"
+     "16: \tmovff {ZQ0HH},{ZQ2HH}\n"
+     "16: \tmovff {ZQ0HHH},{ZQ2HHH}\n"
+     "16: \tmovff {ZQZ},{ZQ0}\n"
+     "16: \tmovff {ZQZH},{ZQ0H}\n"
+     "16: \tmovff {ZQZHH},{ZQ0HH}\n"
+     "16: \tmovff {ZQZHHH},{ZQ0HHH}\n"
+     "\tbtfss {ZQ3},7\n"
+     "14: \tgoto i@nt\n"
+     "16: \tbra exit@ldiv\n"
+     "\tclrc\n"
+     "\tmovlw 255\n"
+     "\taddwf {ZQ0},f\n"
+     "\tcomf {ZQ0},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0HH},f\n"
+     "\tcomf {ZQ0HH},f\n"
+     "\tskpc\n"
+     "\taddwf {ZQ0HHH},f\n"
+     "\tcomf {ZQ0HHH},f\n"
+     "16: exit@ldiv\n"
+     "\tgoto i@nt\n"
+     "14: ret@zero clrf {ZQ0}\n"
+     "14: \tclrf {ZQ0H}\n"
+     "14: \tclrf {ZQ0HH}\n"
+     "14: \tclrf {ZQ0HHH}\n"
+     "14: \tgoto i@nt"},
+    {"dv@32", k14 | kLibraryCore12 | kLibraryCore16, "dv@32", {"dv@32w"}, {},
+     "dv@32 clrf {ZQ1H}"},
+
+    // The 14-bit core: the words of the dividend exchanged; the caller adds the jump into the
+    // division.
+    // The 12-bit core: the words exchange places through ZQ3; the jump passes over the division's
+    // two clearing lines into d@vd2.
+    {"dv@32w", k12 | k14 | k16, "dv@32w", {"d@vd"}, {},
+     "dv@32w movwf {ZQ1}\n"
+     "12/14: dv@32p movfw {ZQ0}\n"
+     "12/14: \tmovwf {ZQ3}\n"
+     "12/14: \tmovfw {ZQ2}\n"
+     "12/14: \tmovwf {ZQ0}\n"
+     "12/14: \tmovfw {ZQ3}\n"
+     "12/14: \tmovwf {ZQ2}\n"
+     "12/14: \tmovfw {ZQ0H}\n"
+     "12/14: \tmovwf {ZQ3}\n"
+     "12/14: \tmovfw {ZQ2H}\n"
+     "12/14: \tmovwf {ZQ0H}\n"
+     "12/14: \tmovfw {ZQ3}\n"
+     "12/14: \tmovwf {ZQ2H}\n"
+     "16: dv@32p movff {ZQ0},{ZQ3}\n"
+     "16: \tmovff {ZQ2},{ZQ0}\n"
+     "16: \tmovff {ZQ3},{ZQ2}\n"
+     "16: \tmovff {ZQ0H},{ZQ3}\n"
+     "16: \tmovff {ZQ2H},{ZQ0H}\n"
+     "16: \tmovff {ZQ3},{ZQ2H}\n"
+     "12: \tgoto {to:d@vd:passes}"},
+
+    // Restoring division, 16 steps.
+    {"d@vd", k14 | k16, "d@vd", {"i@nt"}, "DIVIDE",
+     "d@vd clrf {ZQ2H}\n"
+     "\tclrf {ZQ2}\n"
+     "{at:passes}d@vd2 movlw 16\n"
+     "\tmovwf {ZQ3}\n"
+     "14: {at:loop}\trlf {ZQ0H},w\n"
+     "16: dv@lp rlcf {ZQ0H},w\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\t{rlf} {ZQ2H},f\n"
+     "14: \tskpnc\n"
+     "14: \tgoto {to:skip}\n"
+     "16: \tbc dv@ov\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "14: \tskpnc\n"
+     "14: \tgoto {to:skip2}\n"
+     "16: \tbc d@k\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tclrc\n"
+     "14: {at:skip2}\trlf {ZQ0},f\n"
+     "16: d@k rlcf {ZQ0},f\n"
+     "\t{rlf} {ZQ0H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "14: \tgoto {to:loop}\n"
+     "16: \tbra dv@lp\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt\n"
+     "14: {at:skip}\tmovfw {ZQ1}\n"
+     "16: dv@ov movfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "14: \tgoto {to:skip2}\n"
+     "16: \tbra d@k"},
+    {"d@vd", k12, "d@vd", {"i@nt"}, {},
+     "d@vd clrf {ZQ2H}\n"
+     "\tclrf {ZQ2}\n"
+     "{at:passes}d@vd2 movlw 16\n"
+     "\tmovwf {ZQ3}\n"
+     "{at:loop}\trlf {ZQ0H},w\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto {to:skip}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto {to:skip2}\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tclrc\n"
+     "{at:skip2}\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto {to:loop}\n"
+     "\tgoto i@nt\n"
+     "{at:skip}\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "\tgoto {to:skip2}"},
+
+    // The 14-bit core: the low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
+    // The 16-bit core: shift and add over the multiplier's 32 bits into a 64-bit product.
+    {"al@mul", k14 | k16, "al@mul", {}, {},
+     "al@mul movlw 32\n"
+     "\tmovwf {ZQ3}\n"
+     "\tclrf {ZQZ}\n"
+     "\tclrf {ZQZH}\n"
+     "\tclrf {ZQZHH}\n"
+     "\tclrf {ZQZHHH}\n"
+     "mlt_loop clrc\n"
+     "\tbtfss {ZQ0},0\n"
+     "\t{bra} mlt_br\n"
+     "\tmovf {ZQ2},w\n"
+     "\taddwf {ZQZ},f\n"
+     "\tmovf {ZQ2H},w\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ2H},w\n"
+     "\taddwf {ZQZH},f\n"
+     "\tmovf {ZQ2HH},w\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ2HH},w\n"
+     "\taddwf {ZQZHH},f\n"
+     "\tmovf {ZQ2HHH},w\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ2HHH},w\n"
+     "\taddwf {ZQZHHH},f\n"
+     "mlt_br {rrf} {ZQZHHH},f\n"
+     "\t{rrf} {ZQZHH},f\n"
+     "\t{rrf} {ZQZH},f\n"
+     "\t{rrf} {ZQZ},f\n"
+     "\t{rrf} {ZQ0HHH},f\n"
+     "\t{rrf} {ZQ0HH},f\n"
+     "\t{rrf} {ZQ0H},f\n"
+     "\t{rrf} {ZQ0},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\t{bra} mlt_loop\n"
+     "\treturn"},
+    {"m@py", k14, "m@py", {"i@nt"}, "MULTIPLY",
+     "m@py movlw 16\n"
+     "\tmovwf {ZQ6H}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "{at:loop}\trrf {ZQ3H},f\n"
+     "\trrf {ZQ3},f\n"
+     "\tskpc\n"
+     "\tgoto {to:skip}\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ0H},f\n"
+     "{at:skip}\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\trrf {ZQ2H},f\n"
+     "\trrf {ZQ2},f\n"
+     "\tdecfsz {ZQ6H},f\n"
+     "\tgoto {to:loop}\n"
+     "\tmovfw {ZQ2}\n"
+     "\tgoto i@nt"},
+
+    // Four 8 x 8 products of the hardware multiplier summed.
+    {"m@py", k16, "m@py", {"i@nt"}, "MULTIPLY",
+     "m@py movfw {ZQ1}\n"
+     "\tmulwf {ZQ3}\n"
+     "\tmovff PRODH,{ZQ2H}\n"
+     "\tmovff PRODL,{ZQ2}\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmulwf {ZQ3H}\n"
+     "\tmovff PRODH,{ZQ0H}\n"
+     "\tmovff PRODL,{ZQ0}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmulwf {ZQ3H}\n"
+     "\tmovfw PRODL\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tmovfw PRODH\n"
+     "\taddwfc {ZQ0},f\n"
+     "\tclrf {WREG}\n"
+     "\taddwfc {ZQ0H},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tmulwf {ZQ3}\n"
+     "\tmovfw PRODL\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tmovfw PRODH\n"
+     "\taddwfc {ZQ0},f\n"
+     "\tclrf {WREG}\n"
+     "\taddwfc {ZQ0H},f\n"
+     "\tmovfw {ZQ2}\n"
+     "\tgoto i@nt"},
+    {"m@py", k12, "m@py", {"i@nt"}, {},
+     "m@py movlw 16\n"
+     "\tmovwf {ZQ4}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0}\n"
+     "{at:loop}\trrf {ZQ3H},f\n"
+     "\trrf {ZQ3},f\n"
+     "\tskpc\n"
+     "\tgoto {to:skip}\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ0H},f\n"
+     "{at:skip}\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "\trrf {ZQ2H},f\n"
+     "\trrf {ZQ2},f\n"
+     "\tdecfsz {ZQ4},f\n"
+     "\tgoto {to:loop}\n"
+     "\tgoto i@nt"},
+
+    // Bit reversal: each step moves the value's lowest bit into the bottom of
+    // the result; the count steps in W with addlw 255.
+    {"r@bs32", k14, "r@bs32", {"i@nt"}, {},
+     "r@bs32 clrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf {ZQ0HH}\n"
+     "\tclrf {ZQ0HHH}\n"
+     "\tgoto {to:skip}\n"
+     "{at:loop}\trrf {ZQ2HHH},f\n"
+     "\trrf {ZQ2HH},f\n"
+     "\trrf {ZQ2H},f\n"
+     "\trrf {ZQ2},f\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\trlf {ZQ0HH},f\n"
+     "\trlf {ZQ0HHH},f\n"
+     "{at:skip}\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto {to:loop}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+
+    // ---- bit reversal, absolute value, negation, DCD, NCD, MAX and MIN.
+    {"r@bs32", k16, "r@bs32", {"i@nt"}, {},
+     "r@bs32 clrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tclrf ZQ0HH\n"
+     "\tclrf ZQ0HHH\n"
+     "\tbra rv32@f\n"
+     "rv32@lp rrcf ZQ2HHH,f\n"
+     "\trrcf ZQ2HH,f\n"
+     "\trrcf {ZQ2H},f\n"
+     "\trrcf {ZQ2},f\n"
+     "\trlcf {ZQ0},f\n"
+     "\trlcf {ZQ0H},f\n"
+     "\trlcf ZQ0HH,f\n"
+     "\trlcf ZQ0HHH,f\n"
+     "rv32@f addlw 255\n"
+     "\tbc rv32@lp\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"r@bs", k12 | k14 | k16, "r@bs", {"i@nt"}, {},
+     "14/16: r@bs clrf {ZQ1}\n"
+     "12: r@bs movwf ZQ4\n"
+     "12: \tincf {ZQ4},f\n"
+     "12: \tclrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "12/14: \tgoto {to:skip}\n"
+     "12/14: {at:loop}\trrf {ZQ0H},f\n"
+     "16: \tbra rv@f\n"
+     "16: rv@lp rrcf {ZQ0H},f\n"
+     "\t{rrf} {ZQ0},f\n"
+     "\t{rlf} {ZQ1},f\n"
+     "\t{rlf} {ZQ1H},f\n"
+     "14: {at:skip}\taddlw 255\n"
+     "14: \tskpnc\n"
+     "12: {at:skip}\tdecfsz {ZQ4},f\n"
+     "12/14: \tgoto {to:loop}\n"
+     "12/14: \tmovfw {ZQ1H}\n"
+     "12/14: \tmovwf {ZQ0H}\n"
+     "16: rv@f addlw 255\n"
+     "16: \tbc rv@lp\n"
+     "16: \tmovff {ZQ1H},{ZQ0H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"n@gt32", k14, "n@gt32", {}, {},
+     "n@gt32 comf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tcomf {ZQ0HH},f\n"
+     "\tcomf {ZQ0HHH},f\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0H},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0HH},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0HHH},f\n"
+     "\treturn"},
+    {"n@gt32", k16, "n@gt32", {}, {},
+     "n@gt32 comf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f\n"
+     "\tcomf ZQ0HH,f\n"
+     "\tcomf ZQ0HHH,f\n"
+     "\tincf {ZQ0},f\n"
+     "\tskpnc\n"
+     "\tincf {ZQ0H},f\n"
+     "\tskpnc\n"
+     "\tincf ZQ0HH,f\n"
+     "\tskpnc\n"
+     "\tincf ZQ0HHH,f\n"
+     "\treturn"},
+
+    // Absolute values and negation: ab@s stores the byte as the high byte
+    // too, so its sign decides; n@gt runs on into i@zq0.
+    {"abs@w32", k14 | k16, "abs@w32", {"i@nt", "n@gt32"}, {},
+     "abs@w32 movwf {ZQ0}\n"
+     "14: abs@p32 btfsc {ZQ0HHH},7\n"
+     "16: abs@p32 btfsc ZQ0HHH,7\n"
+     "\t{rcall} n@gt32\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+
+    // Integer routines on ZQ0H:ZQ0 (the result too) and ZQ1H:ZQ1; a byte
+    // entry clears a high byte and falls into the word entry.
+    {"ab@s", k12 | k14 | k16, "ab@s", {"abs@w"}, {}, "ab@s movwf {ZQ0H}"},
+    {"abs@w", k12 | k14 | k16, "abs@w", {"i@nt", "n@gt"}, {},
+     "abs@w movwf {ZQ0}\n"
+     "abs@p btfsc {ZQ0H},7\n"
+     "\t{rcall} n@gt\n"
+     "14/16: \tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"n@gt", k12 | k14 | k16, "n@gt", {"i@zq0"}, {},
+     "n@gt comf {ZQ0},f\n"
+     "\tcomf {ZQ0H},f"},
+    {"i@zq0", k12 | k14 | k16, "i@zq0", {}, {},
+     "i@zq0 incf {ZQ0},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ0H},f\n"
+     "\t{return}"},
+
+    // Bit 3 of the bit number chooses the byte; bits 4 to 7 are ignored.
+    {"dc@d", k12 | k14 | k16, "dc@d", {"c@bt", "i@nt"}, {},
+     "dc@d movwf {ZQ4}\n"
+     "\tcall c@bt\n"
+     "\tclrf {ZQ0}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tbtfss {ZQ4},3\n"
+     "\tmovwf {ZQ0}\n"
+     "\tbtfsc {ZQ4},3\n"
+     "\tmovwf {ZQ0H}\n"
+     "14/16: \tmovfw {ZQ0}\n"
+     "\t{bra} i@nt"},
+
+    // The count starts at 17 and steps down before each shift until a 1
+    // leaves the top; the carry of each step fills the bottom, so 0 ends at 0.
+    {"nc@d", k12 | k14 | k16, "nc@d", {"ncd@w"}, {}, "nc@d clrf {ZQ0H}"},
+    {"ncd@w", k12 | k14 | k16, "ncd@w", {"i@nt"}, {},
+     "ncd@w movwf {ZQ0}\n"
+     "ncd@p movlw 17\n"
+     "14: {at:loop}\taddlw (256 -1)\n"
+     "16: nc@lp addlw (256 -1)\n"
+     "12: \tmovwf {ZQ1}\n"
+     "12: \tmovlw (256 -1)\n"
+     "12: {at:loop}\taddwf {ZQ1}\n"
+     "\t{rlf} {ZQ0},f\n"
+     "\t{rlf} {ZQ0H},f\n"
+     "12/14: \tskpc\n"
+     "12/14: \tgoto {to:loop}\n"
+     "16: \tbnc nc@lp\n"
+     "12: \tmovfw {ZQ1}\n"
+     "\tmovwf {ZQ0}\n"
+     "\t{bra} i@nt"},
+
+    // MAX and MIN: each entry clears a high byte and runs on into the next;
+    // the comparison leaves Z clear when the second operand is to be taken.
+    // {LINK}: the jump to max@min when the MIN entries stand between.
+    {"max@b", k12 | k14 | k16, "max@b", {"max@w"}, {}, "max@b clrf {ZQ0H}"},
+    {"max@w", k12 | k14 | k16, "max@w", {"ma@x"}, {}, "max@w clrf {ZQ1H}"},
+
+    // The 16-bit core: {LINK}: the branch past the MIN entries when they stand between.
+    // The 12-bit core: {LINK}: the jump to max@min when the MIN blocks stand between.
+    {"ma@x", k12 | k14 | k16, "ma@x", {"t@lt", "max@min"}, {},
+     "14/16: ma@x call t@lt\n"
+     "14/16: {LINK}\n"
+     "12: ma@x call t@lt{LINK}"},
+    {"min@b", k12 | k14 | k16, "min@b", {"min@w"}, {}, "min@b clrf {ZQ0H}"},
+    {"min@w", k12 | k14 | k16, "min@w", {"mi@n"}, {}, "min@w clrf {ZQ1H}"},
+    {"mi@n", k12 | k14 | k16, "mi@n", {"t@gt", "max@min"}, {}, "mi@n call t@gt"},
+    {"max@min", k12 | k14 | k16, "max@min", {}, {},
+     "12/14: max@min skpnz\n"
+     "12/14: \tgoto {to:skip}\n"
+     "12/14: \tmovfw {ZQ1H}\n"
+     "12/14: \tmovwf {ZQ0H}\n"
+     "12/14: \tmovfw {ZQ1}\n"
+     "12/14: \tmovwf {ZQ0}\n"
+     "12/14: {at:skip}\tmovfw {ZQ0}\n"
+     "16: max@min bz mx@x\n"
+     "16: \tmovff {ZQ1H},{ZQ0H}\n"
+     "16: \tmovff {ZQ1},{ZQ0}\n"
+     "16: mx@x movfw {ZQ0}\n"
+     "\treturn"},
+
+    // The 14-bit core: integer square root over 8 passes: ZQ1 the trial root (twice the root at the
+    // end), ZQ2 the remainder, ZQ3 the count. {CLRWDT} is the watchdog line, empty when WATCHDOG is
+    // off.
+    // The 16-bit core: square roots and shifts. {CLRWDT} is the watchdog line, empty when WATCHDOG
+    // is off.
+    {"sq@r", k12 | k14 | k16, "sq@r", {"sqr@w"}, {}, "sq@r clrf {ZQ0H}"},
+
+    // {CLRWDT}: a clrwdt line with WATCHDOG on.
+    {"sqr@w", k12 | k14 | k16, "sqr@w", {"i@nt"}, {},
+     "sqr@w movwf {ZQ0}\n"
+     "sqr@p clrf {ZQ1}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tclrf {ZQ2}\n"
+     "14/16: \tclrf {ZQ2H}\n"
+     "14/16: {CLRWDT}\n"
+     "12: \tclrf {ZQ2H}{CLRWDT}\n"
+     "\tmovlw 8\n"
+     "\tmovwf {ZQ3}\n"
+     "12/14: {at:loop}\tsetc\n"
+     "16: sq@lp setc\n"
+     "\t{rlf} {ZQ1},f\n"
+     "\t{rlf} {ZQ1H},f\n"
+     "\t{rlf} {ZQ0},f\n"
+     "\t{rlf} {ZQ0H},f\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\t{rlf} {ZQ2H},f\n"
+     "\t{rlf} {ZQ0},f\n"
+     "\t{rlf} {ZQ0H},f\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\t{rlf} {ZQ2H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},w\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},w\n"
+     "\tskpc\n"
+     "12/14: \tgoto {to:skip}\n"
+     "16: \tbnc sq@e\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tincf {ZQ1},f\n"
+     "\tskpnz\n"
+     "\tincf {ZQ1H},f\n"
+     "12/14: \tgoto {to:skip2}\n"
+     "12/14: {at:skip}\tmovlw 1\n"
+     "16: \tbra sq@i\n"
+     "16: sq@e movlw 1\n"
+     "\tsubwf {ZQ1},f\n"
+     "\tskpc\n"
+     "\tsubwf {ZQ1H},f\n"
+     "12/14: {at:skip2}\tdecfsz {ZQ3},f\n"
+     "12/14: \tgoto {to:loop}\n"
+     "16: sq@i decfsz {ZQ3},f\n"
+     "16: \tbra sq@lp\n"
+     "\t{rrf} {ZQ1H},w\n"
+     "\t{rrf} {ZQ1},w\n"
+     "12: \tmovwf {ZQ0}\n"
+     "\t{bra} i@nt"},
+
+    // DIV32 with DIVIDE disabled: the 16 passes of the division behind the
+    // exchange of dv@32p, as the body of d@vd2 would run them.
+    {"dv@32/passes", k14, {}, {"i@nt"}, {},
+     "\tmovlw 16\n"
+     "\tmovwf {ZQ3}\n"
+     "{at:loop}\trlf {ZQ0H},w\n"
+     "\trlf {ZQ2},f\n"
+     "\trlf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto {to:skip}\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tgoto {to:skip2}\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpnc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tclrc\n"
+     "{at:skip2}\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\tgoto {to:loop}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt\n"
+     "{at:skip}\tmovfw {ZQ1}\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tskpc\n"
+     "\tincfsz {ZQ1H},w\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tsetc\n"
+     "\tgoto {to:skip2}"},
+
+    // The 14-bit core: shifts by a variable count. The 32-bit ones count in ZQ4 from the count + 1,
+    // and the jump back lands on the decf line, so the count is tested before each shift; {CLRWDT}
+    // is the watchdog line, empty when it is off. l@sh and r@sh are entered at their fourth line
+    // and test the count in W before each shift of the body above it.
+    // The 16-bit core: the jump back lands on the decf line: the count is tested before each
+    // further shift.
+    {"ll@sll", k14 | k16, "ll@sll", {"i@nt"}, {},
+     "ll@sll\n"
+     "{CLRWDT}\n"
+     "\tmovwf {ZQ4}\n"
+     "\tincf {ZQ4},f\n"
+     "{at:loop}\tdecf {ZQ4},f\n"
+     "\tbtfsc {STATUS},Z\n"
+     "\t{bra} i@nt\n"
+     "14: \tclrc\n"
+     "16: \tbcf\t{STATUS},C\n"
+     "\t{rlf}\t{ZQ2},f\n"
+     "\t{rlf}\t{ZQ2H},f\n"
+     "\t{rlf}\tZQ2HH,f\n"
+     "\t{rlf}\tZQ2HHH,f\n"
+     "\t{bra} {to:loop}"},
+    {"ll@slr", k14 | k16, "ll@slr", {"i@nt"}, {},
+     "ll@slr\n"
+     "{CLRWDT}\n"
+     "\tmovwf {ZQ4}\n"
+     "\tincf {ZQ4},f\n"
+     "{at:loop}\tdecf {ZQ4},f\n"
+     "\tbtfsc {STATUS},Z\n"
+     "\t{bra} i@nt\n"
+     "14: \tclrc\n"
+     "16: \tbcf\t{STATUS},C\n"
+     "\t{rrf}\tZQ2HHH,f\n"
+     "\t{rrf}\tZQ2HH,f\n"
+     "\t{rrf}\t{ZQ2H},f\n"
+     "\t{rrf}\t{ZQ2},f\n"
+     "\t{bra} {to:loop}"},
+    {"l@sh", k14, "l@sh", {"i@nt"}, {},
+     "{at:loop}\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "l@sh\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto {to:loop}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+
+    // Entered at l@sh and r@sh: the count in W is tested before each shift.
+    {"l@sh", k16, "l@sh", {"i@nt"}, {},
+     "sh@lp clrc\n"
+     "\trlcf {ZQ0},f\n"
+     "\trlcf {ZQ0H},f\n"
+     "l@sh addlw 255\n"
+     "\tbc sh@lp\n"
+     "\tmovfw {ZQ0}\n"
+     "\tbra i@nt"},
+    {"l@sh", k12, "l@sh", {"i@nt"}, {},
+     "l@sh movwf {ZQ2}\n"
+     "\tincf {ZQ2},f\n"
+     "\tgoto {to:skip}\n"
+     "{at:loop}\tclrc\n"
+     "\trlf {ZQ0},f\n"
+     "\trlf {ZQ0H},f\n"
+     "{at:skip}\tdecfsz {ZQ2},f\n"
+     "\tgoto {to:loop}\n"
+     "\tgoto i@nt"},
+    {"r@sh", k14, "r@sh", {"i@nt"}, {},
+     "{at:loop}\tclrc\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "r@sh\taddlw 255\n"
+     "\tskpnc\n"
+     "\tgoto {to:loop}\n"
+     "\tmovfw {ZQ0}\n"
+     "\tgoto i@nt"},
+    {"r@sh", k16, "r@sh", {"i@nt"}, {},
+     "sr@lp clrc\n"
+     "\trrcf {ZQ0H},f\n"
+     "\trrcf {ZQ0},f\n"
+     "r@sh addlw 255\n"
+     "\tbc sr@lp\n"
+     "\tmovfw {ZQ0}\n"
+     "\tbra i@nt"},
+    {"r@sh", k12, "r@sh", {"i@nt"}, {},
+     "r@sh movwf {ZQ2}\n"
+     "\tincf {ZQ2},f\n"
+     "\tgoto {to:skip}\n"
+     "{at:loop}\tclrc\n"
+     "\trrf {ZQ0H},f\n"
+     "\trrf {ZQ0},f\n"
+     "{at:skip}\tdecfsz {ZQ2},f\n"
+     "\tgoto {to:loop}\n"
+     "\tgoto i@nt"},
+    {"sin/far", k16, "sin", {}, "SIN",
+     SINE_INDEX
+     "\taddlw low si@g\n"
+     "\tmovwf {TBLPTRL}\n"
+     "\tclrf {TBLPTRH}\n"
+     "\tmovlw high si@g\n"
+     "\taddwfc {TBLPTRH},f\n"
+     "\tclrf {TBLPTRU}\n"
+     "\ttblrd *\n"
+     "\tmovfw {TABLAT}\n"
+     SINE_RESULT},
+    {"sqr@32", k16, "sqr@32", {"i@nt"}, {},
+     "sqr@32\n"
+     "\tmovwf {ZQ0}\n"
+     "sqr@32l\n"
+     "\tmovlw 64\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tclrf {ZQ1}\n"
+     "\tmovlw 192\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tclrf {ZQ2}\n"
+     "sub@cmp32\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf ZQ0HH,f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tsubwfb ZQ0HHH,f\n"
+     "\tbnc br@str\n"
+     "sqr32@in1\n"
+     "\tmovfw {ZQ2}\n"
+     "\tiorwf {ZQ1},f\n"
+     "\tmovfw {ZQ2H}\n"
+     "\tiorwf {ZQ1H},f\n"
+     "shft@up32\n"
+     "\trlcf {ZQ0},f\n"
+     "\trlcf {ZQ0H},f\n"
+     "\trlcf ZQ0HH,f\n"
+     "\trlcf ZQ0HHH,f\n"
+     "\trrcf {ZQ2H},f\n"
+     "\trrcf {ZQ2},f\n"
+     "\tbtfsc {ZQ2H},7\n"
+     "\tbra u@set1\n"
+     "\tmovfw {ZQ2}\n"
+     "\txorwf {ZQ1},f\n"
+     "\tmovfw {ZQ2H}\n"
+     "\txorwf {ZQ1H},f\n"
+     "\tbnc sub@cmp32\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf ZQ0HH,f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tsubwfb ZQ0HHH,f\n"
+     "\tbnc sqr32@exit\n"
+     "\tmovfw ZQ0HH\n"
+     "\tiorwf ZQ0HHH,w\n"
+     "\tmovlw 1\n"
+     "\tskpnz\n"
+     "\tbtfsc {ZQ0H},7\n"
+     "\txorwf {ZQ1},f\n"
+     "\tbra sqr32@exit\n"
+     "u@set1\n"
+     "\tbc sqr32@exit\n"
+     "\tbcf {ZQ2H},7\n"
+     "\tmovfw {ZQ2}\n"
+     "\txorwf {ZQ1},f\n"
+     "\tmovfw {ZQ2H}\n"
+     "\txorwf {ZQ1H},f\n"
+     "\tmovfw {ZQ1}\n"
+     "\tsubwf ZQ0HH,f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\tsubwfb ZQ0HHH,f\n"
+     "\tbra sqr32@in1\n"
+     "br@str\n"
+     "\tmovfw {ZQ1}\n"
+     "\taddwf ZQ0HH,f\n"
+     "\tmovfw {ZQ1H}\n"
+     "\taddwfc ZQ0HHH,f\n"
+     "\tbra shft@up32\n"
+     "sqr32@exit\n"
+     "\tmovfw ZQ1\n"
+     "\tgoto i@nt"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksMaths() { return {kRows, std::size(kRows)}; }

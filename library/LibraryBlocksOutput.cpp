@@ -1,0 +1,516 @@
+// Routine blocks of the number output family: BIN, HEX and DEC items, signed
+// and 32-bit forms, floats, strings and REP, on the 14- and 16-bit cores side
+// by side (see LibraryBlocks.h). Every item sends its characters through
+// ch@snd.
+#include "library/LibraryBlocks.h"
+
+#include <iterator>
+
+namespace {
+constexpr std::uint8_t k14 = kLibraryCore14;
+constexpr std::uint8_t k16 = kLibraryCore16;
+
+// The fraction bytes QMZ_AARG..QMZ_AARGHHH doubled into ZQ7HHH..ZQ7 (the
+// copy is most significant in ZQ7), the bit that leaves it into _BEXP.
+#define FLOAT_DOUBLE_COPY \
+  "\tclrc\n\trlcf ZQ7HHH,f\n\trlcf ZQ7HH,f\n\trlcf {ZQ7H},f\n\trlcf {ZQ7},f\n\trlcf _BEXP,f\n"
+
+constexpr LibraryBlockRow kRows[] = {
+    // The 14-bit core: 32-bit binary and hexadecimal
+    // The 16-bit core: binary: one digit per bit rotated out of the top; the bit rotated in at the
+    // bottom is never printed.
+    {"out@sbin32", k14 | k16, "out@sbin32", {"out@bin32", "out@sign32"}, {},
+     "out@sbin32\n"
+     "\tcall out@sign32\n"
+     "{TO}"},
+    {"out@bin32", k14 | k16, "out@bin32", {"send@it"}, {},
+     "out@bin32\n"
+     "\tbcf {BPF},3\n"
+     "14: \tmovf {GEN4H},f\n"
+     "16: \tmovfw {GEN4H}\n"
+     "\tskpnz\n"
+     "\tbsf {BPF},3\n"
+     "\tmovlw 32\n"
+     "\tmovwf {GEN4}\n"
+     "bin32@lp\n"
+     "14: \tmovlw 0\n"
+     "16: \tclrw\n"
+     "\t{rlf} {ZQ7},f\n"
+     "\t{rlf} {ZQ7H},f\n"
+     "14: \trlf {ZQ7HH},f\n"
+     "14: \trlf {ZQ7HHH},f\n"
+     "16: \trlcf ZQ7HH,f\n"
+     "16: \trlcf ZQ7HHH,f\n"
+     "\tskpnc\n"
+     "\tmovlw 1\n"
+     "\tcall send@it\n"
+     "{TO}\n"
+     "14: \tmovf {GEN4},f\n"
+     "16: \tmovfw {GEN4}\n"
+     "\tskpz\n"
+     "\t{bra} bin32@lp\n"
+     "\treturn"},
+
+    // The 14-bit core: 16-bit and byte binary
+    // The 16-bit core: the byte entries also ask for the routine they fall into.
+    {"out@sbinb", k14 | k16, "out@sbinb", {"out@sbin"}, {},
+     "out@sbinb\n"
+     "\tclrf {GEN4H}\n"
+     "out@sbinc\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "14: \tdecf {ZQ2H},f\n"
+     "16: \tsetf {ZQ2H}"},
+    {"out@sbin", k14 | k16, "out@sbin", {"out@bin", "out@sign"}, {},
+     "out@sbin\n"
+     "\t{rcall} out@sign\n"
+     "{TO}\n"
+     "14: {JB}\n"
+     "16: {BRA}"},
+    {"out@binb", k14 | k16, "out@binb", {"out@bin"}, {},
+     "out@binb\n"
+     "\tclrf {GEN4H}\n"
+     "out@binc\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}"},
+    {"out@bin", k14 | k16, "out@bin", {"send@it"}, {},
+     "out@bin\n"
+     "\tbcf {BPF},3\n"
+     "14: \tmovf {GEN4H},f\n"
+     "16: \tmovfw {GEN4H}\n"
+     "\tskpnz\n"
+     "\tbsf {BPF},3\n"
+     "\tmovlw 16\n"
+     "\tmovwf {GEN4}\n"
+     "bin@lp\n"
+     "14: \tmovlw 0\n"
+     "16: \tclrw\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\t{rlf} {ZQ2H},f\n"
+     "\tskpnc\n"
+     "\tmovlw 1\n"
+     "\t{rcall} send@it\n"
+     "{TO}\n"
+     "14: \tmovf {GEN4},f\n"
+     "14: \tskpz\n"
+     "16: \ttstfsz {GEN4}\n"
+     "\t{bra} bin@lp\n"
+     "\treturn"},
+
+    // The 14-bit core: 32-bit hexadecimal: eight nibbles from the top
+    // The 16-bit core: hexadecimal: each nibble through h@dig, the last one falling (or jumping)
+    // into it.
+    {"out@shex32", k14 | k16, "out@shex32", {"out@hex32", "out@sign32"}, {},
+     "out@shex32\n"
+     "\tcall out@sign32\n"
+     "{TO}"},
+    {"out@hex32", k14 | k16, "out@hex32", {"send@it"}, {},
+     "out@hex32\n"
+     "\tbcf {BPF},3\n"
+     "14: \tmovf {GEN4H},f\n"
+     "16: \tmovfw {GEN4H}\n"
+     "\tskpnz\n"
+     "\tbsf {BPF},3\n"
+     "\tmovlw 8\n"
+     "\tmovwf {GEN4}\n"
+     "14: \tswapf {ZQ7HHH},w\n"
+     "16: \tswapf ZQ7HHH,w\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "14: \tmovf {ZQ7HHH},w\n"
+     "16: \tmovfw ZQ7HHH\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "14: \tswapf {ZQ7HH},w\n"
+     "16: \tswapf ZQ7HH,w\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "14: \tmovf {ZQ7HH},w\n"
+     "16: \tmovfw ZQ7HH\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "\tswapf {ZQ7H},w\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "14: \tmovf {ZQ7H},w\n"
+     "16: \tmovfw {ZQ7H}\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "\tswapf {ZQ7},w\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "14: \tmovf {ZQ7},w\n"
+     "16: \tmovfw {ZQ7}\n"
+     "\t{bra} h@dig"},
+
+    // ---- 16-bit and byte hexadecimal
+    {"out@shexb", k14 | k16, "out@shexb", {"out@shex"}, {},
+     "out@shexb\n"
+     "\tclrf {GEN4H}\n"
+     "out@shexc\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "14: \tdecf {ZQ2H},f\n"
+     "16: \tsetf {ZQ2H}"},
+    {"out@shex", k14 | k16, "out@shex", {"out@hex", "out@sign"}, {},
+     "out@shex\n"
+     "\t{rcall} out@sign\n"
+     "{TO}\n"
+     "14: {JH}\n"
+     "16: {BRA}"},
+    {"out@hexb", k14 | k16, "out@hexb", {"out@hex"}, {},
+     "out@hexb\n"
+     "\tclrf {GEN4H}\n"
+     "out@hexc\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}"},
+    {"out@hex", k14 | k16, "out@hex", {"send@it"}, {},
+     "out@hex\n"
+     "\tbcf {BPF},3\n"
+     "14: \tmovf {GEN4H},f\n"
+     "16: \tmovfw {GEN4H}\n"
+     "\tskpnz\n"
+     "\tbsf {BPF},3\n"
+     "\tmovlw 4\n"
+     "\tmovwf {GEN4}\n"
+     "\tswapf {ZQ2H},w\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "14: \tmovf {ZQ2H},w\n"
+     "16: \tmovfw {ZQ2H}\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "\tswapf {ZQ2},w\n"
+     "\t{rcall} h@dig\n"
+     "{TO}\n"
+     "\tmovfw {ZQ2}"},
+
+    // The 14-bit core: the low nibble of W as a digit value that send@it turns into '0'-'9',
+    // 'A'-'F'; the writer decides when it is needed.
+    // The 16-bit core: A nibble of 10 or more becomes n + 7, so that send@it's '0' gives A-F.
+    {"h@dig", k14 | k16, {}, {}, {},
+     "h@dig andlw 15\n"
+     "\taddlw 246\n"
+     "\tskpnc\n"
+     "\taddlw 7\n"
+     "\taddlw 10\n"
+     "14: {GS}\n"
+     "16: \tbra send@it"},
+
+    // The 14-bit core: 16-bit and byte decimal: four divisions by 10000, 1000, 100 and 10
+    // The 16-bit core: decimal: each digit the quotient of the rest by a power of ten (d@vd leaves
+    // the remainder in ZQ2H:ZQ2); the units are the last rest.
+    {"out@sdecb", k14 | k16, "out@sdecb", {"out@sdec"}, {},
+     "out@sdecb\n"
+     "\tclrf {GEN4H}\n"
+     "out@sdecc\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tbtfsc {ZQ2},7\n"
+     "14: \tdecf {ZQ2H},f\n"
+     "16: \tsetf {ZQ2H}"},
+    {"out@sdec", k14 | k16, "out@sdec", {"out@dec", "out@sign"}, {},
+     "out@sdec\n"
+     "\t{rcall} out@sign\n"
+     "{TO}\n"
+     "14: {JD}\n"
+     "16: {BRA}"},
+    {"out@decb", k14 | k16, "out@decb", {"out@dec"}, {},
+     "out@decb\n"
+     "\tclrf {GEN4H}\n"
+     "out@decc\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ2H}"},
+    {"out@dec", k14 | k16, "out@dec", {"d@vd", "send@it"}, {},
+     "out@dec\n"
+     "\tbcf {BPF},3\n"
+     "14: \tmovf {GEN4H},f\n"
+     "16: \tmovfw {GEN4H}\n"
+     "\tskpnz\n"
+     "\tbsf {BPF},3\n"
+     "\tmovlw 5\n"
+     "\tmovwf {GEN4}\n"
+     "\tmovlw 39\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tmovlw 16\n"
+     "\t{rcall} d@dig\n"
+     "{TO}\n"
+     "\tmovlw 3\n"
+     "\tmovwf {ZQ1H}\n"
+     "\tmovlw 232\n"
+     "\t{rcall} d@dig\n"
+     "{TO}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tmovlw 100\n"
+     "\t{rcall} d@dig\n"
+     "{TO}\n"
+     "\tclrf {ZQ1H}\n"
+     "\tmovlw 10\n"
+     "\t{rcall} d@dig\n"
+     "{TO}\n"
+     "\tmovfw {ZQ2}\n"
+     "\t{bra} send@it\n"
+     "d@dig movwf {ZQ1}\n"
+     "14: \tmovf {ZQ2H},w\n"
+     "16: \tmovfw {ZQ2H}\n"
+     "\tmovwf {ZQ0H}\n"
+     "14: \tmovf {ZQ2},w\n"
+     "16: \tmovfw {ZQ2}\n"
+     "\tmovwf {ZQ0}\n"
+     "\tcall d@vd\n"
+     "\tmovfw {ZQ0}"},
+
+    // The 14-bit core: the digit filter: positions before the count asked for and leading zeros are
+    // dropped; the last position is always sent.
+    // The 16-bit core: GEN4 counts the positions down; the last always ends the suppression, so at
+    // least one digit is sent. With a count, positions at or above it are not sent.
+    {"send@it", k14 | k16, "send@it", {"ch@snd"}, {},
+     "send@it movwf {ZQ0}\n"
+     "14: \tdecf {GEN4},f\n"
+     "14: \tskpnz\n"
+     "16: \tdcfsnz {GEN4},f\n"
+     "\tbcf {BPF},3\n"
+     "14: \tmovf {GEN4H},w\n"
+     "14: \tskpnz\n"
+     "14: \tgoto {to:skip}\n"
+     "16: \tmovfw {GEN4H}\n"
+     "16: \tbz {to:skip}\n"
+     "\tsubwf {GEN4},w\n"
+     "\tskpnc\n"
+     "\t{bra} ex@send@it\n"
+     "14: {at:skip}\tmovf {ZQ0},f\n"
+     "16: {at:skip}\tmovfw {ZQ0}\n"
+     "\tskpz\n"
+     "\tbcf {BPF},3\n"
+     "\tbtfsc {BPF},3\n"
+     "\t{bra} ex@send@it\n"
+     "14: \tmovf {ZQ0},w\n"
+     "\taddlw '0'\n"
+     "\tgoto ch@snd\n"
+     "ex@send@it\n"
+     "{SETC}\n"
+     "\treturn"},
+
+    // The 14-bit core: A '-' for a negative value, which is left as its magnitude.
+    // The 16-bit core: A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
+    {"out@sign", k14 | k16, "out@sign", {"ch@snd"}, {},
+     "out@sign\n"
+     "{SETC}\n"
+     "\tbtfss {ZQ2H},7\n"
+     "\treturn\n"
+     "16: \tmovfw {ZQ2}\n"
+     "16: \tiorwf {ZQ2H},w\n"
+     "16: {SETC}\n"
+     "16: \tskpnz\n"
+     "16: \treturn\n"
+     "\tcomf {ZQ2},f\n"
+     "\tcomf {ZQ2H},f\n"
+     "14: \tincf {ZQ2},f\n"
+     "14: \tskpnz\n"
+     "16: \tinfsnz {ZQ2},f\n"
+     "\tincf {ZQ2H},f\n"
+     "\tmovlw '-'\n"
+     "\tgoto ch@snd"},
+
+    // ---- FLOAT: '-', the integer part, '.', then the fraction digits, cut
+    // off. Below 2^23 the mantissa is shifted right 150 - exponent times
+    // through the fraction bytes, leaving the integer part; from 2^23 on it
+    // is itself the integer part, to be doubled exponent - 150 times (no
+    // fraction). The integer part is turned into decimal exactly, up to the
+    // 39 digits of the largest float: its 24 bits and then the doublings
+    // enter the packed decimal digits {BCDL}..{BCDTOP} (lowest first) one bit
+    // a step, each step adding 3 to every digit of 5 or more and then
+    // shifting them all left. ch@snd may move FSR, so each digit is found
+    // afresh from its position, counted in ZQ7 from the top. With the timed
+    // SEROUT ({TOI}) a character that timed out ends the text, and the
+    // routine returns the carry set when all went out ({FLEND}).
+    {"out@float", k14, "out@float", {"i@nt", "ch@snd"}, {},
+     "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto {to:skip}\n\tmovlw 45\n\tcall ch@snd\n"
+     "{at:skip}\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
+     "\tmovlw 106\n\taddwf {ZQ7},f\n\tskpnc\n\tgoto fl@int\n"
+     "{at:loop}\tclrc\n\trrf {ZQ7H},f\n\trrf {ZQ7HH},f\n\trrf {ZQ7HHH},f\n\trrf {QMZ_AARGHHH},f\n\trrf {QMZ_AARGHH},f\n"
+     "\trrf {QMZ_AARGH},f\n\trrf {QMZ_AARG},f\n\tincfsz {ZQ7},f\n\tgoto {to:loop}\n"
+     "fl@int\n\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
+     "{at:loop2}\tclrf {INDF}\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto {to:loop2}\n"
+     "\tmovlw 24\n\taddwf {ZQ7},f\n"
+     "fl@dbl\n\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
+     "fl@adj\n\tmovf {INDF},w\n\tandlw 15\n\taddlw 251\n\tmovlw 3\n\tskpnc\n\taddwf {INDF},f\n"
+     "\tmovf {INDF},w\n\taddlw 176\n\tmovlw 48\n\tskpnc\n\taddwf {INDF},f\n"
+     "\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto fl@adj\n"
+     "\tmovlw {BCDL}\n\tmovwf {FSR}\n\tmovlw {BCDN}\n\tmovwf {_BEXP}\n"
+     "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n"
+     "{at:loop3}\trlf {INDF},f\n\tincf {FSR},f\n\tdecfsz {_BEXP},f\n\tgoto {to:loop3}\n"
+     "\tdecfsz {ZQ7},f\n\tgoto fl@dbl\n"
+     "\tmovlw {BCDDIGITS}\n\tmovwf {ZQ7}\n\tclrf {ZQ7H}\n"
+     "fl@dig\n\tdecf {ZQ7},w\n\tmovwf {ZQ7HH}\n\tclrc\n\trrf {ZQ7HH},w\n\taddlw {BCDL}\n\tmovwf {FSR}\n"
+     "\tmovf {INDF},w\n\tbtfss {ZQ7},0\n\tswapf {INDF},w\n\tandlw 15\n\tskpz\n\tgoto fl@put\n"
+     "\tmovf {ZQ7H},f\n\tskpz\n\tgoto fl@put\n\tdecf {ZQ7},w\n\tskpz\n\tgoto fl@nxt\n"
+     "fl@put\n\tbsf {ZQ7H},0\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
+     "fl@nxt\n\tdecfsz {ZQ7},f\n\tgoto fl@dig\n"
+     "\tmovlw 46\n\tcall ch@snd\n{TOI}\n"
+     "fl@out clrf {_BEXP}\n\tclrc\n\trlf {QMZ_AARG},w\n\tmovwf {ZQ7HHH}\n\trlf {QMZ_AARGH},w\n\tmovwf {ZQ7HH}\n"
+     "\trlf {QMZ_AARGHH},w\n\tmovwf {ZQ7H}\n\trlf {QMZ_AARGHHH},w\n\tmovwf {ZQ7}\n\trlf {_BEXP},f\n"
+     "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n\trlf {ZQ7},f\n\trlf {_BEXP},f\n"
+     "\tmovf {QMZ_AARG},w\n\taddwf {ZQ7HHH},f\n"
+     "\tmovf {QMZ_AARGH},w\n\tskpnc\n\tincfsz {QMZ_AARGH},w\n\taddwf {ZQ7HH},f\n"
+     "\tmovf {QMZ_AARGHH},w\n\tskpnc\n\tincfsz {QMZ_AARGHH},w\n\taddwf {ZQ7H},f\n"
+     "\tmovf {QMZ_AARGHHH},w\n\tskpnc\n\tincfsz {QMZ_AARGHHH},w\n\taddwf {ZQ7},f\n\tskpnc\n\tincf {_BEXP},f\n"
+     "\tclrc\n\trlf {ZQ7HHH},f\n\trlf {ZQ7HH},f\n\trlf {ZQ7H},f\n\trlf {ZQ7},f\n\trlf {_BEXP},f\n"
+     "\tmovf {_BEXP},w\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
+     "\tmovf {ZQ7HHH},w\n\tmovwf {QMZ_AARG}\n\tmovf {ZQ7HH},w\n\tmovwf {QMZ_AARGH}\n"
+     "\tmovf {ZQ7H},w\n\tmovwf {QMZ_AARGHH}\n\tmovf {ZQ7},w\n\tmovwf {QMZ_AARGHHH}\n"
+     "\tdecfsz {_AEXP},f\n\tgoto fl@out\n{FLEND}\n\tgoto i@nt"},
+
+    // ---- float (ZQ7 the biased exponent, ZQ7H the sign and the top of the
+    // mantissa). Below 2^23 the mantissa is shifted right 150 - exponent
+    // times through the fraction bytes, leaving the integer part; from 2^23
+    // on it is itself the integer part, to be doubled exponent - 150 times
+    // (no fraction). The integer part is turned into decimal exactly, up to
+    // the 39 digits of the largest float: its 24 bits and then the doublings
+    // enter the packed decimal digits {BCDL}..{BCDTOP} (lowest first, FSR1
+    // bank {BCDH}) one bit a step, each step doubling every byte with its
+    // decimal adjustment (DAW). The digits are printed from the top without
+    // leading zeros, then W decimals, each the integer part of ten times the
+    // fraction (cut off, not rounded). The "bra {to:minus+1}" lands on the second
+    // word of the call, which runs as a no-operation. With the timed SEROUT
+    // the routine stops at a character that timed out and returns the carry
+    // like the others ({FLEND} "setc"); without it, it ends with the carry
+    // clear.
+    {"out@float", k16, "out@float", {"i@nt", "ch@snd"}, {},
+     "out@float\n\tmovwf _AEXP\n"
+     "\tbtfss {ZQ7H},7\n\tbra {to:minus+1}\n\tmovlw 45\n{at:minus}\tcall ch@snd\n"
+     "\tclrf QMZ_AARG\n\tclrf QMZ_AARGH\n\tclrf QMZ_AARGHH\n\tclrf QMZ_AARGHHH\n\tbsf {ZQ7H},7\n"
+     "\tmovlw 106\n\taddwf {ZQ7},f\n\tbc fl@int\n"
+     "fl@shr clrc\n\trrcf {ZQ7H},f\n\trrcf ZQ7HH,f\n\trrcf ZQ7HHH,f\n"
+     "\trrcf QMZ_AARGHHH,f\n\trrcf QMZ_AARGHH,f\n\trrcf QMZ_AARGH,f\n\trrcf QMZ_AARG,f\n"
+     "\tincfsz {ZQ7},f\n\tbra fl@shr\n"
+     "fl@int movlw {BCDH}\n\tmovwf {FSR1H}\n\tmovlw {BCDL}\n\tmovwf {FSR1L}\n"
+     "\tmovlw {BCDN}\n\tmovwf _BEXP\n{at:loop}\tclrf {POSTINC1}\n\tdecfsz _BEXP,f\n\tbra {to:loop}\n"
+     "\tmovlw 24\n\taddwf {ZQ7},f\n"
+     "fl@dbl movlw {BCDL}\n\tmovwf {FSR1L}\n\tmovlw {BCDN}\n\tmovwf _BEXP\n"
+     "\tclrc\n\trlcf ZQ7HHH,f\n\trlcf ZQ7HH,f\n\trlcf {ZQ7H},f\n"
+     "fl@dd movfw {INDF1}\n\taddwfc {INDF1},w\n\tdaw\n\tmovwf {POSTINC1}\n\tdecfsz _BEXP,f\n\tbra fl@dd\n"
+     "\tdecfsz {ZQ7},f\n\tbra fl@dbl\n"
+     "\tmovlw {BCDDIGITS}\n\tmovwf {ZQ7}\n\tclrf {ZQ7H}\n\tmovlw {BCDTOP}\n\tmovwf {FSR1L}\n"
+     "fl@dig swapf {INDF1},w\n\tbtfsc {ZQ7},0\n\tmovfw {POSTDEC1}\n\tandlw 15\n\tbnz fl@put\n"
+     "\ttstfsz {ZQ7H}\n\tbra fl@put\n\tdecfsz {ZQ7},w\n\tbra fl@nxt\n"
+     "fl@put setf {ZQ7H}\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
+     "fl@nxt decfsz {ZQ7},f\n\tbra fl@dig\n"
+     "\tmovlw 46\n\tcall ch@snd\n{TOI}\n"
+     "fl@out clrf _BEXP\n"
+     "\tclrc\n\trlcf QMZ_AARG,w\n\tmovwf ZQ7HHH\n\trlcf QMZ_AARGH,w\n\tmovwf ZQ7HH\n"
+     "\trlcf QMZ_AARGHH,w\n\tmovwf {ZQ7H}\n\trlcf QMZ_AARGHHH,w\n\tmovwf {ZQ7}\n\trlcf _BEXP,f\n"
+     FLOAT_DOUBLE_COPY
+     "\tmovfw QMZ_AARG\n\taddwf ZQ7HHH,f\n"
+     "\tmovfw QMZ_AARGH\n\tskpnc\n\tincfsz QMZ_AARGH,w\n\taddwf ZQ7HH,f\n"
+     "\tmovfw QMZ_AARGHH\n\tskpnc\n\tincfsz QMZ_AARGHH,w\n\taddwf {ZQ7H},f\n"
+     "\tmovfw QMZ_AARGHHH\n\tskpnc\n\tincfsz QMZ_AARGHHH,w\n\taddwf {ZQ7},f\n"
+     "\tskpnc\n\tincfsz _BEXP,f\n"
+     FLOAT_DOUBLE_COPY
+     "\tmovfw _BEXP\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
+     "\tmovff ZQ7HHH,QMZ_AARG\n\tmovff ZQ7HH,QMZ_AARGH\n\tmovff {ZQ7H},QMZ_AARGHH\n\tmovff {ZQ7},QMZ_AARGHHH\n"
+     "\tdecfsz _AEXP,f\n\tbra fl@out\n"
+     "{FLEND}\n\tgoto i@nt"},
+
+    // The 14-bit core: 32-bit decimal: each digit from as many divisions by 10 as its position
+    // The 16-bit core: 32-bit decimal: the digit of position p is the last remainder of p divisions
+    // of the unchanged value by 10 (the subtraction that ends the count leaves the carry set for
+    // the time-out test of a zero that is not printed). {DIV} divides ZQ0..ZQ0HHH by ZQ2..ZQ2HHH
+    // (10), the remainder into ZQ2: l@div where it divides without sign, else the divider by 10 of
+    // its own that {DIV10} then writes after the routine.
+    {"out@sdec32", k14 | k16, "out@sdec32", {"out@dec32", "out@sign32"}, {},
+     "out@sdec32\n"
+     "\t{rcall} out@sign32\n"
+     "{TO}"},
+    {"out@dec32", k14, "out@dec32", {"ch@snd", "i@nt", "l@div"}, {},
+     "out@dec32\n\tbcf {BPF},3\n\tmovf {GEN4H},f\n\tskpz\n\tgoto {to:skip}\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
+     "{at:skip}o@d32l1\n\tmovf {ZQ7},w\n\tmovwf {ZQ0}\n\tmovf {ZQ7H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ7HH},w\n\tmovwf {ZQ0HH}\n"
+     "\tmovf {ZQ7HHH},w\n\tmovwf {ZQ0HHH}\n\tclrf {GEN4}\n"
+     "o@d32l2\n\tmovlw 10\n\tmovwf {ZQ2}\n\tclrf {ZQ2H}\n\tclrf {ZQ2HH}\n\tclrf {ZQ2HHH}\n\tcall l@div\n"
+     "\tincf {GEN4},f\n\tmovf {GEN4},w\n\tsubwf {GEN4H},w\n\tbtfss {STATUS},2\n\tgoto o@d32l2\n"
+     "\tmovf {ZQ2},f\n\tskpz\n\tbcf {BPF},3\n\tbtfss {BPF},3\n\tgoto o@d32skp\n\tdecf {GEN4H},w\n\tskpz\n"
+     "\tgoto o@d32l3\n"
+     "o@d32skp\n\tmovf {ZQ2},w\n\taddlw 48\n\tcall ch@snd\n{TO}\n"
+     "o@d32l3\n\tdecfsz {GEN4H},f\n\tgoto o@d32l1\n\tgoto i@nt"},
+    {"out@dec32", k16, "out@dec32", {"ch@snd", "i@nt"}, {},
+     "out@dec32\n\tbcf {BPF},3\n\tmovfw {GEN4H}\n\tbnz\to@d32l1\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
+     "o@d32l1\n\tmovff ZQ7HHH,ZQ0HHH\n\tmovff ZQ7HH,ZQ0HH\n\tmovff {ZQ7H},{ZQ0H}\n\tmovff {ZQ7},{ZQ0}\n"
+     "\tclrf {GEN4}\n"
+     "o@d32l2\n\tclrf ZQ2HHH\n\tclrf ZQ2HH\n\tclrf {ZQ2H}\n\tmovlw 10\n\tmovwf {ZQ2}\n{DIV}\n"
+     "\tincf {GEN4},f\n\tmovfw {GEN4}\n\tsubwf {GEN4H},w\n\tbtfss {STATUS},Z\n\tbra o@d32l2\n"
+     "\tmovfw {ZQ2}\n\tbtfss {STATUS},Z\n\tbcf {BPF},3\n\tbtfss {BPF},3\n\tbra o@d32skp\n"
+     "\tdecfsz {GEN4H},w\n\tbra o@d32l3\n"
+     "o@d32skp\n\tmovfw {ZQ2}\n\taddlw 48\n\tcall ch@snd\n"
+     "o@d32l3\n{TO}\n\tdecfsz {GEN4H},f\n\tbra o@d32l1\n\tgoto i@nt\n{DIV10}"},
+    {"out@sign32", k14, "out@sign32", {}, {},
+     "out@sign32\n{SETC}\n\tbtfss {ZQ7HHH},7\n\treturn\n\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf {ZQ7HH},f\n"
+     "\tcomf {ZQ7HHH},f\n\tincf {ZQ7},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7H},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7HH},f\n"
+     "\tbtfsc {STATUS},2\n\tincf {ZQ7HHH},f\n\tmovlw 45\n\tgoto ch@snd"},
+    {"out@sign32", k16, "out@sign32", {"ch@snd"}, {},
+     "out@sign32\n{SETC}\n\tbtfss ZQ7HHH,7\n\treturn\n"
+     "\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf ZQ7HH,f\n\tcomf ZQ7HHH,f\n"
+     "\tincf {ZQ7},f\n\tbtfsc {STATUS},Z\n\tincf {ZQ7H},F\n\tbtfsc {STATUS},Z\n\tincf ZQ7HH,F\n"
+     "\tbtfsc {STATUS},Z\n\tincf ZQ7HHH,F\n\tmovlw 45\n\tgoto ch@snd"},
+
+    // ---- strings: an array in one bank, one that may cross banks, and one
+    // character repeated
+    {"sb@strout", k14, "sb@strout", {"i@nt", "ch@snd"}, {},
+     "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n{IRPSET}\n"
+     "\tmovf {ZQ2},w\n\tmovwf {FSR}\n\tmovf {INDF},w\n{IRPCLR}\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n{TO}\n"
+     "\tincf {ZQ2},f\n\tdecf {GEN4},f\n\tgoto sb@stroutlp"},
+
+    // ---- strings. sb@strout: the bytes at ZQ2H:W up to the count in GEN4 or
+    // a 0 byte; FSR0 is pointed at each byte afresh.
+    {"sb@strout", k16, "sb@strout", {"i@nt", "ch@snd"}, {},
+     "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
+     "\tmovff {ZQ2},{FSR0L}\n\tmovff {ZQ2H},{FSR0H}\n\tmovfw {INDF0}\n\tskpnz\n\tgoto i@nt\n"
+     "\tcall ch@snd\n{TOI}\n\tincf {ZQ2},f\n\tclrw\n\taddwfc {ZQ2H},f\n\tdecf {GEN4},f\n\tbra sb@stroutlp"},
+    {"mb@strout", k14, "mb@strout", {"get@array", "i@nt", "ch@snd"}, {},
+     "mb@strout movwf {ZQ2}\n\tclrf {GEN4H}\nmb@stroutlp\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
+     "\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n"
+     "\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto mb@stroutlp"},
+
+    // SEROUT's mb@strout: get@array takes the array's address in GEN3H, where
+    // the SEROUT routines keep the pace, so ZQ4H holds it meanwhile.
+    {"somb@st", k14, "somb@st", {"get@array", "i@nt", "ch@snd"}, {},
+     "somb@st movwf {ZQ2}\n\tclrf {GEN4H}\nsomb@stlp\n{SETC}\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
+     "\tmovf {GEN3H},w\n\tmovwf {ZQ4H}\n\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n"
+     "\tmovwf {ZQ2H}\n\tmovf {ZQ4H},w\n\tmovwf {GEN3H}\n\tmovf {ZQ2H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
+     "\tcall ch@snd\n{TO}\n\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto somb@stlp"},
+    {"rep", k14, "rep", {"i@nt", "ch@snd"}, {},
+     "rep movwf {GEN4}\n{at:loop}\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
+     "\tdecf {GEN4H},f\n\tgoto {to:loop}"},
+
+    // rep: the character in W sent GEN4H times.
+    {"rep", k16, "rep", {"i@nt", "ch@snd"}, {},
+     "rep movwf {GEN4}\nrep@lp movfw {GEN4H}\n{SETC}\n\tbnz rp@sk1\n\tgoto i@nt\n"
+     "rp@sk1 movfw {GEN4}\n\tcall ch@snd\n{TOI}\n\tdecf {GEN4H},f\n\tbra rep@lp"},
+
+    // Restoring division of ZQ0..ZQ0HHH by 10, one quotient bit a pass; the
+    // remainder stays below 20 and so fits ZQ2.
+    {"o@d32div", k16, {}, {}, {},
+     "o@d32div clrf {ZQ2}\n\tmovlw 32\n\tmovwf {ZQ3}\n"
+     "o@d32dl clrc\n\trlcf {ZQ0},f\n\trlcf {ZQ0H},f\n\trlcf ZQ0HH,f\n\trlcf ZQ0HHH,f\n\trlcf {ZQ2},f\n"
+     "\tmovlw 10\n\tsubwf {ZQ2},w\n\tbnc {to:skip}\n\tmovwf {ZQ2}\n\tbsf {ZQ0},0\n{at:skip}\tdecfsz {ZQ3},f\n"
+     "\tbra o@d32dl\n\treturn"},
+
+    // print@mstr: a 0-ended text in code memory to the LCD's print. The text
+    // LCD reads it through the table pointer; the graphic print moves the
+    // table pointer itself (font), so there the text's address is kept in
+    // GEN4:GEN4H and at most 256 characters are printed. {PRINT} is the call,
+    // {END} and {BACK} the branches around it (byte offsets).
+    {"print@mstr", k16, "print@mstr", {"print"}, {},
+     "print@mstr clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD"},
+    {"print@mstr/text", k16, {}, {}, {},
+     "{at:loop}\ttblrd*+\n\tmovfw {TABLAT}\n\tbz {to:skip}\n\trcall Print\n\tbra {to:loop}\n{at:skip}\treturn"},
+    {"print@mstr/graphic", k16, {}, {}, {},
+     "\tclrf CSTR@CT\n{at:loop}\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
+     "\tbz {to:end}\n{PRINT}\n\tincf {GEN4},f\n\tskpnz\n\tincf {GEN4H},f\n\tincfsz CSTR@CT,f\n"
+     "\tbra {to:loop}\n{at:end}\treturn"},
+};
+
+} // namespace
+
+LibraryBlockTable LibraryBlocksOutput() { return {kRows, std::size(kRows)}; }
