@@ -10,6 +10,7 @@
 #include "core/Symbols.h"
 #include "core/Tokens.h"
 #include "declarations/Dim.h"
+#include "declarations/InstructionNames.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 
@@ -117,7 +118,7 @@ void CompileSymbol() {
     ReportError(ERR_TEXT, "Missing Alias name");
     return;
   }
-  if (IsProtected(word)) {
+  if (IsProtected(word) || IsInstructionName(word)) {
     ReportError(ERR_PROTECTED_WORD, word);
     return;
   }
