@@ -1,6 +1,7 @@
 #include "declarations/InstructionNames.h"
 
 #include <cctype>
+#include <span>
 
 #include "state/CompilerState.h"
 #include "core/Lexicon.h"
@@ -30,6 +31,9 @@ bool OnThisCore(CoreSet cores) {
 constexpr std::string_view kPseudo12And14[] = {"ADDCF", "ADDDCF", "B",     "BC",    "BDC",  "BNC",
                                                "BNDC",  "BNZ",    "BZ",    "LCALL", "LGOTO", "MOVFW",
                                                "NEGF",  "SUBCF",  "SUBDCF", "TSTF"};
+// The macros by which every 16-bit device include of the INC folder takes
+// the 14-bit forms the generated code writes.
+constexpr std::string_view kMacros16[] = {"BDC", "BNDC", "MOVFW", "RLF", "RRF", "TSTF"};
 
 }  // namespace
 
@@ -38,8 +42,8 @@ bool IsInstructionName(std::string_view word) {
     const Instruction& instruction = InstructionAt(i);
     if (OnThisCore(instruction.cores) && SameWord(InstructionName(instruction), word)) return true;
   }
-  if (IsCore16()) return false;
-  for (std::string_view pseudo : kPseudo12And14)
+  for (std::string_view pseudo : IsCore16() ? std::span<const std::string_view>(kMacros16)
+                                             : std::span<const std::string_view>(kPseudo12And14))
     if (SameWord(pseudo, word)) return true;
   return false;
 }

@@ -223,6 +223,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\taddwf {ZQ0},f\n"
      "{at:skip}\t{WD}\n"
+     "\tnop\n"
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop2}\n"
      "\tgoto {next}\n"

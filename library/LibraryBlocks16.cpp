@@ -138,8 +138,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trcall dlus@w\n"
      "\tbra dl@lp"},
     // DELAYUS, one variant per crystal ({WD}: the watchdog-or-nop filler).
-    // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 7 counts in a
-    // 25-cycle pass; XTAL 64 spends 16 cycles a count.
+    // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 5 counts in an
+    // 18-cycle pass, never short; XTAL 64 spends 16 cycles a count.
     {"dl@us/3", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
@@ -245,18 +245,15 @@ constexpr LibraryBlockRow kRows[] = {
     {"dl@us/14", k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
-     "\tmovlw 243\n"
+     "\tmovlw 248\n"
      "\tbra dl@h\n"
-     "dlus@lp movlw 249\n"
+     "dlus@lp movlw 251\n"
      "dl@h {WD}\n"
      "\tbra {next}\n"
      "\tbra {next}\n"
      "\tbra {next}\n"
      "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
+     "\tnop\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw 255\n"
      "\tskpc\n"
