@@ -56,8 +56,9 @@ TEST(AssemblerNames, InstructionsOfTheCoreAreRefusedWhereDeclared) {
   const Case cases[] = {
       {"16F877A",
        {"DIM MOVWF AS BYTE", "SYMBOL ADDWF = 5", "BNZ:", "DIM TSTF AS PORTB.0", "DIM LGOTO AS 5", "DIM SUBLW[3] AS BYTE",
-        "MOVF VAR BYTE", "DIM X AS BYTE, CLRF AS WORD", "MOVLW MACRO", "NEGF EDATA 1, 2", "DIM OPTION AS BYTE"},
-       {"MOVWF", "ADDWF", "BNZ", "TSTF", "LGOTO", "SUBLW", "MOVF", "CLRF", "MOVLW", "NEGF", "OPTION"}},
+        "SUBCF VAR BYTE", "DIM X AS BYTE, CLRF AS WORD", "MOVLW MACRO", "NEGF EDATA 1, 2", "DIM OPTION AS BYTE",
+        "ADDCF CON 5"},
+       {"MOVWF", "ADDWF", "BNZ", "TSTF", "LGOTO", "SUBLW", "SUBCF", "CLRF", "MOVLW", "NEGF", "OPTION", "ADDCF"}},
       {"18F452",
        {"DIM BN AS BYTE", "SYMBOL BRA = 3", "RCALL:", "DIM LFSR AS WORD", "DIM MOVFF AS PORTB.1", "DIM TBLRD AS 5",
         "DIM RLCF[2] AS BYTE", "DIM bnov AS BYTE", "MULWF MACRO", "SETF EDATA 1", "DIM MOVFW AS BYTE",

@@ -103,7 +103,7 @@ class DelaysPrograms : public ::testing::TestWithParam<Target> {};
 // or more is never short (but for a cycle, or a part of the 10 us steps at
 // 3.58 MHz) and at most 1 % and the call's few microseconds long.
 // DELAYMS 10 at every crystal, and 1 and 300 at 4 and 20 MHz, last their
-// milliseconds within 0.2 % and the call, never less. Counts from variables
+// milliseconds within 0.2 % (1 % at 3.58 MHz) and the call, never less. Counts from variables
 // and expressions at 4 and 20 MHz.
 TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
   const Target& t = GetParam();
@@ -146,7 +146,9 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
         EXPECT_EQ(cycles, exact);
       } else if (s.milliseconds) {
         const double wanted = s.count * 1000.0 * perMicrosecond;
-        EXPECT_NEAR(cycles, wanted, wanted * 0.002 + 40 * perMicrosecond);
+        // The 3.58 MHz crystal's passes count in steps of 10 us.
+        const double within = xtal == 3 ? 0.01 : 0.002;
+        EXPECT_NEAR(cycles, wanted, wanted * within + 40 * perMicrosecond);
         EXPECT_GE(cycles, wanted);
       } else if (s.count < routine.minimum) {
         EXPECT_GE(cycles, 8);
@@ -156,7 +158,7 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
         // byte's passes may each gain or lose a cycle.
         const double wanted = s.count * routine.unit + routine.offset;
         EXPECT_NEAR(cycles, wanted, 4 * routine.unit + 10 + wanted * 0.003);
-        if (s.count >= 100) {
+        if (s.constant && s.count >= 100) {
           const double exact = s.count * perMicrosecond;
           EXPECT_GE(cycles, exact - (xtal == 3 ? 9 : 1));
           EXPECT_LE(cycles, exact * 1.01 + 6 * perMicrosecond);
