@@ -118,13 +118,19 @@ void CompileSymbol() {
     ReportError(ERR_TEXT, "Missing Alias name");
     return;
   }
-  if (IsProtected(word) || IsInstructionName(word)) {
+  if (IsProtected(word)) {
     ReportError(ERR_PROTECTED_WORD, word);
     return;
   }
   ReadToken();
   std::string alias = sb.wordBuffer;
   MangleName(alias);
+  // A one-letter name is written with a leading '_' and never meets the
+  // assembler's words.
+  if (IsInstructionName(alias)) {
+    ReportError(ERR_PROTECTED_WORD, word);
+    return;
+  }
   if (st.CompilePass <= 3 && FindVariable(false, alias)) {
     ReportError(ERR_TEXT, "Duplicate Declaration '" + alias + "' ");
     return;

@@ -83,13 +83,14 @@ TEST(AssemblerNames, InstructionsOfTheCoreAreRefusedWhereDeclared) {
   }
 }
 
-// Names that are instructions only on another core stay free: the program
+// Names that are instructions only on another core stay free, and so does
+// a one-letter name, which is written with a leading '_': the program
 // declares them and assembles.
 TEST(AssemblerNames, OtherCoresInstructionsAreFree) {
   const std::pair<const char*, const char*> programs[] = {
       {"16F877A", "DIM BN AS BYTE\nDIM BRA AS BYTE\nDIM RCALL AS WORD\nDIM MOVFF AS BYTE\nDIM LFSR AS BYTE\n"
-                  "SYMBOL TBLWT = 3\nDIM MULWF AS BYTE\nDIM Y AS WORD\nBNN:\n"
-                  "Y = BN + BRA + RCALL + MOVFF + LFSR + MULWF + TBLWT\n"},
+                  "SYMBOL TBLWT = 3\nDIM MULWF AS BYTE\nDIM Y AS WORD\nBNN:\nSYMBOL B = 5\n"
+                  "Y = BN + BRA + RCALL + MOVFF + LFSR + MULWF + TBLWT + B\n"},
       {"18F452", "DIM LGOTO AS BYTE\nDIM TRIS AS WORD\nSYMBOL SUBCF = 2\nDIM OPTION AS BYTE\nDIM Y AS WORD\nBNZ_:\n"
                  "LCALL:\nY = LGOTO + TRIS + SUBCF + OPTION\n"},
       {"12F509", "DIM ADDLW AS BYTE\nSYMBOL SUBLW = 3\nDIM Y AS BYTE\nADDWFC:\nY = ADDLW + SUBLW\n"},
