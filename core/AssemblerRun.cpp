@@ -396,7 +396,7 @@ void WriteAssemblerErrorResult() {
   result.insert(result.end(), s.FileBuffer.begin(), s.FileBuffer.end());
   // What happened when the error file does not tell it.
   for (const std::string& line : platform::SplitTextLines(s.AssemblerFailure)) result.push_back(line);
-  result.push_back("ASSEMBLER ERRORS. HEX file not Created");
+  result.emplace_back("ASSEMBLER ERRORS. HEX file not Created");
   SaveResultFile(result);
   s.FileBuffer.clear();
 }

@@ -181,8 +181,10 @@ bool ReadListItemsBy(bool bracketed, bool (*call)(void*), void* item) {
       if (!ExpectCommaOrCloseBracket()) return false;
       if (next == ']' || !sb.InsideLine()) break;
     } else {
+      // After a comma another item must follow: the item's reader reports
+      // it missing when the statement ends there.
       if (!ExpectCommaOrEnd()) return false;
-      if (IsStatementEnd(SkipBlanksPeekChar()) || !sb.InsideLine()) break;
+      if (next != ',') break;
     }
   }
   if (!bracketed) return true;

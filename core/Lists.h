@@ -27,8 +27,10 @@ bool CheckEndOfStatement();
 // item and item() leaving it after it: up to the ']' of a bracketed list
 // (its '[' already taken), which is taken too, or else up to the statement's
 // end, which is left. The separators are stepped and counted as above (the
-// list's own count set to 0 here). False as soon as an item fails or a
-// separator is wrong (reported); the end of the statement is not checked.
+// list's own count set to 0 here). A comma ending an unbracketed list still
+// runs item(), which reports its item missing. False as soon as an item
+// fails or a separator is wrong (reported); the end of the statement is not
+// checked.
 template <typename Item> bool ReadListItems(bool bracketed, Item&& item);
 
 // The same for a bracketed list that ends the statement: the statement's end

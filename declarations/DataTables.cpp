@@ -264,8 +264,10 @@ void CompileCdataCore14() {
   sb.itemCount = 0;
   for (;;) {
     if (!ReadCdataItem14()) return;
+    // A comma at the line's end asks for another item (reported missing).
     const char next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrEnd() || IsStatementEnd(next) || !sb.InsideLine()) return;
+    const bool ends = IsStatementEnd(next) || !sb.InsideLine();
+    if (!ExpectCommaOrEnd() || ends) return;
   }
 }
 

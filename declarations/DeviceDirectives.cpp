@@ -71,8 +71,10 @@ void CompileConfig() {
       c.ConfigLine += item;
     }
     c.ConfigLine += "&";
+    // A comma at the line's end asks for another fuse (reported invalid).
     const char next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrEnd() || IsStatementEnd(next) || !b.InsideLine()) break;
+    const bool ends = IsStatementEnd(next) || !b.InsideLine();
+    if (!ExpectCommaOrEnd() || ends) break;
   }
   CheckEndOfStatement();
   c.ConfigLine.back() = ' ';

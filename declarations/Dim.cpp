@@ -7,6 +7,7 @@
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "declarations/Dim.h"
+#include "declarations/InstructionNames.h"
 #include "declarations/DimRows.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
@@ -234,7 +235,7 @@ bool CompileDimItem(bool& warnedOfMissingAs) {
     return false;
   }
   MangleName(name);
-  if (IsReservedWord(name)) {
+  if (IsProtectedName(name)) {
     ReportError(ERR_PROTECTED_WORD, name);
     return false;
   }
@@ -283,8 +284,10 @@ void CompileDim() {
   sb.itemCount = 0;
   bool warnedOfMissingAs = false;
   while (CompileDimItem(warnedOfMissingAs)) {
+    // A comma at the line's end asks for another item (reported missing).
     const char c = SkipBlanksPeekChar();
-    if (!ExpectCommaOrEnd() || IsStatementEnd(c) || !sb.InsideLine()) break;
+    const bool ends = IsStatementEnd(c) || !sb.InsideLine();
+    if (!ExpectCommaOrEnd() || ends) break;
   }
   CheckEndOfStatement();
 }

@@ -200,8 +200,11 @@ void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
   } else if (option == "SHARED") {
     if (FindVariable(false, name)) {
       if (st.Resolved.size != count) {
-        ReportError(ERR_TEXT, std::string("Lengths do not match for SHARED ") + (word ? "Word" : "Byte") +
-                                  " Array " + name);
+        std::string message = "Lengths do not match for SHARED ";
+        message += word ? "Word" : "Byte";
+        message += " Array ";
+        message += name;
+        ReportError(ERR_TEXT, message);
         return;
       }
       if (st.Resolved.type != (word ? TC_WORD_ARRAY : TC_BYTE_ARRAY)) {

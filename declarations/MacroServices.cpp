@@ -94,7 +94,9 @@ Scan ScanArgument() {
 }
 
 void NotSupported(const char* what) {
-  ReportError(ERR_TEXT, std::string(what) + " cannot be a macro argument in this version");
+  std::string message = what;
+  message += " cannot be a macro argument in this version";
+  ReportError(ERR_TEXT, message);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/Symbols.h"
 #include "core/Tokens.h"
 #include "declarations/Dim.h"
+#include "declarations/InstructionNames.h"
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 
@@ -124,6 +125,12 @@ void CompileSymbol() {
   ReadToken();
   std::string alias = sb.wordBuffer;
   MangleName(alias);
+  // A one-letter name is written with a leading '_' and never meets the
+  // assembler's words.
+  if (IsInstructionName(alias)) {
+    ReportError(ERR_PROTECTED_WORD, word);
+    return;
+  }
   if (st.CompilePass <= 3 && FindVariable(false, alias)) {
     ReportError(ERR_TEXT, "Duplicate Declaration '" + alias + "' ");
     return;

@@ -278,8 +278,9 @@ bool ReadTableItems(TableList& list) {
     if (!ReadTableItem(list)) return false;
     const char next = SkipBlanksPeekChar();
     const bool ends = IsStatementEnd(next) || !sb.InsideLine();
+    // A comma at the line's end asks for another item (reported missing).
     if (!ExpectCommaOrEnd()) return false;
-    if (ends || !sb.InsideLine()) return true;
+    if (ends) return true;
   }
 }
 

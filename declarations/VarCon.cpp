@@ -8,6 +8,7 @@
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "declarations/Dim.h"
+#include "declarations/InstructionNames.h"
 #include "expressions/Interpreter.h"
 
 namespace {
@@ -35,7 +36,7 @@ void CompileCon(const std::string& name, std::uint32_t at, char c) {
     return;
   }
   if (State().CompilePass < 4 && CheckDuplicateVariable(name)) return;
-  if (IsReservedWord(name)) {
+  if (IsProtectedName(name)) {
     ReportError(ERR_PROTECTED_WORD, name);
     return;
   }
@@ -136,7 +137,7 @@ void CompileVar(const std::string& name, std::uint32_t at, char c) {
     return;
   }
   if (CheckDuplicateVariable(name)) return;
-  if (IsReservedWord(name)) {
+  if (IsProtectedName(name)) {
     ReportError(ERR_PROTECTED_WORD, name);
     return;
   }

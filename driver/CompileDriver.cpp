@@ -209,7 +209,7 @@ void RunChecks() {
   if (s.RamOverflowFlag) {
     s.MessageList.clear();
     s.AsmText.clear();
-    s.MessageList.push_back(
+    s.MessageList.emplace_back(
         "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.");
     s.WarningsIssued = false;
     ++s.ErrorCount;
@@ -282,7 +282,7 @@ void RunOutputStage() {
         s.AssemblerRan = static_cast<std::uint8_t>(RunAssembler());
         if (s.AssemblerRan != 1 || ReadAssemblerErrors() == 2) {
           s.AssemblerErrorFlag = true;
-          s.MessageList.push_back("ASSEMBLER ERROR/s! HEX file NOT created");
+          s.MessageList.emplace_back("ASSEMBLER ERROR/s! HEX file NOT created");
           ++s.ErrorCount;
         }
       }
@@ -293,7 +293,7 @@ void RunOutputStage() {
   if (s.CodeWordsUsed >= codeSpace - 1) {
     s.AsmText.clear();
     s.MessageList.clear();
-    s.MessageList.push_back(
+    s.MessageList.emplace_back(
         "The program code does not fit in the PICmicro. Reduce the program size, or switch to a larger device.");
     ++s.ErrorCount;
     s.WarningsIssued = false;
@@ -320,14 +320,14 @@ void AddSuccessLines() {
   if (s.Device.FLASH_CAPABLE != 0 && s.Declare.BOOTLOADER) {
     const std::uint32_t reserve = bytes ? 512 : 256;
     if (s.CodeWordsUsed > static_cast<std::uint32_t>(s.Device.codeSpace) - reserve) {
-      s.MessageList.push_back("\tWarning! Code will overwrite bootloader routine at top of program area.");
+      s.MessageList.emplace_back("\tWarning! Code will overwrite bootloader routine at top of program area.");
       s.WarningsIssued = true;
     }
   }
   if (s.WarningsIssued) {
     SetGaugeColour(GaugeColour::Yellow);
     ShowPhase("THERE ARE WARNINGS");
-    s.MessageList.push_back("\tTHERE ARE WARNINGS!");
+    s.MessageList.emplace_back("\tTHERE ARE WARNINGS!");
   }
 }
 
@@ -358,7 +358,7 @@ int CancelledResult() {
   auto& s = State();
   s.MessageList.clear();
   s.MessageList.push_back("ERROR");
-  s.MessageList.push_back("\tCompilation Cancelled!");
+  s.MessageList.emplace_back("\tCompilation Cancelled!");
   return SaveResult(0);
 }
 

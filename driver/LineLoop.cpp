@@ -13,6 +13,7 @@
 #include "emit/TableRuns.h"
 #include "core/Operands.h"
 #include "core/Symbols.h"
+#include "declarations/InstructionNames.h"
 #include "declarations/Interrupts.h"
 #include "emit/Mnemonics.h"
 
@@ -162,16 +163,20 @@ void ScanStatementStart(std::uint32_t position) {
 
   PeekToken();
   if (b.wordBuffer == "MACRO") {
-    if (IsReservedWord(word) || IsAssemblerDirective(word))
+    if (IsProtectedName(word))
       ReportError(ERR_PROTECTED_WORD, word);
     else
       AddMacroName(word);
     return;
   }
   if (b.wordBuffer == "EDATA") {
+    if (IsProtectedName(word)) {
+      ReportError(ERR_PROTECTED_WORD, word);
+      return;
+    }
     DeclareEdataLabel(word);
   } else if (b.Current() == ':') {
-    if (IsReservedWord(word) || IsAssemblerDirective(word)) {
+    if (IsProtectedName(word)) {
       ReportError(ERR_PROTECTED_WORD, word);
       return;
     }

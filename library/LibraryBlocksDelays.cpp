@@ -122,8 +122,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}"},
 
     // DELAYUS, one variant per crystal ({WD}: the watchdog-or-nop filler).
-    // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 7 counts in a
-    // 25-cycle pass; XTAL 64 spends 16 cycles a count.
+    // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 5 counts in an
+    // 18-cycle pass, never short; XTAL 64 spends 16 cycles a count.
     {"dl@us/3", k14 | k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
@@ -271,7 +271,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwf {ZQ0},f\n"
      "12/14: {at:skip}\t{WD}\n"
      "16: dl@h {WD}\n"
-     "14/16: \tnop\n"
+     "\tnop\n"
      "\tincfsz {ZQ0H},f\n"
      "12/14: \tgoto {to:loop2}\n"
      "16: \tbra dlus@lp0\n"
@@ -283,45 +283,24 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} {next}\n"
      "12/14: {at:skip2}\t{return}\n"
      "16: dlus@rt return"},
-    {"dl@us/14", k14, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
-     "dlus@w addlw 242\n"
-     "\tmovwf {ZQ0}\n"
-     "\tcomf {ZQ0H},f\n"
-     "\tskpc\n"
-     "\tgoto dl@h\n"
-     "dlus@lp0 movlw 255\n"
-     "dlus@lp addwf {ZQ0},f\n"
-     "\tskpnc\n"
-     "\tgoto dlus@lp\n"
-     "\taddwf {ZQ0},f\n"
-     "dl@h {WD}\n"
-     "\tincfsz {ZQ0H},f\n"
-     "\tgoto dlus@lp0\n"
-     "\tbtfss {ZQ0},0\n"
-     "\tgoto {next}\n"
-     "\treturn"},
-    {"dl@us/14", k16, {}, {}, {},
+    {"dl@us/14", k14 | k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
-     "\tmovlw 243\n"
-     "\tbra dl@h\n"
-     "dlus@lp movlw 249\n"
+     "\tmovlw 248\n"
+     "\t{bra} dl@h\n"
+     "dlus@lp movlw 251\n"
      "dl@h {WD}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
-     "\tbra {next}\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
+     "\tnop\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw 255\n"
      "\tskpc\n"
      "\taddwf {ZQ0H},f\n"
      "\tskpnc\n"
-     "\tbra dlus@lp\n"
+     "\t{bra} dlus@lp\n"
      "\treturn"},
     {"dl@us/16", k12 | k14 | k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
@@ -510,15 +489,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} dlus@lp"},
     {"dl@us/64", k14 | k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
-     "14: dlus@w addlw 252\n"
-     "16: dlus@w addlw 253\n"
+     "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw 255\n"
      "\tnop\n"
-     "16: \tbra {next}\n"
-     "16: \tbra {next}\n"
-     "16: \tbra {next}\n"
-     "16: \tbra {next}\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
      "\t{bra} dl@h\n"
      "dlus@lp addwf {ZQ0},f\n"
      "dl@h {WD}\n"
@@ -526,7 +504,6 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} {next}\n"
      "\t{bra} {next}\n"
      "\t{bra} {next}\n"
-     "14: \tnop\n"
      "\tskpc\n"
      "\taddwf {ZQ0H},f\n"
      "\tskpc\n"

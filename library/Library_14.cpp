@@ -160,7 +160,7 @@ Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud)
   if (xtal == 3) {
     c = {990, 45, static_cast<std::int32_t>(bitTime - 14)};
   } else if (xtal == 14) {
-    c = {997, 179, static_cast<std::int32_t>(bitTime - 4)};
+    c = {990, 179, static_cast<std::int32_t>(bitTime - 4)};
   } else if (xtal > 0) {
     c.msLoop = static_cast<std::int32_t>(1000u - 36u / x);
     c.loop = static_cast<std::int32_t>((x * 50u) >> 2);

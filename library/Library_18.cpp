@@ -399,7 +399,8 @@ void WriteStartup(LibraryWriter& w) {
 
 std::uint32_t DelayMsCount16(int xtal) {
   if (xtal == 3) return 990;
-  if (xtal == 14) return 997;
+  if (xtal == 14) return 990;
+  if (xtal == 64) return 1000;  // the pass's own cycles are under a microsecond
   if (xtal <= 0) return 1000;
   const auto x = static_cast<std::uint32_t>(xtal);
   return 1000u - (x / 2u + 36u) / x;

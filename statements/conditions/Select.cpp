@@ -303,8 +303,8 @@ void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLab
       block.failed = true;
       return;
     }
+    // A comma asks for another item, even at the statement's end.
     if (last) break;
-    if (SkipBlanksPeekChar() == '\0' || !sb.InsideLine()) break;
   }
   if (listed) PlaceBlockLabel(listLabel);
 }

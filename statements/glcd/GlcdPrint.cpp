@@ -214,8 +214,10 @@ void CompileGlcdPrint() {
   sb.itemCount = 0;
   while (true) {
     if (!list.Item()) return;
+    // A comma at the line's end asks for another item (reported missing).
     const char next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrEnd() || next == '\0' || !sb.InsideLine()) return;
+    const bool ends = next == '\0' || !sb.InsideLine();
+    if (!ExpectCommaOrEnd() || ends) return;
   }
 }
 

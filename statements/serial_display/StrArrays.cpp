@@ -287,8 +287,10 @@ void CompileStr() {
       ok = StoreValueItem(array, position);
     }
     if (!ok) return;
+    // A comma at the line's end asks for another item (reported missing).
     const char next = SkipBlanksPeekChar();
-    if (!ExpectCommaOrEnd() || IsStatementEnd(next) || !sb.InsideLine()) break;
+    const bool ends = IsStatementEnd(next) || !sb.InsideLine();
+    if (!ExpectCommaOrEnd() || ends) break;
   }
   CheckEndOfStatement();
 }

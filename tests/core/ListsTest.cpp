@@ -58,11 +58,15 @@ std::vector<std::string> BareList() {
   StatementBuffer& sb = State().Statement;
   sb.itemCount = 0;
   bool ok;
+  bool ends;
   do {
     ReadToken();
     items.push_back(sb.wordBuffer);
+    // Only the statement's end after an item ends the list: after a comma
+    // another item is read, even at the end of the line.
+    ends = IsStatementEnd(SkipBlanksPeekChar()) || !sb.InsideLine();
     ok = ExpectCommaOrEnd();
-  } while (ok && sb.InsideLine() && !IsStatementEnd(SkipBlanksPeekChar()));
+  } while (ok && !ends);
   return items;
 }
 
@@ -162,6 +166,8 @@ std::vector<ListCase> Cases() {
        {Error(1, "Command continuation error")}, 0},
       {"continued bracketed list", {"[1, _", "2, _", "3]"}, BracketList, {"1", "2", "3"}, {}, 2},
       {"continued bare list", {"1, _", "2"}, BareList, {"1", "2"}, {}, 1},
+      {"bare list ending in a comma", {"1, 2,"}, BareList, {"1", "2", ""}, {}, 0},
+      {"bare list ending in a comma before a remark", {"1, 2, ' X"}, BareList, {"1", "2", ""}, {}, 0},
   };
   return std::vector<ListCase>(std::begin(cases), std::end(cases));
 }
@@ -188,7 +194,7 @@ TEST(FrontLists, TheSharedListReaderReadsEveryListAlike) {
     EXPECT_EQ(State().MessageList, c.messages) << c.name;
     EXPECT_EQ(State().LineIndex, c.lineIndex) << c.name;
   }
-  EXPECT_EQ(lists, 12u);
+  EXPECT_EQ(lists, 14u);
 }
 
 TEST(FrontLists, ErrorsAfterAContinuationNameTheNewLine) {

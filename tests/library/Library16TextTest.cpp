@@ -180,7 +180,8 @@ TEST(Library16Text, DisabledFormsAndTheirParameters) {
   EXPECT_FALSE(has("dl@us clrf 141"));
   EXPECT_TRUE(has("i@nt movlb 0"));
   EXPECT_EQ(DelayMsCount16(3), 990u);
-  EXPECT_EQ(DelayMsCount16(14), 997u);
+  EXPECT_EQ(DelayMsCount16(14), 990u);
+  EXPECT_EQ(DelayMsCount16(64), 1000u);
   EXPECT_EQ(DelayMsCount16(40), 999u);
   EXPECT_EQ(DelayMsCount16(20), 998u);
 }

@@ -4,7 +4,10 @@
 // labels. Run in gpsim: the program's BUSOUT and SHOUT routines keep what
 // the statements hand them, which must be the bytes and values the
 // statements send, in order; its SHIN routine's answer reaches the
-// statement's variable.
+// statement's variable. A program replacing BUSIN (HBUSIN) supplies the
+// whole transfer, the control and address bytes' routine too: its reads
+// keep their answers beside the bytes sent, so the order of the calls shows,
+// and the answers reach the statement's variables.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,14 +31,21 @@ struct DisableCase {
 // The program's own routine for the disabled labels: each byte handed over
 // (W for the bus, ZQ0 for SHOUT) goes into BUF, and the bus's report is
 // "acknowledged" (carry clear).
-// The program's SHIN routine answers $5C.
+// The program's SHIN routine answers $5C; its BUSIN routines answer $5A for
+// a byte acknowledged and $A5 for the transfer's last byte.
 std::string OwnRoutines(const std::string& device, const std::string& disabled) {
   const bool core16 = device == "18F452";
   const std::string keep = core16 ? "  movwf POSTINC0\n" : "  movwf INDF\n  incf FSR,f\n";
   const std::string routine =
       disabled == "SHOUT"  ? "sh@ot8\nsh@ot\n  movf ZQ0,w\n" + keep + "  return\n"
       : disabled == "SHIN" ? "sh@in8\nsh@in\n  movlw 0x5C\n  movwf ZQ0\n" + keep + "  return\n"
-                           : "busout\nbusout2\nhbusout\nhbusout2\n" + keep + "  bcf STATUS,0\n  return\n";
+      : disabled == "BUSIN" || disabled == "HBUSIN"
+          ? [&] {
+              const std::string h = disabled == "BUSIN" ? "" : "h";
+              return h + "busin\n  movlw 0x5A\n  goto " + h + "busout\n" + h + "busin2\n  movlw 0xA5\n" + h +
+                     "busout\n" + keep + "  bcf STATUS,0\n  return\n" + h + "bus@ina\n  return\n";
+            }()
+          : "busout\nbusout2\nhbusout\nhbusout2\n" + keep + "  bcf STATUS,0\n  return\n";
   return "GOTO PAST\nASM\n" + routine + "ENDASM\nPAST:\n";
 }
 
@@ -58,6 +68,16 @@ const DisableCase kCases[] = {
      {"\nsh@in8 ", "\nb@sht "}, {0x5C, 0x5C}},
     {"18F452", "SHIN", "SHIN PORTB.0, PORTB.1, MSBPRE, [B]\nBUF[1] = B\n", {"\nSHIFTIN#REQ = 1\n"},
      {"\nsh@in8 ", "\nb@sht "}, {0x5C, 0x5C}},
+    // Control and address through the program's BUSOUT label, a byte and a
+    // word read, the word's low byte last; then the variables' values.
+    {"16F877A", "BUSIN", "BUSIN $A0, 7, [B, WV]\nBUF[5] = B\nBUF[6] = WV\nBUF[7] = WV >> 8\n", {"\nBUSIN#REQ = 1\n"},
+     {"\nbusin2", "\nbus@ack", "\nbusout"}, {0xA0, 7, 0x5A, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A}},
+    {"18F452", "BUSIN", "BUSIN $A0, 7, [B, WV]\nBUF[5] = B\nBUF[6] = WV\nBUF[7] = WV >> 8\n", {"\nBUSIN#REQ = 1\n"},
+     {"\nbusin2", "\nbus@ack", "\nbusout"}, {0xA0, 7, 0x5A, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A}},
+    {"16F877A", "HBUSIN", "HBUSIN $A2, 9, [WV, B]\nBUF[5] = B\nBUF[6] = WV\nBUF[7] = WV >> 8\n",
+     {"\nHBUSIN#REQ = 1\n"}, {"\nhbusin2", "\nhbus@ack", "\nhbusout"}, {0xA2, 9, 0x5A, 0x5A, 0xA5, 0xA5, 0x5A, 0x5A}},
+    {"18F452", "HBUSIN", "HBUSIN $A2, 9, [WV, B]\nBUF[5] = B\nBUF[6] = WV\nBUF[7] = WV >> 8\n",
+     {"\nHBUSIN#REQ = 1\n"}, {"\nhbusin2", "\nhbus@ack", "\nhbusout"}, {0xA2, 9, 0x5A, 0x5A, 0xA5, 0xA5, 0x5A, 0x5A}},
 };
 
 std::string LibraryText(const rig::TempDir& dir) {
@@ -73,7 +93,7 @@ TEST(LibraryBusesDisable, TheProgramsOwnRoutinesTakeTheStatementsBytes) {
     rig::TempDir dir;
     const bool core16 = std::string(c.device) == "18F452";
     const std::string source = std::string("DEVICE ") + c.device + "\n#DISABLE " + c.disabled +
-                               "\nDIM B AS BYTE\nDIM BUF[8] AS BYTE\nB = $99\n" + OwnRoutines(c.device, c.disabled) +
+                               "\nDIM B AS BYTE\nDIM WV AS WORD\nDIM BUF[8] AS BYTE\nB = $99\n" + OwnRoutines(c.device, c.disabled) +
                                (core16 ? "ASM\n  lfsr 0, BUF\nENDASM\n" : "ASM\n  movlw BUF\n  movwf FSR\nENDASM\n") +
                                c.statements + "FINISH:\nGOTO FINISH\n";
     rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/LibraryHeader.h"
 #include "tests/rig/Rig.h"
 #include "tests/statements/io/TimedPrograms.h"
 
@@ -53,8 +54,8 @@ int InlineCycles(int xtal, std::uint32_t n) {
 
 // The library's microsecond routine on one core and crystal: from its
 // minimum count up a delay of n lasts about n * unit + offset cycles (the
-// 3.58 and 14.32 MHz crystals and 64 MHz count units a little off 1 us, by
-// design); below the minimum it takes a fixed short time.
+// 3.58 and 14.32 MHz crystals count units a little over 1 us, by design);
+// below the minimum it takes a fixed short time.
 struct RoutineRow {
   int xtal;
   double unit;
@@ -64,12 +65,12 @@ struct RoutineRow {
 
 const std::vector<RoutineRow> kRoutines14 = {
     {3, 0.9, 0, 30}, {4, 1, 0, 20},   {8, 2, 0, 10},     {10, 2.5, 0, 6}, {12, 3, 0, 5},
-    {14, 4, -33, 14}, {16, 4, 0, 4},  {20, 5, 0, 2},     {24, 6, 0, 4},   {25, 6.25, 0, 2},
-    {32, 8, 0, 2},    {33, 8.25, 0, 2}, {40, 10, 0, 2},  {64, 17, 0, 4},
+    {14, 3.6, 0, 8},  {16, 4, 0, 4},  {20, 5, 0, 2},     {24, 6, 0, 4},   {25, 6.25, 0, 2},
+    {32, 8, 0, 2},    {33, 8.25, 0, 2}, {40, 10, 0, 2},  {64, 16, 0, 4},
 };
 const std::vector<RoutineRow> kRoutines16 = {
     {3, 0.9, 0, 30},   {4, 1, 0, 24},    {8, 2, 0, 12},    {10, 2.5, 0, 8}, {12, 3, 0, 7},
-    {14, 3.58, 0, 14}, {16, 4, 0, 5},    {20, 5, 0, 3},    {24, 6, 0, 3},   {25, 6.25, 0, 3},
+    {14, 3.6, 0, 8},   {16, 4, 0, 5},    {20, 5, 0, 3},    {24, 6, 0, 3},   {25, 6.25, 0, 3},
     {32, 8, 0, 2},     {33, 8.25, 0, 3}, {40, 10, 0, 2},   {64, 16, 0, 4},
 };
 const std::vector<RoutineRow> kRoutines12 = {
@@ -94,19 +95,24 @@ struct Segment {
 
 class DelaysPrograms : public ::testing::TestWithParam<Target> {};
 
-// DELAYUS 1, 2, 10, 100, 1000 and 65535 at every crystal: an inline delay
-// lasts its table's cycles exactly; a library delay lasts the count within
-// the routine's accuracy (the few microseconds of entry, exit and the
+// DELAYUS 1, 2, 10, 100, 500, 1000 and 65535 at every crystal: an inline
+// delay lasts its table's cycles exactly; a library delay lasts the count
+// within the routine's accuracy (the few microseconds of entry, exit and the
 // remainder) and, below its smallest count, the routine's fixed minimum.
-// DELAYMS 1, 10 and 300 at 4 and 20 MHz last their milliseconds within
-// 0.2 % and the call. Counts from variables and expressions at 4 and 20 MHz.
+// Measured against the crystal's own frequency, a library delay of 100 us
+// or more is never short (but for a cycle, or a part of the 10 us steps at
+// 3.58 MHz) and at most 1 % and the call's few microseconds long.
+// DELAYMS 10 at every crystal, and 1 and 300 at 4 and 20 MHz, last their
+// milliseconds within 0.2 % (1 % at 3.58 MHz) and the call, never less. Counts from variables
+// and expressions at 4 and 20 MHz.
 TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
   const Target& t = GetParam();
   for (int xtal : t.crystals) {
     SCOPED_TRACE("XTAL " + std::to_string(xtal));
     std::vector<Segment> segments;
-    for (std::uint32_t n : {1u, 2u, 10u, 100u, 1000u, 65535u})
+    for (std::uint32_t n : {1u, 2u, 10u, 100u, 500u, 1000u, 65535u})
       segments.push_back({"DELAYUS " + std::to_string(n), n, false});
+    if (xtal != 4 && xtal != 20) segments.push_back({"DELAYMS 10", 10, true});
     if (xtal == 4 || xtal == 20) {
       for (std::uint32_t n : {1u, 10u, 300u}) segments.push_back({"DELAYMS " + std::to_string(n), n, true});
       segments.push_back({"DELAYUS B", 200, false, false});
@@ -129,6 +135,7 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
     if (!run.reachedLabel) continue;
     const std::uint64_t opening = run.CyclesBetween(timed::Mark(0), timed::Mark(1));
     const RoutineRow routine = RoutineFor(t.device, xtal);
+    const double perMicrosecond = OscillatorHz(xtal) / 4e6;
     for (std::size_t i = 0; i < segments.size(); ++i) {
       const Segment& s = segments[i];
       SCOPED_TRACE(s.statement);
@@ -138,8 +145,11 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
       if (exact >= 0) {
         EXPECT_EQ(cycles, exact);
       } else if (s.milliseconds) {
-        const double wanted = s.count * 1000.0 * xtal / 4.0;
-        EXPECT_NEAR(cycles, wanted, wanted * 0.002 + 40 * xtal / 4.0);
+        const double wanted = s.count * 1000.0 * perMicrosecond;
+        // The 3.58 MHz crystal's passes count in steps of 10 us.
+        const double within = xtal == 3 ? 0.01 : 0.002;
+        EXPECT_NEAR(cycles, wanted, wanted * within + 40 * perMicrosecond);
+        EXPECT_GE(cycles, wanted);
       } else if (s.count < routine.minimum) {
         EXPECT_GE(cycles, 8);
         EXPECT_LE(cycles, 45);
@@ -148,6 +158,11 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
         // byte's passes may each gain or lose a cycle.
         const double wanted = s.count * routine.unit + routine.offset;
         EXPECT_NEAR(cycles, wanted, 4 * routine.unit + 10 + wanted * 0.003);
+        if (s.constant && s.count >= 100) {
+          const double exact = s.count * perMicrosecond;
+          EXPECT_GE(cycles, exact - (xtal == 3 ? 9 : 1));
+          EXPECT_LE(cycles, exact * 1.01 + 6 * perMicrosecond);
+        }
       }
     }
   }
