@@ -30,7 +30,7 @@ bool UsesUsbFirmware(const LibraryContext& ctx);
 // The reset vector and the interrupt vector: the program's handler, the
 // software interrupt's return, or the USB firmware's interrupt (Int@USB).
 void WriteVectors14(LibraryWriter& w);
-void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d);
+void SetPreludeRequests14(LibraryRequestSet& r, const LibraryDisableSet& d);
 
 // NO_LIST constants, Start@ and the start-up code.
 void WriteStartup14(LibraryWriter& w);

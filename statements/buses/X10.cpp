@@ -105,7 +105,7 @@ bool XinTimeout(XinState& x) {
   if (FindLabel(true, x.label) != 1) return false;
   if (!ExpectComma()) return false;
   x.timeout = true;
-  st.Requests.NeedX_in = true;
+  st.Requests.Request("x@in");
   return true;
 }
 
@@ -159,7 +159,7 @@ void CompileXin() {
   if (!Pins()) return;
   XinState x;
   if (SkipBlanksPeekChar() != '[' && !XinTimeout(x)) return;
-  st.Requests.NeedX_in2 = true;
+  st.Requests.Request("x@in2");
   if (!ExpectOpenBracket()) return;
   BracketList([&] { return XinItem(x); });
 }
@@ -168,7 +168,7 @@ void CompileXout() {
   EmitSourceLineLabel();
   Declare({"ZQ3", "ZQ3H", "ZQ5", "ZQ5H"});
   if (!Pins() || !ExpectOpenBracket()) return;
-  State().Requests.NeedX_out = true;
+  State().Requests.Request("x@out");
   int repeats = 2;
   BracketList([&] { return XoutItem(repeats); });
 }
