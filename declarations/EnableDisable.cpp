@@ -166,7 +166,7 @@ template <typename Apply> void CompileLibraryDirective(const char* directive, Ap
   if (sb.cursor > 0) --sb.cursor;
 }
 
-// What a routine that #ENABLE brings in needs besides its request flags:
+// What a routine that #ENABLE brings in needs besides its requests:
 // the system variables its text names, which the statements that call it
 // would otherwise declare ("ZQ7*" stands for ZQ7, ZQ7H, ZQ7HH and ZQ7HHH;
 // names16 on the 16-bit core alone), and the peripheral it drives.

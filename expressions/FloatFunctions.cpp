@@ -3,7 +3,7 @@
 // The float forms bring their argument into the float accumulator QMZ_AARG
 // as a FLOAT, call the library routine, which leaves its FLOAT result there,
 // and store that by the destination's type. Each function is a row of the
-// table below: its routine, its request flag and the scratch registers the
+// table below: its routine, the request it makes and the scratch registers the
 // routine may use, which are declared before the call so that nothing else
 // the program holds lives in them. A pending operand of an expression around
 // the function lives in an expression temporary, which no routine touches.

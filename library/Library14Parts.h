@@ -23,7 +23,7 @@ void WritePageAndBankMacros14(LibraryWriter& w);
 std::uint16_t WriteFloatRequests14(LibraryWriter& w);
 void PlaceFloatLibrary14(LibraryWriter& w, std::uint16_t floatSize);
 
-// Vectors at 0 and 4, and the request flags set in advance of the blocks.
+// Vectors at 0 and 4, and the requests made in advance of the blocks.
 // True when the library includes the USB firmware (INC/USB): a USB device
 // whose program names a descriptor file.
 bool UsesUsbFirmware(const LibraryContext& ctx);

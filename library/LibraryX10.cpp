@@ -2,7 +2,7 @@
 // the time-out lines and the translations are chosen by the requests and
 // the XIN_TRANSLATE and XOUT_TRANSLATE settings.
 //
-// NeedX_in asks for the time-out entry x@in2, NeedX_in2 for any XIN (the
+// The request x@in asks for the time-out entry x@in2, x@in2 for any XIN (the
 // entry x@in). With both, x@in2 sets GPR bit 4 and x@in clears it, and the
 // count-down runs only with the bit set.
 #include "library/LibraryX10.h"

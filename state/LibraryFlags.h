@@ -53,8 +53,6 @@ public:
   // The keys requested, in the order the library lists them.
   std::vector<std::string_view> Keys() const;
 
-  bool operator==(const LibraryRequestSet& other) const { return Keys() == other.Keys(); }
-
 private:
   std::vector<bool> on_; // by key index; an index past the end is off
 };

@@ -6,7 +6,7 @@
 // with the carry clear when it runs out; x@in waits for a code for ever. Both
 // return the code in ZQ1 (key code) and ZQ1H (house code). A program whose
 // XIN statements all or partly have a time-out gets both entries (GPR bit 4
-// tells them apart), so NeedX_in stands for the time-out entry and NeedX_in2
+// tells them apart), so the request x@in stands for the time-out entry and x@in2
 // for any XIN at all.
 //
 // XOUT: house code in ZQ5H, key code in ZQ5, the count in W for x@out;

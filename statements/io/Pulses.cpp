@@ -32,7 +32,7 @@ namespace {
 
 using Flag = std::string_view;
 
-// A routine with its two entries and their request flags.
+// A routine with its two entries and their requests.
 struct PulseRoutine {
   const char* portBitEntry;
   Flag portBitFlag;
