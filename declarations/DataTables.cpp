@@ -278,7 +278,7 @@ void CompileEdata() {
     ReportError(ERR_TEXT, "No EEPROM memory on this device");
     return;
   }
-  s.Requests.NeedEdataBlock = true;
+  s.Requests.Request("EdataBlock");
   TableList list(TableMember::Edata);
   // After AS, BIT ends the statement; any other word that is no size has
   // been reported and the list goes on without a size.

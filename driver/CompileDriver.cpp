@@ -90,8 +90,8 @@ Next RunPass1() {
   auto& s = State();
   s.LineCount = static_cast<std::uint32_t>(s.SourceList.size());
   s.DeviceChosen = false;
-  s.Requests.NeedDv_32 = false;
-  s.Requests.NeedDv_32w = false;
+  s.Requests.Clear("dv@32");
+  s.Requests.Clear("dv@32w");
   s.Declare.SetCompileDefaults();
   s.FileNumberCounter = 1;
   s.Emit.UserAssemblerSeen = false;

@@ -58,19 +58,18 @@ struct BusPrimitive {
   bool hardware;   // needs an MSSP module that can be master
   bool prologue;
   const char* routine;
-  RequestFlag flags[3];
+  std::string_view flags[3];
 };
 
-using R = LibraryRequestFlags;
 const BusPrimitive kBusPrimitives[] = {
-    {TK_BSTART, false, true, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
-    {TK_BRESTART, false, false, "bus@strt", {&R::NeedBus_strt, &R::NeedBusout}},
-    {TK_BSTOP, false, false, "bus@stp", {&R::NeedBusout}},
-    {TK_BUSACK, false, false, "bus@ack", {&R::NeedBusout, &R::NeedBusin}},
-    {TK_HBSTART, true, true, "Hbus@strt", {&R::NeedHbusout, &R::NeedMsspInit}},
-    {TK_HBRESTART, true, false, "Hbus@restrt", {&R::NeedHbus_restrt, &R::NeedHbusout, &R::NeedMsspInit}},
-    {TK_HBSTOP, true, false, "Hbus@stp", {&R::NeedHbusout, &R::NeedMsspInit}},
-    {TK_HBUSACK, true, false, "Hbus@ack", {&R::NeedHbusout, &R::NeedMsspInit, &R::NeedHbusin}},
+    {TK_BSTART, false, true, "bus@strt", {"bus@strt", "busout"}},
+    {TK_BRESTART, false, false, "bus@strt", {"bus@strt", "busout"}},
+    {TK_BSTOP, false, false, "bus@stp", {"busout"}},
+    {TK_BUSACK, false, false, "bus@ack", {"busout", "busin"}},
+    {TK_HBSTART, true, true, "Hbus@strt", {"hbusout", "MsspInit"}},
+    {TK_HBRESTART, true, false, "Hbus@restrt", {"hbus@restrt", "hbusout", "MsspInit"}},
+    {TK_HBSTOP, true, false, "Hbus@stp", {"hbusout", "MsspInit"}},
+    {TK_HBUSACK, true, false, "Hbus@ack", {"hbusout", "MsspInit", "hbusin"}},
 };
 
 }  // namespace
@@ -239,8 +238,8 @@ void CompileBusPrimitive(std::int32_t token) {
       ReportErrorCode(st.Device.MSSP_TYPE == 0 ? ERR_NO_MSSP : ERR_I2C_SLAVE_ONLY);
       return;
     }
-    for (RequestFlag flag : p.flags)
-      if (flag) st.Requests.*flag = true;
+    for (std::string_view flag : p.flags)
+      if (!flag.empty()) st.Requests.Request(flag);
     EmitSourceLineLabel();
     if (p.prologue) EmitStatementPrologue();
     EmitCall(p.routine);

@@ -32,11 +32,11 @@ void ResetPassState() {
   s.CurrentFileName = s.SourcePath;
 
   // Library flags: three requests stay set once made, whatever the pass.
-  const bool frOut1 = s.Requests.NeedFr_out1, asin = s.Requests.NeedFP_ASIN, acos = s.Requests.NeedFP_ACOS;
+  const bool frOut1 = s.Requests.Requested("fr@out1"), asin = s.Requests.Requested("FP@ASIN"), acos = s.Requests.Requested("FP@ACOS");
   s.Requests.ClearForPass();
-  s.Requests.NeedFr_out1 = frOut1;
-  s.Requests.NeedFP_ASIN = asin;
-  s.Requests.NeedFP_ACOS = acos;
+  s.Requests.Set("fr@out1", frOut1);
+  s.Requests.Set("FP@ASIN", asin);
+  s.Requests.Set("FP@ACOS", acos);
   s.Disables.Clear();
 
   // DECLARE settings (MACRO_PARAMS among them), from the core loaded last.

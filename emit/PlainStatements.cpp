@@ -165,18 +165,18 @@ void CompileMacroParameterStatement(const std::string& keyword) {
     ReportError(ERR_MACRO_CALL_ONLY_CORE16, keyword);
     return;
   }
-  LibraryRequestFlags& requests = State().Requests;
-  if (word->prep != NO_PREP) requests.NeedFloatLibrary = true;
+  LibraryRequestSet& requests = State().Requests;
+  if (word->prep != NO_PREP) requests.Request("FloatLibrary");
   switch (word->prep) {
-  case FROM_BYTE: requests.NeedFLO_0832U = true; break;
-  case FROM_WORD: requests.NeedFLO_1632U = true; break;
-  case FROM_DWORD: requests.NeedFLO_3232S = true; break;
+  case FROM_BYTE: requests.Request("FLO@0832U"); break;
+  case FROM_WORD: requests.Request("FLO@1632U"); break;
+  case FROM_DWORD: requests.Request("FLO@3232S"); break;
   default: break;
   }
   if (word->prep == FROM_BYTE || word->prep == FROM_WORD || word->prep == FROM_DWORD) DeclareFloatConversionVars();
   if (word->prep == TO_INTEGER) {
     DeclareFloatToIntegerVars();
-    requests.NeedINT_3232 = true;
+    requests.Request("INT@3232");
   }
   ReadRestOfStatement();
   std::string macro = keyword;

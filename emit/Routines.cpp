@@ -6,12 +6,11 @@
 #include "emit/Services.h"
 
 void RequestRoutine(std::string_view label) {
-  const RequestFlag flag = FindRoutineFlag(label);
-  if (flag == nullptr) {
+  if (FindRequestKey(label) < 0) {
     ReportError(ERR_TEXT, "internal fault: the library has no routine " + std::string(label));
     return;
   }
-  State().Requests.*flag = true;
+  State().Requests.Request(label);
 }
 
 void CallRoutine(const std::string& label) {

@@ -3,7 +3,7 @@
 // The float forms bring their argument into the float accumulator QMZ_AARG
 // as a FLOAT, call the library routine, which leaves its FLOAT result there,
 // and store that by the destination's type. Each function is a row of the
-// table below: its routine, its request flag and the scratch registers the
+// table below: its routine, the request it makes and the scratch registers the
 // routine may use, which are declared before the call so that nothing else
 // the program holds lives in them. A pending operand of an expression around
 // the function lives in an expression temporary, which no routine touches.
@@ -51,27 +51,27 @@ enum DeclareGroup : unsigned {
 struct FloatFunction {
   std::string_view keyword;
   const char* routine;
-  RequestFlag request;
+  std::string_view request;
   unsigned groups;
   // Scratch registers, blank-separated; "ZQ0*" is ZQ0, ZQ0H, ZQ0HH, ZQ0HHH.
   std::string_view scratch;
 };
 
-using R = LibraryRequestFlags;
+using R = LibraryRequestSet;
 
 constexpr FloatFunction kFloatFunctions[] = {
-    {"SIN", "FPSIN@32", &R::NeedFP_SIN, kTrig, ""},
-    {"COS", "FPCOS@32", &R::NeedFP_COS, kTrig, ""},
-    {"TAN", "FPTAN@32", &R::NeedFP_TAN, kTrig | kDivide, "ZQ7* QMZ_CARG*"},
-    {"LOG", "FPLOG@32", &R::NeedFP_LOG, kArithmetic, "ZQ0* ZQ1* ZQ3 ZQ3H ZQ7*"},
-    {"SQR", "FPSQR@32", &R::NeedFP_SQR, kArithmetic, "ZQ0* ZQ1* ZQ2H ZQ2HH"},
-    {"LOG10", "FPLOG10@32", &R::NeedFP_LOG10, kArithmetic, "ZQ0* ZQ1* ZQ3 ZQ3H ZQ4 ZQ7*"},
-    {"ATAN", "FPATAN@32", &R::NeedFP_ATAN, kArithmetic, "ZQ0* ZQ1* ZQZHHH ZQ2*"},
-    {"ASIN", "FPASIN@32", &R::NeedFP_ASIN, kArithmetic, "ZQ0* ZQ1* ZQZHHH ZQ2* QMZ_CARG*"},
-    {"ACOS", "FPACOS@32", &R::NeedFP_ACOS, kArithmetic, "ZQ0* ZQ1* ZQZHHH ZQ2* QMZ_CARG*"},
-    {"EXP", "FPEXP@32", &R::NeedFP_EXP, kArithmetic, "ZQ0* ZQ1* ZQ2* ZQ7* ZQZH ZQZHH ZQZHHH"},
+    {"SIN", "FPSIN@32", "FP@SIN", kTrig, ""},
+    {"COS", "FPCOS@32", "FP@COS", kTrig, ""},
+    {"TAN", "FPTAN@32", "FP@TAN", kTrig | kDivide, "ZQ7* QMZ_CARG*"},
+    {"LOG", "FPLOG@32", "FP@LOG", kArithmetic, "ZQ0* ZQ1* ZQ3 ZQ3H ZQ7*"},
+    {"SQR", "FPSQR@32", "FP@SQR", kArithmetic, "ZQ0* ZQ1* ZQ2H ZQ2HH"},
+    {"LOG10", "FPLOG10@32", "FP@LOG10", kArithmetic, "ZQ0* ZQ1* ZQ3 ZQ3H ZQ4 ZQ7*"},
+    {"ATAN", "FPATAN@32", "FP@ATAN", kArithmetic, "ZQ0* ZQ1* ZQZHHH ZQ2*"},
+    {"ASIN", "FPASIN@32", "FP@ASIN", kArithmetic, "ZQ0* ZQ1* ZQZHHH ZQ2* QMZ_CARG*"},
+    {"ACOS", "FPACOS@32", "FP@ACOS", kArithmetic, "ZQ0* ZQ1* ZQZHHH ZQ2* QMZ_CARG*"},
+    {"EXP", "FPEXP@32", "FP@EXP", kArithmetic, "ZQ0* ZQ1* ZQ2* ZQ7* ZQZH ZQZHH ZQZHHH"},
     // POW works through the logarithm and the exponential.
-    {"POW", "FPPOW@32", &R::NeedFP_POW, kArithmetic, "GEN ZQ0* ZQ1* ZQ2* ZQ7* ZQZH ZQZHH ZQZHHH ZQ3 ZQ3H"},
+    {"POW", "FPPOW@32", "FP@POW", kArithmetic, "GEN ZQ0* ZQ1* ZQ2* ZQ7* ZQZH ZQZHH ZQZHHH ZQ3 ZQ3H"},
 };
 
 const FloatFunction& FindFloatFunction(std::string_view keyword) {
@@ -101,9 +101,9 @@ void DeclareScratch(const FloatFunction& f) {
     }
   }
   R& r = State().Requests;
-  r.*f.request = true;
-  r.NeedFLM_TRIG = true;
-  if (f.keyword == "POW") r.NeedFP_LOG = r.NeedFP_EXP = true;
+  r.Request(f.request);
+  r.Request("FLM_TRIG");
+  if (f.keyword == "POW") { r.Request("FP@LOG"); r.Request("FP@EXP"); }
 }
 
 // A refused function's argument is not read again as the statement's rest.
@@ -230,11 +230,11 @@ void CompileEitherForm(std::string_view keyword, int DeclareSettings::*setting, 
 }
 
 // The integer sine of the angle at the cursor, by the library's sin or cos.
-void CompileSineTable(const char* routine, RequestFlag request, std::uint8_t kind, const std::string& name,
+void CompileSineTable(const char* routine, std::string_view request, std::uint8_t kind, const std::string& name,
                       std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  State().Requests.*request = true;
+  State().Requests.Request(request);
   EnsureSystemVariable("ZQ0");
   if (IsCore12()) EnsureSystemVariable("ZQ0H");
   const bool paren = SkipOpenParen();
@@ -291,11 +291,11 @@ void CompileSineTable(const char* routine, RequestFlag request, std::uint8_t kin
 } // namespace
 
 void CompileSinInteger(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileSineTable("sin", &R::NeedSin, kind, name, bit);
+  CompileSineTable("sin", "sin", kind, name, bit);
 }
 
 void CompileCosInteger(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileSineTable("cos", &R::NeedCos, kind, name, bit);
+  CompileSineTable("cos", "cos", kind, name, bit);
 }
 
 void CompileSin(std::uint8_t kind, const std::string& name, std::uint8_t bit) {

@@ -23,16 +23,16 @@ namespace {
 
 struct Conversion {
   const char* word;
-  RequestFlag request;
+  std::string_view request;
   const char* entry;
   std::initializer_list<const char*> scratch;  // what its reader uses besides the shared set
 };
 
 const Conversion kConversions[] = {
-    {"DEC", &LibraryRequestFlags::NeedValdec_32, "valdec@32",
+    {"DEC", "valdec@32", "valdec@32",
      {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ1", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"}},
-    {"HEX", &LibraryRequestFlags::NeedValhex_32, "valhex@32", {"ZQ1", "ZQ1H"}},
-    {"BIN", &LibraryRequestFlags::NeedValbin_32, "valbin@32", {"ZQ1"}},
+    {"HEX", "valhex@32", "valhex@32", {"ZQ1", "ZQ1H"}},
+    {"BIN", "valbin@32", "valbin@32", {"ZQ1"}},
 };
 
 } // namespace
@@ -101,7 +101,7 @@ void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     return;
   }
   for (const char* n : conversion->scratch) EnsureSystemVariable(n);
-  st.Requests.*conversion->request = true;
+  st.Requests.Request(conversion->request);
   EmitCall(conversion->entry);
   if (irp) EmitBcfNoBank("STATUS", 7);
 

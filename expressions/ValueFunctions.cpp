@@ -168,11 +168,11 @@ void StoreResult(int bytes, const std::string& reg, std::uint8_t kind, const std
   }
 }
 
-void Request(RequestFlag flag) { State().Requests.*flag = true; }
+void Request(std::string_view flag) { State().Requests.Request(flag); }
 
 // A byte argument goes to the routine's entry that takes it in W, any other
 // to the entry that takes a word in wordRegister.
-bool CallByteOrWordEntry(const Argument& a, RequestFlag byteFlag, const char* byteEntry, RequestFlag wordFlag,
+bool CallByteOrWordEntry(const Argument& a, std::string_view byteFlag, const char* byteEntry, std::string_view wordFlag,
                          const char* wordEntry, const char* wordRegister) {
   const bool byte = IsByteArgument(a);
   if (!(byte ? LoadIntoW() : LoadInto(TC_WORD, wordRegister))) return false;
@@ -204,7 +204,7 @@ void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     LoadNextOperand(kind, name, bit);
     return;
   }
-  if (!CallByteOrWordEntry(a, &LibraryRequestFlags::NeedNc_d, "nc@d", &LibraryRequestFlags::NeedNcd_w, "ncd@p", "ZQ0"))
+  if (!CallByteOrWordEntry(a, "nc@d", "nc@d", "ncd@w", "ncd@p", "ZQ0"))
     return;
   SkipBlanksPeekChar();
   StoreResult(1, "ZQ0", kind, name, bit);
@@ -237,7 +237,7 @@ void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     StoreResult(2, "ZQ0", kind, name, bit);
     return;
   }
-  Request(&LibraryRequestFlags::NeedDc_d);
+  Request("dc@d");
   if (!LoadIntoW()) return;
   EmitCall("dc@d");
   SkipBlanksPeekChar();
@@ -260,7 +260,7 @@ void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t 
     }
     Ensure({"ZQ0HH", "ZQ0HHH"});
     if (!LoadInto(TC_DWORD, "ZQ0")) return;
-    Request(&LibraryRequestFlags::NeedSqr_32);
+    Request("sqr@32");
     EmitCall("sqr@32l");
     SkipBlanksPeekChar();
     StoreResult(2, "ZQ1", kind, name, bit);
@@ -270,7 +270,7 @@ void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t 
     LoadNextOperand(kind, name, bit);
     return;
   }
-  if (!CallByteOrWordEntry(a, &LibraryRequestFlags::NeedSq_r, "sq@r", &LibraryRequestFlags::NeedSqr_w, "sqr@p", "ZQ0"))
+  if (!CallByteOrWordEntry(a, "sq@r", "sq@r", "sqr@w", "sqr@p", "ZQ0"))
     return;
   SkipBlanksPeekChar();
   StoreResult(1, "ZQ0", kind, name, bit);
@@ -304,7 +304,7 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
       EmitBcf(name + "H", 7);
     } else {
       DeclareFloatToIntegerVars();
-      Request(&LibraryRequestFlags::NeedINT_3232);
+      Request("INT@3232");
       if (!LoadInto(TC_FLOAT, "QMZ_AARG")) return;
       EmitBcf("QMZ_AARGH", 7);
       EmitCall("INT@3232");
@@ -341,16 +341,16 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   }
   if (width == 1) {
     if (!LoadIntoW()) return;
-    Request(&LibraryRequestFlags::NeedAb_s);
+    Request("ab@s");
     EmitCall("ab@s");
   } else if (width == 2) {
     if (!LoadInto(TC_WORD, "ZQ0")) return;
-    Request(&LibraryRequestFlags::NeedAbs_w);
+    Request("abs@w");
     EmitCall("abs@p");
   } else {
     Ensure({"ZQ0HH", "ZQ0HHH"});
     if (!LoadInto(TC_DWORD, "ZQ0")) return;
-    Request(&LibraryRequestFlags::NeedAbs_w32);
+    Request("abs@w32");
     EmitCall("abs@p32");
   }
   if (paren) SkipCloseParen();
@@ -402,10 +402,10 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     return;
   }
   if (wide) {
-    Request(&LibraryRequestFlags::NeedDig_32);
+    Request("dig@32");
     EmitCall("dig@32");
   } else {
-    Request(&LibraryRequestFlags::NeedDig);
+    Request("dig");
     EmitCall("dig");
   }
   SkipBlanksPeekChar();
@@ -420,7 +420,7 @@ void CompileDiv32(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
   const Argument a = PeekArgument();
   if (!Loadable(a, "DIV32", true)) return;
   // A DWORD divisor divides by its low word, as the routine takes it.
-  if (!CallByteOrWordEntry(a, &LibraryRequestFlags::NeedDv_32, "dv@32", &LibraryRequestFlags::NeedDv_32w, "dv@32p", "ZQ1"))
+  if (!CallByteOrWordEntry(a, "dv@32", "dv@32", "dv@32w", "dv@32p", "ZQ1"))
     return;
   StoreResult(2, "ZQ0", kind, name, bit);
 }
@@ -556,7 +556,7 @@ void CompileRandom(int form, std::uint8_t kind, const std::string& name, std::ui
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   EmitSourceLineLabel();
-  Request(&LibraryRequestFlags::NeedRn_dm);
+  Request("rn@dm");
   EnsureSeed();
   EmitCall("rn@dm");
   SkipBlanksPeekChar();

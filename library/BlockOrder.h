@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/LibraryBlocks.h"
 #include "library/LibraryGlcd.h"
@@ -45,5 +46,15 @@ void WriteBlockOrder(LibraryWriter& w, Frame& frame, std::span<const BlockOrderR
   for (const BlockOrderRow<Frame>& row : order) {
     if (row.write) row.write(w, frame);
     else WriteOrderedBlock(w, row.label);
+  }
+}
+
+// The labels an order names (without a "/variant"), for the request set
+// (library/RequestKeys.h).
+template <class Frame>
+void ListBlockOrderLabels(std::span<const BlockOrderRow<Frame>> order, std::vector<std::string_view>& keys) {
+  for (const BlockOrderRow<Frame>& row : order) {
+    const std::string_view label = row.label.starts_with('-') ? row.label.substr(1) : row.label;
+    keys.push_back(label.substr(0, label.find('/')));
   }
 }

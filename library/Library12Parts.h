@@ -4,7 +4,7 @@
 // side by side); Library_12.cpp writes them in file order.
 #include "library/LibraryWriter.h"
 
-// What the whole 12-bit file depends on besides the request flags: the ports
+// What the whole 12-bit file depends on besides the requests: the ports
 // whose TRIS copies exist, and the flags the writer itself keeps.
 struct Library12Frame {
   bool portA = false, portB = false, portC = false;

@@ -7,9 +7,9 @@
 #include "library/LibraryBlocks.h"
 
 void WriteFindAddress14(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedFind_address) return;
-  r.NeedI_nt = true;
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("find@address")) return;
+  r.Request("i@nt");
   const LibraryContext& ctx = w.Context();
   const int banks = ctx.ramBanks < 1 ? 1 : ctx.ramBanks > 4 ? 4 : ctx.ramBanks;
   auto limit = [&](int n, bool high) {

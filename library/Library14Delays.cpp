@@ -11,16 +11,16 @@ void WriteDelayMs14(LibraryWriter& w, const Library14Constants& constants) {
   switch (WriteLibraryBlock(w, "dl@ms", {{"HI", std::to_string(perMs >> 8)}, {"LO", std::to_string(perMs & 255)}})) {
   case BlockState::Skip: break;
   case BlockState::Disabled: w.Equate("DELAYMS#TIMING", constants.msLoop); break;
-  case BlockState::Write: w.Requests().NeedDl_us = true; break;
+  case BlockState::Write: w.Request("dl@us"); break;
   }
 }
 
 // DELAYUS has no request test of its own: a #DISABLE writes its symbol
 // whether or not the program uses it.
 void WriteDelayUs14(LibraryWriter& w) {
-  if (w.Disables().DisableDELAYUS) {
+  if (w.Disabled("DELAYUS")) {
     w.Text("DELAYUS#REQ = 1");
-  } else if (w.Requests().NeedDl_us) {
+  } else if (w.Requested("dl@us")) {
     const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
     if (FindLibraryBlock(variant, w.Core())) WriteLibraryBlockText(w, variant, {{"WD", WatchdogOrNop(w)}});
   }

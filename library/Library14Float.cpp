@@ -17,44 +17,43 @@ constexpr std::uint16_t kSharedWords[kSharedCount] = {0, 50, 56};
 constexpr unsigned kRoundAndPack = 1u << 1, kCompareOrder = 1u << 2;
 
 struct FloatPart {
-  RequestFlag flag;
+  std::string_view flag;
   const char* symbol;
   std::uint16_t words;
   unsigned shared;    // shared routines it brings in
-  RequestFlag brings; // another part it requests
+  std::string_view brings; // another part it requests
 };
 
 // The words each part of FL14SC.INC assembles to (measured; the library's
 // test assembles every part alone and compares).
-using R = LibraryRequestFlags;
 const FloatPart kFloatParts[] = {
-    {&R::NeedTAEQB_32, "TAEQB@32_REQ = 1", 23, 0, nullptr},
-    {&R::NeedTAGEB_32, "TAGEB@32_REQ = 1", 5, kCompareOrder, nullptr},
-    {&R::NeedTAGTB_32, "TAGTB@32_REQ = 1", 5, kCompareOrder, nullptr},
-    {&R::NeedTALTB_32, "TALTB@32_REQ = 1", 5, kCompareOrder, nullptr},
-    {&R::NeedFPS_32, "FPS@32_REQ = 1", 3, 0, &R::NeedFPA_32},
-    {&R::NeedFPA_32, "FPA@32_REQ = 1", 172, kRoundAndPack, nullptr},
-    {&R::NeedFPD_32, "FPD@32_REQ = 1", 113, kRoundAndPack, nullptr},
-    {&R::NeedFPM_32, "FPM@32_REQ = 1", 73, kRoundAndPack, nullptr},
-    {&R::NeedINT_3232, "INT@3232_REQ = 1", 85, 0, nullptr},
-    {&R::NeedFLO_0832U, "FLO@0832U_REQ = 1", 5, 0, &R::NeedFLO_3232S},
-    {&R::NeedFLO_1632U, "FLO@1632U_REQ = 1", 3, 0, &R::NeedFLO_3232S},
-    {&R::NeedFLO_3232S, "FLO@3232S_REQ = 1", 88, 0, nullptr},
+    {"TAEQB@32", "TAEQB@32_REQ = 1", 23, 0, {}},
+    {"TAGEB@32", "TAGEB@32_REQ = 1", 5, kCompareOrder, {}},
+    {"TAGTB@32", "TAGTB@32_REQ = 1", 5, kCompareOrder, {}},
+    {"TALTB@32", "TALTB@32_REQ = 1", 5, kCompareOrder, {}},
+    {"FPS@32", "FPS@32_REQ = 1", 3, 0, "FPA@32"},
+    {"FPA@32", "FPA@32_REQ = 1", 172, kRoundAndPack, {}},
+    {"FPD@32", "FPD@32_REQ = 1", 113, kRoundAndPack, {}},
+    {"FPM@32", "FPM@32_REQ = 1", 73, kRoundAndPack, {}},
+    {"INT@3232", "INT@3232_REQ = 1", 85, 0, {}},
+    {"FLO@0832U", "FLO@0832U_REQ = 1", 5, 0, "FLO@3232S"},
+    {"FLO@1632U", "FLO@1632U_REQ = 1", 3, 0, "FLO@3232S"},
+    {"FLO@3232S", "FLO@3232S_REQ = 1", 88, 0, {}},
 };
 
 } // namespace
 
 std::uint16_t WriteFloatRequests14(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
+  LibraryRequestSet& r = w.Requests();
   std::uint16_t size = 0;
   unsigned shared = 0;
   for (const FloatPart& part : kFloatParts) {
-    if (!(r.*part.flag)) continue;
+    if (!(r.Requested(part.flag))) continue;
     size = static_cast<std::uint16_t>(size + part.words);
     shared |= part.shared;
-    if (part.brings) r.*part.brings = true;
+    if (!part.brings.empty()) r.Request(part.brings);
     w.Text(part.symbol);
-    r.NeedFloatLibrary = true;
+    r.Request("FloatLibrary");
   }
   for (int n = 1; n < kSharedCount; ++n)
     if (shared & (1u << n)) size = static_cast<std::uint16_t>(size + kSharedWords[n]);
@@ -63,7 +62,7 @@ std::uint16_t WriteFloatRequests14(LibraryWriter& w) {
 
 void PlaceFloatLibrary14(LibraryWriter& w, std::uint16_t floatSize) {
   LibraryContext& ctx = w.Context();
-  if (!ctx.requests.NeedFloatLibrary) return;
+  if (!ctx.requests.Requested("FloatLibrary")) return;
   const std::string include = " #include \"" + w.IncPath("FL14SC.INC") + "\"";
   if (ctx.codeSize <= 2048 || floatSize + w.WordCount() <= 2048) {
     w.AddWords(floatSize);

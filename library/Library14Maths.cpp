@@ -29,7 +29,7 @@ void WriteLongDivide14(LibraryWriter& w) {
 // register contract, so DIV32 carries the passes itself.
 void WriteDivide32Word14(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "dv@32w") == BlockState::Write) {
-    if (w.Disables().DisableDIVIDE)
+    if (w.Disabled("DIVIDE"))
       WriteLibraryBlockText(w, "dv@32/passes");
     else
       w.Line(LibraryText(w.Core(), "\tgoto {to:d@vd:passes}"));
@@ -37,7 +37,7 @@ void WriteDivide32Word14(LibraryWriter& w) {
 }
 
 void WriteMax14(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (r.NeedMa_x && (r.NeedMin_b || r.NeedMin_w || r.NeedMi_n)) r.NeedMaxMinLink = true;
-  WriteLibraryBlock(w, "ma@x", {{"LINK", r.NeedMaxMinLink ? "\tgoto max@min" : ""}});
+  LibraryRequestSet& r = w.Requests();
+  if (r.Requested("ma@x") && (r.Requested("min@b") || r.Requested("min@w") || r.Requested("mi@n"))) r.Request("MaxMinLink");
+  WriteLibraryBlock(w, "ma@x", {{"LINK", r.Requested("MaxMinLink") ? "\tgoto max@min" : ""}});
 }

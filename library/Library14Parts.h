@@ -23,14 +23,14 @@ void WritePageAndBankMacros14(LibraryWriter& w);
 std::uint16_t WriteFloatRequests14(LibraryWriter& w);
 void PlaceFloatLibrary14(LibraryWriter& w, std::uint16_t floatSize);
 
-// Vectors at 0 and 4, and the request flags set in advance of the blocks.
+// Vectors at 0 and 4, and the requests made in advance of the blocks.
 // True when the library includes the USB firmware (INC/USB): a USB device
 // whose program names a descriptor file.
 bool UsesUsbFirmware(const LibraryContext& ctx);
 // The reset vector and the interrupt vector: the program's handler, the
 // software interrupt's return, or the USB firmware's interrupt (Int@USB).
 void WriteVectors14(LibraryWriter& w);
-void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d);
+void SetPreludeRequests14(LibraryRequestSet& r, const LibraryDisableSet& d);
 
 // NO_LIST constants, Start@ and the start-up code.
 void WriteStartup14(LibraryWriter& w);

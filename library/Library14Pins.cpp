@@ -13,7 +13,7 @@ void WritePinNumber14(LibraryWriter& w) {
 }
 
 void WriteBitTable14(LibraryWriter& w) {
-  if (!w.Requests().NeedC_bt) return;
+  if (!w.Requested("c@bt")) return;
   // The jump into c@tbl adds the bit number to PCL alone, so the eight
   // entries must not cross a 256-word block: nops before the entry move the
   // table into the next block when it would (c@pin runs through them).

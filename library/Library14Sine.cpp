@@ -4,9 +4,9 @@
 
 void WriteCosine14(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "cos") == BlockState::Write) {
-    w.Requests().NeedSin = true;
+    w.Request("sin");
     // cos runs on into sin; a sin of the program's own stands elsewhere.
-    if (w.Disables().DisableSIN) w.Line("\tgoto sin");
+    if (w.Disabled("SIN")) w.Line("\tgoto sin");
   }
 }
 

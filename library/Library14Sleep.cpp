@@ -20,5 +20,5 @@ void WriteSleep14(LibraryWriter& w) {
   // The multiply it calls stands later in the file.
   if (WriteLibraryBlock(w, "dl@s", {{"OPT", std::to_string(w.Context().Address("OPTION_REG") & 127)}}) ==
       BlockState::Write)
-    w.Requests().NeedM_py = true;
+    w.Request("m@py");
 }

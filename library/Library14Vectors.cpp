@@ -123,19 +123,21 @@ void WriteVectors14(LibraryWriter& w) {
   }
 }
 
-void SetPreludeRequests14(LibraryRequestFlags& r, const LibraryDisableFlags& d) {
-  if (r.NeedDtmf_o && !d.DisableDTMFOUT) r.NeedSin = r.NeedFr_out = true;
-  if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
-  if (r.NeedGlcd_g) r.NeedRead_Byte = true;
+void SetPreludeRequests14(LibraryRequestSet& r, const LibraryDisableSet& d) {
+  if (r.Requested("dtmf@o") && !d.Disabled("DTMFOUT")) { r.Request("sin"); r.Request("fr@out"); }
+  if (r.Requested("fr@out") && !d.Disabled("FREQOUT")) r.Request("sin");
+  if (r.Requested("glcd@g")) r.Request("read@Byte");
   // String output through a BYTE array reads its elements with get@array.
-  if (r.NeedSb_strout || r.NeedMb_strout || r.NeedSomb_st) r.NeedGet_array = true;
-  if (r.NeedC_strout) r.NeedCh_snd = true;
-  if (r.NeedE_strout) r.NeedCh_snd = r.NeedEe_rd = true;
-  if (r.NeedPut_array || r.NeedGet_array || r.NeedPut_warray || r.NeedGet_warray)
-    r.NeedI_nt = r.NeedFind_address = true;
-  if (r.NeedValdec_32) r.NeedI_nt = r.NeedIn_dec32 = true;
-  if (r.NeedValhex_32) r.NeedI_nt = r.NeedIn_hex32 = true;
-  if (r.NeedValbin_32) r.NeedI_nt = r.NeedIn_bin32 = true;
+  if (r.Requested("sb@strout") || r.Requested("mb@strout") || r.Requested("somb@st")) r.Request("get@array");
+  if (r.Requested("c@strout")) r.Request("ch@snd");
+  if (r.Requested("e@strout")) { r.Request("ch@snd"); r.Request("Ee@rd"); }
+  if (r.Requested("put@array") || r.Requested("get@array") || r.Requested("put@warray") || r.Requested("get@warray")) {
+    r.Request("i@nt");
+    r.Request("find@address");
+  }
+  if (r.Requested("valdec@32")) { r.Request("i@nt"); r.Request("in@dec32"); }
+  if (r.Requested("valhex@32")) { r.Request("i@nt"); r.Request("in@hex32"); }
+  if (r.Requested("valbin@32")) { r.Request("i@nt"); r.Request("in@bin32"); }
 }
 
 void WriteStartup14(LibraryWriter& w) {
@@ -150,7 +152,7 @@ void WriteStartup14(LibraryWriter& w) {
   const std::string usartBank0 = "\tmovlw {RCSTAV}\n\tmovwf {RCSTA}";
   const std::string msspBank1 = "\tmovlw {SSPADDV}\n\tmovwf {SSPADD}\n\tmovlw B'10000000'\n\tmovwf {SSPSTAT}\n";
   const std::string msspOn = "\tmovlw 40\n\tmovwf {SSPCON}";
-  const bool usart = ctx.requests.NeedUsartInit, mssp = ctx.requests.NeedMsspInit;
+  const bool usart = ctx.requests.Requested("UsartInit"), mssp = ctx.requests.Requested("MsspInit");
   std::string setup;
   if (usart && mssp)
     setup = bank1 + usartBank1 + msspBank1 + bank0 + usartBank0 + "\n" + msspOn;
@@ -175,7 +177,7 @@ void WriteStartup14(LibraryWriter& w) {
   if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
   for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
     if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
-  if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
+  if (ctx.glcdExternalPrint && ctx.requests.Requested("print") && ctx.lcdType == 1) {
     for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
       if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
     // The program's print routine is jumped over on the way to the program.

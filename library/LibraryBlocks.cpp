@@ -1,5 +1,7 @@
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
+#include "declarations/EnableDisable.h"
+#include "library/RequestKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -320,20 +322,16 @@ std::string WithValues(std::string_view text, std::initializer_list<TemplateValu
   return out;
 }
 
-// Every label and keyword the rows name answers to a flag, and every jump of
-// a row's text finds its target on each of the row's cores; checked once,
-// the first time the rows are read.
+// Every #DISABLE keyword the rows name is one #DISABLE accepts, and every
+// jump of a row's text finds its target on each of the row's cores; checked
+// once, the first time the rows are read. (The labels the rows name are keys
+// of the request set by being named: ListRowLabels.)
 bool CheckRows() {
   for (auto table : kTables) {
     const LibraryBlockTable t = table();
     for (std::size_t i = 0; i < t.count; ++i) {
       const LibraryBlockRow& row = t.rows[i];
-      if (!row.guard.empty() && !FindRoutineFlag(row.guard))
-        RowFault("no routine is labelled " + std::string(row.guard), row.name, row.cores);
-      for (std::string_view helper : row.helpers)
-        if (!helper.empty() && !FindRoutineFlag(helper))
-          RowFault("no routine is labelled " + std::string(helper), row.name, row.cores);
-      if (!row.disable.empty() && !FindDisableKeyword(row.disable))
+      if (!row.disable.empty() && !IsDisableKeyword(row.disable))
         RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
       for (std::uint8_t core : {kLibraryCore12, kLibraryCore14, kLibraryCore16})
         if (row.cores & core) {
@@ -411,6 +409,19 @@ std::vector<LibraryBlockTable> LibraryBlockTables() {
   return tables;
 }
 
+void ListRowLabels(std::vector<std::string_view>& keys) {
+  for (auto table : kTables) {
+    const LibraryBlockTable t = table();
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const LibraryBlockRow& row = t.rows[i];
+      keys.push_back(row.name.substr(0, row.name.find('/')));
+      if (!row.guard.empty()) keys.push_back(row.guard);
+      for (std::string_view helper : row.helpers)
+        if (!helper.empty()) keys.push_back(helper);
+    }
+  }
+}
+
 const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core) {
   static const bool checked = CheckRows();
   (void)checked;
@@ -418,17 +429,17 @@ const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core
 }
 
 bool RequestRowRoutines(LibraryWriter& w, const LibraryBlockRow& row) {
-  LibraryRequestFlags& requests = w.Requests();
-  if (!row.guard.empty() && !(requests.*FindRoutineFlag(row.guard))) return false;
+  LibraryRequestSet& requests = w.Requests();
+  if (!row.guard.empty() && !requests.Requested(row.guard)) return false;
   for (std::string_view helper : row.helpers)
-    if (!helper.empty()) requests.*FindRoutineFlag(helper) = true;
+    if (!helper.empty()) requests.Request(helper);
   return true;
 }
 
 BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name, std::initializer_list<TemplateValue> values) {
   const LibraryBlockRow& row = Row(name, w.Core());
   if (!RequestRowRoutines(w, row)) return BlockState::Skip;
-  if (!row.disable.empty() && w.Disables().*FindDisableKeyword(row.disable)) {
+  if (!row.disable.empty() && w.Disabled(row.disable)) {
     w.Text(std::string(row.disable) + "#REQ = 1");
     return BlockState::Disabled;
   }

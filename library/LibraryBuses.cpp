@@ -124,21 +124,21 @@ void WriteBlocks12(LibraryWriter& w) {
 }  // namespace
 
 void WriteSoftI2c(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  const LibraryDisableFlags& d = w.Disables();
+  LibraryRequestSet& r = w.Requests();
+  const LibraryDisableSet& d = w.Disables();
   const bool core12 = w.Core() == kLibraryCore12;
-  if (r.NeedBusinb) r.NeedBusin = true;
-  if (r.NeedBusoutb || r.NeedBus_chr) r.NeedBusout = true;
-  if (r.NeedBusin && !(!core12 && d.DisableBUSIN)) r.NeedBusout = true;
-  if (r.NeedBus_strt && !core12) r.NeedBusout = true;
-  if (!r.NeedBusin && !r.NeedBusout && !r.NeedBus_strt) return;
-  if (r.NeedBusin || r.NeedBusout) WriteEquates(w);
+  if (r.Requested("businb")) r.Request("busin");
+  if (r.Requested("busoutb") || r.Requested("bus@chr")) r.Request("busout");
+  if (r.Requested("busin") && !(!core12 && d.Disabled("BUSIN"))) r.Request("busout");
+  if (r.Requested("bus@strt") && !core12) r.Request("busout");
+  if (!r.Requested("busin") && !r.Requested("busout") && !r.Requested("bus@strt")) return;
+  if (r.Requested("busin") || r.Requested("busout")) WriteEquates(w);
   if (core12) {
     WriteBlocks12(w);
     return;
   }
   // A disabled BUSOUT leaves the settings to the program's own routines.
-  if (r.NeedBusout && d.DisableBUSOUT) {
+  if (r.Requested("busout") && d.Disabled("BUSOUT")) {
     const LibraryContext& ctx = w.Context();
     const bool core16 = w.Core() == kLibraryCore16;
     if (ctx.internalBus && !core16) w.Text("INTERNAL#BUS = 1");
@@ -146,16 +146,16 @@ void WriteSoftI2c(LibraryWriter& w) {
     if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
   }
   WriteBlocks14And16(w);
-  if (r.NeedBus_chr && r.NeedSro_t) WriteLibraryBlockText(w, "bus@chr/carry");
+  if (r.Requested("bus@chr") && r.Requested("sro@t")) WriteLibraryBlockText(w, "bus@chr/carry");
   else WriteLibraryBlock(w, "bus@chr");
 }
 
 void WriteMsspI2c(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  const LibraryDisableFlags& d = w.Disables();
-  if (r.NeedHbusinb) r.NeedHbusin = true;
-  if (r.NeedHbusoutb || r.NeedHbus_chr) r.NeedHbusout = true;
-  if (r.NeedHbusin && !d.DisableHBUSIN) r.NeedHbusout = true;
+  LibraryRequestSet& r = w.Requests();
+  const LibraryDisableSet& d = w.Disables();
+  if (r.Requested("hbusinb")) r.Request("hbusin");
+  if (r.Requested("hbusoutb") || r.Requested("hbus@chr")) r.Request("hbusout");
+  if (r.Requested("hbusin") && !d.Disabled("HBUSIN")) r.Request("hbusout");
   const char* wd = w.Context().watchdog ? "clrwdt" : "nop";
   WriteLibraryBlock(w, "hbusinb", {{"WD", wd}});
   WriteLibraryBlock(w, "hbusin2", {{"WD", wd}});
@@ -163,42 +163,42 @@ void WriteMsspI2c(LibraryWriter& w) {
   WriteLibraryBlock(w, "hbusout2", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@strt", {{"WD", wd}});
   WriteLibraryBlock(w, "hbus@restrt", {{"WD", wd}});
-  if (r.NeedHbus_chr && r.NeedSro_t) WriteLibraryBlockText(w, "hbus@chr/carry");
+  if (r.Requested("hbus@chr") && r.Requested("sro@t")) WriteLibraryBlockText(w, "hbus@chr/carry");
   else WriteLibraryBlock(w, "hbus@chr");
 }
 
 void WriteShift(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  const LibraryDisableFlags& d = w.Disables();
+  LibraryRequestSet& r = w.Requests();
+  const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
   const bool core16 = w.Core() == kLibraryCore16;
-  if (r.NeedSh_in) {
-    r.NeedI_nt = true;
-    if (d.DisableSHIN) {
+  if (r.Requested("sh@in")) {
+    r.Request("i@nt");
+    if (d.Disabled("SHIN")) {
       w.Text("SHIFTIN#REQ = 1");
     } else {
-      r.NeedR_bs = r.NeedB_sht = true;
-      if (core16) r.NeedB_hi = r.NeedB_lo = r.NeedI_bi = true;
+      r.Request("r@bs"); r.Request("b@sht");
+      if (core16) { r.Request("b@hi"); r.Request("b@lo"); r.Request("i@bi"); }
       WriteLibraryBlock(w, "sh@in8");
     }
   }
-  if (r.NeedSh_ot) {
-    r.NeedI_nt = true;
-    if (d.DisableSHOUT) {
+  if (r.Requested("sh@ot")) {
+    r.Request("i@nt");
+    if (d.Disabled("SHOUT")) {
       w.Text("SHIFT#DELAY = " + Text(static_cast<int>(ctx.shiftDelay)));
       w.Text("SHIFTOUT#REQ = 1");
     } else {
-      r.NeedB_hi = r.NeedB_lo = r.NeedR_bs = r.NeedB_sht = true;
-      if (core16) r.NeedO_bi = true;
+      r.Request("b@hi"); r.Request("b@lo"); r.Request("r@bs"); r.Request("b@sht");
+      if (core16) r.Request("o@bi");
       WriteLibraryBlock(w, "sh@ot8");
     }
   }
-  if (!r.NeedB_sht) return;
+  if (!r.Requested("b@sht")) return;
   std::string hold;
   const std::uint32_t delay = ctx.shiftDelay;
   if (delay != 0) {
     // dlus@w counts in ZQ0:ZQ0H: the value waits in ZQ1:ZQ1H meanwhile.
-    r.NeedDl_us = true;
+    r.Request("dl@us");
     const std::string wait = "\tmovlw " + Text(static_cast<int>(delay >> 8)) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
                              Text(static_cast<int>(delay & 255)) + "\n\tcall dlus@w\n";
     if (core16)
@@ -222,8 +222,8 @@ void WriteShift(LibraryWriter& w) {
 }
 
 void WriteClockPulse12(LibraryWriter& w) {
-  const LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedSh_in && !r.NeedSh_ot) return;
+  const LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("sh@in") && !r.Requested("sh@ot")) return;
   const LibraryContext& ctx = w.Context();
   std::string hold = ctx.watchdog ? "\tclrwdt" : "\tnop";
   for (int above : {4, 8, 12, 16})

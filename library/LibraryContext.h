@@ -147,8 +147,8 @@ struct LibraryContext {
   std::uint32_t osccalValue = 0;
 
   // Requests.
-  LibraryRequestFlags requests;
-  LibraryDisableFlags disables;
+  LibraryRequestSet requests;
+  LibraryDisableSet disables;
 
   // A trial run: nothing is written; the names the routines refer to that
   // no row declares are gathered in unknownNames, for the driver to declare

@@ -27,10 +27,10 @@ bool LargeEeprom(const LibraryWriter& w) { return w.Context().eepromSize > 256; 
 } // namespace
 
 void WriteEeprom14(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
+  LibraryRequestSet& r = w.Requests();
   const std::string bank = std::to_string(EepromBank(w));
-  if (r.NeedEe_rd) WriteLibraryBlock(w, "Ee@rd", {{"ENTRY", Expanded(w, "Ee@rd/" + bank)}});
-  if (r.NeedEe_wr) {
+  if (r.Requested("Ee@rd")) WriteLibraryBlock(w, "Ee@rd", {{"ENTRY", Expanded(w, "Ee@rd/" + bank)}});
+  if (r.Requested("ee@wr")) {
     const std::string eecon1 = w.Addr("EECON1");
     const std::string test = "\tbtfsc " + eecon1 + ",WR\n";
     const std::string wait =
@@ -44,7 +44,7 @@ void WriteEeprom14(LibraryWriter& w) {
 }
 
 void WriteEepromRead16(LibraryWriter& w) {
-  if (!w.Requests().NeedEe_rd) return;
+  if (!w.Requested("Ee@rd")) return;
   const bool large = LargeEeprom(w);
   const std::string next = "\tincf " + w.Addr("EEADR") + ",f" +
                            (large ? "\n\tskpnz\n\tincf " + w.Addr("EEADRH") + ",f" : std::string());
@@ -52,7 +52,7 @@ void WriteEepromRead16(LibraryWriter& w) {
 }
 
 void WriteEepromWrite16(LibraryWriter& w) {
-  if (!w.Requests().NeedEe_wr) return;
+  if (!w.Requested("ee@wr")) return;
   const bool large = LargeEeprom(w);
   const std::string eecon1 = w.Addr("EECON1");
   const std::string wait = w.Context().watchdog ? "wr@lp clrwdt\n\tbtfsc " + eecon1 + ",WR\n\tbra wr@lp"

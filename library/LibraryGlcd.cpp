@@ -31,26 +31,26 @@ struct GlcdLines {
 
 // The lines of the print routine that depend on the program.
 void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
-  const LibraryRequestFlags& r = w.Requests();
+  const LibraryRequestSet& r = w.Requests();
   const bool core16 = w.Core() == kLibraryCore16;
   const std::string bra = core16 ? "\tbra " : "\tgoto ", rcall = core16 ? "\trcall " : "\tcall ";
   const std::string zq2 = w.Addr("ZQ2");
-  if (r.NeedFONT) {
+  if (r.Requested("FONT")) {
     l.fontsel = "\tmovfw _GLCD_FONT\n\tmovwf " + w.Addr("ZQ0") + "\n\tskpnz\n" + bra + "prt@f0\nprt@fl movlw 3\n" +
                 "\taddwf " + (core16 ? std::string("PRODH") : w.Addr("ZQ6H")) + ",f\n\tdecfsz " + w.Addr("ZQ0") +
                 ",f\n" + bra + "prt@fl\nprt@f0";
   }
-  if (r.NeedMODIFIERS) {
+  if (r.Requested("MODIFIERS")) {
     std::string m;
-    if (r.NeedINVERSE_MOD) m += "\tbtfsc _GLCD_FLAG,0\n\tcomf " + zq2 + ",f\n";
-    if (r.NeedXOR_MOD)
+    if (r.Requested("INVERSE_MOD")) m += "\tbtfsc _GLCD_FLAG,0\n\tcomf " + zq2 + ",f\n";
+    if (r.Requested("XOR_MOD"))
       m += "\tbtfss _GLCD_FLAG,1\n" + bra + "mr@sk1\n" + rcall + "readbyte@xpos\n\txorwf " + zq2 + ",f\nmr@sk1\n";
-    if (r.NeedOR_MOD)
+    if (r.Requested("OR_MOD"))
       m += "\tbtfss _GLCD_FLAG,2\n" + bra + "mo@sk1\n" + rcall + "readbyte@xpos\n\tiorwf " + zq2 + ",f\nmo@sk1\n";
     if (!m.empty()) m.pop_back();
     l.mods = m;
   }
-  if (r.NeedSro_t) l.setc = "\tsetc";
+  if (r.Requested("sro@t")) l.setc = "\tsetc";
   if (!core16 && !eeprom) {
     l.eeadr = w.Addr("EEADR");
     l.eeadrh = w.Addr("EEADRH");
@@ -103,7 +103,7 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
     // dl@us waits up to 255 microseconds.
     if (strobe) w.Fail("GLCD_STROBE_DELAY " + std::to_string(g.strobeDelay) + " is more than 255 microseconds");
   } else if (g.strobeDelay != 0) {
-    if (strobe) w.Requests().NeedDl_us = true;
+    if (strobe) w.Request("dl@us");
     l.pulse = "\tmovlw " + std::to_string(g.strobeDelay) + "\n\tcall dl@us";
   } else if (ctx.xtal > 20) {
     l.pulse = ctx.watchdog ? "\tclrwdt\n\tnop" : TwoCycleLine(w.Core());
@@ -111,11 +111,11 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
     l.pulse = "\t" + l.wd;
   }
   if (ctx.Find("_GLCD_YPOS")) l.ypos = "\tclrf _GLCD_YPOS";
-  if (w.Requests().NeedMODIFIERS) l.rbx = "readByte@Xpos movfw _GLCD_XPOS";
+  if (w.Requested("MODIFIERS")) l.rbx = "readByte@Xpos movfw _GLCD_XPOS";
   if (core16) {
     l.el = "PRODL";
     l.eh = "PRODH";
-  } else if (w.Requests().NeedL_ne) {
+  } else if (w.Requested("l@ne")) {
     l.el = w.Addr("ZQ8");
     l.eh = w.Addr("ZQ8H");
   }
@@ -144,51 +144,51 @@ bool FontOnMssp(LibraryWriter& w) {
     for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return port == "PORTC" && pin.bit == bit;
   };
-  return w.Requests().NeedMsspInit && ctx.msspType == 2 && portc(ctx.sclPin, 3) && portc(ctx.sdaPin, 4);
+  return w.Requested("MsspInit") && ctx.msspType == 2 && portc(ctx.sclPin, 3) && portc(ctx.sdaPin, 4);
 }
 
 // PRINT's character routine: the program's own (GLCD_EXTERNAL_PRINT, which
 // its include defines, given the settings it reads and the driver routines
 // it may call), or the library's from the font table or the font EEPROM.
 void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_list<TemplateValue> values) {
-  LibraryRequestFlags& r = w.Requests();
+  LibraryRequestSet& r = w.Requests();
   const LibraryContext& ctx = w.Context();
   const bool core14 = w.Core() == kLibraryCore14;
-  const bool disabled = w.Disables().DisablePRINT;
+  const bool disabled = w.Disabled("PRINT");
   if (ctx.glcdExternalPrint) {
-    r.NeedI_nt = true;
+    r.Request("i@nt");
     if (disabled) {
       w.Text("PRINT#REQ = 1");
       return;
     }
-    r.NeedRead_Byte = r.NeedGlcd_p = r.NeedGlcd_g = r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
-    r.NeedRead_status = true;
-    if (core14) r.NeedMul_8x8 = true;
+    r.Request("read@Byte"); r.Request("glcd@p"); r.Request("glcd@g"); r.Request("setup@lcd"); r.Request("check@page"); r.Request("tg@l");
+    r.Request("read@status");
+    if (core14) r.Request("mul@8x8");
     const std::pair<const char*, int> defines[] = {
         {"INTERNAL@FONT", ctx.internalFont.value_or(0)}, {"FONT_SLAVE@ADDR", ctx.fontAddr.value_or(0)},
-        {"FONT@REQ", r.NeedFONT},                         {"MODIFIERS@REQ", r.NeedMODIFIERS},
-        {"INVERSE_MOD@REQ", r.NeedINVERSE_MOD},           {"XOR_MOD@REQ", r.NeedXOR_MOD},
-        {"OR_MOD@REQ", r.NeedOR_MOD}};
+        {"FONT@REQ", r.Requested("FONT")},                         {"MODIFIERS@REQ", r.Requested("MODIFIERS")},
+        {"INVERSE_MOD@REQ", r.Requested("INVERSE_MOD")},           {"XOR_MOD@REQ", r.Requested("XOR_MOD")},
+        {"OR_MOD@REQ", r.Requested("OR_MOD")}};
     for (auto [name, value] : defines) w.Text(std::string("\t#define ") + name + " " + std::to_string(value));
     return;
   }
-  if (disabled && r.NeedPrint) {
+  if (disabled && r.Requested("print")) {
     // The modifiers the program's own print routine is asked to handle.
-    for (auto [flag, line] : {std::pair{r.NeedMODIFIERS, "MODIFIERS#REQ = 1"}, {r.NeedINVERSE_MOD, "INVERSE_MOD#REQ = 1"},
-                              {r.NeedXOR_MOD, "XOR_MOD#REQ = 1"}, {r.NeedOR_MOD, "OR_MOD#REQ = 1"}})
+    for (auto [flag, line] : {std::pair{r.Requested("MODIFIERS"), "MODIFIERS#REQ = 1"}, {r.Requested("INVERSE_MOD"), "INVERSE_MOD#REQ = 1"},
+                              {r.Requested("XOR_MOD"), "XOR_MOD#REQ = 1"}, {r.Requested("OR_MOD"), "OR_MOD#REQ = 1"}})
       if (flag) w.Text(line);
   }
   const bool eeprom = FontInEeprom(w);
   std::string bus;
   if (!disabled) {
-    r.NeedSetup_lcd = r.NeedCheck_page = r.NeedTg_l = true;
-    r.NeedRead_status = true;
-    if (core14) r.NeedMul_8x8 = true;
-    if (r.NeedMODIFIERS) r.NeedRead_Byte = true;
+    r.Request("setup@lcd"); r.Request("check@page"); r.Request("tg@l");
+    r.Request("read@status");
+    if (core14) r.Request("mul@8x8");
+    if (r.Requested("MODIFIERS")) r.Request("read@Byte");
     if (eeprom) {
       bus = FontOnMssp(w) ? "hbus" : "bus";
-      if (bus == "hbus") r.NeedHbusin = r.NeedHbusout = true;
-      else r.NeedBusin = r.NeedBusout = true;
+      if (bus == "hbus") { r.Request("hbusin"); r.Request("hbusout"); }
+      else { r.Request("busin"); r.Request("busout"); }
     }
   }
   if (WriteLibraryBlock(w, "print/graphic", values) != BlockState::Write) return;
@@ -205,13 +205,13 @@ void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_li
 
 void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   const LibraryBlockRow* row = FindLibraryBlock(label, w.Core());
-  if (!row || !(w.Requests().*FindRoutineFlag(row->guard))) return;
-  LibraryRequestFlags& r = w.Requests();
+  if (!row || !w.Requested(row->guard)) return;
+  LibraryRequestSet& r = w.Requests();
   const bool core14 = w.Core() == kLibraryCore14;
   const bool print = label == "print/graphic";
   // The graphic print routine serves PRINT on a graphic display alone.
   if (print && w.Context().lcdType != 1) return;
-  GlcdLines l = LinesFor(w, label == "tg@l" && !w.Disables().DisableGLCD_STROBE);
+  GlcdLines l = LinesFor(w, label == "tg@l" && !w.Disabled("GLCD_STROBE"));
   // With a print routine of the program's own, the cursor only keeps the
   // text position for it.
   const bool external = w.Context().glcdExternalPrint.has_value();
@@ -219,11 +219,11 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
     WriteLibraryBlock(w, "glcd_cur/external");
     return;
   }
-  if (label == "glcd_cur" && !w.Disables().DisableGLCD_CURSOR) {
-    r.NeedRead_status = true;
-    if (core14) r.NeedMul_8x8 = true;
+  if (label == "glcd_cur" && !w.Disabled("GLCD_CURSOR")) {
+    r.Request("read@status");
+    if (core14) r.Request("mul@8x8");
   }
-  if (print && !external && !w.Disables().DisablePRINT) PrintLines(w, l, FontInEeprom(w));
+  if (print && !external && !w.Disabled("PRINT")) PrintLines(w, l, FontInEeprom(w));
   const std::initializer_list<TemplateValue> values = {
       {"EN", l.en},         {"RS", l.rs},       {"RW", l.rw},         {"DT", l.dt},       {"ENT", l.ent},
       {"RST", l.rst},       {"RWT", l.rwt},     {"CS1T", l.cs1t},     {"CS2T", l.cs2t},   {"DTT", l.dtt},

@@ -143,7 +143,7 @@ void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
   }
   const std::string prefix = u.prefix;
   if (u.parityDeclared) {
-    u.parityRequest = true;
+    w.Request(u.parityRequest);
     w.Equate(prefix + "_PARITY", 1);
   }
   if (u.used) {
@@ -157,8 +157,8 @@ void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
 void WriteHardwareSerialValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
   WriteUsartValues(w, {"HSERIAL", ctx.hserialSpbrg, ctx.hserialBaud, ctx.hserialTxsta, ctx.hserialRcsta,
-                       ctx.hserialSpbrgDeclared, ctx.hserialTxstaDeclared, ctx.hserialParityDeclared, ctx.requests.NeedHs_par,
-                       ctx.requests.NeedHrsout || ctx.requests.NeedHrsin});
+                       ctx.hserialSpbrgDeclared, ctx.hserialTxstaDeclared, ctx.hserialParityDeclared, "hs@par",
+                       ctx.requests.Requested("hrsout") || ctx.requests.Requested("hrsin")});
   // The divisor is formed in 64 bits: four times a large declared rate must
   // not wrap to zero.
   if (ctx.hbusBitrateDeclared && ctx.hbusBitrate != 0)
@@ -168,7 +168,7 @@ void WriteHardwareSerialValues(LibraryWriter& w) {
 
 void WriteEepromData(LibraryWriter& w, const char* directive) {
   const LibraryContext& ctx = w.Context();
-  if (!ctx.requests.NeedEdataBlock) return;
+  if (!ctx.requests.Requested("EdataBlock")) return;
   w.Text("");
   w.Text("\tOrg 0X" + Hex(ctx.eepromDataAddress, 4));
   const auto& items = ctx.edataItems;

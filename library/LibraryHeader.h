@@ -39,7 +39,7 @@ struct UsartValues {
   std::uint32_t& txsta;
   std::uint32_t rcsta;
   bool spbrgDeclared, txstaDeclared, parityDeclared;
-  bool& parityRequest;
+  std::string_view parityRequest; // the routine a declared parity asks for
   bool used;
 };
 void WriteUsartValues(LibraryWriter& w, const UsartValues& u);

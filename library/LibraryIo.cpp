@@ -32,7 +32,7 @@ std::string MillisecondDebounce(const LibraryWriter& w, const char* call) {
 std::string LoopDebounce(LibraryWriter& w) {
   const std::uint32_t ms = w.Context().buttonDelay;
   if (ms == 0) return {};
-  w.Requests().NeedDl_us = true;
+  w.Request("dl@us");
   const unsigned pass = MillisecondCount12(w.Context().xtal);
   const std::string wait = "{at:pass}\tmovlw " + Text(pass >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
                            Text(pass & 255) + "\n\tcall dlus@w\n\tdecfsz " + w.Addr("ZQ1") + ",f\n\tgoto {to:pass}";
@@ -55,8 +55,8 @@ bool ButtonDelayFits(LibraryWriter& w) {
 
 // The disabled form keeps the setting for the program's own routine.
 bool ButtonWanted(LibraryWriter& w) {
-  if (!w.Requests().NeedBut_n) return false;
-  if (w.Disables().DisableBUTTON) {
+  if (!w.Requested("but@n")) return false;
+  if (w.Disabled("BUTTON")) {
     WriteLibraryBlock(w, "but@n");
     w.Text("BUTTON#DELAY = " + Text(w.Context().buttonDelay));
     return false;
@@ -72,7 +72,7 @@ std::string Acquisition(LibraryWriter& w, const char* call) {
     w.Fail("\t*** ADIN_STIME above " + Text(kLongestWait) + " microseconds is not supported ***");
     return {};
   }
-  w.Requests().NeedDl_us = true;
+  w.Request("dl@us");
   if (us <= 255) return "\tmovlw " + Text(us) + "\n\t" + call + " dl@us";
   return "\tmovlw " + Text(us >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " + Text(us & 255) + "\n\t" + call +
          " dlus@w";
@@ -87,11 +87,11 @@ std::string ConversionWait(const LibraryWriter& w, const std::string& adcon0) {
 // are written whenever the routine is requested.
 bool AdinWanted(LibraryWriter& w, const char* equals) {
   const LibraryContext& ctx = w.Context();
-  if (!w.Requests().NeedRd_ad) return false;
+  if (!w.Requested("rd@ad")) return false;
   w.Text(std::string("ADIN_STIME") + equals + Text(ctx.adinStime));
   w.Text(std::string("ADIN_TAD") + equals + Text(ctx.adinTad));
   w.Text(std::string("ADIN_RES") + equals + Text(ctx.adinRes));
-  if (w.Disables().DisableADIN) {
+  if (w.Disabled("ADIN")) {
     WriteLibraryBlock(w, "rd@ad");
     return false;
   }
@@ -236,19 +236,19 @@ bool HasPortWithDirectionElsewhere(const LibraryContext& ctx) {
 
 void WriteButton14(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
-  w.Requests().NeedDl_ms = true;
+  w.Request("dl@ms");
   if (HasPortWithDirectionElsewhere(w.Context())) WriteLibraryBlockText(w, "but@nd");
   WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call")}});
 }
 
 void WriteButton16(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
-  w.Requests().NeedDl_ms = true;
+  w.Request("dl@ms");
   WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call")}});
 }
 
 void WriteButton12(LibraryWriter& w) {
-  if (!w.Requests().NeedBut_n || !ButtonDelayFits(w)) return;
+  if (!w.Requested("but@n") || !ButtonDelayFits(w)) return;
   WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", LoopDebounce(w)}});
 }
 
@@ -317,7 +317,7 @@ void WriteAdin16(LibraryWriter& w) {
 }
 
 void WriteAdin12(LibraryWriter& w) {
-  if (!w.Requests().NeedRd_ad) return;
+  if (!w.Requested("rd@ad")) return;
   WriteLibraryBlock(w, "rd@ad",
                     {{"CLOCK", Text(((w.Context().adinTad & 3) << 4) | 1)},
                      {"ACQUIRE", Acquisition(w, "call")},

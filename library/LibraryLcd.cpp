@@ -170,7 +170,7 @@ void WriteTextLcd(LibraryWriter& w) {
   if (ctx.lcdType != 0) return;
   const bool core16 = w.Core() == k16;
   const char* block = core16 ? "print/text" : "print";
-  if (!w.Requests().NeedPrint || w.Disables().DisablePRINT) {
+  if (!w.Requested("print") || w.Disabled("PRINT")) {
     WriteLibraryBlock(w, block);
     return;
   }
@@ -208,7 +208,7 @@ void WriteTextLcd(LibraryWriter& w) {
                      {"NIBBLE", w.Expand(nibble)},
                      {"FUNCTION", function},
                      {"SEND", w.Expand(send)},
-                     {"SETC", w.Requests().NeedSro_t ? "\tsetc" : ""}});
+                     {"SETC", w.Requested("sro@t") ? "\tsetc" : ""}});
 }
 
 void WriteLcdClearAndCursor(LibraryWriter& w) {
@@ -219,7 +219,7 @@ void WriteLcdClearAndCursor(LibraryWriter& w) {
 void WriteKeypad(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const bool core16 = w.Core() == k16;
-  const bool writing = w.Requests().NeedInkey && !w.Disables().DisableINKEY;
+  const bool writing = w.Requested("inkey") && !w.Disabled("INKEY");
   std::string kp, kpTris, pullUp;
   if (writing) {
     const std::uint32_t port = ctx.Address(ctx.keypadPort);
@@ -242,8 +242,8 @@ void WriteKeypad(LibraryWriter& w) {
 // directions go through the TRIS copies (the tris_ macros).
 void WriteTextLcd12(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  if (!w.Requests().NeedPrint || ctx.lcdType != 0) return;
-  const bool decimal = w.Requests().NeedPr_dec;
+  if (!w.Requested("print") || ctx.lcdType != 0) return;
+  const bool decimal = w.Requested("pr@dec");
   const bool eightBit = ctx.lcdBus == 8;
   const bool lowNibble = ctx.lcdDataPin.bit == 0;
   const std::string keep = lowNibble ? "240" : "15", data = lowNibble ? "15" : "240";
@@ -287,7 +287,7 @@ void WriteTextLcd12(LibraryWriter& w) {
 
 void WriteKeypad12(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  if (!w.Requests().NeedInkey) return;
+  if (!w.Requested("inkey")) return;
   if (WriteLibraryBlock(w, "inkey/12", {{"KP", ctx.keypadPort}, {"CLRWDT", ctx.watchdog ? "\tclrwdt" : ""}}) ==
       BlockState::Write)
     w.SetWordCount(w.WordCount() + 2);

@@ -10,16 +10,16 @@ namespace {
 
 // A receive routine that can give up leaves the carry clear; the readers
 // then return at once, and set the carry when they end normally.
-bool CanTimeOut(const LibraryRequestFlags& r) {
-  return r.NeedSrin_t || r.NeedSrin_ft || r.NeedHrsin2 || r.NeedHrsinto_2 || r.NeedRsin2;
+bool CanTimeOut(const LibraryRequestSet& r) {
+  return r.Requested("srin@t") || r.Requested("srin@ft") || r.Requested("hrsin2") || r.Requested("hrsinto@2") || r.Requested("rsin2");
 }
 
-bool ValRequested(const LibraryRequestFlags& r) {
-  return r.NeedValdec_32 || r.NeedValhex_32 || r.NeedValbin_32;
+bool ValRequested(const LibraryRequestSet& r) {
+  return r.Requested("valdec@32") || r.Requested("valhex@32") || r.Requested("valbin@32");
 }
 
 void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
-  const LibraryRequestFlags& r = w.Requests();
+  const LibraryRequestSet& r = w.Requests();
   const bool timeout = CanTimeOut(r);
   const std::string vz = ValRequested(r) ? w.Expand(LibraryBlockText(*FindLibraryBlock("in@vz32", core), core)) : "";
   const std::string to = timeout ? "\tskpc\n\treturn" : "";
@@ -32,7 +32,7 @@ void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
 // The tests of the receive codes whose routines the program has, in order;
 // the RAM source (bit 7) last.
 struct ReceiveRow {
-  RequestFlag flag;
+  std::string_view flag;
   const char* code;
   const char* target;
 };
@@ -43,18 +43,18 @@ void WriteNumberInput14(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore14);
 void WriteNumberInput16(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore16); }
 
 void WriteCharReceive14(LibraryWriter& w) {
-  using R = LibraryRequestFlags;
+  using R = LibraryRequestSet;
   const R& r = w.Requests();
-  if (!r.NeedCh_rcv) return;
+  if (!r.Requested("ch@rcv")) return;
   const std::string rpfh = w.Addr("RPFH");
   w.Line("ch@rcv");
-  if (r.NeedHrsin2) w.Template("\tmovf " + rpfh + ",f\n\tskpnz\n\tgoto hrsin2");
-  if (r.NeedHrsin) w.Template("\tdecf " + rpfh + ",w\n\tskpnz\n\tgoto hrsin");
-  constexpr ReceiveRow kRows[] = {{&R::NeedSrin_ft, "2", "Srin@ft"}, {&R::NeedSrin_t, "3", "Srin@t"},
-                                  {&R::NeedSrin_f, "4", "Srin@f"},   {&R::NeedSerin, "5", "serin"},
-                                  {&R::NeedRsin2, "6", "rsin2"},     {&R::NeedRsin, "7", "rsin"}};
+  if (r.Requested("hrsin2")) w.Template("\tmovf " + rpfh + ",f\n\tskpnz\n\tgoto hrsin2");
+  if (r.Requested("hrsin")) w.Template("\tdecf " + rpfh + ",w\n\tskpnz\n\tgoto hrsin");
+  constexpr ReceiveRow kRows[] = {{"srin@ft", "2", "Srin@ft"}, {"srin@t", "3", "Srin@t"},
+                                  {"srin@f", "4", "Srin@f"},   {"serin", "5", "serin"},
+                                  {"rsin2", "6", "rsin2"},     {"rsin", "7", "rsin"}};
   for (const ReceiveRow& row : kRows)
-    if (r.*row.flag)
+    if (r.Requested(row.flag))
       w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n\tskpnz\n\tgoto " + row.target);
   if (ValRequested(r)) {
     if (CanTimeOut(r)) w.Line("\tsetc");
@@ -64,23 +64,23 @@ void WriteCharReceive14(LibraryWriter& w) {
 }
 
 void WriteCharReceive16(LibraryWriter& w) {
-  using R = LibraryRequestFlags;
+  using R = LibraryRequestSet;
   const R& r = w.Requests();
-  if (!r.NeedCh_rcv) return;
+  if (!r.Requested("ch@rcv")) return;
   const std::string rpfh = w.Addr("RPFH");
   w.Line("ch@rcv");
-  if (r.NeedHrsin2) w.Template("\tmovf " + rpfh + ",f\n\tbz hrsin2");
-  if (r.NeedHrsin) w.Template("\tdecf " + rpfh + ",w\n\tbz hrsin");
-  if (r.NeedHrsinto_2) w.Template("\tmovfw " + rpfh + "\n\txorlw 8\n\tbz hrsinto@2");
-  if (r.NeedHrsin_2) w.Template("\tmovfw " + rpfh + "\n\txorlw 9\n\tbz hrsin@2");
-  constexpr ReceiveRow kRows[] = {{&R::NeedSrin_ft, "2", "\tskpnz\n\tgoto Srin@ft"},
-                                  {&R::NeedSrin_t, "3", "\tskpnz\n\tgoto Srin@t"},
-                                  {&R::NeedSrin_f, "4", "\tskpnz\n\tgoto Srin@f"},
-                                  {&R::NeedSerin, "5", "\tskpnz\n\tgoto serin"},
-                                  {&R::NeedRsin2, "6", "\tskpnz\n\tbra rsin2"},
-                                  {&R::NeedRsin, "7", "\tskpnz\n\tbra rsin"}};
+  if (r.Requested("hrsin2")) w.Template("\tmovf " + rpfh + ",f\n\tbz hrsin2");
+  if (r.Requested("hrsin")) w.Template("\tdecf " + rpfh + ",w\n\tbz hrsin");
+  if (r.Requested("hrsinto@2")) w.Template("\tmovfw " + rpfh + "\n\txorlw 8\n\tbz hrsinto@2");
+  if (r.Requested("hrsin@2")) w.Template("\tmovfw " + rpfh + "\n\txorlw 9\n\tbz hrsin@2");
+  constexpr ReceiveRow kRows[] = {{"srin@ft", "2", "\tskpnz\n\tgoto Srin@ft"},
+                                  {"srin@t", "3", "\tskpnz\n\tgoto Srin@t"},
+                                  {"srin@f", "4", "\tskpnz\n\tgoto Srin@f"},
+                                  {"serin", "5", "\tskpnz\n\tgoto serin"},
+                                  {"rsin2", "6", "\tskpnz\n\tbra rsin2"},
+                                  {"rsin", "7", "\tskpnz\n\tbra rsin"}};
   for (const ReceiveRow& row : kRows)
-    if (r.*row.flag) w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n" + row.target);
+    if (r.Requested(row.flag)) w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n" + row.target);
   if (ValRequested(r)) {
     if (CanTimeOut(r)) w.Line("\tsetc");
     w.Template("\tbtfsc " + rpfh + ",7\n\tmovfw POSTINC0\n\treturn");

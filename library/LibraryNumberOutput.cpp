@@ -10,14 +10,14 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
+using R = LibraryRequestSet;
 
 // The program words of out@float in INC/FP_DISPLAY.INC on this core, and
 // those the four time-out tests after its sends add.
 constexpr std::uint32_t kLargeFloatDisplayWords = 156, kLargeFloatDisplayTimeOutWords = 8;
 
 // Where a SEROUT can time out, the carry tells whether a character went out.
-bool CarryMatters(const R& r) { return r.NeedSro_t; }
+bool CarryMatters(const R& r) { return r.Requested("sro@t"); }
 
 std::string Timeout(const R& r) { return CarryMatters(r) ? "\tskpc\n\treturn" : ""; }
 std::string Setc(const R& r) { return CarryMatters(r) ? "\tsetc" : ""; }
@@ -56,18 +56,18 @@ void WriteBinHexOutput14(LibraryWriter& w) {
   Write(w, "out@sbin32");
   Write(w, "out@bin32");
   Write(w, "out@sbinb");
-  WriteLibraryBlock(w, "out@sbin", {{"TO", Timeout(r)}, {"JB", JumpOver(r.NeedOut_binb, "out@bin")}});
+  WriteLibraryBlock(w, "out@sbin", {{"TO", Timeout(r)}, {"JB", JumpOver(r.Requested("out@binb"), "out@bin")}});
   Write(w, "out@binb");
   Write(w, "out@bin");
   Write(w, "out@shex32");
   Write(w, "out@hex32");
   Write(w, "out@shexb");
-  WriteLibraryBlock(w, "out@shex", {{"TO", Timeout(r)}, {"JH", JumpOver(r.NeedOut_hexb, "out@hex")}});
+  WriteLibraryBlock(w, "out@shex", {{"TO", Timeout(r)}, {"JH", JumpOver(r.Requested("out@hexb"), "out@hex")}});
   Write(w, "out@hexb");
   Write(w, "out@hex");
-  if (r.NeedOut_hex || r.NeedOut_hex32) {
+  if (r.Requested("out@hex") || r.Requested("out@hex32")) {
     // h@dig runs on into send@it unless the decimal routines stand between.
-    const bool decimal = r.NeedOut_sdec || r.NeedOut_decb || r.NeedOut_dec || r.NeedOut_sdecb;
+    const bool decimal = r.Requested("out@sdec") || r.Requested("out@decb") || r.Requested("out@dec") || r.Requested("out@sdecb");
     WriteLibraryBlockText(w, "h@dig", {{"GS", decimal ? "\tgoto send@it" : ""}});
   }
 }
@@ -75,7 +75,7 @@ void WriteBinHexOutput14(LibraryWriter& w) {
 void WriteDecimalOutput14(LibraryWriter& w) {
   R& r = w.Requests();
   Write(w, "out@sdecb");
-  WriteLibraryBlock(w, "out@sdec", {{"TO", Timeout(r)}, {"JD", JumpOver(r.NeedOut_decb, "out@dec")}});
+  WriteLibraryBlock(w, "out@sdec", {{"TO", Timeout(r)}, {"JD", JumpOver(r.Requested("out@decb"), "out@dec")}});
   Write(w, "out@decb");
   Write(w, "out@dec");
   Write(w, "send@it");
@@ -83,14 +83,14 @@ void WriteDecimalOutput14(LibraryWriter& w) {
 }
 
 void WriteFloatAndDec32Output14(LibraryWriter& w) {
-  if (w.Requests().NeedOut_float) {
+  if (w.Requested("out@float")) {
     const std::uint32_t digits = FloatDigitBytes(w);
     if (w.Context().floatDisplayLarge) {
       // The large display form brings its own printer from the INC folder.
-      w.Requests().NeedI_nt = w.Requests().NeedCh_snd = true;
-      w.Equate("FP#TIMEOUT", w.Requests().NeedSro_t ? 1 : 0);
+      w.Request("i@nt"); w.Request("ch@snd");
+      w.Equate("FP#TIMEOUT", w.Requested("sro@t") ? 1 : 0);
       w.Text(" #include \"" + w.IncPath("FP_DISPLAY.INC") + "\"");
-      w.AddWords(kLargeFloatDisplayWords + (w.Requests().NeedSro_t ? kLargeFloatDisplayTimeOutWords : 0));
+      w.AddWords(kLargeFloatDisplayWords + (w.Requested("sro@t") ? kLargeFloatDisplayTimeOutWords : 0));
     } else {
       WriteLibraryBlock(w, "out@float",
                       {{"TOI", CarryMatters(w.Requests()) ? "\tskpc\n\tgoto i@nt" : ""},
@@ -110,7 +110,7 @@ void WriteStringOutput14(LibraryWriter& w) {
   const R& r = w.Requests();
   // The text's upper-bank bit is named only when sb@strout is written: a
   // register named is a register the program must declare.
-  const bool upperBanks = r.NeedSb_strout && w.Context().ramBanks > 2;
+  const bool upperBanks = r.Requested("sb@strout") && w.Context().ramBanks > 2;
   WriteLibraryBlock(w, "sb@strout", {{"TO", Timeout(r)},
                                      {"SETC", Setc(r)},
                                      {"IRPSET", upperBanks ? "\tbtfsc " + w.Addr("ZQ2H") + ",0\n\tbsf\t" +
@@ -125,11 +125,11 @@ void WriteStringOutput14(LibraryWriter& w) {
 
 void WriteCharSend14(LibraryWriter& w) {
   const R& r = w.Requests();
-  if (!r.NeedCh_snd) return;
+  if (!r.Requested("ch@snd")) return;
   const std::string bpfh = w.Addr("BPFH");
   w.Line("ch@snd");
   if (CarryMatters(r)) w.Line("\tsetc");
-  if (r.NeedPrint) {
+  if (r.Requested("print")) {
     if (w.Context().glcdExternalPrint) {
       w.Template("\tbtfss " + bpfh + ",7\n\tgoto next@check");
       // The page bits of the program's print routine, written out (a macro
@@ -151,18 +151,18 @@ void WriteCharSend14(LibraryWriter& w) {
   }
   // One bit of BPFH per device, in the order of the bits.
   struct BitRow {
-    bool R::*flag;
+    std::string_view flag;
     const char* bit;
     const char* target;
   };
-  constexpr BitRow kBits[] = {{&R::NeedRsout, "6", "rsout@"}, {&R::NeedSerout, "5", "serout"},
-                              {&R::NeedSro_f, "4", "sro@f"},  {&R::NeedSro_t, "3", "sro@t"},
-                              {&R::NeedHrsout, "2", "hrsout"}};
+  constexpr BitRow kBits[] = {{"rsout", "6", "rsout@"}, {"serout", "5", "serout"},
+                              {"sro@f", "4", "sro@f"},  {"sro@t", "3", "sro@t"},
+                              {"hrsout", "2", "hrsout"}};
   for (const BitRow& row : kBits)
-    if (r.*row.flag) w.Template("\tbtfsc " + bpfh + "," + row.bit + "\n\tgoto " + row.target);
+    if (r.Requested(row.flag)) w.Template("\tbtfsc " + bpfh + "," + row.bit + "\n\tgoto " + row.target);
   // A code that no device of the program takes sends nothing: the routine
   // returns rather than run on into the block after it.
-  if (!r.NeedBusout && !r.NeedHbusout && !r.NeedStrOut) {
+  if (!r.Requested("busout") && !r.Requested("hbusout") && !r.Requested("StrOut")) {
     w.Line("\treturn");
     return;
   }
@@ -171,25 +171,25 @@ void WriteCharSend14(LibraryWriter& w) {
   // Named only with STR$ in the program: a bus alone declares no pointer.
   const bool upperBanks = w.Context().ramBanks > 2;
   const std::string fsr = w.Addr("FSR"), status = w.Addr("STATUS");
-  const std::string ptr = r.NeedStrOut ? w.Addr(kStrPointer) : "";
-  const std::string store = !r.NeedStrOut ? "" :
+  const std::string ptr = r.Requested("StrOut") ? w.Addr(kStrPointer) : "";
+  const std::string store = !r.Requested("StrOut") ? "" :
       "\tmovwf " + fsr + "\n\tmovf " + ptr + ",w\n\txorwf " + fsr + ",f\n\txorwf " + fsr + ",w\n\txorwf " + fsr +
       ",f\n" +
       (upperBanks ? "\tbcf " + status + ",7\n\tbtfsc " + w.Addr(kStrPointerBank) + ",0\n\tbsf " + status + ",7\n"
                   : "") +
       "\tmovwf " + w.Addr("INDF") + "\n\tincf " + ptr + ",f\n" + (upperBanks ? "\tbcf " + status + ",7\n" : "") +
       "\treturn";
-  if (r.NeedStrOut && !r.NeedBusout && !r.NeedHbusout) {
+  if (r.Requested("StrOut") && !r.Requested("busout") && !r.Requested("hbusout")) {
     w.Template("\tbtfss " + bpfh + ",1\n\treturn\n" + store);
     return;
   }
-  if (r.NeedBusout)
+  if (r.Requested("busout"))
     w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ") +
-               (r.NeedBus_chr ? "bus@chr" : " busout"));
-  if (r.NeedStrOut)
+               (r.Requested("bus@chr") ? "bus@chr" : " busout"));
+  if (r.Requested("StrOut"))
     w.Template(std::string("\tbtfss BPFH,1\n\tgoto ch@snd2\n\tbtfsc BPFH,0\n\tgoto ch@snd2\n") +
                (CarryMatters(r) ? "\tsetc\n" : "") + store);
   w.Line("ch@snd2");
-  if (r.NeedHbusout) w.Line(r.NeedHbus_chr ? "\tgoto hbus@chr" : "\tgoto  hbusout");
+  if (r.Requested("hbusout")) w.Line(r.Requested("hbus@chr") ? "\tgoto hbus@chr" : "\tgoto  hbusout");
   else w.Line("\treturn");
 }

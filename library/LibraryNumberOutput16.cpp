@@ -9,7 +9,7 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
+using R = LibraryRequestSet;
 
 // The timed SEROUT (flow pin and time-out) is the one sender that can give
 // up; with it in the library every sender returns the carry, set when the
@@ -17,8 +17,8 @@ using R = LibraryRequestFlags;
 struct TimeOutLines {
   std::string to, toExit, setc;
   explicit TimeOutLines(const R& r)
-      : to(r.NeedSro_t ? "\tskpc\n\treturn" : ""), toExit(r.NeedSro_t ? "\tskpc\n\tgoto i@nt" : ""),
-        setc(r.NeedSro_t ? "\tsetc" : "") {}
+      : to(r.Requested("sro@t") ? "\tskpc\n\treturn" : ""), toExit(r.Requested("sro@t") ? "\tskpc\n\tgoto i@nt" : ""),
+        setc(r.Requested("sro@t") ? "\tsetc" : "") {}
 };
 
 bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name, std::string bra = "") {
@@ -35,12 +35,12 @@ bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name,
 // then the routine divides by 10 itself.
 void WriteDecimal32(LibraryWriter& w, const TimeOutLines& t) {
   const bool ownDivider = w.Context().signedDwordTerms;
-  if (!w.Requests().NeedOut_dec32) return;
+  if (!w.Requested("out@dec32")) return;
   const std::string divider = ownDivider ? w.Expand(LibraryBlockText(*FindLibraryBlock("o@d32div", kLibraryCore16), kLibraryCore16)) : "";
   const BlockState state =
       WriteLibraryBlock(w, "out@dec32",
                         {{"TO", t.to}, {"DIV", ownDivider ? "\trcall o@d32div" : "\tcall l@div"}, {"DIV10", divider}});
-  if (state == BlockState::Write && !ownDivider) w.Requests().NeedL_div = true;
+  if (state == BlockState::Write && !ownDivider) w.Request("l@div");
 }
 
 // A signed entry jumps to its routine only when the unsigned byte entries
@@ -57,28 +57,28 @@ void WriteNumberOutput16(LibraryWriter& w) {
   WriteOutputBlock(w, t, "out@sbin32");
   WriteOutputBlock(w, t, "out@bin32");
   WriteOutputBlock(w, t, "out@sbinb");
-  WriteOutputBlock(w, t, "out@sbin", JumpOverByteEntries(r.NeedOut_binb, "out@bin"));
+  WriteOutputBlock(w, t, "out@sbin", JumpOverByteEntries(r.Requested("out@binb"), "out@bin"));
   WriteOutputBlock(w, t, "out@binb");
   WriteOutputBlock(w, t, "out@bin");
   WriteOutputBlock(w, t, "out@shex32");
   bool hexWritten = WriteOutputBlock(w, t, "out@hex32");
   WriteOutputBlock(w, t, "out@shexb");
-  WriteOutputBlock(w, t, "out@shex", JumpOverByteEntries(r.NeedOut_hexb, "out@hex"));
+  WriteOutputBlock(w, t, "out@shex", JumpOverByteEntries(r.Requested("out@hexb"), "out@hex"));
   WriteOutputBlock(w, t, "out@hexb");
   hexWritten = WriteOutputBlock(w, t, "out@hex") || hexWritten;
   if (hexWritten) WriteLibraryBlockText(w, "h@dig");
   WriteOutputBlock(w, t, "out@sdecb");
-  WriteOutputBlock(w, t, "out@sdec", JumpOverByteEntries(r.NeedOut_decb, "out@dec"));
+  WriteOutputBlock(w, t, "out@sdec", JumpOverByteEntries(r.Requested("out@decb"), "out@dec"));
   WriteOutputBlock(w, t, "out@decb");
   WriteOutputBlock(w, t, "out@dec");
   WriteOutputBlock(w, t, "send@it");
   WriteOutputBlock(w, t, "out@sign");
-  if (r.NeedOut_float) {
+  if (r.Requested("out@float")) {
     const std::uint32_t digits = FloatDigitBytes(w);
     // The large display form brings its own printer from the INC folder.
     if (w.Context().floatDisplayLarge) {
-      r.NeedI_nt = r.NeedCh_snd = true;
-      w.Equate("FP#TIMEOUT", w.Requests().NeedSro_t ? 1 : 0);
+      r.Request("i@nt"); r.Request("ch@snd");
+      w.Equate("FP#TIMEOUT", w.Requested("sro@t") ? 1 : 0);
       w.Text(" #include \"" + w.IncPath("FP_DISPLAY.INC") + "\"");
     } else {
       WriteLibraryBlock(w, "out@float",
@@ -114,39 +114,39 @@ void WriteStringOutput16(LibraryWriter& w) {
 
 void WriteCharSend16(LibraryWriter& w) {
   const R& r = w.Requests();
-  if (!r.NeedCh_snd) return;
+  if (!r.Requested("ch@snd")) return;
   const std::string bpfh = w.Addr("BPFH");
   w.Line("ch@snd");
-  if (r.NeedSro_t) w.Line("\tsetc");
+  if (r.Requested("sro@t")) w.Line("\tsetc");
   // One bit of the device code each, from the top.
   struct Branch {
-    RequestFlag flag;
+    std::string_view flag;
     const char* bit;
     const char* jump;
   };
-  constexpr Branch kBranches[] = {{&R::NeedPrint, "7", "\tgoto print"},  {&R::NeedRsout, "6", "\tgoto rsout@"},
-                                  {&R::NeedSerout, "5", "\tgoto serout"}, {&R::NeedSro_f, "4", "\tgoto sro@f"},
-                                  {&R::NeedSro_t, "3", "\tgoto sro@t"},   {&R::NeedHrsout, "2", "\tbra hrsout"}};
+  constexpr Branch kBranches[] = {{"print", "7", "\tgoto print"},  {"rsout", "6", "\tgoto rsout@"},
+                                  {"serout", "5", "\tgoto serout"}, {"sro@f", "4", "\tgoto sro@f"},
+                                  {"sro@t", "3", "\tgoto sro@t"},   {"hrsout", "2", "\tbra hrsout"}};
   for (const Branch& branch : kBranches)
-    if (r.*branch.flag) w.Template("\tbtfsc " + bpfh + "," + branch.bit + "\n" + branch.jump);
+    if (r.Requested(branch.flag)) w.Template("\tbtfsc " + bpfh + "," + branch.bit + "\n" + branch.jump);
   // Codes 3, 2, 1 and 0 by the two low bits. The short jumps over a goto
   // land on its second word, which runs as a no-operation.
-  if (r.NeedBusout)
+  if (r.Requested("busout"))
     w.Template(LibraryText(kLibraryCore16, std::string("\tbtfss BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
-                                    (r.NeedBus_chr ? "bus@chr" : "busout")));
-  if (r.NeedStrOut) {
+                                    (r.Requested("bus@chr") ? "bus@chr" : "busout")));
+  if (r.Requested("StrOut")) {
     // Code 2: the character stored through FSR0, which moves on (STR$).
-    if (r.NeedSro_t)
+    if (r.Requested("sro@t"))
       w.Template(LibraryText(kLibraryCore16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tsetc\n\tbtfsc " +
                                        bpfh + ",1\n\tmovwf POSTINC0\n\treturn"));
     else
       w.Template(LibraryText(kLibraryCore16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tbtfsc " + bpfh +
                                        ",1\n\tmovwf POSTINC0\n\treturn"));
   }
-  if (r.NeedHbusout)
+  if (r.Requested("hbusout"))
     w.Template(LibraryText(kLibraryCore16, std::string("\tbtfsc BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
-                                    (r.NeedHbus_chr ? "hbus@chr" : "hbusout")));
+                                    (r.Requested("hbus@chr") ? "hbus@chr" : "hbusout")));
   // A code that no device of the program takes sends nothing.
-  if (r.NeedHrsout_2) w.Line("\tbra hrsout@2");
+  if (r.Requested("hrsout@2")) w.Line("\tbra hrsout@2");
   else w.Line("\treturn");
 }

@@ -225,10 +225,10 @@ class OneWireWriter {
       const LibraryContext& ctx = w.Context();
       auto has = [&](const char* port, const char* copy) { return ctx.Find(port) && ctx.Find(copy); };
       // Only the ports the statements' pins may name (all for a pin number).
-      const LibraryRequestFlags& r = w.Requests();
-      if (r.NeedOwPortA && has("PORTA", "TRISA")) ports_.push_back({"a", "PORTA", "TRISA"});
-      if (r.NeedOwPortB || (!r.NeedOwPortA && !r.NeedOwPortC)) ports_.push_back({"b", "PORTB", "TRISB"});
-      if (r.NeedOwPortC && has("PORTC", "TRISC")) ports_.push_back({"c", "PORTC", "TRISC"});
+      const LibraryRequestSet& r = w.Requests();
+      if (r.Requested("OwPortA") && has("PORTA", "TRISA")) ports_.push_back({"a", "PORTA", "TRISA"});
+      if (r.Requested("OwPortB") || (!r.Requested("OwPortA") && !r.Requested("OwPortC"))) ports_.push_back({"b", "PORTB", "TRISB"});
+      if (r.Requested("OwPortC") && has("PORTC", "TRISC")) ports_.push_back({"c", "PORTC", "TRISC"});
       if (ports_.empty()) ports_.push_back({"b", "PORTB", "TRISB"});
       if (ports_.size() == 1) ports_[0].suffix = "";
     } else {
@@ -237,7 +237,7 @@ class OneWireWriter {
   }
 
   void Write() {
-    LibraryRequestFlags& r = w_.Requests();
+    LibraryRequestSet& r = w_.Requests();
     if (core16_) {
       In();
       Out();
@@ -245,29 +245,29 @@ class OneWireWriter {
       Out();
       In();
     }
-    const bool fin = r.NeedOw_fin;
-    if (Gate(r.NeedOw_rst1, Disables().DisableOWRESET1, "OWRESET_1#REQ = 1")) {
-      r.NeedOw_rst = true;
+    const bool fin = r.Requested("ow@fin");
+    if (Gate(r.Requested("ow@rst1"), Disables().Disabled("OWRESET1"), "OWRESET_1#REQ = 1")) {
+      r.Request("ow@rst");
       Emit(std::string("ow@rst1 btfss {GPR},1\n\tgoto ") + (fin ? "ow@fin" : "i@nt") + "\n\tgoto ow@rst");
     }
-    if (Gate(r.NeedOw_rst2, Disables().DisableOWRESET2, "OWRESET_2#REQ = 1")) {
-      r.NeedOw_rst = true;
+    if (Gate(r.Requested("ow@rst2"), Disables().Disabled("OWRESET2"), "OWRESET_2#REQ = 1")) {
+      r.Request("ow@rst");
       Emit(std::string("ow@rst2 movwf {GPR}\n\tbtfss {GPR},0\n\tgoto ") + (fin ? "ow@fin" : "i@nt"));
     }
-    if (!r.NeedOw_rst) return;
-    r.NeedI_nt = true;
+    if (!r.Requested("ow@rst")) return;
+    r.Request("i@nt");
     Routine(kRstHead, kRstBody, "ow@rs");
     if (fin) Emit("ow@fin bsf {STATUS},0\n\tgoto i@nt");
   }
 
  private:
-  const LibraryDisableFlags& Disables() const { return w_.Disables(); }
+  const LibraryDisableSet& Disables() const { return w_.Disables(); }
 
   // The protocol of a block: nothing unless requested; i@nt asked for; the
   // #REQ line when disabled (the 12-bit core has no disabled form).
   bool Gate(bool requested, bool disabled, const char* line) {
     if (!requested) return false;
-    w_.Requests().NeedI_nt = true;
+    w_.Requests().Request("i@nt");
     if (disabled && core_ != kLibraryCore12) {
       w_.Text(line);
       return false;
@@ -276,11 +276,11 @@ class OneWireWriter {
   }
 
   void Out() {
-    if (!Gate(w_.Requests().NeedOw_out, Disables().DisableOWRITE, "OWOUT#REQ = 1")) return;
+    if (!Gate(w_.Requests().Requested("ow@out"), Disables().Disabled("OWRITE"), "OWOUT#REQ = 1")) return;
     Routine(kOutHead, kOutBody, "ow@otlp");
   }
   void In() {
-    if (!Gate(w_.Requests().NeedOw_in, Disables().DisableOREAD, "OWIN#REQ = 1")) return;
+    if (!Gate(w_.Requests().Requested("ow@in"), Disables().Disabled("OREAD"), "OWIN#REQ = 1")) return;
     Routine(kInHead, kInBody, "ow@inlp");
   }
 
@@ -300,7 +300,7 @@ class OneWireWriter {
       dispatch += "\tgoto " + bodyLabel + (c ? "c" : "b");
       Emit(dispatch);
     }
-    std::string presence = w_.Requests().NeedOw_fin ? kPresence : kNoPresence;
+    std::string presence = w_.Requests().Requested("ow@fin") ? kPresence : kNoPresence;
     for (const Port12& p : ports_) {
       std::string text = body;
       Replace(text, "{AFTER}", presence);

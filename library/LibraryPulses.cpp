@@ -16,21 +16,21 @@ std::string Text(std::uint32_t value) { return std::to_string(value); }
 // A statement's pair of blocks: the disable test comes first and, when it is
 // set, writes the request symbol even where the statement is not used.
 struct PulseFamily {
-  DisableFlag disable;
+  std::string_view disable;
   const char* keyword;
   const char* numberEntry;
   const char* routine;
 };
 
-constexpr PulseFamily kPwm{&LibraryDisableFlags::DisablePWM, "PWM", "pwm@n", "pwm"};
-constexpr PulseFamily kPulsout{&LibraryDisableFlags::DisablePULSOUT, "PULSOUT", "p@outn", "p@out"};
-constexpr PulseFamily kPulsin{&LibraryDisableFlags::DisablePULSIN, "PULSIN", "p@inn", "p@in"};
-constexpr PulseFamily kPot{&LibraryDisableFlags::DisablePOT, "POT", "potn", "pot"};
-constexpr PulseFamily kRcin{&LibraryDisableFlags::DisableRCIN, "RCIN", "rc@inn", "rc@in"};
+constexpr PulseFamily kPwm{"PWM", "PWM", "pwm@n", "pwm"};
+constexpr PulseFamily kPulsout{"PULSOUT", "PULSOUT", "p@outn", "p@out"};
+constexpr PulseFamily kPulsin{"PULSIN", "PULSIN", "p@inn", "p@in"};
+constexpr PulseFamily kPot{"POT", "POT", "potn", "pot"};
+constexpr PulseFamily kRcin{"RCIN", "RCIN", "rc@inn", "rc@in"};
 
 void WriteFamily(LibraryWriter& w, const PulseFamily& f, std::initializer_list<TemplateValue> values) {
-  if (w.Disables().*f.disable) {
-    w.Requests().NeedI_nt = true;
+  if (w.Disabled(f.disable)) {
+    w.Request("i@nt");
     if (f.disable == kPulsin.disable) w.Text("PULSIN#MAX = " + Text(w.Context().pulsinMaximum));
     w.Text(std::string(f.keyword) + "#REQ = 1");
     return;
@@ -69,7 +69,7 @@ std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
 // counter starts at 65537 - M, so that it runs out after M - 1 passes, and
 // the lines after the loop add M back to a measured count.
 void WriteEdgeCounter(LibraryWriter& w) {
-  if (!w.Requests().NeedFl_st) return;
+  if (!w.Requested("fl@st")) return;
   const std::uint32_t limit = w.Context().pulsinMaximum;
   const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H");
   const std::uint8_t core = w.Core();
@@ -116,9 +116,9 @@ void WritePulses16(LibraryWriter& w) {
 }
 
 void WriteHpwm(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedH_pwm) return;
-  if (w.Disables().DisableHPWM) {
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("h@pwm")) return;
+  if (w.Disabled("HPWM")) {
     w.Text("HPWM#REQ = 1");
     return;
   }
@@ -161,11 +161,11 @@ void WriteCounter12(LibraryWriter& w) {
 }
 
 void WriteCounter(LibraryWriter& w, int loopConstant) {
-  LibraryRequestFlags& r = w.Requests();
-  if (r.NeedC_ntn) r.NeedC_nt = true;
-  if (!r.NeedC_nt) return;
-  r.NeedI_nt = true;
-  if (w.Disables().DisableCOUNTER) {
+  LibraryRequestSet& r = w.Requests();
+  if (r.Requested("c@ntn")) r.Request("c@nt");
+  if (!r.Requested("c@nt")) return;
+  r.Request("i@nt");
+  if (w.Disabled("COUNTER")) {
     w.Text("COUNT#REQ = 1");
     return;
   }

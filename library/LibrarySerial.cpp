@@ -12,7 +12,7 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
+using R = LibraryRequestSet;
 
 // The instruction text of one core: the core (its two-cycle filler) and the
 // jumps.
@@ -63,11 +63,11 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
   LibraryContext& ctx = w.Context();
   R& r = w.Requests();
   // The 16-bit library holds the label whether RSOUT is used or not.
-  if (core16 || r.NeedRsout) w.Line("rsout@");
-  if (!r.NeedRsout) return;
-  r.NeedI_nt = true;
+  if (core16 || r.Requested("rsout")) w.Line("rsout@");
+  if (!r.Requested("rsout")) return;
+  r.Request("i@nt");
   WriteRsoutEquates(w);
-  if (w.Disables().DisableRSOUT) {
+  if (w.Disabled("RSOUT")) {
     w.Text("RSOUT#PACE = " + std::to_string(ctx.rsoutPace));
     w.Text("RSOUT#REQ = 1");
     return;
@@ -87,7 +87,7 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
   if (ctx.rsoutPace > 0)
     text += load16(SoftSerialPacePasses(ctx.xtal, ctx.rsoutPace)) + t.call + " sr@lp\n";
   text += "\tmovf " + gpr + ",w\n";
-  if (r.NeedSro_t) text += "\tbsf " + status + ",0\n";
+  if (r.Requested("sro@t")) text += "\tbsf " + status + ",0\n";
   text += "\tgoto i@nt\n";
   // Both paths write the pin on their third cycle and reach sr@dly on
   // their sixth (fifth on the 16-bit core).
@@ -98,14 +98,14 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
     text += "rso@bit btfsc " + status + ",0\n\tgoto rso@bh\n" + (ctx.watchdog ? "\tclrwdt\n" : "\tnop\n") +
             zeroLevel + "\n\tgoto sr@dly\nrso@bh" + oneLevel + "\n\tgoto sr@dly";
   w.Template(text);
-  r.NeedSr_dly = true;
+  r.Request("sr@dly");
 }
 
 // sr@dly: 9 cycles a pass of the count ZQ0H:ZQ0 (8 for the last); sr@lp
 // counts down a count its caller loaded.
 void WriteBitDelay(LibraryWriter& w, const CoreText& t, bool core16) {
   const LibraryContext& ctx = w.Context();
-  if (!w.Requests().NeedSr_dly) return;
+  if (!w.Requested("sr@dly")) return;
   const SoftSerialTiming timing = ComputeSoftSerialTiming(ctx.xtal, ctx.serialBaud, core16);
   const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), status = w.Addr("STATUS");
   std::string text = "sr@dly" + LoadCount16(w, timing.passes);
@@ -121,35 +121,35 @@ void WriteBitDelay(LibraryWriter& w, const CoreText& t, bool core16) {
 struct UsartRow {
   const char* label;
   const char* parityLabel;
-  RequestFlag request, parity, init;
-  bool LibraryDisableFlags::*disable;
+  std::string_view request, parity, init;
+  std::string_view disable;
   const char* keyword;
   const char* pir;
   const char* txreg;
 };
 
-constexpr UsartRow kUsart1{"hrsout", "hs@par", &R::NeedHrsout, &R::NeedHs_par, &R::NeedUsartInit,
-                           &LibraryDisableFlags::DisableHRSOUT, "HRSOUT", "PIR1", "TXREG"};
-constexpr UsartRow kUsart2{"hrsout@2", "hs@par2", &R::NeedHrsout_2, &R::NeedHs_par2, &R::NeedUsart2Init,
-                           &LibraryDisableFlags::DisableHRSOUT2, "HRSOUT2", "PIR3", "TXREG2"};
+constexpr UsartRow kUsart1{"hrsout", "hs@par", "hrsout", "hs@par", "UsartInit",
+                           "HRSOUT", "HRSOUT", "PIR1", "TXREG"};
+constexpr UsartRow kUsart2{"hrsout@2", "hs@par2", "hrsout@2", "hs@par2", "Usart2Init",
+                           "HRSOUT2", "HRSOUT2", "PIR3", "TXREG2"};
 
 void WriteUsartOutput(LibraryWriter& w, const UsartRow& u, bool core16) {
   LibraryContext& ctx = w.Context();
   R& r = w.Requests();
-  if (!(r.*u.request)) return;
-  r.NeedI_nt = true;
-  r.*u.init = true;
-  const int parity = u.request == &R::NeedHrsout ? ctx.hserialParity : ctx.hserial2Parity;
-  if (w.Disables().*u.disable) {
+  if (!(r.Requested(u.request))) return;
+  r.Request("i@nt");
+  r.Request(u.init);
+  const int parity = u.request == "hrsout" ? ctx.hserialParity : ctx.hserial2Parity;
+  if (w.Disabled(u.disable)) {
     w.Text(std::string(u.keyword) + "#REQ = 1");
-    if (r.*u.parity && parity == 1) w.Text(std::string(u.keyword) + "#PARITY = 1");
-    r.*u.parity = false;
+    if (r.Requested(u.parity) && parity == 1) w.Text(std::string(u.keyword) + "#PARITY = 1");
+    r.Clear(u.parity);
     return;
   }
   const std::string pir = u.pir, txreg = u.txreg;
   const std::string zq4 = w.Addr("ZQ4");
   std::string text = std::string(u.label) + "\n";
-  if (r.*u.parity)
+  if (r.Requested(u.parity))
     text += std::string("\tandlw 127\n") + (core16 ? "\trcall " : "\tcall ") + u.parityLabel + "\n" +
             (parity == 1 ? "\tbtfsc " : "\tbtfss ") + zq4 + ",0\n\tiorlw 128\n";
   text += ctx.watchdog ? "{at:wait}\tclrwdt\n\tbtfss " : "{at:wait}\tbtfss ";
@@ -162,9 +162,9 @@ void WriteUsartOutput(LibraryWriter& w, const UsartRow& u, bool core16) {
 // where parity is in use and the USART sends or receives.
 void WriteParityCounter(LibraryWriter& w, const UsartRow& u, bool core16) {
   const R& r = w.Requests();
-  if (!(r.*u.parity)) return;
-  const bool used = u.request == &R::NeedHrsout ? r.NeedHrsout || r.NeedHrsin || r.NeedHrsin2
-                                                : r.NeedHrsout_2 || r.NeedHrsin_2 || r.NeedHrsinto_2;
+  if (!(r.Requested(u.parity))) return;
+  const bool used = u.request == "hrsout" ? r.Requested("hrsout") || r.Requested("hrsin") || r.Requested("hrsin2")
+                                                : r.Requested("hrsout@2") || r.Requested("hrsin@2") || r.Requested("hrsinto@2");
   if (!used) return;
   const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H"), zq4 = w.Addr("ZQ4");
   w.Template(LibraryText(w.Core(), std::string(u.parityLabel) + " movwf " + zq0 + "\n\tmovlw 8\n\tmovwf " + zq0h +
@@ -209,9 +209,9 @@ struct UsartInputRow {
   const char* plain;
   const char* tail;
   const char* prefix;  // of the local labels
-  RequestFlag timedRequest, plainRequest, parity, init;
-  bool LibraryDisableFlags::*disableTimed;
-  bool LibraryDisableFlags::*disablePlain;
+  std::string_view timedRequest, plainRequest, parity, init;
+  std::string_view disableTimed;
+  std::string_view disablePlain;
   const char* timedKeyword;
   const char* plainKeyword;
   const char* pir;
@@ -219,22 +219,22 @@ struct UsartInputRow {
   const char* rcreg;
 };
 
-constexpr UsartInputRow kUsartInput1{"hrsin2", "hrsin", "h@rsin", "hrs", &R::NeedHrsin2, &R::NeedHrsin,
-                                     &R::NeedHs_par, &R::NeedUsartInit, &LibraryDisableFlags::DisableHRSINTO,
-                                     &LibraryDisableFlags::DisableHRSIN, "HRSINTO", "HRSIN", "PIR1", "RCSTA",
+constexpr UsartInputRow kUsartInput1{"hrsin2", "hrsin", "h@rsin", "hrs", "hrsin2", "hrsin",
+                                     "hs@par", "UsartInit", "HRSINTO",
+                                     "HRSIN", "HRSINTO", "HRSIN", "PIR1", "RCSTA",
                                      "RCREG"};
-constexpr UsartInputRow kUsartInput2{"hrsinto@2", "hrsin@2", "h@rsin2", "hrs2", &R::NeedHrsinto_2, &R::NeedHrsin_2,
-                                     &R::NeedHs_par2, &R::NeedUsart2Init, &LibraryDisableFlags::DisableHRSIN2TO,
-                                     &LibraryDisableFlags::DisableHRSIN2, "HRSIN2TO", "HRSIN2", "PIR3", "RCSTA2",
+constexpr UsartInputRow kUsartInput2{"hrsinto@2", "hrsin@2", "h@rsin2", "hrs2", "hrsinto@2", "hrsin@2",
+                                     "hs@par2", "Usart2Init", "HRSIN2TO",
+                                     "HRSIN2", "HRSIN2TO", "HRSIN2", "PIR3", "RCSTA2",
                                      "RCREG2"};
 
 void WriteUsartInput(LibraryWriter& w, const UsartInputRow& u, const CoreText& t) {
   LibraryContext& ctx = w.Context();
   R& r = w.Requests();
-  if (!(r.*u.timedRequest) && !(r.*u.plainRequest)) return;
-  r.NeedI_nt = true;
-  r.*u.init = true;
-  const int parity = u.parity == &R::NeedHs_par ? ctx.hserialParity : ctx.hserial2Parity;
+  if (!(r.Requested(u.timedRequest)) && !(r.Requested(u.plainRequest))) return;
+  r.Request("i@nt");
+  r.Request(u.init);
+  const int parity = u.parity == "hs@par" ? ctx.hserialParity : ctx.hserial2Parity;
   const std::string status = w.Addr("STATUS"), rcsta = u.rcsta;
   // A receive overrun stops the receiver until CREN is cleared: each call
   // clears one, so that input goes on.
@@ -242,8 +242,8 @@ void WriteUsartInput(LibraryWriter& w, const UsartInputRow& u, const CoreText& t
       "\tbtfsc " + rcsta + ",OERR\n\tbcf " + rcsta + ",CREN\n\tbsf " + rcsta + ",CREN\n";
   const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
   bool tail = false;
-  if (r.*u.timedRequest) {
-    if (w.Disables().*u.disableTimed) {
+  if (r.Requested(u.timedRequest)) {
+    if (w.Disabled(u.disableTimed)) {
       w.Text(std::string(u.timedKeyword) + "#REQ = 1");
     } else {
       const std::string gen = w.Addr("GEN"), genh = w.Addr("GENH");
@@ -253,8 +253,8 @@ void WriteUsartInput(LibraryWriter& w, const UsartInputRow& u, const CoreText& t
       tail = true;
     }
   }
-  if (r.*u.plainRequest) {
-    if (w.Disables().*u.disablePlain) {
+  if (r.Requested(u.plainRequest)) {
+    if (w.Disabled(u.disablePlain)) {
       w.Text(std::string(u.plainKeyword) + "#REQ = 1");
     } else {
       // Falls into the shared end, which follows.
@@ -265,8 +265,8 @@ void WriteUsartInput(LibraryWriter& w, const UsartInputRow& u, const CoreText& t
   }
   if (!tail) return;
   std::string text = std::string(u.tail) + " movf " + u.rcreg + ",w\n";
-  if (r.*u.parity)
-    text += std::string(t.call) + " " + (u.parity == &R::NeedHs_par ? "hs@par" : "hs@par2") + "\n" +
+  if (r.Requested(u.parity))
+    text += std::string(t.call) + " " + (u.parity == "hs@par" ? "hs@par" : "hs@par2") + "\n" +
             (parity == 1 ? "" : "\tincf " + w.Addr("ZQ4") + ",f\n") + "\tandlw 127\n";
   text += "\tbsf " + status + ",0\n\tgoto i@nt";
   w.Template(text);
@@ -281,16 +281,16 @@ void WriteSoftSerialInput(LibraryWriter& w, const CoreText& t, bool core16, cons
                           const PinAccess& access) {
   LibraryContext& ctx = w.Context();
   R& r = w.Requests();
-  if (!r.NeedRsin && !r.NeedRsin2) return;
-  r.NeedI_nt = true;
+  if (!r.Requested("rsin") && !r.Requested("rsin2")) return;
+  r.Request("i@nt");
   const std::string& pin = access.pin;
   const bool inverted = ctx.rsinMode == 1;
   const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
-  if (r.NeedRsin2) {
+  if (r.Requested("rsin2")) {
     w.Text("RSIN_PORT = " + ctx.rsinPin.port);
     w.Text("RSIN_PIN = " + std::to_string(ctx.rsinPin.bit));
     w.Text("RSIN_MODE = " + std::to_string(ctx.rsinMode));
-    if (w.Disables().DisableRSINTO) {
+    if (w.Disabled("RSINTO")) {
       w.Text("RSIN#TIMEOUT = " + std::to_string(ctx.rsinTimeout));
       w.Text("RSINTO#REQ = 1");
     } else {
@@ -298,20 +298,20 @@ void WriteSoftSerialInput(LibraryWriter& w, const CoreText& t, bool core16, cons
       w.Template("rsin2\n" + inputLines + access.setup + LoadCount16(w, ctx.rsinTimeout & 65535) +
                  TimedWait(w, t, "rsi", std::string(inverted ? "\tbtfsc " : "\tbtfss ") + pin + "\n" + t.jump +
                                             " rsin@st\n"));
-      r.NeedRsin_st = true;
+      r.Request("rsin@st");
     }
   }
-  if (r.NeedRsin) {
-    if (w.Disables().DisableRSIN) {
+  if (r.Requested("rsin")) {
+    if (w.Disabled("RSIN")) {
       w.Text("RSIN#REQ = 1");
     } else {
       w.Template("rsin\n" + inputLines + access.setup + "rsi@wt" + wd + (inverted ? "\tbtfss " : "\tbtfsc ") + pin + "\n" + t.jump +
                  " rsi@wt");
-      r.NeedRsin_st = true;
+      r.Request("rsin@st");
     }
   }
-  if (!r.NeedRsin_st) return;
-  r.NeedSr_dly = true;
+  if (!r.Requested("rsin@st")) return;
+  r.Request("sr@dly");
   const SoftSerialTiming timing = ComputeSoftSerialTiming(ctx.xtal, ctx.serialBaud, core16);
   // Half a bit from the edge to the middle of the start bit, less the
   // cycles of the first pass outside sr@dly.
@@ -385,7 +385,7 @@ PinAccess PinAccess16(const LibraryPin& pin) { return {pin.port + "," + std::to_
 
 void WriteSoftSerial14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  const bool output = w.Requests().NeedRsout;
+  const bool output = w.Requested("rsout");
   if (output && ctx.rsoutMode == 2) {
     // Open drive: the latch cleared once, then every bit through TRIS.
     const PinAccess latch = PinAccess14(w, ctx.rsoutPin);
@@ -395,7 +395,7 @@ void WriteSoftSerial14(LibraryWriter& w) {
     WriteSoftSerialOutput(w, kText14, false, output ? DirectionLines14(w, ctx.rsoutPin, false) : "",
                           output ? PinAccess14(w, ctx.rsoutPin) : PinAccess{});
   }
-  const bool input = w.Requests().NeedRsin || w.Requests().NeedRsin2;
+  const bool input = w.Requested("rsin") || w.Requested("rsin2");
   WriteSoftSerialInput(w, kText14, false, input ? DirectionLines14(w, ctx.rsinPin, true) : "",
                        input ? PinAccess14(w, ctx.rsinPin) : PinAccess{});
   WriteBitDelay(w, kText14, false);
@@ -424,11 +424,11 @@ void WriteSoftSerialOutput16(LibraryWriter& w) {
 }
 
 // A 0-ended text in code memory at TBLPTRH:TBLPTRL through a byte sender.
-void WriteCodeTextSender16(LibraryWriter& w, const char* label, RequestFlag flag, RequestFlag sender,
+void WriteCodeTextSender16(LibraryWriter& w, const char* label, std::string_view flag, std::string_view sender,
                            const char* target) {
   R& r = w.Requests();
-  if (!(r.*flag)) return;
-  r.*sender = true;
+  if (!(r.Requested(flag))) return;
+  r.Request(sender);
   w.Template(LibraryText(kLibraryCore16, std::string(label) +
                                              " clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n{at:next}\ttblrd*+\n\tmovf " +
                                              w.Addr("TABLAT") + ",w\n\tbz {to:end}\n\trcall " + target +
@@ -436,13 +436,13 @@ void WriteCodeTextSender16(LibraryWriter& w, const char* label, RequestFlag flag
 }
 
 void WriteRsoutText16(LibraryWriter& w) {
-  WriteCodeTextSender16(w, "rsout@mstr", &R::NeedRsout_mstr, &R::NeedRsout, "rsout");
+  WriteCodeTextSender16(w, "rsout@mstr", "rsout@mstr", "rsout", "rsout");
 }
 void WriteHrsoutText16(LibraryWriter& w) {
-  WriteCodeTextSender16(w, "hrsout@mstr", &R::NeedHrsout_mstr, &R::NeedHrsout, "hrsout");
+  WriteCodeTextSender16(w, "hrsout@mstr", "hrsout@mstr", "hrsout", "hrsout");
 }
 void WriteHrsout2Text16(LibraryWriter& w) {
-  WriteCodeTextSender16(w, "hrsout2@mstr", &R::NeedHrsout2_mstr, &R::NeedHrsout_2, "hrsout@2");
+  WriteCodeTextSender16(w, "hrsout2@mstr", "hrsout2@mstr", "hrsout@2", "hrsout@2");
 }
 
 // ---- CSTR and ESTR: 0-ended texts in code memory and in the data EEPROM,
@@ -451,7 +451,7 @@ void WriteHrsout2Text16(LibraryWriter& w) {
 namespace {
 
 std::string SendThroughChSnd(const R& r) {
-  return r.NeedSro_t ? "\tbsf STATUS,0\n\tcall ch@snd\n\tbtfss STATUS,0\n\tgoto i@nt\n" : "\tcall ch@snd\n";
+  return r.Requested("sro@t") ? "\tbsf STATUS,0\n\tcall ch@snd\n\tbtfss STATUS,0\n\tgoto i@nt\n" : "\tcall ch@snd\n";
 }
 
 } // namespace
@@ -460,8 +460,8 @@ void WriteTextSenders14(LibraryWriter& w) {
   R& r = w.Requests();
   // Names are asked for only by the routine written: an asked name is one the
   // program must declare.
-  if (r.NeedC_strout) {
-    r.NeedC_read = r.NeedI_nt = r.NeedCh_snd = true;
+  if (r.Requested("c@strout")) {
+    r.Request("c@read"); r.Request("i@nt"); r.Request("ch@snd");
     const std::string status = w.Addr("STATUS"), gen4 = w.Addr("GEN4"), gen4h = w.Addr("GEN4H");
     const std::string count = w.Addr("CSTR@CT");
     // Each program word holds one character, in its low byte.
@@ -471,8 +471,8 @@ void WriteTextSenders14(LibraryWriter& w) {
                ",2\n\tgoto i@nt\n" + SendThroughChSnd(r) + "\tincf " + gen4 + ",f\n\tbtfsc " + status +
                ",2\n\tincf " + gen4h + ",f\n\tincfsz " + count + ",f\n\tgoto c@stroutlp\n\tgoto i@nt");
   }
-  if (r.NeedE_strout) {
-    r.NeedEe_rd = r.NeedI_nt = r.NeedCh_snd = true;
+  if (r.Requested("e@strout")) {
+    r.Request("Ee@rd"); r.Request("i@nt"); r.Request("ch@snd");
     const std::string status = w.Addr("STATUS"), gen4 = w.Addr("GEN4");
     const std::string count = w.Addr("CSTR@CT");
     w.Template("e@strout movwf " + gen4 + "\n\tclrf " + count + "\ne@stroutlp movf " + gen4 +
@@ -483,8 +483,8 @@ void WriteTextSenders14(LibraryWriter& w) {
 
 void WriteEepromText16(LibraryWriter& w) {
   R& r = w.Requests();
-  if (!r.NeedE_strout) return;
-  r.NeedI_nt = r.NeedCh_snd = true;
+  if (!r.Requested("e@strout")) return;
+  r.Request("i@nt"); r.Request("ch@snd");
   const std::string gen4 = w.Addr("GEN4"), count = w.Addr("CSTR@CT");
   const bool wide = w.Context().eepromSize > 256;
   w.Template("e@strout movwf EEADR\n" + std::string(wide ? "\tclrf EEADRH\n" : "") + "e@stroutW clrf " + count +
@@ -495,8 +495,8 @@ void WriteEepromText16(LibraryWriter& w) {
 
 void WriteCodeText16(LibraryWriter& w) {
   R& r = w.Requests();
-  if (!r.NeedC_strout) return;
-  r.NeedI_nt = r.NeedCh_snd = true;
+  if (!r.Requested("c@strout")) return;
+  r.Request("i@nt"); r.Request("ch@snd");
   const std::string gen4 = w.Addr("GEN4"), gen4h = w.Addr("GEN4H"), count = w.Addr("CSTR@CT");
   w.Template("c@strout movwf " + gen4 + "\nc@stroutW clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n\tclrf " +
              count + "\ncs@lb1 movff " + gen4 + ",TBLPTRL\n\tmovff " + gen4h + ",TBLPTRH\n\ttblrd *\n\tmovf TABLAT,w\n" +
@@ -541,11 +541,11 @@ std::string DirectionLines12(const LibraryWriter& w, const LibraryPin& pin, bool
 // to its caller. GPR bit 7: zeros are still left out; ZQ4: digits left.
 void WriteDecimalSerial12(LibraryWriter& w) {
   R& r = w.Requests();
-  if (r.NeedR_dec2b) r.NeedR_dec = true;
-  if (!r.NeedR_dec) return;
-  r.NeedD_vd = r.NeedRsout = r.NeedI_nt = true;
+  if (r.Requested("r@dec2b")) r.Request("r@dec");
+  if (!r.Requested("r@dec")) return;
+  r.Request("d@vd"); r.Request("rsout"); r.Request("i@nt");
   std::string text;
-  if (r.NeedR_dec2b) text += "r@dec2b clrf {ZQ2H}\n";
+  if (r.Requested("r@dec2b")) text += "r@dec2b clrf {ZQ2H}\n";
   text += "r@dec bsf {GPR},7\n\tmovlw 5\n\tmovwf {ZQ4}\n\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tgoto rd@dv\n"
           "r@dec3 movlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tgoto rd@dv\n"
           "r@dec2 clrf {ZQ1H}\n\tmovlw 100\n\tgoto rd@dv\n"
@@ -564,20 +564,20 @@ void WriteDecimalSerial12(LibraryWriter& w) {
 void WriteSoftSerialOutput12(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
   R& r = w.Requests();
-  if (!r.NeedRsout) return;
-  r.NeedI_nt = r.NeedSr_dly = true;
+  if (!r.Requested("rsout")) return;
+  r.Request("i@nt"); r.Request("sr@dly");
   WriteRsoutEquates(w);
   const std::string pin = ctx.rsoutPin.port + "," + std::to_string(ctx.rsoutPin.bit);
   // Mode 1 (inverted): a 0 bit and the start bit drive the pin high.
   const std::string zeroLevel = ctx.rsoutMode == 1 ? "\tbsf " + pin : "\tbcf " + pin;
   const std::string oneLevel = ctx.rsoutMode == 1 ? "\tbcf " + pin : "\tbsf " + pin;
   std::string text = "rsout\n";
-  if (r.NeedR_dec) text += "\tbcf {GPR},5\nrsoutd\n";
+  if (r.Requested("r@dec")) text += "\tbcf {GPR},5\nrsoutd\n";
   text += "\tmovwf {ZQ1}\nrsoutb\n" + DirectionLines12(w, ctx.rsoutPin, false) +
           "\tmovlw 9\n\tmovwf {ZQ1H}\n\tbcf {STATUS},0\n"
           "rso@lp call rso@bit\n\trrf {ZQ1},f\n\tdecfsz {ZQ1H},f\n\tgoto rso@lp\n\tbsf {STATUS},0\n\tcall rso@bit\n";
   if (ctx.rsoutPace > 0) text += LoadCount16(w, SoftSerialPacePasses(ctx.xtal, ctx.rsoutPace)) + "\tcall sr@lp\n";
-  if (r.NeedR_dec) text += "\tbtfsc {GPR},5\n\tgoto rs@g\n";
+  if (r.Requested("r@dec")) text += "\tbtfsc {GPR},5\n\tgoto rs@g\n";
   text += "\tgoto i@nt\n";
   // Both paths write the pin on their third cycle and reach sr@dly on their
   // sixth: 12 cycles a bit outside sr@dly, as on the 14-bit core.
@@ -588,7 +588,7 @@ void WriteSoftSerialOutput12(LibraryWriter& w) {
 
 void WriteSoftSerialInput12(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  const bool input = w.Requests().NeedRsin || w.Requests().NeedRsin2;
+  const bool input = w.Requested("rsin") || w.Requested("rsin2");
   WriteSoftSerialInput(w, kText12, false, input ? DirectionLines12(w, ctx.rsinPin, true) : "",
                        input ? PinAccess{ctx.rsinPin.port + "," + std::to_string(ctx.rsinPin.bit), ""} : PinAccess{});
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
+using R = LibraryRequestSet;
 
 struct SerinText {
   bool core16;
@@ -118,21 +118,21 @@ void WriteSerin(LibraryWriter& w, const SerinText& t) {
   const LibraryContext& ctx = w.Context();
   const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
   const std::string j = t.jump;
-  r.NeedI_nt = r.NeedDl_us = true;
+  r.Request("i@nt"); r.Request("dl@us");
   std::string text;
   // With a flow pin: the pin says "ready" (low, high when inverted) while a
   // byte is awaited, and "wait" again once it is in; W and the carry as the
   // receive left them.
-  if (r.NeedSrin_f || r.NeedSrin_ft) {
-    if (r.NeedSrin_f) text += "srin@f call srf@on\n\tcall serin\n" + j + " srf@ex\n";
-    if (r.NeedSrin_ft) text += "srin@ft call srf@on\n\tcall srin@t\n\tbtfss STATUS,0\n" + j + " srf@to\n";
+  if (r.Requested("srin@f") || r.Requested("srin@ft")) {
+    if (r.Requested("srin@f")) text += "srin@f call srf@on\n\tcall serin\n" + j + " srf@ex\n";
+    if (r.Requested("srin@ft")) text += "srin@ft call srf@on\n\tcall srin@t\n\tbtfss STATUS,0\n" + j + " srf@to\n";
     text += "srf@ex call srf@of\n\tmovf ZQ1,w\n\tbsf STATUS,0\n\tgoto i@nt\n";
-    if (r.NeedSrin_ft) text += "srf@to call srf@of\n\tbcf STATUS,0\n\tgoto i@nt\n";
+    if (r.Requested("srin@ft")) text += "srf@to call srf@of\n\tbcf STATUS,0\n\tgoto i@nt\n";
     text += FlowPinDrive(t);
   }
   text += PinRead(t, "srin@b", "GEN");
-  if (r.NeedSrin_t) text += "srin@t " + TimedWait(w, t, "sit@", "GEN3", "srin@b", "srin@s");
-  if (r.NeedSerin) text += "serin" + wd + "\tcall srin@b\n\tbtfsc STATUS,0\n" + j + " serin\n";
+  if (r.Requested("srin@t")) text += "srin@t " + TimedWait(w, t, "sit@", "GEN3", "srin@b", "srin@s");
+  if (r.Requested("serin")) text += "serin" + wd + "\tcall srin@b\n\tbtfsc STATUS,0\n" + j + " serin\n";
   // The start bit seen: to its middle, then the frame's bits a bit time
   // apart, each entering ZQ1 from the top.
   const int bits = ctx.serialData;
@@ -162,13 +162,13 @@ void WriteSerout(LibraryWriter& w, const SerinText& t) {
   const std::string j = t.jump;
   const std::string wd = ctx.watchdog ? "\tclrwdt\n" : "\tnop\n";
   const int bits = ctx.serialData;
-  r.NeedI_nt = r.NeedDl_us = r.NeedDl_ms = true;
+  r.Request("i@nt"); r.Request("dl@us"); r.Request("dl@ms");
   std::string text;
   // With a flow pin the byte waits, in GPR, until the pin shows a 0 (low,
   // high when inverted): without limit, or ZQ9H:ZQ9 milliseconds.
-  if (r.NeedSro_t) text += "sro@t movwf GPR\n\t" + TimedWait(w, t, "sot@", "ZQ9", "sro@gf", "sro@x");
-  if (r.NeedSro_f) text += "sro@f movwf GPR\nsof@w" + wd + "\tcall sro@gf\n\tbtfsc STATUS,0\n" + j + " sof@w\n" + j + " sro@x\n";
-  if (r.NeedSro_f || r.NeedSro_t) text += PinRead(t, "sro@gf", "GEN2");
+  if (r.Requested("sro@t")) text += "sro@t movwf GPR\n\t" + TimedWait(w, t, "sot@", "ZQ9", "sro@gf", "sro@x");
+  if (r.Requested("sro@f")) text += "sro@f movwf GPR\nsof@w" + wd + "\tcall sro@gf\n\tbtfsc STATUS,0\n" + j + " sof@w\n" + j + " sro@x\n";
+  if (r.Requested("sro@f") || r.Requested("sro@t")) text += PinRead(t, "sro@gf", "GEN2");
   // The byte stays in GPR, ZQ1 shifts it out and ZQ1H counts the bits (the
   // registers RSOUT uses, which the number routines keep clear of). With
   // nine bits a frame GPR holds the ninth instead (1, or the parity) and ZQ1
@@ -214,10 +214,10 @@ void WriteSerout(LibraryWriter& w, const SerinText& t) {
 void WriteSerinSerout(LibraryWriter& w, const SerinText& t) {
   R& r = w.Requests();
   // A flow form receives through the plain or the timed form.
-  if (r.NeedSrin_f) r.NeedSerin = true;
-  if (r.NeedSrin_ft) r.NeedSrin_t = true;
-  const bool in = r.NeedSerin || r.NeedSrin_t;
-  const bool out = r.NeedSerout || r.NeedSro_f || r.NeedSro_t;
+  if (r.Requested("srin@f")) r.Request("serin");
+  if (r.Requested("srin@ft")) r.Request("srin@t");
+  const bool in = r.Requested("serin") || r.Requested("srin@t");
+  const bool out = r.Requested("serout") || r.Requested("sro@f") || r.Requested("sro@t");
   if (!in && !out) return;
   if (in) WriteSerin(w, t);
   if (out) WriteSerout(w, t);

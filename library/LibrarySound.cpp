@@ -197,19 +197,19 @@ std::string Sound2Filler(const LibraryWriter& w) {
 }
 
 void WriteFreqout(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedFr_out) return;
-  r.NeedI_nt = true;
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("fr@out")) return;
+  r.Request("i@nt");
   const std::uint32_t delay = FreqoutDelay(w.Context().xtal);
-  if (w.Disables().DisableFREQOUT) {
+  if (w.Disabled("FREQOUT")) {
     w.Equate("FREQOUT#DELAY", delay);
     w.Text("FREQOUT#REQ = 1");
     return;
   }
-  r.NeedSin = true;
-  if (Core16(w)) r.NeedO_bi = true;
+  r.Request("sin");
+  if (Core16(w)) r.Request("o@bi");
   const std::string single =
-      r.NeedFr_out1 ? "fr@out1 clrf " + w.Addr("ZQ7") + "\n\tclrf " + w.Addr("ZQ7H") + "\n\t{bra} {to:common}" : "";
+      r.Requested("fr@out1") ? "fr@out1 clrf " + w.Addr("ZQ7") + "\n\tclrf " + w.Addr("ZQ7H") + "\n\t{bra} {to:common}" : "";
   WriteLibraryBlockText(w, "fr@out",
                         {{"FR1", single},
                          {"SCALE", FreqoutScaling(w)},
@@ -218,13 +218,13 @@ void WriteFreqout(LibraryWriter& w) {
 }
 
 void WriteDtmfout(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedDtmf_o) return;
-  if (w.Disables().DisableDTMFOUT) {
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("dtmf@o")) return;
+  if (w.Disabled("DTMFOUT")) {
     w.Text("DTMFOUT#REQ = 1");
     return;
   }
-  r.NeedFr_out = r.NeedDl_ms = true;
+  r.Request("fr@out"); r.Request("dl@ms");
   WriteLibraryBlockText(w, "dtmf@o", {{"CALL", Core16(w) ? "rcall" : "call"}});
   WriteLibraryBlockText(w, "dtmf@l");
   // The two tables' retlw words of the dt lines.
@@ -281,18 +281,18 @@ std::string SoundFiller(const LibraryWriter& w, int cycles) {
 } // namespace
 
 void WriteSound(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedNoise) return;
-  r.NeedI_nt = true;
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("noise")) return;
+  r.Request("i@nt");
   const int xtal = w.Context().xtal;
   const bool core12 = w.Core() == kLibraryCore12;
-  if (!core12 && w.Disables().DisableSOUND) {
+  if (!core12 && w.Disabled("SOUND")) {
     w.Equate("SOUND#DELAY", SoundDelay(xtal));
     w.Text("SOUND#REQ = 1");
     return;
   }
-  r.NeedRn_dm = true;
-  if (w.Core() != kLibraryCore14) r.NeedO_bi = true;
+  r.Request("rn@dm");
+  if (w.Core() != kLibraryCore14) r.Request("o@bi");
   const SoundTiming t = SoundTimingFor(w);
   WriteLibraryBlockText(w, "noise",
                         {{"FILL", SoundFiller(w, t.passCycles - SoundPassCycles(w))},
@@ -301,10 +301,10 @@ void WriteSound(LibraryWriter& w) {
 }
 
 void WriteSound2(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedSnd_2) return;
-  r.NeedI_nt = true;
-  if (w.Disables().DisableSOUND2) {
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("snd@2")) return;
+  r.Request("i@nt");
+  if (w.Disabled("SOUND2")) {
     w.Text("SOUND2#REQ = 1");
     return;
   }

@@ -5,9 +5,9 @@
 #include "state/LibraryFlags.h"
 
 void WriteEepromTextCopy16(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedE_strstr) return;
-  r.NeedI_nt = true;
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("e@strstr")) return;
+  r.Request("i@nt");
   const std::string gen4 = w.Addr("GEN4"), count = w.Addr("CSTR@CT");
   const bool wide = w.Context().eepromSize > 256;
   w.Template("e@strstr movwf EEADR\n" + std::string(wide ? "\tclrf EEADRH\n" : "") + "e@strstrW clrf " + count +
@@ -17,9 +17,9 @@ void WriteEepromTextCopy16(LibraryWriter& w) {
 }
 
 void WriteCodeTextCopy16(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedC_strstr) return;
-  r.NeedI_nt = true;
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("c@strstr")) return;
+  r.Request("i@nt");
   const std::string gen4 = w.Addr("GEN4"), gen4h = w.Addr("GEN4H"), count = w.Addr("CSTR@CT");
   w.Template("c@strstr movwf " + gen4 + "\nc@strstrW clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n\tclrf " +
              count + "\ncss@lb1 movff " + gen4 + ",TBLPTRL\n\tmovff " + gen4h +

@@ -63,8 +63,13 @@ class LibraryWriter {
   std::uint8_t Core() const { return core_; }
   LibraryContext& Context() { return ctx_; }
   const LibraryContext& Context() const { return ctx_; }
-  LibraryRequestFlags& Requests() { return ctx_.requests; }
-  const LibraryDisableFlags& Disables() const { return ctx_.disables; }
+  LibraryRequestSet& Requests() { return ctx_.requests; }
+  const LibraryDisableSet& Disables() const { return ctx_.disables; }
+  // The request set by routine label ("dl@ms") or option ("UsartInit"), and
+  // the #DISABLE set by keyword ("DELAYMS").
+  bool Requested(std::string_view label) const { return ctx_.requests.Requested(label); }
+  void Request(std::string_view label) { ctx_.requests.Request(label); }
+  bool Disabled(std::string_view keyword) const { return ctx_.disables.Disabled(keyword); }
 
   // Failure lines go to the messages and count as errors.
   void Fail(const std::string& message);

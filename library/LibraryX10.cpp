@@ -2,7 +2,7 @@
 // the time-out lines and the translations are chosen by the requests and
 // the XIN_TRANSLATE and XOUT_TRANSLATE settings.
 //
-// NeedX_in asks for the time-out entry x@in2, NeedX_in2 for any XIN (the
+// The request x@in asks for the time-out entry x@in2, x@in2 for any XIN (the
 // entry x@in). With both, x@in2 sets GPR bit 4 and x@in clears it, and the
 // count-down runs only with the bit set.
 #include "library/LibraryX10.h"
@@ -22,20 +22,20 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 // Writes the receiver; true when it was written.
 bool WriteReceiver(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  const LibraryDisableFlags& d = w.Disables();
+  LibraryRequestSet& r = w.Requests();
+  const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
   const bool core16 = w.Core() == kLibraryCore16;
-  if (d.DisableXIN) {
-    r.NeedI_nt = true;
+  if (d.Disabled("XIN")) {
+    r.Request("i@nt");
     if (ctx.xinTranslate) w.Text("XIN_TRANSLATE#REQ = 1");
-    if (r.NeedX_in) w.Text("XINTO#REQ = 1");
+    if (r.Requested("x@in")) w.Text("XINTO#REQ = 1");
     w.Text("XIN#REQ = 1");
     return false;
   }
-  if (!r.NeedX_in && !r.NeedX_in2) return false;
-  const bool timeout = r.NeedX_in, both = r.NeedX_in && r.NeedX_in2;
-  if (core16) r.NeedI_bi = true;
+  if (!r.Requested("x@in") && !r.Requested("x@in2")) return false;
+  const bool timeout = r.Requested("x@in"), both = r.Requested("x@in") && r.Requested("x@in2");
+  if (core16) r.Request("i@bi");
   const std::string gpr = w.Addr("GPR");
   std::string entry, copy, count, setc, trans;
   if (both) entry = Lines({"x@in2 bsf " + gpr + ",4", "\tbtfss " + gpr + ",4", "x@in bcf " + gpr + ",4"});
@@ -60,16 +60,16 @@ bool WriteReceiver(LibraryWriter& w) {
 
 // Writes the transmitter; true when it was written (with the translation).
 bool WriteTransmitter(LibraryWriter& w, bool& translate) {
-  LibraryRequestFlags& r = w.Requests();
-  const LibraryDisableFlags& d = w.Disables();
+  LibraryRequestSet& r = w.Requests();
+  const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
   const bool core16 = w.Core() == kLibraryCore16;
-  if (d.DisableXOUT) {
+  if (d.Disabled("XOUT")) {
     if (ctx.xoutTranslate) w.Text("XOUT_TRANSLATE#REQ = 1");
     w.Text("XOUT#REQ = 1");
     return false;
   }
-  if (!r.NeedX_out) return false;
+  if (!r.Requested("x@out")) return false;
   translate = ctx.xoutTranslate;
   std::string house, key;
   if (translate) {

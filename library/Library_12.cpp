@@ -7,6 +7,7 @@
 
 #include "state/Types.h"
 #include "library/BlockOrder.h"
+#include "library/RequestKeys.h"
 #include "library/Library12Parts.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryHeader.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
+using R = LibraryRequestSet;
 
 
 std::string Hex(std::uint32_t value, int digits) {
@@ -110,11 +111,11 @@ template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Library12Frame, F>
 // MIN and MAX call the comparisons, whose blocks stand ahead of theirs.
 void RequestGreaterForMin(LibraryWriter& w, Library12Frame&) {
   R& r = w.Requests();
-  if (r.NeedMi_n || r.NeedMin_b || r.NeedMin_w) r.NeedT_gt = true;
+  if (r.Requested("mi@n") || r.Requested("min@b") || r.Requested("min@w")) r.Request("t@gt");
 }
 void RequestLessForMax(LibraryWriter& w, Library12Frame&) {
   R& r = w.Requests();
-  if (r.NeedMa_x || r.NeedMax_b || r.NeedMax_w) r.NeedT_lt = true;
+  if (r.Requested("ma@x") || r.Requested("max@b") || r.Requested("max@w")) r.Request("t@lt");
 }
 
 // The quarter-wave table's 65 retlw words.
@@ -137,22 +138,22 @@ void WriteDelayMs(LibraryWriter& w, Library12Frame&) {
 // Crystals without a form get none; the compiler accepts none of them here.
 void WriteDelayUs(LibraryWriter& w, Library12Frame&) {
   const std::string form = "dl@us/" + std::to_string(w.Context().xtal);
-  if (w.Requests().NeedDl_us && FindLibraryBlock(form, kLibraryCore12))
+  if (w.Requested("dl@us") && FindLibraryBlock(form, kLibraryCore12))
     WriteLibraryBlockText(w, form, {{"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
 }
 
 // ma@x falls into max@min unless the MIN blocks stand between them.
 void WriteMax(LibraryWriter& w, Library12Frame&) {
   R& r = w.Requests();
-  const bool link = r.NeedMin_b || r.NeedMin_w || r.NeedMi_n;
+  const bool link = r.Requested("min@b") || r.Requested("min@w") || r.Requested("mi@n");
   if (WriteLibraryBlock(w, "ma@x", {{"LINK", link ? "\n\tgoto max@min" : ""}}) == BlockState::Write && link)
-    r.NeedMaxMinLink = true;
+    r.Request("MaxMinLink");
 }
 
 void WriteFindAddress(LibraryWriter& w, Library12Frame&) {
   const R& r = w.Requests();
   const std::string zq4 = Value(w, "ZQ4");
-  const std::string word = r.NeedFind_addressw ? "find@addressw\n\tbcf " + Value(w, "STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
+  const std::string word = r.Requested("find@addressw") ? "find@addressw\n\tbcf " + Value(w, "STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
   std::string fix;
   for (int boundary = 32; boundary < 32 * w.Context().ramBanks; boundary += 32)
     fix += LibraryText(w.Core(), "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " +
@@ -247,7 +248,7 @@ void WriteStartup12(LibraryWriter& w, const Library12Frame& frame) {
   lines += "\tmovwf {OPTION_REG}";
   if (frame.needBpfClear) lines += "\n\tclrf {BPF}";
   // GOSUB and CALL share the stack; only GOSUB needs go@sub.
-  if (ctx.requests.NeedGo_sub || ctx.Find("S@STP"))
+  if (ctx.requests.Requested("go@sub") || ctx.Find("S@STP"))
     lines += "\n\tmovlw " + std::to_string(ctx.Address("S@ST")) + "\n\tmovwf " + std::to_string(ctx.Address("S@STP"));
   w.Template(lines);
 }
@@ -266,6 +267,8 @@ Library12Frame FrameOf(const LibraryContext& ctx) {
 
 } // namespace
 
+void ListBlockOrder12(std::vector<std::string_view>& keys) { ListBlockOrderLabels<Library12Frame>(kBlockOrder12, keys); }
+
 std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   Library12Frame frame = FrameOf(ctx);
   LibraryWriter w(ctx, kLibraryCore12);
@@ -280,7 +283,7 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   // The sleep stands last, right before the start-up code: where a wake-up
   // does not restart the device (a simulator that runs on after the sleep)
   // it still arrives there.
-  frame.needEsleep = frame.needEsleep || ctx.requests.NeedE_sleep;
+  frame.needEsleep = frame.needEsleep || ctx.requests.Requested("e@sleep");
   if (frame.needEsleep) WriteLibraryBlockText(w, "e@sleep");
   const std::uint32_t words = w.WordCount();
   w.Text("Start@ equ $");

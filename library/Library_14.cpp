@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/BlockOrder.h"
+#include "library/RequestKeys.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryEeprom.h"
@@ -38,13 +39,13 @@ void WriteSounds(LibraryWriter& w, Frame14&) {
 // MIN and MAX call the comparisons, and DCD the bit-mask table, whose blocks
 // stand ahead of theirs.
 void RequestGreaterForMin(LibraryWriter& w, Frame14&) {
-  if (w.Requests().NeedMi_n) w.Requests().NeedT_gt = true;
+  if (w.Requested("mi@n")) w.Request("t@gt");
 }
 void RequestLessForMax(LibraryWriter& w, Frame14&) {
-  if (w.Requests().NeedMa_x) w.Requests().NeedT_lt = true;
+  if (w.Requested("ma@x")) w.Request("t@lt");
 }
 void RequestBitTableForDcd(LibraryWriter& w, Frame14&) {
-  if (w.Requests().NeedDc_d) w.Requests().NeedC_bt = true;
+  if (w.Requested("dc@d")) w.Request("c@bt");
 }
 
 // The routine blocks in the order they stand in the file. Labels without a
@@ -152,6 +153,8 @@ bool WriteUsbIncludes(LibraryWriter& w) {
 }
 
 } // namespace
+
+void ListBlockOrder14(std::vector<std::string_view>& keys) { ListBlockOrderLabels<Frame14>(kBlockOrder14, keys); }
 
 Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud) {
   Library14Constants c;

@@ -11,6 +11,7 @@
 
 #include "library/LibraryInterface.h"
 #include "library/BlockOrder.h"
+#include "library/RequestKeys.h"
 #include "library/LibraryBlocks.h"
 #include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 std::string Include(const LibraryWriter& w, const std::string& name) {
   return " #include \"" + w.IncPath(name) + "\"";
@@ -78,32 +78,32 @@ void WriteDeviceDefines(LibraryWriter& w) {
 // The float request symbols; the trigonometric ones also bring in the
 // second float include.
 struct FloatRequest {
-  RequestFlag flag;
+  std::string_view flag;
   const char* line;
   bool trig;
 };
 constexpr FloatRequest kFloatRequests[] = {
-    {&R::NeedTAEQB_32, "TAEQB@32_REQ = 1", false}, {&R::NeedTAGEB_32, "TAGEB@32_REQ = 1", false},
-    {&R::NeedTAGTB_32, "TAGTB@32_REQ = 1", false}, {&R::NeedTALTB_32, "TALTB@32_REQ = 1", false},
-    {&R::NeedFPS_32, "FPS@32_REQ = 1", false},     {&R::NeedFPA_32, "FPA@32_REQ = 1", false},
-    {&R::NeedFPD_32, "FPD@32_REQ = 1", false},     {&R::NeedFPM_32, "FPM@32_REQ = 1", false},
-    {&R::NeedINT_3232, "INT@3232_REQ = 1", false}, {&R::NeedFLO_0832U, "FLO@0832U_REQ = 1", false},
-    {&R::NeedFLO_1632U, "FLO@1632U_REQ = 1", false}, {&R::NeedFLO_3232S, "FLO@3232S_REQ = 1", false},
-    {&R::NeedFP_SQR, "FP@SQR_REQ = 1", true},      {&R::NeedFP_SIN, "FP@SIN_REQ = 1", true},
-    {&R::NeedFP_COS, "FP@COS_REQ = 1", true},      {&R::NeedFP_TAN, "FP@TAN_REQ = 1", true},
-    {&R::NeedFP_ATAN, "FP@ATAN_REQ = 1", true},    {&R::NeedFP_ASIN, "FP@ASIN_REQ = 1", true},
-    {&R::NeedFP_ACOS, "FP@ACOS_REQ = 1", true},    {&R::NeedFP_LOG, "FP@LOG_REQ = 1", true},
-    {&R::NeedFP_LOG10, "FP@LOG10_REQ = 1", true},  {&R::NeedFP_EXP, "FP@EXP_REQ = 1", true},
-    {&R::NeedFP_POW, "FP@POW_REQ = 1", true},
+    {"TAEQB@32", "TAEQB@32_REQ = 1", false}, {"TAGEB@32", "TAGEB@32_REQ = 1", false},
+    {"TAGTB@32", "TAGTB@32_REQ = 1", false}, {"TALTB@32", "TALTB@32_REQ = 1", false},
+    {"FPS@32", "FPS@32_REQ = 1", false},     {"FPA@32", "FPA@32_REQ = 1", false},
+    {"FPD@32", "FPD@32_REQ = 1", false},     {"FPM@32", "FPM@32_REQ = 1", false},
+    {"INT@3232", "INT@3232_REQ = 1", false}, {"FLO@0832U", "FLO@0832U_REQ = 1", false},
+    {"FLO@1632U", "FLO@1632U_REQ = 1", false}, {"FLO@3232S", "FLO@3232S_REQ = 1", false},
+    {"FP@SQR", "FP@SQR_REQ = 1", true},      {"FP@SIN", "FP@SIN_REQ = 1", true},
+    {"FP@COS", "FP@COS_REQ = 1", true},      {"FP@TAN", "FP@TAN_REQ = 1", true},
+    {"FP@ATAN", "FP@ATAN_REQ = 1", true},    {"FP@ASIN", "FP@ASIN_REQ = 1", true},
+    {"FP@ACOS", "FP@ACOS_REQ = 1", true},    {"FP@LOG", "FP@LOG_REQ = 1", true},
+    {"FP@LOG10", "FP@LOG10_REQ = 1", true},  {"FP@EXP", "FP@EXP_REQ = 1", true},
+    {"FP@POW", "FP@POW_REQ = 1", true},
 };
 
 void WriteFloatRequests(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
+  LibraryRequestSet& r = w.Requests();
   for (const FloatRequest& request : kFloatRequests) {
-    if (!(r.*request.flag)) continue;
+    if (!(r.Requested(request.flag))) continue;
     w.Text(request.line);
-    r.NeedFloatLibrary = true;
-    if (request.trig) r.NeedFLM_TRIG = true;
+    r.Request("FloatLibrary");
+    if (request.trig) r.Request("FLM_TRIG");
   }
 }
 
@@ -111,8 +111,8 @@ void WriteFloatRequests(LibraryWriter& w) {
 void WriteSecondUsartValues(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();
   WriteUsartValues(w, {"HSERIAL2", ctx.hserial2Spbrg, ctx.hserial2Baud, ctx.hserial2Txsta, ctx.hserial2Rcsta,
-                       ctx.hserial2SpbrgDeclared, ctx.hserial2TxstaDeclared, ctx.hserial2ParityDeclared, ctx.requests.NeedHs_par2,
-                       ctx.requests.NeedHrsout_2 || ctx.requests.NeedHrsin_2});
+                       ctx.hserial2SpbrgDeclared, ctx.hserial2TxstaDeclared, ctx.hserial2ParityDeclared, "hs@par2",
+                       ctx.requests.Requested("hrsout@2") || ctx.requests.Requested("hrsin@2")});
 }
 
 // Program memory addresses of the vectors (bytes); the bootloader in low
@@ -167,30 +167,30 @@ void WriteVectors(LibraryWriter& w) {
 
 // Subroutines whose blocks stand ahead of their callers' are requested before
 // the first block.
-void SetPreludeRequests(LibraryRequestFlags& r, const LibraryDisableFlags& d, bool& readStatus) {
-  if (r.NeedGlcd_cur) {
-    r.NeedI_nt = true;
-    if (!d.DisableGLCD_CURSOR) r.NeedSetup_lcd = r.NeedTg_l = r.NeedRead_status = readStatus = r.NeedCheck_page = true;
+void SetPreludeRequests(LibraryRequestSet& r, const LibraryDisableSet& d, bool& readStatus) {
+  if (r.Requested("glcd_cur")) {
+    r.Request("i@nt");
+    if (!d.Disabled("GLCD_CURSOR")) { r.Request("setup@lcd"); r.Request("tg@l"); r.Request("read@status"); readStatus = true; r.Request("check@page"); }
   }
-  if (r.NeedGlcd_cls) {
-    r.NeedI_nt = true;
-    if (!d.DisableGLCD_CLS) r.NeedSetup_lcd = r.NeedTg_l = r.NeedRead_status = readStatus = true;
+  if (r.Requested("glcd@cls")) {
+    r.Request("i@nt");
+    if (!d.Disabled("GLCD_CLS")) { r.Request("setup@lcd"); r.Request("tg@l"); r.Request("read@status"); readStatus = true; }
   }
-  if (r.NeedDtmf_o && !d.DisableDTMFOUT) r.NeedSin = r.NeedFr_out = true;
-  if (r.NeedFr_out && !d.DisableFREQOUT) r.NeedSin = true;
-  if (r.NeedGlcd_g && !d.DisableGLCD_GETBYTE) r.NeedRead_Byte = true;
-  if (r.NeedC_strout) r.NeedCh_snd = true;
-  if (r.NeedE_strout) r.NeedCh_snd = r.NeedEe_rd = true;
-  if (r.NeedE_strstr) r.NeedEe_rd = true;
+  if (r.Requested("dtmf@o") && !d.Disabled("DTMFOUT")) { r.Request("sin"); r.Request("fr@out"); }
+  if (r.Requested("fr@out") && !d.Disabled("FREQOUT")) r.Request("sin");
+  if (r.Requested("glcd@g") && !d.Disabled("GLCD_GETBYTE")) r.Request("read@Byte");
+  if (r.Requested("c@strout")) r.Request("ch@snd");
+  if (r.Requested("e@strout")) { r.Request("ch@snd"); r.Request("Ee@rd"); }
+  if (r.Requested("e@strstr")) r.Request("Ee@rd");
 }
 
 // ---- blocks that are more than their row
 
 void WriteCosine(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "cos") != BlockState::Write) return;
-  w.Requests().NeedSin = true;
+  w.Request("sin");
   // cos runs on into sin; a sin of the program's own stands elsewhere.
-  if (w.Disables().DisableSIN) w.Line("\tbra sin");
+  if (w.Disabled("SIN")) w.Line("\tbra sin");
 }
 
 // The table read adds the index to the table's low address byte alone,
@@ -198,17 +198,17 @@ void WriteCosine(LibraryWriter& w) {
 void WriteSine(LibraryWriter& w) { WriteLibraryBlock(w, w.Context().bootloaderLow ? "sin/far" : "sin"); }
 
 void RequestGreaterForMin(LibraryWriter& w) {
-  if (w.Requests().NeedMi_n) w.Requests().NeedT_gt = true;
+  if (w.Requested("mi@n")) w.Request("t@gt");
 }
 void RequestLessForMax(LibraryWriter& w) {
-  if (w.Requests().NeedMa_x) w.Requests().NeedT_lt = true;
+  if (w.Requested("ma@x")) w.Request("t@lt");
 }
 void RequestBitTableForDcd(LibraryWriter& w) {
-  if (w.Requests().NeedDc_d) w.Requests().NeedC_bt = true;
+  if (w.Requested("dc@d")) w.Request("c@bt");
 }
 
 void WriteSleep(LibraryWriter& w) {
-  if (WriteLibraryBlock(w, "dl@s") == BlockState::Write) w.Requests().NeedM_py = true;
+  if (WriteLibraryBlock(w, "dl@s") == BlockState::Write) w.Request("m@py");
 }
 
 void WriteDelayMs(LibraryWriter& w) {
@@ -216,18 +216,18 @@ void WriteDelayMs(LibraryWriter& w) {
   switch (WriteLibraryBlock(w, "dl@ms", {{"HI", std::to_string(perMs >> 8)}, {"LO", std::to_string(perMs & 255)}})) {
   case BlockState::Skip: break;
   case BlockState::Disabled: w.Equate("DELAYMS#TIMING", perMs); break;
-  case BlockState::Write: w.Requests().NeedDl_us = true; break;
+  case BlockState::Write: w.Request("dl@us"); break;
   }
 }
 
 // DELAYUS has no request test of its own: a #DISABLE writes its symbol
 // whether or not the program uses it.
 void WriteDelayUs(LibraryWriter& w) {
-  if (w.Disables().DisableDELAYUS) {
+  if (w.Disabled("DELAYUS")) {
     w.Text("DELAYUS#REQ = 1");
     return;
   }
-  if (!w.Requests().NeedDl_us) return;
+  if (!w.Requested("dl@us")) return;
   const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
   if (FindLibraryBlock(variant, w.Core())) {
     WriteLibraryBlockText(w, variant, {{"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
@@ -257,7 +257,7 @@ void WriteLongDivide(LibraryWriter& w) {
 // behind it, so the jump names the entry rather than counting bytes.
 void WriteDivide32(LibraryWriter& w) {
   if (WriteLibraryBlock(w, "dv@32w") == BlockState::Write)
-    w.Line(w.Disables().DisableDIVIDE ? "\tgoto d@vd2" : LibraryText(w.Core(), "\tbra {to:d@vd:passes}"));
+    w.Line(w.Disabled("DIVIDE") ? "\tgoto d@vd2" : LibraryText(w.Core(), "\tbra {to:d@vd:passes}"));
 }
 
 void WriteCodeRead(LibraryWriter& w) {
@@ -267,15 +267,15 @@ void WriteCodeRead(LibraryWriter& w) {
 }
 
 void WriteMax(LibraryWriter& w) {
-  LibraryRequestFlags& r = w.Requests();
-  if (!r.NeedMa_x) return;
-  if (r.NeedMin_b || r.NeedMin_w || r.NeedMi_n) r.NeedMaxMinLink = true;
-  WriteLibraryBlock(w, "ma@x", {{"LINK", r.NeedMaxMinLink ? "\tbra max@min" : ""}});
+  LibraryRequestSet& r = w.Requests();
+  if (!r.Requested("ma@x")) return;
+  if (r.Requested("min@b") || r.Requested("min@w") || r.Requested("mi@n")) r.Request("MaxMinLink");
+  WriteLibraryBlock(w, "ma@x", {{"LINK", r.Requested("MaxMinLink") ? "\tbra max@min" : ""}});
 }
 
 void WriteInputBit(LibraryWriter& w) {
-  const LibraryRequestFlags& r = w.Requests();
-  const bool more = r.NeedOutput || r.NeedOut_t || r.NeedO_bi;
+  const LibraryRequestSet& r = w.Requests();
+  const bool more = r.Requested("output") || r.Requested("out@t") || r.Requested("o@bi");
   WriteLibraryBlock(w, "i@bi", {{"EXIT", more ? "\tbra i@nt" : ""}});
 }
 
@@ -342,13 +342,13 @@ constexpr Row16 kBlockOrder16[] = {
 
 void WriteTail(LibraryWriter& w, bool needI_nt3) {
   const LibraryContext& ctx = w.Context();
-  if (ctx.requests.NeedI_nt) {
+  if (ctx.requests.Requested("i@nt")) {
     w.Line("i@nt movlb 0");
     if (needI_nt3) w.Line(ctx.watchdog ? "i@nt3 clrwdt" : "i@nt3 nop");
     w.Line("i@ntr return");
   }
-  if (ctx.requests.NeedFLM_TRIG) w.Text(Include(w, "FLM_TRIG.INC"));
-  if (ctx.requests.NeedFloatLibrary) w.Text(Include(w, "FLM_SRC.INC"));
+  if (ctx.requests.Requested("FLM_TRIG")) w.Text(Include(w, "FLM_TRIG.INC"));
+  if (ctx.requests.Requested("FloatLibrary")) w.Text(Include(w, "FLM_SRC.INC"));
   for (const LibraryVariable& row : ctx.variables)
     if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
   w.Text("Start@ equ $");
@@ -365,19 +365,19 @@ void WriteStartup(LibraryWriter& w) {
     w.Line("\tmovwf _FP_FLAGS");
   }
   if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
-  if (ctx.requests.NeedUsartInit) {
+  if (ctx.requests.Requested("UsartInit")) {
     load(ctx.hserialSpbrg, "SPBRG");
     load(ctx.hserialTxsta, "TXSTA");
     load(ctx.hserialRcsta, "RCSTA");
   } else if (ctx.bootloader && ctx.Find("RCSTA")) {
     w.Line("\tclrf " + w.Addr("RCSTA"));
   }
-  if (ctx.requests.NeedUsart2Init) {
+  if (ctx.requests.Requested("Usart2Init")) {
     load(ctx.hserial2Spbrg, "SPBRG2");
     load(ctx.hserial2Txsta, "TXSTA2");
     load(ctx.hserial2Rcsta, "RCSTA2");
   }
-  if (ctx.requests.NeedMsspInit) {
+  if (ctx.requests.Requested("MsspInit")) {
     load(40, "SSPCON1");
     load(ctx.hbusBitrate, "SSPADD");
     w.Line("\tmovlw B'10000000'");
@@ -385,7 +385,7 @@ void WriteStartup(LibraryWriter& w) {
   }
   for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
     if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
-  if (ctx.glcdExternalPrint && ctx.requests.NeedPrint && ctx.lcdType == 1) {
+  if (ctx.glcdExternalPrint && ctx.requests.Requested("print") && ctx.lcdType == 1) {
     for (const char* name : {"_GLCD_XPOS", "_GLCD_YPOS"})
       if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
     // The program's print routine is jumped over on the way to the program.
@@ -396,6 +396,8 @@ void WriteStartup(LibraryWriter& w) {
 }
 
 } // namespace
+
+void ListBlockOrder16(std::vector<std::string_view>& keys) { ListBlockOrderLabels<Frame16>(kBlockOrder16, keys); }
 
 std::uint32_t DelayMsCount16(int xtal) {
   if (xtal == 3) return 990;
@@ -417,8 +419,8 @@ bool WriteLibrary16Bit(LibraryContext& ctx) {
   SetPreludeRequests(ctx.requests, ctx.disables, readStatus);
   Frame16 frame;
   WriteBlockOrder<Frame16>(w, frame, kBlockOrder16);
-  const LibraryRequestFlags& r = ctx.requests;
-  WriteTail(w, r.NeedSro_x || r.NeedOw_in || r.NeedPwm || r.NeedPwm_n);
+  const LibraryRequestSet& r = ctx.requests;
+  WriteTail(w, r.Requested("sro@x") || r.Requested("ow@in") || r.Requested("pwm") || r.Requested("pwm@n"));
   WriteStartup(w);
   w.RefuseUnknownNames();
   return true;

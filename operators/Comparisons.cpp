@@ -193,22 +193,22 @@ void DeclareFloatTestVars(bool withTemp) {
 
 void RequestFloatEqualTest() {
   DeclareFloatTestVars(false);
-  State().Requests.NeedTAEQB_32 = true;
+  State().Requests.Request("TAEQB@32");
 }
 
 void RequestFloatGreaterOrEqualTest() {
   DeclareFloatTestVars(true);
-  State().Requests.NeedTAGEB_32 = true;
+  State().Requests.Request("TAGEB@32");
 }
 
 void RequestFloatGreaterTest() {
   DeclareFloatTestVars(true);
-  State().Requests.NeedTAGTB_32 = true;
+  State().Requests.Request("TAGTB@32");
 }
 
 void RequestFloatLessTest() {
   DeclareFloatTestVars(true);
-  State().Requests.NeedTALTB_32 = true;
+  State().Requests.Request("TALTB@32");
 }
 
 bool RunComparisonMember(std::string_view name, const MemberOperand& x, const MemberOperand& y,

@@ -137,9 +137,9 @@ void FloatDelegate(std::string_view integerMember, const MemberOperand& x, const
   if (!OperatorMemberExists(integerMember)) return ReportStatementNotAvailable(std::string(integerMember));
   DeclareFloatAccumulatorVars();
   const char width = integerMember.back();
-  LibraryRequestFlags& r = State().Requests;
+  LibraryRequestSet& r = State().Requests;
   const char* conversion = width == 'W' ? "FLO@1632U" : width == 'D' ? "FLO@3232S" : "FLO@0832U";
-  (width == 'W' ? r.NeedFLO_1632U : width == 'D' ? r.NeedFLO_3232S : r.NeedFLO_0832U) = true;
+  r.Request(width == 'W' ? "FLO@1632U" : width == 'D' ? "FLO@3232S" : "FLO@0832U");
   RunOperatorMember(integerMember, x, y, {"QMZ_AARG", 0});
   // A BYTE result is read back into W rather than trusted to be there.
   if (width == 'B') MoveByteToW("QMZ_AARG");

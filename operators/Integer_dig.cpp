@@ -12,7 +12,7 @@ const MemberRow kRows[] = {
              " | DeclareDigVars; Load16 x ZQ0; LoadW y; Call dig"},
     // A DWORD value, or a constant wider than 16 bits, through dig@32 (not on the
     // 12-bit core, which has no DWORDs).
-    {"Dig.long", "DeclareLongDivVars; Ensure GEN3H; Request NeedDig_32; Load32 x ZQ0; LoadW y; Call dig@32"},
+    {"Dig.long", "DeclareLongDivVars; Ensure GEN3H; Request dig@32; Load32 x ZQ0; LoadW y; Call dig@32"},
     {"Dig.ca", "12 kx>65535: Error 48 | kx>65535: Use Dig.long | Use Dig.a"},
     {"Dig_BBA", "Use Dig.a"},
     {"Dig_BBB", "Use Dig.a; StoreW"},

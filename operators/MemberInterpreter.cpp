@@ -223,7 +223,7 @@ bool Guard(const Run& run, std::string_view guard) {
   }
   if (guard == "d=x") return InPlace(run.d.text, run.x.text);
   // A DIV32 in the program divides the product the last m@py left.
-  if (guard == "dv32") return State().Requests.NeedDv_32 || State().Requests.NeedDv_32w;
+  if (guard == "dv32") return State().Requests.Requested("dv@32") || State().Requests.Requested("dv@32w");
   if (guard == "pow2") return run.k != 0 && (run.k & (run.k - 1)) == 0;
   if (guard == "d=y") return InPlace(run.d.text, run.y.text);
   // The 16-bit core with every variable in the first RAM bank: compare-and-skip forms.
@@ -473,17 +473,17 @@ void ShiftCountToW(const Run& run, char letter) {
 void ShiftCall(const Run& run, const std::string& routine) {
   const std::string_view letters = run.member.substr(run.member.size() - 3);
   const bool wide = routine.size() > 4; // ll@sll, ll@slr
-  LibraryRequestFlags& requests = State().Requests;
+  LibraryRequestSet& requests = State().Requests;
   const std::string v = wide ? "ZQ2" : "ZQ0";
   if (wide) {
     EnsureSystemVariable("ZQ4");
     EnsureZQ2Dword();
-    (routine == "ll@sll" ? requests.NeedLl_sll : requests.NeedLl_slr) = true;
+    requests.Request(routine == "ll@sll" ? "ll@sll" : "ll@slr");
   } else {
     EnsureSystemVariable("ZQ0");
     EnsureSystemVariable("ZQ0H");
     if (IsCore12()) EnsureSystemVariable("ZQ2");
-    (routine == "l@sh" ? requests.NeedL_sh : requests.NeedR_sh) = true;
+    requests.Request(routine == "l@sh" ? "l@sh" : "r@sh");
   }
   const std::string& x = run.x.text;
   switch (letters[0]) {
@@ -577,26 +577,25 @@ void MoveByClass(const MemberOperand& src, char from, const MemberOperand& dst, 
 struct RoutineVariables {
   std::string_view word;
   std::vector<const char*> names;
-  RequestFlag request;
+  std::string_view request;
 };
 
 const std::vector<RoutineVariables>& Declarations() {
-  using R = LibraryRequestFlags;
   static const std::vector<RoutineVariables> rows = {
-      {"DeclareMulVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}, &R::NeedM_py},
+      {"DeclareMulVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}, "m@py"},
       {"DeclareLongMulVars",
        {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"},
-       &R::NeedAl_mul},
-      {"DeclareDivVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"}, &R::NeedD_vd},
+       "al@mul"},
+      {"DeclareDivVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"}, "d@vd"},
       {"DeclareLongDivVars",
        {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQ3H", "ZQZ", "ZQZH", "ZQZHH",
         "ZQZHHH"},
-       &R::NeedL_div},
-      {"DeclareDigVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}, &R::NeedDig},
-      {"DeclareMaxVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}, &R::NeedMa_x},
-      {"DeclareMinVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}, &R::NeedMi_n},
-      {"DeclareReverseVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}, &R::NeedR_bs},
-      {"DeclareReverse32Vars", {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"}, &R::NeedR_bs32},
+       "l@div"},
+      {"DeclareDigVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}, "dig"},
+      {"DeclareMaxVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}, "ma@x"},
+      {"DeclareMinVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}, "mi@n"},
+      {"DeclareReverseVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}, "r@bs"},
+      {"DeclareReverse32Vars", {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"}, "r@bs32"},
   };
   return rows;
 }
@@ -604,10 +603,10 @@ const std::vector<RoutineVariables>& Declarations() {
 void Declare(const RoutineVariables& row) {
   for (const char* name : row.names) EnsureSystemVariable(name);
   // m@py counts its passes in ZQ4 on the 12-bit core, in ZQ6H on the others.
-  if (row.request == &LibraryRequestFlags::NeedM_py) EnsureSystemVariable(IsCore12() ? "ZQ4" : "ZQ6H");
+  if (row.request == "m@py") EnsureSystemVariable(IsCore12() ? "ZQ4" : "ZQ6H");
   // The 12-bit r@bs counts in ZQ4.
-  if (row.request == &LibraryRequestFlags::NeedR_bs && IsCore12()) EnsureSystemVariable("ZQ4");
-  State().Requests.*row.request = true;
+  if (row.request == "r@bs" && IsCore12()) EnsureSystemVariable("ZQ4");
+  State().Requests.Request(row.request);
 }
 
 // A routine's result by the destination: `wide` is the class the result
@@ -660,8 +659,8 @@ const std::map<std::string_view, Word>& Words() {
       {"Call", one(EmitCall)},
       {"Request",
        [](Run& r, const Args& a) {
-         if (RequestFlag flag = FindRequestFlag(a[0]))
-           State().Requests.*flag = true;
+         if (FindRequestKey(a[0]) >= 0)
+           State().Requests.Request(a[0]);
          else
            Unreadable(r, a[0]);
        }},

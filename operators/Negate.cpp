@@ -27,7 +27,7 @@ namespace {
 
 // The FLOAT x negated into the integer accumulator.
 #define FLOAT_NEGATED_TO_INTEGER                                                                         \
-  "DeclareFloatToIntegerVars; Request NeedINT_3232; MoveFloatToAarg x; Movlw 128; Xorwf QMZ_AARGH,F; "       \
+  "DeclareFloatToIntegerVars; Request INT@3232; MoveFloatToAarg x; Movlw 128; Xorwf QMZ_AARGH,F; "           \
   "Call INT@3232; "
 
 // The 12-bit core's W := -x, through ZQ4 (it has no Addlw).

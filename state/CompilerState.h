@@ -38,9 +38,9 @@ namespace platform {
 class ProgressView;
 }
 
-// The library's request and #DISABLE flags (state/LibraryFlags.h).
-struct LibraryRequestFlags;
-struct LibraryDisableFlags;
+// The library's request set and #DISABLE set (state/LibraryFlags.h).
+class LibraryRequestSet;
+class LibraryDisableSet;
 struct LibraryFlagSets;
 
 struct CompilerState {
@@ -135,10 +135,10 @@ public:
   DeclareSettings Declare;
   DimState Dim;
   // Declared in state/LibraryFlags.h, which the files that set or read them
-  // include: the flags are held apart so that a new one rebuilds those files
-  // only, not everything that includes this header.
-  LibraryRequestFlags& Requests;
-  LibraryDisableFlags& Disables;
+  // include. Both are keyed by name (a routine's label, a #DISABLE keyword),
+  // so a new routine changes neither header.
+  LibraryRequestSet& Requests;
+  LibraryDisableSet& Disables;
 
   EmitState Emit;
   InternalLabelCounters Labelno;

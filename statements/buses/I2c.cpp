@@ -69,7 +69,7 @@ bool DeviceAccepts(const BusRow& row) {
     State().Statement.cursor = State().Statement.lineLength;
     return false;
   }
-  State().Requests.NeedMsspInit = true;
+  State().Requests.Request("MsspInit");
   return true;
 }
 

@@ -84,11 +84,11 @@ bool ReadHead(Resets& resets) {
     return Stop();
   // The 12-bit library writes the routines' slot code once for each port
   // the pins may name (the direction register is reached by tris).
-  LibraryRequestFlags& r = st.Requests;
+  LibraryRequestSet& r = st.Requests;
   const std::string name = port ? port->port : "";
-  if (!port || name == "PORTA") r.NeedOwPortA = true;
-  if (!port || name == "PORTB" || name == "GPIO") r.NeedOwPortB = true;
-  if (!port || name == "PORTC") r.NeedOwPortC = true;
+  if (!port || name == "PORTA") r.Request("OwPortA");
+  if (!port || name == "PORTB" || name == "GPIO") r.Request("OwPortB");
+  if (!port || name == "PORTC") r.Request("OwPortC");
   if (CountExpressionOperands() > 1) return Fail(ERR_EXPRESSION_HERE, "");
   ReadTokenWithDots();
   const std::string token = st.Statement.wordBuffer;

@@ -6,7 +6,7 @@
 // with the carry clear when it runs out; x@in waits for a code for ever. Both
 // return the code in ZQ1 (key code) and ZQ1H (house code). A program whose
 // XIN statements all or partly have a time-out gets both entries (GPR bit 4
-// tells them apart), so NeedX_in stands for the time-out entry and NeedX_in2
+// tells them apart), so the request x@in stands for the time-out entry and x@in2
 // for any XIN at all.
 //
 // XOUT: house code in ZQ5H, key code in ZQ5, the count in W for x@out;
@@ -105,7 +105,7 @@ bool XinTimeout(XinState& x) {
   if (FindLabel(true, x.label) != 1) return false;
   if (!ExpectComma()) return false;
   x.timeout = true;
-  st.Requests.NeedX_in = true;
+  st.Requests.Request("x@in");
   return true;
 }
 
@@ -159,7 +159,7 @@ void CompileXin() {
   if (!Pins()) return;
   XinState x;
   if (SkipBlanksPeekChar() != '[' && !XinTimeout(x)) return;
-  st.Requests.NeedX_in2 = true;
+  st.Requests.Request("x@in2");
   if (!ExpectOpenBracket()) return;
   BracketList([&] { return XinItem(x); });
 }
@@ -168,7 +168,7 @@ void CompileXout() {
   EmitSourceLineLabel();
   Declare({"ZQ3", "ZQ3H", "ZQ5", "ZQ5H"});
   if (!Pins() || !ExpectOpenBracket()) return;
-  State().Requests.NeedX_out = true;
+  State().Requests.Request("x@out");
   int repeats = 2;
   BracketList([&] { return XoutItem(repeats); });
 }

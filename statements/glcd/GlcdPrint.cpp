@@ -115,11 +115,11 @@ struct GlcdPrintList {
   }
 
   // INVERSE, XOR, OR: a value whose bit 0 turns the modifier on or off.
-  static bool Modifier(int bit, RequestFlag flag) {
+  static bool Modifier(int bit, std::string_view flag) {
     ReadToken();
     Declare({"_GLCD_FLAG", "ZQ7"});
-    State().Requests.NeedMODIFIERS = true;
-    State().Requests.*flag = true;
+    State().Requests.Request("MODIFIERS");
+    State().Requests.Request(flag);
     return LoadNextOperand(TC_BIT, "_GLCD_FLAG", static_cast<std::uint8_t>(bit));
   }
 
@@ -158,14 +158,14 @@ struct GlcdPrintList {
     StatementBuffer& sb = State().Statement;
     PeekToken();
     const std::string token = sb.wordBuffer;
-    if (token == "INVERSE") return Modifier(0, &LibraryRequestFlags::NeedINVERSE_MOD);
-    if (token == "XOR") return Modifier(1, &LibraryRequestFlags::NeedXOR_MOD);
-    if (token == "OR") return Modifier(2, &LibraryRequestFlags::NeedOR_MOD);
+    if (token == "INVERSE") return Modifier(0, "INVERSE_MOD");
+    if (token == "XOR") return Modifier(1, "XOR_MOD");
+    if (token == "OR") return Modifier(2, "OR_MOD");
     if (token == "FONT") {
       ReadToken();
       if (ExternalPrint() && State().Declare.INTERNAL_FONT == 1) return FontTable();
       Declare({"_GLCD_FONT"});
-      State().Requests.NeedFONT = true;
+      State().Requests.Request("FONT");
       return LoadNextOperand(TC_BYTE, "_GLCD_FONT", 0);
     }
     const ListItem item = ClassifyListItem();

@@ -120,12 +120,12 @@ struct TimedRoutine {
   const char* wordRoutine;
   const char* low;  // the WORD an expression is compiled into
   const char* high; // its high byte
-  bool LibraryRequestFlags::*flag;
+  std::string_view flag;
 };
 
-constexpr TimedRoutine kDelayUs{"dl@us", "dlus@w", "ZQ0", "ZQ0H", &LibraryRequestFlags::NeedDl_us};
-constexpr TimedRoutine kDelayMs{"dl@ms", "dly@w", "ZQ1", "ZQ1H", &LibraryRequestFlags::NeedDl_ms};
-constexpr TimedRoutine kSleep{"dl@s", "dl@sw", "ZQ3", "ZQ3H", &LibraryRequestFlags::NeedDl_s};
+constexpr TimedRoutine kDelayUs{"dl@us", "dlus@w", "ZQ0", "ZQ0H", "dl@us"};
+constexpr TimedRoutine kDelayMs{"dl@ms", "dly@w", "ZQ1", "ZQ1H", "dl@ms"};
+constexpr TimedRoutine kSleep{"dl@s", "dl@sw", "ZQ3", "ZQ3H", "dl@s"};
 
 void DeclareDelayRegisters() {
   for (const char* name : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}) EnsureSystemVariable(name);
@@ -145,12 +145,12 @@ void DeclareSleepRegisters() {
 }
 
 void CallByte(const TimedRoutine& r) {
-  State().Requests.*r.flag = true;
+  State().Requests.Request(r.flag);
   EmitCall(r.byteRoutine);
 }
 
 void CallWord(const TimedRoutine& r) {
-  State().Requests.*r.flag = true;
+  State().Requests.Request(r.flag);
   EmitCall(r.wordRoutine);
 }
 
@@ -188,7 +188,7 @@ void CallWithLoadedWord(const TimedRoutine& r, std::uint32_t cursor) {
 bool CompileTimedOperand(const TimedRoutine& r, bool inlineShort) {
   CompilerState& st = State();
   if (CountExpressionOperands() > 1) {
-    st.Requests.*r.flag = true;
+    st.Requests.Request(r.flag);
     CompileExpression(TC_WORD, r.low, 0);
     MoveByteToW(r.low);
     CallWord(r);

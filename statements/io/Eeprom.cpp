@@ -350,14 +350,14 @@ void StoreCodeValue(std::uint8_t kind, const std::string& name, std::uint8_t bit
 
 // CWRITE and CERASE: the device must write its own program memory (both
 // name CWRITE when it cannot). Requests the routine; false after the report.
-bool StartProgramWrite(RequestFlag routine) {
+bool StartProgramWrite(std::string_view routine) {
   CompilerState& st = State();
   EmitSourceLineLabel();
   if (st.Device.FLASH_CAPABLE == 0) {
     ReportError(ERR_DEVICE_NOT_COMPATIBLE, "CWRITE");
     return false;
   }
-  st.Requests.*routine = true;
+  st.Requests.Request(routine);
   return true;
 }
 
@@ -401,7 +401,7 @@ void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
 }
 
 void CompileCwrite() {
-  if (!StartProgramWrite(&LibraryRequestFlags::NeedC_write)) return;
+  if (!StartProgramWrite("c@write")) return;
   if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
   // The 16-bit core writes a block of program memory once its holding
   // registers are filled: the last, part-filled block is written here.
@@ -418,7 +418,7 @@ void CompileEwrite() {
 }
 
 void CompileCerase() {
-  if (!StartProgramWrite(&LibraryRequestFlags::NeedC_erase)) return;
+  if (!StartProgramWrite("c@erase")) return;
   if (!LoadAddress(TC_WORD, "TBLPTRL", false)) return;
   EmitCall("c@erase2");
   CheckEndOfStatement();

@@ -99,7 +99,7 @@ bool LoadGenPin(bool second, std::optional<PortBit>* portBit) {
   default:
     // Any other operand is a pin number, loaded into W as the loader loads
     // any value (a signed constant is sized to the byte, a FLOAT truncated).
-    (second ? st.Requests.NeedP_gen2 : st.Requests.NeedP_gen) = true;
+    st.Requests.Request(second ? "p@gen2" : "p@gen");
     EnsureSystemVariable("ZQ4"); // the pin number, while c@pin works
     st.Statement.cursor = start;
     if (!LoadNextOperand(TC_W, "", 0)) return false;

@@ -31,13 +31,13 @@ namespace {
 // The routine of a statement that takes its pin number in W, with its flags.
 struct PinRoutine {
   const char* routine;
-  bool LibraryRequestFlags::*flag;
+  std::string_view flag;
 };
 
 void CallWithPinNumber(const PinRoutine& r, std::uint8_t type) {
   CompilerState& st = State();
   RequestRoutine("c@pin");
-  st.Requests.*r.flag = true;
+  st.Requests.Request(r.flag);
   type == TC_WORD ? MoveWordToW(st.Resolved.text) : MoveByteToW(st.Resolved.text);
   EmitCall(r.routine);
 }
@@ -109,7 +109,7 @@ void DrivePin(int level, const PinRoutine& routine) {
   if (RefuseMacroOperand()) return;
   if (CountExpressionOperands() > 1) {
     RequestRoutine("c@pin");
-    st.Requests.*routine.flag = true;
+    st.Requests.Request(routine.flag);
     CompileExpression(TC_W, "WREG", 0);
     EmitCall(routine.routine);
     CheckEndOfStatement();
@@ -232,10 +232,10 @@ void ToggleBitOfVariable(const std::string& name, int bit) {
   EmitXorwfToF(reg);
 }
 
-void CompileHigh() { DrivePin(1, {"high@n", &LibraryRequestFlags::NeedHigh_n}); }
-void CompileLow() { DrivePin(0, {"low@n", &LibraryRequestFlags::NeedLow_n}); }
-void CompileInput() { SetDirection(1, {"input", &LibraryRequestFlags::NeedInput}); }
-void CompileOutput() { SetDirection(0, {"output", &LibraryRequestFlags::NeedOutput}); }
+void CompileHigh() { DrivePin(1, {"high@n", "high@n"}); }
+void CompileLow() { DrivePin(0, {"low@n", "low@n"}); }
+void CompileInput() { SetDirection(1, {"input", "input"}); }
+void CompileOutput() { SetDirection(0, {"output", "output"}); }
 
 void CompileToggle() {
   CompilerState& st = State();

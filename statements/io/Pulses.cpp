@@ -30,10 +30,9 @@
 
 namespace {
 
-using Flag = bool LibraryRequestFlags::*;
-using R = LibraryRequestFlags;
+using Flag = std::string_view;
 
-// A routine with its two entries and their request flags.
+// A routine with its two entries and their requests.
 struct PulseRoutine {
   const char* portBitEntry;
   Flag portBitFlag;
@@ -41,12 +40,12 @@ struct PulseRoutine {
   Flag numberFlag;
 };
 
-constexpr PulseRoutine kPulsin{"p@in", &R::NeedP_in, "p@inn", &R::NeedP_inn};
-constexpr PulseRoutine kRcin{"rc@in", &R::NeedRc_in, "rc@inn", &R::NeedRc_inn};
-constexpr PulseRoutine kPot{"pot", &R::NeedPot, "potn", &R::NeedPotn};
-constexpr PulseRoutine kCounter{"c@nt", &R::NeedC_nt, "c@ntn", &R::NeedC_ntn};
-constexpr PulseRoutine kPulsout{"p@out", &R::NeedP_out, "p@outn", &R::NeedP_outn};
-constexpr PulseRoutine kPwm{"Pwm", &R::NeedPwm, "pwm@n", &R::NeedPwm_n};
+constexpr PulseRoutine kPulsin{"p@in", "p@in", "p@inn", "p@inn"};
+constexpr PulseRoutine kRcin{"rc@in", "rc@in", "rc@inn", "rc@inn"};
+constexpr PulseRoutine kPot{"pot", "pot", "potn", "potn"};
+constexpr PulseRoutine kCounter{"c@nt", "c@nt", "c@ntn", "c@ntn"};
+constexpr PulseRoutine kPulsout{"p@out", "p@out", "p@outn", "p@outn"};
+constexpr PulseRoutine kPwm{"Pwm", "pwm", "pwm@n", "pwm@n"};
 
 // Where a routine leaves its result: a BYTE or WORD in a register (reg, and
 // reg + "H"), and whether W holds its low byte as well.
@@ -101,7 +100,7 @@ std::optional<PulsePin> ReadPulsePin(const PulseRoutine& routine) {
       return std::nullopt;
     }
     pin.portBit = true;
-    st.Requests.*routine.portBitFlag = true;
+    st.Requests.Request(routine.portBitFlag);
     return pin;
   case TC_CONST:
     if (ParseConstantValue(pin.operand.text) > 15) {
@@ -114,7 +113,7 @@ std::optional<PulsePin> ReadPulsePin(const PulseRoutine& routine) {
   default: break;
   }
   EnsureSystemVariable("ZQ4"); // the pin number, while c@pin works
-  st.Requests.*routine.numberFlag = true;
+  st.Requests.Request(routine.numberFlag);
   return pin;
 }
 

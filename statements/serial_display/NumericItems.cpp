@@ -24,13 +24,12 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 // One routine family: its base label, the request of its word routine, of
 // its byte entries and of its 32-bit routine.
 struct RoutineBase {
   const char* base;
-  RequestFlag word, byte, dword;
+  std::string_view word, byte, dword;
   bool decimal;
   const char* floatRefusal;  // the text of error 86, or null where FLOAT values are shown
   std::uint8_t narrowUpTo;   // counts up to which a word value's low byte is all that shows
@@ -39,12 +38,12 @@ struct RoutineBase {
 };
 
 constexpr RoutineBase kBases[] = {
-    {"out@dec", &R::NeedOut_dec, &R::NeedOut_decb, &R::NeedOut_dec32, true, nullptr, 0, 5, false},
-    {"out@sdec", &R::NeedOut_sdec, &R::NeedOut_sdecb, &R::NeedOut_sdec32, true, nullptr, 0, 5, true},
-    {"out@hex", &R::NeedOut_hex, &R::NeedOut_hexb, &R::NeedOut_hex32, false, "HEX", 2, 4, false},
-    {"out@shex", &R::NeedOut_shex, &R::NeedOut_shexb, &R::NeedOut_shex32, false, "HEX", 2, 4, true},
-    {"out@bin", &R::NeedOut_bin, &R::NeedOut_binb, &R::NeedOut_bin32, false, "BINARY", 8, 16, false},
-    {"out@sbin", &R::NeedOut_sbin, &R::NeedOut_sbinb, &R::NeedOut_sbin32, false, "BINARY", 8, 16, true},
+    {"out@dec", "out@dec", "out@decb", "out@dec32", true, nullptr, 0, 5, false},
+    {"out@sdec", "out@sdec", "out@sdecb", "out@sdec32", true, nullptr, 0, 5, true},
+    {"out@hex", "out@hex", "out@hexb", "out@hex32", false, "HEX", 2, 4, false},
+    {"out@shex", "out@shex", "out@shexb", "out@shex32", false, "HEX", 2, 4, true},
+    {"out@bin", "out@bin", "out@binb", "out@bin32", false, "BINARY", 8, 16, false},
+    {"out@sbin", "out@sbin", "out@sbinb", "out@sbin32", false, "BINARY", 8, 16, true},
 };
 
 // The output modifier words: characters of the digit count read, its
@@ -141,8 +140,8 @@ struct NumericItem {
       AsDword(7);
       return;
     }
-    State().Requests.*base.byte = true;
-    State().Requests.*base.word = true;
+    State().Requests.Request(base.byte);
+    State().Requests.Request(base.word);
     if (Counted()) LoadConstantToByte(std::to_string(count), "GEN4H");
     loadW();
     Call(std::string(base.base) + (Counted() ? "c" : "b"));
@@ -155,7 +154,7 @@ struct NumericItem {
       AsDword(15);
       return;
     }
-    State().Requests.*base.word = true;
+    State().Requests.Request(base.word);
     LoadCount();
     Call(base.base);
   }
@@ -169,7 +168,7 @@ struct NumericItem {
   // A DWORD already in ZQ7.
   void DwordClass() const {
     DeclareDwordSet(base);
-    State().Requests.*base.dword = true;
+    State().Requests.Request(base.dword);
     if (base.decimal) RequestRoutine("l@div");
     LoadCount();
     Call(std::string(base.base) + "32");
@@ -441,15 +440,15 @@ struct InputWord {
   int maxCount;
   const char* routine;
   int wordUpTo;  // counts up to which the 16-bit routine serves
-  RequestFlag request, request32;
+  std::string_view request, request32;
   std::initializer_list<const char*> declared;
 };
 
 const InputWord kInputs[] = {
-    {"HEX", 1, 8, "in@hex", 4, &R::NeedIn_hex, &R::NeedIn_hex32, {"GPR", "GEN4H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"}},
-    {"DEC", 2, 10, "in@dec", 5, &R::NeedIn_dec, &R::NeedIn_dec32,
+    {"HEX", 1, 8, "in@hex", 4, "in@hex", "in@hex32", {"GPR", "GEN4H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"}},
+    {"DEC", 2, 10, "in@dec", 5, "in@dec", "in@dec32",
      {"GPR", "GEN4H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"}},
-    {"BIN", 2, 16, "in@bin", 16, &R::NeedIn_bin, &R::NeedIn_bin32, {"GPR", "GEN4H", "ZQ1", "ZQ2", "ZQ2H"}},
+    {"BIN", 2, 16, "in@bin", 16, "in@bin", "in@bin32", {"GPR", "GEN4H", "ZQ1", "ZQ2", "ZQ2H"}},
 };
 
 const InputWord* InputOf(const std::string& routine) {
@@ -491,13 +490,13 @@ bool CompileNumericInputItem(const std::string& routine, const InputItemContext&
   std::string label = row.routine;
   if (wide) {
     label += "32";
-    st.Requests.*row.request32 = true;
+    st.Requests.Request(row.request32);
     if (label == "in@dec32")
       Declare({"ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
     else if (label == "in@hex32")
       Declare({"ZQ2HH", "ZQ2HHH"});
   } else {
-    st.Requests.*row.request = true;
+    st.Requests.Request(row.request);
     if (label == "in@bin") Declare({"ZQ2HH", "ZQ2HHH"});
   }
   EmitCall(label);

@@ -34,7 +34,6 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 constexpr const char* kLcdDeviceCode = "128";
 

@@ -97,8 +97,8 @@ struct Receiver {
   void Request() const {
     RequestRoutine(Routine());
     if (parity && *row.parityRoutine) RequestRoutine(row.parityRoutine);
-    if (row.usart == 1) State().Requests.NeedUsartInit = true;
-    if (row.usart == 2) State().Requests.NeedUsart2Init = true;
+    if (row.usart == 1) State().Requests.Request("UsartInit");
+    if (row.usart == 2) State().Requests.Request("Usart2Init");
   }
 
   void Jumps() const {

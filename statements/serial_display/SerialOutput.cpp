@@ -33,7 +33,6 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 struct SerialStatementRow {
   const char* keyword;
@@ -41,24 +40,24 @@ struct SerialStatementRow {
   int usart;               // 0: the software serial pin; 1 or 2: that USART
   const char* byteRoutine;
   const char* deviceCode;  // ch@snd's destination, as BPFH holds it
-  RequestFlag request;
+  std::string_view request;
   const char* textSender;  // the 16-bit core's sender of a text in code memory (or none)
-  RequestFlag textRequest;
+  std::string_view textRequest;
   std::initializer_list<const char*> variables;
   bool pinHeader = false;  // SEROUT: the pin, the mode and the pace come first
 };
 
-const SerialStatementRow kRsout{"RSOUT", false, 0, "Rsout", "64", &R::NeedRsout, "rsout@mstr", &R::NeedRsout_mstr,
+const SerialStatementRow kRsout{"RSOUT", false, 0, "Rsout", "64", "rsout", "rsout@mstr", "rsout@mstr",
                                 {"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}};
-const SerialStatementRow kHrsout{"HRSOUT", false, 1, "HRsout", "4", &R::NeedHrsout, "hrsout@mstr", &R::NeedHrsout_mstr,
+const SerialStatementRow kHrsout{"HRSOUT", false, 1, "HRsout", "4", "hrsout", "hrsout@mstr", "hrsout@mstr",
                                  {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
-const SerialStatementRow kHserout{"HSEROUT", true, 1, "HRsout", "4", &R::NeedHrsout, "hrsout@mstr", &R::NeedHrsout_mstr,
+const SerialStatementRow kHserout{"HSEROUT", true, 1, "HRsout", "4", "hrsout", "hrsout@mstr", "hrsout@mstr",
                                   {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
-const SerialStatementRow kHrsout2{"HRSOUT2", false, 2, "HRsout@2", "0", &R::NeedHrsout_2, "hrsout2@mstr", &R::NeedHrsout2_mstr,
+const SerialStatementRow kHrsout2{"HRSOUT2", false, 2, "HRsout@2", "0", "hrsout@2", "hrsout2@mstr", "hrsout2@mstr",
                                   {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
-const SerialStatementRow kHserout2{"HSEROUT2", true, 2, "HRsout@2", "0", &R::NeedHrsout_2, "hrsout2@mstr", &R::NeedHrsout2_mstr,
+const SerialStatementRow kHserout2{"HSEROUT2", true, 2, "HRsout@2", "0", "hrsout@2", "hrsout2@mstr", "hrsout2@mstr",
                                    {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
-const SerialStatementRow kSerout{"SEROUT", true, 0, "serout", "32", &R::NeedSerout, nullptr, nullptr,
+const SerialStatementRow kSerout{"SEROUT", true, 0, "serout", "32", "serout", nullptr, {},
                                  {"GPR", "BPFH", "GEN", "GENH", "GEN3", "GEN3H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2",
                                   "ZQ3", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H"},
                                  true};
@@ -144,7 +143,7 @@ struct SerialList {
     std::function<void()> sendTable;
     if (row.textSender)
       sendTable = [this] {
-        State().Requests.*row.textRequest = true;
+        State().Requests.Request(row.textRequest);
         EmitCall(row.textSender);
       };
     SendQuotedText(text, sendTable, [this] { SendW(); });
@@ -347,11 +346,11 @@ void CompileSerialStatement(const SerialStatementRow& row) {
     EmitSourceLineLabel();
     Declare(row.variables);
   }
-  State().Requests.*row.request = true;
+  State().Requests.Request(row.request);
   if (row.pinHeader && std::string(form.byteRoutine) != "serout") RequestRoutine(form.byteRoutine);
   // The start-up code sets the USART up.
-  if (row.usart == 1) State().Requests.NeedUsartInit = true;
-  if (row.usart == 2) State().Requests.NeedUsart2Init = true;
+  if (row.usart == 1) State().Requests.Request("UsartInit");
+  if (row.usart == 2) State().Requests.Request("Usart2Init");
   SerialList list(row, row.pinHeader ? &form : nullptr);
   if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
     State().Statement.cursor = State().Statement.lineLength;

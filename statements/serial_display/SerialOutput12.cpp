@@ -50,7 +50,7 @@ bool Cls() {
     LoadConstantToW(b);
     CallRoutine("rsout");
   }
-  State().Requests.NeedDl_us = true;
+  State().Requests.Request("dl@us");
   LoadConstantToByte("117", "ZQ0H");
   LoadConstantToW("48");
   EmitCall("dlus@w");
@@ -206,6 +206,6 @@ void CompileRsoutCore12() {
   }
   EmitSourceLineLabel();
   Declare({"GPR", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"});
-  State().Requests.NeedRsout = true;
+  State().Requests.Request("rsout");
   if (!GenerateList(record, Item)) State().Statement.cursor = State().Statement.lineLength;
 }

@@ -185,7 +185,7 @@ bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint3
   StatementBuffer& sb = st.Statement;
   EnsureSystemVariable("BPFH");
   LoadConstantToByte("2", "BPFH");
-  st.Requests.NeedStrOut = true;
+  st.Requests.Request("StrOut");
   const std::uint32_t address = static_cast<std::uint32_t>(array.address) + position;
   const bool upperBanks = st.Device.RAM_BANKS > 2;
   if (IsCore16()) {

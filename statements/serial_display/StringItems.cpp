@@ -125,7 +125,7 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
   Declare({"GEN3H", "GEN4", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"});
   LoadConstantToByte(std::to_string(count), "GEN4");
   if (IsCore16() || ArrayFitsInOneBank(array)) {
-    st.Requests.NeedSb_strout = true;
+    st.Requests.Request("sb@strout");
     LoadConstantToByte(std::to_string(address >> 8), "ZQ2H");
     LoadConstantToW(std::to_string(address & 255));
     Call(item, "sb@strout");
@@ -143,7 +143,7 @@ bool CompileRepItem(const OutputItemContext& item) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   Declare({"BPFH", "GEN4", "GEN4H"});
-  st.Requests.NeedRep = true;
+  st.Requests.Request("rep");
   SkipWord("REP");
   // The character: a quoted one, or a value read after the count.
   const char first = SkipBlanksPeekChar();
@@ -224,7 +224,7 @@ bool CompileCstrLabelItem(const std::string& label, const OutputItemContext& ite
   CompilerState& st = State();
   if (st.Device.FLASH_CAPABLE == 0) return Fail(ERR_TEXT, "CSTR not supported with this device");
   Declare({"CSTR@CT", "GEN4", "GEN4H"});
-  st.Requests.NeedC_strout = st.Requests.NeedCh_snd = st.Requests.NeedC_read = true;
+  st.Requests.Request("c@strout"); st.Requests.Request("ch@snd"); st.Requests.Request("c@read");
   EmitMovlw("high " + label);
   EmitMovwf("GEN4H");
   EmitMovlw("low " + label);
@@ -236,7 +236,7 @@ bool CompileCstrItem(const OutputItemContext& item) {
   CompilerState& st = State();
   if (st.Device.FLASH_CAPABLE == 0) return Fail(ERR_TEXT, "CSTR not supported with this device");
   Declare({"CSTR@CT", "GEN4", "GEN4H"});
-  st.Requests.NeedC_strout = st.Requests.NeedCh_snd = st.Requests.NeedC_read = true;
+  st.Requests.Request("c@strout"); st.Requests.Request("ch@snd"); st.Requests.Request("c@read");
   SkipWord("CSTR");
   TextAddress address;
   if (!ReadTextAddress(address, "GEN4")) return false;
@@ -255,7 +255,7 @@ bool CompileEstrItem(const OutputItemContext& item) {
   CompilerState& st = State();
   if (st.Device.EEPROM_SIZE == 0) return Fail(ERR_TEXT, "Device not compatible with ESTR modifier");
   Declare({"CSTR@CT", "GEN4", "GEN4H"});
-  st.Requests.NeedE_strout = st.Requests.NeedCh_snd = st.Requests.NeedEe_rd = true;
+  st.Requests.Request("e@strout"); st.Requests.Request("ch@snd"); st.Requests.Request("Ee@rd");
   SkipWord("ESTR");
   TextAddress address;
   if (!ReadTextAddress(address, "GEN4")) return false;

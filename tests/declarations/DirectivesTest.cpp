@@ -104,30 +104,30 @@ TEST(DirsEnableDisable, EnableSetsTheRequestFlags) {
   State().Device.MSSP_TYPE = 2;  // HBUSIN drives the MSSP module
   Statement("#ENABLE DELAYMS, delayus, HBUSIN");
   CompileEnableDirective();
-  const LibraryRequestFlags& r = State().Requests;
-  EXPECT_TRUE(r.NeedDl_ms);
-  EXPECT_TRUE(r.NeedDl_us);
-  EXPECT_TRUE(r.NeedHbusin);
-  EXPECT_TRUE(r.NeedMsspInit);
-  EXPECT_FALSE(r.NeedSh_ot);
+  const LibraryRequestSet& r = State().Requests;
+  EXPECT_TRUE(r.Requested("dl@ms"));
+  EXPECT_TRUE(r.Requested("dl@us"));
+  EXPECT_TRUE(r.Requested("hbusin"));
+  EXPECT_TRUE(r.Requested("MsspInit"));
+  EXPECT_FALSE(r.Requested("sh@ot"));
   EXPECT_TRUE(MessageLines().empty());
 }
 
 TEST(DirsEnableDisable, EachNameRequestsItsOwnRoutine) {
   const struct {
     const char* name;
-    RequestFlag flag;
+    std::string_view flag;
   } cases[] = {
-      {"SHOUT", &LibraryRequestFlags::NeedSh_ot},   {"SHIN", &LibraryRequestFlags::NeedSh_in},
-      {"OUTSBIN", &LibraryRequestFlags::NeedOut_sbin},
-      {"OUTSBIN32", &LibraryRequestFlags::NeedOut_sbin32},
+      {"SHOUT", "sh@ot"},   {"SHIN", "sh@in"},
+      {"OUTSBIN", "out@sbin"},
+      {"OUTSBIN32", "out@sbin32"},
   };
   for (const auto& c : cases) {
     FreshAtLine5(3);
     Statement(std::string("#ENABLE ") + c.name);
     CompileEnableDirective();
-    EXPECT_TRUE(State().Requests.*c.flag) << c.name;
-    EXPECT_EQ(State().Requests.NeedSh_ot, c.flag == &LibraryRequestFlags::NeedSh_ot) << c.name;
+    EXPECT_TRUE(State().Requests.Requested(c.flag)) << c.name;
+    EXPECT_EQ(State().Requests.Requested("sh@ot"), c.flag == "sh@ot") << c.name;
   }
 }
 
@@ -135,14 +135,14 @@ TEST(DirsEnableDisable, DisableSetsTheDisableFlags) {
   FreshAtLine5(3);
   Statement("#DISABLE RANDOM, GLCD_LOW_LEVEL");
   CompileDisableDirective();
-  const LibraryDisableFlags& d = State().Disables;
-  EXPECT_TRUE(d.DisableRANDOM);
-  EXPECT_TRUE(d.DisableGLCD_STROBE);
-  EXPECT_TRUE(d.DisableGLCD_PLOT);
-  EXPECT_TRUE(d.DisableGLCD_PIXEL);
-  EXPECT_FALSE(d.DisableGLCD_CLS);
-  EXPECT_FALSE(d.DisableGLCD_CURSOR);
-  EXPECT_FALSE(d.DisableGLCD_LINE);
+  const LibraryDisableSet& d = State().Disables;
+  EXPECT_TRUE(d.Disabled("RANDOM"));
+  EXPECT_TRUE(d.Disabled("GLCD_STROBE"));
+  EXPECT_TRUE(d.Disabled("GLCD_PLOT"));
+  EXPECT_TRUE(d.Disabled("GLCD_PIXEL"));
+  EXPECT_FALSE(d.Disabled("GLCD_CLS"));
+  EXPECT_FALSE(d.Disabled("GLCD_CURSOR"));
+  EXPECT_FALSE(d.Disabled("GLCD_LINE"));
   EXPECT_TRUE(MessageLines().empty());
 }
 
@@ -164,8 +164,8 @@ TEST(DirsEnableDisable, ErrorsEndTheDirective) {
     FreshAtLine5(3);
     Statement(c.line);
     CompileEnableDirective();
-    EXPECT_EQ(State().Requests.NeedDl_ms, c.delayms) << c.line;
-    EXPECT_EQ(State().Requests.NeedDl_us, c.delayus) << c.line;
+    EXPECT_EQ(State().Requests.Requested("dl@ms"), c.delayms) << c.line;
+    EXPECT_EQ(State().Requests.Requested("dl@us"), c.delayus) << c.line;
     Lines expected;
     if (!c.error.empty()) expected.push_back(ErrorLine(c.error));
     EXPECT_EQ(MessageLines(), expected) << c.line;
@@ -188,8 +188,8 @@ TEST(DirsEnableDisable, RefusedOnTheTwelveBitCore) {
     } else {
       CompileEnableDirective();
     }
-    EXPECT_FALSE(State().Disables.DisablePRINT);
-    EXPECT_FALSE(State().Requests.NeedPrint);
+    EXPECT_FALSE(State().Disables.Disabled("PRINT"));
+    EXPECT_FALSE(State().Requests.Requested("print"));
     const std::string word = line[1] == 'D' ? "#DISABLE" : "#ENABLE";
     EXPECT_EQ(MessageLines(), Lines{ErrorLine(word + " not supported with 12-bit core devices")});
   }

@@ -30,40 +30,40 @@ void Compile(const std::string& line, void (*directive)(), std::uint8_t core = 1
 
 TEST(DeclEnableDisable, EnableSetsTheRequestsOfEveryName) {
   Compile("#ENABLE DelayMs, DELAYUS, HBUSIN", CompileEnableDirective);
-  EXPECT_TRUE(State().Requests.NeedDl_ms);
-  EXPECT_TRUE(State().Requests.NeedDl_us);
-  EXPECT_TRUE(State().Requests.NeedHbusin);
-  EXPECT_TRUE(State().Requests.NeedMsspInit);
+  EXPECT_TRUE(State().Requests.Requested("dl@ms"));
+  EXPECT_TRUE(State().Requests.Requested("dl@us"));
+  EXPECT_TRUE(State().Requests.Requested("hbusin"));
+  EXPECT_TRUE(State().Requests.Requested("MsspInit"));
   EXPECT_EQ(Messages(), "");
 }
 
 TEST(DeclEnableDisable, TheFirstBadNameEndsTheList) {
   Compile("#ENABLE DELAYMS, FOO, DELAYUS", CompileEnableDirective);
-  EXPECT_TRUE(State().Requests.NeedDl_ms);
-  EXPECT_FALSE(State().Requests.NeedDl_us);
+  EXPECT_TRUE(State().Requests.Requested("dl@ms"));
+  EXPECT_FALSE(State().Requests.Requested("dl@us"));
   EXPECT_NE(Messages().find("FOO is an unrecognised library subroutine name"), std::string::npos);
 
   Compile("#ENABLE DELAYMS DELAYUS", CompileEnableDirective);
-  EXPECT_TRUE(State().Requests.NeedDl_ms);
+  EXPECT_TRUE(State().Requests.Requested("dl@ms"));
   EXPECT_NE(Messages().find("Comma missing, or command terminated incorrectly"),
             std::string::npos);
 
   Compile("#ENABLE DELAYMS,", CompileEnableDirective);
-  EXPECT_TRUE(State().Requests.NeedDl_ms);
+  EXPECT_TRUE(State().Requests.Requested("dl@ms"));
   EXPECT_EQ(Messages(), "");
 }
 
 TEST(DeclEnableDisable, DisableGlcdLowLevelSetsNineFlags) {
   Compile("#DISABLE GLCD_LOW_LEVEL : X = 1", CompileDisableDirective);
-  const LibraryDisableFlags& d = State().Disables;
-  EXPECT_TRUE(d.DisableGLCD_STROBE && d.DisableGLCD_PLOT && d.DisableGLCD_PIXEL);
-  EXPECT_FALSE(d.DisableGLCD_CLS || d.DisableGLCD_LINE);
+  const LibraryDisableSet& d = State().Disables;
+  EXPECT_TRUE(d.Disabled("GLCD_STROBE") && d.Disabled("GLCD_PLOT") && d.Disabled("GLCD_PIXEL"));
+  EXPECT_FALSE(d.Disabled("GLCD_CLS") || d.Disabled("GLCD_LINE"));
   EXPECT_EQ(State().Statement.Current(), ':'); // the line loop sees the colon again
 }
 
 TEST(DeclEnableDisable, TwelveBitCoreRefusesBoth) {
   Compile("#DISABLE PRINT", CompileDisableDirective, 12);
-  EXPECT_FALSE(State().Disables.DisablePRINT);
+  EXPECT_FALSE(State().Disables.Disabled("PRINT"));
   EXPECT_NE(Messages().find("#DISABLE not supported with 12-bit core devices"),
             std::string::npos);
 }

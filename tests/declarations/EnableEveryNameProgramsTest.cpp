@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "declarations/EnableDisable.h"
+
 #include "state/LibraryFlags.h"
 #include "tests/rig/Rig.h"
 

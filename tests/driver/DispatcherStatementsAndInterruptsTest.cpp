@@ -107,12 +107,12 @@ TEST(DirsStatements, BusPrimitivesCheckTheMssp) {
   State().Device.MSSP_TYPE = 1;
   support::Statement("HBSTART");
   CompileBusPrimitive(123);
-  EXPECT_FALSE(State().Requests.NeedHbusout);
+  EXPECT_FALSE(State().Requests.Requested("hbusout"));
   EXPECT_EQ(State().MessageList, Lines{support::ErrorLine("PICmicro Device only allows I2C Slave mode")});
   Begin("16F84");
   support::Statement("BSTOP");
   CompileBusPrimitive(119);
-  EXPECT_TRUE(State().Requests.NeedBusout);
+  EXPECT_TRUE(State().Requests.Requested("busout"));
   EXPECT_EQ(support::TakeText(), "~Call bus@stp");
 }
 

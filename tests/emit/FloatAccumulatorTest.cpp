@@ -162,7 +162,7 @@ TEST(FloatMoves, RequestTheirRoutinesAndDeclareTheirVariables) {
     EXPECT_EQ(Declared([] { MoveByteToFloat("B1", "B1"); }),
               join(join({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"}, aarg), barg))
         << device;
-    EXPECT_TRUE(State().Requests.NeedFLO_0832U);
+    EXPECT_TRUE(State().Requests.Requested("FLO@0832U"));
 
     UseDevice(device);
     Define("B1", 0x20);
@@ -170,13 +170,13 @@ TEST(FloatMoves, RequestTheirRoutinesAndDeclareTheirVariables) {
     toInteger = join(toInteger, State().Device.CORE == CORE_14 ? std::vector<std::string>{"_AARGB4"}
                                                                 : std::vector<std::string>{"ZQZ", "_FP_TEMP"});
     EXPECT_EQ(Declared([] { MoveFloatToByte("B1", "B1"); }), toInteger) << device;
-    EXPECT_TRUE(State().Requests.NeedINT_3232);
+    EXPECT_TRUE(State().Requests.Requested("INT@3232"));
   }
   UseDevice("16F877A");
   MoveWordToAarg("WW");
   MoveDwordToAarg("DD");
-  EXPECT_TRUE(State().Requests.NeedFLO_1632U);
-  EXPECT_TRUE(State().Requests.NeedFLO_3232S);
+  EXPECT_TRUE(State().Requests.Requested("FLO@1632U"));
+  EXPECT_TRUE(State().Requests.Requested("FLO@3232S"));
   // The accumulator's declarations: BARG with it only on the 14-bit core.
   UseDevice("18F452");
   EXPECT_EQ(Declared(DeclareFloatAccumulatorVars), join({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"}, aarg));

@@ -124,11 +124,11 @@ TEST(PlainStatements, BankselRemindersAndFloatRequests) {
 
   Statement("FLOAT_WORD f, w");
   CompileMacroParameterStatement("FLOAT_WORD");
-  EXPECT_TRUE(State().Requests.NeedFloatLibrary);
-  EXPECT_TRUE(State().Requests.NeedINT_3232);
+  EXPECT_TRUE(State().Requests.Requested("FloatLibrary"));
+  EXPECT_TRUE(State().Requests.Requested("INT@3232"));
   Statement("DWORD_FLOAT d, f");
   CompileMacroParameterStatement("DWORD_FLOAT");
-  EXPECT_TRUE(State().Requests.NeedFLO_3232S);
+  EXPECT_TRUE(State().Requests.Requested("FLO@3232S"));
   EXPECT_GE(State().Variables.Find("QMZ_BARG"), 0);
   EXPECT_TRUE(IsMacroParameterKeyword("RETURN_FLOAT"));
   EXPECT_FALSE(IsMacroParameterKeyword("RETURN"));

@@ -12,17 +12,19 @@ namespace {
 TEST(RoutineRequests, ALabelSetsItsRoutinesRequest) {
   struct Case {
     const char* label;
-    RequestFlag flag;
+    std::string_view flag; // the same routine, as the writer asks for it
   };
   const Case cases[] = {
-      {"dl@ms", &LibraryRequestFlags::NeedDl_ms},          {"FLO@0832U", &LibraryRequestFlags::NeedFLO_0832U},
-      {"Ee@rd", &LibraryRequestFlags::NeedEe_rd},          {"out@float", &LibraryRequestFlags::NeedOut_float},
-      {"fr@out1", &LibraryRequestFlags::NeedFr_out1},      {"TAEQB@32", &LibraryRequestFlags::NeedTAEQB_32},
+      {"dl@ms", "dl@ms"},          {"FLO@0832U", "FLO@0832U"},
+      {"Ee@rd", "Ee@rd"},          {"out@float", "out@float"},
+      {"fr@out1", "fr@out1"},      {"TAEQB@32", "TAEQB@32"},
+      {"Ow@in", "ow@in"},          {"hbus@strt", "Hbus@strt"},
   };
   for (const Case& c : cases) {
     support::FreshPass(4);
     RequestRoutine(c.label);
-    EXPECT_TRUE(State().Requests.*c.flag) << c.label;
+    EXPECT_TRUE(State().Requests.Requested(c.flag)) << c.label;
+    EXPECT_EQ(State().Requests.Keys().size(), 1u) << c.label;
     EXPECT_EQ(support::Messages(), "") << c.label;
   }
 }

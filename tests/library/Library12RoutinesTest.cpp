@@ -30,7 +30,7 @@ void Append(std::vector<Check>& to, const std::vector<Check>& more) { to.insert(
 
 // Writes the library with the requests and runs the cases on the device, a
 // few at a time so that each program stays in code page 0.
-void ExpectCases(const std::string& device, const std::vector<RequestFlag>& requests, const std::vector<Case>& cases,
+void ExpectCases(const std::string& device, const std::vector<std::string_view>& requests, const std::vector<Case>& cases,
                  const std::string& extra = "") {
   constexpr std::size_t kPerRun = 10;
   for (std::size_t first = 0; first < cases.size(); first += kPerRun) {
@@ -38,7 +38,7 @@ void ExpectCases(const std::string& device, const std::vector<RequestFlag>& requ
                                   cases.begin() + static_cast<std::ptrdiff_t>(std::min(cases.size(), first + kPerRun)));
     rig::TempDir dir;
     LibraryContext ctx = lib12::Context(dir, device);
-    for (RequestFlag flag : requests) ctx.requests.*flag = true;
+    for (std::string_view flag : requests) ctx.requests.Request(flag);
     const lib12::Built built = lib12::Build(dir, ctx, lib12::CaseProgram(batch, ctx, extra));
     ASSERT_TRUE(built.assembly.Clean()) << built.assembly.ErrorText();
     ASSERT_LT(built.assembly.symbols.Value("cases_end"), 512);
@@ -52,7 +52,6 @@ void ExpectCases(const std::string& device, const std::vector<RequestFlag>& requ
 const std::vector<unsigned> kWords = {0, 1, 2, 3, 7, 10, 99, 100, 255, 256, 1000, 4095, 12345, 32767, 32768, 40000,
                                       65534, 65535};
 
-using R = LibraryRequestFlags;
 
 TEST(Library12Routines, DivisionMatchesTheModel) {
   std::vector<Case> cases;
@@ -64,7 +63,7 @@ TEST(Library12Routines, DivisionMatchesTheModel) {
       Append(checks, WordIs("ZQ1", b));
       cases.push_back({LoadWord("ZQ0", a) + LoadWord("ZQ1", b) + "call d@vd", checks});
     }
-  ExpectCases("16F505", {&R::NeedD_vd}, cases);
+  ExpectCases("16F505", {"d@vd"}, cases);
 }
 
 TEST(Library12Routines, MultiplicationAndDigitsMatchTheModel) {
@@ -82,7 +81,7 @@ TEST(Library12Routines, MultiplicationAndDigitsMatchTheModel) {
       for (unsigned k = 0; k < i; ++k) d /= 10;
       cases.push_back({LoadWord("ZQ0", v) + "movlw " + std::to_string(i) + "; call dig", {{"ZQ2", static_cast<int>(d % 10)}}});
     }
-  ExpectCases("16F505", {&R::NeedM_py, &R::NeedDig}, cases);
+  ExpectCases("16F505", {"m@py", "dig"}, cases);
 }
 
 TEST(Library12Routines, RootsEncodersAndShiftsMatchTheModel) {
@@ -112,8 +111,8 @@ TEST(Library12Routines, RootsEncodersAndShiftsMatchTheModel) {
         cases.push_back({LoadWord("ZQ0", v) + "movlw " + std::to_string(n) + "; call r@bs", WordIs("ZQ0", mirrored)});
       }
     }
-  ExpectCases("16F505", {&R::NeedSqr_w, &R::NeedSq_r, &R::NeedNc_d, &R::NeedDc_d, &R::NeedL_sh, &R::NeedR_sh,
-                         &R::NeedR_bs},
+  ExpectCases("16F505", {"sqr@w", "sq@r", "nc@d", "dc@d", "l@sh", "r@sh",
+                         "r@bs"},
               cases);
 }
 
@@ -134,7 +133,7 @@ TEST(Library12Routines, MaximumMinimumAndNegationMatchTheModel) {
     const unsigned magnitude = (v & 0x8000) ? (0x10000u - v) & 0xFFFF : v;
     cases.push_back({"movlw " + Hi(v) + "; movwf ZQ0H; movlw " + Lo(v) + "; call abs@w", WordIs("ZQ0", magnitude)});
   }
-  ExpectCases("16F505", {&R::NeedMax_b, &R::NeedMa_x, &R::NeedMi_n, &R::NeedN_gt, &R::NeedAbs_w}, cases);
+  ExpectCases("16F505", {"max@b", "ma@x", "mi@n", "n@gt", "abs@w"}, cases);
 }
 
 // Every relation's mask against unsigned 16-bit order; Z is set when the
@@ -162,8 +161,8 @@ TEST(Library12Routines, ComparisonMasksMatchUnsignedOrder) {
                            "; movwf SPARE",
                        {{"Z", r.holds(a, b) ? 0 : 1}, {"SPARE", r.holds(a, b) ? 1 : 0}}});
   }
-  ExpectCases("16F505", {&R::NeedT_e, &R::NeedT_eb, &R::NeedT_ge, &R::NeedT_geb, &R::NeedT_gt, &R::NeedT_gtb,
-                         &R::NeedT_le, &R::NeedT_leb, &R::NeedT_lt, &R::NeedT_ltb},
+  ExpectCases("16F505", {"t@e", "t@eb", "t@ge", "t@geb", "t@gt", "t@gtb",
+                         "t@le", "t@leb", "t@lt", "t@ltb"},
               cases);
 }
 
@@ -183,7 +182,7 @@ TEST(Library12Routines, SineOfEveryAngle) {
       "movlw 64; call cos; movf ZQ0,w; btfss STATUS,Z; call fail; goto cases_end";
   rig::TempDir dir;
   LibraryContext ctx = lib12::Context(dir, "16F505");
-  ctx.requests.NeedCos = true;
+  ctx.requests.Request("cos");
   const lib12::Built built = lib12::Build(dir, ctx, lib12::CaseProgram({{loop, {}}}, ctx, extra) + table);
   ASSERT_TRUE(built.assembly.Clean()) << built.assembly.ErrorText();
   const lib12::Outcome outcome = lib12::RunCases(built);
@@ -212,7 +211,7 @@ TEST(Library12Routines, BitArrayElements) {
                    {{"SPARE", 167}}});
   cases.push_back({set + "movlw 49; movwf ZQ0; movlw 8; call a@bit; clrc; call c2@fb; " + readByte(50),
                    {{"SPARE", 0}}});
-  ExpectCases("16F505", {&R::NeedA_bit, &R::NeedC2_fb}, cases);
+  ExpectCases("16F505", {"a@bit", "c2@fb"}, cases);
 }
 
 // Pins by number: 0-7 on port B, 8-15 on the high port (A with two ports, C
@@ -228,9 +227,9 @@ TEST(Library12Routines, PinNumbersAndTrisCopies) {
     SCOPED_TRACE(d.name);
     rig::TempDir dir;
     LibraryContext ctx = lib12::Context(dir, d.name);
-    for (RequestFlag flag : {&R::NeedHigh_n, &R::NeedLow_n, &R::NeedInput, &R::NeedOutput, &R::NeedT_gl,
-                             &R::NeedC_pin, &R::NeedP_gen})
-      ctx.requests.*flag = true;
+    for (std::string_view flag : {"high@n", "low@n", "input", "output", "t@gl",
+                             "c@pin", "p@gen"})
+      ctx.requests.Request(flag);
     const std::string high = d.highCopy;
     const std::vector<Case> cases = {
         {"movlw 8; call input", {{high, 255}}},

@@ -11,7 +11,6 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 std::string Library(const LibraryContext& ctx) { return platform::ReadWholeFile(ctx.libraryPath).value_or(""); }
 
@@ -58,21 +57,21 @@ TEST(Library12, TopWordOfAQuarterKilowordPart) {
 
 // The count the driver checks is the address of Start@, whatever is in.
 TEST(Library12, WordCountIsTheAddressOfStart) {
-  const std::vector<std::vector<RequestFlag>> sets = {
+  const std::vector<std::vector<std::string_view>> sets = {
       {},
-      {&R::NeedSin},
-      {&R::NeedCos, &R::NeedT_lew, &R::NeedA_bit, &R::NeedC2_fb},
-      {&R::NeedDig, &R::NeedDv_32, &R::NeedM_py, &R::NeedR_bs},
-      {&R::NeedMax_b, &R::NeedMin_w, &R::NeedSqr_w, &R::NeedNc_d, &R::NeedAb_s, &R::NeedDc_d},
-      {&R::NeedDl_ms, &R::NeedDl_s, &R::NeedSn_ze, &R::NeedL_kl, &R::NeedV_g},
-      {&R::NeedT_gl, &R::NeedHigh_n, &R::NeedLow_n, &R::NeedInput, &R::NeedOutput, &R::NeedP_gen2, &R::NeedGo_sub}};
+      {"sin"},
+      {"cos", "t@lew", "a@bit", "c2@fb"},
+      {"dig", "dv@32", "m@py", "r@bs"},
+      {"max@b", "min@w", "sqr@w", "nc@d", "ab@s", "dc@d"},
+      {"dl@ms", "dl@s", "sn@ze", "l@kl", "v@g"},
+      {"t@gl", "high@n", "low@n", "input", "output", "p@gen2", "go@sub"}};
   for (const char* device : {"12F509", "16F505", "16F54"})
     for (std::size_t i = 0; i < sets.size(); ++i) {
       SCOPED_TRACE(std::string(device) + " set " + std::to_string(i));
       rig::TempDir dir;
       LibraryContext ctx = lib12::Context(dir, device, true);
       ctx.watchdog = i % 2 == 1;
-      for (RequestFlag flag : sets[i]) ctx.requests.*flag = true;
+      for (std::string_view flag : sets[i]) ctx.requests.Request(flag);
       const lib12::Built built = lib12::Build(dir, ctx, "stop_here\n\tgoto stop_here");
       ASSERT_TRUE(built.assembly.Clean()) << built.assembly.ErrorText();
       EXPECT_EQ(built.words, static_cast<std::uint32_t>(built.assembly.symbols.Value("Start@")));
@@ -90,8 +89,8 @@ TEST(Library12, TheDriverRefusesALibraryBeyond256Words) {
 TEST(Library12, FourNestedGosubsReturnToTheirSites) {
   rig::TempDir dir;
   LibraryContext ctx = lib12::Context(dir, "12F509", true);
-  ctx.requests.NeedGo_sub = true;
-  ctx.requests.NeedI_nt = true;
+  ctx.requests.Request("go@sub");
+  ctx.requests.Request("i@nt");
   const std::string back = "\tdecf S@STP,w\n\tdecf S@STP,f\n\tmovwf FSR\n\tmovf INDF,w\n\tmovwf ZQ4\n\tclrf FSR\n"
                            "\tf@jump 1019\n";
   auto site = [](int k) {
@@ -118,7 +117,7 @@ TEST(Library12, FourNestedGosubsReturnToTheirSites) {
 TEST(Library12, StartupAndWakeUp) {
   rig::TempDir dir;
   LibraryContext ctx = lib12::Context(dir, "16F505");
-  ctx.requests.NeedSn_ze = true;
+  ctx.requests.Request("sn@ze");
   ctx.watchdog = true;
   const std::string program = "\tmovlw 240\n\tmovwf TRISC\n\ttris PORTC\n\tmovlw 0xC7\n\tmovwf OPTION_REG\n\toption\n"
                               "\tincf SPARE,f\n\tmovlw 0\n\tcall sn@ze\nstop_here\n\tgoto stop_here";
@@ -156,7 +155,7 @@ TEST(Library12, MicrosecondDelayTimes) {
     rig::TempDir dir;
     LibraryContext ctx = lib12::Context(dir, "16F505");
     ctx.xtal = f.xtal;
-    ctx.requests.NeedDl_us = true;
+    ctx.requests.Request("dl@us");
     const std::vector<unsigned> counts = {f.deduction, f.deduction + 1, f.deduction + 2, f.deduction + 3, 100, 101,
                                           254, 255};
     std::string program;

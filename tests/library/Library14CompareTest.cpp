@@ -74,9 +74,7 @@ TEST(Library14Compare, EveryEntryAgreesWithTheHostAtBoundaryValues) {
   rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.variables.push_back({"GPR", 0x3F, 0, 0, kKindSystemVariable, false});
-  for (bool* flag : {&ctx.requests.NeedT_geb, &ctx.requests.NeedT_gtb, &ctx.requests.NeedT_leb,
-                     &ctx.requests.NeedT_ltb})
-    *flag = true;
+  for (const char* label : {"t@geb", "t@gtb", "t@leb", "t@ltb"}) ctx.requests.Request(label);
   const std::uint32_t words = WriteLibrary14Bit(ctx);
   std::string program;
   for (unsigned i = 0; i < cases.size(); ++i) program += CallCase(cases[i], i);
@@ -103,7 +101,7 @@ TEST(Library14Compare, AnEntryBringsInOnlyTheLaterEntriesOfItsRelation) {
   rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.variables.push_back({"GPR", 0x3F, 0, 0, kKindSystemVariable, false});
-  ctx.requests.NeedT_lew = true;
+  ctx.requests.Request("t@lew");
   WriteLibrary14Bit(ctx);
   const std::string text = ReadFile(ctx.libraryPath);
   for (const char* label : {"t@lew clrf", "t@le movwf", "t@st movwf"}) EXPECT_NE(text.find(label), std::string::npos) << label;
@@ -112,16 +110,16 @@ TEST(Library14Compare, AnEntryBringsInOnlyTheLaterEntriesOfItsRelation) {
 
 TEST(Library14Compare, MinimumAndMaximumBringInGreaterAndLessThan) {
   struct Row {
-    bool LibraryRequestFlags::*request;
+    std::string_view request;
     const char* present;
     const char* absent;
   };
-  for (const Row& row : {Row{&LibraryRequestFlags::NeedMi_n, "t@gt movwf", "t@lt movwf"},
-                         Row{&LibraryRequestFlags::NeedMa_x, "t@lt movwf", "t@gt movwf"}}) {
+  for (const Row& row : {Row{"mi@n", "t@gt movwf", "t@lt movwf"},
+                         Row{"ma@x", "t@lt movwf", "t@gt movwf"}}) {
     rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
     ctx.variables.push_back({"GPR", 0x3F, 0, 0, kKindSystemVariable, false});
-    ctx.requests.*row.request = true;
+    ctx.requests.Request(row.request);
     WriteLibrary14Bit(ctx);
     const std::string text = ReadFile(ctx.libraryPath);
     EXPECT_NE(text.find(row.present), std::string::npos) << row.present;

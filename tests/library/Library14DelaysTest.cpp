@@ -71,7 +71,7 @@ TEST(Library14Timing, MicrosecondAndMillisecondDelaysKeepTheirPromise) {
     SCOPED_TRACE("XTAL " + std::to_string(p.xtal));
     rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path(), p.xtal);
-    ctx.requests.NeedDl_ms = true;
+    ctx.requests.Request("dl@ms");
     WriteLibrary14Bit(ctx);
     rig::Assembly built = AssembleWithLibrary(folder.Path(), DelayProgram());
     ASSERT_TRUE(built.Clean()) << built.ErrorText();

@@ -19,7 +19,6 @@
 namespace {
 
 using fpmodel::Bytes;
-using R = LibraryRequestFlags;
 
 const char* const kSuffix[] = {"", "H", "HH", "HHH"};
 
@@ -27,8 +26,8 @@ const char* const kSuffix[] = {"", "H", "HH", "HHH"};
 // `wordCount`; returns the library text.
 std::string WriteFloatPart(const std::string& folder, std::uint32_t wordCount) {
   LibraryContext ctx = MakeContext14(Device14("16F873A"), folder);
-  for (bool R::*flag : {&R::NeedFPA_32, &R::NeedFPM_32, &R::NeedFPD_32, &R::NeedINT_3232, &R::NeedFLO_1632U})
-    ctx.requests.*flag = true;
+  for (std::string_view flag : {"FPA@32", "FPM@32", "FPD@32", "INT@3232", "FLO@1632U"})
+    ctx.requests.Request(flag);
   {
     LibraryWriter w(ctx, kLibraryCore14);
     EXPECT_TRUE(w.Open());

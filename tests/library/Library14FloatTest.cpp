@@ -15,19 +15,18 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 struct Written {
   std::uint16_t size = 0;
   std::string text;
 };
 
-Written WriteRequests(const std::vector<bool R::*>& flags, std::uint32_t codeSize = 8192,
+Written WriteRequests(const std::vector<std::string_view>& flags, std::uint32_t codeSize = 8192,
                       std::uint32_t wordCount = 0) {
   rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
   ctx.codeSize = codeSize;
-  for (bool R::*flag : flags) ctx.requests.*flag = true;
+  for (std::string_view flag : flags) ctx.requests.Request(flag);
   Written out;
   {
     LibraryWriter w(ctx, kLibraryCore14);
@@ -60,15 +59,15 @@ long AssembledWords(const std::string& requestText) {
 }
 
 TEST(Library14Float, SizeTableMatchesTheAssembledLibrary) {
-  const std::vector<std::vector<bool R::*>> cases = {
-      {&R::NeedTAEQB_32}, {&R::NeedTAGEB_32}, {&R::NeedTAGTB_32}, {&R::NeedTALTB_32},
-      {&R::NeedFPS_32},   {&R::NeedFPA_32},   {&R::NeedFPD_32},   {&R::NeedFPM_32},
-      {&R::NeedINT_3232}, {&R::NeedFLO_0832U}, {&R::NeedFLO_1632U}, {&R::NeedFLO_3232S},
-      {&R::NeedTAGEB_32, &R::NeedTALTB_32},
-      {&R::NeedFPM_32, &R::NeedFPD_32, &R::NeedFLO_1632U},
-      {&R::NeedTAEQB_32, &R::NeedTAGEB_32, &R::NeedTAGTB_32, &R::NeedTALTB_32, &R::NeedFPS_32, &R::NeedFPA_32,
-       &R::NeedFPD_32, &R::NeedFPM_32, &R::NeedINT_3232, &R::NeedFLO_0832U, &R::NeedFLO_1632U,
-       &R::NeedFLO_3232S}};
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"TAEQB@32"}, {"TAGEB@32"}, {"TAGTB@32"}, {"TALTB@32"},
+      {"FPS@32"},   {"FPA@32"},   {"FPD@32"},   {"FPM@32"},
+      {"INT@3232"}, {"FLO@0832U"}, {"FLO@1632U"}, {"FLO@3232S"},
+      {"TAGEB@32", "TALTB@32"},
+      {"FPM@32", "FPD@32", "FLO@1632U"},
+      {"TAEQB@32", "TAGEB@32", "TAGTB@32", "TALTB@32", "FPS@32", "FPA@32",
+       "FPD@32", "FPM@32", "INT@3232", "FLO@0832U", "FLO@1632U",
+       "FLO@3232S"}};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i));
     Written w = WriteRequests(cases[i]);
@@ -77,22 +76,22 @@ TEST(Library14Float, SizeTableMatchesTheAssembledLibrary) {
 }
 
 TEST(Library14Float, RequestsBringInWhatTheyUse) {
-  Written sub = WriteRequests({&R::NeedFPS_32});
+  Written sub = WriteRequests({"FPS@32"});
   EXPECT_NE(("\n" + sub.text).find("\nFPS@32_REQ = 1\n"), std::string::npos);
   EXPECT_NE(("\n" + sub.text).find("\nFPA@32_REQ = 1\n"), std::string::npos);
-  Written byte = WriteRequests({&R::NeedFLO_0832U});
+  Written byte = WriteRequests({"FLO@0832U"});
   EXPECT_NE(("\n" + byte.text).find("\nFLO@3232S_REQ = 1\n"), std::string::npos);
 }
 
 TEST(Library14Float, PlacementInPageZeroOrHigh) {
   // A 4096-word device whose routines end at 1900 puts a float addition high.
-  Written high = WriteRequests({&R::NeedFPA_32}, 4096, 1900);
+  Written high = WriteRequests({"FPA@32"}, 4096, 1900);
   EXPECT_NE(high.text.find("org@thispoint = $\n\torg 3073\n #include \""), std::string::npos) << high.text;
   EXPECT_NE(high.text.find("FL14SC.INC\"\n\torg org@thispoint\n"), std::string::npos) << high.text;
   // The same on a 2048-word device, and a sum of exactly 2048, stay in place.
-  Written small = WriteRequests({&R::NeedFPA_32}, 2048, 1900);
+  Written small = WriteRequests({"FPA@32"}, 2048, 1900);
   EXPECT_EQ(small.text.find("org@thispoint"), std::string::npos);
-  Written exact = WriteRequests({&R::NeedFPA_32}, 4096, 2048 - 222);
+  Written exact = WriteRequests({"FPA@32"}, 4096, 2048 - 222);
   EXPECT_EQ(exact.text.find("org@thispoint"), std::string::npos) << exact.size;
   EXPECT_EQ(exact.size, 222);
 }

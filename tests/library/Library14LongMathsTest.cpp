@@ -95,7 +95,7 @@ Division Unsigned(std::uint32_t a, std::uint32_t b) {
   return b ? Division{a, b, a / b, a % b} : Division{a, b, 0xFFFFFFFFu, a};
 }
 
-void RequestDivision(LibraryContext& c) { c.requests.NeedL_div = true; }
+void RequestDivision(LibraryContext& c) { c.requests.Request("l@div"); }
 
 // The edges and 10,000 random pairs (of random widths) in twenty shards.
 class UnsignedDivision : public ::testing::TestWithParam<int> {};
@@ -155,7 +155,7 @@ TEST(Library14LongMaths, SignedDivisionTruncatesTowardZero) {
   }
   const Outcome out = RunCases(
       [](LibraryContext& c) {
-        c.requests.NeedL_div = true;
+        c.requests.Request("l@div");
         c.signedDwordTerms = true;
       },
       DivisionCases(cases));
@@ -182,8 +182,8 @@ TEST(Library14LongMaths, LongMultiplyAndDecimalDigit) {
   }
   const Outcome out = RunCases(
       [](LibraryContext& c) {
-        c.requests.NeedAl_mul = true;
-        c.requests.NeedDig_32 = true;
+        c.requests.Request("al@mul");
+        c.requests.Request("dig@32");
       },
       text);
   EXPECT_TRUE(out.Passed()) << out.fails << " failing bytes, the last in case " << out.bad;

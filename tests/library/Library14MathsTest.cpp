@@ -75,7 +75,7 @@ TEST(Library14Maths, MultiplyLeavesTheThirtyTwoBitProduct) {
     program += Keep("ZQ0", slot);
   }
   Built b;
-  Build(b, [](LibraryContext& c) { c.requests.NeedM_py = true; }, program);
+  Build(b, [](LibraryContext& c) { c.requests.Request("m@py"); }, program);
   const std::vector<std::uint64_t> v = Results(b, slot);
   ASSERT_EQ(v.size(), static_cast<std::size_t>(slot));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -89,7 +89,7 @@ TEST(Library14Maths, MultiplyLeavesTheThirtyTwoBitProduct) {
 
 TEST(Library14Maths, MultiplyTakesAtMost286Cycles) {
   Built b;
-  Build(b, [](LibraryContext& c) { c.requests.NeedM_py = true; },
+  Build(b, [](LibraryContext& c) { c.requests.Request("m@py"); },
         Load("ZQ3", 65535) + Load("ZQ1", 65535) + "before\tcall m@py\nafter\tnop");
   const std::vector<std::uint64_t> cycles =
       MarkedValues(RunGpsim(b.assembled, BreakAndPrintCycles({"before", "after"})), "cyc");
@@ -128,7 +128,7 @@ TEST(Library14Maths, DivisionQuotientsRemaindersAndDigits) {
   }
   Built b;
   Build(b,
-        [](LibraryContext& c) { c.requests.NeedDig = c.requests.NeedDv_32 = c.requests.NeedM_py = true; },
+        [](LibraryContext& c) { c.requests.Request("dig"); c.requests.Request("dv@32"); c.requests.Request("m@py"); },
         program);
   const std::vector<std::uint64_t> v = Results(b, slot);
   ASSERT_EQ(v.size(), static_cast<std::size_t>(slot));
@@ -153,8 +153,8 @@ TEST(Library14Maths, DisabledRoutinesLeaveTheirRequestLines) {
   // The program supplies its own routines in place of the disabled ones.
   Build(b,
         [](LibraryContext& c) {
-          c.requests.NeedM_py = c.requests.NeedDv_32 = true;
-          c.disables.DisableMULTIPLY = c.disables.DisableDIVIDE = true;
+          c.requests.Request("m@py"); c.requests.Request("dv@32");
+          c.disables.Disable("MULTIPLY"); c.disables.Disable("DIVIDE");
         },
         "m@py\treturn\nd@vd\nd@vd2\treturn");
   EXPECT_NE(b.library.find("\nMULTIPLY#REQ = 1\n"), std::string::npos) << b.library;
@@ -175,7 +175,7 @@ TEST(Library14Maths, SleepComputesItsWatchdogPeriods) {
                                          std::tuple{"dl@s", 2u, 0u}}) {
     SCOPED_TRACE(seconds);
     Built b;
-    Build(b, [](LibraryContext& c) { c.requests.NeedDl_s = true; },
+    Build(b, [](LibraryContext& c) { c.requests.Request("dl@s"); },
           "\tmovlw " + std::to_string(seconds >> 8) + "\n\tmovwf ZQ3H\n\tmovlw " + std::to_string(seconds & 255) +
               "\n\tcall " + entry);
     ASSERT_NE(b.library.find("\ndl@s clrf"), std::string::npos);

@@ -14,7 +14,7 @@ namespace {
 
 // Builds the library for the device with the given requests, assembles the
 // program after it, runs to `done` and returns the bytes at the addresses.
-std::vector<std::uint64_t> RunAndRead(const std::string& device, void (*request)(LibraryRequestFlags&),
+std::vector<std::uint64_t> RunAndRead(const std::string& device, void (*request)(LibraryRequestSet&),
                                       const std::string& program, const std::vector<int>& addresses) {
   rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14(device), folder.Path());
@@ -49,7 +49,7 @@ TEST(Library14Routines, PinNumbersGiveTheirPortAndMask) {
   // HIGH 9: bit 1 of the high port set, its TRIS bit cleared, bank 0 after.
   program += "\tmovlw 9\n\tcall high@n\n\tmovfw PORTA\n\tmovwf 0x78\n\tswapf STATUS,w\n\tmovwf 0x79\n"
              "\tbsf STATUS,5\n\tmovfw TRISA\n\tbcf STATUS,5\n\tmovwf 0x7A";
-  auto values = RunAndRead("16F628A", [](LibraryRequestFlags& r) { r.NeedC_pin = r.NeedHigh_n = true; },
+  auto values = RunAndRead("16F628A", [](LibraryRequestSet& r) { r.Request("c@pin"); r.Request("high@n"); },
                            program, {0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A});
   ASSERT_EQ(values.size(), 11u);
   EXPECT_EQ(values[0], 1u);    // pin 0: PORTB bit 0
@@ -74,7 +74,7 @@ TEST(Library14Routines, CommonExitKeepsWCarryAndZeroAndLeavesBankZero) {
                std::to_string(slot + 1) + "\n";
     slot += 2;
   }
-  auto values = RunAndRead("16F877A", [](LibraryRequestFlags& r) { r.NeedI_nt = true; }, program,
+  auto values = RunAndRead("16F877A", [](LibraryRequestSet& r) { r.Request("i@nt"); }, program,
                            {0x70, 0x71, 0x72, 0x73});
   ASSERT_EQ(values.size(), 4u);
   // STATUS is read nibble-swapped: C is bit 4, Z bit 6, RP0 bit 1, RP1 bit 2, IRP bit 3.
@@ -88,7 +88,7 @@ TEST(Library14Routines, RandomFollowsItsShiftRegister) {
   std::string program = "\tclrf QMZ#RND\n\tclrf QMZ#RNDH\n";
   for (int i = 0; i < 6; ++i) program += "\tcall rn@dm\n\tmovwf " + std::to_string(0x70 + i) + "\n";
   program += "\tmovfw QMZ#RNDH\n\tmovwf 0x76";
-  auto values = RunAndRead("16F877A", [](LibraryRequestFlags& r) { r.NeedRn_dm = true; }, program,
+  auto values = RunAndRead("16F877A", [](LibraryRequestSet& r) { r.Request("rn@dm"); }, program,
                            {0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76});
   ASSERT_EQ(values.size(), 7u);
   std::uint32_t v = 0;
@@ -112,7 +112,7 @@ TEST(Library14Routines, RamClearReachesEveryBankOfAFourBankDevice) {
   }
   program += "\tbcf STATUS,7\n\tmovlw 0xA0\n\tmovwf FSR\n\tmovlw 80\n\tcall cl@r\n"
              "\tmovlw 0x10\n\tmovwf FSR\n\tmovlw 96\n\tcall cl@rh\n\tswapf STATUS,w\n\tmovwf 0x71";
-  auto values = RunAndRead("16F877A", [](LibraryRequestFlags& r) { r.NeedCl_r = true; }, program,
+  auto values = RunAndRead("16F877A", [](LibraryRequestSet& r) { r.Request("cl@r"); }, program,
                            {0xA0, 0xEF, 0x110, 0x16F, 0x20, 0x70, 0x71});
   ASSERT_EQ(values.size(), 7u);
   EXPECT_EQ(values[0], 0u);
@@ -138,7 +138,7 @@ TEST(Library14Routines, PageMacrosReachEveryCodePage) {
       "far3\tbsf 0x71,0\n\tF@Jump back0\n"
       "\torg 0x1F00";
   // `done` is placed after the org, in page 3: the last jump crosses back up.
-  auto values = RunAndRead("16F877A", [](LibraryRequestFlags&) {}, program, {0x70, 0x71});
+  auto values = RunAndRead("16F877A", [](LibraryRequestSet&) {}, program, {0x70, 0x71});
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0], 5u);
   EXPECT_EQ(values[1], 3u);
@@ -151,7 +151,7 @@ TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
     SCOPED_TRACE("c@pin at " + std::to_string(start));
     rig::TempDir folder;
     LibraryContext ctx = MakeContext14(Device14("16F628A"), folder.Path());
-    ctx.requests.NeedC_pin = true;
+    ctx.requests.Request("c@pin");
     {
       LibraryWriter w(ctx, kLibraryCore14);
       ASSERT_TRUE(w.Open());

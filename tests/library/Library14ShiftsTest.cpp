@@ -55,7 +55,7 @@ void RunCounts(const std::vector<unsigned>& counts) {
   std::uint32_t address = 0x30;
   for (const char* name : {"ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"})
     ctx.variables.push_back({name, address++, 0, 0, kKindSystemVariable, false});
-  ctx.requests.NeedL_sh = ctx.requests.NeedR_sh = ctx.requests.NeedLl_sll = ctx.requests.NeedLl_slr = true;
+  ctx.requests.Request("l@sh"); ctx.requests.Request("r@sh"); ctx.requests.Request("ll@sll"); ctx.requests.Request("ll@slr");
   const std::uint32_t words = WriteLibrary14Bit(ctx);
   const rig::Assembly assembled = AssembleWithLibrary(folder.Path(), program + "\ndone\tgoto done");
   ASSERT_TRUE(assembled.Clean()) << assembled.ErrorText() << ReadFile(ctx.libraryPath);
@@ -91,7 +91,7 @@ TEST(Library14Shifts, WatchdogLineFollowsTheSetting) {
     for (const char* name : {"ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"})
       ctx.variables.push_back({name, address++, 0, 0, kKindSystemVariable, false});
     ctx.watchdog = watchdog;
-    ctx.requests.NeedLl_sll = ctx.requests.NeedLl_slr = true;
+    ctx.requests.Request("ll@sll"); ctx.requests.Request("ll@slr");
     WriteLibrary14Bit(ctx);
     const std::string text = ReadFile(ctx.libraryPath);
     for (const char* label : {"ll@sll\n", "ll@slr\n"}) {

@@ -55,7 +55,7 @@ TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
     ctx.hserialBaud = c.baud;
     ctx.hbusBitrate = c.bitrate ? c.bitrate : 9;
     ctx.hbusBitrateDeclared = c.bitrate != 0;
-    ctx.requests.NeedHrsout = ctx.requests.NeedUsartInit = ctx.requests.NeedMsspInit = true;
+    ctx.requests.Request("hrsout"); ctx.requests.Request("UsartInit"); ctx.requests.Request("MsspInit");
     for (auto [name, address] : {std::pair{"RCSTA", 24u}, {"SSPCON", 20u}, {"SSPADD", 147u},
                                  {"SSPSTAT", 148u}, {"TXSTA", 152u}, {"SPBRG", 153u}})
       ctx.variables.push_back({name, address, 0, 0, 1, false});

@@ -133,36 +133,35 @@ TEST(Library14Vectors, DebuggerContextSaveWorksFromEveryBank) {
 // The preludes request, before any block is written, the helpers that stand
 // earlier in the file than the routines calling them.
 TEST(Library14Vectors, PreludesRequestTheHelpersWrittenEarlier) {
-  using R = LibraryRequestFlags;
   struct Case {
     const char* name;
-    std::vector<bool R::*> requests;
+    std::vector<std::string_view> requests;
     bool disableFreqout, disableDtmf;
-    std::vector<bool R::*> set, clear;
+    std::vector<std::string_view> set, clear;
   };
   const Case cases[] = {
-      {"DTMFOUT", {&R::NeedDtmf_o}, false, false, {&R::NeedSin, &R::NeedFr_out}, {}},
-      {"DTMFOUT disabled", {&R::NeedDtmf_o}, false, true, {}, {&R::NeedSin, &R::NeedFr_out}},
-      {"FREQOUT", {&R::NeedFr_out}, false, false, {&R::NeedSin}, {}},
-      {"FREQOUT disabled", {&R::NeedFr_out}, true, false, {}, {&R::NeedSin}},
-      {"GLCD read", {&R::NeedGlcd_g}, false, false, {&R::NeedRead_Byte}, {}},
-      {"string output", {&R::NeedMb_strout}, false, false,
-       {&R::NeedGet_array, &R::NeedFind_address, &R::NeedI_nt}, {}},
-      {"code string", {&R::NeedC_strout}, false, false, {&R::NeedCh_snd}, {&R::NeedEe_rd}},
-      {"EEPROM string", {&R::NeedE_strout}, false, false, {&R::NeedCh_snd, &R::NeedEe_rd}, {}},
-      {"array write", {&R::NeedPut_warray}, false, false, {&R::NeedFind_address, &R::NeedI_nt}, {}},
-      {"VAL hex", {&R::NeedValhex_32}, false, false, {&R::NeedIn_hex32, &R::NeedI_nt},
-       {&R::NeedIn_dec32, &R::NeedIn_bin32}},
+      {"DTMFOUT", {"dtmf@o"}, false, false, {"sin", "fr@out"}, {}},
+      {"DTMFOUT disabled", {"dtmf@o"}, false, true, {}, {"sin", "fr@out"}},
+      {"FREQOUT", {"fr@out"}, false, false, {"sin"}, {}},
+      {"FREQOUT disabled", {"fr@out"}, true, false, {}, {"sin"}},
+      {"GLCD read", {"glcd@g"}, false, false, {"read@Byte"}, {}},
+      {"string output", {"mb@strout"}, false, false,
+       {"get@array", "find@address", "i@nt"}, {}},
+      {"code string", {"c@strout"}, false, false, {"ch@snd"}, {"Ee@rd"}},
+      {"EEPROM string", {"e@strout"}, false, false, {"ch@snd", "Ee@rd"}, {}},
+      {"array write", {"put@warray"}, false, false, {"find@address", "i@nt"}, {}},
+      {"VAL hex", {"valhex@32"}, false, false, {"in@hex32", "i@nt"},
+       {"in@dec32", "in@bin32"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LibraryRequestFlags r;
-    LibraryDisableFlags d;
-    for (auto flag : c.requests) r.*flag = true;
-    d.DisableFREQOUT = c.disableFreqout;
-    d.DisableDTMFOUT = c.disableDtmf;
+    LibraryRequestSet r;
+    LibraryDisableSet d;
+    for (auto flag : c.requests) r.Request(flag);
+    if (c.disableFreqout) d.Disable("FREQOUT");
+    if (c.disableDtmf) d.Disable("DTMFOUT");
     SetPreludeRequests14(r, d);
-    for (auto flag : c.set) EXPECT_TRUE(r.*flag);
-    for (auto flag : c.clear) EXPECT_FALSE(r.*flag);
+    for (auto flag : c.set) EXPECT_TRUE(r.Requested(flag));
+    for (auto flag : c.clear) EXPECT_FALSE(r.Requested(flag));
   }
 }

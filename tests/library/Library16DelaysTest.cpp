@@ -57,7 +57,7 @@ TEST(Library16Timing, DelaysKeepTheirLengthAtEveryCrystal) {
     }
     rig::TempDir dir;
     LibraryContext ctx = MakeContext16(dir, c.xtal);
-    ctx.requests.NeedDl_ms = true;
+    ctx.requests.Request("dl@ms");
     ASSERT_TRUE(WriteLibrary16Bit(ctx));
     const rig::Assembly built = AssembleWithLibrary16(dir, program + "stop_here\tbra stop_here");
     ASSERT_TRUE(built.Clean()) << built.ErrorText();
@@ -82,7 +82,7 @@ TEST(Library16Timing, DelaysKeepTheirLengthAtEveryCrystal) {
 TEST(Library16Timing, DelayMsWithACountOfZeroReturnsAtOnce) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir, 20);
-  ctx.requests.NeedDl_ms = true;
+  ctx.requests.Request("dl@ms");
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const rig::Assembly built = AssembleWithLibrary16(dir, "a0\tmovlw 0\n\tcall dl@ms\nb0\tnop\nstop_here\tbra stop_here");
   ASSERT_TRUE(built.Clean()) << built.ErrorText();
@@ -98,7 +98,7 @@ TEST(Library16Timing, SleepWakesThroughTheWatchdog) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir, 4);
   ctx.watchdog = true;
-  ctx.requests.NeedDl_s = true;
+  ctx.requests.Request("dl@s");
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const std::string once = "\tmovlw 1\n\tcall dl@s\n";
   const std::string program = "a0\tnop\n" + once + "b0\tnop\n\tmovlw 3\n\tcall dl@s\nc0\tnop\nstop_here\tbra stop_here";

@@ -24,7 +24,6 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 constexpr std::uint32_t kBuffer = 0x100; // the texts, up to the end of RAM
 constexpr std::uint32_t kRamEnd = 0x600;
 
@@ -110,19 +109,19 @@ TextRun RunProgram(LibraryContext& ctx, const rig::TempDir& dir, const std::stri
 // text.
 // viaPrint: the text goes to the program's own print (device code 128),
 // which writes through FSR2, for routines that point FSR0 elsewhere.
-void RunBatch(const Batch& batch, const std::vector<RequestFlag>& requests, bool signedDwordTerms = false,
+void RunBatch(const Batch& batch, const std::vector<std::string_view>& requests, bool signedDwordTerms = false,
               std::uint64_t maxCycles = 20'000'000, bool viaPrint = false) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir);
   AddOutputVariables(ctx);
   ctx.signedDwordTerms = signedDwordTerms;
-  ctx.requests.NeedCh_snd = true;
+  ctx.requests.Request("ch@snd");
   if (viaPrint) {
-    ctx.requests.NeedPrint = ctx.disables.DisablePRINT = true;
+    ctx.requests.Request("print"); ctx.disables.Disable("PRINT");
   } else {
-    ctx.requests.NeedStrOut = true;
+    ctx.requests.Request("StrOut");
   }
-  for (RequestFlag flag : requests) ctx.requests.*flag = true;
+  for (std::string_view flag : requests) ctx.requests.Request(flag);
   const TextRun run = viaPrint ? RunProgram(ctx, dir, Load("BPFH", 128) + batch.program, maxCycles,
                                             "print\n\tmovwf POSTINC2\n\treturn\n", '2')
                                : RunProgram(ctx, dir, batch.program, maxCycles);
@@ -152,7 +151,7 @@ TEST(Library16Output, DecimalOfWordsAndBytes) {
     b.Case(Load("GEN4H", 9) + CallWithW("out@sdecb", v), Signed(s, 10, 5, 0));
     b.Case(Load("GEN4H", 3) + CallWithW("out@sdecc", v), Signed(s, 10, 5, 3));
   }
-  RunBatch(b, {&R::NeedOut_dec, &R::NeedOut_sdec, &R::NeedOut_decb, &R::NeedOut_sdecb});
+  RunBatch(b, {"out@dec", "out@sdec", "out@decb", "out@sdecb"});
 }
 
 TEST(Library16Output, HexadecimalAndBinaryOfWordsAndBytes) {
@@ -180,8 +179,8 @@ TEST(Library16Output, HexadecimalAndBinaryOfWordsAndBytes) {
     b.Case(Load("GEN4H", 7) + CallWithW("out@sbinb", v), Signed(s, 2, 16, 0));
     b.Case(Load("GEN4H", 4) + CallWithW("out@sbinc", v), Signed(s, 2, 16, 4));
   }
-  RunBatch(b, {&R::NeedOut_hex, &R::NeedOut_shex, &R::NeedOut_hexb, &R::NeedOut_shexb, &R::NeedOut_bin,
-               &R::NeedOut_sbin, &R::NeedOut_binb, &R::NeedOut_sbinb});
+  RunBatch(b, {"out@hex", "out@shex", "out@hexb", "out@shexb", "out@bin",
+               "out@sbin", "out@binb", "out@sbinb"});
 }
 
 // Without the unsigned byte entries the signed word entries fall into their
@@ -196,7 +195,7 @@ TEST(Library16Output, SignedEntriesFallIntoTheirRoutines) {
     b.Case(LoadWord("ZQ2", static_cast<std::uint32_t>(v)) + Load("GEN4H", 0) + "\tcall out@sdec\n",
            Signed(v, 10, 5, 0));
   }
-  RunBatch(b, {&R::NeedOut_sbin, &R::NeedOut_shex, &R::NeedOut_sdec});
+  RunBatch(b, {"out@sbin", "out@shex", "out@sdec"});
 }
 
 TEST(Library16Output, ThirtyTwoBitValuesInEveryBase) {
@@ -217,8 +216,8 @@ TEST(Library16Output, ThirtyTwoBitValuesInEveryBase) {
       b.Case(LoadDword("ZQ7", v) + Load("GEN4H", 0) + "\tcall out@bin32\n", Digits(v, 2, 32, 0));
       b.Case(LoadDword("ZQ7", v) + Load("GEN4H", 12) + "\tcall out@sbin32\n", Signed(s, 2, 32, 12));
     }
-    RunBatch(b, {&R::NeedOut_dec32, &R::NeedOut_sdec32, &R::NeedOut_hex32, &R::NeedOut_shex32,
-                 &R::NeedOut_bin32, &R::NeedOut_sbin32},
+    RunBatch(b, {"out@dec32", "out@sdec32", "out@hex32", "out@shex32",
+                 "out@bin32", "out@sbin32"},
              signedTerms, 60'000'000);
   }
 }
@@ -254,7 +253,7 @@ TEST(Library16Output, FloatsWithTheirDecimals) {
     const std::string load = Load("ZQ7", f[0]) + Load("ZQ7H", f[1]) + Load("ZQ7HH", f[2]) + Load("ZQ7HHH", f[3]);
     b.Case(load + CallWithW("out@float", 2), (negative ? "-" : "") + std::string("680564693277057719623408366969033850880.00"));
   }
-  RunBatch(b, {&R::NeedOut_float});
+  RunBatch(b, {"out@float"});
 }
 
 TEST(Library16Output, RamStringsAndRepeatedCharacters) {
@@ -273,7 +272,7 @@ TEST(Library16Output, RamStringsAndRepeatedCharacters) {
     b.Case(Load("ZQ2H", s.address >> 8) + Load("GEN4", s.count) + CallWithW("sb@strout", s.address), s.text);
   for (std::uint32_t count : {0u, 1u, 3u, 255u})
     b.Case(Load("GEN4H", count) + CallWithW("rep", '*'), std::string(count, '*'));
-  RunBatch(b, {&R::NeedSb_strout, &R::NeedRep}, false, 20'000'000, true);
+  RunBatch(b, {"sb@strout", "rep"}, false, 20'000'000, true);
 }
 
 // print@mstr sends a code-memory text to print, here the program's own (the
@@ -291,8 +290,8 @@ TEST(Library16Output, CodeMemoryTextsReachPrint) {
       for (const LibraryVariable& row : ctx.variables) address = std::max(address, row.address + 1);
       ctx.variables.push_back({"_GLCD_XPOS", address, 0, 0, kKindSystemVariable, false});
     }
-    ctx.disables.DisablePRINT = true;
-    ctx.requests.NeedPrint_mstr = true;
+    ctx.disables.Disable("PRINT");
+    ctx.requests.Request("print@mstr");
     std::string text;
     for (int i = 0; i < 300; ++i) text += static_cast<char>('A' + i % 26);
     std::string table = "mytext\n";
@@ -334,10 +333,10 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
       if (row.kind == kKindSystemVariable && row.address >= next) next = row.address + 1;
     for (const char* name : {"ZQ9", "ZQ9H"}) ctx.variables.push_back({name, next++, 0, 0, kKindSystemVariable, false});
     ctx.signedDwordTerms = signedTerms;
-    for (RequestFlag flag : {&R::NeedSro_t, &R::NeedSerout, &R::NeedCh_snd, &R::NeedOut_dec, &R::NeedOut_sdec,
-                             &R::NeedOut_dec32, &R::NeedOut_float, &R::NeedOut_hex, &R::NeedOut_bin32,
-                             &R::NeedSb_strout, &R::NeedRep})
-      ctx.requests.*flag = true;
+    for (std::string_view flag : {"sro@t", "serout", "ch@snd", "out@dec", "out@sdec",
+                             "out@dec32", "out@float", "out@hex", "out@bin32",
+                             "sb@strout", "rep"})
+      ctx.requests.Request(flag);
     // Each case: the call, then the characters sent and the carry.
     const struct {
       std::string call;
@@ -446,10 +445,10 @@ std::string BlockText(const std::vector<std::string>& lines, const std::string& 
   return text;
 }
 
-LibraryContext TextContext(const rig::TempDir& dir, std::initializer_list<RequestFlag> requests) {
+LibraryContext TextContext(const rig::TempDir& dir, std::initializer_list<std::string_view> requests) {
   LibraryContext ctx = MakeContext16(dir);
   AddOutputVariables(ctx);
-  for (RequestFlag flag : requests) ctx.requests.*flag = true;
+  for (std::string_view flag : requests) ctx.requests.Request(flag);
   EXPECT_TRUE(WriteLibrary16Bit(ctx));
   return ctx;
 }
@@ -457,15 +456,15 @@ LibraryContext TextContext(const rig::TempDir& dir, std::initializer_list<Reques
 TEST(Library16OutputText, CharacterSenderHoldsTheBranchesOfItsDevices) {
   {
     rig::TempDir dir;
-    const LibraryContext ctx = TextContext(dir, {&R::NeedCh_snd, &R::NeedRsout});
+    const LibraryContext ctx = TextContext(dir, {"ch@snd", "rsout"});
     const std::string bpfh = std::to_string(ctx.Address("BPFH"));
     // Another code goes nowhere: the routine returns.
     EXPECT_EQ(BlockText(LibraryLines(dir), "ch@snd"), "ch@snd\n\tbtfsc " + bpfh + ",6\n\tgoto rsout@\n\treturn\n");
   }
   rig::TempDir dir;
   const LibraryContext ctx =
-      TextContext(dir, {&R::NeedCh_snd, &R::NeedPrint, &R::NeedRsout, &R::NeedSerout, &R::NeedSro_f, &R::NeedSro_t,
-                        &R::NeedHrsout, &R::NeedBusout, &R::NeedStrOut, &R::NeedHbusout, &R::NeedHrsout_2});
+      TextContext(dir, {"ch@snd", "print", "rsout", "serout", "sro@f", "sro@t",
+                        "hrsout", "busout", "StrOut", "hbusout", "hrsout@2"});
   const std::string b = std::to_string(ctx.Address("BPFH"));
   EXPECT_EQ(BlockText(LibraryLines(dir), "ch@snd"),
             "ch@snd\n\tsetc\n"
@@ -481,7 +480,7 @@ TEST(Library16OutputText, CharacterSenderHoldsTheBranchesOfItsDevices) {
 
 TEST(Library16OutputText, DecimalRoutineWithTimeOutLines) {
   rig::TempDir dir;
-  const LibraryContext ctx = TextContext(dir, {&R::NeedOut_sdec, &R::NeedOut_decb, &R::NeedSro_t});
+  const LibraryContext ctx = TextContext(dir, {"out@sdec", "out@decb", "sro@t"});
   auto a = [&](const char* name) { return std::to_string(ctx.Address(name)); };
   const std::vector<std::string> lines = LibraryLines(dir);
   const std::string to = "\tskpc\n\treturn\n";
@@ -517,7 +516,7 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
     AddOutputVariables(ctx);
     ctx.lcdType = 1;
     ctx.glcdExternalPrint = "MYPRINT";
-    ctx.requests.NeedPrint_mstr = true;
+    ctx.requests.Request("print@mstr");
     ASSERT_TRUE(WriteLibrary16Bit(ctx));
     const std::string gen4 = std::to_string(ctx.Address("GEN4")), gen4h = std::to_string(ctx.Address("GEN4H"));
     EXPECT_EQ(BlockText(LibraryLines(dir), "print@mstr"),
@@ -530,13 +529,13 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
                   "\t#define INTERNAL@FONT 0\n\t#define FONT_SLAVE@ADDR 0\n\t#define FONT@REQ 0\n"
                   "\t#define MODIFIERS@REQ 0\n\t#define INVERSE_MOD@REQ 0\n\t#define XOR_MOD@REQ 0\n"
                   "\t#define OR_MOD@REQ 0\n");
-    EXPECT_TRUE(ctx.requests.NeedPrint);
+    EXPECT_TRUE(ctx.requests.Requested("print"));
   }
   {
     // Without the timed SEROUT the float printer ends with the carry clear
     // and tests no carry on the way.
     rig::TempDir dir;
-    TextContext(dir, {&R::NeedOut_float});
+    TextContext(dir, {"out@float"});
     const std::string text = BlockText(LibraryLines(dir), "out@float", {"fl@shr", "fl@int", "fl@dbl", "fl@dd",
                                                                          "fl@dig", "fl@put", "fl@nxt", "fl@out"});
     EXPECT_EQ(text.substr(text.size() - 17), "\tclrc\n\tgoto i@nt\n");
@@ -546,14 +545,14 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
   LibraryContext ctx = MakeContext16(dir);
   AddOutputVariables(ctx);
   ctx.floatDisplayLarge = true;
-  ctx.requests.NeedOut_float = true;
+  ctx.requests.Request("out@float");
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const std::vector<std::string> lines = LibraryLines(dir);
   const std::string include = " #include \"" + ctx.compilerFolder + "/INC/FP_DISPLAY.INC\"";
   EXPECT_NE(std::find(lines.begin(), lines.end(), include), lines.end());
   EXPECT_EQ(BlockText(lines, "out@float"), "");
   EXPECT_EQ(BlockText(lines, "out@dec32"), "");
-  EXPECT_TRUE(ctx.requests.NeedCh_snd && ctx.requests.NeedI_nt);
+  EXPECT_TRUE(ctx.requests.Requested("ch@snd") && ctx.requests.Requested("i@nt"));
 }
 
 } // namespace

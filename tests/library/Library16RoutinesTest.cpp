@@ -17,7 +17,6 @@
 
 namespace {
 
-using R = LibraryRequestFlags;
 
 // One batch: program lines and the bytes they must leave.
 struct Batch {
@@ -40,13 +39,13 @@ std::string KeepWord(const std::string& reg) { return Keep16(reg) + Keep16(reg +
 std::string KeepDword(const std::string& reg) { return KeepWord(reg) + Keep16(reg + "HH") + Keep16(reg + "HHH"); }
 
 // Writes the library with the requests, runs the batch and compares.
-void RunBatch(const Batch& batch, const std::vector<RequestFlag>& requests, bool signedDwordTerms = false,
+void RunBatch(const Batch& batch, const std::vector<std::string_view>& requests, bool signedDwordTerms = false,
               bool lfsr = true) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir);
   ctx.signedDwordTerms = signedDwordTerms;
   ctx.lfsr = lfsr;
-  for (RequestFlag flag : requests) ctx.requests.*flag = true;
+  for (std::string_view flag : requests) ctx.requests.Request(flag);
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const rig::Assembly built =
       AssembleWithLibrary16(dir, "\tlfsr 2," + std::to_string(kResults16) + "\n" + batch.program +
@@ -98,7 +97,7 @@ TEST(Library16Compare, EveryEntryAnswersItsRelation) {
       expect(r.holds(x, y));
     }
   }
-  RunBatch(b, {&R::NeedT_eb, &R::NeedT_geb, &R::NeedT_gtb, &R::NeedT_leb, &R::NeedT_ltb});
+  RunBatch(b, {"t@eb", "t@geb", "t@gtb", "t@leb", "t@ltb"});
 }
 
 TEST(Library16Bits, BitArrayReadAndWriteAndBitMasks) {
@@ -132,7 +131,7 @@ TEST(Library16Bits, BitArrayReadAndWriteAndBitMasks) {
     const unsigned v = 1u << (n & 15);
     b.Expect({v & 255, v & 255, v >> 8});
   }
-  RunBatch(b, {&R::NeedA_bit, &R::NeedC2_fb, &R::NeedDc_d});
+  RunBatch(b, {"a@bit", "c2@fb", "dc@d"});
 }
 
 // Pin numbers 0-7 are PORTB, 8-15 PORTC; the direction register lies 18
@@ -163,8 +162,8 @@ TEST(Library16Pins, PinNumbersDriveTheirPortAndDirection) {
     b.Expect({0x82, 0x0F, 0x04});
     b.program += "\tmovlw 7\n\tcall p@gen2\n" + Keep16("GEN2") + Keep16("GEN2L") + Keep16("GEN2H");
     b.Expect({0x81, 0x0F, 0x80});
-    RunBatch(b, {&R::NeedHigh_n, &R::NeedLow_n, &R::NeedInput, &R::NeedOutput, &R::NeedT_gl, &R::NeedP_gen,
-                 &R::NeedP_gen2, &R::NeedC_pin},
+    RunBatch(b, {"high@n", "low@n", "input", "output", "t@gl", "p@gen",
+                 "p@gen2", "c@pin"},
              false, lfsr);
   }
 }
@@ -183,7 +182,7 @@ TEST(Library16Pins, LookuplFetchesEveryKindOfEntry) {
                  "\n\tcall l@kl\n" + "\tmovff ZQ0,POSTINC2\n\tmovff ZQ0H,POSTINC2\n";
     b.ExpectWord(e.expected);
   }
-  RunBatch(b, {&R::NeedL_kl});
+  RunBatch(b, {"l@kl"});
 }
 
 // Host models of the 16-bit routines.
@@ -249,7 +248,7 @@ TEST(Library16Maths, DivisionDigitsAndMultiplication) {
     b.ExpectDword(static_cast<std::uint32_t>(p));
     b.ExpectDword(static_cast<std::uint32_t>(p >> 32));
   }
-  RunBatch(b, {&R::NeedD_vd, &R::NeedDv_32, &R::NeedDig, &R::NeedDig_32, &R::NeedM_py, &R::NeedAl_mul}, true);
+  RunBatch(b, {"d@vd", "dv@32", "dig", "dig@32", "m@py", "al@mul"}, true);
 }
 
 TEST(Library16Maths, SignedLongDivisionInPlace) {
@@ -268,7 +267,7 @@ TEST(Library16Maths, SignedLongDivisionInPlace) {
     b.ExpectDword(static_cast<std::uint32_t>(q));
     b.ExpectDword(static_cast<std::uint32_t>(r));
   }
-  RunBatch(b, {&R::NeedL_div}, true);
+  RunBatch(b, {"l@div"}, true);
 }
 
 TEST(Library16Maths, ReverseAbsoluteNegateEncodeMaxMin) {
@@ -324,8 +323,8 @@ TEST(Library16Maths, ReverseAbsoluteNegateEncodeMaxMin) {
       }
     }
   }
-  RunBatch(b, {&R::NeedR_bs, &R::NeedR_bs32, &R::NeedAb_s, &R::NeedAbs_w32, &R::NeedN_gt, &R::NeedNc_d,
-               &R::NeedMax_b, &R::NeedMa_x, &R::NeedMin_b, &R::NeedMi_n, &R::NeedMa_x});
+  RunBatch(b, {"r@bs", "r@bs32", "ab@s", "abs@w32", "n@gt", "nc@d",
+               "max@b", "ma@x", "min@b", "mi@n", "ma@x"});
 }
 
 TEST(Library16Maths, SquareRootsOverASampleOfValues) {
@@ -346,7 +345,7 @@ TEST(Library16Maths, SquareRootsOverASampleOfValues) {
     b.program += LoadDword("ZQ0", v) + "\tmovlw " + std::to_string(v & 255) + "\n\tcall sqr@32\n" + KeepWord("ZQ1");
     b.ExpectWord(Isqrt(v));
   }
-  RunBatch(b, {&R::NeedSq_r, &R::NeedSqr_32});
+  RunBatch(b, {"sq@r", "sqr@32"});
 }
 
 TEST(Library16Maths, Shifts) {
@@ -361,7 +360,7 @@ TEST(Library16Maths, Shifts) {
     b.program += LoadDword("ZQ2", 0x80000001u) + "\tmovlw " + std::to_string(n) + "\n\tcall ll@slr\n" + KeepDword("ZQ2");
     b.ExpectDword(n < 32 ? 0x80000001u >> n : 0);
   }
-  RunBatch(b, {&R::NeedL_sh, &R::NeedR_sh, &R::NeedLl_sll, &R::NeedLl_slr});
+  RunBatch(b, {"l@sh", "r@sh", "ll@sll", "ll@slr"});
 }
 
 } // namespace

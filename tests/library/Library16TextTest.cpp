@@ -122,7 +122,7 @@ TEST(Library16Text, WithoutTheLibraryCoreTheFileEndsWithItsOrg) {
     LibraryContext ctx = MakeContext16(dir);
     ctx.libraryCore = false;
     ctx.bootloaderLow = low;
-    ctx.requests.NeedDl_ms = true;
+    ctx.requests.Request("dl@ms");
     const auto lines = Written(ctx);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), low ? "\torg 512" : "\torg 0");
@@ -141,7 +141,7 @@ TEST(Library16Text, AnUnwritablePathIsReportedAsAnError) {
 TEST(Library16Text, MaxAndMinBringInTheirComparisonsAndShareTheirTail) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir);
-  ctx.requests.NeedMax_b = ctx.requests.NeedMa_x = true;
+  ctx.requests.Request("max@b"); ctx.requests.Request("ma@x");
   auto labels = Labels(Written(ctx));
   const auto from = std::find(labels.begin(), labels.end(), "t@lt");
   EXPECT_EQ(std::vector<std::string>(from, labels.end()),
@@ -151,7 +151,7 @@ TEST(Library16Text, MaxAndMinBringInTheirComparisonsAndShareTheirTail) {
   EXPECT_EQ(*(std::find(lines.begin(), lines.end(), "ma@x call t@lt") + 1), "max@min bz mx@x");
 
   ctx = MakeContext16(dir);
-  ctx.requests.NeedMax_b = ctx.requests.NeedMa_x = ctx.requests.NeedMin_b = ctx.requests.NeedMi_n = true;
+  ctx.requests.Request("max@b"); ctx.requests.Request("ma@x"); ctx.requests.Request("min@b"); ctx.requests.Request("mi@n");
   const auto both = Written(ctx);
   EXPECT_EQ(*(std::find(both.begin(), both.end(), "ma@x call t@lt") + 1), "\tbra max@min");
   labels = Labels(both);
@@ -162,9 +162,9 @@ TEST(Library16Text, MaxAndMinBringInTheirComparisonsAndShareTheirTail) {
 TEST(Library16Text, DisabledFormsAndTheirParameters) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir, 4);
-  ctx.requests.NeedDl_ms = ctx.requests.NeedDv_32w = ctx.requests.NeedSn_ze = true;
-  ctx.disables.DisableDELAYMS = ctx.disables.DisableDIVIDE = ctx.disables.DisableDELAYUS = true;
-  ctx.disables.DisableSNOOZE = true;
+  ctx.requests.Request("dl@ms"); ctx.requests.Request("dv@32w"); ctx.requests.Request("sn@ze");
+  ctx.disables.Disable("DELAYMS"); ctx.disables.Disable("DIVIDE"); ctx.disables.Disable("DELAYUS");
+  ctx.disables.Disable("SNOOZE");
   // The program brings its own division in place of the disabled one.
   const auto lines = Written(ctx, "d@vd2\n\treturn\n");
   auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
@@ -190,7 +190,7 @@ TEST(Library16Text, WatchdogFillsTheDelaySlotsAndTheCommonExit) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir, 20);
   ctx.watchdog = true;
-  ctx.requests.NeedDl_us = ctx.requests.NeedSro_x = ctx.requests.NeedSn_ze = true;
+  ctx.requests.Request("dl@us"); ctx.requests.Request("sro@x"); ctx.requests.Request("sn@ze");
   const auto lines = Written(ctx);
   auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has(" #define WATCHDOG_REQ 1"));
@@ -207,8 +207,8 @@ TEST(Library16Text, HardwareSerialEquatesAndStartUp) {
   ctx.hserialTxsta = 32;
   ctx.hserial2Baud = 2400;
   ctx.hserial2Txsta = 36;
-  ctx.requests.NeedHrsout = ctx.requests.NeedUsartInit = true;
-  ctx.requests.NeedHrsout_2 = ctx.requests.NeedUsart2Init = true;
+  ctx.requests.Request("hrsout"); ctx.requests.Request("UsartInit");
+  ctx.requests.Request("hrsout@2"); ctx.requests.Request("Usart2Init");
   const auto lines = Written(ctx);
   auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has("HSERIAL_SPBRG = 32"));  // ((20000000 / 9600 + 32) >> 6) - 1

@@ -57,7 +57,7 @@ void ExpectAssembles16(const rig::TempDir& dir, const std::string& own = "") {
 TEST(LibrarySineText, FourteenBitBlock) {
   rig::TempDir folder;
   LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
-  ctx.requests.NeedCos = true;
+  ctx.requests.Request("cos");
   WriteLibrary14Bit(ctx);
   const std::string zq0 = std::to_string(ctx.Address("ZQ0"));
   const auto lines = Lines(ctx.libraryPath);
@@ -75,7 +75,7 @@ TEST(LibrarySineText, FourteenBitBlock) {
 TEST(LibrarySineText, SixteenBitBlock) {
   rig::TempDir dir;
   LibraryContext ctx = MakeContext16(dir);
-  ctx.requests.NeedCos = true;
+  ctx.requests.Request("cos");
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const std::string zq0 = std::to_string(ctx.Address("ZQ0"));
   const auto lines = Lines(ctx.libraryPath);
@@ -101,9 +101,9 @@ TEST(LibrarySineText, DisabledForms) {
     rig::TempDir dir;
     LibraryContext ctx16 = MakeContext16(dir);
     for (LibraryContext* ctx : {&ctx14, &ctx16}) {
-      ctx->requests.NeedCos = true;
-      ctx->disables.DisableCOS = c.disableCos;
-      ctx->disables.DisableSIN = c.disableSin;
+      ctx->requests.Request("cos");
+      if (c.disableCos) ctx->disables.Disable("COS");
+      if (c.disableSin) ctx->disables.Disable("SIN");
     }
     WriteLibrary14Bit(ctx14);
     ASSERT_TRUE(WriteLibrary16Bit(ctx16));

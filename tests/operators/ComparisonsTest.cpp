@@ -100,17 +100,17 @@ TEST(CompileComparison, ZeroInALessRelationDrawsTheReminder) {
 TEST(FloatComparisons, RequestTheirRoutines) {
   Fresh("16F877A");
   ASSERT_TRUE(RunComparisonMember("CompareLess_FF", {"F1"}, {"F2"}));
-  EXPECT_TRUE(State().Requests.NeedTALTB_32);
+  EXPECT_TRUE(State().Requests.Requested("TALTB@32"));
   EXPECT_GE(support::ValueOf("_FP_TEMPB0"), 0);
   Fresh("16F877A");
   ASSERT_TRUE(RunComparisonMember("BranchIfEqual_FF", {"F1"}, {"F2"}, "L"));
-  EXPECT_TRUE(State().Requests.NeedTAEQB_32);
+  EXPECT_TRUE(State().Requests.Requested("TAEQB@32"));
   EXPECT_LT(support::ValueOf("_FP_TEMPB0"), 0);
   // A zero constant tests the exponent byte alone.
   Fresh("16F84");
   ASSERT_TRUE(RunComparisonMember("BranchIfEqual_CF", {"0.0"}, {"F1"}, "L"));
   EXPECT_EQ(support::TakeAssembledText(), "~Movf F1,W|~Btfsc STATUS,2|~Goto L");
-  EXPECT_FALSE(State().Requests.NeedTAEQB_32);
+  EXPECT_FALSE(State().Requests.Requested("TAEQB@32"));
 }
 
 // FLOAT against a constant: zero and positive powers of two test the sign
@@ -140,7 +140,7 @@ TEST(FloatComparisons, ConstantShortcutsCallNothing) {
     const std::string text = support::TakeText();
     EXPECT_EQ(text.find("TAGEB@32") != std::string::npos || text.find("TAGTB@32") != std::string::npos, r.calls)
         << r.device << " " << r.member << " " << r.constant << ": " << text;
-    EXPECT_EQ(State().Requests.NeedTAGEB_32 || State().Requests.NeedTAGTB_32, r.calls) << r.member << " " << r.constant;
+    EXPECT_EQ(State().Requests.Requested("TAGEB@32") || State().Requests.Requested("TAGTB@32"), r.calls) << r.member << " " << r.constant;
   }
   // A negative constant whose pattern plus one carries into the exponent byte
   // (-1.99999988: 127, 255, 255, 255) is compared against 128, 0, 0, 0.
@@ -247,7 +247,7 @@ TEST(EmitTruthValueTail, OnePageSkipsTheOne) {
 TEST(CompareRoutines, DeclareTheirScratchAndRequestTheRoutine) {
   Fresh("18F452");
   ASSERT_TRUE(RunComparisonMember("CompareGreater_TW", {"_A", 2}, {"W1", 0}));
-  EXPECT_TRUE(State().Requests.NeedT_gt);
+  EXPECT_TRUE(State().Requests.Requested("t@gt"));
   EXPECT_NE(support::TakeText().find("~Call t@gt"), std::string::npos);
   for (const char* name : {"GPR", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}) EXPECT_GE(support::ValueOf(name), 0) << name;
 }

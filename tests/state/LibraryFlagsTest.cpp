@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "declarations/EnableDisable.h"
 #include "state/CompilerState.h"
 #include "state/LibraryFlags.h"
 
@@ -10,67 +11,115 @@ TEST(LibraryFlags, DirectiveTablesHaveTheirFullSizeAndUniqueNames) {
   EXPECT_EQ(EnableNameCount(), 137u);
   EXPECT_EQ(DisableNameCount(), 74u);
   std::set<std::string_view> seen;
-  for (std::size_t i = 0; i < EnableNameCount(); ++i)
-    EXPECT_TRUE(seen.insert(EnableNameAt(i).name).second) << EnableNameAt(i).name;
+  for (std::size_t i = 0; i < EnableNameCount(); ++i) {
+    const EnableName& row = EnableNameAt(i);
+    EXPECT_TRUE(seen.insert(row.name).second) << row.name;
+    for (std::string_view request : row.requests) {
+      if (!request.empty()) {
+        EXPECT_GE(FindRequestKey(request), 0) << row.name << " asks for " << request;
+      }
+    }
+  }
   seen.clear();
   for (std::size_t i = 0; i < DisableNameCount(); ++i) {
     const DisableName& row = DisableNameAt(i);
     EXPECT_TRUE(seen.insert(row.name).second) << row.name;
     if (row.name != "GLCD_LOW_LEVEL") {
-      EXPECT_EQ(DisableFlagName(row.flags[0]), "Disable" + std::string(row.name));
+      EXPECT_EQ(row.keywords[0], row.name);
+      EXPECT_TRUE(row.keywords[1].empty()) << row.name;
+      EXPECT_TRUE(IsDisableKeyword(row.name)) << row.name;
     }
   }
+  EXPECT_FALSE(IsDisableKeyword("GLCD_LOW_LEVEL"));
 }
 
-TEST(LibraryFlags, EnableNamesSetTheirRequestFlags) {
+TEST(LibraryFlags, EnableNamesAskForTheirRoutines) {
   struct Case {
     const char* name;
-    std::set<std::string_view> flags;
+    std::vector<std::string_view> keys;
   } cases[] = {
-      {"DELAYMS", {"NeedDl_ms"}},  {"SHOUT", {"NeedSh_ot"}},
-      {"SHIN", {"NeedSh_in"}},     {"OUTSBIN32", {"NeedOut_sbin32"}},
-      {"HBUSIN", {"NeedHbusin", "NeedMsspInit"}}, {"LONG_MODULUS", {}},
-      {"FP_DISPLAY", {"NeedOut_float"}},
+      {"DELAYMS", {"dl@ms"}},  {"SHOUT", {"sh@ot"}},
+      {"SHIN", {"sh@in"}},     {"OUTSBIN32", {"out@sbin32"}},
+      {"HBUSIN", {"hbusin", "MsspInit"}}, {"LONG_MODULUS", {}},
+      {"FP_DISPLAY", {"out@float"}},
   };
   for (const Case& c : cases) {
     const EnableName* row = FindEnableName(c.name);
     ASSERT_NE(row, nullptr) << c.name;
-    LibraryRequestFlags flags;
-    SetFlags(*row, flags);
-    std::set<std::string_view> set;
-    for (RequestFlag f : {&LibraryRequestFlags::NeedDl_ms, &LibraryRequestFlags::NeedSh_ot,
-                          &LibraryRequestFlags::NeedSh_in, &LibraryRequestFlags::NeedOut_sbin32,
-                          &LibraryRequestFlags::NeedHbusin, &LibraryRequestFlags::NeedMsspInit,
-                          &LibraryRequestFlags::NeedOut_float})
-      if (flags.*f) set.insert(RequestFlagName(f));
-    EXPECT_EQ(set, c.flags) << c.name;
+    LibraryRequestSet set;
+    for (std::string_view request : row->requests)
+      if (!request.empty()) set.Request(request);
+    std::set<std::string_view> got, want(c.keys.begin(), c.keys.end());
+    for (std::string_view key : set.Keys()) got.insert(key);
+    std::set<std::string_view> wantFolded;
+    for (std::string_view key : want) wantFolded.insert(RequestKeyAt(static_cast<std::size_t>(FindRequestKey(key))));
+    EXPECT_EQ(got, wantFolded) << c.name;
   }
   EXPECT_EQ(FindEnableName("CURSOR"), nullptr);
   EXPECT_EQ(FindEnableName("delayms"), nullptr);
 }
 
 TEST(LibraryFlags, GlcdLowLevelDisablesTheNineLowLevelRoutinesOnly) {
-  LibraryDisableFlags flags;
-  SetFlags(*FindDisableName("GLCD_LOW_LEVEL"), flags);
+  LibraryDisableSet set;
+  for (std::string_view keyword : FindDisableName("GLCD_LOW_LEVEL")->keywords)
+    if (!keyword.empty()) set.Disable(keyword);
   int count = 0;
-  for (const char* n : {"DisableGLCD_STROBE", "DisableGLCD_CHECK_PAGE", "DisableGLCD_SETUP",
-                        "DisableGLCD_READBYTE", "DisableGLCD_PUTBYTE", "DisableGLCD_GETBYTE",
-                        "DisableGLCD_GETPOS", "DisableGLCD_PIXEL", "DisableGLCD_PLOT"})
-    count += flags.*FindDisableFlag(n);
+  for (const char* n : {"GLCD_STROBE", "GLCD_CHECK_PAGE", "GLCD_SETUP", "GLCD_READBYTE", "GLCD_PUTBYTE",
+                        "GLCD_GETBYTE", "GLCD_GETPOS", "GLCD_PIXEL", "GLCD_PLOT"})
+    count += set.Disabled(n);
   EXPECT_EQ(count, 9);
-  EXPECT_FALSE(flags.DisableGLCD_CLS || flags.DisableGLCD_CURSOR || flags.DisableGLCD_CIRCLE ||
-               flags.DisableGLCD_BOX || flags.DisableGLCD_LINE);
+  EXPECT_FALSE(set.Disabled("GLCD_CLS") || set.Disabled("GLCD_CURSOR") || set.Disabled("GLCD_CIRCLE") ||
+               set.Disabled("GLCD_BOX") || set.Disabled("GLCD_LINE"));
   EXPECT_EQ(FindDisableName("TOGGLE"), nullptr);
+  set.Clear();
+  EXPECT_FALSE(set.Disabled("GLCD_PLOT"));
 }
 
 TEST(LibraryFlags, PassClearKeepsThe32BitDivideRequests) {
   ResetCompilerState();
   auto& r = State().Requests;
-  r.NeedDv_32 = r.NeedDv_32w = r.NeedDl_ms = true;
+  r.Request("dv@32");
+  r.Request("dv@32w");
+  r.Request("dl@ms");
   r.ClearForPass();
-  EXPECT_TRUE(r.NeedDv_32 && r.NeedDv_32w);
-  EXPECT_FALSE(r.NeedDl_ms);
+  EXPECT_TRUE(r.Requested("dv@32") && r.Requested("dv@32w"));
+  EXPECT_FALSE(r.Requested("dl@ms"));
   r.ClearForCompile();
-  EXPECT_FALSE(r.NeedDv_32 || r.NeedDv_32w);
-  EXPECT_EQ(FindRequestFlag("NeedNoSuchThing"), nullptr);
+  EXPECT_FALSE(r.Requested("dv@32") || r.Requested("dv@32w"));
+}
+
+// The set is keyed by label: the case of the first letter does not tell two
+// labels apart ("Ow@in" is the routine ow@in), a request can be taken back,
+// and the keys are the library's routines and options, each once.
+TEST(LibraryFlags, TheRequestSetIsKeyedByLabel) {
+  LibraryRequestSet r;
+  EXPECT_FALSE(r.Requested("ow@in"));
+  r.Request("Ow@in");
+  EXPECT_TRUE(r.Requested("ow@in"));
+  EXPECT_TRUE(r.Requested("Ow@in"));
+  EXPECT_FALSE(r.Requested("ow@out"));
+  r.Set("UsartInit", true);
+  EXPECT_TRUE(r.Requested("usartInit"));
+  r.Clear("ow@in");
+  EXPECT_FALSE(r.Requested("Ow@in"));
+  EXPECT_EQ(r.Keys(), std::vector<std::string_view>{"UsartInit"});
+  EXPECT_EQ(FindRequestKey("Ee@rd"), FindRequestKey("ee@rd"));
+  EXPECT_NE(FindRequestKey("Ee@rd"), FindRequestKey("ee@wr"));
+  EXPECT_EQ(FindRequestKey("no@such"), -1);
+  EXPECT_EQ(FindRequestKey(""), -1);
+  EXPECT_EQ(FindRequestKey("Ee@rd/0"), -1);
+  std::set<std::string> folded;
+  for (std::size_t i = 0; i < RequestKeyCount(); ++i) {
+    std::string key(RequestKeyAt(i));
+    key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    EXPECT_TRUE(folded.insert(key).second) << key;
+    EXPECT_EQ(FindRequestKey(RequestKeyAt(i)), static_cast<int>(i));
+  }
+  EXPECT_GT(RequestKeyCount(), 270u);
+}
+
+TEST(LibraryFlagsDeathTest, AKeyTheLibraryLacksStopsTheCompiler) {
+  LibraryRequestSet r;
+  EXPECT_DEATH(r.Request("no@such"), "no routine no@such");
+  EXPECT_DEATH((void)r.Requested("dl@mss"), "no routine dl@mss");
 }
