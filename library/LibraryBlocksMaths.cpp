@@ -14,6 +14,36 @@ constexpr std::uint8_t k12 = kLibraryCore12;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
+// The 16 passes of the restoring division as the 12-bit d@vd and the 14-bit
+// dv@32 with DIVIDE disabled run them (W = 16 on entry); a row using it has
+// the lines {at:skip} (the dividend's carry out) after it.
+#define DIVIDE_PASSES \
+     "\tmovwf {ZQ3}\n" \
+     "{at:loop}\trlf {ZQ0H},w\n" \
+     "\trlf {ZQ2},f\n" \
+     "\trlf {ZQ2H},f\n" \
+     "\tskpnc\n" \
+     "\tgoto {to:skip}\n" \
+     "\tmovfw {ZQ1}\n" \
+     "\tsubwf {ZQ2},f\n" \
+     "\tmovfw {ZQ1H}\n" \
+     "\tskpc\n" \
+     "\tincfsz {ZQ1H},w\n" \
+     "\tsubwf {ZQ2H},f\n" \
+     "\tskpnc\n" \
+     "\tgoto {to:skip2}\n" \
+     "\tmovfw {ZQ1}\n" \
+     "\taddwf {ZQ2},f\n" \
+     "\tmovfw {ZQ1H}\n" \
+     "\tskpnc\n" \
+     "\tincfsz {ZQ1H},w\n" \
+     "\taddwf {ZQ2H},f\n" \
+     "\tclrc\n" \
+     "{at:skip2}\trlf {ZQ0},f\n" \
+     "\trlf {ZQ0H},f\n" \
+     "\tdecfsz {ZQ3},f\n" \
+     "\tgoto {to:loop}\n"
+
 // The quarter-wave table of sin, for both its forms.
 #define SINE_TABLE \
      "si@g db 0,3,6,9,12,16,19,22\n" \
@@ -442,31 +472,7 @@ constexpr LibraryBlockRow kRows[] = {
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
      "{at:passes}d@vd2 movlw 16\n"
-     "\tmovwf {ZQ3}\n"
-     "{at:loop}\trlf {ZQ0H},w\n"
-     "\trlf {ZQ2},f\n"
-     "\trlf {ZQ2H},f\n"
-     "\tskpnc\n"
-     "\tgoto {to:skip}\n"
-     "\tmovfw {ZQ1}\n"
-     "\tsubwf {ZQ2},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpc\n"
-     "\tincfsz {ZQ1H},w\n"
-     "\tsubwf {ZQ2H},f\n"
-     "\tskpnc\n"
-     "\tgoto {to:skip2}\n"
-     "\tmovfw {ZQ1}\n"
-     "\taddwf {ZQ2},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpnc\n"
-     "\tincfsz {ZQ1H},w\n"
-     "\taddwf {ZQ2H},f\n"
-     "\tclrc\n"
-     "{at:skip2}\trlf {ZQ0},f\n"
-     "\trlf {ZQ0H},f\n"
-     "\tdecfsz {ZQ3},f\n"
-     "\tgoto {to:loop}\n"
+     DIVIDE_PASSES
      "\tgoto i@nt\n"
      "{at:skip}\tmovfw {ZQ1}\n"
      "\tsubwf {ZQ2},f\n"
@@ -837,31 +843,7 @@ constexpr LibraryBlockRow kRows[] = {
     // exchange of dv@32p, as the body of d@vd2 would run them.
     {"dv@32/passes", k14, {}, {"i@nt"}, {},
      "\tmovlw 16\n"
-     "\tmovwf {ZQ3}\n"
-     "{at:loop}\trlf {ZQ0H},w\n"
-     "\trlf {ZQ2},f\n"
-     "\trlf {ZQ2H},f\n"
-     "\tskpnc\n"
-     "\tgoto {to:skip}\n"
-     "\tmovfw {ZQ1}\n"
-     "\tsubwf {ZQ2},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpc\n"
-     "\tincfsz {ZQ1H},w\n"
-     "\tsubwf {ZQ2H},f\n"
-     "\tskpnc\n"
-     "\tgoto {to:skip2}\n"
-     "\tmovfw {ZQ1}\n"
-     "\taddwf {ZQ2},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpnc\n"
-     "\tincfsz {ZQ1H},w\n"
-     "\taddwf {ZQ2H},f\n"
-     "\tclrc\n"
-     "{at:skip2}\trlf {ZQ0},f\n"
-     "\trlf {ZQ0H},f\n"
-     "\tdecfsz {ZQ3},f\n"
-     "\tgoto {to:loop}\n"
+     DIVIDE_PASSES
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt\n"
      "{at:skip}\tmovfw {ZQ1}\n"
