@@ -14,6 +14,25 @@ constexpr std::uint8_t k12 = kLibraryCore12;
 constexpr std::uint8_t k14 = kLibraryCore14;
 constexpr std::uint8_t k16 = kLibraryCore16;
 
+// One of the 16 shift-and-add steps of the 12- and 14-bit m@py: the
+// multiplier's low bit decides whether the multiplicand is added into the
+// high half, and the 32-bit product shifts right.
+#define MULTIPLY_STEP \
+     "{at:loop}\trrf {ZQ3H},f\n" \
+     "\trrf {ZQ3},f\n" \
+     "\tskpc\n" \
+     "\tgoto {to:skip}\n" \
+     "\tmovfw {ZQ1}\n" \
+     "\taddwf {ZQ0},f\n" \
+     "\tmovfw {ZQ1H}\n" \
+     "\tskpnc\n" \
+     "\tincfsz {ZQ1H},w\n" \
+     "\taddwf {ZQ0H},f\n" \
+     "{at:skip}\trrf {ZQ0H},f\n" \
+     "\trrf {ZQ0},f\n" \
+     "\trrf {ZQ2H},f\n" \
+     "\trrf {ZQ2},f\n"
+
 // The 16 passes of the restoring division as the 12-bit d@vd and the 14-bit
 // dv@32 with DIVIDE disabled run them (W = 16 on entry); a row using it has
 // the lines {at:skip} (the dividend's carry out) after it.
@@ -525,20 +544,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ6H}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0}\n"
-     "{at:loop}\trrf {ZQ3H},f\n"
-     "\trrf {ZQ3},f\n"
-     "\tskpc\n"
-     "\tgoto {to:skip}\n"
-     "\tmovfw {ZQ1}\n"
-     "\taddwf {ZQ0},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpnc\n"
-     "\tincfsz {ZQ1H},w\n"
-     "\taddwf {ZQ0H},f\n"
-     "{at:skip}\trrf {ZQ0H},f\n"
-     "\trrf {ZQ0},f\n"
-     "\trrf {ZQ2H},f\n"
-     "\trrf {ZQ2},f\n"
+     MULTIPLY_STEP
      "\tdecfsz {ZQ6H},f\n"
      "\tgoto {to:loop}\n"
      "\tmovfw {ZQ2}\n"
@@ -577,20 +583,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ4}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0}\n"
-     "{at:loop}\trrf {ZQ3H},f\n"
-     "\trrf {ZQ3},f\n"
-     "\tskpc\n"
-     "\tgoto {to:skip}\n"
-     "\tmovfw {ZQ1}\n"
-     "\taddwf {ZQ0},f\n"
-     "\tmovfw {ZQ1H}\n"
-     "\tskpnc\n"
-     "\tincfsz {ZQ1H},w\n"
-     "\taddwf {ZQ0H},f\n"
-     "{at:skip}\trrf {ZQ0H},f\n"
-     "\trrf {ZQ0},f\n"
-     "\trrf {ZQ2H},f\n"
-     "\trrf {ZQ2},f\n"
+     MULTIPLY_STEP
      "\tdecfsz {ZQ4},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
