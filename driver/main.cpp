@@ -5,9 +5,11 @@
 
 #include "driver/StartUp.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/MessagePump.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareHeapForAShortRun();
   try {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     ParseCommandLine(arguments, platform::ExecutableFolder());

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Process.h"
 
 namespace platform {
@@ -74,6 +75,9 @@ AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& 
     request.arguments.insert(request.arguments.end() - 1, {"-o", hexPath});
   }
   request.workingDirectory = includeFolder;
+  // gpasm makes many small allocations; huge pages for its heap save most of
+  // its page faults.
+  if (const char* tuning = ChildAllocatorTuning(); *tuning != '\0') request.environment.push_back(tuning);
   request.timeLimitSeconds = watch.timeLimitSeconds > 0
                                  ? watch.timeLimitSeconds
                                  : AssemblerTimeLimit(FileSize(run.asmPath) +

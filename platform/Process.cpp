@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <climits>
 #include <optional>
+#include <string_view>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -16,6 +17,10 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/Sanitized.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -156,6 +161,21 @@ int WatchChild(pid_t pid, const ProcessRequest& request, ProcessOutcome& ended) 
   return status;
 }
 
+// The caller's environment with the request's entries put in.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& additions) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    const bool replaced = std::any_of(additions.begin(), additions.end(), [&](const std::string& added) {
+      return added.size() > name.size() && added.compare(0, name.size(), name) == 0 && added[name.size()] == '=';
+    });
+    if (!replaced) entries.emplace_back(text);
+  }
+  entries.insert(entries.end(), additions.begin(), additions.end());
+  return entries;
+}
+
 ssize_t ReadFully(int fd, void* buffer, size_t size) {
   ssize_t got;
   do {
@@ -205,6 +225,14 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environmentEntries;
+  std::vector<char*> envp;
+  if (!request.environment.empty()) {
+    environmentEntries = ChildEnvironment(request.environment);
+    for (std::string& entry : environmentEntries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+  }
+  char** const childEnvironment = envp.empty() ? environ : envp.data();
 
   int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
   int output = request.outputFile.empty()
@@ -219,7 +247,15 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   }
 
   const pid_t parent = getpid();
+#ifdef TAVRIN_SANITIZED
   pid_t pid = fork();
+#else
+  // The child borrows the caller's memory until it execs: nothing is copied
+  // and the caller's pages are not made copy-on-write (after a fork every
+  // later write to one of them faults). The child below makes system calls
+  // only, and the caller waits meanwhile.
+  pid_t pid = vfork();
+#endif
   if (pid == 0) {
     ChildFailure failure{0, 0};
     setpgid(0, 0);
@@ -236,7 +272,7 @@ ProcessResult RunProcess(const ProcessRequest& request) {
     } else if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
       failure = {2, errno};
     } else {
-      execv(result.resolvedPath.c_str(), argv.data());
+      execve(result.resolvedPath.c_str(), argv.data(), childEnvironment);
       failure = {3, errno};
     }
     ssize_t ignored = write(statusPipe[1], &failure, sizeof failure);

@@ -23,6 +23,9 @@ struct ProcessRequest {
   std::string outputFile;             // stdout and stderr go here; empty: discarded
   double timeLimitSeconds = 0;        // above 0: the program is ended after this long
   std::function<bool()> shouldStop{}; // asked while waiting; true ends the program
+  // "NAME=value" entries the program gets on top of the caller's environment
+  // (an entry replaces the caller's of the same name).
+  std::vector<std::string> environment{};
 };
 
 struct ProcessResult {

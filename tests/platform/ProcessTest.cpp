@@ -43,6 +43,25 @@ TEST(Process, RunsInTheGivenFolderAndReportsTheExitStatus) {
   EXPECT_EQ(killed.signal, SIGTERM);
 }
 
+TEST(Process, EnvironmentEntriesAddToAndReplaceTheCallers) {
+  rig::TempDir dir;
+  ASSERT_EQ(setenv("TAVRIN_PROBE_KEPT", "kept", 1), 0);
+  ASSERT_EQ(setenv("TAVRIN_PROBE_SET", "old", 1), 0);
+  ProcessRequest request{"env", {}, "", dir.File("out")};
+  request.environment = {"TAVRIN_PROBE_SET=new", "TAVRIN_PROBE_ADDED=a=b"};
+  ASSERT_TRUE(RunProcess(request).ExitedWith(0));
+  const std::string seen = "\n" + Output(dir);
+  EXPECT_NE(seen.find("\nTAVRIN_PROBE_KEPT=kept\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\nTAVRIN_PROBE_SET=new\n"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("TAVRIN_PROBE_SET=old"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\nTAVRIN_PROBE_ADDED=a=b\n"), std::string::npos) << seen;
+  // Without entries the caller's environment goes as it is.
+  ASSERT_TRUE(RunProcess({"env", {}, "", dir.File("out")}).ExitedWith(0));
+  EXPECT_NE(("\n" + Output(dir)).find("\nTAVRIN_PROBE_SET=old\n"), std::string::npos);
+  unsetenv("TAVRIN_PROBE_KEPT");
+  unsetenv("TAVRIN_PROBE_SET");
+}
+
 TEST(Process, TellsNotFoundFromCouldNotStart) {
   rig::TempDir dir;
   EXPECT_EQ(RunProcess({"tavrin-no-such-program", {}, "", ""}).outcome, ProcessOutcome::NotFound);

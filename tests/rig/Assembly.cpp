@@ -8,6 +8,7 @@
 
 #include "platform/Assembler.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Process.h"
 #include "tests/rig/Pattern.h"
 #include "tests/rig/TimeLimits.h"
@@ -113,6 +114,7 @@ Assembly AssembleWithWarnings(const std::string& asmPath, const std::string& inc
   gpasm.workingDirectory = platform::AbsolutePath(incFolder);
   gpasm.outputFile = folder + "/console.txt";
   gpasm.timeLimitSeconds = kCompilerTimeLimit;
+  if (const char* tuning = platform::ChildAllocatorTuning(); *tuning != '\0') gpasm.environment.push_back(tuning);
   const platform::ProcessResult run = platform::RunProcess(gpasm);
   Assembly assembly = ReadAssemblerOutputs(stem);
   assembly.ran = run.outcome == platform::ProcessOutcome::Exited;

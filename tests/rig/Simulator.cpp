@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Process.h"
 #include "tests/rig/Pattern.h"
 
@@ -426,6 +427,7 @@ ScriptRun RunScript(const Assembly& program, const ScriptRequest& request) {
     process.workingDirectory = folder;
     process.outputFile = outputPath;
     process.timeLimitSeconds = request.timeLimitSeconds;
+    if (const char* tuning = platform::ChildAllocatorTuning(); *tuning != '\0') process.environment.push_back(tuning);
     platform::ProcessResult run = platform::RunProcess(process);
     result.output = platform::ReadWholeFile(outputPath).value_or("");
     if (!run.ExitedWith(0)) {

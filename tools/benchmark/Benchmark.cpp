@@ -27,6 +27,7 @@
 
 #include "driver/StartUp.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ bool Compile(const std::string& path, const std::string& folder, Figures& figure
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
+    platform::PrepareHeapForAShortRun(); // as the compiler's main does
     ParseCommandLine({path}, folder);
     RunCompiler();
     rusage self{}, children{};
