@@ -48,6 +48,15 @@ void DispatchOn() {
   }
 }
 
+// True when the statement word is a variable of the program that the
+// statement assigns (`BRA = 1`, `BRA[2] = 1`): a name that is an instruction
+// only on another core may be declared, and no mnemonic's operand begins
+// with "=" or "[".
+bool AssignsVariableNamedLikeAMnemonic(const std::string& word) {
+  const char next = SkipBlanksPeekChar();
+  return (next == '=' || next == '[') && FindVariable(false, word);
+}
+
 // Step 12: a macro name defines or calls the macro.
 bool DispatchMacro() {
   auto& b = State().Statement;
@@ -155,7 +164,7 @@ void DispatchStatement(const std::string& exitLabel) {
   if (DispatchDirective(word)) return;
 
   // 17: inline mnemonics.
-  if (IsInlineMnemonic(word)) return CompileInlineMnemonic(word);
+  if (IsInlineMnemonic(word) && !AssignsVariableNamedLikeAMnemonic(word)) return CompileInlineMnemonic(word);
 
   // 18-21: the prologue once for all that follow.
   EmitStatementPrologue();

@@ -103,4 +103,33 @@ TEST(AssemblerNames, OtherCoresInstructionsAreFree) {
   }
 }
 
+// Such a name is assigned like any variable (it is not read as the other
+// core's instruction), alone, as an array and in an expression.
+TEST(AssemblerNames, OtherCoresInstructionNamesAreAssigned) {
+  struct Case {
+    const char* device;
+    const char* lines;
+    std::vector<std::pair<const char*, unsigned>> bytes;
+  };
+  const Case cases[] = {
+      {"16F877A",
+       "DIM BRA AS BYTE\nDIM SKIP AS BYTE\nDIM JUMP AS WORD\nDIM LJUMP AS BYTE\nDIM RCALL[3] AS BYTE\n"
+       "DIM MOVFF AS BYTE\nBRA = 1\nSKIP = BRA + 1\nJUMP = 300\nLJUMP = 4\nRCALL[1] = 6\nMOVFF = RCALL[1] * 2\n",
+       {{"BRA", 1}, {"SKIP", 2}, {"JUMP", 44}, {"JUMPH", 1}, {"LJUMP", 4}, {"RCALL#1", 6}, {"MOVFF", 12}}},
+      {"18F452", "DIM LGOTO AS BYTE\nDIM TRIS AS WORD\nDIM OPTION AS BYTE\nLGOTO = 1\nTRIS = 500\nOPTION = LGOTO + 2\n",
+       {{"LGOTO", 1}, {"TRIS", 244}, {"TRISH", 1}, {"OPTION", 3}}},
+      {"12F509", "DIM ADDLW AS BYTE\nDIM BRA AS BYTE\nADDLW = 5\nBRA = ADDLW + 1\n", {{"ADDLW", 5}, {"BRA", 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    rig::TempDir dir;
+    const rig::Compilation result = rig::CompileWithLibrary(
+        dir, "PROG.BAS", c.device, std::string("DEVICE ") + c.device + "\n" + c.lines + "FINISH:\nEND\n");
+    ASSERT_TRUE(result.Succeeded()) << result.ResultText();
+    const rig::SimResult run = rig::RunToLabel(result.assembly, "FINISH", 20000);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    for (const auto& [name, value] : c.bytes) EXPECT_EQ(run.Byte(name), value) << name;
+  }
+}
+
 }  // namespace
