@@ -174,6 +174,8 @@ void CompileRegular(const std::string& word, const Mnemonic& m, const Instructio
   const std::string text(m.coreSpelling ? InstructionName(instruction) : instruction.name);
   if (m.shape == S::Line) {
     EmitRaw(text, m.suffix);
+    // A word after an operandless mnemonic (`SKPC = 1`) would vanish.
+    CheckEndOfStatement();
     return;
   }
   const int kind = m.shape == S::Literal ? kLiteralOperand
@@ -329,12 +331,14 @@ bool CompileSpecial(const std::string& word) {
       return true;
     }
 
-  if (word == "CLRW") EmitClrw();
-  else if (word == "CLRWDT") EmitClrwdt();
-  else if (word == "NOP") EmitNop();
-  else if (word == "OPTION") EmitOption();
-  else if (word == "RETFIE") CompileRetfie(word);
-  else if (word == "SKIP") IsCore16() ? EmitRaw("Bra", "$ + 4") : EmitGoto("$ + 2");
+  if (word == "CLRW" || word == "CLRWDT" || word == "NOP" || word == "OPTION" || word == "SKIP") {
+    if (word == "CLRW") EmitClrw();
+    else if (word == "CLRWDT") EmitClrwdt();
+    else if (word == "NOP") EmitNop();
+    else if (word == "OPTION") EmitOption();
+    else IsCore16() ? EmitRaw("Bra", "$ + 4") : EmitGoto("$ + 2");
+    CheckEndOfStatement();
+  } else if (word == "RETFIE") CompileRetfie(word);
   else if (word == "SETF") CompileSetf();
   else if (word == "TRIS") EmitTris(PeekedWord());
   else if (word == "LGOTO") EmitJump(PeekedWord());

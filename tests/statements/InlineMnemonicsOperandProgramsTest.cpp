@@ -32,6 +32,14 @@ TEST(InlineOperands, LostOperandsAreErrors) {
       {"INCF V, F G", "Unrecognised character ' G '"},
       {"CLRF V V", "Unrecognised character ' V '"},
       {"BSF V, 1 2", "Unrecognised character ' 2 '"},
+      // Operandless mnemonics: the text after them would be lost.
+      {"SKPC = 1", "Unrecognised characters ' = 1 '"},
+      {"SKPNZ VAR BYTE", "Unrecognised characters ' VAR BYTE '"},
+      {"NOP 5", "Unrecognised character ' 5 '"},
+      {"CLRWDT X", "Unrecognised character ' X '"},
+      {"CLRW V", "Unrecognised character ' V '"},
+      {"SKIP 2", "Unrecognised character ' 2 '"},
+      {"SETC Z", "Unrecognised character ' Z '"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -89,6 +97,7 @@ TEST(InlineOperands, CommentsAfterOneOperandMnemonics) {
                                                      "INCF CNT, F ' with its destination\n"
                                                      "MOVF CNT, W ' into W\n"
                                                      "MOVWF V ' and on\n"
+                                                     "CLRC ' operandless\nNOP : NOP\nCLRWDT' no blank\n"
                                                      "stop_here:\nGOTO stop_here\n");
     ASSERT_TRUE(c.Succeeded()) << c.ResultText();
     for (const std::string& m : c.messages) EXPECT_EQ(m.find("Unrecognised"), std::string::npos) << m;
