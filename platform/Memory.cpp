@@ -10,15 +10,10 @@
 
 namespace platform {
 
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr int kHeapStep = 32 << 20;
-
-} // namespace
-
 void PrepareHeapForAShortRun() {
 #ifndef TAVRIN_SANITIZED
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  constexpr int kHeapStep = 32 << 20;
   // Blocks up to 64 MB come from the heap, and the heap is never trimmed: a
   // freed buffer's pages serve the next one without new faults.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
