@@ -176,6 +176,53 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& additi
   return entries;
 }
 
+// What the child needs, prepared before it starts.
+struct ChildStart {
+  const char* path;
+  char* const* argv;
+  char* const* envp;
+  const char* folder; // null: the caller's
+  int input, output, statusWrite;
+  pid_t parent;
+};
+
+// Starts the child; returns its process number to the caller (-1 when it
+// could not be made). The child reports a failure before exec through the
+// status pipe.
+pid_t StartChild(const ChildStart& start) {
+#ifdef TAVRIN_SANITIZED
+  const pid_t pid = fork();
+#else
+  // The child borrows the caller's memory until it execs: nothing is copied
+  // and the caller's pages are not made copy-on-write (after a fork every
+  // later write to one of them faults). The child below makes system calls
+  // only, and the caller waits meanwhile.
+  const pid_t pid = vfork();
+#endif
+  if (pid != 0) return pid;
+  ChildFailure failure{0, 0};
+  setpgid(0, 0);
+  // A program left running when the caller dies would run on unwatched.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != start.parent) _exit(127);
+  // A signal the caller ignores for itself (the file-size signal, whose
+  // write errors it reports) acts as usual on the program: it ends a
+  // program that would otherwise go on with short writes it never checks.
+  signal(SIGXFSZ, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  if (start.folder != nullptr && chdir(start.folder) != 0) {
+    failure = {1, errno};
+  } else if (dup2(start.input, 0) < 0 || dup2(start.output, 1) < 0 || dup2(start.output, 2) < 0) {
+    failure = {2, errno};
+  } else {
+    execve(start.path, start.argv, start.envp);
+    failure = {3, errno};
+  }
+  ssize_t ignored = write(start.statusWrite, &failure, sizeof failure);
+  (void)ignored;
+  _exit(127);
+}
+
 ssize_t ReadFully(int fd, void* buffer, size_t size) {
   ssize_t got;
   do {
@@ -216,8 +263,8 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   }
   result.outcome = ProcessOutcome::CouldNotStart;
 
-  // Everything the child needs is prepared before fork: after it the child
-  // may only make async-signal-safe calls.
+  // Everything the child needs is prepared before it starts: it may only make
+  // system calls.
   std::vector<std::string> words;
   words.reserve(request.arguments.size() + 1);
   words.push_back(request.program);
@@ -232,7 +279,6 @@ ProcessResult RunProcess(const ProcessRequest& request) {
     for (std::string& entry : environmentEntries) envp.push_back(entry.data());
     envp.push_back(nullptr);
   }
-  char** const childEnvironment = envp.empty() ? environ : envp.data();
 
   int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
   int output = request.outputFile.empty()
@@ -246,39 +292,15 @@ ProcessResult RunProcess(const ProcessRequest& request) {
     return result;
   }
 
-  const pid_t parent = getpid();
-#ifdef TAVRIN_SANITIZED
-  pid_t pid = fork();
-#else
-  // The child borrows the caller's memory until it execs: nothing is copied
-  // and the caller's pages are not made copy-on-write (after a fork every
-  // later write to one of them faults). The child below makes system calls
-  // only, and the caller waits meanwhile.
-  pid_t pid = vfork();
-#endif
-  if (pid == 0) {
-    ChildFailure failure{0, 0};
-    setpgid(0, 0);
-    // A program left running when the caller dies would run on unwatched.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    // A signal the caller ignores for itself (the file-size signal, whose
-    // write errors it reports) acts as usual on the program: it ends a
-    // program that would otherwise go on with short writes it never checks.
-    signal(SIGXFSZ, SIG_DFL);
-    signal(SIGPIPE, SIG_DFL);
-    if (!request.workingDirectory.empty() && chdir(request.workingDirectory.c_str()) != 0) {
-      failure = {1, errno};
-    } else if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
-      failure = {2, errno};
-    } else {
-      execve(result.resolvedPath.c_str(), argv.data(), childEnvironment);
-      failure = {3, errno};
-    }
-    ssize_t ignored = write(statusPipe[1], &failure, sizeof failure);
-    (void)ignored;
-    _exit(127);
-  }
+  const ChildStart start{result.resolvedPath.c_str(),
+                         argv.data(),
+                         envp.empty() ? environ : envp.data(),
+                         request.workingDirectory.empty() ? nullptr : request.workingDirectory.c_str(),
+                         input,
+                         output,
+                         statusPipe[1],
+                         getpid()};
+  const pid_t pid = StartChild(start);
   close(input);
   close(output);
   close(statusPipe[1]);
