@@ -19,8 +19,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
 #include "tests/rig/Pattern.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/ProgramText.h"
@@ -48,28 +50,36 @@ struct DeviceFiles {
 
 void PrintTo(const DeviceFiles& d, std::ostream* out) { *out << d.device; }
 
+// This runs for every device file when each test process starts: the file
+// is read in one piece, a device without a converter is passed over at once,
+// and only the converter's registers are kept.
 std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
-  std::ifstream in(inf);
+  const std::optional<std::string> whole = platform::ReadWholeFile(inf.string());
+  if (!whole || whole->find("ADCON0") == std::string::npos) return std::nullopt;
+  const std::string_view text = *whole;
+  // The body of a section: from the line after its title to the next title.
+  const auto section = [&](std::string_view title) {
+    const std::size_t at = text.find(title);
+    if (at == std::string_view::npos) return std::string_view();
+    const std::size_t start = std::min(text.find('\n', at), text.size() - 1) + 1;
+    const std::size_t end = std::min(text.find("\n** ", start - 1), text.size() - 1) + 1;
+    return text.substr(start, end - start);
+  };
   DeviceFiles d;
-  std::string line;
-  bool registers = false, converter = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("CORE", 0) == 0) d.core = std::stoi(line.substr(line.find('=') + 1));
-    if (converter) d.converter += line + "\n";
-    if (line == "** HARDWARE REGISTERS **") registers = true;
-    else if (line.rfind("** ", 0) == 0) {
-      registers = false;
-      converter = line == "** CONVERTER BITS **";
-    }
-    else if (registers) {
-      // Only the converter's registers are kept: this runs for every device
-      // file when each test process starts.
-      const auto eq = line.find('=');
-      std::string name = line.substr(0, eq);
-      name.erase(name.find_last_not_of(' ') + 1);
-      if (name.rfind("AD", 0) == 0 || name == "ANSEL") d.registers[name] = std::stoi(line.substr(eq + 1));
-    }
+  if (text.starts_with("CORE")) d.core = std::stoi(std::string(text.substr(text.find('=') + 1, 4)));
+  const std::string_view registers = section("** HARDWARE REGISTERS **");
+  for (std::size_t at = 0; at < registers.size();) {
+    const std::size_t end = std::min(registers.find('\n', at), registers.size());
+    const std::string_view line = registers.substr(at, end - at);
+    at = end + 1;
+    if (line[0] != 'A' || !(line.starts_with("AD") || line.starts_with("ANSEL"))) continue;
+    const auto eq = line.find('=');
+    std::string name(line.substr(0, eq));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.rfind("AD", 0) == 0 || name == "ANSEL") d.registers[name] = std::stoi(std::string(line.substr(eq + 1)));
   }
+  d.converter = section("** CONVERTER BITS **");
+  if (!d.converter.empty() && d.converter.back() != '\n') d.converter += '\n';
   if (d.core == 12 || !d.registers.count("ADCON0")) return std::nullopt;
   for (const char* reg : {"ADCON0", "ADCON1", "ADCON2", "ANSEL", "ADRES", "ADRESH", "ADRESL"})
     if (d.registers.count(reg)) d.converter += std::string(reg) + "@" + std::to_string(d.registers.at(reg)) + "\n";
@@ -77,6 +87,7 @@ std::optional<DeviceFiles> ReadDeviceFiles(const fs::path& inf) {
   fs::path kqd = inf;
   kqd.replace_extension(".kqd");
   std::ifstream k(kqd);
+  std::string line;
   while (std::getline(k, line))
     if (const auto at = line.find("#include <"); at != std::string::npos) {
       const auto start = at + 10, end = line.find('>', start);
