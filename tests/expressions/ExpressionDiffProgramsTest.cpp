@@ -1,0 +1,335 @@
+// Random integer assignments, compiled as whole programs and run once in
+// gpsim per device, against the host's arithmetic.
+//
+// A generator makes, from a fixed seed, assignments of one to four operands
+// (BYTE, WORD, DWORD and BIT variables, BYTE and WORD array elements with a
+// constant or a variable index, constants of one to four bytes and negative
+// ones) joined by + - * & | ^ and << by a constant, with parentheses where
+// the precedence needs them (and now and then where it does not). Every
+// assignment writes a variable of its own; many also have a twin whose
+// operands are all constants, which the compiler folds. The host evaluator
+// works the exact value modulo 2^32 and keeps the destination's bytes of it:
+// the result of an integer expression is its exact value modulo 2^(8 x the
+// destination's bytes), whatever the operand types and the code form.
+//
+// A failure names the statement, the value expected and the value found.
+// TAVRIN_EXPRDIFF_ROUNDS=N runs N programs per device, each from a seed of
+// its own, for a wider search than the suite's one program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+// splitmix64: the same numbers on every host and library.
+class Random {
+public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::uint32_t Below(std::uint32_t n) { return static_cast<std::uint32_t>(Next() % n); }
+  bool Chance(unsigned percent) { return Below(100) < percent; }
+
+private:
+  std::uint64_t state_;
+};
+
+// A binary operator: its text, its precedence level (higher binds tighter,
+// each level left-associative) and its value modulo 2^32.
+enum class Op { Add, Sub, Mul, And, Or, Xor, Shl };
+struct OpRow {
+  Op op;
+  const char* text;
+  int level;
+};
+constexpr OpRow kOps[] = {
+    {Op::Add, " + ", 1}, {Op::Sub, " - ", 1}, {Op::Mul, " * ", 2}, {Op::And, " & ", 2},
+    {Op::Or, " | ", 1},  {Op::Xor, " ^ ", 1}, {Op::Shl, " << ", 0},
+};
+const OpRow& RowOf(Op op) {
+  for (const OpRow& r : kOps)
+    if (r.op == op) return r;
+  return kOps[0];
+}
+
+std::uint32_t Apply(Op op, std::uint32_t a, std::uint32_t b) {
+  switch (op) {
+  case Op::Add: return a + b;
+  case Op::Sub: return a - b;
+  case Op::Mul: return a * b;
+  case Op::And: return a & b;
+  case Op::Or: return a | b;
+  case Op::Xor: return a ^ b;
+  case Op::Shl: return b >= 32 ? 0u : a << b;
+  }
+  return 0;
+}
+
+// A leaf or an operator over two subtrees.
+struct Node {
+  bool leaf = true;
+  std::string text;      // a leaf as written
+  std::string constant;  // a leaf as a constant (its value)
+  std::uint32_t value = 0;
+  bool isConstant = false;
+  Op op = Op::Add;
+  bool extraParens = false;
+  std::unique_ptr<Node> left, right;
+};
+
+constexpr int kLeafLevel = 3;
+int LevelOf(const Node& n) { return n.leaf ? kLeafLevel : RowOf(n.op).level; }
+
+std::uint32_t Evaluate(const Node& n) {
+  return n.leaf ? n.value : Apply(n.op, Evaluate(*n.left), Evaluate(*n.right));
+}
+
+// The expression's text; folded: every operand written as its constant.
+std::string Text(const Node& n, bool folded) {
+  if (n.leaf) return folded ? n.constant : n.text;
+  const int level = LevelOf(n);
+  std::string l = Text(*n.left, folded), r = Text(*n.right, folded);
+  if (LevelOf(*n.left) < level || n.left->extraParens) l = "(" + l + ")";
+  if (LevelOf(*n.right) <= level || n.right->extraParens) r = "(" + r + ")";
+  return l + RowOf(n.op).text + r;
+}
+
+std::uint32_t Mask(int bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1u; }
+const char* TypeName(int bytes) { return bytes == 1 ? "BYTE" : bytes == 2 ? "WORD" : bytes == 4 ? "DWORD" : "BIT"; }
+
+// The program's operands: variables with values set at its start.
+struct Variable {
+  std::string name;
+  int bytes; // 0: BIT
+  std::uint32_t value;
+};
+struct Array {
+  std::string name;
+  int bytes; // 1 or 2 a element
+  std::vector<std::uint32_t> values;
+};
+
+struct Device {
+  const char* name;
+  const char* header;
+  bool dwords;        // DWORD variables and destinations
+  int statements;     // assignments with a run-time form
+  int foldPercent;    // of which this many also get a folded twin
+  int byteVars, wordVars, dwordVars, bitVars;
+  int arrayLength;    // 0: no arrays
+};
+
+// An assignment and the value its destination must hold.
+struct Check {
+  std::string destination;
+  int bytes;
+  std::string statement;
+  std::uint32_t expected;
+};
+
+class Generator {
+public:
+  Generator(const Device& device, std::uint64_t seed) : device_(device), random_(seed) {}
+
+  std::string Program(std::vector<Check>& checks) {
+    MakeOperands();
+    std::string dims, sets, body;
+    for (const Variable& v : vars_) dims += "DIM " + v.name + " AS " + TypeName(v.bytes) + "\n";
+    for (const Array& a : arrays_)
+      dims += "DIM " + a.name + "[" + std::to_string(a.values.size()) + "] AS " + TypeName(a.bytes) + "\n";
+    for (const Variable& v : vars_) {
+      const std::string text = v.bytes == 4 && (v.value & 0x80000000u)
+                                   ? "-" + std::to_string(0u - v.value)
+                                   : std::to_string(v.value);
+      sets += v.name + " = " + text + "\n";
+      if (v.bytes > 0) checks.push_back({v.name, v.bytes, v.name + " = " + text, v.value});
+    }
+    for (const Array& a : arrays_)
+      for (std::size_t i = 0; i < a.values.size(); ++i)
+        sets += a.name + "[" + std::to_string(i) + "] = " + std::to_string(a.values[i]) + "\n";
+
+    int made = 0;
+    for (int s = 0; s < device_.statements; ++s) {
+      constexpr int kSizes[] = {1, 2, 4};
+      const int bytes = kSizes[random_.Below(device_.dwords ? 3 : 2)];
+      const int maxOperands = bytes == 4 ? 3 : 4;
+      const int operands = 1 + static_cast<int>(random_.Below(static_cast<std::uint32_t>(maxOperands)));
+      std::unique_ptr<Node> tree = Build(operands, operands <= 3);
+      const std::uint32_t expected = Evaluate(*tree) & Mask(bytes);
+      const bool fold = random_.Chance(static_cast<unsigned>(device_.foldPercent));
+      for (int form = 0; form < (fold ? 2 : 1); ++form) {
+        const std::string dest = "R" + std::to_string(made++);
+        dims += "DIM " + dest + " AS " + TypeName(bytes) + "\n";
+        const std::string statement = dest + " = " + Text(*tree, form == 1);
+        body += statement + "\n";
+        checks.push_back({dest, bytes, statement, expected});
+      }
+    }
+    return std::string(device_.header) + dims + sets + body + "FINISH:\nEND\n";
+  }
+
+private:
+  void MakeOperands() {
+    auto add = [&](const char* prefix, int count, int bytes) {
+      for (int i = 0; i < count; ++i) {
+        std::uint32_t v = static_cast<std::uint32_t>(random_.Next());
+        v = bytes == 0 ? (i & 1) ^ 1 : v & Mask(bytes);
+        vars_.push_back({prefix + std::to_string(i), bytes, v});
+      }
+    };
+    add("VB", device_.byteVars, 1);
+    add("VW", device_.wordVars, 2);
+    if (device_.dwords) add("VD", device_.dwordVars, 4);
+    add("VT", device_.bitVars, 0);
+    if (device_.arrayLength > 0) {
+      for (int bytes : {1, 2}) {
+        Array a{bytes == 1 ? "ARB" : "ARW", bytes, {}};
+        for (int i = 0; i < device_.arrayLength; ++i)
+          a.values.push_back(static_cast<std::uint32_t>(random_.Next()) & Mask(bytes));
+        arrays_.push_back(a);
+      }
+      // The variable indexes, a BYTE and a WORD.
+      vars_.push_back({"IXB", 1, random_.Below(static_cast<std::uint32_t>(device_.arrayLength))});
+      vars_.push_back({"IXW", 2, random_.Below(static_cast<std::uint32_t>(device_.arrayLength))});
+    }
+  }
+
+  // wide: DWORD variables may stand (not in expressions of more than three
+  // operands, which refuse them); bit: BIT variables may stand (not as the
+  // value shifted, which refuses them).
+  std::unique_ptr<Node> Leaf(bool wide, bool bit) {
+    auto n = std::make_unique<Node>();
+    if (random_.Chance(55)) {
+      if (!arrays_.empty() && random_.Chance(15)) {
+        const Array& a = arrays_[random_.Below(static_cast<std::uint32_t>(arrays_.size()))];
+        std::string index;
+        std::uint32_t at = 0;
+        if (random_.Chance(50)) {
+          at = random_.Below(static_cast<std::uint32_t>(a.values.size()));
+          index = std::to_string(at);
+        } else {
+          const Variable& ix = vars_[vars_.size() - 1 - random_.Below(2)];
+          at = ix.value;
+          index = ix.name;
+        }
+        n->text = a.name + "[" + index + "]";
+        n->value = a.values[at];
+      } else {
+        // The variables, not the indexes (the last two when there are arrays).
+        const std::size_t count = vars_.size() - (arrays_.empty() ? 0 : 2);
+        const Variable* pick = nullptr;
+        do pick = &vars_[random_.Below(static_cast<std::uint32_t>(count))];
+        while ((pick->bytes == 4 && !wide) || (pick->bytes == 0 && !bit));
+        const Variable& v = *pick;
+        n->text = v.name;
+        n->value = v.value;
+      }
+      n->constant = std::to_string(n->value);
+    } else {
+      n->isConstant = true;
+      // One to four bytes, a third of them negative.
+      const int bytes = 1 + static_cast<int>(random_.Below(4));
+      std::uint32_t magnitude = static_cast<std::uint32_t>(random_.Next()) & (Mask(bytes) >> 1);
+      if (bytes > 1) magnitude |= 1u << (8 * bytes - 9); // needs all its bytes
+      if (random_.Chance(33)) {
+        n->text = "-" + std::to_string(magnitude);
+        n->value = 0u - magnitude;
+      } else {
+        if (random_.Chance(20)) magnitude |= 1u << (8 * bytes - 1);
+        n->text = std::to_string(magnitude);
+        n->value = magnitude;
+      }
+      n->constant = n->text;
+    }
+    return n;
+  }
+
+  std::unique_ptr<Node> Build(int operands, bool wide, bool bit = true) {
+    if (operands == 1) return Leaf(wide, bit);
+    auto n = std::make_unique<Node>();
+    n->leaf = false;
+    n->op = kOps[random_.Below(static_cast<std::uint32_t>(std::size(kOps)))].op;
+    if (n->op == Op::Shl) {
+      n->left = Build(operands - 1, wide, false);
+      n->right = std::make_unique<Node>();
+      n->right->isConstant = true;
+      n->right->value = random_.Below(32);
+      n->right->text = n->right->constant = std::to_string(n->right->value);
+    } else {
+      const int left = 1 + static_cast<int>(random_.Below(static_cast<std::uint32_t>(operands - 1)));
+      n->left = Build(left, wide);
+      n->right = Build(operands - left, wide);
+    }
+    n->extraParens = random_.Chance(10);
+    return n;
+  }
+
+  const Device& device_;
+  Random random_;
+  std::vector<Variable> vars_;
+  std::vector<Array> arrays_;
+};
+
+std::uint32_t ValueFound(const rig::SimResult& run, const Check& c) {
+  switch (c.bytes) {
+  case 1: return run.Byte(c.destination);
+  case 2: return run.Word(c.destination);
+  default: return run.Dword(c.destination);
+  }
+}
+
+constexpr Device kDevices[] = {
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 60, 40, 4, 3, 3, 2, 4},
+    {"18F452", "DEVICE 18F452\n", true, 200, 40, 4, 3, 3, 2, 4},
+    {"12F509", "DEVICE 12F509\n", false, 8, 30, 2, 1, 0, 1, 0},
+};
+
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+
+class ExpressionDiff : public ::testing::TestWithParam<Device> {};
+
+TEST_P(ExpressionDiff, ResultsMatchHostArithmetic) {
+  const Device& device = GetParam();
+  int rounds = 1;
+  if (const char* env = std::getenv("TAVRIN_EXPRDIFF_ROUNDS")) rounds = std::max(1, std::atoi(env));
+  for (int round = 0; round < rounds; ++round) {
+    const std::uint64_t seed = 0x7A5B1C00u + static_cast<std::uint64_t>(round);
+    std::vector<Check> checks;
+    Generator generator(device, seed);
+    const std::string source = generator.Program(checks);
+    rig::TempDir dir;
+    rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device.name, source);
+    ASSERT_TRUE(c.Succeeded()) << "seed " << seed << "\n" << c.ResultText() << "\n" << source;
+    rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 5'000'000);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    int failures = 0;
+    for (const Check& check : checks) {
+      const std::uint32_t got = ValueFound(run, check);
+      if (got != check.expected && ++failures <= 40)
+        ADD_FAILURE() << device.name << " seed " << seed << ": " << check.statement << "  (" << TypeName(check.bytes)
+                      << ") expected " << check.expected << ", got " << got;
+    }
+    EXPECT_EQ(failures, 0) << "of " << checks.size() << " checks, seed " << seed;
+    if (std::getenv("TAVRIN_EXPRDIFF_ROUNDS"))
+      std::printf("%s seed %llu: %zu checks, %llu cycles, %d failures\n", device.name,
+                  static_cast<unsigned long long>(seed), checks.size(), static_cast<unsigned long long>(run.cycles), failures);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ExpressionDiff, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
