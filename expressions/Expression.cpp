@@ -176,17 +176,20 @@ Operand Signed(char sign, Operand v) {
   }
   // A negated BYTE or WORD in wider steps is its negative value at their
   // width (in steps of FLOAT at 32 bits, which convert it with its sign),
-  // never its negation wrapped at its own width.
+  // never its negation wrapped at its own width. This holds as well for a
+  // value that arrives in a temporary of its own width (an array element, a
+  // value function), which is negated into a wider one.
   const auto source = static_cast<std::uint8_t>(v.type);
   std::uint8_t type = source;
-  if (sign == '-' && v.temp < 0 && (source == TC_BYTE || source == TC_WORD)) {
+  if (sign == '-' && (source == TC_BYTE || source == TC_WORD)) {
     const std::uint8_t wide =
         Ctx().intermediateType == TC_FLOAT ? std::uint8_t{TC_DWORD} : static_cast<std::uint8_t>(Ctx().intermediateType);
     auto bytes = [](std::uint8_t t) { return t == TC_BYTE ? 1 : t == TC_WORD ? 2 : t == TC_DWORD ? 4 : 0; };
     if (bytes(wide) > bytes(source)) type = wide;
   }
-  Operand into = v.temp >= 0 ? v : AcquireTemporary(type);
+  Operand into = v.temp >= 0 && type == source ? v : AcquireTemporary(type);
   LoadValueInto(sign, source, v.text, 0, type, into.text, 0);
+  if (into.temp != v.temp) GiveBack(v);
   return into;
 }
 

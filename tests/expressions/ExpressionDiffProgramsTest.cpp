@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,37 +79,57 @@ std::uint32_t Apply(Op op, std::uint32_t a, std::uint32_t b) {
   return 0;
 }
 
-// A leaf or an operator over two subtrees.
+// A leaf or an operator over two subtrees; either may be negated.
 struct Node {
   bool leaf = true;
   std::string text;      // a leaf as written
   std::string constant;  // a leaf as a constant (its value)
   std::uint32_t value = 0;
-  bool isConstant = false;
   Op op = Op::Add;
+  bool negated = false;  // "-" before a parenthesised group
   bool extraParens = false;
   std::unique_ptr<Node> left, right;
 };
 
 constexpr int kLeafLevel = 3;
-int LevelOf(const Node& n) { return n.leaf ? kLeafLevel : RowOf(n.op).level; }
+int LevelOf(const Node& n) { return n.leaf || n.negated ? kLeafLevel : RowOf(n.op).level; }
 
 std::uint32_t Evaluate(const Node& n) {
-  return n.leaf ? n.value : Apply(n.op, Evaluate(*n.left), Evaluate(*n.right));
+  if (n.leaf) return n.value;
+  const std::uint32_t v = Apply(n.op, Evaluate(*n.left), Evaluate(*n.right));
+  return n.negated ? 0u - v : v;
 }
 
 // The expression's text; folded: every operand written as its constant.
 std::string Text(const Node& n, bool folded) {
   if (n.leaf) return folded ? n.constant : n.text;
-  const int level = LevelOf(n);
+  const int level = RowOf(n.op).level;
   std::string l = Text(*n.left, folded), r = Text(*n.right, folded);
   if (LevelOf(*n.left) < level || n.left->extraParens) l = "(" + l + ")";
   if (LevelOf(*n.right) <= level || n.right->extraParens) r = "(" + r + ")";
-  return l + RowOf(n.op).text + r;
+  const std::string whole = l + RowOf(n.op).text + r;
+  return n.negated ? "-(" + whole + ")" : whole;
 }
 
 std::uint32_t Mask(int bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1u; }
 const char* TypeName(int bytes) { return bytes == 1 ? "BYTE" : bytes == 2 ? "WORD" : bytes == 4 ? "DWORD" : "BIT"; }
+
+// A constant as the program writes it: decimal, or now and then hexadecimal
+// or binary.
+std::string ConstantText(std::uint32_t v, Random& random) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  const unsigned form = random.Below(100);
+  if (form < 12) {
+    do text.insert(text.begin(), digits[v & 15u]); while ((v >>= 4) != 0);
+    return "$" + text;
+  }
+  if (form < 16 && v < 65536) {
+    do text.insert(text.begin(), digits[v & 1u]); while ((v >>= 1) != 0);
+    return "%" + text;
+  }
+  return std::to_string(v);
+}
 
 // The program's operands: variables with values set at its start.
 struct Variable {
@@ -125,16 +146,19 @@ struct Array {
 struct Device {
   const char* name;
   const char* header;
-  bool dwords;        // DWORD variables and destinations
-  int statements;     // assignments with a run-time form
-  int foldPercent;    // of which this many also get a folded twin
+  bool dwords;          // DWORD variables and destinations
+  int destinationBytes; // RAM for the assignments' destinations
+  int foldPercent;      // assignments that also get a folded twin
   int byteVars, wordVars, dwordVars, bitVars;
-  int arrayLength;    // 0: no arrays
+  int arrayLength;      // operand arrays (0: none)
+  int resultLength;     // destination arrays (0: none)
 };
 
-// An assignment and the value its destination must hold.
+// An assignment and the value its destination must hold: a variable, or an
+// element of a destination array (element >= 0).
 struct Check {
   std::string destination;
+  int element;
   int bytes;
   std::string statement;
   std::uint32_t expected;
@@ -155,27 +179,62 @@ public:
                                    ? "-" + std::to_string(0u - v.value)
                                    : std::to_string(v.value);
       sets += v.name + " = " + text + "\n";
-      if (v.bytes > 0) checks.push_back({v.name, v.bytes, v.name + " = " + text, v.value});
+      if (v.bytes > 0) checks.push_back({v.name, -1, v.bytes, v.name + " = " + text, v.value});
     }
     for (const Array& a : arrays_)
       for (std::size_t i = 0; i < a.values.size(); ++i)
         sets += a.name + "[" + std::to_string(i) + "] = " + std::to_string(a.values[i]) + "\n";
 
-    int made = 0;
-    for (int s = 0; s < device_.statements; ++s) {
+    // Destination arrays, each element written once.
+    int nextElement[2] = {0, 0};
+    const char* resultArray[2] = {"DSB", "DSW"};
+    if (device_.resultLength > 0)
+      for (int k = 0; k < 2; ++k)
+        dims += std::string("DIM ") + resultArray[k] + "[" + std::to_string(device_.resultLength) + "] AS " +
+                TypeName(k + 1) + "\n";
+
+    int made = 0, budget = device_.destinationBytes;
+    while (budget > 0) {
       constexpr int kSizes[] = {1, 2, 4};
       const int bytes = kSizes[random_.Below(device_.dwords ? 3 : 2)];
       const int maxOperands = bytes == 4 ? 3 : 4;
       const int operands = 1 + static_cast<int>(random_.Below(static_cast<std::uint32_t>(maxOperands)));
+      // An element of a destination array, or a variable that may be an
+      // operand of its own expression (set first).
+      const bool element = bytes < 4 && device_.resultLength > 0 && random_.Chance(20) &&
+                           nextElement[bytes - 1] < device_.resultLength;
+      self_.reset();
+      std::string dest, preset;
+      if (element) {
+        const int k = nextElement[bytes - 1]++;
+        const std::uint32_t ix = vars_[vars_.size() - 2].value; // IXB
+        std::string index = std::to_string(k);
+        if (random_.Chance(50) && static_cast<std::uint32_t>(k) >= ix)
+          index = k == static_cast<int>(ix) ? "IXB" : "IXB + " + std::to_string(k - static_cast<int>(ix));
+        dest = std::string(resultArray[bytes - 1]) + "[" + index + "]";
+      } else {
+        dest = "R" + std::to_string(made++);
+        dims += "DIM " + dest + " AS " + TypeName(bytes) + "\n";
+        budget -= bytes;
+        if (random_.Chance(25)) {
+          self_ = Variable{dest, bytes, static_cast<std::uint32_t>(random_.Next()) & Mask(bytes)};
+          preset = dest + " = " + std::to_string(self_->value);
+        }
+      }
       std::unique_ptr<Node> tree = Build(operands, operands <= 3);
       const std::uint32_t expected = Evaluate(*tree) & Mask(bytes);
-      const bool fold = random_.Chance(static_cast<unsigned>(device_.foldPercent));
-      for (int form = 0; form < (fold ? 2 : 1); ++form) {
-        const std::string dest = "R" + std::to_string(made++);
-        dims += "DIM " + dest + " AS " + TypeName(bytes) + "\n";
-        const std::string statement = dest + " = " + Text(*tree, form == 1);
-        body += statement + "\n";
-        checks.push_back({dest, bytes, statement, expected});
+      const std::string statement = dest + " = " + Text(*tree, false);
+      body += (preset.empty() ? "" : preset + "\n") + statement + "\n";
+      checks.push_back(Check{element ? std::string(resultArray[bytes - 1]) : dest,
+                             element ? nextElement[bytes - 1] - 1 : -1, bytes,
+                             preset.empty() ? statement : preset + " : " + statement, expected});
+      if (random_.Chance(static_cast<unsigned>(device_.foldPercent))) {
+        const std::string twin = "R" + std::to_string(made++);
+        dims += "DIM " + twin + " AS " + TypeName(bytes) + "\n";
+        budget -= bytes;
+        const std::string folded = twin + " = " + Text(*tree, true);
+        body += folded + "\n";
+        checks.push_back({twin, -1, bytes, folded, expected});
       }
     }
     return std::string(device_.header) + dims + sets + body + "FINISH:\nEND\n";
@@ -201,7 +260,7 @@ private:
           a.values.push_back(static_cast<std::uint32_t>(random_.Next()) & Mask(bytes));
         arrays_.push_back(a);
       }
-      // The variable indexes, a BYTE and a WORD.
+      // The variable indexes, a BYTE and a WORD, last.
       vars_.push_back({"IXB", 1, random_.Below(static_cast<std::uint32_t>(device_.arrayLength))});
       vars_.push_back({"IXW", 2, random_.Below(static_cast<std::uint32_t>(device_.arrayLength))});
     }
@@ -213,7 +272,10 @@ private:
   std::unique_ptr<Node> Leaf(bool wide, bool bit) {
     auto n = std::make_unique<Node>();
     if (random_.Chance(55)) {
-      if (!arrays_.empty() && random_.Chance(15)) {
+      if (self_ && (wide || self_->bytes < 4) && random_.Chance(25)) {
+        n->text = self_->name;
+        n->value = self_->value;
+      } else if (!arrays_.empty() && random_.Chance(15)) {
         const Array& a = arrays_[random_.Below(static_cast<std::uint32_t>(arrays_.size()))];
         std::string index;
         std::uint32_t at = 0;
@@ -233,13 +295,18 @@ private:
         const Variable* pick = nullptr;
         do pick = &vars_[random_.Below(static_cast<std::uint32_t>(count))];
         while ((pick->bytes == 4 && !wide) || (pick->bytes == 0 && !bit));
-        const Variable& v = *pick;
-        n->text = v.name;
-        n->value = v.value;
+        n->text = pick->name;
+        n->value = pick->value;
       }
       n->constant = std::to_string(n->value);
+      // A BIT takes no sign.
+      const bool isBit = n->text.rfind("VT", 0) == 0;
+      if (!isBit && random_.Chance(8)) {
+        n->value = 0u - n->value; // the sign is part of the leaf's value
+        n->text = "-" + n->text;
+        n->constant = "-" + n->constant;
+      }
     } else {
-      n->isConstant = true;
       // One to four bytes, a third of them negative.
       const int bytes = 1 + static_cast<int>(random_.Below(4));
       std::uint32_t magnitude = static_cast<std::uint32_t>(random_.Next()) & (Mask(bytes) >> 1);
@@ -249,7 +316,7 @@ private:
         n->value = 0u - magnitude;
       } else {
         if (random_.Chance(20)) magnitude |= 1u << (8 * bytes - 1);
-        n->text = std::to_string(magnitude);
+        n->text = ConstantText(magnitude, random_);
         n->value = magnitude;
       }
       n->constant = n->text;
@@ -265,8 +332,7 @@ private:
     if (n->op == Op::Shl) {
       n->left = Build(operands - 1, wide, false);
       n->right = std::make_unique<Node>();
-      n->right->isConstant = true;
-      n->right->value = random_.Below(32);
+      n->right->value = random_.Chance(90) ? random_.Below(32) : 32 + random_.Below(9);
       n->right->text = n->right->constant = std::to_string(n->right->value);
     } else {
       const int left = 1 + static_cast<int>(random_.Below(static_cast<std::uint32_t>(operands - 1)));
@@ -274,6 +340,7 @@ private:
       n->right = Build(operands - left, wide);
     }
     n->extraParens = random_.Chance(10);
+    n->negated = random_.Chance(5);
     return n;
   }
 
@@ -281,9 +348,14 @@ private:
   Random random_;
   std::vector<Variable> vars_;
   std::vector<Array> arrays_;
+  std::optional<Variable> self_;
 };
 
 std::uint32_t ValueFound(const rig::SimResult& run, const Check& c) {
+  if (c.element >= 0) {
+    const auto base = static_cast<std::uint32_t>(run.symbols.Value(c.destination) + c.element * c.bytes);
+    return c.bytes == 1 ? run.At(base) : run.At(base) | run.At(base + 1) << 8;
+  }
   switch (c.bytes) {
   case 1: return run.Byte(c.destination);
   case 2: return run.Word(c.destination);
@@ -291,10 +363,12 @@ std::uint32_t ValueFound(const rig::SimResult& run, const Check& c) {
   }
 }
 
+// Per device: header, DWORDs, destination bytes, fold %, BYTE, WORD, DWORD
+// and BIT variables, operand array length, destination array length.
 constexpr Device kDevices[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 60, 40, 4, 3, 3, 2, 4},
-    {"18F452", "DEVICE 18F452\n", true, 200, 40, 4, 3, 3, 2, 4},
-    {"12F509", "DEVICE 12F509\n", false, 8, 30, 2, 1, 0, 1, 0},
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 150, 40, 4, 3, 3, 2, 4, 6},
+    {"18F452", "DEVICE 18F452\n", true, 600, 40, 4, 3, 3, 2, 4, 16},
+    {"12F509", "DEVICE 12F509\n", false, 12, 30, 2, 1, 0, 1, 0, 0},
 };
 
 void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
@@ -331,5 +405,57 @@ TEST_P(ExpressionDiff, ResultsMatchHostArithmetic) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ExpressionDiff, ::testing::ValuesIn(kDevices),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Statements the random programs once found wrong, each kept as a fixed case
+// with its value worked out by hand.
+struct FixedCase {
+  int bytes; // the destination's
+  const char* expression;
+  std::uint32_t expected;
+};
+
+const char* const kFixedOperands =
+    "DIM VB AS BYTE\nDIM VW AS WORD\nDIM VD AS DWORD\nDIM IX AS BYTE\n"
+    "DIM ARB[4] AS BYTE\nDIM ARW[4] AS WORD\n"
+    "VB = 200\nVW = 56377\nVD = 100000\nIX = 1\nARB[3] = 200\nARW[1] = 56377\n";
+
+constexpr FixedCase kFixedCases[] = {
+    // A negated array element in wider steps is its negative value at their
+    // width, as a negated variable is.
+    {4, "-ARW[IX] - 1", 4294910918u},
+    {4, "VD ^ -ARW[1]", 4294878567u},
+    {4, "-ARB[3] * 3", 4294966696u},
+    {2, "VW - -ARB[3]", 56577u},
+    {2, "-ARB[3] + VB + VB + 1", 201u},
+};
+
+class ExpressionDiffCases : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExpressionDiffCases, FoundOnceWrong) {
+  const std::string device = GetParam();
+  std::string dims, body;
+  std::vector<Check> checks;
+  for (std::size_t i = 0; i < std::size(kFixedCases); ++i) {
+    const FixedCase& f = kFixedCases[i];
+    const std::string dest = "R" + std::to_string(i);
+    dims += "DIM " + dest + " AS " + TypeName(f.bytes) + "\n";
+    body += dest + " = " + f.expression + "\n";
+    checks.push_back({dest, -1, f.bytes, dest + " = " + f.expression, f.expected});
+  }
+  rig::TempDir dir;
+  const std::string source = "DEVICE " + device + "\n" + kFixedOperands + dims + body + "FINISH:\nEND\n";
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 100'000);
+  for (const Check& check : checks)
+    EXPECT_EQ(ValueFound(run, check), check.expected) << check.statement << "  (" << TypeName(check.bytes) << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ExpressionDiffCases, ::testing::ValuesIn(rig::kCompiledProgramDevicesWide),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
