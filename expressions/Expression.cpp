@@ -174,14 +174,15 @@ Operand Signed(char sign, Operand v) {
   case TC_BYTE: case TC_WORD: case TC_DWORD: break;
   default: return v; // reported where it was read
   }
-  // A negated BYTE or WORD in wider steps is its negative value at their
-  // width (in steps of FLOAT at 32 bits, which convert it with its sign),
-  // never its negation wrapped at its own width. This holds as well for a
-  // value that arrives in a temporary of its own width (an array element, a
-  // value function), which is negated into a wider one.
+  // A negated or complemented BYTE or WORD in wider steps is its value at
+  // their width (in steps of FLOAT at 32 bits, which convert it with its
+  // sign), never one wrapped at its own width: -X is 0 - X and ~X is -X - 1,
+  // as the same sign before a constant and before a lone operand give. This
+  // holds as well for a value that arrives in a temporary of its own width
+  // (an array element, a value function), which is signed into a wider one.
   const auto source = static_cast<std::uint8_t>(v.type);
   std::uint8_t type = source;
-  if (sign == '-' && (source == TC_BYTE || source == TC_WORD)) {
+  if (source == TC_BYTE || source == TC_WORD) {
     const std::uint8_t wide =
         Ctx().intermediateType == TC_FLOAT ? std::uint8_t{TC_DWORD} : static_cast<std::uint8_t>(Ctx().intermediateType);
     auto bytes = [](std::uint8_t t) { return t == TC_BYTE ? 1 : t == TC_WORD ? 2 : t == TC_DWORD ? 4 : 0; };

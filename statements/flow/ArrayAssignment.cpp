@@ -91,8 +91,10 @@ void AssignSingleOperand(char sign, const ArrayRef& array, ElementAssignment& e)
   }
   case TC_BYTE_ARRAY:
   case TC_WORD_ARRAY: {
-    // Element to element: through a BYTE unless both arrays are WORD arrays.
-    const std::uint8_t width = array.word && r.type == TC_WORD_ARRAY ? TC_WORD : TC_BYTE;
+    // Element to element: through a BYTE unless both arrays are WORD arrays;
+    // a signed value into a WORD element is signed at the WORD's width, as
+    // that of a variable is.
+    const std::uint8_t width = array.word && (r.type == TC_WORD_ARRAY || sign != ' ') ? TC_WORD : TC_BYTE;
     const std::string temp = e.Computed(width);
     st.Statement.wordBuffer = *operand;
     r.type == TC_BYTE_ARRAY ? LoadByteArrayElement(width, temp, 0) : LoadWordArrayElement(width, temp, 0);

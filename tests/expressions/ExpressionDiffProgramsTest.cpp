@@ -4,8 +4,10 @@
 // A generator makes, from a fixed seed, assignments of one to four operands
 // (BYTE, WORD, DWORD and BIT variables, BYTE and WORD array elements with a
 // constant or a variable index, constants of one to four bytes and negative
-// ones) joined by + - * & | ^ and << by a constant, with parentheses where
-// the precedence needs them (and now and then where it does not). Every
+// ones), some of them negated (-) or complemented (~), joined by + - * & | ^
+// and << by a constant, with parentheses where the precedence needs them (and
+// now and then where it does not, or with a sign before them). Signs work on
+// the exact value: -X is 0 - X and ~X is -X - 1. Every
 // assignment writes a variable of its own; many also have a twin whose
 // operands are all constants, which the compiler folds. The host evaluator
 // works the exact value modulo 2^32 and keeps the destination's bytes of it:
@@ -86,18 +88,18 @@ struct Node {
   std::string constant;  // a leaf as a constant (its value)
   std::uint32_t value = 0;
   Op op = Op::Add;
-  bool negated = false;  // "-" before a parenthesised group
+  char sign = ' ';       // '-' or '~' before a parenthesised group
   bool extraParens = false;
   std::unique_ptr<Node> left, right;
 };
 
 constexpr int kLeafLevel = 3;
-int LevelOf(const Node& n) { return n.leaf || n.negated ? kLeafLevel : RowOf(n.op).level; }
+int LevelOf(const Node& n) { return n.leaf || n.sign != ' ' ? kLeafLevel : RowOf(n.op).level; }
 
 std::uint32_t Evaluate(const Node& n) {
   if (n.leaf) return n.value;
   const std::uint32_t v = Apply(n.op, Evaluate(*n.left), Evaluate(*n.right));
-  return n.negated ? 0u - v : v;
+  return n.sign == '-' ? 0u - v : n.sign == '~' ? ~v : v;
 }
 
 // The expression's text; folded: every operand written as its constant.
@@ -108,7 +110,7 @@ std::string Text(const Node& n, bool folded) {
   if (LevelOf(*n.left) < level || n.left->extraParens) l = "(" + l + ")";
   if (LevelOf(*n.right) <= level || n.right->extraParens) r = "(" + r + ")";
   const std::string whole = l + RowOf(n.op).text + r;
-  return n.negated ? "-(" + whole + ")" : whole;
+  return n.sign != ' ' ? n.sign + ("(" + whole + ")") : whole;
 }
 
 std::uint32_t Mask(int bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1u; }
@@ -299,12 +301,13 @@ private:
         n->value = pick->value;
       }
       n->constant = std::to_string(n->value);
-      // A BIT takes no sign.
+      // A BIT takes no sign; the sign is part of the leaf's value.
       const bool isBit = n->text.rfind("VT", 0) == 0;
-      if (!isBit && random_.Chance(8)) {
-        n->value = 0u - n->value; // the sign is part of the leaf's value
-        n->text = "-" + n->text;
-        n->constant = "-" + n->constant;
+      if (!isBit && random_.Chance(10)) {
+        const char sign = random_.Chance(60) ? '-' : '~';
+        n->value = sign == '-' ? 0u - n->value : ~n->value;
+        n->text = sign + n->text;
+        n->constant = sign + n->constant;
       }
     } else {
       // One to four bytes, a third of them negative.
@@ -314,6 +317,9 @@ private:
       if (random_.Chance(33)) {
         n->text = "-" + std::to_string(magnitude);
         n->value = 0u - magnitude;
+      } else if (random_.Chance(5)) {
+        n->text = "~" + std::to_string(magnitude);
+        n->value = ~magnitude;
       } else {
         if (random_.Chance(20)) magnitude |= 1u << (8 * bytes - 1);
         n->text = ConstantText(magnitude, random_);
@@ -340,7 +346,7 @@ private:
       n->right = Build(operands - left, wide);
     }
     n->extraParens = random_.Chance(10);
-    n->negated = random_.Chance(5);
+    if (random_.Chance(6)) n->sign = random_.Chance(60) ? '-' : '~';
     return n;
   }
 
@@ -413,24 +419,34 @@ namespace {
 // Statements the random programs once found wrong, each kept as a fixed case
 // with its value worked out by hand.
 struct FixedCase {
-  int bytes; // the destination's
+  int bytes;          // the destination's
+  const char* array;  // a destination array, or nullptr: a variable of its own
+  int element;
   const char* expression;
   std::uint32_t expected;
 };
 
 const char* const kFixedOperands =
     "DIM VB AS BYTE\nDIM VW AS WORD\nDIM VD AS DWORD\nDIM IX AS BYTE\n"
-    "DIM ARB[4] AS BYTE\nDIM ARW[4] AS WORD\n"
+    "DIM ARB[4] AS BYTE\nDIM ARW[4] AS WORD\nDIM DSW[4] AS WORD\n"
     "VB = 200\nVW = 56377\nVD = 100000\nIX = 1\nARB[3] = 200\nARW[1] = 56377\n";
 
 constexpr FixedCase kFixedCases[] = {
     // A negated array element in wider steps is its negative value at their
     // width, as a negated variable is.
-    {4, "-ARW[IX] - 1", 4294910918u},
-    {4, "VD ^ -ARW[1]", 4294878567u},
-    {4, "-ARB[3] * 3", 4294966696u},
-    {2, "VW - -ARB[3]", 56577u},
-    {2, "-ARB[3] + VB + VB + 1", 201u},
+    {4, nullptr, 0, "-ARW[IX] - 1", 4294910918u},
+    {4, nullptr, 0, "VD ^ -ARW[1]", 4294878567u},
+    {4, nullptr, 0, "-ARB[3] * 3", 4294966696u},
+    {2, nullptr, 0, "VW - -ARB[3]", 56577u},
+    {2, nullptr, 0, "-ARB[3] + VB + VB + 1", 201u},
+    // A complemented BYTE or WORD in wider steps is -X - 1 at their width, as
+    // ~ before a constant or a lone variable gives.
+    {2, nullptr, 0, "~VB + 0", 65335u},
+    {4, nullptr, 0, "VD + ~VW", 43622u},
+    {4, nullptr, 0, "~ARW[1] + 1", 4294910919u},
+    // A signed BYTE element into a WORD element is signed at the WORD's width.
+    {2, "DSW", 0, "-ARB[3]", 65336u},
+    {2, "DSW", 1, "~ARB[IX + 2]", 65335u},
 };
 
 class ExpressionDiffCases : public ::testing::TestWithParam<const char*> {};
@@ -441,10 +457,14 @@ TEST_P(ExpressionDiffCases, FoundOnceWrong) {
   std::vector<Check> checks;
   for (std::size_t i = 0; i < std::size(kFixedCases); ++i) {
     const FixedCase& f = kFixedCases[i];
-    const std::string dest = "R" + std::to_string(i);
-    dims += "DIM " + dest + " AS " + TypeName(f.bytes) + "\n";
+    std::string dest = "R" + std::to_string(i);
+    if (f.array)
+      dest = std::string(f.array) + "[" + std::to_string(f.element) + "]";
+    else
+      dims += "DIM " + dest + " AS " + TypeName(f.bytes) + "\n";
     body += dest + " = " + f.expression + "\n";
-    checks.push_back({dest, -1, f.bytes, dest + " = " + f.expression, f.expected});
+    checks.push_back({f.array ? f.array : dest, f.array ? f.element : -1, f.bytes, dest + " = " + f.expression,
+                      f.expected});
   }
   rig::TempDir dir;
   const std::string source = "DEVICE " + device + "\n" + kFixedOperands + dims + body + "FINISH:\nEND\n";
