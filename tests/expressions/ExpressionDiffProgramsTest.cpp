@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,7 @@ private:
 
 // A binary operator: its text, its precedence level (higher binds tighter,
 // each level left-associative) and its value modulo 2^32.
-enum class Op { Add, Sub, Mul, And, Or, Xor, Shl };
+enum class Op { Add, Sub, Mul, And, Or, Xor, Shl, Div, Mod, Shr };
 struct OpRow {
   Op op;
   const char* text;
@@ -61,7 +62,10 @@ struct OpRow {
 constexpr OpRow kOps[] = {
     {Op::Add, " + ", 1}, {Op::Sub, " - ", 1}, {Op::Mul, " * ", 2}, {Op::And, " & ", 2},
     {Op::Or, " | ", 1},  {Op::Xor, " ^ ", 1}, {Op::Shl, " << ", 0},
+    // Not modulo-compatible: only on exact operands (DivisionTree).
+    {Op::Div, " / ", 2}, {Op::Mod, " // ", 2}, {Op::Shr, " >> ", 0},
 };
+constexpr std::uint32_t kModularOps = 7;
 const OpRow& RowOf(Op op) {
   for (const OpRow& r : kOps)
     if (r.op == op) return r;
@@ -77,6 +81,9 @@ std::uint32_t Apply(Op op, std::uint32_t a, std::uint32_t b) {
   case Op::Or: return a | b;
   case Op::Xor: return a ^ b;
   case Op::Shl: return b >= 32 ? 0u : a << b;
+  case Op::Div: return a / b;
+  case Op::Mod: return a % b;
+  case Op::Shr: return b >= 32 ? 0u : a >> b;
   }
   return 0;
 }
@@ -154,6 +161,7 @@ struct Device {
   int byteVars, wordVars, dwordVars, bitVars;
   int arrayLength;      // operand arrays (0: none)
   int resultLength;     // destination arrays (0: none)
+  int divisionPercent;  // assignments with / // or >>
 };
 
 // An assignment and the value its destination must hold: a variable, or an
@@ -223,7 +231,9 @@ public:
           preset = dest + " = " + std::to_string(self_->value);
         }
       }
-      std::unique_ptr<Node> tree = Build(operands, operands <= 3);
+      std::unique_ptr<Node> tree = random_.Chance(static_cast<unsigned>(device_.divisionPercent))
+                                       ? DivisionTree(bytes, operands)
+                                       : Build(operands, operands <= 3);
       const std::uint32_t expected = Evaluate(*tree) & Mask(bytes);
       const std::string statement = dest + " = " + Text(*tree, false);
       body += (preset.empty() ? "" : preset + "\n") + statement + "\n";
@@ -246,7 +256,7 @@ private:
   void MakeOperands() {
     auto add = [&](const char* prefix, int count, int bytes) {
       for (int i = 0; i < count; ++i) {
-        std::uint32_t v = static_cast<std::uint32_t>(random_.Next());
+        std::uint32_t v = random_.Chance(25) ? Special() : static_cast<std::uint32_t>(random_.Next());
         v = bytes == 0 ? (i & 1) ^ 1 : v & Mask(bytes);
         vars_.push_back({prefix + std::to_string(i), bytes, v});
       }
@@ -259,7 +269,8 @@ private:
       for (int bytes : {1, 2}) {
         Array a{bytes == 1 ? "ARB" : "ARW", bytes, {}};
         for (int i = 0; i < device_.arrayLength; ++i)
-          a.values.push_back(static_cast<std::uint32_t>(random_.Next()) & Mask(bytes));
+          a.values.push_back((random_.Chance(25) ? Special() : static_cast<std::uint32_t>(random_.Next())) &
+                             Mask(bytes));
         arrays_.push_back(a);
       }
       // The variable indexes, a BYTE and a WORD, last.
@@ -288,6 +299,12 @@ private:
           const Variable& ix = vars_[vars_.size() - 1 - random_.Below(2)];
           at = ix.value;
           index = ix.name;
+          const auto room = static_cast<std::uint32_t>(a.values.size()) - 1 - at;
+          if (room > 0 && random_.Chance(30)) {
+            const std::uint32_t step = 1 + random_.Below(room);
+            at += step;
+            index += " + " + std::to_string(step);
+          }
         }
         n->text = a.name + "[" + index + "]";
         n->value = a.values[at];
@@ -309,6 +326,14 @@ private:
         n->text = sign + n->text;
         n->constant = sign + n->constant;
       }
+    } else if (random_.Chance(20)) {
+      // Values at the edges of the sizes, and those a code generator might
+      // treat apart (0, 1, powers of two).
+      const std::uint32_t v = Special();
+      const bool negative = v >= 0x80000000u && v != 0x80000000u && random_.Chance(70);
+      n->text = negative ? "-" + std::to_string(0u - v) : ConstantText(v, random_);
+      n->value = v;
+      n->constant = n->text;
     } else {
       // One to four bytes, a third of them negative.
       const int bytes = 1 + static_cast<int>(random_.Below(4));
@@ -330,11 +355,78 @@ private:
     return n;
   }
 
+  // An assignment with a division, a remainder or a shift right, whose
+  // operands are exact: not negative, and every value up to the division
+  // within its steps' width (WORD steps unless a DWORD takes part, where
+  // below 2^31 signed and unsigned division agree). One more operator may
+  // follow, which is modulo-compatible.
+  std::unique_ptr<Node> DivisionTree(int bytes, int operands) {
+    auto node = [](Op op, std::unique_ptr<Node> l, std::unique_ptr<Node> r) {
+      auto n = std::make_unique<Node>();
+      n->leaf = false;
+      n->op = op;
+      n->left = std::move(l);
+      n->right = std::move(r);
+      return n;
+    };
+    for (;;) {
+      const bool wide = device_.dwords && operands <= 3;
+      bool dwordStep = bytes == 4;
+      std::uint64_t largest = 0;
+      auto clean = [&](bool nonzero, bool bit) {
+        for (;;) {
+          std::unique_ptr<Node> n = Leaf(wide, bit);
+          if (n->value < (1u << 31) && (n->value != 0 || !nonzero) && n->text[0] != '-' && n->text[0] != '~') {
+            dwordStep = dwordStep || n->text.rfind("VD", 0) == 0;
+            largest = std::max<std::uint64_t>(largest, n->value);
+            return n;
+          }
+        }
+      };
+      const Op op = std::array{Op::Div, Op::Mod, Op::Shr}[random_.Below(3)];
+      const int after = operands >= 3 && random_.Chance(50) ? 1 : 0;
+      const int leftCount = std::max(1, std::min(2, operands - 1 - after));
+      // A BIT is refused as the value shifted right or divided with //.
+      std::unique_ptr<Node> left = clean(false, op == Op::Div || leftCount > 1);
+      if (leftCount == 2) {
+        const Op inner = std::array{Op::Add, Op::Mul, Op::And, Op::Or, Op::Xor}[random_.Below(5)];
+        left = node(inner, std::move(left), clean(false, true));
+        const std::uint64_t a = left->left->value, b = left->right->value;
+        largest = std::max(largest, inner == Op::Add ? a + b : inner == Op::Mul ? a * b : Evaluate(*left));
+      }
+      std::unique_ptr<Node> right;
+      if (op == Op::Shr) {
+        right = std::make_unique<Node>();
+        right->value = random_.Chance(90) ? random_.Below(32) : 32 + random_.Below(9);
+        right->text = right->constant = std::to_string(right->value);
+      } else {
+        right = clean(true, false); // a BIT divisor is refused
+      }
+      if (largest >= (dwordStep ? 1ull << 31 : 1ull << 16)) continue;
+      std::unique_ptr<Node> tree = node(op, std::move(left), std::move(right));
+      if (after) {
+        tree->extraParens = op == Op::Shr;
+        const Op next = kOps[random_.Below(kModularOps - 1)].op; // not <<
+        tree = random_.Chance(50) ? node(next, std::move(tree), Leaf(wide, true))
+                                  : node(next, Leaf(wide, true), std::move(tree));
+      }
+      return tree;
+    }
+  }
+
+  std::uint32_t Special() {
+    static constexpr std::uint32_t kValues[] = {
+        0,      1,      2,      3,      4,          8,          16,         128,        255,         256,
+        257,    32767,  32768,  65535,  65536,      65537,      0xFFFFFFu,  0x1000000u, 0x7FFFFFFFu, 0x80000000u,
+        0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFF00u, 0xFFFF0000u, 0xFFFF8000u, 0xFFFFFF80u, 0x8000u, 0x80u, 0x7Fu, 0x100000u};
+    return kValues[random_.Below(static_cast<std::uint32_t>(std::size(kValues)))];
+  }
+
   std::unique_ptr<Node> Build(int operands, bool wide, bool bit = true) {
     if (operands == 1) return Leaf(wide, bit);
     auto n = std::make_unique<Node>();
     n->leaf = false;
-    n->op = kOps[random_.Below(static_cast<std::uint32_t>(std::size(kOps)))].op;
+    n->op = kOps[random_.Below(kModularOps)].op;
     if (n->op == Op::Shl) {
       n->left = Build(operands - 1, wide, false);
       n->right = std::make_unique<Node>();
@@ -370,11 +462,12 @@ std::uint32_t ValueFound(const rig::SimResult& run, const Check& c) {
 }
 
 // Per device: header, DWORDs, destination bytes, fold %, BYTE, WORD, DWORD
-// and BIT variables, operand array length, destination array length.
+// and BIT variables, operand array length, destination array length,
+// division %.
 constexpr Device kDevices[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 150, 40, 4, 3, 3, 2, 4, 6},
-    {"18F452", "DEVICE 18F452\n", true, 600, 40, 4, 3, 3, 2, 4, 16},
-    {"12F509", "DEVICE 12F509\n", false, 12, 30, 2, 1, 0, 1, 0, 0},
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 150, 40, 4, 3, 3, 2, 4, 6, 15},
+    {"18F452", "DEVICE 18F452\n", true, 600, 40, 4, 3, 3, 2, 4, 16, 15},
+    {"12F509", "DEVICE 12F509\n", false, 12, 30, 2, 1, 0, 1, 0, 0, 15},
 };
 
 void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
