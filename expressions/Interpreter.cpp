@@ -95,6 +95,17 @@ struct IntegerArithmetic {
   }
 };
 
+// The same for a DWORD destination when DWORD division is signed
+// (SIGNED_DWORD_TERMS), as the run-time division then divides: / cuts toward
+// zero and // takes the dividend's sign.
+struct SignedDivisionArithmetic : IntegerArithmetic {
+  static Value Apply(ConstOp op, Value a, Value b) {
+    if ((op != ConstOp::Div && op != ConstOp::Mod) || b == 0) return IntegerArithmetic::Apply(op, a, b);
+    const std::int64_t sa = static_cast<std::int32_t>(a), sb = static_cast<std::int32_t>(b);
+    return static_cast<Value>(op == ConstOp::Div ? sa / sb : sa % sb);
+  }
+};
+
 // The same grammar for a FLOAT destination: sums, differences and products
 // (and negation) are exact, the other operators work on the operands' 32-bit
 // patterns as above. A value far beyond the float range is reported.
@@ -151,5 +162,9 @@ void ReportMultiplyHighConstant(const char* op, const std::string& constant) {
 }
 
 std::uint32_t EvaluateConstantExpression() { return ConstantGrammar<IntegerArithmetic>::Evaluate(); }
+
+std::uint32_t EvaluateSignedDivisionConstantExpression() {
+  return ConstantGrammar<SignedDivisionArithmetic>::Evaluate();
+}
 
 std::string EvaluateWideConstantExpression() { return DecimalText(ConstantGrammar<WideIntegerArithmetic>::Evaluate()); }

@@ -13,6 +13,11 @@
 
 std::uint32_t EvaluateConstantExpression();
 
+// The same with / and // on signed 32-bit values (toward zero, the remainder
+// with the dividend's sign): a DWORD destination's fold when DWORD division
+// is signed.
+std::uint32_t EvaluateSignedDivisionConstantExpression();
+
 // The same expression for a FLOAT destination, whose value is never cut to 32
 // bits: + - * and negation exact, the other operators on 32-bit patterns.
 // Returns the value as decimal text.

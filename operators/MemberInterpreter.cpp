@@ -527,6 +527,11 @@ void ShiftLoop(Run& run, const Args& a) {
   EmitLabelLine(label);
   EmitClrc();
   for (std::size_t i = 2; i < a.size(); ++i) (a[0] == "Rlf" ? EmitRlf : EmitRrf)(run.Text(a[i]), 1);
+  // The label assumes bank 0. ZQ4 lies there, but WREG is in the access
+  // bank and its Decf selects nothing, so on the 16-bit core the bank that
+  // the last register chose (a value that runs across a bank boundary) is
+  // put back to 0 here.
+  if (IsCore16()) ResetRamBank();
   EmitDecfJumpIfNotZero(counter, label, 1);
 }
 

@@ -16,7 +16,8 @@
 //
 // A failure names the statement, the value expected and the value found.
 // TAVRIN_EXPRDIFF_ROUNDS=N runs N programs per device, each from a seed of
-// its own, for a wider search than the suite's one program.
+// its own, for a wider search than the suite's one program;
+// TAVRIN_EXPRDIFF_SEED=S starts from seed S (the one a failure names).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ private:
 
 // A binary operator: its text, its precedence level (higher binds tighter,
 // each level left-associative) and its value modulo 2^32.
-enum class Op { Add, Sub, Mul, And, Or, Xor, Shl, Div, Mod, Shr };
+enum class Op { Add, Sub, Mul, And, Or, Xor, Shl, Div, Mod, Shr, SignedDiv, SignedMod };
 struct OpRow {
   Op op;
   const char* text;
@@ -64,6 +65,9 @@ constexpr OpRow kOps[] = {
     {Op::Or, " | ", 1},  {Op::Xor, " ^ ", 1}, {Op::Shl, " << ", 0},
     // Not modulo-compatible: only on exact operands (DivisionTree).
     {Op::Div, " / ", 2}, {Op::Mod, " // ", 2}, {Op::Shr, " >> ", 0},
+    // DWORD division under SIGNED_DWORD_TERMS: toward zero, the remainder
+    // with the dividend's sign.
+    {Op::SignedDiv, " / ", 2}, {Op::SignedMod, " // ", 2},
 };
 constexpr std::uint32_t kModularOps = 7;
 const OpRow& RowOf(Op op) {
@@ -84,6 +88,8 @@ std::uint32_t Apply(Op op, std::uint32_t a, std::uint32_t b) {
   case Op::Div: return a / b;
   case Op::Mod: return a % b;
   case Op::Shr: return b >= 32 ? 0u : a >> b;
+  case Op::SignedDiv: return static_cast<std::uint32_t>(static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b));
+  case Op::SignedMod: return static_cast<std::uint32_t>(static_cast<std::int32_t>(a) % static_cast<std::int32_t>(b));
   }
   return 0;
 }
@@ -162,6 +168,8 @@ struct Device {
   int arrayLength;      // operand arrays (0: none)
   int resultLength;     // destination arrays (0: none)
   int divisionPercent;  // assignments with / // or >>
+  bool signedDivision;  // DECLARE SIGNED_DWORD_TERMS: DWORD division signed
+  const char* label;    // the test's name
 };
 
 // An assignment and the value its destination must hold: a variable, or an
@@ -369,6 +377,7 @@ private:
       n->right = std::move(r);
       return n;
     };
+    if (device_.signedDivision && bytes == 4 && random_.Chance(60)) return SignedDivisionTree(operands);
     for (;;) {
       const bool wide = device_.dwords && operands <= 3;
       bool dwordStep = bytes == 4;
@@ -412,6 +421,26 @@ private:
       }
       return tree;
     }
+  }
+
+  // A DWORD division or remainder of values of either sign, under
+  // SIGNED_DWORD_TERMS, into a DWORD; one more operator may follow.
+  std::unique_ptr<Node> SignedDivisionTree(int operands) {
+    auto n = std::make_unique<Node>();
+    n->leaf = false;
+    n->op = random_.Chance(50) ? Op::SignedDiv : Op::SignedMod;
+    do {
+      n->left = Leaf(true, false);
+      n->right = Leaf(true, false);
+    } while (n->right->value == 0 || (n->left->value == 0x80000000u && n->right->value == 0xFFFFFFFFu));
+    if (operands < 3) return n;
+    auto tree = std::make_unique<Node>();
+    tree->leaf = false;
+    tree->op = kOps[random_.Below(kModularOps - 1)].op;
+    tree->left = std::move(n);
+    tree->right = Leaf(true, true);
+    if (random_.Chance(50)) std::swap(tree->left, tree->right);
+    return tree;
   }
 
   std::uint32_t Special() {
@@ -463,14 +492,19 @@ std::uint32_t ValueFound(const rig::SimResult& run, const Check& c) {
 
 // Per device: header, DWORDs, destination bytes, fold %, BYTE, WORD, DWORD
 // and BIT variables, operand array length, destination array length,
-// division %.
+// division %, signed DWORD division, name.
 constexpr Device kDevices[] = {
-    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 150, 40, 4, 3, 3, 2, 4, 6, 15},
-    {"18F452", "DEVICE 18F452\n", true, 600, 40, 4, 3, 3, 2, 4, 16, 15},
-    {"12F509", "DEVICE 12F509\n", false, 12, 30, 2, 1, 0, 1, 0, 0, 15},
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, 150, 40, 4, 3, 3, 2, 4, 6, 15, false,
+     "16F877A"},
+    {"18F452", "DEVICE 18F452\n", true, 600, 40, 4, 3, 3, 2, 4, 16, 15, false, "18F452"},
+    {"12F509", "DEVICE 12F509\n", false, 12, 30, 2, 1, 0, 1, 0, 0, 15, false, "12F509"},
+    {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\nDECLARE SIGNED_DWORD_TERMS ON\n", true, 100, 30,
+     4, 3, 3, 2, 4, 6, 40, true, "16F877A_SignedDwordTerms"},
+    {"18F452", "DEVICE 18F452\nDECLARE SIGNED_DWORD_TERMS ON\n", true, 150, 30, 4, 3, 3, 2, 4, 6, 40, true,
+     "18F452_SignedDwordTerms"},
 };
 
-void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Device& d, std::ostream* os) { *os << d.label; }
 
 class ExpressionDiff : public ::testing::TestWithParam<Device> {};
 
@@ -478,8 +512,10 @@ TEST_P(ExpressionDiff, ResultsMatchHostArithmetic) {
   const Device& device = GetParam();
   int rounds = 1;
   if (const char* env = std::getenv("TAVRIN_EXPRDIFF_ROUNDS")) rounds = std::max(1, std::atoi(env));
+  std::uint64_t first = 0x7A5B1C00u;
+  if (const char* env = std::getenv("TAVRIN_EXPRDIFF_SEED")) first = std::strtoull(env, nullptr, 10);
   for (int round = 0; round < rounds; ++round) {
-    const std::uint64_t seed = 0x7A5B1C00u + static_cast<std::uint64_t>(round);
+    const std::uint64_t seed = first + static_cast<std::uint64_t>(round);
     std::vector<Check> checks;
     Generator generator(device, seed);
     const std::string source = generator.Program(checks);
@@ -503,7 +539,7 @@ TEST_P(ExpressionDiff, ResultsMatchHostArithmetic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ExpressionDiff, ::testing::ValuesIn(kDevices),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 
@@ -570,5 +606,70 @@ TEST_P(ExpressionDiffCases, FoundOnceWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ExpressionDiffCases, ::testing::ValuesIn(rig::kCompiledProgramDevicesWide),
                          [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+
+namespace {
+
+// A DWORD that runs across the boundary of RAM banks 0 and 1 of a PIC18,
+// shifted left in place by a loop: each pass must find bank 0 selected again,
+// as its first bytes need.
+TEST(ExpressionDiffFixed, ShiftLoopAcrossBankBoundary) {
+  rig::TempDir dir;
+  const std::string source = "DEVICE 18F452\n"
+                             "DIM SPAN AS DWORD AT 253\n"
+                             "DIM HALF AS WORD AT 255\n" // shares SPAN's top bytes: written after it
+                             "DIM KEEP AS DWORD\n"
+                             "SPAN = 3134136060\n"
+                             "SPAN = -(SPAN << 4)\n"
+                             "KEEP = SPAN\n"
+                             "HALF = 51966\n"
+                             "HALF = HALF << 5\n"
+                             "FINISH:\nEND\n";
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "18F452", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 100'000);
+  EXPECT_EQ(run.Dword("KEEP"), 1393430592u); // -(3134136060 << 4) modulo 2^32
+  EXPECT_EQ(run.At(255) | run.At(256) << 8, (51966u << 5) & 0xFFFFu);
+}
+
+} // namespace
+
+namespace {
+
+// With SIGNED_DWORD_TERMS a DWORD divides signed at run time; a DWORD
+// target's fold of constants divides alike.
+TEST(ExpressionDiffFixed, SignedDwordDivisionFoldsAsRunTime) {
+  struct Row {
+    const char* runTime;
+    const char* folded;
+    std::uint32_t expected;
+  };
+  const Row rows[] = {
+      {"VN / 2", "-7 / 2", 0xFFFFFFFDu},              // -3
+      {"VN // 2", "-7 // 2", 0xFFFFFFFFu},            // -1
+      {"VP / VM", "7 / -2", 0xFFFFFFFDu},             // -3
+      {"VP // VM", "7 // -2", 1u},
+      {"VN / VM", "-7 / -2", 3u},
+      {"VMIN // 37143", "2147483648 // 37143", 0xFFFFA268u}, // -23960
+  };
+  std::string source = "DEVICE 16F877A\nDECLARE SIGNED_DWORD_TERMS ON\n"
+                       "DIM VN AS DWORD\nDIM VP AS DWORD\nDIM VM AS DWORD\nDIM VMIN AS DWORD\n";
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    source += "DIM RT" + std::to_string(i) + " AS DWORD\nDIM FD" + std::to_string(i) + " AS DWORD\n";
+  source += "VN = -7\nVP = 7\nVM = -2\nVMIN = 2147483648\n";
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    source += "RT" + std::to_string(i) + " = " + rows[i].runTime + "\nFD" + std::to_string(i) + " = " +
+              rows[i].folded + "\n";
+  source += "FINISH:\nEND\n";
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "16F877A", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(run.Dword("RT" + std::to_string(i)), rows[i].expected) << rows[i].runTime;
+    EXPECT_EQ(run.Dword("FD" + std::to_string(i)), rows[i].expected) << rows[i].folded;
+  }
+}
 
 } // namespace
