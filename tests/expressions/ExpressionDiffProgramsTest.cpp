@@ -170,7 +170,22 @@ struct Device {
   int divisionPercent;  // assignments with / // or >>
   bool signedDivision;  // DECLARE SIGNED_DWORD_TERMS: DWORD division signed
   const char* label;    // the test's name
+  bool bankSpans = false; // PIC18: some variables placed across bank boundaries
 };
+
+// PIC18 variables placed across the boundaries of the 256-byte RAM banks
+// (DIM ... AT): two operands, and the first destinations of each size.
+struct Span {
+  const char* name;
+  int address;
+};
+constexpr Span kSpans[] = {{"VD0", 0x0FE}, {"VW0", 0x1FF}, {"D4", 0x2FE}, {"D2", 0x3FF}, {"D1", 0x4FF}};
+std::string At(const std::string& name, bool spans) {
+  if (spans)
+    for (const Span& span : kSpans)
+      if (name == span.name) return " AT " + std::to_string(span.address);
+  return "";
+}
 
 // An assignment and the value its destination must hold: a variable, or an
 // element of a destination array (element >= 0).
@@ -189,7 +204,9 @@ public:
   std::string Program(std::vector<Check>& checks) {
     MakeOperands();
     std::string dims, sets, body;
-    for (const Variable& v : vars_) dims += "DIM " + v.name + " AS " + TypeName(v.bytes) + "\n";
+    for (const Variable& v : vars_)
+      dims += "DIM " + v.name + " AS " + TypeName(v.bytes) + At(v.name, device_.bankSpans) + "\n";
+    bool spanned[5] = {};
     for (const Array& a : arrays_)
       dims += "DIM " + a.name + "[" + std::to_string(a.values.size()) + "] AS " + TypeName(a.bytes) + "\n";
     for (const Variable& v : vars_) {
@@ -232,7 +249,10 @@ public:
         dest = std::string(resultArray[bytes - 1]) + "[" + index + "]";
       } else {
         dest = "R" + std::to_string(made++);
-        dims += "DIM " + dest + " AS " + TypeName(bytes) + "\n";
+        // The first destination of each size may lie across a bank boundary.
+        const std::string spanAt = spanned[bytes] ? "" : At("D" + std::to_string(bytes), device_.bankSpans);
+        spanned[bytes] = true;
+        dims += "DIM " + dest + " AS " + TypeName(bytes) + spanAt + "\n";
         budget -= bytes;
         if (random_.Chance(25)) {
           self_ = Variable{dest, bytes, static_cast<std::uint32_t>(random_.Next()) & Mask(bytes)};
@@ -502,6 +522,7 @@ constexpr Device kDevices[] = {
      4, 3, 3, 2, 4, 6, 40, true, "16F877A_SignedDwordTerms"},
     {"18F452", "DEVICE 18F452\nDECLARE SIGNED_DWORD_TERMS ON\n", true, 150, 30, 4, 3, 3, 2, 4, 6, 40, true,
      "18F452_SignedDwordTerms"},
+    {"18F452", "DEVICE 18F452\n", true, 150, 30, 4, 3, 3, 2, 4, 6, 15, false, "18F452_BankSpans", true},
 };
 
 void PrintTo(const Device& d, std::ostream* os) { *os << d.label; }
