@@ -293,6 +293,8 @@ private:
     add("VW", device_.wordVars, 2);
     if (device_.dwords) add("VD", device_.dwordVars, 4);
     add("VT", device_.bitVars, 0);
+    // A shift count held in a variable.
+    vars_.push_back({"SC", 1, random_.Chance(90) ? random_.Below(32) : 32 + random_.Below(9)});
     if (device_.arrayLength > 0) {
       for (int bytes : {1, 2}) {
         Array a{bytes == 1 ? "ARB" : "ARW", bytes, {}};
@@ -425,9 +427,7 @@ private:
       }
       std::unique_ptr<Node> right;
       if (op == Op::Shr) {
-        right = std::make_unique<Node>();
-        right->value = random_.Chance(90) ? random_.Below(32) : 32 + random_.Below(9);
-        right->text = right->constant = std::to_string(right->value);
+        right = ShiftCount();
       } else {
         right = clean(true, false); // a BIT divisor is refused
       }
@@ -463,6 +463,21 @@ private:
     return tree;
   }
 
+  // A shift count: a constant, or now and then the variable SC.
+  std::unique_ptr<Node> ShiftCount() {
+    auto n = std::make_unique<Node>();
+    if (random_.Chance(20)) {
+      const Variable& sc = *std::find_if(vars_.begin(), vars_.end(), [](const Variable& v) { return v.name == "SC"; });
+      n->text = sc.name;
+      n->value = sc.value;
+      n->constant = std::to_string(sc.value);
+      return n;
+    }
+    n->value = random_.Chance(90) ? random_.Below(32) : 32 + random_.Below(9);
+    n->text = n->constant = std::to_string(n->value);
+    return n;
+  }
+
   std::uint32_t Special() {
     static constexpr std::uint32_t kValues[] = {
         0,      1,      2,      3,      4,          8,          16,         128,        255,         256,
@@ -478,9 +493,7 @@ private:
     n->op = kOps[random_.Below(kModularOps)].op;
     if (n->op == Op::Shl) {
       n->left = Build(operands - 1, wide, false);
-      n->right = std::make_unique<Node>();
-      n->right->value = random_.Chance(90) ? random_.Below(32) : 32 + random_.Below(9);
-      n->right->text = n->right->constant = std::to_string(n->right->value);
+      n->right = ShiftCount();
     } else {
       const int left = 1 + static_cast<int>(random_.Below(static_cast<std::uint32_t>(operands - 1)));
       n->left = Build(left, wide);
