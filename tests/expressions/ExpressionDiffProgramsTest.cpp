@@ -3,16 +3,23 @@
 //
 // A generator makes, from a fixed seed, assignments of one to four operands
 // (BYTE, WORD, DWORD and BIT variables, BYTE and WORD array elements with a
-// constant or a variable index, constants of one to four bytes and negative
-// ones), some of them negated (-) or complemented (~), joined by + - * & | ^
-// and << by a constant, with parentheses where the precedence needs them (and
-// now and then where it does not, or with a sign before them). Signs work on
-// the exact value: -X is 0 - X and ~X is -X - 1. Every
-// assignment writes a variable of its own; many also have a twin whose
-// operands are all constants, which the compiler folds. The host evaluator
-// works the exact value modulo 2^32 and keeps the destination's bytes of it:
-// the result of an integer expression is its exact value modulo 2^(8 x the
-// destination's bytes), whatever the operand types and the code form.
+// constant, variable or expression index, the destination itself, constants
+// of one to four bytes in decimal, hexadecimal or binary, negative ones and
+// values at the edges of the sizes), some of them negated (-) or complemented
+// (~), joined by + - * & | ^ and << by a constant or a variable, with
+// parentheses where the precedence needs them (and now and then where it
+// does not, or with a sign before them). Signs work on the exact value: -X is
+// 0 - X and ~X is -X - 1. Each assignment writes a variable (or an element of
+// a destination array) of its own; many also have a twin whose operands are
+// all constants, which the compiler folds. The host evaluator works the exact
+// value modulo 2^32 and keeps the destination's bytes of it: the result of an
+// integer expression is its exact value modulo 2^(8 x the destination's
+// bytes), whatever the operand types and the code form.
+//
+// Some assignments divide (/ //) or shift right (>>), which is not
+// modulo-compatible: their operands are exact (not negative, and no value
+// before the division cut by the steps' width). With SIGNED_DWORD_TERMS a
+// DWORD division takes values of either sign and divides toward zero.
 //
 // A failure names the statement, the value expected and the value found.
 // TAVRIN_EXPRDIFF_ROUNDS=N runs N programs per device, each from a seed of
