@@ -415,11 +415,10 @@ void CompileExpression(std::uint8_t typeCode, const std::string& name, std::uint
   if (scan.integerFold && typeCode == TC_FLOAT) {
     LoadConstantToFloat(EvaluateWideConstantExpression(), name);
   } else if (scan.integerFold) {
-    // A DWORD target divides as its run-time steps would: signed with
-    // SIGNED_DWORD_TERMS.
-    const bool signedDivision = typeCode == TC_DWORD && st.Declare.SIGNED_DWORD_TERMS != 0;
-    LoadFoldedValue(signedDivision ? EvaluateSignedDivisionConstantExpression() : EvaluateConstantExpression(), typeCode,
-                    name, bit);
+    // A DWORD target orders and divides as its run-time steps would.
+    LoadFoldedValue(typeCode == TC_DWORD ? EvaluateDwordConstantExpression(st.Declare.SIGNED_DWORD_TERMS != 0)
+                                         : EvaluateConstantExpression(),
+                    typeCode, name, bit);
   } else if (scan.floatFold) {
     const double value = EvaluateFloatConstantExpression();
     if (typeCode == TC_FLOAT) {

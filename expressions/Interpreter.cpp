@@ -95,13 +95,18 @@ struct IntegerArithmetic {
   }
 };
 
-// The same for a DWORD destination when DWORD division is signed
-// (SIGNED_DWORD_TERMS), as the run-time division then divides: / cuts toward
-// zero and // takes the dividend's sign.
-struct SignedDivisionArithmetic : IntegerArithmetic {
+// The same for a DWORD destination, whose run-time steps order DWORD values
+// signed: MAX and MIN compare signed values and, when DWORD division is
+// signed (SIGNED_DWORD_TERMS), / cuts toward zero and // takes the
+// dividend's sign.
+template <bool SignedDivision>
+struct DwordArithmetic : IntegerArithmetic {
   static Value Apply(ConstOp op, Value a, Value b) {
-    if ((op != ConstOp::Div && op != ConstOp::Mod) || b == 0) return IntegerArithmetic::Apply(op, a, b);
     const std::int64_t sa = static_cast<std::int32_t>(a), sb = static_cast<std::int32_t>(b);
+    if (op == ConstOp::Max) return sa > sb ? a : b;
+    if (op == ConstOp::Min) return sa < sb ? a : b;
+    if (!SignedDivision || (op != ConstOp::Div && op != ConstOp::Mod) || b == 0)
+      return IntegerArithmetic::Apply(op, a, b);
     return static_cast<Value>(op == ConstOp::Div ? sa / sb : sa % sb);
   }
 };
@@ -163,8 +168,9 @@ void ReportMultiplyHighConstant(const char* op, const std::string& constant) {
 
 std::uint32_t EvaluateConstantExpression() { return ConstantGrammar<IntegerArithmetic>::Evaluate(); }
 
-std::uint32_t EvaluateSignedDivisionConstantExpression() {
-  return ConstantGrammar<SignedDivisionArithmetic>::Evaluate();
+std::uint32_t EvaluateDwordConstantExpression(bool signedDivision) {
+  return signedDivision ? ConstantGrammar<DwordArithmetic<true>>::Evaluate()
+                        : ConstantGrammar<DwordArithmetic<false>>::Evaluate();
 }
 
 std::string EvaluateWideConstantExpression() { return DecimalText(ConstantGrammar<WideIntegerArithmetic>::Evaluate()); }

@@ -13,10 +13,10 @@
 
 std::uint32_t EvaluateConstantExpression();
 
-// The same with / and // on signed 32-bit values (toward zero, the remainder
-// with the dividend's sign): a DWORD destination's fold when DWORD division
-// is signed.
-std::uint32_t EvaluateSignedDivisionConstantExpression();
+// The same for a DWORD destination, as its run-time steps work: MAX and MIN
+// on signed 32-bit values, and with signedDivision (SIGNED_DWORD_TERMS) / and
+// // too (toward zero, the remainder with the dividend's sign).
+std::uint32_t EvaluateDwordConstantExpression(bool signedDivision);
 
 // The same expression for a FLOAT destination, whose value is never cut to 32
 // bits: + - * and negation exact, the other operators on 32-bit patterns.

@@ -622,6 +622,11 @@ constexpr FixedCase kFixedCases[] = {
     // A signed BYTE element into a WORD element is signed at the WORD's width.
     {2, "DSW", 0, "-ARB[3]", 65336u},
     {2, "DSW", 1, "~ARB[IX + 2]", 65335u},
+    // DWORD values order signed in MAX and MIN, folded as at run time.
+    {4, nullptr, 0, "VD - 100001 MAX 5", 5u},
+    {4, nullptr, 0, "-1 MAX 5", 5u},
+    {4, nullptr, 0, "VD - 100007 MIN 3", 0xFFFFFFF9u},
+    {4, nullptr, 0, "-7 MIN 3", 0xFFFFFFF9u},
 };
 
 class ExpressionDiffCases : public ::testing::TestWithParam<const char*> {};
