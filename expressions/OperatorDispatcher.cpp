@@ -90,14 +90,20 @@ void DispatchOperator() {
   // A constant written with a sign is sized by the destination, not by its
   // partner: WD = B * -5 multiplies by 65531, the same modulo 65536 as by -5.
   // A step with a FLOAT works with values, not bit patterns: there the
-  // constant is its signed value (FV * -10 multiplies by -10.0).
+  // constant is its signed value (FV * -10 multiplies by -10.0). MAX and MIN
+  // order their operands, so their constant keeps its whole signed value too
+  // (B = D MAX -5 with D = 1 gives 1, as with a variable holding -5), except
+  // on the 12-bit core, which has no 32-bit comparison.
   const bool floatStep = t.key.size() == 3 && t.key.find('F') != std::string::npos;
+  const bool ordered = (t.op == OP_MAX || t.op == OP_MIN) && !IsCore12();
   for (int i = 0; i < 2; ++i) {
     StepSlot& slot = i == 0 ? t.operand1 : t.operand2;
     const char letter = t.key.size() == 3 ? t.key[static_cast<std::size_t>(i)] : '\0';
     if (letter != 'S' && letter != 'N') continue;
     if (floatStep)
       slot.text = letter == 'S' ? "-" + std::to_string(ConstantPattern(slot.text)) : std::to_string(~ConstantPattern(slot.text));
+    else if (ordered && letter == 'S')
+      slot.text = SizedSignedConstant('-', slot.text, 'D');
     else
       slot.text = SizedSignedConstant(letter == 'S' ? '-' : '~', slot.text, t.key[2]);
     t.key[static_cast<std::size_t>(i)] = 'C';

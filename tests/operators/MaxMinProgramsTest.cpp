@@ -70,6 +70,13 @@ const Case kWide[] = {
     {"Q14", 4, "Q14 = DN MAX -5", 0xFFFFFFFFu},
     {"Q15", 2, "Q15 = D1 MIN DF", 65536 - 4464},
     {"Q16", 1, "Q16 = DN MIN B1", 255},
+    // A constant written with a minus keeps its value whatever the destination.
+    {"Q17", 1, "Q17 = DN MAX -7369", 255},
+    {"Q18", 2, "Q18 = D1 MIN -7369", 65536 - 7369},
+    {"Q19", 1, "Q19 = B2 MAX -5", 7},
+    {"Q20", 2, "Q20 = B2 MIN -5", 65531},
+    {"Q21", 4, "Q21 = W2 MIN -3", 0u - 3u},
+    {"Q22", 2, "Q22 = -3 MAX W2", 1000},
 };
 
 void RunCases(const std::string& device, const std::string& inputs, const Case* cases, std::size_t count, std::size_t batch) {

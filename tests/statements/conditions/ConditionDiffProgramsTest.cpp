@@ -1,0 +1,542 @@
+// Random conditions against the host's order rules: a generator writes, from
+// a fixed seed, many conditions over BYTE, WORD and DWORD variables, BIT
+// variables, pins, constants of every size and simple expressions, each as a
+// whole-program case (IF / ELSEIF / ELSE, WHILE, REPEAT, SELECT CASE, MAX and
+// MIN assignments) whose outcome lands in a result variable of its own. The
+// program is compiled with the built compiler and run once in gpsim per device;
+// every result is compared with what the host evaluator says.
+//
+// The rules the evaluator follows:
+// - BYTE and WORD values are unsigned, DWORD values signed; a comparison of
+//   mixed types compares the values (a WORD 65535 is greater than a DWORD -1,
+//   a BYTE 200 greater than a DWORD -5), and so do MAX and MIN.
+// - A constant is compared as the number written, whatever its size
+//   (W1 = 70000 never holds, W1 < 70000 always). A negative constant against
+//   a BYTE or WORD (or BIT) is refused in an ordering relation, and in = and
+//   <> it stands for its two's complement in the other operand's width
+//   (B1 = -1 holds for 255): the generator writes negative constants against
+//   those types only in (in)equalities, within that width.
+// - An expression operand is computed in a WORD, or in a DWORD when a DWORD
+//   takes part (a cast word gives its own type), modulo its width.
+// - A cast before a single variable converts its value to the cast's type
+//   (a narrower type keeps the low bytes).
+// - AND binds tighter than OR and XOR, which combine left to right; a NOT
+//   anywhere in a condition negates the condition as a whole.
+// - A bare operand is true when it is not zero.
+//
+// TAVRIN_CONDDIFF_SEED and TAVRIN_CONDDIFF_CASES (environment) choose another
+// seed and size for a wider search by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+// Value of a variable or operand as the rules above read it.
+enum class Kind { Byte, Word, Dword, Bit, Constant };
+
+int Width(Kind k) { return k == Kind::Word ? 16 : k == Kind::Dword ? 32 : 8; }
+
+std::int64_t Wrap(std::int64_t v, Kind k) {
+  switch (k) {
+  case Kind::Byte: return v & 0xFF;
+  case Kind::Word: return v & 0xFFFF;
+  case Kind::Dword: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v & 0xFFFFFFFF));
+  case Kind::Bit: return v & 1;
+  default: return v;
+  }
+}
+
+const char* TypeWord(Kind k) { return k == Kind::Byte ? "BYTE" : k == Kind::Word ? "WORD" : k == Kind::Dword ? "DWORD" : "BIT"; }
+
+struct Variable {
+  std::string name;
+  Kind kind;
+  std::int64_t value;
+};
+
+struct Operand {
+  std::string text;
+  Kind kind;           // Constant for a number; the temporary's type for an expression
+  std::int64_t value;  // as the rules read it (a negative constant keeps its sign)
+  bool negativeConstant = false;
+  std::string cast;    // a cast word, which stands first in its factor (left operands only)
+};
+
+enum class Rel { E, NE, L, LE, G, GE };
+
+bool Holds(std::int64_t l, Rel r, std::int64_t rv) {
+  switch (r) {
+  case Rel::E: return l == rv;
+  case Rel::NE: return l != rv;
+  case Rel::L: return l < rv;
+  case Rel::LE: return l <= rv;
+  case Rel::G: return l > rv;
+  case Rel::GE: return l >= rv;
+  }
+  return false;
+}
+
+// The result variable of a case and what it must hold.
+struct Case {
+  std::string result;    // its name
+  Kind resultKind;
+  std::string code;      // the BASIC lines
+  std::string operands;  // the values it reads, for a failure report
+  std::int64_t expected;
+};
+
+class Generator {
+ public:
+  Generator(std::uint32_t seed, bool wide, bool pins) : rng_(seed), wide_(wide), pins_(pins) {}
+
+  std::uint32_t Next(std::uint32_t n) { return static_cast<std::uint32_t>(rng_() % n); }
+  bool Chance(int percent) { return Next(100) < static_cast<std::uint32_t>(percent); }
+
+  // A value worth testing for a variable of kind k: boundaries, their
+  // neighbours, and a share of values equal to other variables'.
+  std::int64_t InterestingValue(Kind k) {
+    static const std::int64_t bytes[] = {0, 1, 2, 5, 100, 127, 128, 129, 200, 254, 255};
+    static const std::int64_t words[] = {0, 1, 255, 256, 257, 511, 4660, 32767, 32768, 65279, 65280, 65534, 65535};
+    static const std::int64_t dwords[] = {0,      1,       -1,         -2,          255,         256,         65535,
+                                          65536,  70000,   -70000,     -65536,      -256,        2147483647,  -2147483647 - 1,
+                                          8388608, 16777215, -16777216, 2147483646, 305419896,   -305419896};
+    if (!pool_.empty() && Chance(25)) {
+      const Variable& other = pool_[Next(static_cast<std::uint32_t>(pool_.size()))];
+      const std::int64_t v = other.value + static_cast<std::int64_t>(Next(3)) - 1;
+      if (v >= 0 || k == Kind::Dword) return Wrap(v, k);
+    }
+    switch (k) {
+    case Kind::Byte: return Chance(70) ? bytes[Next(std::size(bytes))] : Next(256);
+    case Kind::Word: return Chance(70) ? words[Next(std::size(words))] : Next(65536);
+    case Kind::Dword: return Chance(70) ? dwords[Next(std::size(dwords))] : Wrap(static_cast<std::int64_t>(rng_()), k);
+    default: return Next(2);
+    }
+  }
+
+  void MakePool(int bytes, int words, int dwords, int bits) {
+    auto add = [&](const char* prefix, int count, Kind k) {
+      for (int i = 0; i < count; ++i) pool_.push_back({prefix + std::to_string(i), k, InterestingValue(k)});
+    };
+    add("B", bytes, Kind::Byte);
+    add("W", words, Kind::Word);
+    if (wide_) add("D", dwords, Kind::Dword);
+    add("T", bits, Kind::Bit);
+    portb_ = Next(256);
+  }
+
+  const std::vector<Variable>& Pool() const { return pool_; }
+  int PortB() const { return portb_; }
+
+  // The pool's assignments, in the program's own words.
+  std::string PoolAssignments() const {
+    std::string s;
+    for (const Variable& v : pool_) s += v.name + " = " + std::to_string(v.value) + "\n";
+    if (pins_) s += "TRISB = 0\nPORTB = " + std::to_string(portb_) + "\n";
+    return s;
+  }
+
+  const Variable& AnyVariable(bool bits) {
+    for (;;) {
+      const Variable& v = pool_[Next(static_cast<std::uint32_t>(pool_.size()))];
+      if (bits || v.kind != Kind::Bit) return v;
+    }
+  }
+
+  void Note(const std::string& name, std::int64_t value) {
+    const std::string item = name + "=" + std::to_string(value);
+    if (notes_.find(item) == std::string::npos) notes_ += (notes_.empty() ? "" : " ") + item;
+  }
+
+  Operand VariableOperand(bool bits) {
+    const Variable& v = AnyVariable(bits);
+    Note(v.name, v.value);
+    return {v.name, v.kind, v.value, false, ""};
+  }
+
+  Operand PinOperand() {
+    const int bit = static_cast<int>(Next(8));
+    Note("PORTB", portb_);
+    return {"PORTB." + std::to_string(bit), Kind::Bit, (portb_ >> bit) & 1, false, ""};
+  }
+
+  // A constant near `near` (the other operand's value) or at a boundary.
+  // negativeAllowed: the constant may be written with a minus sign.
+  Operand ConstantOperand(std::int64_t near, Kind against, bool negativeAllowed) {
+    static const std::int64_t edges[] = {0,     1,     2,      127,    128,        255,       256,
+                                         257,   32767, 32768,  65535,  65536,      65537,     70000,
+                                         16777215, 16777216, 2147483647};
+    std::int64_t v;
+    const std::uint32_t pick = Next(10);
+    if (pick < 5) v = near + static_cast<std::int64_t>(Next(3)) - 1;
+    else if (pick < 8) v = edges[Next(std::size(edges))];
+    else v = Next(against == Kind::Byte ? 300 : 70000);
+    if (v < 0 && !negativeAllowed) v = -v;
+    if (negativeAllowed && Chance(25)) v = -v;
+    // a written minus sign needs a magnitude the other operand can hold
+    if (v < 0) {
+      const std::int64_t limit = against == Kind::Dword || against == Kind::Constant
+                                     ? 2147483648LL
+                                     : (std::int64_t{1} << Width(against)) - 1;
+      if (-v > limit) v = -(1 + static_cast<std::int64_t>(Next(static_cast<std::uint32_t>(std::min<std::int64_t>(limit, 1000)))));
+    }
+    if (v > 2147483647) v = 2147483647;
+    Operand o{std::to_string(v), Kind::Constant, v, v < 0, ""};
+    if (v >= 0 && Chance(10)) o.text = Hex(v);
+    return o;
+  }
+
+  static std::string Hex(std::int64_t v) {
+    std::ostringstream s;
+    s << "$" << std::uppercase << std::hex << v;
+    return s.str();
+  }
+
+  // X + Y, X - Y or X * Y with at least one variable; a cast word sometimes
+  // when the expression is a relation's left operand.
+  Operand ExpressionOperand(bool castAllowed = false) {
+    const Variable& x = AnyVariable(false);
+    Note(x.name, x.value);
+    Operand y;
+    if (Chance(60)) {
+      const Variable& v = AnyVariable(false);
+      Note(v.name, v.value);
+      y = {v.name, v.kind, v.value, false, ""};
+    } else {
+      const std::int64_t c = Chance(80) ? Next(300) : Next(100000);
+      y = {std::to_string(c), Kind::Constant, c, false, ""};
+    }
+    const char* ops[] = {"+", "-", "*"};
+    const std::uint32_t op = Next(3);
+    std::int64_t exact = op == 0 ? x.value + y.value : op == 1 ? x.value - y.value : x.value * y.value;
+    Kind k = x.kind == Kind::Dword || y.kind == Kind::Dword ? Kind::Dword : Kind::Word;
+    std::string cast;
+    if (castAllowed && Chance(15)) {
+      const Kind casts[] = {Kind::Byte, Kind::Word, Kind::Dword};
+      k = casts[Next(wide_ ? 3 : 2)];
+      cast = std::string(TypeWord(k)) + " ";
+    }
+    const bool yFirst = Chance(50) && op != 1;
+    const std::string text = yFirst ? y.text + " " + ops[op] + " " + x.name : x.name + " " + ops[op] + " " + y.text;
+    return {text, k, Wrap(exact, k), false, cast};
+  }
+
+  // A single variable under a cast word.
+  Operand CastOperand() {
+    const Variable& v = AnyVariable(false);
+    Note(v.name, v.value);
+    const Kind casts[] = {Kind::Byte, Kind::Word, Kind::Dword};
+    const Kind k = casts[Next(wide_ ? 3 : 2)];
+    return {v.name, k, Wrap(v.value, k), false, std::string(TypeWord(k)) + " "};
+  }
+
+  // The left operand of a relation (never a constant when the right one will be).
+  Operand LeftOperand() {
+    const std::uint32_t pick = Next(100);
+    if (pick < 62) return VariableOperand(true);
+    if (pick < 72) return ExpressionOperand(true);
+    if (pick < 76) return CastOperand();
+    if (pick < 80 && pins_) return PinOperand();
+    return {"", Kind::Constant, 0, false, ""};  // a constant, chosen once the right side is known
+  }
+
+  static bool Ordering(Rel r) { return r != Rel::E && r != Rel::NE; }
+
+  std::string RelText(Rel r) {
+    switch (r) {
+    case Rel::E: return Chance(85) ? "=" : "==";
+    case Rel::NE: return Chance(70) ? "<>" : "!=";
+    case Rel::L: return "<";
+    case Rel::LE: return "<=";
+    case Rel::G: return ">";
+    case Rel::GE: return ">=";
+    }
+    return "?";
+  }
+
+  // The value a constant stands for against an operand of kind k.
+  static std::int64_t Against(const Operand& c, Kind k) {
+    if (!c.negativeConstant || k == Kind::Dword || k == Kind::Constant) return c.value;
+    return c.value + (std::int64_t{1} << Width(k));
+  }
+
+  // One relation: its cast word, the rest of its text, and its truth.
+  struct Factor {
+    std::string cast, text;
+    bool value;
+  };
+  Factor Relation() {
+    Operand left = LeftOperand();
+    const bool leftConstant = left.text.empty();
+    Rel rel = static_cast<Rel>(Next(6));
+    Operand right;
+    if (leftConstant) {
+      right = Chance(85) ? VariableOperand(true) : ExpressionOperand();
+      const bool unsignedOther = right.kind != Kind::Dword;
+      left = ConstantOperand(right.value, right.kind, !(unsignedOther && Ordering(rel)));
+    } else {
+      const std::uint32_t pick = Next(100);
+      if (pick < 45) {
+        right = ConstantOperand(left.value, left.kind, left.kind == Kind::Dword || !Ordering(rel));
+      } else if (pick < 90) {
+        right = VariableOperand(true);
+      } else {
+        right = ExpressionOperand();
+      }
+    }
+    const std::int64_t l = left.kind == Kind::Constant ? Against(left, right.kind) : left.value;
+    const std::int64_t r = right.kind == Kind::Constant ? Against(right, left.kind) : right.value;
+    return {left.cast, left.text + " " + RelText(rel) + " " + right.text, Holds(l, rel, r)};
+  }
+
+  // A bare operand, true when not zero.
+  Factor BareOperand() {
+    if (pins_ && Chance(20)) {
+      const Operand p = PinOperand();
+      return {"", p.text, p.value != 0};
+    }
+    const Operand v = VariableOperand(true);
+    return {"", v.text, v.value != 0};
+  }
+
+  // A whole condition of one to three factors: AND binds tighter than OR and
+  // XOR, which go left to right; a NOT anywhere negates the whole.
+  std::pair<std::string, bool> Condition() {
+    const int factors = 1 + static_cast<int>(Next(3));
+    std::vector<std::string> texts;
+    std::vector<bool> values;
+    std::vector<std::string> joins;  // before factor i (i >= 1)
+    bool negated = false;
+    for (int i = 0; i < factors; ++i) {
+      Factor f = Chance(factors == 1 ? 8 : 15) ? BareOperand() : Relation();
+      if (!negated && Chance(15)) {
+        negated = true;
+        f.text = (Chance(80) ? "NOT " : "! ") + f.text;
+      }
+      texts.push_back(f.cast + f.text);
+      values.push_back(f.value);
+      if (i > 0) {
+        const std::uint32_t j = Next(10);
+        joins.push_back(j < 4 ? "AND" : j < 8 ? "OR" : "XOR");
+      }
+    }
+    // and-terms, then OR/XOR left to right
+    std::vector<bool> terms{values[0]};
+    std::vector<std::string> termJoins;
+    for (int i = 1; i < factors; ++i) {
+      if (joins[i - 1] == "AND") terms.back() = terms.back() && values[i];
+      else {
+        termJoins.push_back(joins[i - 1]);
+        terms.push_back(values[i]);
+      }
+    }
+    bool truth = terms[0];
+    for (std::size_t i = 1; i < terms.size(); ++i) truth = termJoins[i - 1] == "OR" ? (truth || terms[i]) : (truth != terms[i]);
+    if (negated) truth = !truth;
+    std::string text = texts[0];
+    for (int i = 1; i < factors; ++i) text += " " + joins[i - 1] + " " + texts[i];
+    return {text, truth};
+  }
+
+  void BeginCase() { notes_.clear(); }
+  std::string Notes() const { return notes_; }
+
+  // One case of any form, its result in `result` (a BYTE unless MAX/MIN).
+  Case MakeCase(const std::string& result) {
+    BeginCase();
+    const std::uint32_t form = Next(100);
+    Case c{result, Kind::Byte, "", "", 0};
+    if (form < 45) {
+      const auto [cond, truth] = Condition();
+      if (Chance(50)) c.code = "IF " + cond + " THEN " + result + " = 1 ELSE " + result + " = 2\n";
+      else c.code = "IF " + cond + " THEN\n  " + result + " = 1\nELSE\n  " + result + " = 2\nENDIF\n";
+      c.expected = truth ? 1 : 2;
+    } else if (form < 55) {
+      const auto [c1, t1] = Condition();
+      const auto [c2, t2] = Condition();
+      c.code = "IF " + c1 + " THEN\n  " + result + " = 1\nELSEIF " + c2 + " THEN\n  " + result + " = 2\nELSE\n  " + result +
+               " = 3\nENDIF\n";
+      c.expected = t1 ? 1 : t2 ? 2 : 3;
+    } else if (form < 63) {
+      const auto [cond, truth] = Condition();
+      c.code = result + " = 2\nWHILE " + cond + "\n  " + result + " = 1\n  BREAK\nWEND\n";
+      c.expected = truth ? 1 : 2;
+    } else if (form < 71) {
+      const auto [cond, truth] = Condition();
+      c.code = result + " = 0\nREPEAT\n  INC " + result + "\n  IF " + result + " = 2 THEN BREAK\nUNTIL " + cond + "\n";
+      c.expected = truth ? 1 : 2;
+    } else if (form < 83) {
+      Select(c);
+    } else {
+      MaxMin(c);
+    }
+    c.operands = notes_;
+    return c;
+  }
+
+  // SELECT over a variable or an expression: two or three CASE lines of
+  // values, relations and ranges, sometimes CASE ELSE; the first line that
+  // matches sets the result to its number, none leaves 9.
+  void Select(Case& c) {
+    const Operand x = Chance(80) ? VariableOperand(false) : ExpressionOperand();
+    const bool signedX = x.kind == Kind::Dword;
+    c.code = c.result + " = 9\nSELECT " + x.text + "\n";
+    c.expected = 9;
+    const int lines = 2 + static_cast<int>(Next(2));
+    for (int n = 1; n <= lines; ++n) {
+      const int items = 1 + static_cast<int>(Next(3));
+      std::string list;
+      bool match = false;
+      for (int i = 0; i < items; ++i) {
+        std::string item;
+        const std::uint32_t pick = Next(10);
+        if (pick < 4) {
+          const Operand k = ConstantOperand(x.value, x.kind, signedX);
+          item = k.text;
+          match = match || Against(k, x.kind) == x.value;
+        } else if (pick < 8) {
+          static const char* const relTexts[] = {"<", "<=", ">", ">=", "<>", "=", "=<", "=>"};
+          static const Rel rels[] = {Rel::L, Rel::LE, Rel::G, Rel::GE, Rel::NE, Rel::E, Rel::LE, Rel::GE};
+          const std::uint32_t r = Next(8);
+          const Operand k = ConstantOperand(x.value, x.kind, signedX || !Ordering(rels[r]));
+          item = std::string(relTexts[r]) + " " + k.text;
+          match = match || Holds(x.value, rels[r], Against(k, x.kind));
+        } else {
+          if (items > 1) {  // a range stands alone on its line
+            --i;
+            continue;
+          }
+          Operand a = ConstantOperand(x.value, x.kind, signedX);
+          Operand b = ConstantOperand(x.value, x.kind, signedX);
+          if (a.value > b.value) std::swap(a, b);
+          item = a.text + " TO " + b.text;
+          match = x.value >= a.value && x.value <= b.value;
+          list = item;
+          break;
+        }
+        list += (list.empty() ? "" : ", ") + item;
+      }
+      c.code += "CASE " + list + "\n  " + c.result + " = " + std::to_string(n) + "\n";
+      if (match && c.expected == 9) c.expected = n;
+    }
+    if (Chance(50)) {
+      c.code += "CASE ELSE\n  " + c.result + " = 8\n";
+      if (c.expected == 9) c.expected = 8;
+    }
+    c.code += "ENDSELECT\n";
+  }
+
+  // R = X MAX Y or X MIN Y into a BYTE, WORD or DWORD result.
+  void MaxMin(Case& c) {
+    const Kind dests[] = {Kind::Byte, Kind::Word, Kind::Dword};
+    c.resultKind = dests[Next(wide_ ? 3 : 2)];
+    const Operand x = VariableOperand(false);
+    Operand y;
+    if (Chance(50)) y = VariableOperand(false);
+    else y = ConstantOperand(x.value, x.kind, x.kind == Kind::Dword);
+    const std::int64_t yv = y.kind == Kind::Constant ? Against(y, x.kind) : y.value;
+    const bool max = Chance(50);
+    const bool swap = Chance(50);
+    c.code = c.result + " = " + (swap ? y.text : x.text) + (max ? " MAX " : " MIN ") + (swap ? x.text : y.text) + "\n";
+    c.expected = Wrap(max ? std::max(x.value, yv) : std::min(x.value, yv), c.resultKind);
+  }
+
+ private:
+  std::mt19937 rng_;
+  bool wide_, pins_;
+  std::vector<Variable> pool_;
+  int portb_ = 0;
+  std::string notes_;
+};
+
+std::int64_t ReadResult(const rig::SimResult& run, const Case& c) {
+  const int bytes = Width(c.resultKind) / 8;
+  const char* const suffix[] = {"", "H", "HH", "HHH"};
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | run.Byte(c.result + suffix[i]);
+  return Wrap(v, c.resultKind);
+}
+
+struct Target {
+  const char* device;
+  const char* header;
+  bool wide;     // DWORD variables
+  bool pins;     // PORTB as a pin source
+  int bytes, words, dwords, bits;
+  int cases;     // per program, as RAM and code space allow
+};
+
+std::uint32_t SeedFromEnvironment(std::uint32_t fallback) {
+  const char* s = std::getenv("TAVRIN_CONDDIFF_SEED");
+  return s ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)) : fallback;
+}
+
+int CasesFromEnvironment(int fallback) {
+  const char* s = std::getenv("TAVRIN_CONDDIFF_CASES");
+  return s ? std::atoi(s) : fallback;
+}
+
+class ConditionDiffPrograms : public ::testing::TestWithParam<Target> {};
+
+TEST_P(ConditionDiffPrograms, EveryConditionAgreesWithTheHost) {
+  const Target t = GetParam();
+  const std::uint32_t seed = SeedFromEnvironment(20261216);
+  const int count = CasesFromEnvironment(t.cases);
+  std::uint32_t deviceSalt = 2166136261u;  // each device its own conditions
+  for (const char* p = t.device; *p; ++p) deviceSalt = (deviceSalt ^ static_cast<unsigned char>(*p)) * 16777619u;
+  Generator gen(seed ^ deviceSalt, t.wide, t.pins);
+  gen.MakePool(t.bytes, t.words, t.dwords, t.bits);
+
+  std::vector<Case> cases;
+  for (int k = 0; k < count; ++k) cases.push_back(gen.MakeCase("R" + std::to_string(k)));
+
+  // Declarations: the pool in among the results, so that operands and
+  // results lie in different banks.
+  std::string dims;
+  std::size_t next = 0;
+  for (const Case& c : cases) {
+    if (next < gen.Pool().size() && gen.Next(4) == 0) {
+      const Variable& v = gen.Pool()[next++];
+      dims += "DIM " + v.name + " AS " + TypeWord(v.kind) + "\n";
+    }
+    dims += "DIM " + c.result + " AS " + TypeWord(c.resultKind) + "\n";
+  }
+  for (; next < gen.Pool().size(); ++next)
+    dims += "DIM " + gen.Pool()[next].name + " AS " + TypeWord(gen.Pool()[next].kind) + "\n";
+
+  std::string source = std::string(t.header) + dims + gen.PoolAssignments();
+  for (const Case& c : cases) source += c.code;
+  source += "FINISH:\nSTOP\n";
+
+  rig::TempDir dir;
+  rig::Compilation comp = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
+  ASSERT_TRUE(comp.Succeeded()) << comp.ResultText() << "\n" << source;
+  rig::SimResult run = rig::RunToLabel(comp.assembly, "FINISH", 5'000'000);
+  ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
+  int failures = 0;
+  for (const Case& c : cases) {
+    const std::int64_t got = ReadResult(run, c);
+    if (got == c.expected) continue;
+    ++failures;
+    ADD_FAILURE() << t.device << " seed " << seed << " " << c.result << ":\n"
+                  << c.code << "operands: " << c.operands << "\nexpected " << c.expected << ", got " << got;
+  }
+  EXPECT_EQ(failures, 0) << "of " << cases.size() << " cases";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ConditionDiffPrograms,
+    ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 6, 6, 8, 2, 100},
+                      Target{"18F452", "DEVICE 18F452\n", true, true, 6, 6, 8, 2, 300},
+                      Target{"12F509", "DEVICE 12F509\n", false, false, 4, 2, 0, 1, 14}),
+    [](const auto& info) { return std::string(info.param.device); });
+
+} // namespace
