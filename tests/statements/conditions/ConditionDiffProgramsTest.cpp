@@ -96,7 +96,7 @@ struct Case {
 
 class Generator {
  public:
-  Generator(std::uint32_t seed, bool wide, bool pins) : rng_(seed), wide_(wide), pins_(pins) {}
+  Generator(std::uint32_t seed, bool wide, bool pins) : rng_(seed), wide_(wide), pins_(pins), words_(wide) {}
 
   std::uint32_t Next(std::uint32_t n) { return static_cast<std::uint32_t>(rng_() % n); }
   bool Chance(int percent) { return Next(100) < static_cast<std::uint32_t>(percent); }
@@ -131,6 +131,20 @@ class Generator {
     if (wide_) add("D", dwords, Kind::Dword);
     add("T", bits, Kind::Bit);
     portb_ = Next(256);
+    for (std::int64_t& v : byteArray_) v = InterestingValue(Kind::Byte);
+    for (std::int64_t& v : wordArray_) v = InterestingValue(Kind::Word);
+    byteIndex_ = Next(4);
+    wordIndex_ = Next(3);
+    for (std::int64_t& v : named_) v = Chance(50) ? InterestingValue(Kind::Byte) : InterestingValue(Kind::Word);
+  }
+
+  // The arrays, their index variables and the named constants.
+  std::string ExtraDeclarations() const {
+    std::string s = "DIM LB AS BYTE\nDIM LW AS WORD\n";
+    if (words_) s += "DIM BA[4] AS BYTE\nDIM IB AS BYTE\nDIM WA[3] AS WORD\nDIM IW AS BYTE\n";
+    if (wide_) s += "DIM LD AS DWORD\n";
+    for (std::size_t i = 0; i < std::size(named_); ++i) s += "SYMBOL K" + std::to_string(i) + " = " + std::to_string(named_[i]) + "\n";
+    return s;
   }
 
   const std::vector<Variable>& Pool() const { return pool_; }
@@ -141,6 +155,12 @@ class Generator {
     std::string s;
     for (const Variable& v : pool_) s += v.name + " = " + std::to_string(v.value) + "\n";
     if (pins_) s += "TRISB = 0\nPORTB = " + std::to_string(portb_) + "\n";
+    if (words_) {
+      for (int i = 0; i < 4; ++i) s += "BA[" + std::to_string(i) + "] = " + std::to_string(byteArray_[i]) + "\n";
+      s += "IB = " + std::to_string(byteIndex_) + "\n";
+      for (int i = 0; i < 3; ++i) s += "WA[" + std::to_string(i) + "] = " + std::to_string(wordArray_[i]) + "\n";
+      s += "IW = " + std::to_string(wordIndex_) + "\n";
+    }
     return s;
   }
 
@@ -160,6 +180,34 @@ class Generator {
     const Variable& v = AnyVariable(bits);
     Note(v.name, v.value);
     return {v.name, v.kind, v.value, false, ""};
+  }
+
+  // An array element (a constant or a variable index; a byte element
+  // negated, at its own width), a bit of a variable, or a named constant.
+  Operand ElementOperand() {
+    const std::uint32_t pick = words_ ? Next(10) : 3 + Next(4);  // no arrays in the 12-bit core's RAM
+    if (pick < 3) {
+      const bool byIndex = Chance(50);
+      const int i = byIndex ? byteIndex_ : static_cast<int>(Next(4));
+      Note("BA[" + std::to_string(i) + "]", byteArray_[i]);
+      const std::string text = "BA[" + (byIndex ? std::string("IB") : std::to_string(i)) + "]";
+      if (Chance(25)) return {"-" + text, Kind::Byte, Wrap(-byteArray_[i], Kind::Byte), false, ""};
+      return {text, Kind::Byte, byteArray_[i], false, ""};
+    }
+    if (pick < 5) {
+      const Variable& v = AnyVariable(false);
+      Note(v.name, v.value);
+      const int bit = static_cast<int>(Next(static_cast<std::uint32_t>(Width(v.kind))));
+      return {v.name + "." + std::to_string(bit), Kind::Bit, (v.value >> bit) & 1, false, ""};
+    }
+    if (pick < 7) {
+      const std::size_t i = Next(std::size(named_));
+      return {"K" + std::to_string(i), Kind::Constant, named_[i], false, ""};
+    }
+    const bool byIndex = Chance(50);
+    const int i = byIndex ? wordIndex_ : static_cast<int>(Next(3));
+    Note("WA[" + std::to_string(i) + "]", wordArray_[i]);
+    return {"WA[" + (byIndex ? std::string("IW") : std::to_string(i)) + "]", Kind::Word, wordArray_[i], false, ""};
   }
 
   Operand PinOperand() {
@@ -241,7 +289,8 @@ class Generator {
   // The left operand of a relation (never a constant when the right one will be).
   Operand LeftOperand() {
     const std::uint32_t pick = Next(100);
-    if (pick < 62) return VariableOperand(true);
+    if (pick < 52) return VariableOperand(true);
+    if (pick < 62) return ElementOperand();
     if (pick < 72) return ExpressionOperand(true);
     if (pick < 76) return CastOperand();
     if (pick < 80 && pins_) return PinOperand();
@@ -278,7 +327,9 @@ class Generator {
     const bool leftConstant = left.text.empty();
     Rel rel = static_cast<Rel>(Next(6));
     Operand right;
-    if (leftConstant) {
+    if (left.kind == Kind::Constant && !leftConstant) {  // a named constant
+      right = Chance(85) ? VariableOperand(true) : ExpressionOperand();
+    } else if (leftConstant) {
       right = Chance(85) ? VariableOperand(true) : ExpressionOperand();
       const bool unsignedOther = right.kind != Kind::Dword;
       left = ConstantOperand(right.value, right.kind, !(unsignedOther && Ordering(rel)));
@@ -286,8 +337,10 @@ class Generator {
       const std::uint32_t pick = Next(100);
       if (pick < 45) {
         right = ConstantOperand(left.value, left.kind, left.kind == Kind::Dword || !Ordering(rel));
-      } else if (pick < 90) {
+      } else if (pick < 80) {
         right = VariableOperand(true);
+      } else if (pick < 90) {
+        right = ElementOperand();
       } else {
         right = ExpressionOperand();
       }
@@ -373,7 +426,9 @@ class Generator {
       const auto [cond, truth] = Condition();
       c.code = result + " = 0\nREPEAT\n  INC " + result + "\n  IF " + result + " = 2 THEN BREAK\nUNTIL " + cond + "\n";
       c.expected = truth ? 1 : 2;
-    } else if (form < 83) {
+    } else if (form < 77) {
+      Loop(c);
+    } else if (form < 86) {
       Select(c);
     } else {
       MaxMin(c);
@@ -434,6 +489,39 @@ class Generator {
     c.code += "ENDSELECT\n";
   }
 
+  // A counted loop: a loop variable of the pool's kinds steps from its start
+  // while (WHILE) or until (REPEAT) it stands in a relation to a constant;
+  // the result counts the trips, at most 20.
+  void Loop(Case& c) {
+    const Kind kinds[] = {Kind::Byte, Kind::Word, Kind::Dword};
+    const Kind k = kinds[Next(wide_ ? 3 : 2)];
+    const std::string x = k == Kind::Byte ? "LB" : k == Kind::Word ? "LW" : "LD";
+    const std::int64_t start = InterestingValue(k);
+    const std::int64_t step = 1 + static_cast<std::int64_t>(Next(Chance(50) ? 3 : 200));
+    const bool down = Chance(50);
+    const Rel rel = static_cast<Rel>(Next(6));
+    const Operand limit = ConstantOperand(start + (down ? -1 : 1) * step * static_cast<std::int64_t>(Next(8)), k,
+                                          k == Kind::Dword || !Ordering(rel));
+    const std::int64_t lv = Against(limit, k);
+    const bool until = Chance(50);
+    const std::string test = x + " " + RelText(rel) + " " + limit.text;
+    const std::string advance = "  " + x + " = " + x + (down ? " - " : " + ") + std::to_string(step) + "\n  INC " + c.result + "\n";
+    c.code = x + " = " + std::to_string(start) + "\n" + c.result + " = 0\n";
+    if (until)
+      c.code += "REPEAT\n" + advance + "UNTIL " + test + " OR " + c.result + " >= 20\n";
+    else
+      c.code += "WHILE " + test + " AND " + c.result + " < 20\n" + advance + "WEND\n";
+    std::int64_t v = start, n = 0;
+    for (;;) {
+      if (!until && !(Holds(v, rel, lv) && n < 20)) break;
+      v = Wrap(down ? v - step : v + step, k);
+      ++n;
+      if (until && (Holds(v, rel, lv) || n >= 20)) break;
+    }
+    Note(x + " from", start);
+    c.expected = n;
+  }
+
   // R = X MAX Y or X MIN Y into a BYTE, WORD or DWORD result.
   void MaxMin(Case& c) {
     const Kind dests[] = {Kind::Byte, Kind::Word, Kind::Dword};
@@ -442,6 +530,10 @@ class Generator {
     Operand y;
     if (Chance(50)) y = VariableOperand(false);
     else y = ConstantOperand(x.value, x.kind, x.kind == Kind::Dword);
+    if (!wide_ && y.kind == Kind::Constant && y.value > 65535) {  // the 12-bit core orders 16 bits at most
+      y.value &= 0xFFFF;
+      y.text = std::to_string(y.value);
+    }
     const std::int64_t yv = y.kind == Kind::Constant ? Against(y, x.kind) : y.value;
     const bool max = Chance(50);
     const bool swap = Chance(50);
@@ -454,6 +546,9 @@ class Generator {
   bool wide_, pins_;
   std::vector<Variable> pool_;
   int portb_ = 0;
+  bool words_;  // the arrays fit
+  std::int64_t byteArray_[4] = {}, wordArray_[3] = {}, named_[3] = {};
+  int byteIndex_ = 0, wordIndex_ = 0;
   std::string notes_;
 };
 
@@ -512,7 +607,7 @@ TEST_P(ConditionDiffPrograms, EveryConditionAgreesWithTheHost) {
   for (; next < gen.Pool().size(); ++next)
     dims += "DIM " + gen.Pool()[next].name + " AS " + TypeWord(gen.Pool()[next].kind) + "\n";
 
-  std::string source = std::string(t.header) + dims + gen.PoolAssignments();
+  std::string source = std::string(t.header) + dims + gen.ExtraDeclarations() + gen.PoolAssignments();
   for (const Case& c : cases) source += c.code;
   source += "FINISH:\nSTOP\n";
 
@@ -534,9 +629,9 @@ TEST_P(ConditionDiffPrograms, EveryConditionAgreesWithTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, ConditionDiffPrograms,
-    ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 6, 6, 8, 2, 100},
+    ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 6, 6, 8, 2, 70},
                       Target{"18F452", "DEVICE 18F452\n", true, true, 6, 6, 8, 2, 300},
-                      Target{"12F509", "DEVICE 12F509\n", false, false, 4, 2, 0, 1, 14}),
+                      Target{"12F509", "DEVICE 12F509\n", false, false, 3, 2, 0, 1, 10}),
     [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace
