@@ -1,28 +1,40 @@
 // Random conditions against the host's order rules: a generator writes, from
 // a fixed seed, many conditions over BYTE, WORD and DWORD variables, BIT
-// variables, pins, constants of every size and simple expressions, each as a
-// whole-program case (IF / ELSEIF / ELSE, WHILE, REPEAT, SELECT CASE, MAX and
-// MIN assignments) whose outcome lands in a result variable of its own. The
-// program is compiled with the built compiler and run once in gpsim per device;
-// every result is compared with what the host evaluator says.
+// variables, pins, bits of variables, array elements, constants of every size
+// (written in decimal or hexadecimal, or named by SYMBOL) and simple
+// expressions, each as a whole-program case whose outcome lands in a result
+// variable of its own: IF / ELSE on one line or as a block, IF / ELSEIF / ELSE,
+// IF .. THEN label, WHILE and REPEAT (entered once, or counting their trips
+// while a loop variable steps past a limit), SELECT CASE with values,
+// relations and ranges, and MAX and MIN assignments. The program is compiled
+// with the built compiler and run once in gpsim per device; every result is
+// compared with what the host evaluator says, and a mismatch is reported with
+// the case's BASIC lines, the values it reads, and the expected and actual
+// results.
 //
 // The rules the evaluator follows:
 // - BYTE and WORD values are unsigned, DWORD values signed; a comparison of
 //   mixed types compares the values (a WORD 65535 is greater than a DWORD -1,
-//   a BYTE 200 greater than a DWORD -5), and so do MAX and MIN.
+//   a BYTE 200 greater than a DWORD -5), and so do MAX and MIN, whose result
+//   is then stored modulo its destination's width.
 // - A constant is compared as the number written, whatever its size
 //   (W1 = 70000 never holds, W1 < 70000 always). A negative constant against
 //   a BYTE or WORD (or BIT) is refused in an ordering relation, and in = and
 //   <> it stands for its two's complement in the other operand's width
 //   (B1 = -1 holds for 255): the generator writes negative constants against
-//   those types only in (in)equalities, within that width.
+//   those types only in (in)equalities, within that width, and never names a
+//   negative constant. Constants stay within the signed 32-bit range (beside
+//   a DWORD a larger one is read as its 32-bit pattern).
 // - An expression operand is computed in a WORD, or in a DWORD when a DWORD
-//   takes part (a cast word gives its own type), modulo its width.
+//   takes part (a cast word before it gives its own type), modulo its width;
+//   a negated BYTE array element (-BA[I]) is negated in a BYTE.
 // - A cast before a single variable converts its value to the cast's type
-//   (a narrower type keeps the low bytes).
+//   (a narrower type keeps the low bytes). A cast stands first in its factor.
 // - AND binds tighter than OR and XOR, which combine left to right; a NOT
-//   anywhere in a condition negates the condition as a whole.
+//   anywhere in a condition (or in two places) negates the condition as a
+//   whole, once.
 // - A bare operand is true when it is not zero.
+// - In SELECT CASE the first CASE line with a matching item runs.
 //
 // TAVRIN_CONDDIFF_SEED and TAVRIN_CONDDIFF_CASES (environment) choose another
 // seed and size for a wider search by hand.
@@ -200,14 +212,16 @@ class Generator {
       const int bit = static_cast<int>(Next(static_cast<std::uint32_t>(Width(v.kind))));
       return {v.name + "." + std::to_string(bit), Kind::Bit, (v.value >> bit) & 1, false, ""};
     }
-    if (pick < 7) {
-      const std::size_t i = Next(std::size(named_));
-      return {"K" + std::to_string(i), Kind::Constant, named_[i], false, ""};
-    }
+    if (pick < 7) return NamedConstant();
     const bool byIndex = Chance(50);
     const int i = byIndex ? wordIndex_ : static_cast<int>(Next(3));
     Note("WA[" + std::to_string(i) + "]", wordArray_[i]);
     return {"WA[" + (byIndex ? std::string("IW") : std::to_string(i)) + "]", Kind::Word, wordArray_[i], false, ""};
+  }
+
+  Operand NamedConstant() {
+    const std::size_t i = Next(std::size(named_));
+    return {"K" + std::to_string(i), Kind::Constant, named_[i], false, ""};
   }
 
   Operand PinOperand() {
@@ -221,7 +235,8 @@ class Generator {
   Operand ConstantOperand(std::int64_t near, Kind against, bool negativeAllowed) {
     static const std::int64_t edges[] = {0,     1,     2,      127,    128,        255,       256,
                                          257,   32767, 32768,  65535,  65536,      65537,     70000,
-                                         16777215, 16777216, 2147483647};
+                                         16777215, 16777216, 2147483647, 512, 768, 65280, 131072, 196608,
+                                         33554432, 50331648};
     std::int64_t v;
     const std::uint32_t pick = Next(10);
     if (pick < 5) v = near + static_cast<std::int64_t>(Next(3)) - 1;
@@ -361,16 +376,16 @@ class Generator {
   }
 
   // A whole condition of one to three factors: AND binds tighter than OR and
-  // XOR, which go left to right; a NOT anywhere negates the whole.
+  // XOR, which go left to right; a NOT anywhere (or two) negates the whole once.
   std::pair<std::string, bool> Condition() {
-    const int factors = 1 + static_cast<int>(Next(3));
+    const int factors = 1 + static_cast<int>(Chance(85) ? Next(3) : Next(5));
     std::vector<std::string> texts;
     std::vector<bool> values;
     std::vector<std::string> joins;  // before factor i (i >= 1)
     bool negated = false;
     for (int i = 0; i < factors; ++i) {
       Factor f = Chance(factors == 1 ? 8 : 15) ? BareOperand() : Relation();
-      if (!negated && Chance(15)) {
+      if (Chance(negated ? 5 : 15)) {
         negated = true;
         f.text = (Chance(80) ? "NOT " : "! ") + f.text;
       }
@@ -411,6 +426,11 @@ class Generator {
       const auto [cond, truth] = Condition();
       if (Chance(50)) c.code = "IF " + cond + " THEN " + result + " = 1 ELSE " + result + " = 2\n";
       else c.code = "IF " + cond + " THEN\n  " + result + " = 1\nELSE\n  " + result + " = 2\nENDIF\n";
+      c.expected = truth ? 1 : 2;
+    } else if (form < 49) {
+      const auto [cond, truth] = Condition();
+      c.code = result + " = 2\nIF " + cond + " THEN T" + result + "\nGOTO E" + result + "\nT" + result + ":\n" + result +
+               " = 1\nE" + result + ":\n";
       c.expected = truth ? 1 : 2;
     } else if (form < 55) {
       const auto [c1, t1] = Condition();
@@ -454,7 +474,7 @@ class Generator {
         std::string item;
         const std::uint32_t pick = Next(10);
         if (pick < 4) {
-          const Operand k = ConstantOperand(x.value, x.kind, signedX);
+          const Operand k = Chance(20) ? NamedConstant() : ConstantOperand(x.value, x.kind, signedX);
           item = k.text;
           match = match || Against(k, x.kind) == x.value;
         } else if (pick < 8) {
@@ -465,17 +485,11 @@ class Generator {
           item = std::string(relTexts[r]) + " " + k.text;
           match = match || Holds(x.value, rels[r], Against(k, x.kind));
         } else {
-          if (items > 1) {  // a range stands alone on its line
-            --i;
-            continue;
-          }
           Operand a = ConstantOperand(x.value, x.kind, signedX);
           Operand b = ConstantOperand(x.value, x.kind, signedX);
           if (a.value > b.value) std::swap(a, b);
           item = a.text + " TO " + b.text;
-          match = x.value >= a.value && x.value <= b.value;
-          list = item;
-          break;
+          match = match || (x.value >= a.value && x.value <= b.value);
         }
         list += (list.empty() ? "" : ", ") + item;
       }
@@ -561,6 +575,7 @@ std::int64_t ReadResult(const rig::SimResult& run, const Case& c) {
 }
 
 struct Target {
+  const char* name;
   const char* device;
   const char* header;
   bool wide;     // DWORD variables
@@ -586,7 +601,7 @@ TEST_P(ConditionDiffPrograms, EveryConditionAgreesWithTheHost) {
   const std::uint32_t seed = SeedFromEnvironment(20261216);
   const int count = CasesFromEnvironment(t.cases);
   std::uint32_t deviceSalt = 2166136261u;  // each device its own conditions
-  for (const char* p = t.device; *p; ++p) deviceSalt = (deviceSalt ^ static_cast<unsigned char>(*p)) * 16777619u;
+  for (const char* p = t.name; *p; ++p) deviceSalt = (deviceSalt ^ static_cast<unsigned char>(*p)) * 16777619u;
   Generator gen(seed ^ deviceSalt, t.wide, t.pins);
   gen.MakePool(t.bytes, t.words, t.dwords, t.bits);
 
@@ -629,9 +644,12 @@ TEST_P(ConditionDiffPrograms, EveryConditionAgreesWithTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, ConditionDiffPrograms,
-    ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 6, 6, 8, 2, 70},
-                      Target{"18F452", "DEVICE 18F452\n", true, true, 6, 6, 8, 2, 300},
-                      Target{"12F509", "DEVICE 12F509\n", false, false, 3, 2, 0, 1, 10}),
-    [](const auto& info) { return std::string(info.param.device); });
+    ::testing::Values(
+        Target{"16F877A", "16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 6, 6, 8, 2, 70},
+        Target{"18F452", "18F452", "DEVICE 18F452\n", true, true, 6, 6, 8, 2, 200},
+        // every variable in the first RAM bank: the compare-and-skip forms
+        Target{"18F452_FirstBank", "18F452", "DEVICE 18F452\n", true, true, 4, 4, 5, 2, 50},
+        Target{"12F509", "12F509", "DEVICE 12F509\n", false, false, 3, 2, 0, 1, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
