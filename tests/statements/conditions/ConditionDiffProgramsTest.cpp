@@ -27,7 +27,8 @@
 //   a DWORD a larger one is read as its 32-bit pattern).
 // - An expression operand is computed in a WORD, or in a DWORD when a DWORD
 //   takes part (a cast word before it gives its own type), modulo its width;
-//   a negated BYTE array element (-BA[I]) is negated in a BYTE.
+//   a variable or BYTE array element with a minus or ~ before it is negated
+//   or complemented at its own width (-B1 and -BA[I] in a BYTE).
 // - A cast before a single variable converts its value to the cast's type
 //   (a narrower type keeps the low bytes). A cast stands first in its factor.
 // - AND binds tighter than OR and XOR, which combine left to right; a NOT
@@ -212,7 +213,13 @@ class Generator {
       const int bit = static_cast<int>(Next(static_cast<std::uint32_t>(Width(v.kind))));
       return {v.name + "." + std::to_string(bit), Kind::Bit, (v.value >> bit) & 1, false, ""};
     }
-    if (pick < 7) return NamedConstant();
+    if (pick < 6) return NamedConstant();
+    if (pick < 7) {  // a variable negated or complemented at its own width
+      const Variable& v = AnyVariable(false);
+      Note(v.name, v.value);
+      const bool negate = Chance(50);
+      return {(negate ? "-" : "~") + v.name, v.kind, Wrap(negate ? -v.value : ~v.value, v.kind), false, ""};
+    }
     const bool byIndex = Chance(50);
     const int i = byIndex ? wordIndex_ : static_cast<int>(Next(3));
     Note("WA[" + std::to_string(i) + "]", wordArray_[i]);
