@@ -468,7 +468,8 @@ class Generator {
   // values, relations and ranges, sometimes CASE ELSE; the first line that
   // matches sets the result to its number, none leaves 9.
   void Select(Case& c) {
-    const Operand x = Chance(80) ? VariableOperand(false) : ExpressionOperand();
+    Operand x = Chance(60) ? VariableOperand(true) : Chance(50) ? ElementOperand() : ExpressionOperand();
+    while (x.kind == Kind::Constant) x = ElementOperand();
     const bool signedX = x.kind == Kind::Dword;
     c.code = c.result + " = 9\nSELECT " + x.text + "\n";
     c.expected = 9;
