@@ -264,6 +264,11 @@ class Generator {
     return o;
   }
 
+  static std::string Lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return s;
+  }
+
   static std::string Hex(std::int64_t v) {
     std::ostringstream s;
     s << "$" << std::uppercase << std::hex << v;
@@ -323,12 +328,13 @@ class Generator {
 
   std::string RelText(Rel r) {
     switch (r) {
-    case Rel::E: return Chance(85) ? "=" : "==";
-    case Rel::NE: return Chance(70) ? "<>" : "!=";
+    // the two characters of a relation may stand apart
+    case Rel::E: return Chance(85) ? "=" : Chance(80) ? "==" : "= =";
+    case Rel::NE: return Chance(60) ? "<>" : Chance(50) ? "!=" : Chance(50) ? "!" : "< >";
     case Rel::L: return "<";
-    case Rel::LE: return "<=";
+    case Rel::LE: return Chance(90) ? "<=" : "< =";
     case Rel::G: return ">";
-    case Rel::GE: return ">=";
+    case Rel::GE: return Chance(90) ? ">=" : "> =";
     }
     return "?";
   }
@@ -369,7 +375,8 @@ class Generator {
     }
     const std::int64_t l = left.kind == Kind::Constant ? Against(left, right.kind) : left.value;
     const std::int64_t r = right.kind == Kind::Constant ? Against(right, left.kind) : right.value;
-    return {left.cast, left.text + " " + RelText(rel) + " " + right.text, Holds(l, rel, r)};
+    const std::string blank = Chance(85) ? " " : "";  // B1=5 as well as B1 = 5
+    return {left.cast, left.text + blank + RelText(rel) + blank + right.text, Holds(l, rel, r)};
   }
 
   // A bare operand, true when not zero.
@@ -394,7 +401,7 @@ class Generator {
       Factor f = Chance(factors == 1 ? 8 : 15) ? BareOperand() : Relation();
       if (Chance(negated ? 5 : 15)) {
         negated = true;
-        f.text = (Chance(80) ? "NOT " : "! ") + f.text;
+        f.text = (Chance(70) ? "NOT " : Chance(50) ? "not " : "! ") + f.text;
       }
       texts.push_back(f.cast + f.text);
       values.push_back(f.value);
@@ -417,7 +424,7 @@ class Generator {
     for (std::size_t i = 1; i < terms.size(); ++i) truth = termJoins[i - 1] == "OR" ? (truth || terms[i]) : (truth != terms[i]);
     if (negated) truth = !truth;
     std::string text = texts[0];
-    for (int i = 1; i < factors; ++i) text += " " + joins[i - 1] + " " + texts[i];
+    for (int i = 1; i < factors; ++i) text += " " + (Chance(90) ? joins[i - 1] : Lower(joins[i - 1])) + " " + texts[i];
     return {text, truth};
   }
 
