@@ -597,6 +597,7 @@ struct Target {
   bool pins;     // PORTB as a pin source
   int bytes, words, dwords, bits;
   int cases;     // per program, as RAM and code space allow
+  int padding = 0;  // bytes declared first, so that the program's variables lie in the upper banks
 };
 
 std::uint32_t SeedFromEnvironment(std::uint32_t fallback) {
@@ -626,6 +627,7 @@ TEST_P(ConditionDiffPrograms, EveryConditionAgreesWithTheHost) {
   // Declarations: the pool in among the results, so that operands and
   // results lie in different banks.
   std::string dims;
+  for (int i = 0; i * 64 < t.padding; ++i) dims += "DIM PAD" + std::to_string(i) + "[64] AS BYTE\n";
   std::size_t next = 0;
   for (const Case& c : cases) {
     if (next < gen.Pool().size() && gen.Next(4) == 0) {
@@ -661,6 +663,8 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, ConditionDiffPrograms,
     ::testing::Values(
         Target{"16F877A", "16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 6, 6, 8, 2, 70},
+        Target{"16F877A_UpperBanks", "16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", true, true, 4, 4,
+               5, 2, 40, 192},
         Target{"18F452", "18F452", "DEVICE 18F452\n", true, true, 6, 6, 8, 2, 200},
         // every variable in the first RAM bank: the compare-and-skip forms
         Target{"18F452_FirstBank", "18F452", "DEVICE 18F452\n", true, true, 4, 4, 5, 2, 50},
