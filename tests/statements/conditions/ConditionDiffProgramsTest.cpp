@@ -668,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
         Target{"18F452", "18F452", "DEVICE 18F452\n", true, true, 6, 6, 8, 2, 200},
         // every variable in the first RAM bank: the compare-and-skip forms
         Target{"18F452_FirstBank", "18F452", "DEVICE 18F452\n", true, true, 4, 4, 5, 2, 50},
-        Target{"12F509", "12F509", "DEVICE 12F509\n", false, false, 3, 2, 0, 1, 10}),
+        Target{"12F509", "12F509", "DEVICE 12F509\n", false, false, 3, 1, 0, 1, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
