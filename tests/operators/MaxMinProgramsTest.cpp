@@ -46,6 +46,11 @@ const Case kNarrow[] = {
     {"R10", 2, "R10 = (B1 MAX B2) * 2 + (W2 MIN 3)", 403},
     {"R11", 1, "R11 = B2 MIN T1", 1},
     {"R12", 2, "R12 = W2 MAX (B1 + 1)", 1000},
+    // A constant written with a minus is below every operand.
+    {"R13", 1, "R13 = B2 MAX -5", 7},
+    {"R14", 2, "R14 = -5 MAX W2", 1000},
+    {"R15", 2, "R15 = B1 MIN -5", 65531},
+    {"R16", 1, "R16 = -300 MIN W1", 212},
 };
 
 // DWORDs and wide constants, on the 14- and 16-bit cores.

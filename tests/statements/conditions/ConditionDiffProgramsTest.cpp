@@ -17,8 +17,7 @@
 //   mixed types compares the values (a WORD 65535 is greater than a DWORD -1,
 //   a BYTE 200 greater than a DWORD -5), and so do MAX and MIN, whose result
 //   is then stored modulo its destination's width. A constant written with
-//   a minus is its value there beside any operand (on the 12-bit core, which
-//   orders 16 bits at most, the generator writes none).
+//   a minus is its value there beside any operand.
 // - A constant is compared as the number written, whatever its size
 //   (W1 = 70000 never holds, W1 < 70000 always). A negative constant against
 //   a BYTE or WORD (or BIT) is refused in an ordering relation, and in = and
@@ -560,7 +559,7 @@ class Generator {
     const Operand x = VariableOperand(Chance(15));
     Operand y;
     if (Chance(50)) y = VariableOperand(Chance(15));
-    else y = ConstantOperand(x.value, x.kind, wide_);  // a negative constant is a value, beside any operand
+    else y = ConstantOperand(x.value, x.kind, true);  // a negative constant is a value, beside any operand
     if (!wide_ && y.kind == Kind::Constant && y.value > 65535) {  // the 12-bit core orders 16 bits at most
       y.value &= 0xFFFF;
       y.text = std::to_string(y.value);
