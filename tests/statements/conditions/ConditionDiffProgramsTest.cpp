@@ -110,7 +110,7 @@ struct Case {
 
 class Generator {
  public:
-  Generator(std::uint32_t seed, bool wide, bool pins) : rng_(seed), wide_(wide), pins_(pins), words_(wide) {}
+  Generator(std::uint32_t seed, bool wide, bool pins) : rng_(seed), wide_(wide), pins_(pins), arrays_(wide) {}
 
   std::uint32_t Next(std::uint32_t n) { return static_cast<std::uint32_t>(rng_() % n); }
   bool Chance(int percent) { return Next(100) < static_cast<std::uint32_t>(percent); }
@@ -155,21 +155,20 @@ class Generator {
   // The arrays, their index variables and the named constants.
   std::string ExtraDeclarations() const {
     std::string s = "DIM LB AS BYTE\nDIM LW AS WORD\n";
-    if (words_) s += "DIM BA[4] AS BYTE\nDIM IB AS BYTE\nDIM WA[3] AS WORD\nDIM IW AS BYTE\n";
+    if (arrays_) s += "DIM BA[4] AS BYTE\nDIM IB AS BYTE\nDIM WA[3] AS WORD\nDIM IW AS BYTE\n";
     if (wide_) s += "DIM LD AS DWORD\n";
     for (std::size_t i = 0; i < std::size(named_); ++i) s += "SYMBOL K" + std::to_string(i) + " = " + std::to_string(named_[i]) + "\n";
     return s;
   }
 
   const std::vector<Variable>& Pool() const { return pool_; }
-  int PortB() const { return portb_; }
 
   // The pool's assignments, in the program's own words.
   std::string PoolAssignments() const {
     std::string s;
     for (const Variable& v : pool_) s += v.name + " = " + std::to_string(v.value) + "\n";
     if (pins_) s += "TRISB = 0\nPORTB = " + std::to_string(portb_) + "\n";
-    if (words_) {
+    if (arrays_) {
       for (int i = 0; i < 4; ++i) s += "BA[" + std::to_string(i) + "] = " + std::to_string(byteArray_[i]) + "\n";
       s += "IB = " + std::to_string(byteIndex_) + "\n";
       for (int i = 0; i < 3; ++i) s += "WA[" + std::to_string(i) + "] = " + std::to_string(wordArray_[i]) + "\n";
@@ -197,9 +196,10 @@ class Generator {
   }
 
   // An array element (a constant or a variable index; a byte element
-  // negated, at its own width), a bit of a variable, or a named constant.
+  // negated, at its own width), a bit of a variable, a named constant, or a
+  // variable negated or complemented.
   Operand ElementOperand() {
-    const std::uint32_t pick = words_ ? Next(10) : 3 + Next(4);  // no arrays in the 12-bit core's RAM
+    const std::uint32_t pick = arrays_ ? Next(10) : 3 + Next(4);  // no arrays in the 12-bit core's RAM
     if (pick < 3) {
       const bool byIndex = Chance(50);
       const int i = byIndex ? byteIndex_ : static_cast<int>(Next(4));
@@ -576,7 +576,7 @@ class Generator {
   bool wide_, pins_;
   std::vector<Variable> pool_;
   int portb_ = 0;
-  bool words_;  // the arrays fit
+  bool arrays_;  // the arrays fit in RAM
   std::int64_t byteArray_[4] = {}, wordArray_[3] = {}, named_[3] = {};
   int byteIndex_ = 0, wordIndex_ = 0;
   std::string notes_;
