@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -600,6 +601,8 @@ struct Target {
   int cases;     // per program, as RAM and code space allow
   int padding = 0;  // bytes declared first, so that the program's variables lie in the upper banks
 };
+
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
 std::uint32_t SeedFromEnvironment(std::uint32_t fallback) {
   const char* s = std::getenv("TAVRIN_CONDDIFF_SEED");
