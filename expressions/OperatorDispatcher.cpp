@@ -90,14 +90,31 @@ void DispatchOperator() {
   // A constant written with a sign is sized by the destination, not by its
   // partner: WD = B * -5 multiplies by 65531, the same modulo 65536 as by -5.
   // A step with a FLOAT works with values, not bit patterns: there the
-  // constant is its signed value (FV * -10 multiplies by -10.0).
+  // constant is its signed value (FV * -10 multiplies by -10.0). MAX and MIN
+  // order their operands, so their constant keeps its whole signed value too
+  // (B = D MAX -5 with D = 1 gives 1, as with a variable holding -5). The
+  // 12-bit core, which orders 16 bits at most and has no DWORD, has no operand
+  // below a negative constant: MAX gives the other operand (as MAX 0 does)
+  // and MIN the constant sized by the destination (as the constant MIN itself).
   const bool floatStep = t.key.size() == 3 && t.key.find('F') != std::string::npos;
+  const bool ordered = t.op == OP_MAX || t.op == OP_MIN;
   for (int i = 0; i < 2; ++i) {
     StepSlot& slot = i == 0 ? t.operand1 : t.operand2;
     const char letter = t.key.size() == 3 ? t.key[static_cast<std::size_t>(i)] : '\0';
     if (letter != 'S' && letter != 'N') continue;
     if (floatStep)
       slot.text = letter == 'S' ? "-" + std::to_string(ConstantPattern(slot.text)) : std::to_string(~ConstantPattern(slot.text));
+    else if (ordered && letter == 'S' && !IsCore12())
+      slot.text = SizedSignedConstant('-', slot.text, 'D');
+    else if (ordered && letter == 'S' && t.op == OP_MAX)
+      slot.text = "0";
+    else if (ordered && letter == 'S') {
+      slot.text = SizedSignedConstant('-', slot.text, t.key[2]);
+      StepSlot& other = i == 0 ? t.operand2 : t.operand1;
+      other.text = slot.text;
+      other.bit = 0;
+      t.key[static_cast<std::size_t>(1 - i)] = 'C';
+    }
     else
       slot.text = SizedSignedConstant(letter == 'S' ? '-' : '~', slot.text, t.key[2]);
     t.key[static_cast<std::size_t>(i)] = 'C';

@@ -36,7 +36,9 @@ bool ConditionThen(IfBlock& block) {
   BeginCondition(block.fileName, block.lineNumber);
   CompileConditionTo(block.falseLabel);
   if (State().Condition.CurrentToken != "THEN") return false;
-  State().Statement.cursor -= 1;  // onto the character after THEN
+  // A refused relation has already ended the line: nothing after THEN is
+  // read again.
+  if (!State().Condition.Failed) State().Statement.cursor -= 1;  // onto the character after THEN
   return true;
 }
 

@@ -46,6 +46,11 @@ const Case kNarrow[] = {
     {"R10", 2, "R10 = (B1 MAX B2) * 2 + (W2 MIN 3)", 403},
     {"R11", 1, "R11 = B2 MIN T1", 1},
     {"R12", 2, "R12 = W2 MAX (B1 + 1)", 1000},
+    // A constant written with a minus is below every operand.
+    {"R13", 1, "R13 = B2 MAX -5", 7},
+    {"R14", 2, "R14 = -5 MAX W2", 1000},
+    {"R15", 2, "R15 = B1 MIN -5", 65531},
+    {"R16", 1, "R16 = -300 MIN W1", 212},
 };
 
 // DWORDs and wide constants, on the 14- and 16-bit cores.
@@ -70,6 +75,13 @@ const Case kWide[] = {
     {"Q14", 4, "Q14 = DN MAX -5", 0xFFFFFFFFu},
     {"Q15", 2, "Q15 = D1 MIN DF", 65536 - 4464},
     {"Q16", 1, "Q16 = DN MIN B1", 255},
+    // A constant written with a minus keeps its value whatever the destination.
+    {"Q17", 1, "Q17 = DN MAX -7369", 255},
+    {"Q18", 2, "Q18 = D1 MIN -7369", 65536 - 7369},
+    {"Q19", 1, "Q19 = B2 MAX -5", 7},
+    {"Q20", 2, "Q20 = B2 MIN -5", 65531},
+    {"Q21", 4, "Q21 = W2 MIN -3", 0u - 3u},
+    {"Q22", 2, "Q22 = -3 MAX W2", 1000},
 };
 
 void RunCases(const std::string& device, const std::string& inputs, const Case* cases, std::size_t count, std::size_t batch) {

@@ -57,6 +57,9 @@ const MessageCase kCases[] = {
     {"IF THEN B = 1", {{5, "Variable or Value is Missing", false}}},
     {"IF A = 1 B = 1", {{5, "THEN directive missing from IF command", false}}},
     {"IF W1 >= -1 THEN B = 1", {{5, "SIGN comparison on an unsigned variable", false}}},
+    // a refused last relation of a block IF: one error, and its lines stay the block's
+    {"IF W1 > -1 THEN\nB = 1\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
+    {"IF A = 1 OR W1 < -2 THEN\nB = 1\nELSE\nB = 2\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
     {"REPEAT : INC A : UNTIL A = 3 B", {{5, "General Syntax Error", false}}},
 };
 
