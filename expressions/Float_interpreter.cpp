@@ -60,7 +60,8 @@ struct FloatArithmetic {
   using Value = double;
 
   static Value Negate(Value v) { return -v; }
-  static Value Complement(Value v) { return Checked(4294967296.0 - v); }
+  // As of a run-time value in a float step: -X - 1.
+  static Value Complement(Value v) { return Checked(-v - 1.0); }
 
   static bool Refuses(ConstOp op) {
     const char* name = nullptr;

@@ -112,7 +112,7 @@ struct DwordArithmetic : IntegerArithmetic {
 };
 
 // The same grammar for a FLOAT destination: sums, differences and products
-// (and negation) are exact, the other operators work on the operands' 32-bit
+// (and negation and complement) are exact, the other operators work on the operands' 32-bit
 // patterns as above. A value far beyond the float range is reported.
 struct WideIntegerArithmetic {
   using Value = __int128;
@@ -129,7 +129,8 @@ struct WideIntegerArithmetic {
   }
 
   static Value Negate(Value v) { return -v; }
-  static Value Complement(Value v) { return ~Pattern(v); }
+  // Exact, as the complement of a run-time value in a float step: -X - 1.
+  static Value Complement(Value v) { return -v - 1; }
   static bool Refuses(ConstOp) { return false; }
 
   static Value Apply(ConstOp op, Value a, Value b) {

@@ -55,11 +55,10 @@ void EnsureScratchZQ0(std::uint8_t type) {
 }
 
 // A signed integer value formed in ZQ0, then converted into the FLOAT.
-// A negation is formed at 32 bits, so that -WV of 60000 is -60000.0.
+// A negation or complement is formed at 32 bits, so that -WV of 60000 is
+// -60000.0 and ~WV is -60001.0, as in a float step.
 void SignedIntoFloat(char sign, std::uint8_t type, const std::string& source, int bit, const Target& t) {
-  const std::uint8_t work = sign == '-'      ? static_cast<std::uint8_t>(TC_DWORD)
-                            : type == TC_BIT ? static_cast<std::uint8_t>(TC_BYTE)
-                                             : type;
+  const std::uint8_t work = TC_DWORD;
   EnsureScratchZQ0(work);
   if (LoadValueInto(sign, type, source, bit, work, "ZQ0", 0)) LoadValueInto(' ', work, "ZQ0", 0, TC_FLOAT, t.name, 0);
 }
@@ -78,11 +77,8 @@ void AssignConstantToFloat(char sign, const std::string& text, const std::string
     value = ~r.literalMagnitude;
   else if (!token.empty() && IsValueStart(token[0]))
     value = pattern;
-  if (sign == '~') {
-    LoadConstantToFloat(std::to_string(~static_cast<std::uint32_t>(value)), t.name);
-    return;
-  }
-  LoadConstantToFloat(std::to_string(sign == '-' ? -value : value), t.name);
+  // A complement is -X - 1, as of a run-time value.
+  LoadConstantToFloat(std::to_string(sign == '-' ? -value : sign == '~' ? -value - 1 : value), t.name);
 }
 
 void AssignConstant(char sign, const std::string& text, const std::string& token, const Target& t) {
@@ -134,7 +130,8 @@ void AssignArrayElement(char sign, std::uint8_t arrayType, const std::string& ar
   StatementBuffer& sb = State().Statement;
   sb.wordBuffer = array;
   if (t.type == TC_FLOAT) {
-    const std::uint8_t work = arrayType == TC_BYTE_ARRAY ? TC_BYTE : TC_WORD;
+    // A signed element is signed at 32 bits: -BA[1] of 5 is -5.0.
+    const std::uint8_t work = sign != ' ' ? TC_DWORD : arrayType == TC_BYTE_ARRAY ? TC_BYTE : TC_WORD;
     EnsureScratchZQ0(work);
     arrayType == TC_BYTE_ARRAY ? LoadByteArrayElement(work, "ZQ0", 0) : LoadWordArrayElement(work, "ZQ0", 0);
     ApplySignInPlace(sign, work, "ZQ0", 0);

@@ -202,7 +202,7 @@ TEST(FloatConstants, EvaluatedInSinglePrecisionWithTheirText) {
       {"7.5 // 2", 1.5f, "1.5", ""},
       {"-7.5 // 2", -1.5f, "-1.5", ""},
       {"1.5 / 0", 0.0f, "0", "Division by Zero error"},
-      {"~1.5", 4294967294.5f, "4.294967E9", ""},
+      {"~1.5", -2.5f, "-2.5", ""},  // -X - 1, as of a run-time value
       {"-(1 + 2)", -3.0f, "-3", ""},
       {".5 + 1", 1.5f, "1.5", ""},
       {"$10 * 1.5", 24.0f, "24", ""},

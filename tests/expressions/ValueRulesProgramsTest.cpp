@@ -47,7 +47,8 @@ struct Case {
 const char* const kInputs =
     "DIM FV AS FLOAT\nDIM D1 AS DWORD\nDIM D2 AS DWORD\nDIM DM AS DWORD\nDIM DV AS DWORD\nDIM WV AS WORD\n"
     "FV = 3.7\nD1 = 2147483647\nD2 = 1\nDM = 100000\nDV = -1\nWV = 60000\n"
-    "DIM BV AS BYTE\nDIM BZERO AS BYTE\nBV = 200\nBZERO = 0\n";
+    "DIM BV AS BYTE\nDIM BZERO AS BYTE\nBV = 200\nBZERO = 0\n"
+    "DIM BA[2] AS BYTE\nDIM WA[2] AS WORD\nBA[1] = 5\nWA[1] = 60000\n";
 
 const double kProductOfFv = static_cast<double>(3.7f * -10.0f);
 
@@ -95,6 +96,20 @@ const Case kCases[] = {
     {"WORD", "-BV + 1000", 800},
     {"DWORD", "-BV * 3", 4294967296.0 - 600},
     {"DWORD", "-WV + 1", 4294967296.0 - 59999},
+    // A complement into a FLOAT is -X - 1, alone, in a float step, folded or
+    // not, as in the integer steps; a signed element is its negative value.
+    {"FLOAT", "~BV", -201.0},
+    {"FLOAT", "~WV", -60001.0},
+    {"FLOAT", "~DV", 0.0},
+    {"FLOAT", "~200", -201.0},
+    {"FLOAT", "~BV + 1.5", -199.5},
+    {"FLOAT", "~200 + 1.5", -199.5},
+    {"FLOAT", "~60000 * 2", -120002.0},
+    {"WORD", "~BV", 65536 - 201},
+    {"FLOAT", "-BA[1]", -5.0},
+    {"FLOAT", "~BA[1]", -6.0},
+    {"FLOAT", "-WA[1]", -60000.0},
+    {"FLOAT", "~WA[1]", -60001.0},
 };
 
 class ValueRulesPrograms : public ::testing::TestWithParam<const char*> {};
