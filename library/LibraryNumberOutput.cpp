@@ -6,7 +6,7 @@
 
 #include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/OutputItems.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "expressions/ArrayAccess.h"
 
-enum class ListItemKind : std::uint8_t;  // statements/serial_display/ListStatement.h
+enum class ListItemKind : std::uint8_t;  // statements/lists/ListStatement.h
 struct ListItem;
 
 // What every output item takes from its statement.
