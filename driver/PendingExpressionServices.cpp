@@ -96,16 +96,15 @@ constexpr FunctionRow kFunctions[] = {
     {"VARPTR", CompileVarptr},
 };
 
-// Generators that read their arguments bare. A function of several
-// arguments takes them in parentheses too, KEYWORD(arguments), the ")" read
-// here; the expression scan ends them there as well.
-constexpr std::string_view kArgumentLists[] = {"POT",     "PULSIN", "RCIN", "RCTIME", "COUNT", "COUNTER",
-                                               "OREAD",   "OWIN",   "BUSIN", "SHIN",  "SHIFTIN"};
+// Generators that read their arguments bare. PEEK's one operand and the
+// arguments of a function of several take parentheses too, KEYWORD(...), the
+// ")" read here; inside an expression the scan ends them there as well.
+constexpr std::string_view kArgumentLists[] = {"PEEK", "POT",  "PULSIN", "RCIN",  "RCTIME", "COUNT",
+                                               "COUNTER", "OREAD", "OWIN", "BUSIN", "SHIN", "SHIFTIN"};
 // A function of one argument reads the whole expression that follows as its
 // argument (SQR (A + 1) * 2 is the root of (A + 1) * 2); an argument that is
 // one operand in parentheses, SQR(W), is that operand.
-constexpr std::string_view kOneArgument[] = {"SQR",  "NCD",   "DCD",  "DIV32", "PEEK",
-                                             "EREAD", "CREAD", "LREAD", "ADIN", "ADCIN"};
+constexpr std::string_view kOneArgument[] = {"SQR", "NCD", "DCD", "DIV32", "EREAD", "CREAD", "LREAD", "ADIN", "ADCIN"};
 
 template <std::size_t N>
 bool Listed(const std::string_view (&words)[N], std::string_view word) {

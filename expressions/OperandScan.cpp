@@ -161,8 +161,8 @@ struct ScanArithmetic {
 // then end them: ABS(A - B) * 2, POT(PORTB.0, 255) + 1.
 constexpr const char* kParenthesisedArguments[] = {
     "ABS",  "SIN",  "COS",    "TAN",  "ATAN",  "ASIN",    "ACOS",  "LOG",  "LOG10", "EXP",  "POW",
-    "GETBIT", "DIG", "POT",  "PULSIN", "RCIN", "RCTIME", "COUNT", "COUNTER", "OREAD", "OWIN", "BUSIN",
-    "SHIN", "SHIFTIN"};
+    "GETBIT", "DIG", "POT",  "PULSIN", "RCIN", "RCTIME", "COUNT", "COUNTER", "OREAD", "OWIN",
+    "BUSIN", "SHIN", "SHIFTIN"};
 
 bool TakesParenthesisedArguments(const std::string& word) {
   for (const char* w : kParenthesisedArguments)
