@@ -264,3 +264,5 @@ void CompileUsbinit() {
   EmitSourceLineLabel();
   EmitUsbInit();
 }
+
+void CompileRem() {}
