@@ -8,6 +8,7 @@
 #include "driver/Dispatcher.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"
+#include "core/Scanner.h"
 #include "core/Tokens.h"
 #include "driver/StatementCompilers.h"
 #include "declarations/DeviceDirectives.h"
@@ -63,9 +64,19 @@ void Cls() {
   CompileCls();
 }
 
-// DIM builds the table in passes 2 and 3; pass 4 keeps what pass 3 built.
+// DIM builds the table in passes 2 and 3; pass 4 keeps what pass 3 built and
+// only steps over the declaration to the statement after it.
 void Dim() {
-  if (State().CompilePass == 2 || State().CompilePass == 3) CompileDim();
+  StatementBuffer& sb = State().Statement;
+  if (State().CompilePass != 4) {
+    CompileDim();
+    return;
+  }
+  bool quoted = false;
+  while (sb.InsideLine() && (quoted || !IsStatementEnd(sb.Current()))) {
+    if (sb.Current() == '"') quoted = !quoted;
+    ++sb.cursor;
+  }
 }
 
 template <void (*F)()>
