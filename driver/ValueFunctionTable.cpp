@@ -1,12 +1,15 @@
 // The value-function dispatcher: a keyword standing where a value is read,
-// compiled by its function's generator into the caller's destination.
-// Functions whose generator is not built yet report themselves unsupported.
+// compiled by its function's generator into the caller's destination. The
+// generators are the value column of core/Keywords.def.
+#include <array>
 #include <string_view>
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "core/Lexicon.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
+#include "core/Tokens.h"
 #include "declarations/String_functions.h"
 #include "driver/StatementCompilers.h"
 #include "expressions/Expression.h"
@@ -36,65 +39,40 @@ void ValueForm(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   F(kValueForm, kind, name, bit);
 }
 
+// A value function's generator, by token: synonyms share it.
+#define VALUE(generator) generator
+#define NONE nullptr
+#define KEYWORD(name, token, keywordClass, spellings, statement, value) {token, value},
+#define WORD(text, statement)
 struct FunctionRow {
-  std::string_view word;
+  std::int32_t token;
   Generator compile;
 };
-
-constexpr FunctionRow kFunctions[] = {
-    {"ABS", CompileAbs},
-    {"ACOS", CompileAcos},
-    {"ADCIN", ValueForm<CompileAdin>},
-    {"ADIN", ValueForm<CompileAdin>},
-    {"ASIN", CompileAsin},
-    {"ATAN", CompileAtan},
-    {"BUSIN", CompileBusinInline},
-    {"COS", CompileCos},
-    {"COUNT", ValueForm<CompileCounter>},
-    {"COUNTER", ValueForm<CompileCounter>},
-    {"CREAD", CompileCread},
-    {"DCD", CompileDcd},
-    {"DEBUGIN", CompileRsinInline},
-    {"DIG", CompileDig},
-    {"DIV32", CompileDiv32},
-    {"EREAD", CompileEread},
-    {"EXP", CompileExp},
-    {"GETBIT", CompileGetbit},
-    {"HBUSIN", CompileHbusinInline},
-    {"HRSIN", CompileHrsinInline},
-    {"HRSIN2", CompileHrsin2Inline},
-    {"LCDREAD", CompileLcdread},
-    {"LEN", Refused<ReportLenUnsupported>},
-    {"LOG", CompileLog},
-    {"LOG10", CompileLog10},
-    {"INKEY", CompileInkey},
-    {"LOOKDOWN", ValueForm<CompileLookdown>},
-    {"LOOKDOWNL", ValueForm<CompileLookdownl>},
-    {"LOOKUP", ValueForm<CompileLookup>},
-    {"LOOKUPL", ValueForm<CompileLookupl>},
-    {"LREAD", CompileLreadInline},
-    {"NCD", CompileNcd},
-    {"OREAD", CompileOreadInline},
-    {"OWIN", CompileOreadInline},
-    {"PEEK", CompilePeek},
-    {"PIXEL", CompilePixel},
-    {"POT", ValueForm<CompilePot>},
-    {"POW", CompilePow},
-    {"PULSIN", ValueForm<CompilePulsin>},
-    {"RANDOM", ValueForm<CompileRandom>},
-    {"RCIN", ValueForm<CompileRcin>},
-    {"RCTIME", ValueForm<CompileRcin>},
-    {"READ", CompileReadInline},
-    {"RSIN", CompileRsinInline},
-    {"SHIFTIN", CompileShinInline},
-    {"SHIN", CompileShinInline},
-    {"SIN", CompileSin},
-    {"SQR", CompileSqr},
-    {"STRCMP", Refused<ReportStrcmpUnsupported>},
-    {"TAN", CompileTan},
-    {"VAL", CompileVal},
-    {"VARPTR", CompileVarptr},
+constexpr FunctionRow kRows[] = {
+#include "core/Keywords.def"
 };
+#undef KEYWORD
+#undef WORD
+#undef NONE
+#undef VALUE
+
+constexpr bool OneGeneratorPerToken() {
+  for (const FunctionRow& a : kRows)
+    for (const FunctionRow& b : kRows)
+      if (&a != &b && a.compile && b.compile && a.token == b.token) return false;
+  return true;
+}
+static_assert(OneGeneratorPerToken());
+
+Generator GeneratorOf(std::int32_t token) {
+  static const auto byToken = [] {
+    std::array<Generator, kTokenCount> generators{};
+    for (const FunctionRow& row : kRows)
+      if (row.compile) generators[static_cast<std::size_t>(row.token)] = row.compile;
+    return generators;
+  }();
+  return byToken[static_cast<std::size_t>(token)];
+}
 
 // Generators that read their arguments bare. PEEK's one operand and the
 // arguments of a function of several take parentheses too, KEYWORD(...), the
@@ -124,15 +102,17 @@ bool ParenthesesReadHere(std::string_view word) {
 } // namespace
 
 bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  for (const FunctionRow& row : kFunctions) {
-    if (row.word != word) continue;
-    StatementBuffer& sb = State().Statement;
-    int opened = 0;
-    for (; ParenthesesReadHere(word) && (opened == 0 || Listed(kOneArgument, word)); ++opened) ++sb.cursor;
-    row.compile(kind, name, bit);
-    for (; opened > 0 && !sb.lineHasError; --opened)
-      if (!SkipCloseParen()) ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
-    return true;
-  }
-  return false;
+  // Only a value function's own spelling is read as one: REPEAT shares SIN's
+  // token but is no value.
+  const KeywordSpelling* spelling = FindKeywordSpelling(word);
+  if (!spelling || spelling->keywordClass != KC_FUNCTION) return false;
+  const Generator generator = GeneratorOf(spelling->token);
+  if (!generator) return false;
+  StatementBuffer& sb = State().Statement;
+  int opened = 0;
+  for (; ParenthesesReadHere(word) && (opened == 0 || Listed(kOneArgument, word)); ++opened) ++sb.cursor;
+  generator(kind, name, bit);
+  for (; opened > 0 && !sb.lineHasError; --opened)
+    if (!SkipCloseParen()) ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+  return true;
 }
