@@ -219,7 +219,7 @@ constexpr Row12 kBlockOrder12[] = {
     {"noise", P<WriteSound>}, {"cl@r", nullptr}, {"rn@dm", nullptr}, {"dl@ms", WriteDelayMs},
     {"dl@us", WriteDelayUs}, {"l@kl", WriteLookupL}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
     {"c@pin", WritePinNumber}, {"c@bt", nullptr}, {"dig", nullptr}, {"dv@32", nullptr}, {"dv@32w", nullptr},
-    {"d@vd", nullptr}, {"m@py", nullptr}, {"r@bs", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
+    {"d@vd", nullptr}, {"d@vd8", nullptr}, {"m@py", nullptr}, {"m@py8", nullptr}, {"r@bs", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
     {"n@gt", nullptr}, {"i@zq0", nullptr}, {"v@g", nullptr}, {"high@n", nullptr}, {"b@hi", nullptr},
     {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr}, {"i@bi", WriteInputBit}, {"output", nullptr},
     {"out@t", nullptr}, {"o@bi", WriteOutputBit}, {"i@nt", nullptr},

@@ -330,7 +330,7 @@ constexpr Row16 kBlockOrder16[] = {
     {"dl@us", P<WriteDelayUs>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
     {"c@pin", P<WritePinNumber>}, {"-dc@d", P<RequestBitTableForDcd>}, {"c@bt", nullptr}, {"dig", nullptr},
     {"dig@32", nullptr}, {"l@div", P<WriteLongDivide>}, {"dv@32", nullptr}, {"dv@32w", P<WriteDivide32>},
-    {"d@vd", nullptr}, {"al@mul", nullptr}, {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr},
+    {"d@vd", nullptr}, {"d@vd8", nullptr}, {"al@mul", nullptr}, {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr},
     {"abs@w32", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr}, {"n@gt32", nullptr}, {"n@gt", nullptr},
     {"i@zq0", nullptr}, {"dc@d", nullptr}, {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr},
     {"max@w", nullptr}, {"ma@x", P<WriteMax>}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr},
