@@ -23,10 +23,16 @@ void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
   const bool timeout = CanTimeOut(r);
   const std::string vz = ValRequested(r) ? w.Expand(LibraryBlockText(*FindLibraryBlock("in@vz32", core), core)) : "";
   const std::string to = timeout ? "\tskpc\n\treturn" : "";
+  const std::string setc = timeout ? "\tsetc " : "";
+  // Each width's readers, then the end they share.
   bool any = false;
+  for (const char* name : {"in@bin", "in@hex", "in@dec"})
+    if (WriteLibraryBlock(w, name, {{"TO", to}}) == BlockState::Write) any = true;
+  if (any) WriteLibraryBlock(w, "in@bnf", {{"SETC", setc}});
+  any = false;
   for (const char* name : {"in@bin32", "in@hex32", "in@dec32"})
     if (WriteLibraryBlock(w, name, {{"TO", to}, {"VZ", vz}}) == BlockState::Write) any = true;
-  if (any) WriteLibraryBlock(w, "in@bnf32", {{"SETC", timeout ? "\tsetc " : ""}});
+  if (any) WriteLibraryBlock(w, "in@bnf32", {{"SETC", setc}});
 }
 
 // The tests of the receive codes whose routines the program has, in order;

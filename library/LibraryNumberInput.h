@@ -1,6 +1,7 @@
 #pragma once
-// The routines that read a 32-bit number one character at a time (in@dec32,
-// in@hex32, in@bin32 and their shared end in@bnf32), the character receiver
+// The routines that read a number one character at a time, 16 bits wide
+// (in@dec, in@hex, in@bin and their shared end in@bnf) and 32 (in@dec32,
+// in@hex32, in@bin32 and in@bnf32), the character receiver
 // ch@rcv they read through, and the VAL entries that make ch@rcv read text
 // from RAM, for the 14- and 16-bit libraries. Each writer looks at its
 // requests itself.

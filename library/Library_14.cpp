@@ -62,7 +62,7 @@ constexpr Row14 kBlockOrder14[] = {
     {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
     {"t@st", nullptr}, {"c@ntn", WriteCount}, {"glcd@cls", nullptr}, {"glcd_cur", nullptr},
     {"lcd@cls", P<WriteLcdClearAndCursor>}, {"lcd@crs", nullptr},
-    {"in@bin32", P<WriteNumberInput14>}, {"out@sbin32", P<WriteBinHexOutput14>},
+    {"in@bin", P<WriteNumberInput14>}, {"out@sbin32", P<WriteBinHexOutput14>},
     {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
     {"sb@strout", P<WriteStringOutput14>}, {"print/graphic", nullptr}, {"print", P<WriteTextLcd>}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr},
     {"l@ne", nullptr}, {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},

@@ -303,8 +303,7 @@ constexpr Row16 kBlockOrder16[] = {
     {"t@le", nullptr}, {"-ma@x", P<RequestLessForMax>}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
     {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", P<WriteCount>}, {"c@nt", P<Nothing>}, {"lcd@cls", P<WriteLcdClearAndCursor>},
     {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", P<WriteValEntries16>},
-    {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
-    {"in@bnf", nullptr}, {"in@bin32", P<WriteNumberInput16>},
+    {"in@bin", P<WriteNumberInput16>},
     // out@sbin32 ... out@sign32, then sb@strout, rep and print@mstr
     {"out@sbin32", P<WriteNumberOutput16>}, {"sb@strout", P<WriteStringOutput16>}, {"print/graphic", nullptr},
     {"print/text", P<WriteTextLcd>}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
