@@ -4,7 +4,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
-#include "library/Library14Parts.h"
+#include "library/LibraryArrays.h"
 
 namespace {
 
@@ -18,7 +18,10 @@ bool ValRequested(const LibraryRequestSet& r) {
   return r.Requested("valdec@32") || r.Requested("valhex@32") || r.Requested("valbin@32");
 }
 
-void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
+} // namespace
+
+void WriteNumberInput(LibraryWriter& w) {
+  const std::uint8_t core = w.Core();
   const LibraryRequestSet& r = w.Requests();
   const bool timeout = CanTimeOut(r);
   const std::string vz = ValRequested(r) ? w.Expand(LibraryBlockText(*FindLibraryBlock("in@vz32", core), core)) : "";
@@ -35,6 +38,8 @@ void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
   if (any) WriteLibraryBlock(w, "in@bnf32", {{"SETC", setc}});
 }
 
+namespace {
+
 // The tests of the receive codes whose routines the program has, in order;
 // the RAM source (bit 7) last.
 struct ReceiveRow {
@@ -44,9 +49,6 @@ struct ReceiveRow {
 };
 
 } // namespace
-
-void WriteNumberInput14(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore14); }
-void WriteNumberInput16(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore16); }
 
 void WriteCharReceive14(LibraryWriter& w) {
   using R = LibraryRequestSet;

@@ -7,11 +7,12 @@
 // requests itself.
 #include "library/LibraryWriter.h"
 
-void WriteNumberInput14(LibraryWriter& w);
+// Both widths of the readers, each on the writer's core.
+void WriteNumberInput(LibraryWriter& w);
+
 void WriteCharReceive14(LibraryWriter& w);
 // The VAL entries stand among the tail blocks, after the float library.
 void WriteValEntries14(LibraryWriter& w);
 
 void WriteValEntries16(LibraryWriter& w);
-void WriteNumberInput16(LibraryWriter& w);
 void WriteCharReceive16(LibraryWriter& w);
