@@ -1,6 +1,7 @@
 #include "core/AssemblerRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -278,24 +279,36 @@ int RunAssembler() {
   }
   platform::AssemblerWatch watch;
   watch.timeLimitSeconds = s.AssemblerTimeLimit;
-  watch.shouldStop = [] { return platform::CancelRequested(); };
+  // The view shows how long the assembler has run while the compiler waits.
+  ShowAssemblerPhase(0);
+  const auto started = std::chrono::steady_clock::now();
+  watch.shouldStop = [started] {
+    ShowAssemblerPhase(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                           .count());
+    return platform::CancelRequested();
+  };
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
                                                  platform::kAssemblerProgram, watch, OutputFolder().Path());
   g_outputStem = run.outputStem;
-  if (run.outcome == platform::AssemblerOutcome::Finished) NameListingLines();
+  using Outcome = platform::AssemblerOutcome;
+  // Ctrl-C during the assembly cancels the compile like Ctrl-C at any other
+  // time: its cancelled result says so, and gpasm's half-written files go.
+  if (run.outcome == Outcome::Stopped) {
+    platform::TakeCancelRequest();
+    CancelClick();
+    DiscardAssemblerOutputs();
+    return 0;
+  }
+  if (run.outcome == Outcome::Finished) NameListingLines();
   // The error file and the listing go beside the source whatever happened.
   std::string placeProblem;
   const bool placed = PlaceOutput(".err", &placeProblem) && PlaceOutput(".lst", &placeProblem);
-  using Outcome = platform::AssemblerOutcome;
   switch (run.outcome) {
     case Outcome::NotFound:
     case Outcome::CouldNotStart:
       ShowMessageBox(run.message);
       return 0;
     case Outcome::Stopped:
-      // Ctrl-C during the assembly ends the assembly, not the whole run.
-      platform::TakeCancelRequest();
-      [[fallthrough]];
     case Outcome::Interrupted:
     case Outcome::TimedOut:
       ShowMessageBox(run.message);
@@ -427,8 +440,12 @@ void EchoResultFile() {
   // Only this run's result: a file left by an earlier run is never echoed.
   if (!s.ResultSaved) return;
   if (!platform::FileExists(s.ResultPath) || !platform::LoadTextLines(s.ResultPath, s.FileBuffer)) return;
-  for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) std::printf("%s\n", s.FileBuffer[i].c_str());
+  // One write for the whole result, so that the results of compiles run side
+  // by side (make -j) do not mix line by line.
+  std::string echo;
+  for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) echo += s.FileBuffer[i] + "\n";
   std::fflush(stdout);
+  platform::WriteAllTo(1, echo);
   s.FileBuffer.clear();
 }
 

@@ -312,7 +312,7 @@ void AddSuccessLines() {
       std::string(s.WarningsIssued ? "\tPROGRAM COMPILED WITH WARNINGS. " : "\tPROGRAM COMPILED OK. ") + words +
       (bytes ? Plural(s.CodeWordsUsed, " Byte used from a possible ", " Bytes used from a possible ")
              : Plural(s.CodeWordsUsed, " Word used from a possible ", " Words used from a possible ")) +
-      std::to_string(s.Device.codeSpace));
+      std::to_string(s.Device.codeSpace) + " (" + s.SourcePath + ")");
   ShowCodeUsed(words);
   s.MessageList.push_back("\t" + std::to_string(variables) + " Variables used in the " + s.DeviceName +
                           " from a possible " + std::to_string(s.Device.AVAILABLE_RAM));

@@ -27,18 +27,6 @@ bool Fail(std::string* reason, const std::string& text) {
 
 bool Fail(std::string* reason) { return Fail(reason, std::strerror(errno)); }
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t wrote = write(fd, content.data(), content.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
-}
-
 // A pattern for mkstemp and mkdtemp in folder: a short hidden name, so that
 // it fits wherever the longest file name does.
 std::string TemporaryNameIn(const std::string& folder) {
@@ -52,6 +40,16 @@ mode_t NewFileMode() {
 }
 
 } // namespace
+
+bool WriteAllTo(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t wrote = write(fd, content.data(), content.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    content.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
@@ -98,7 +96,7 @@ bool FileReplacement::Open(const std::string& path, std::string* reason) {
 
 bool FileReplacement::Write(std::string_view content, std::string* reason) {
   if (fd_ < 0) return Fail(reason, "the file is not open");
-  if (error_ == 0 && !WriteAll(fd_, content)) error_ = errno;
+  if (error_ == 0 && !WriteAllTo(fd_, content)) error_ = errno;
   if (error_ == 0) return true;
   errno = error_;
   return Fail(reason);
@@ -129,7 +127,7 @@ bool OverwriteInPlace(const std::string& path, std::string_view content, std::st
   if (!S_ISREG(info.st_mode)) return Fail(reason, "not a regular file");
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return Fail(reason);
-  const bool wrote = WriteAll(fd, content);
+  const bool wrote = WriteAllTo(fd, content);
   int error = wrote ? 0 : errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return true;

@@ -44,6 +44,10 @@ private:
   std::string temporary_;    // the new file; empty when writing in place
 };
 
+// Writes all of content to an open file descriptor, going on after a partial
+// write or a signal; false when a write fails.
+bool WriteAllTo(int fd, std::string_view content);
+
 // Writes each line followed by a carriage return and a line feed, the line
 // ends of the result, assembler and library files, through WriteWholeFile. A
 // line that itself holds line breaks is written as it stands. Returns false

@@ -41,7 +41,8 @@ TEST(DriverSummary, CodeSpaceLessTwoFitsLessOneDoesNot) {
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 1022 - overhead));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   EXPECT_EQ(c.statusLine, "16F84,1022,0,");
-  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 1022 Words used from a possible 1024",
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 1022 Words used from a possible 1024 (" +
+                                                      dir.File("PROG.BAS") + ")",
                                                   "\t0 Variables used in the 16F84 from a possible 68"}));
   EXPECT_EQ(c.exitStatus, 0);
 
@@ -102,7 +103,8 @@ TEST(DriverSummary, BootloaderWarningAboveTheCodeSpaceLess256) {
 
   c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 8192 - 255 - overhead));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 7937 Words used from a possible 8192",
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 7937 Words used from a possible 8192 (" +
+                                                      dir.File("PROG.BAS") + ")",
                                                   "\t1 Variables used in the 16F877A from a possible 368", warning,
                                                   "\tTHERE ARE WARNINGS!"}));
 }

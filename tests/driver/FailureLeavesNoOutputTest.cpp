@@ -223,12 +223,13 @@ TEST(FailureLeavesNoOutput, SignalsEndTheCompileWithItsResultAndNoProgramFile) {
     kill(compiler, signal);
     const std::optional<int> status = WaitAtMost(compiler, std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value()) << "the compiler did not end";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    // Its result written, the compiler ends by the signal it was sent.
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "exited with " << WEXITSTATUS(*status);
+    EXPECT_EQ(WTERMSIG(*status), signal);
     std::vector<std::string> result;
     platform::LoadTextLines(dir.File("PROG.QMR"), result);
     ASSERT_FALSE(result.empty());
-    EXPECT_NE(result.front().find("ERROR"), std::string::npos) << result.front();
+    EXPECT_EQ(result, (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.cod")));
     ExpectNoLeftovers(dir);
