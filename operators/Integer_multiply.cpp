@@ -7,7 +7,7 @@
 // DIV32 always divides the product of the multiplication just before it. One
 // row per member in the family's member order; the notation is that of
 // operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

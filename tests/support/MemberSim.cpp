@@ -9,7 +9,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "library/LibraryBlocks.h"
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 #include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/Emit.h"

@@ -21,9 +21,9 @@
 #include "emit/Moves.h"
 #include "emit/Services.h"
 #include "operators/Comparisons.h"
-#include "operators/FloatForms.h"
-#include "operators/GeneratorNames.h"
-#include "operators/MemberTable.h"
+#include "operators/Float_forms.h"
+#include "operators/Generator_names.h"
+#include "operators/Member_table.h"
 
 namespace {
 
@@ -728,7 +728,7 @@ const std::map<std::string_view, Word>& Words() {
        [](Run&, const Args& a) {
          ReportError(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str())), RestOf(Args(a.begin() + 1, a.end())));
        }},
-      // The float families' steps (operators/FloatForms.h).
+      // The float families' steps (operators/Float_forms.h).
       {"Float", [](Run& r, const Args& a) { FloatForm(a[0], r.member.substr(r.member.size() - 3), a[1], a[2], r.x, r.y, r.d); }},
       {"ToFloat", [](Run& r, const Args& a) { FloatDelegate(a[0], r.x, r.y, r.d); }},
       {"FloatFold", [](Run& r, const Args& a) { FloatFold(a[0], r.x, r.y, r.d); }},
