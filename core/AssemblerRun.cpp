@@ -462,6 +462,11 @@ void DiscardAssemblerOutputs() {
   g_outputStem.clear();
 }
 
+std::string OutputLockPath() {
+  const std::string stem = platform::ChangeExtension(State().AsmPath, "");
+  return platform::FolderOf(stem) + "/." + platform::FileNameOf(stem) + ".tavrin-lock";
+}
+
 void RemoveProgramFiles() {
   DeleteFileOrLink(AssemblerOutput(".hex"));
   DeleteFileOrLink(AssemblerOutput(".cod"));

@@ -30,6 +30,10 @@ void ReadCodeSize();
 bool PlaceProgramFiles(std::string* reason);
 void DiscardAssemblerOutputs();
 
+// The lock file beside the outputs that keeps two compiles writing them from
+// running at once: ".<name>.tavrin-lock" for the outputs <name>.*.
+std::string OutputLockPath();
+
 // Removes the .hex and .cod beside the source.
 void RemoveProgramFiles();
 

@@ -219,19 +219,22 @@ int RunCompiler() {
   auto& s = State();
   s.Banner = MakeBanner();
 
-  // Two compiles of one source at once would write the same outputs: the
-  // later one waits for the earlier (the lock is on the source itself, so
-  // it leaves no file behind). Ctrl-C ends the wait.
+  // Two compiles that write the same outputs must not run at once: the later
+  // one waits for the earlier, and reads the source only once it is its
+  // turn. The lock belongs to the output names, not to the source file,
+  // which an editor's save replaces by a new one mid-compile. Ctrl-C ends
+  // the wait.
   platform::FileLock lock;
   const bool isSource = !s.SourcePath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS";
-  if (isSource && platform::FileExists(s.SourcePath) && !lock.Acquire(s.SourcePath, platform::CancelRequested)) {
+  if (isSource && !lock.Acquire(OutputLockPath(), platform::CancelRequested)) {
     if (platform::CancelRequested()) {
       ShowMessageBox("Compilation Cancelled while another compile of " + s.SourcePath + " was running");
       ShowTitle("ERROR!");
       return 1;
     }
-    // A source that cannot be locked (a file system without locks) is
-    // compiled all the same.
+    // A folder where no lock can be made (read-only, or a file system
+    // without locks) is left to the compile, which reports what it cannot
+    // write.
   }
 
   // What an earlier run of this source left must not pass for this run's:

@@ -243,26 +243,45 @@ FileLock::~FileLock() { Release(); }
 
 bool FileLock::Acquire(const std::string& path, const std::function<bool()>& shouldStop, std::string* reason) {
   Release();
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return Fail(reason);
   for (;;) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (shouldStop && shouldStop()) {
-      errno = EINTR;
-      break;
+    // Read-only is enough for flock, and lets another user's compile in a
+    // shared folder lock the same file.
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return Fail(reason);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      if (error == EWOULDBLOCK || error == EINTR) {
+        if (!shouldStop || !shouldStop()) {
+          usleep(20000);
+          continue;
+        }
+        error = EINTR;
+      }
+      close(fd);
+      errno = error;
+      return Fail(reason);
     }
-    usleep(20000);
+    // The holder before removed the file as it let go: a lock on a file no
+    // longer at the path guards nothing, so the one there now is taken.
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      fd_ = fd;
+      path_ = path;
+      return true;
+    }
+    close(fd);
   }
-  const int error = errno;
-  Release();
-  errno = error;
-  return Fail(reason);
 }
 
 void FileLock::Release() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  // Removed while still locked: a waiter that then gets this file's lock
+  // sees it gone and locks the path's new file instead.
+  unlink(path_.c_str());
+  close(fd_);
   fd_ = -1;
+  path_.clear();
 }
 
 bool DeleteFile(const std::string& path) {

@@ -84,10 +84,14 @@ private:
   std::string path_;
 };
 
-// An exclusive lock on a file (flock), held until Release or the end of the
-// object. Acquire waits while another process holds it, asking shouldStop
-// between tries; false (with the reason) when the file cannot be opened or
-// the wait was stopped.
+// An exclusive lock held through a lock file of its own (flock), made at the
+// path when missing and removed again when the lock is let go, so that it
+// leaves nothing behind. Acquire waits while another process holds it,
+// asking shouldStop between tries; a waiter whose file was removed by the
+// holder as it let go takes the lock on the file now at the path, so two
+// holders never lock two files of one name. False (with the reason) when the
+// file cannot be made or opened (never through a link), or the wait was
+// stopped.
 class FileLock {
 public:
   FileLock() = default;
@@ -102,6 +106,7 @@ public:
 
 private:
   int fd_ = -1;
+  std::string path_;
 };
 
 // Reads a text file into lines. A carriage return, a line feed or the pair
