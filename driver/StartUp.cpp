@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/AssemblerRun.h"
+#include "core/DeviceNames.h"
 #include "driver/CompileDriver.h"
 #include "state/CompilerState.h"
 #include "core/Progress.h"
@@ -86,6 +87,10 @@ bool ReadOption(const std::string& argument, CommandLine& command, std::string& 
     command.action = CommandLine::Action::Version;
     return true;
   }
+  if (argument == "--devices") {
+    command.action = CommandLine::Action::Devices;
+    return true;
+  }
   if (argument == "--quiet") {
     command.quiet = true;
     return true;
@@ -137,8 +142,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     }
     if (problem.empty()) problem = wrong;
   }
-  // --help and --version answer whatever else the line holds.
-  if (command.action != CommandLine::Action::Compile) return command;
+  // --help, --version and --devices answer whatever else the line holds.
+  if (command.action != CommandLine::Action::Compile) {
+    s.CompilerFolder = CompilerFolderFor(executableFolder, s.IncFoldersSearched);
+    return command;
+  }
   if (!problem.empty()) {
     command.action = CommandLine::Action::Wrong;
     command.problem = problem;
@@ -173,6 +181,7 @@ std::string UsageText() {
          "  -q, --quiet    no progress display: only the messages and the result\n"
          "  -z             name the program by its full path in the messages (a relative\n"
          "                 path is taken from the current folder in any case)\n"
+         "  --devices      list the devices the compiler knows and exit\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "  --             the end of the options (for a file name that begins with -)\n"
@@ -188,6 +197,12 @@ std::string UsageText() {
 }
 
 std::string VersionText() { return "tavrin 2.1.4 (" + std::string(kCompilerTitle) + ")\n"; }
+
+std::string DevicesText() {
+  std::string text;
+  for (const std::string& name : KnownDeviceNames()) text += name + "\n";
+  return text;
+}
 
 std::string UsageHint() { return "Usage: tavrin [OPTION]... PROGRAM.BAS\nTry 'tavrin --help' for more information.\n"; }
 

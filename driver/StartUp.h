@@ -13,7 +13,7 @@ std::string CompilerFolderFor(const std::string& executableFolder, std::vector<s
 
 // What the command line asks for.
 struct CommandLine {
-  enum class Action { Compile, Help, Version, Wrong };
+  enum class Action { Compile, Help, Version, Devices, Wrong };
   Action action = Action::Compile;
   bool quiet = false;   // -q: no progress display
   std::string problem;  // Wrong: what is wrong, naming the argument
@@ -25,9 +25,11 @@ struct CommandLine {
 // unknown option or a second path is a Wrong command line naming it.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
 
-// The text of --help and of --version.
+// The text of --help, of --version and of --devices (the devices of the INC
+// folder, one a line).
 std::string UsageText();
 std::string VersionText();
+std::string DevicesText();
 // The short reminder printed after a wrong command line.
 std::string UsageHint();
 

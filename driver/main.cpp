@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/MessagePump.h"
+#include "state/CompilerState.h"
 
 int main(int argc, char** argv) {
   platform::PrepareHeapForAShortRun();
@@ -26,6 +27,15 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Version:
       std::fputs(VersionText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Devices: {
+      const std::string devices = DevicesText();
+      if (devices.empty()) {
+        std::fprintf(stderr, "tavrin: no device descriptions in %s/INC\n", State().CompilerFolder.c_str());
+        return 1;
+      }
+      std::fputs(devices.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     case CommandLine::Action::Wrong:
       std::fprintf(stderr, "tavrin: %s\n%s", command.problem.c_str(), UsageHint().c_str());
       return 2;

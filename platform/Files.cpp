@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <strings.h>
@@ -166,41 +167,56 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+  return ReadFileUpTo(path, std::numeric_limits<std::size_t>::max() - 1, nullptr);
+}
+
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   if (FolderExists(path)) return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  // Read in the file's size at once where it has one, to its end in any case
-  // (a buffer left unfilled until the read, then one copy into the text).
+  // Room for the whole file at once where it has a size; read in whole
+  // chunks in any case (a file of /proc takes only reads of whole records),
+  // until its end or past the limit.
+  std::string text;
   struct stat status {};
-  std::size_t capacity = 1 << 16;
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    capacity = static_cast<std::size_t>(status.st_size) + 1;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  std::size_t used = 0;
+    text.reserve(std::min(static_cast<std::size_t>(status.st_size), limit) + 1);
+  constexpr std::size_t kChunk = 1 << 16;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (;;) {
-    if (used == capacity) {
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
-      std::memcpy(larger.get(), buffer.get(), used);
-      buffer = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t got = ::read(fd, buffer.get() + used, capacity - used);
+    const ssize_t got = ::read(fd, chunk.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    text.append(chunk.get(), static_cast<std::size_t>(got));
+    if (text.size() > limit) {
+      if (tooLarge) *tooLarge = true;
+      text.resize(limit);
+      break;
+    }
   }
   ::close(fd);
-  return std::string(buffer.get(), used);
+  return text;
 }
 
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return false;
+  lines = SplitTextLines(*text);
+  return true;
+}
+
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t limit, bool* tooLarge) {
+  lines.clear();
+  bool over = false;
+  std::optional<std::string> text = ReadFileUpTo(path, limit, &over);
+  if (tooLarge) *tooLarge = over;
+  if (!text || over) return false;
   lines = SplitTextLines(*text);
   return true;
 }

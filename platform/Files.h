@@ -115,11 +115,20 @@ private:
 // cannot be read.
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
 
+// LoadTextLines that reads no more than limit bytes, whatever size the file
+// reports (a file in /proc reports none, and may never end): a file that
+// holds more sets *tooLarge and leaves lines empty.
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t limit, bool* tooLarge);
+
 // Splits text into lines by the rule of LoadTextLines.
 std::vector<std::string> SplitTextLines(const std::string& text);
 
 // Reads a whole file as bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Reads a file as bytes, no more than limit of them: a file that holds more
+// (whatever size it reports) gives its first limit bytes and sets *tooLarge.
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge);
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path);

@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoProgram", {}, 1, "", "No BASIC File Loaded\n" + kHint, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --devices lists the devices of the INC folder by name, one a line.
+TEST(CommandLineDevices, ListsTheDevicesByName) {
+  rig::TempDir dir;
+  const Outcome run = RunTavrin(dir, {"--devices"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"\n16F628A\n", "\n16F877A\n", "\n18F452\n", "\n12F509\n", "\nRF509AF\n"})
+    EXPECT_NE(("\n" + run.out).find(name), std::string::npos) << name;
+  EXPECT_EQ(run.out.find("P16"), std::string::npos);
+  EXPECT_EQ(run.out.find(".INF"), std::string::npos);
+  EXPECT_EQ(("\n" + run.out).find("\n16F1827\n"), std::string::npos);
+}
+
 // The summary line names the program as the command line gave it, so that
 // the output of several compiles at once (make -j) can be told apart; with -z
 // by its full path.

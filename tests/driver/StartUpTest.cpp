@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
@@ -185,9 +186,13 @@ TEST_P(DriverResultTest, WritesExactlyThisResult) {
   dir.Write("SELF.BAS", "INCLUDE \"SELF.BAS\"\n");
   const CompilerRun run = CompileSource(dir, GetParam().source);
   std::vector<std::string> expected;
+  const std::pair<const char*, std::string> places[] = {{"<path>", dir.File("PROG.BAS")},
+                                                         {"<dir>", dir.Path()},
+                                                         {"<inc>", std::string(TAVRIN_BINARY_DIR) + "/INC"},
+                                                         {"<bin>", TAVRIN_BINARY_DIR}};
   for (std::string line : GetParam().result) {
-    const std::size_t at = line.find("<path>");
-    if (at != std::string::npos) line.replace(at, 6, dir.File("PROG.BAS"));
+    for (const auto& [mark, place] : places)
+      if (const std::size_t at = line.find(mark); at != std::string::npos) line.replace(at, std::strlen(mark), place);
     expected.push_back(line);
   }
   EXPECT_EQ(run.result, expected) << run.console;
@@ -201,10 +206,25 @@ TEST_P(DriverResultTest, WritesExactlyThisResult) {
 INSTANTIATE_TEST_SUITE_P(
     Driver, DriverResultTest,
     ::testing::Values(
-        ResultCase{"UnknownDevice", "DEVICE = 16F999\n@ nop\n",
-                   {"ERROR", "\t'16F999' PICmicro device not recognised by the compiler."}},
-        ResultCase{"MissingInclude", "@ nop\nINCLUDE \"NOPE.INC\"\n",
-                   {"ERROR", "\tInclude file NOPE.INC Cannot be found!"}},
+        // The devices of a near name, or why a device gputils knows is left out.
+        ResultCase{"UnknownDevice", "DEVICE = 16F877B\n@ nop\n",
+                   {"ERROR", "\t'16F877B' PICmicro device not recognised by the compiler.",
+                    "\tThere is no description of it (P16F877B.INF) in <inc>. Devices of a near name: 16F877, "
+                    "16F877A, 16F87, 16F870, 16F871, 16F872, 16F873, 16F873A."}},
+        ResultCase{"FarFromEveryDevice", "DEVICE = XYZZY\n@ nop\n",
+                   {"ERROR", "\t'XYZZY' PICmicro device not recognised by the compiler.",
+                    "\tThere is no description of it (PXYZZY.INF) in <inc>."}},
+        ResultCase{"EnhancedCoreDevice", "DEVICE 16F1827\n@ nop\n",
+                   {"ERROR", "\t'16F1827' PICmicro device not recognised by the compiler.",
+                    "\t16F1827 is left out: an enhanced mid-range device (PIC14E), a core this compiler does not "
+                    "target."}},
+        ResultCase{"TooSmallDevice", "DEVICE 10F200\n@ nop\n",
+                   {"ERROR", "\t'10F200' PICmicro device not recognised by the compiler.",
+                    "\t10F200 is left out: its first RAM bank holds 16 bytes, too few for the compiler's system "
+                    "variables."}},
+        // The name as written, and the folders looked in.
+        ResultCase{"MissingInclude", "@ nop\nINCLUDE \"Nope.inc\"\n",
+                   {"ERROR", "\tInclude file Nope.inc Cannot be found! Folders searched: <dir>, <bin>, <inc>"}},
         ResultCase{"SelfInclusion", "INCLUDE \"SELF.BAS\"\n", {"ERROR", "\tInclude file SELF.BAS includes itself!"}},
         ResultCase{"TopLevelEndif", "@ nop\nENDIF\n@ nop\n",
                    {"ERROR", "Error at Line [2]\tIn file [<path>]\t*** Misplaced or Incorrect 'ENDIF'. Also check "
