@@ -329,7 +329,10 @@ ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t 
     extent.words += wasOverwritten(a) ? 2 : 1;
     extent.beyond = extent.beyond || a >= codeSpace;
   }
-  if (reservedStart == codeSpace && isUsed(codeSpace - 1)) {
+  // The code ran to the program memory's end: on the 12-bit core, whose last
+  // word always holds the reset vector, only when it overwrote that word (ID
+  // words the program set are no overrun).
+  if (reservedStart == codeSpace && isUsed(codeSpace - 1) && (!core12 || wasOverwritten(codeSpace - 1))) {
     std::uint32_t last = reservedStart;
     while (last < reservedEnd && isUsed(last)) ++last;
     while (last > reservedStart && isConfiguration(last - 1) && !wasOverwritten(last - 1)) --last;

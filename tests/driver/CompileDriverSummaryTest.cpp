@@ -109,10 +109,15 @@ TEST(DriverSummary, CodePastTheEndOfProgramMemoryDoesNotFit) {
                                                     "the program size, or switch to a larger device."}))
         << k.header << k.org;
   }
-  // Just below the end it fits.
-  rig::TempDir dir;
-  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F84\nDIM A AS BYTE\nORG 1000\nA = 1\nSTOP\n");
-  EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+  // Just below the end it fits, and so do ID words, which lie past the
+  // program memory on every core.
+  for (const char* program : {"DEVICE 16F84\nDIM A AS BYTE\nORG 1000\nA = 1\nSTOP\n",
+                              "DEVICE 12F509\n@ __IDLOCS 0x1234\n@ nop\nSTOP\n",
+                              "DEVICE 16F877A\n@ __IDLOCS 0x1234\n@ nop\nSTOP\n"}) {
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+    EXPECT_TRUE(c.Succeeded()) << program << c.ResultText();
+  }
 }
 
 TEST(DriverSummary, WarningsChangeTheSummary) {
