@@ -206,14 +206,8 @@ Operand InlineCommandOperand(const std::string& word) {
   const std::uint8_t wide = Ctx().intermediateType;
   if ((word == "SIN" || word == "COS") && type == TC_WORD && (wide == TC_DWORD || wide == TC_FLOAT)) type = wide;
   Operand into = AcquireTemporary(type);
-  // A table function leaves its destination alone when the index is past the
-  // end or the value is not found: as an operand it then gives 0.
-  if (word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL")
-    type == TC_WORD ? LoadConstantToWord("0", into.text) : LoadConstantToByte("0", into.text);
   sb.cursor -= 1; // the function reads its arguments from the character under examination
-  inlineOperandDepth += 1;
-  CompileBuiltinFunction(word, type, into.text, 0);
-  inlineOperandDepth -= 1;
+  CompileFunctionAsOperand(word, type, into.text);
   AdvanceChar();
   SkipParserBlanks();
   return into;
@@ -453,3 +447,14 @@ ExpressionEntries& ExpressionCompilerEntries() {
 }
 
 bool CompilingInlineOperand() { return inlineOperandDepth > 0; }
+
+bool CompileFunctionAsOperand(const std::string& word, std::uint8_t type, const std::string& into) {
+  // A table function leaves its destination alone when the index is past the
+  // end or the value is not found: as an operand it then gives 0.
+  if (word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL")
+    LoadValueInto(' ', TC_CONST, "0", 0, type, into, 0);
+  inlineOperandDepth += 1;
+  const bool found = CompileBuiltinFunction(word, type, into, 0);
+  inlineOperandDepth -= 1;
+  return found;
+}

@@ -12,6 +12,7 @@
 #include "declarations/String_functions.h"
 #include "expressions/Expression.h"
 #include "expressions/Float_interpreter.h"
+#include "expressions/InlineOperand.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
@@ -107,7 +108,7 @@ bool FunctionOperand(const std::string& word, ConditionOperand& into) {
   type = HoldingType(type);
   ReadToken();
   const std::string temporary = AllocTemporary(type);
-  if (!CompileBuiltinFunction(word, type, temporary, 0)) return Fail(ERR_TEXT, "Incorrect use of command " + word);
+  if (!CompileFunctionAsOperand(word, type, temporary)) return Fail(ERR_TEXT, "Incorrect use of command " + word);
   into = InTemporary(type, temporary);
   return true;
 }
