@@ -335,8 +335,21 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     width = a.type == TC_BYTE || a.type == TC_BYTE_ARRAY ? 1 : a.type == TC_DWORD ? 4 : 2;
   }
   if (width == 4 && IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "32-bit ABS");
-    SkipRefusedArgument();
+    // The 12-bit core has no 32-bit routine, but a constant's magnitude is
+    // known here: the value itself goes to the destination.
+    if (a.expression) {
+      ReportError(ERR_NOT_ON_CORE12, "32-bit ABS");
+      SkipRefusedArgument();
+      return;
+    }
+    SkipSign();
+    ReadTokenWithDots();
+    const std::uint32_t magnitude = static_cast<std::int32_t>(a.value) < 0 ? 0u - a.value : a.value;
+    LoadConstantToByte(std::to_string(magnitude & 255), "ZQ0");
+    LoadConstantToByte(std::to_string((magnitude >> 8) & 255), "ZQ0H");
+    if (paren) SkipCloseParen();
+    SkipBlanksPeekChar();
+    StoreResult(2, "ZQ0", kind, name, bit);
     return;
   }
   if (width == 1) {
@@ -360,6 +373,56 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
 }
 
 // ------------------------------------------------------------------------ DIG
+namespace {
+
+// Digit n of a value, counted from the units; 0 past the tenth.
+std::uint32_t DecimalDigit(std::uint32_t value, std::uint32_t n) {
+  for (std::uint32_t i = 0; i < n && value != 0; ++i) value /= 10;
+  return n > 9 ? 0 : value % 10;
+}
+
+// DIG of a constant wider than 16 bits on the 12-bit core, which has no
+// 32-bit routine: the digits are known here. A constant digit number gives
+// its digit; any other is matched against the digits that are not 0. The
+// digit ends in ZQ2, where the 12-bit Dig leaves it.
+void FoldWideDigit12(std::uint32_t value, bool paren, std::uint8_t kind, const std::string& name,
+                     std::uint8_t bit) {
+  SkipSign();
+  ReadTokenWithDots();
+  if (!ExpectComma()) return;
+  const Argument digit = PeekArgument();
+  if (digit.missing) {
+    ReportError(ERR_MISSING_VALUE, "");
+    return;
+  }
+  if (!digit.expression && digit.type == TC_CONST) {
+    SkipSign();
+    ReadTokenWithDots();
+    LoadConstantToByte(std::to_string(DecimalDigit(value, digit.value & 255)), "ZQ2");
+  } else {
+    // The digit number is read as Dig reads it: its low byte.
+    if (!LoadInto(TC_BYTE, "ZQ3")) return;
+    EmitClrf("ZQ2");
+    for (std::uint32_t n = 0; n <= 9; ++n) {
+      const std::uint32_t d = DecimalDigit(value, n);
+      if (d == 0) continue;
+      EmitMovfToW("ZQ3");
+      EmitXorlw(std::to_string(n));
+      EmitMovlw(std::to_string(d));
+      EmitBtfsc("STATUS", 2);
+      EmitMovwf("ZQ2");
+    }
+  }
+  if (paren && !SkipCloseParen()) {
+    ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+    return;
+  }
+  SkipBlanksPeekChar();
+  StoreResult(1, "ZQ2", kind, name, bit);
+}
+
+} // namespace
+
 void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   CompilerState& st = State();
@@ -372,6 +435,7 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   if (!Loadable(a, "DIG", false)) return;
   const bool wide = a.expression ? a.dwordSeen : a.type == TC_DWORD || (a.type == TC_CONST && a.value > 65535);
   if (wide && IsCore12()) {
+    if (!a.expression) return FoldWideDigit12(a.value, paren, kind, name, bit);
     ReportError(ERR_NOT_ON_CORE12, "32-bit DIG");
     SkipRefusedArgument();
     return;

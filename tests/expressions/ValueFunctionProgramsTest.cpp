@@ -107,6 +107,15 @@ const Case kCommonCases[] = {
     {"R29", 1, "R29 = 2 * NCD(B)", 2 * 8},
     {"R30", 1, "R30 = SQR(W3) + 24", HostSqr(40024)},
     {"R31", 1, "R31 = 0 : IF SQR(W3) = 200 THEN R31 = 1", 1},
+    // Constants wider than 16 bits: on the 12-bit core, which has no 32-bit
+    // routines, the compiler works them out.
+    {"R32", 2, "R32 = ABS 100000", 100000 & 0xFFFF},
+    {"R33", 2, "R33 = ABS -70000", 70000 & 0xFFFF},
+    {"R34", 1, "R34 = DIG 123456, 5", 1},
+    {"R35", 1, "R35 = DIG 123456789, A - 1", 5},
+    {"R36", 1, "R36 = DIG(4000000000, 9)", 4},
+    {"R37", 1, "R37 = DIG 4000000001, C", 1},
+    {"R38", 1, "R38 = 2 + DIG 87654321, A + 2", 2 + 8},
 };
 
 // DWORD values, DIV32, PEEK, VARPTR and RANDOM on the 14- and 16-bit cores.
