@@ -225,18 +225,22 @@ void BranchMember(const Table& t, int n) {
 }
 
 // BRANCHL, 14-bit core: the entries are Retlw pairs (high, then low byte of
-// the label's address) fetched by two calls of the inner routine.
+// the label's address) fetched by two calls of the inner routine. The entry's
+// word number, 2 x index + 1 for the low byte, takes two bytes (ZQ1:ZQ0H), and
+// the inner routine adds it to the table's address in full, so the table may
+// hold 255 labels and cross 256-word blocks and code pages.
 void BranchlMember14(const Table& t, int n) {
   EnsureSystemVariable("ZQ0");
   EnsureSystemVariable("ZQ0H");
+  EnsureSystemVariable("ZQ1");
   const std::string tableLabel = "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
   const std::string inner = "b@lb" + std::to_string(State().Labelno.jumpTables + 2);
   if (t.indexType == TC_CONST) {
     ResetRamBank();
     const std::uint32_t v = ParseConstantValue(t.index);
     if (v >= static_cast<std::uint32_t>(n)) return EmitJump(t.exit);
-    EmitMovlw(std::to_string(2 * v + 1));
-    EmitMovwf("ZQ0H");
+    LoadConstantToByte(std::to_string((2 * v + 1) & 255), "ZQ0H");
+    LoadConstantToByte(std::to_string((2 * v + 1) >> 8), "ZQ1");
   } else {
     const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
     ExitIfUpperBytes(t, 1, bytes);
@@ -247,7 +251,10 @@ void BranchlMember14(const Table& t, int n) {
     MoveWToByte("ZQ0H");
     EmitSublw(std::to_string(n - 1));
     JumpOnStatus(false, kCarry, t.exit);
-    EmitRlf("ZQ0H", 1); // the carry is set: 2 x index + 1, the low byte's entry
+    // The carry is set: 2 x index + 1, the low byte's entry, in ZQ1:ZQ0H.
+    EmitClrf("ZQ1");
+    EmitRlf("ZQ0H", 1);
+    EmitRlf("ZQ1", 1);
   }
   EmitCall(inner);
   EmitMovwf("ZQ0");
@@ -259,9 +266,14 @@ void BranchlMember14(const Table& t, int n) {
   EmitLabel(inner);
   EmitMovlw("high " + tableLabel);
   EmitMovwf("PCLATH");
-  EmitMovfToW("ZQ0H");
-  AddToPcl(2 * n);
+  EmitMovfToW("ZQ1");
+  EmitAddwf("PCLATH", 1);
+  EmitMovlw("low " + tableLabel);
+  EmitAddwf("ZQ0H", 0);
+  EmitBtfsc("STATUS", kCarry);
+  EmitIncf("PCLATH", 1);
   ResetRamBank();
+  EmitMovwf("PCL");
   EmitLabel(NewTableLabel("jp@lb"));
   NewTableLabel("b@lb");
 }
@@ -331,10 +343,11 @@ bool ReadLabels(Table& t) {
   return read && !CheckEndOfStatement();
 }
 
-// Long tables number their entries in one byte on the 12- and 14-bit cores.
+// The 12-bit core reaches a long table through one computed jump, which
+// lands in the first 256 words of a code page: 85 entries of three words.
 bool RefuseLongTable(const Table& t) {
-  if (t.family != Family::Branchl || IsCore16()) return false;
-  const std::size_t most = IsCore12() ? 85 : 127;
+  if (t.family != Family::Branchl || !IsCore12()) return false;
+  const std::size_t most = 85;
   if (t.labels.size() <= most) return false;
   ReportError(ERR_TEXT, "Maximum of " + std::to_string(most) + " LABELS exceeded with " + t.name + " on this device");
   return true;

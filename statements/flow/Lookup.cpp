@@ -523,9 +523,10 @@ struct LongTable {
   std::uint32_t elementCursor = 0;
 };
 
-// The 12- and 14-bit cores form the entry's byte number, three times its
-// number, in one byte.
-std::size_t MostLongEntries() { return IsCore16() ? kMostEntries : 85; }
+// The 12-bit core reaches its table through one byte, three times the
+// entry's number, in the first 256 words of a code page; the 14-bit core
+// numbers the table's words in 16 bits.
+std::size_t MostLongEntries() { return IsCore12() ? 85 : kMostEntries; }
 
 bool AddLongEntry(LongTable& t, LongEntry entry) {
   if (t.entries.size() == MostLongEntries()) {
@@ -743,25 +744,66 @@ void LoadLongIndexToW(const LongTable& t) {
   LoadOperandToW(shim);
 }
 
+// The 14-bit core numbers a long table's words in two bytes: the entry's
+// byte number has its high byte in the register after the low one's.
+std::string NumberHigh(const std::string& number) { return number == "ZQ1" ? "ZQ1H" : "ZQ3"; }
+
 // One byte of the entry whose byte number is in `number` (12- and 14-bit).
 void FetchByte(const std::string& routine) { CallRoutine(routine); }
+
+void NextByte(const std::string& number) {
+  EmitIncf(number, 1);
+  if (IsCore12()) return;
+  EmitBtfsc("STATUS", kZero);
+  EmitIncf(NumberHigh(number), 1);
+}
 
 void FetchEntry1214(const std::string& routine, const std::string& number) {
   FetchByte(routine);
   EmitMovwf("ZQ0");
-  EmitIncf(number, 1);
+  NextByte(number);
   FetchByte(routine);
   EmitMovwf("ZQ0H");
-  EmitIncf(number, 1);
+  NextByte(number);
   FetchByte(routine);
   EmitCall("l@kl");
 }
 
-// `number` := 3 x `number`; the carry is clear.
+// `number` := 3 x `number` (on the 14-bit core in two bytes); the carry is
+// clear on the 12-bit core, whose number stays below 256.
 void TimesThree(const std::string& number) {
+  if (IsCore12()) {
+    EmitClrc();
+    EmitRlf(number, 0);
+    EmitAddwf(number, 1);
+    return;
+  }
+  const std::string high = NumberHigh(number);
+  EmitClrf(high);
   EmitClrc();
-  EmitRlf(number, 0);
+  EmitRlf(number, 0);   // W = the low byte of 2 x number, the carry its ninth bit
+  EmitRlf(high, 1);
   EmitAddwf(number, 1);
+  EmitBtfsc("STATUS", kCarry);
+  EmitIncf(high, 1);
+}
+
+// The 14-bit core's routine that returns byte `number` of a long table,
+// wherever the table lies: PCLATH and PCL take the table's address plus the
+// 16-bit number.
+void WideTableRoutine14(const std::string& routine, const std::string& table, const std::string& number) {
+  EmitLabel(routine);
+  EmitMovlw("high " + table);
+  EmitMovwf("PCLATH");
+  EmitMovfToW(NumberHigh(number));
+  EmitAddwf("PCLATH", 1);
+  EmitMovlw("low " + table);
+  EmitAddwf(number, 0);
+  EmitBtfsc("STATUS", kCarry);
+  EmitIncf("PCLATH", 1);
+  ResetRamBank();
+  EmitMovwf("PCL");
+  EmitLabel(table);
 }
 
 // W := entry number in `reg`, and out to the exit when it is n or more.
@@ -835,7 +877,10 @@ void Lookupl1214(const LongTable& t, int n) {
   FetchEntry1214(routine, "ZQ1");
   StoreLongValue(t);
   EmitJump(t.exit);
-  TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ1"); });
+  if (IsCore12())
+    TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ1"); });
+  else
+    WideTableRoutine14(routine, table, "ZQ1");
 }
 
 // Z clear when the entry in ZQ0:ZQ0H stands in the relation to the value.
@@ -902,7 +947,10 @@ void Lookdownl1214(const LongTable& t, int n) {
   JumpOnStatus(true, kZero, loop);
   StoreLongNumber(t, "ZQ2");
   EmitJump(t.exit);
-  TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ2H"); });
+  if (IsCore12())
+    TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ2H"); });
+  else
+    WideTableRoutine14(routine, table, "ZQ2H");
 }
 
 void WriteLongEntries(const LongTable& t) {
@@ -925,6 +973,7 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   CompilerState& st = State();
   const bool down = kind == Kind::Lookdown;
   for (const char* reg : {"ZQ0", "ZQ0H", "ZQ1", "ZQ4"}) EnsureSystemVariable(reg);
+  if (IsCore14()) EnsureSystemVariable(down ? "ZQ3" : "ZQ1H");
   if (down) {
     for (const char* reg : {"ZQ1H", "ZQ2", "ZQ2H"}) EnsureSystemVariable(reg);
     if (IsCore12()) for (const char* reg : {"ZQ3", "ZQ3H"}) EnsureSystemVariable(reg);

@@ -63,7 +63,7 @@ const MessageCase kCases[] = {
     {"16F877A", "BRANCHL \"AB\", [L1]", "A Quoted character string is not supported at this position"},
     {"16F877A", "ON A FOO L1", "GOTO, GOTOL, or GOSUB text Missing"},
     {"16F877A", "ON A GOSUB L1", "ON GOSUB only supported on 16-bit core devices"},
-    {"16F877A", "BRANCHL A, [{128}]", "Maximum of 127 LABELS exceeded with BRANCHL on this device"},
+    {"16F877A", "BRANCHL A, [{256}]", "Maximum of 255 LABELS exceeded"},
     {"16F505", "BRANCHL A, [{86}]", "Maximum of 85 LABELS exceeded with BRANCHL on this device"},
     {"18F452", "BRANCH A, [{256}]", "Maximum of 255 LABELS exceeded"},
     {"16F877A", "LOOKUP F1, [1], A", "Floating point not supported with LOOKUP"},

@@ -163,13 +163,16 @@ INSTANTIATE_TEST_SUITE_P(Devices, JumpTablesPrograms,
 
 namespace {
 
-// The longest tables each core allows, probed at their first and last entry
-// and just past them.
+// The longest tables each core allows, probed at their first and last entry,
+// just past them, and on both sides of 128 (where an entry's word number on
+// the 14-bit core leaves one byte). `placed` puts the table's code at an
+// address of its own (ORG), so that it crosses a code page.
 struct LongTable {
   const char* device;
   const char* header;
-  const char* statement; // "BRANCH", "BRANCHL" or "ON GOSUB"
+  const char* statement; // "BRANCH", "BRANCHL", "ON GOTOL" or "ON GOSUB"
   int labels;
+  const char* placed = "";
 };
 
 class LongJumpTables : public ::testing::TestWithParam<LongTable> {};
@@ -179,15 +182,19 @@ TEST_P(LongJumpTables, ReachTheirLastEntry) {
   const std::string form = t.statement;
   std::string labels;
   for (int j = 0; j < t.labels; ++j) labels += (j ? (j % 16 == 0 ? ", _\n" : ", ") : "") + ("Q" + std::to_string(j));
-  std::string source = std::string(t.header) + "DIM X AS BYTE\nDIM R AS BYTE\nDIM R1 AS BYTE\nDIM R2 AS BYTE\nDIM R3 AS BYTE\n";
-  const int probes[] = {0, t.labels - 1, t.labels};
-  for (int p = 0; p < 3; ++p)
+  std::vector<int> probes = {0, t.labels - 1, t.labels};
+  if (t.labels > 128) probes.insert(probes.end(), {127, 128});
+  std::string source = std::string(t.header) + "DIM X AS BYTE\nDIM R AS BYTE\n";
+  for (std::size_t p = 0; p < probes.size(); ++p) source += "DIM R" + std::to_string(p + 1) + " AS BYTE\n";
+  for (std::size_t p = 0; p < probes.size(); ++p)
     source += "X = " + std::to_string(probes[p]) + " : GOSUB DOTAB : R" + std::to_string(p + 1) + " = R\n";
   // An ON GOSUB entry returns its number; the other tables run into a chain
   // of increments, so entry j leaves n - j.
   const bool gosub = form == "ON GOSUB";
-  source += "FINISH:\nSTOP\nDOTAB:\n";
-  source += gosub ? "R = 255\nON X GOSUB " + labels + "\nRETURN\n" : "R = 0\n" + form + " X, [" + labels + "]\nR = 255\nRETURN\n";
+  const std::string table = form.rfind("ON ", 0) == 0 ? form.substr(0, 2) + " X " + form.substr(3) + " " + labels
+                                                      : form + " X, [" + labels + "]";
+  source += "FINISH:\nSTOP\n" + std::string(t.placed) + "DOTAB:\n";
+  source += gosub ? "R = 255\n" + table + "\nRETURN\n" : "R = 0\n" + table + "\nR = 255\nRETURN\n";
   for (int j = 0; j < t.labels; ++j)
     source += "Q" + std::to_string(j) + ": " + (gosub ? "R = " + std::to_string(j) + " : RETURN\n" : "INC R\n");
   if (!gosub) source += "RETURN\n";
@@ -196,15 +203,25 @@ TEST_P(LongJumpTables, ReachTheirLastEntry) {
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 20000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
-  EXPECT_EQ(run.Byte("R1"), gosub ? 0 : t.labels);
-  EXPECT_EQ(run.Byte("R2"), gosub ? t.labels - 1 : 1);
-  EXPECT_EQ(run.Byte("R3"), 255);
+  for (std::size_t p = 0; p < probes.size(); ++p) {
+    const int j = probes[p];
+    const int expected = j >= t.labels ? 255 : gosub ? j : t.labels - j;
+    EXPECT_EQ(run.Byte("R" + std::to_string(p + 1)), expected) << "index " << j;
+  }
+  if (*t.placed) {
+    // The table crosses the code page boundary at 2048.
+    const auto dotab = c.assembly.symbols.Value("DOTAB");
+    EXPECT_LT(dotab, 2048);
+    EXPECT_GT(dotab + 2 * t.labels, 2048);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, LongJumpTables,
     ::testing::Values(LongTable{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "BRANCH", 255},
-                      LongTable{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "BRANCHL", 127},
+                      LongTable{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "BRANCHL", 255},
+                      LongTable{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "ON GOTOL", 255,
+                                "ORG $780\n"},
                       LongTable{"18F452", "DEVICE 18F452\n", "BRANCH", 255},
                       LongTable{"18F452", "DEVICE 18F452\n", "BRANCHL", 255},
                       LongTable{"18F452", "DEVICE 18F452\n", "ON GOSUB", 255},

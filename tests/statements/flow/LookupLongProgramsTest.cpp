@@ -112,3 +112,98 @@ INSTANTIATE_TEST_SUITE_P(Devices, LookupLongPrograms, ::testing::Values("16F877A
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace
+
+namespace {
+
+// The longest tables each core allows (a WORD entry and a WORD variable
+// among them), probed on both sides of the entries whose byte numbers leave
+// one byte (85) and of 128, at the last entry and just past it. `placed`
+// puts the tables' code at an address of its own (ORG), so that they cross a
+// code page.
+struct LongTable {
+  const char* device;
+  int entries;
+  const char* placed = "";
+  bool up = true, down = true;  // the 12-bit core holds one such table a program
+};
+
+class LongLookupTables : public ::testing::TestWithParam<LongTable> {};
+
+TEST_P(LongLookupTables, ReachTheirLastEntry) {
+  const LongTable& t = GetParam();
+  const int n = t.entries;
+  // Entry k is 1000 + 3k; the last is the WORD variable LASTW.
+  std::string entries;
+  for (int k = 0; k < n; ++k)
+    entries += (k ? (k % 16 == 0 ? ", _\n" : ", ") : "") + (k == n - 1 ? std::string("LASTW") : std::to_string(1000 + 3 * k));
+  const auto value = [](int k) { return 1000 + 3 * k; };
+  std::vector<int> probes = {0, n - 1, n};
+  for (int k : {84, 85, 127, 128, 200})
+    if (k < n - 1) probes.push_back(k);
+  std::string source = "DEVICE " + std::string(t.device) + "\nDIM I AS BYTE\nDIM R AS WORD\nDIM V AS WORD\n"
+                       "DIM K AS BYTE\nDIM LASTW AS WORD\nLASTW = " + std::to_string(value(n - 1)) + "\n";
+  for (std::size_t p = 0; p < probes.size(); ++p) {
+    const std::string tag = std::to_string(p + 1);
+    source += "DIM R" + tag + " AS WORD\nDIM K" + tag + " AS BYTE\n";
+    if (t.up) source += "I = " + std::to_string(probes[p]) + " : R = 7 : GOSUB DOUP : R" + tag + " = R\n";
+    if (t.down)
+      source += "V = " + std::to_string(value(probes[p])) + " : K = 99 : GOSUB DODOWN : K" + tag + " = K\n";
+  }
+  source += "FINISH:\nSTOP\n" + std::string(t.placed);
+  if (t.up) source += "DOUP:\nLOOKUPL I, [" + entries + "], R\nRETURN\n";
+  if (t.down) source += "DODOWN:\nLOOKDOWNL V, [" + entries + "], K\nRETURN\n";
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 400000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  for (std::size_t p = 0; p < probes.size(); ++p) {
+    const int k = probes[p];
+    const std::string tag = std::to_string(p + 1);
+    if (t.up) EXPECT_EQ(run.Word("R" + tag), k < n ? value(k) : 7) << "LOOKUPL index " << k;
+    if (t.down) EXPECT_EQ(run.Byte("K" + tag), k < n ? k : 99) << "LOOKDOWNL of entry " << k;
+  }
+  if (*t.placed) {
+    const auto up = c.assembly.symbols.Value("DOUP");
+    EXPECT_LT(up, 2048);
+    EXPECT_GT(up + 3 * n, 2048) << "the LOOKUPL table crosses the code page boundary";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LongLookupTables,
+                         ::testing::Values(LongTable{"16F877A", 255}, LongTable{"16F877A", 255, "ORG $700\n"},
+                                           LongTable{"18F452", 255}, LongTable{"16F505", 85, "", true, false},
+                                           LongTable{"16F505", 85, "", false, true}),
+                         [](const auto& info) {
+                           const LongTable& t = info.param;
+                           return std::string(t.device) + (*t.placed ? "_placed" : "") +
+                                  (t.up && t.down ? "" : t.up ? "_up" : "_down");
+                         });
+
+} // namespace
+
+namespace {
+
+// One entry more than a core takes is refused with the limit.
+TEST(LongLookupTables, OneEntryTooManyIsRefused) {
+  struct Limit {
+    const char* device;
+    const char* form;
+    int most;
+  };
+  for (const Limit& l : {Limit{"16F877A", "LOOKUPL", 255}, Limit{"16F877A", "LOOKDOWNL", 255},
+                         Limit{"16F505", "LOOKUPL", 85}, Limit{"16F505", "LOOKDOWNL", 85}}) {
+    std::string entries;
+    for (int k = 0; k <= l.most; ++k) entries += (k ? (k % 16 == 0 ? ", _\n" : ", ") : "") + std::to_string(k);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(
+        dir, "PROG.BAS",
+        "DEVICE " + std::string(l.device) + "\nDIM I AS BYTE\n" + l.form + " I, [" + entries + "], I\nSTOP\n");
+    EXPECT_FALSE(c.Succeeded()) << l.device << " " << l.form;
+    EXPECT_NE(c.ResultText().find("Maximum of " + std::to_string(l.most) + " entries exceeded in " + l.form + " table"),
+              std::string::npos)
+        << c.ResultText();
+  }
+}
+
+} // namespace
