@@ -372,9 +372,20 @@ constexpr LibraryBlockRow kRows[] = {
     // term e = {EL}:{EH}, all signed 16-bit. Each pass plots the point, ends
     // at the end point, steps x when k >= e (e += 2dy) and y when e >= dx or
     // dy >= dx (e -= 2dx). GEN2 and GEN2H are left at the end point, where
-    // a LINETO goes on from.
+    // a LINETO goes on from. A line with an end off the display (x of 128 or
+    // more, y of 64 or more) draws nothing but still moves that point.
     {"l@ne", k14 | k16, "l@ne", {"i@nt", "lcd@plot"}, "GLCD_LINE",
      "l@ne movwf {ZQ3}\n"
+     "\tmovfw {GEN2}\n"
+     "\tiorwf {GENH},w\n"
+     "\tandlw 128\n"
+     "\tskpz\n"
+     "\t{bra} lne@off\n"
+     "\tmovfw {GEN2H}\n"
+     "\tiorwf {ZQ3},w\n"
+     "\tandlw 192\n"
+     "\tskpz\n"
+     "\t{bra} lne@off\n"
      "\tclrf {GEN3}\n"
      "\tincf {GEN3},f\n"
      "\tmovfw {GEN2}\n"
@@ -471,10 +482,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {EH},f\n"
      "\tmovfw {ZQ1H}\n"
      "\tsubwf {EH},f\n"
-     "\t{bra} lne@mnlp"},
+     "\t{bra} lne@mnlp\n"
+     "lne@off movfw {GENH}\n"
+     "\tmovwf {GEN2}\n"
+     "\tmovfw {ZQ3}\n"
+     "\tmovwf {GEN2H}\n"
+     "\tgoto i@nt"},
 
     // PLOT and UNPLOT: GEN = y, W = x; BPF bit 2 draws (set) or erases.
-    // A point with x of 128 or more, or y with bit 6 set, is off the display
+    // A point with x of 128 or more, or y of 64 or more, is off the display
     // and skipped. The byte is read, one bit changed and written back.
     {"lcd@plot", k14 | k16, "lcd@plot", {"i@nt", "getbit@pos", "setup@lcd", "read@status"}, "GLCD_PLOT",
      "lcd@plot bsf {BPF},2\n"
@@ -484,6 +500,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ4H},7\n"
      "\tgoto i@nt\n"
      "\tbtfsc {GEN},6\n"
+     "\tgoto i@nt\n"
+     "\tbtfsc {GEN},7\n"
      "\tgoto i@nt\n"
      "\t{rcall} setup@lcd\n"
      "\t{rcall} getbit@pos\n"
@@ -506,9 +524,19 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} tg@l\n"
      "\tgoto i@nt"},
 
-    // PIXEL: GEN = y, W = x; W = ZQ7 = 1 when the pixel is set, else 0.
+    // PIXEL: GEN = y, W = x; W = ZQ7 = 1 when the pixel is set, else 0 (also
+    // for a point off the display).
     {"p@xl", k14 | k16, "p@xl", {"i@nt", "getbit@pos", "setup@lcd"}, "GLCD_PIXEL",
-     "p@xl {rcall} setup@lcd\n"
+     "p@xl movwf {ZQ4H}\n"
+     "\tclrf {ZQ7}\n"
+     "\tbtfsc {ZQ4H},7\n"
+     "\t{bra} pxl@off\n"
+     "\tmovlw 192\n"
+     "\tandwf {GEN},w\n"
+     "\tskpz\n"
+     "\t{bra} pxl@off\n"
+     "\tmovfw {ZQ4H}\n"
+     "\t{rcall} setup@lcd\n"
      "\t{rcall} getbit@pos\n"
      "\tincf {GEN},f\n"
      "pxl@lp clrc\n"
@@ -519,6 +547,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\tmovlw 1\n"
      "\tmovwf {ZQ7}\n"
+     "\tgoto i@nt\n"
+     "pxl@off movlw 0\n"
      "\tgoto i@nt"},
 
     // The byte that holds pixel (W, GEN): selects its controller, page

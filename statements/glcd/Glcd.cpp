@@ -1,5 +1,6 @@
 // The graphic LCD statements and the PIXEL and LCDREAD value functions.
-// Coordinates are bytes: x 0-127 (columns), y 0-63 (rows), page 0-7.
+// Coordinates are bytes: x 0-127 (columns), y 0-63 (rows), page 0-7; a point
+// off the display is drawn nowhere.
 #include "statements/glcd/GlcdStatements.h"
 
 #include <initializer_list>
@@ -9,10 +10,14 @@
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
+#include "core/Symbols.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Routines.h"
+#include "core/Operands.h"
+#include "expressions/Expression.h"
+#include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 
 namespace {
@@ -50,6 +55,82 @@ void DeclarePlotRegisters() {
 bool Byte(const char* reg) { return LoadNextOperand(TC_BYTE, reg, 0); }
 bool CommaByte(const char* reg) { return ExpectComma() && Byte(reg); }
 bool CommaW() { return ExpectComma() && LoadNextOperand(TC_W, "", 0); }
+
+enum class Axis { X, Y };
+
+// What a coordinate operand is, read without consuming it.
+struct CoordinateOperand {
+  bool constant = false;
+  std::uint32_t value = 0;  // a constant's, its sign applied
+  bool wide = false;        // may hold more than 16 bits
+  bool narrow = false;      // a BYTE or BIT: a byte holds it whole
+};
+
+CoordinateOperand PeekCoordinate() {
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const std::uint32_t start = sb.cursor;
+  CoordinateOperand c;
+  const char sign = SkipSign();
+  if (CountExpressionOperands() > 1) {
+    const ExpressionScan& scan = st.Expr.Scan;
+    c.wide = scan.dwordOperand || scan.floatOperand;
+    if (scan.integerFold) {
+      c.constant = true;
+      sb.cursor = start;
+      c.value = EvaluateConstantExpression();
+    }
+  } else {
+    ReadTokenWithDots();
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(false, sb.wordBuffer);
+    const std::uint8_t type = st.Resolved.type;
+    if (type == TC_CONST) {
+      c.constant = true;
+      const std::uint32_t v = ParseConstantValue(st.Resolved.text);
+      c.value = sign == '-' ? 0u - v : sign == '~' ? ~v : v;
+    }
+    c.wide = type == TC_DWORD || type == TC_FLOAT || type == TC_FLOAT_CONST;
+    c.narrow = type == TC_BYTE || type == TC_BIT || type == TC_BYTE_ARRAY;
+  }
+  sb.cursor = start;
+  return c;
+}
+
+// A coordinate into the byte register (W when reg is null). A constant off
+// the display is an error naming its range; any other value that a byte
+// cannot hold becomes 255, which the drawing routines skip as off the
+// display, rather than its low byte landing on it.
+bool Coordinate(Axis axis, const char* reg) {
+  const CoordinateOperand c = PeekCoordinate();
+  const DeclareSettings& d = State().Declare;
+  const std::uint32_t size = axis == Axis::X ? d.GLCD_X_SIZE : d.GLCD_Y_SIZE;
+  if (c.constant && c.value >= size) {
+    ReportError(ERR_TEXT, std::string(axis == Axis::X ? "x" : "y") + " coordinate " +
+                              std::to_string(static_cast<std::int32_t>(c.value)) + " is off the display (0 to " +
+                              std::to_string(size - 1) + ")");
+    return false;
+  }
+  if (c.constant || c.narrow) return reg ? Byte(reg) : LoadNextOperand(TC_W, "", 0);
+  const std::uint8_t type = c.wide ? TC_DWORD : TC_WORD;
+  const std::string held = AllocTemporary(type);
+  const bool loaded = LoadNextOperand(type, held, 0);
+  if (loaded) {
+    EmitMovfToW(held + "H");
+    if (c.wide) {
+      EmitIorwfToW(held + "HH");
+      EmitIorwfToW(held + "HHH");
+    }
+    EmitMovlw("255");
+    EmitBtfsc("STATUS", 2);
+    EmitMovfToW(held);
+    if (reg) EmitMovwf(reg);
+  }
+  ReleaseTemporary();
+  return loaded;
+}
+
+bool CommaCoordinate(Axis axis, const char* reg) { return ExpectComma() && Coordinate(axis, reg); }
 // The set (draw) or clear (erase) operand of the shapes into BPF bit 2.
 bool Mode() { return LoadNextOperand(TC_BIT, "BPF", 2); }
 
@@ -79,7 +160,9 @@ void ValueOf(const char* keyword, const char* routine, std::uint8_t kind, const 
   if (!GraphicLcdReady(keyword)) return;
   Declare({"BPF", "GEN", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H", "_GLCD_XPOS"});
   const bool paren = SkipOpenParen();
-  const bool loaded = Byte("GEN") && CommaW();
+  // PIXEL reads a point, LCDREAD a page and a column.
+  const bool point = std::string(keyword) == "PIXEL";
+  const bool loaded = point ? Coordinate(Axis::Y, "GEN") && CommaCoordinate(Axis::X, nullptr) : Byte("GEN") && CommaW();
   State().Resolved.type = kept;
   if (!loaded) return;
   if (paren && !SkipCloseParen()) {
@@ -96,7 +179,7 @@ void ValueOf(const char* keyword, const char* routine, std::uint8_t kind, const 
 void CompilePlotUnplot(int plot) {
   if (!GraphicLcdReady(plot ? "PLOT" : "UNPLOT")) return;
   DeclarePlotRegisters();
-  if (!Byte("GEN") || !CommaW()) return;
+  if (!Coordinate(Axis::Y, "GEN") || !CommaCoordinate(Axis::X, nullptr)) return;
   // UNPLOT enters the plot routine's block at its second label.
   RequestRoutine("lcd@plot");
   EmitCall(plot ? "lcd@plot" : "lcd@unplot");
@@ -131,7 +214,9 @@ void DeclareLineRegisters() {
 void CompileLine() {
   if (!GraphicLcdReady("LINE")) return;
   DeclareLineRegisters();
-  if (!Mode() || !CommaByte("GEN2") || !CommaByte("GEN2H") || !CommaByte("GENH") || !CommaW()) return;
+  if (!Mode() || !CommaCoordinate(Axis::X, "GEN2") || !CommaCoordinate(Axis::Y, "GEN2H") ||
+      !CommaCoordinate(Axis::X, "GENH") || !CommaCoordinate(Axis::Y, nullptr))
+    return;
   Finish("l@ne");
 }
 
@@ -139,7 +224,7 @@ void CompileLineto() {
   if (!GraphicLcdReady("LINETO")) return;
   DeclareLineRegisters();
   RequestRoutine("l@ne_exit");
-  if (!Mode() || !CommaByte("GENH") || !CommaW()) return;
+  if (!Mode() || !CommaCoordinate(Axis::X, "GENH") || !CommaCoordinate(Axis::Y, nullptr)) return;
   Finish("l@ne");
 }
 

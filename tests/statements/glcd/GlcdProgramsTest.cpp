@@ -49,11 +49,14 @@ TEST_P(GlcdPrograms, PixelsBytesAndReadsBack) {
   const std::string body =
       "DIM PXA AS BYTE\nDIM PXB AS BYTE\nDIM PXC AS BYTE\nDIM PXD AS BYTE\nDIM PXE AS BYTE\n"
       "DIM PXF AS BIT\nDIM PXW AS WORD\nDIM RDA AS BYTE\nDIM RDB AS BYTE\nDIM RDC AS BYTE\n"
-      "DIM YY AS BYTE\nDIM XX AS BYTE\n"
+      "DIM YY AS BYTE\nDIM XX AS BYTE\nDIM OY AS BYTE\nDIM OX AS BYTE\nDIM OW AS WORD\nDIM PXG AS BYTE\n"
+      "DIM PXH AS BYTE\n"
       "CLS\n"
       "PLOT 5, 10\nPLOT 6, 10\nPLOT 7, 10\nUNPLOT 6, 10\nUNPLOT 20, 20\n"
       "PLOT 63, 127\nPLOT 0, 63\nPLOT 0, 64\nPLOT 8, 0\n"
-      "PLOT 70, 20\nPLOT 10, 130\nPLOT 255, 3\n"
+      "OY = 70 : OX = 20 : PLOT OY, OX\nOY = 10 : OX = 130 : PLOT OY, OX\nOY = 255 : OX = 3 : PLOT OY, OX\n"
+      "OY = 128 : PLOT OY, 5\nOW = 256 : PLOT OW, OW\nPLOT OW - 256, OW - 255\n"
+      "PXG = 9 : OY = 70 : PXG = PIXEL OY, 10\nPXH = 9 : PXH = PIXEL 5, OW + 10\n"
       "YY = 41: XX = 99\nPLOT YY, XX\n"
       "PXA = PIXEL 5, 10\nPXB = PIXEL 6, 10\nPXC = PIXEL(63, 127)\nPXD = PIXEL 1, 0\n"
       "PXE = PIXEL YY, XX\nPXF = PIXEL 7, 10\nPXW = 65535\nPXW = PIXEL 0, 64\n"
@@ -62,7 +65,7 @@ TEST_P(GlcdPrograms, PixelsBytesAndReadsBack) {
       "RDA = LCDREAD 2, 101\nRDB = LCDREAD 3, 64\nRDC = LCDREAD(3, 63)\n";
   const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
   glcd::Picture expected;
-  for (auto [x, y] : {std::pair{10, 5}, {10, 7}, {127, 63}, {63, 0}, {64, 0}, {0, 8}, {99, 41}, {100, 16},
+  for (auto [x, y] : {std::pair{10, 5}, {10, 7}, {127, 63}, {63, 0}, {64, 0}, {0, 8}, {1, 0}, {99, 41}, {100, 16},
                       {101, 17}, {63, 24}, {63, 31}})
     expected.Set(x, y);
   for (int y = 20; y < 24; ++y) expected.Set(102, y);
@@ -77,6 +80,8 @@ TEST_P(GlcdPrograms, PixelsBytesAndReadsBack) {
   EXPECT_EQ(s.Byte("PXD"), 0);
   EXPECT_EQ(s.Byte("PXE"), 1);
   EXPECT_EQ(s.Word("PXW"), 1);
+  EXPECT_EQ(s.Byte("PXG"), 0) << "a point off the display reads 0";
+  EXPECT_EQ(s.Byte("PXH"), 0) << "so does one whose WORD x is past a byte";
   EXPECT_EQ(s.Byte("RDA"), 2);
   EXPECT_EQ(s.Byte("RDB"), 99);
   EXPECT_EQ(s.Byte("RDC"), 0x81);
@@ -139,19 +144,24 @@ TEST_P(GlcdPrograms, SetUpReachesBothControllers) {
   for (const glcd::Controller& c : run.model.chip) EXPECT_EQ(c.startLine, 0);
 }
 
-// The longest line and a line whose x spans 128 (wrapping around the
-// coordinates' byte, so only its first point is on the display) end, drawing
-// their point sets.
+// The longest line ends, drawing its point set; a line with an end off the
+// display (in a byte, or in a WORD past a byte) draws nothing, and a LINETO
+// goes on from that end.
 TEST_P(GlcdPrograms, LongAndWrappingLinesEnd) {
   const glcd::Wiring wiring;
   const std::string body =
+      "DIM EX AS BYTE\nDIM EY AS WORD\n"
       "CLS\n"
       "LINE 1, 0, 0, 127, 63\n"
-      "LINE 1, 0, 50, 128, 50\n";
+      "EX = 128 : LINE 1, 0, 50, EX, 50\n"
+      "EY = 300 : LINE 1, 5, 40, 20, EY\n"
+      "EY = 64 : LINE 1, 5, 30, 20, EY\n"
+      "LINETO 1, 100, 60\n"
+      "EX = 100 : EY = 60 : LINE 1, EX, EY, 110, 62\n";
   const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise());
   glcd::Picture expected;
   glcd::Line(expected, 0, 0, 127, 63);
-  glcd::Line(expected, 0, 50, -128, 50);
+  glcd::Line(expected, 100, 60, 110, 62);
   ExpectPicture(run, expected);
 }
 
@@ -477,6 +487,28 @@ TEST(GlcdExternalPrint, AssemblesOnOneAndTwoPageDevices) {
 
 // Every graphic statement needs a graphic LCD declared; PRINT on one needs
 // its font table; the 12-bit core has none of them.
+// A constant coordinate off the display is an error naming its range.
+TEST(GlcdRefusals, ConstantPointsOffTheDisplay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"PLOT 256, 256", "y coordinate 256 is off the display (0 to 63)"},
+      {"PLOT 64, 0", "y coordinate 64 is off the display (0 to 63)"},
+      {"UNPLOT 0, 128", "x coordinate 128 is off the display (0 to 127)"},
+      {"PLOT -1, 0", "y coordinate -1 is off the display (0 to 63)"},
+      {"LINE 1, 0, 0, 128, 0", "x coordinate 128 is off the display (0 to 127)"},
+      {"LINE 1, 0, 0, 127, 60 + 4", "y coordinate 64 is off the display (0 to 63)"},
+      {"LINETO 1, 5, 100", "y coordinate 100 is off the display (0 to 63)"},
+      {"PXA = PIXEL 1, 300", "x coordinate 300 is off the display (0 to 127)"},
+      {"DECLARE GLCD_X_SIZE 100\nPLOT 0, 100", "x coordinate 100 is off the display (0 to 99)"},
+  };
+  for (const auto& [statement, message] : cases) {
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(
+        dir, "PROG.BAS", std::string("DEVICE 16F877A\nDECLARE LCD_TYPE GRAPHIC\nDIM PXA AS BYTE\n") + statement + "\n");
+    EXPECT_FALSE(c.Succeeded()) << statement;
+    EXPECT_NE(c.ResultText().find(message), std::string::npos) << statement << "\n" << c.ResultText();
+  }
+}
+
 TEST(GlcdRefusals, EachStatementSaysWhy) {
   const char* const statements[] = {"PLOT 1, 2", "UNPLOT 1, 2", "LINE 1, 0, 0, 5, 5", "LINETO 1, 5, 5",
                                     "BOX 1, 5, 5, 2", "CIRCLE 1, 5, 5, 2", "LCDWRITE 1, 2, [3]",

@@ -227,8 +227,8 @@ Run RunProgram(const std::string& device, const std::string& source, const Wirin
 bool PlotPoint(Picture& p, int x, int y, bool draw) {
   x &= 255;
   y &= 255;
-  if ((x & 128) || (y & 64)) return false;
-  p.Set(x, y & 63, draw);
+  if (x >= 128 || y >= 64) return false;
+  p.Set(x, y, draw);
   return true;
 }
 

@@ -103,8 +103,7 @@ Run RunProgram(const std::string& device, const std::string& source, const Wirin
                const Surroundings& around = {});
 
 // The point sets of the shapes, as plot@it draws them: coordinates modulo
-// 256, a point with x of 128 or more or with bit 6 of y set is skipped, and a
-// y of 128 to 191 lands on y - 128.
+// 256, a point with x of 128 or more or y of 64 or more is skipped.
 // PlotPoint returns whether the point is on the display.
 bool PlotPoint(Picture& p, int x, int y, bool draw = true);
 void Line(Picture& p, int x1, int y1, int x2, int y2, bool draw = true);
