@@ -30,7 +30,7 @@ constexpr const char* kJunk = "Unrecognised characters ' JUNK '";
 
 const EndCase kCases14[] = {
     {"X = Y + 1 2", "Unrecognised character ' 2 '"},
-    {"X = Y + 1)", "Unrecognised character ' ) '"},
+    {"X = Y + 1)", "Leading parenthasis '(' missing"},
     {"X = 1 : Y = 2 JUNK", kJunk},
     {"LET X = 1 JUNK", kJunk},
     {"AR[1] = 5 JUNK", kJunk},
