@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "state/CompilerState.h"
-#include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
@@ -150,7 +149,6 @@ struct ScanArithmetic {
         ResolveOperand(false, word);
         const std::uint8_t type = r.type;
         if (type == TC_BYTE_ARRAY || type == TC_WORD_ARRAY) SkipArrayIndex();
-        else if (Current() == '[' && type != TC_NOT_FOUND) ReportError(ERR_TEXT, "'" + word + "' is not an array");
         Record(type);
       }
     }
