@@ -5,6 +5,7 @@
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "core/RamAllocation.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
@@ -47,12 +48,34 @@ std::uint8_t ExistingType(const std::string& name) {
   return FindVariable(false, name) ? State().Resolved.type : static_cast<std::uint8_t>(TC_NOT_FOUND);
 }
 
+// A variable placed on a byte the compiler keeps for itself would be
+// overwritten behind the program's back (the interrupt's saved W at every
+// interrupt): an error naming what lives there. The reserved bytes are final
+// in pass 3, the pass that records errors. False after an error.
+bool ClearOfReservedBytes(const std::string& name, std::uint32_t address, std::uint64_t bytes) {
+  if (State().CompilePass != 3) return true;
+  for (std::uint64_t a = address; a < address + bytes; ++a) {
+    const std::string owner = ReservedByteOwner(static_cast<std::uint32_t>(a));
+    if (owner.empty()) continue;
+    ReportError(ERR_TEXT, "'" + name + "' cannot be placed AT " + std::to_string(address) + ": address " +
+                              std::to_string(a) + " is kept by the compiler for " + owner);
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t ScalarBytes(std::uint8_t type) {
+  return type == TC_WORD ? 2 : type == TC_DWORD || type == TC_FLOAT ? 4 : 1;
+}
+
 void DeclareScalar(const std::string& name, std::uint8_t type) {
   CompilerState& st = State();
   const std::string option = PeekOption();
   if (option == "AT") {
     if (CheckDuplicateVariable(name)) return;
     const std::uint32_t saved = ReadAtAddress();
+    // Declared all the same after the error, so that its uses report nothing more.
+    ClearOfReservedBytes(name, st.Variables.NextRamAddress, ScalarBytes(type));
     AddScalarRows(name, type, SK_AT);
     st.Variables.NextRamAddress = saved;
   } else if (option == "NO_LIST") {
@@ -105,20 +128,27 @@ bool AddElementRow(const std::string& name, std::uint8_t type, std::uint8_t kind
   return table.Count() != before;
 }
 
+// An array whose element the RAM could not take declares no more of them;
+// the bytes it still wanted go into the count the RAM-full error gives.
+void CountBytesNotDeclared(std::uint64_t bytes) {
+  CompilerState& st = State();
+  if (st.RamOverflowFlag) st.RamBytesRefused += bytes;
+}
+
 void AddArrayRows(const std::string& name, std::uint32_t count, bool word) {
   const auto n = count;
   if (!word) {
     AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY, 1, RowRam::TakeStay, n);
     for (std::uint32_t i = 0; i < n; ++i)
-      if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT)) return;
+      if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT)) return CountBytesNotDeclared(n - i - 1);
     return;
   }
   AddRowOwningNoByte(name, TC_WORD_ARRAY, SK_WORD_ARRAY, 1, RowRam::Take, n);
   AddRowOwningNoByte(name + "H", TC_BYTE, SK_WORD_ARRAY_HIGH, 0, RowRam::TakeStay);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::string element = ElementName(name, i);
-    if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT)) return;
-    if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT)) return;
+    if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT)) return CountBytesNotDeclared(2ull * (n - i) - 1);
+    if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT)) return CountBytesNotDeclared(2ull * (n - i - 1));
   }
 }
 
@@ -195,7 +225,11 @@ void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
     const std::uint32_t address = st.Variables.NextRamAddress;
     const bool nonBanked = PeekOption() == "NON_BANKED";
     if (nonBanked) ReadToken();
-    if (FitsAt(name, address, count, word, nonBanked)) AddArrayRowsAt(name, count, word);
+    // Declared all the same on a reserved byte (the error is made), so that
+    // its uses report nothing more.
+    if (!ClearOfReservedBytes(name, address, static_cast<std::uint64_t>(count) * (word ? 2 : 1)) ||
+        FitsAt(name, address, count, word, nonBanked))
+      AddArrayRowsAt(name, count, word);
     st.Variables.NextRamAddress = saved;
   } else if (option == "SHARED") {
     if (FindVariable(false, name)) {
