@@ -324,15 +324,12 @@ bool Item12(const ListItem& item) {
   StatementBuffer& sb = State().Statement;
   switch (item.kind) {
   case ListItemKind::Text: {
-    std::uint32_t i = sb.cursor + 1;
-    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-      char c = sb.Written(i);
-      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-      LoadConstantToW(std::to_string(static_cast<unsigned char>(c)));
+    std::string text;
+    if (!ReadQuotedText("PRINT", text)) return false;
+    for (unsigned char c : text) {
+      LoadConstantToW(std::to_string(c));
       EmitCall("Print");
     }
-    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "");
-    sb.cursor = i + 1;
     return true;
   }
   case ListItemKind::Cls:
