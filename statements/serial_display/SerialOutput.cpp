@@ -30,6 +30,7 @@
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/OutputItems.h"
 #include "statements/lists/ValueItems.h"
+#include "statements/serial_display/PrintStatements.h"
 #include "statements/serial_display/SerialStatements.h"
 
 namespace {
@@ -128,6 +129,10 @@ struct SerialList {
     EmitCall(byteRoutine);
     TimeoutJump();
   }
+  void SendConstant(std::uint32_t v) const {
+    LoadConstantToW(std::to_string(v & 255));
+    SendW();
+  }
   // The bytes of a value, lowest first.
   void SendBytes(const ValueBytes& value) const {
     SendValueBytes(value, ByteOrder::LowFirst, [this](const ValueByte& byte, bool) {
@@ -209,15 +214,53 @@ struct SerialList {
     return true;
   }
 
+  // A serial display's clear: 254, 1 and the 30 ms the display takes. The
+  // display routines work in SEROUT's pin and mode registers (GEN, ZQ5), so
+  // SEROUT sends the bytes itself, each with its time-out jump.
+  bool Cls() {
+    if (!row.pinHeader) {
+      SetDeviceCode();
+      RequestRoutine("cls");
+      EmitCall("Cls");
+      return true;
+    }
+    SendConstant(254);
+    SendConstant(1);
+    LoadConstantToByte("117", "ZQ0H");
+    LoadConstantToW("48");
+    RequestRoutine("dl@us");
+    EmitCall("dlus@w");
+    return true;
+  }
+
+  // AT line, column: 254 and the display command of the position.
+  bool At() {
+    if (!row.pinHeader) {
+      SetDeviceCode();
+      return CompileLcdPosition("curs@", "Cursor");
+    }
+    return CompileConstantPosition([this] { SendW(); }, [] {
+      return Fail(ERR_TEXT, "SEROUT takes AT with constants only: the cursor routine works in SEROUT's pin registers");
+    });
+  }
+
   bool Item(const ListItem& item) {
     if (IsSharedOutputItem(item.kind)) {
       SetDeviceCode();
       return CompileSharedOutputItem(item, Context());
     }
+    StatementBuffer& sb = State().Statement;
     switch (item.kind) {
     case ListItemKind::Text: return Text();
+    // A serial display's clear (254, 1 and the wait it takes) and cursor
+    // (254 and the position's command), through ch@snd to the statement's
+    // device.
     case ListItemKind::Cls:
+      sb.cursor += 3;
+      return Cls();
     case ListItemKind::At:
+      sb.cursor += 2;
+      return At();
     case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
     case ListItemKind::Value: return Value();
     default: break;
