@@ -24,9 +24,18 @@ using TemplateValue = std::pair<std::string_view, std::string>;
 // (label first or not).
 bool IsInstructionLine(std::string_view line);
 
+// The cores, as a set: one core (k16), or several joined (k14 | k16), as
+// the rows of the routine blocks and the block order name them. A writer's
+// core is one member.
+enum LibraryCoreSet : std::uint8_t {
+  k12 = 1,
+  k14 = 2,
+  k16 = 4,
+};
+
 class LibraryWriter {
  public:
-  // core: the writer's core as a LibraryCoreSet member (kLibraryCore14 ...),
+  // core: the writer's core as a LibraryCoreSet member (k14 ...),
   // which chooses the rows of its routine blocks.
   LibraryWriter(LibraryContext& context, std::uint8_t core) : ctx_(context), core_(core) {}
   // Puts the written library in place of the old file; a failure (disk full
@@ -47,6 +56,9 @@ class LibraryWriter {
   // Expands a template and writes its lines; a line that is one placeholder
   // standing for an empty text writes nothing (an optional line).
   void Template(std::string_view text, std::initializer_list<TemplateValue> values = {});
+  // The same for lines that take no program words (macro definitions,
+  // equates): expanded and written, never counted.
+  void TextTemplate(std::string_view text, std::initializer_list<TemplateValue> values = {});
   // Expands a template into a string (for tests and composite lines).
   std::string Expand(std::string_view text, std::initializer_list<TemplateValue> values = {}) const;
 
@@ -80,6 +92,8 @@ class LibraryWriter {
   std::string IncPath(std::string_view name) const;
 
  private:
+  void WriteTemplate(std::string_view text, std::initializer_list<TemplateValue> values, bool counted);
+
   LibraryContext& ctx_;
   std::uint8_t core_;
   platform::FileReplacement file_;
