@@ -2,6 +2,7 @@
 
 #include "core/AsmSources.h"
 #include "core/ListingNames.h"
+#include "core/LiteralGuard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -239,6 +240,11 @@ void ReportStatementNotAvailable(const std::string& word) {
 
 void EmitLine(std::string_view text) {
   CompilerState& st = State();
+  // Pass 3 records the errors; every pass writes the same lines.
+  if (st.CompilePass == 3) {
+    const std::string oversized = OversizedLiteralInLine(text);
+    if (!oversized.empty()) ReportError(ERR_TEXT, "Number too wide for its instruction: " + oversized);
+  }
   if (st.CompilePass == 4) {
     NoteAsmSource();
     st.AsmText.emplace_back(text);

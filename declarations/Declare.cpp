@@ -17,13 +17,26 @@ using S = DeclareSettings;
 using F = DeclaredFlags;
 using D = DeviceInfo;
 
+// The ranges of number settings: a register's byte, a 16-bit count.
+constexpr std::uint32_t kByte = 255;
+constexpr std::uint32_t kWord = 65535;
+
 bool SwitchSetting(const Row& row) {
   State().Declare.*row.sw = ReadSwitch();
   return true;
 }
 
+// A value beyond the setting's range is refused, not cut to the bits the
+// routines load: a negative one reads as a large number.
 bool NumberSetting(const Row& row) {
-  State().Declare.*row.number = ReadNumber();
+  const std::uint32_t value = ReadNumber();
+  if (value > row.highest) {
+    const std::int64_t shown = value > INT32_MAX ? static_cast<std::int64_t>(static_cast<std::int32_t>(value)) : value;
+    ReportError(ERR_TEXT, std::string(row.name) + " " + std::to_string(shown) + " is out of range (0 to " +
+                              std::to_string(row.highest) + ")");
+    return false;
+  }
+  State().Declare.*row.number = value;
   return true;
 }
 
@@ -70,9 +83,10 @@ bool DeviceSwitch(const Row& row) {
 Row Sw(std::string_view name, int S::*field, bool F::*flag = nullptr) {
   return Row{name, SwitchSetting, flag, Repeat::Refused, field};
 }
-Row Num(std::string_view name, std::uint32_t S::*field, bool F::*flag) {
+Row Num(std::string_view name, std::uint32_t S::*field, bool F::*flag, std::uint32_t highest = UINT32_MAX) {
   Row row{name, NumberSetting, flag};
   row.number = field;
+  row.highest = highest;
   return row;
 }
 Row Pin(std::string_view name, PinSetting S::*field, bool F::*flag) {
@@ -140,8 +154,8 @@ std::vector<Row> MakeRows() {
       Num("SERIAL_BAUD", &S::SERIAL_BAUD, &F::SERIAL_BAUD),
       WithNumber(Special("RSOUT_MODE", SerialMode, &F::RSOUT_MODE), &S::RSOUT_MODE),
       WithNumber(Special("RSIN_MODE", SerialMode, &F::RSIN_MODE), &S::RSIN_MODE),
-      Num("RSOUT_PACE", &S::RSOUT_PACE, &F::RSOUT_PACE),
-      Num("RSIN_TIMEOUT", &S::RSIN_TIMEOUT, &F::RSIN_TIMEOUT),
+      Num("RSOUT_PACE", &S::RSOUT_PACE, &F::RSOUT_PACE, kWord),
+      Num("RSIN_TIMEOUT", &S::RSIN_TIMEOUT, &F::RSIN_TIMEOUT, kWord),
       Special("SERIAL_DATA", SerialData, &F::SERIAL_DATA),
       WithNumber(Special("SERIAL_PARITY", Parity, &F::SERIAL_PARITY), &S::SERIAL_PARITY),
       Pin("SDA_PIN", &S::SDA_PIN, &F::SDA_PIN),
@@ -151,7 +165,7 @@ std::vector<Row> MakeRows() {
       WithSwitch(Special("INTERNAL_BUS", InternalBus, &F::INTERNAL_BUS), &S::INTERNAL_BUS),
       Sw("BUS_SCL", &S::BUS_SCL, &F::BUS_SCL),
       Num("HBUS_BITRATE", &S::HBUS_BITRATE, &F::HBUS_BITRATE),
-      Num("SHIFT_DELAYUS", &S::SHIFT_DELAYUS, &F::SHIFT_DELAYUS),
+      Num("SHIFT_DELAYUS", &S::SHIFT_DELAYUS, &F::SHIFT_DELAYUS, kWord),
       Special("PULSIN_MAXIMUM", PulsinMaximum, &F::PULSIN_MAXIMUM),
       Pin("CCP1_PIN", &S::CCP1_PIN, &F::CCP1_PIN),
       Pin("CCP2_PIN", &S::CCP2_PIN, &F::CCP2_PIN),
@@ -173,7 +187,7 @@ std::vector<Row> MakeRows() {
       Sw("GLCD_CS_INVERT", &S::GLCD_CS_INVERT, &F::GLCD_CS_INVERT),
       Special("GLCD_FAST_STROBE", NothingRead),
       Special("GLCD_READ_DELAY", NothingRead),
-      Num("GLCD_STROBE_DELAY", &S::GLCD_STROBE_DELAY, &F::GLCD_STROBE_DELAY),
+      Num("GLCD_STROBE_DELAY", &S::GLCD_STROBE_DELAY, &F::GLCD_STROBE_DELAY, kByte),
       Special("GLCD_EXTERNAL_PRINT", GlcdExternalPrint, &F::GLCD_EXTERNAL_PRINT, Repeat::Own),
       Special("GLCD_X_SIZE", GlcdSize, &F::GLCD_X_SIZE),
       Special("GLCD_Y_SIZE", GlcdSize, &F::GLCD_Y_SIZE),
@@ -181,21 +195,21 @@ std::vector<Row> MakeRows() {
       Special("GLCD_CHAR_HEIGHT", GlcdSize, &F::GLCD_CHAR_HEIGHT),
       Special("FLOAT_DISPLAY_TYPE", FloatDisplayType, &F::FLOAT_DISPLAY_TYPE),
       Port("KEYPAD_PORT", &S::KEYPAD_PORT, &F::KEYPAD_PORT),
-      Num("BUTTON_DELAY", &S::BUTTON_DELAY, &F::BUTTON_DELAY),
+      Num("BUTTON_DELAY", &S::BUTTON_DELAY, &F::BUTTON_DELAY, kWord),
       // A/D converter
       Special("ADIN_TAD", AdinTad, &F::ADIN_TAD),
-      Num("ADIN_STIME", &S::ADIN_STIME, &F::ADIN_STIME),
-      Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME),
+      Num("ADIN_STIME", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
+      Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
       Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES),
       // hardware serial ports
       Num("HSERIAL_BAUD", &S::HSERIAL_BAUD, &F::HSERIAL_BAUD),
       Num("HSERIAL2_BAUD", &S::HSERIAL2_BAUD, &F::HSERIAL2_BAUD),
-      Num("HSERIAL_SPBRG", &S::HSERIAL_SPBRG, &F::HSERIAL_SPBRG),
-      Num("HSERIAL2_SPBRG", &S::HSERIAL2_SPBRG, &F::HSERIAL2_SPBRG),
-      Num("HSERIAL_TXSTA", &S::HSERIAL_TXSTA, &F::HSERIAL_TXSTA),
-      Num("HSERIAL2_TXSTA", &S::HSERIAL2_TXSTA, &F::HSERIAL2_TXSTA),
-      Num("HSERIAL_RCSTA", &S::HSERIAL_RCSTA, &F::HSERIAL_RCSTA),
-      Num("HSERIAL2_RCSTA", &S::HSERIAL2_RCSTA, &F::HSERIAL2_RCSTA),
+      Num("HSERIAL_SPBRG", &S::HSERIAL_SPBRG, &F::HSERIAL_SPBRG, kByte),
+      Num("HSERIAL2_SPBRG", &S::HSERIAL2_SPBRG, &F::HSERIAL2_SPBRG, kByte),
+      Num("HSERIAL_TXSTA", &S::HSERIAL_TXSTA, &F::HSERIAL_TXSTA, kByte),
+      Num("HSERIAL2_TXSTA", &S::HSERIAL2_TXSTA, &F::HSERIAL2_TXSTA, kByte),
+      Num("HSERIAL_RCSTA", &S::HSERIAL_RCSTA, &F::HSERIAL_RCSTA, kByte),
+      Num("HSERIAL2_RCSTA", &S::HSERIAL2_RCSTA, &F::HSERIAL2_RCSTA, kByte),
       Sw("HSERIAL_CLEAR", &S::HSERIAL_CLEAR, &F::HSERIAL_CLEAR),
       Sw("HSERIAL2_CLEAR", &S::HSERIAL2_CLEAR, &F::HSERIAL2_CLEAR),
       WithNumber(Special("HSERIAL_PARITY", Parity, &F::HSERIAL_PARITY), &S::HSERIAL_PARITY),

@@ -35,6 +35,9 @@ struct Row {
   PinSetting DeclareSettings::*pin = nullptr;
   std::string DeclareSettings::*port = nullptr;
   std::int32_t DeviceInfo::*device = nullptr;
+  // The values a number setting takes: the routines that read it load it
+  // into registers of this width, or count with it.
+  std::uint32_t highest = UINT32_MAX;
 };
 
 // The row of a setting name, or null.

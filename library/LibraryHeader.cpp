@@ -128,6 +128,27 @@ std::uint32_t OscillatorHz(int xtal) {
   return static_cast<std::uint32_t>(xtal) * 1000000u;
 }
 
+namespace {
+
+// SSPADD for a declared bit rate in kHz: the crystal's kHz over four times
+// the rate, less one. The register holds 0 to 255, so the crystal allows one
+// range of rates; a rate outside it is refused with that range (the divisor
+// is formed in 64 bits: four times a large rate must not wrap to zero).
+std::uint32_t HbusRateRegister(LibraryWriter& w, std::uint32_t rate) {
+  const std::uint64_t khz = static_cast<std::uint64_t>(w.Context().xtal) * 1000u;
+  const std::uint64_t slowest = khz / (4u * 257u) + 1u;
+  const std::uint64_t fastest = khz / 4u;
+  if (rate < slowest || rate > fastest) {
+    w.Fail("\t*** HBUS_BITRATE " + std::to_string(static_cast<std::int32_t>(rate)) + " cannot be made at XTAL " +
+           std::to_string(w.Context().xtal) + ": " + std::to_string(slowest) + " to " + std::to_string(fastest) +
+           " kHz only ***");
+    return 0;
+  }
+  return static_cast<std::uint32_t>(khz / (std::uint64_t{rate} * 4u) - 1u);
+}
+
+} // namespace
+
 void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
   if (!u.spbrgDeclared && u.baud != 0) {
     // The statements refuse a rate the crystal cannot reach; BRGH may have
@@ -159,11 +180,7 @@ void WriteHardwareSerialValues(LibraryWriter& w) {
   WriteUsartValues(w, {"HSERIAL", ctx.hserialSpbrg, ctx.hserialBaud, ctx.hserialTxsta, ctx.hserialRcsta,
                        ctx.hserialSpbrgDeclared, ctx.hserialTxstaDeclared, ctx.hserialParityDeclared, "hs@par",
                        ctx.requests.Requested("hrsout") || ctx.requests.Requested("hrsin")});
-  // The divisor is formed in 64 bits: four times a large declared rate must
-  // not wrap to zero.
-  if (ctx.hbusBitrateDeclared && ctx.hbusBitrate != 0)
-    ctx.hbusBitrate = static_cast<std::uint32_t>(static_cast<std::uint32_t>(ctx.xtal) * 1000u /
-                                                 (std::uint64_t{ctx.hbusBitrate} * 4u)) - 1u;
+  if (ctx.hbusBitrateDeclared) ctx.hbusBitrate = HbusRateRegister(w, ctx.hbusBitrate);
 }
 
 void WriteEepromData(LibraryWriter& w, const char* directive) {

@@ -14,6 +14,20 @@ namespace {
 
 using R = LibraryRequestSet;
 
+// The pause after each byte as sr@dly's pass count. Its 16-bit count holds
+// the longest pause a crystal allows; a longer RSOUT_PACE is refused with
+// that range rather than cut short.
+std::int64_t PacePasses(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  constexpr std::uint64_t kLongestCycles = 65534u * 9u + 8u;
+  const std::uint64_t cyclesPerSecond = CrystalHz(ctx.xtal) / 4;
+  const std::uint64_t longest = ((kLongestCycles + 1u) * 1000000u - 1u) / cyclesPerSecond;
+  if (ctx.rsoutPace > longest)
+    w.Fail("\t*** RSOUT_PACE " + std::to_string(ctx.rsoutPace) + " is more than XTAL " + std::to_string(ctx.xtal) +
+           " allows: 0 to " + std::to_string(longest) + " microseconds ***");
+  return SoftSerialPacePasses(ctx.xtal, ctx.rsoutPace);
+}
+
 // The instruction text of one core: the core (its two-cycle filler) and the
 // jumps.
 struct CoreText {
@@ -85,7 +99,7 @@ void WriteSoftSerialOutput(LibraryWriter& w, const CoreText& t, bool core16, con
   text += std::string("rso@lp") + t.call + " rso@bit\n\t" + t.rotate + " " + zq1 + ",f\n\tdecfsz " + zq1h + ",f\n" +
           t.jump + " rso@lp\n\tbsf " + status + ",0\n" + t.call + " rso@bit\n";
   if (ctx.rsoutPace > 0)
-    text += load16(SoftSerialPacePasses(ctx.xtal, ctx.rsoutPace)) + t.call + " sr@lp\n";
+    text += load16(PacePasses(w)) + t.call + " sr@lp\n";
   text += "\tmovf " + gpr + ",w\n";
   if (r.Requested("sro@t")) text += "\tbsf " + status + ",0\n";
   text += "\tgoto i@nt\n";
@@ -576,7 +590,7 @@ void WriteSoftSerialOutput12(LibraryWriter& w) {
   text += "\tmovwf {ZQ1}\nrsoutb\n" + DirectionLines12(w, ctx.rsoutPin, false) +
           "\tmovlw 9\n\tmovwf {ZQ1H}\n\tbcf {STATUS},0\n"
           "rso@lp call rso@bit\n\trrf {ZQ1},f\n\tdecfsz {ZQ1H},f\n\tgoto rso@lp\n\tbsf {STATUS},0\n\tcall rso@bit\n";
-  if (ctx.rsoutPace > 0) text += LoadCount16(w, SoftSerialPacePasses(ctx.xtal, ctx.rsoutPace)) + "\tcall sr@lp\n";
+  if (ctx.rsoutPace > 0) text += LoadCount16(w, PacePasses(w)) + "\tcall sr@lp\n";
   if (r.Requested("r@dec")) text += "\tbtfsc {GPR},5\n\tgoto rs@g\n";
   text += "\tgoto i@nt\n";
   // Both paths write the pin on their third cycle and reach sr@dly on their

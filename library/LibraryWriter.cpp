@@ -1,4 +1,5 @@
 #include "library/LibraryWriter.h"
+#include "core/LiteralGuard.h"
 #include "state/LibraryFlags.h"
 
 #include <algorithm>
@@ -109,10 +110,28 @@ void LibraryWriter::Fail(const std::string& message) {
 
 void LibraryWriter::Line(std::string_view text) {
   words_ += static_cast<std::uint32_t>(LineWords(text));
+  RefuseOversizedLiterals(text);
   out_ << text << '\n';
 }
 
-void LibraryWriter::Text(std::string_view text) { out_ << text << '\n'; }
+void LibraryWriter::Text(std::string_view text) {
+  RefuseOversizedLiterals(text);
+  out_ << text << '\n';
+}
+
+// A number the assembler would cut to its low bits is a setting or a count
+// that no check stopped: the compile fails instead of running with another
+// value.
+void LibraryWriter::RefuseOversizedLiterals(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string oversized = OversizedLiteralInLine(text.substr(0, end));
+    if (!oversized.empty()) Fail("\t*** Internal error: the run-time library would hold a number too wide for its instruction: " + oversized +
+           " ***");
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
 
 std::string LibraryWriter::Expand(std::string_view text,
                                   std::initializer_list<TemplateValue> values) const {

@@ -94,6 +94,7 @@ class LibraryWriter {
   std::string IncFile(std::string_view name) const;
 
  private:
+  void RefuseOversizedLiterals(std::string_view text);
   void WriteTemplate(std::string_view text, std::initializer_list<TemplateValue> values, bool counted);
 
   LibraryContext& ctx_;
