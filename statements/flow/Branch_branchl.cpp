@@ -308,6 +308,75 @@ void BranchlMember12(const Table& t, int n) {
   NewTableLabel("b@lb");
 }
 
+// The entries one computed jump of the 12-bit core reaches: three words each
+// in the first 256 words of a code page.
+constexpr int kRun12 = 85;
+
+// The entries of a BRANCHL table, three words each on the 12-bit core.
+void WriteLongEntries12(const std::vector<std::string>& labels, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    PageBitsOf(labels[i]);
+    EmitGoto(labels[i]);
+  }
+}
+
+// One run of a long 12-bit table: entry ZQ0 of labels [from, to).
+void LongRun12(const Table& t, std::size_t from, std::size_t to) {
+  const std::string tableLabel = "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
+  PageBitsOf(tableLabel); // also clears the carry for the sum below
+  EmitRlf("ZQ0", 0);
+  EmitAddwf("ZQ0", 0);
+  AddToPcl(3 * static_cast<int>(to - from));
+  ResetRamBank();
+  EmitLabel(NewTableLabel("jp@lb"));
+  WriteLongEntries12(t.labels, from, to);
+}
+
+// BRANCHL, 12-bit core, beyond 85 labels. The table is cut into runs of 85,
+// each behind a computed jump of its own in the first half of a code page;
+// the index, copied to ZQ0, comes down by 85 for each run it passes. A
+// constant index, or a BIT (which reaches the first two labels only), jumps
+// to its label directly. The entries are written here, the exit label by the
+// caller.
+void BranchlLongMember12(const Table& t, int n) {
+  if (t.indexType == TC_CONST) {
+    ResetRamBank();
+    const std::uint32_t v = ParseConstantValue(t.index);
+    EmitJump(v >= static_cast<std::uint32_t>(n) ? t.exit : t.labels[v]);
+    return;
+  }
+  if (t.indexType == TC_BIT) {
+    EmitBitTestJump(1, t.index, t.bit, t.labels[1]);
+    EmitJump(t.labels[0]);
+    return;
+  }
+  EnsureSystemVariable("ZQ0");
+  const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
+  EmitMovlw(std::to_string(256 - n));
+  EmitAddwf(t.index, 0);
+  JumpOnStatus(true, kCarry, t.exit);
+  ExitIfUpperBytes(t, 1, bytes);
+  EmitMovfToW(t.index);
+  EmitMovwf("ZQ0");
+  const std::size_t runs = (t.labels.size() + kRun12 - 1) / kRun12;
+  std::vector<std::string> starts;
+  for (std::size_t r = 0; r + 1 < runs; ++r) {
+    starts.push_back(NewTableLabel("b@lb"));
+    EmitMovlw(std::to_string(kRun12));
+    EmitSubwf("ZQ0", 0);
+    JumpOnStatus(false, kCarry, starts.back());
+    EmitMovlw(std::to_string(kRun12));
+    EmitSubwf("ZQ0", 1);
+  }
+  // The last run follows the selection; the others are reached by its jumps.
+  LongRun12(t, (runs - 1) * kRun12, t.labels.size());
+  for (std::size_t r = 0; r + 1 < runs; ++r) {
+    ResetRamBank();
+    EmitLabel(starts[r]);
+    LongRun12(t, r * kRun12, (r + 1) * kRun12);
+  }
+}
+
 // -------------------------------------------------------------- the parse
 
 // The index at the cursor; false after an error. A computed index is a
@@ -343,16 +412,6 @@ bool ReadLabels(Table& t) {
   return read && !CheckEndOfStatement();
 }
 
-// The 12-bit core reaches a long table through one computed jump, which
-// lands in the first 256 words of a code page: 85 entries of three words.
-bool RefuseLongTable(const Table& t) {
-  if (t.family != Family::Branchl || !IsCore12()) return false;
-  const std::size_t most = 85;
-  if (t.labels.size() <= most) return false;
-  ReportError(ERR_TEXT, "Maximum of " + std::to_string(most) + " LABELS exceeded with " + t.name + " on this device");
-  return true;
-}
-
 void WriteEntries(const Table& t) {
   for (const std::string& label : t.labels) {
     if (IsCore16()) {
@@ -381,8 +440,13 @@ void WriteEntries(const Table& t) {
 }
 
 void CompileTable(Table& t) {
-  if (!ReadLabels(t) || RefuseLongTable(t)) return;
+  if (!ReadLabels(t)) return;
   const int n = static_cast<int>(t.labels.size());
+  if (IsCore12() && t.family == Family::Branchl && n > kRun12) {
+    BranchlLongMember12(t, n);
+    EmitLabelLine(t.exit);
+    return;
+  }
   if (IsCore16())
     Member16(t, n);
   else if (t.family == Family::Branch)

@@ -64,7 +64,7 @@ const MessageCase kCases[] = {
     {"16F877A", "ON A FOO L1", "GOTO, GOTOL, or GOSUB text Missing"},
     {"16F877A", "ON A GOSUB L1", "ON GOSUB only supported on 16-bit core devices"},
     {"16F877A", "BRANCHL A, [{256}]", "Maximum of 255 LABELS exceeded"},
-    {"16F505", "BRANCHL A, [{86}]", "Maximum of 85 LABELS exceeded with BRANCHL on this device"},
+    {"16F505", "BRANCHL A, [{256}]", "Maximum of 255 LABELS exceeded"},
     {"18F452", "BRANCH A, [{256}]", "Maximum of 255 LABELS exceeded"},
     {"16F877A", "LOOKUP F1, [1], A", "Floating point not supported with LOOKUP"},
     {"16F877A", "LOOKUP A, [1, A], A", "Only Constant expressions allowed in LOOKUP table"},

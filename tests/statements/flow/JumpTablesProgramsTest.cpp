@@ -166,13 +166,16 @@ namespace {
 // The longest tables each core allows, probed at their first and last entry,
 // just past them, and on both sides of 128 (where an entry's word number on
 // the 14-bit core leaves one byte). `placed` puts the table's code at an
-// address of its own (ORG), so that it crosses a code page.
+// address of its own (ORG), so that it crosses a code page. `chainFirst`
+// puts the labels' code before the table, in the space the 12-bit core's
+// runs of 85 entries leave below the first halves of the pages they take.
 struct LongTable {
   const char* device;
   const char* header;
   const char* statement; // "BRANCH", "BRANCHL", "ON GOTOL" or "ON GOSUB"
   int labels;
   const char* placed = "";
+  bool chainFirst = false;
 };
 
 class LongJumpTables : public ::testing::TestWithParam<LongTable> {};
@@ -183,7 +186,7 @@ TEST_P(LongJumpTables, ReachTheirLastEntry) {
   std::string labels;
   for (int j = 0; j < t.labels; ++j) labels += (j ? (j % 16 == 0 ? ", _\n" : ", ") : "") + ("Q" + std::to_string(j));
   std::vector<int> probes = {0, t.labels - 1, t.labels};
-  if (t.labels > 128) probes.insert(probes.end(), {127, 128});
+  if (t.labels > 128) probes.insert(probes.end(), {127, 128, 84, 85, 169, 170});
   std::string source = std::string(t.header) + "DIM X AS BYTE\nDIM R AS BYTE\n";
   for (std::size_t p = 0; p < probes.size(); ++p) source += "DIM R" + std::to_string(p + 1) + " AS BYTE\n";
   for (std::size_t p = 0; p < probes.size(); ++p)
@@ -193,11 +196,13 @@ TEST_P(LongJumpTables, ReachTheirLastEntry) {
   const bool gosub = form == "ON GOSUB";
   const std::string table = form.rfind("ON ", 0) == 0 ? form.substr(0, 2) + " X " + form.substr(3) + " " + labels
                                                       : form + " X, [" + labels + "]";
-  source += "FINISH:\nSTOP\n" + std::string(t.placed) + "DOTAB:\n";
-  source += gosub ? "R = 255\n" + table + "\nRETURN\n" : "R = 0\n" + table + "\nR = 255\nRETURN\n";
+  std::string chain;
   for (int j = 0; j < t.labels; ++j)
-    source += "Q" + std::to_string(j) + ": " + (gosub ? "R = " + std::to_string(j) + " : RETURN\n" : "INC R\n");
-  if (!gosub) source += "RETURN\n";
+    chain += "Q" + std::to_string(j) + ": " + (gosub ? "R = " + std::to_string(j) + " : RETURN\n" : "INC R\n");
+  if (!gosub) chain += "RETURN\n";
+  source += "FINISH:\nSTOP\n" + std::string(t.chainFirst ? chain : "") + std::string(t.placed) + "DOTAB:\n";
+  source += gosub ? "R = 255\n" + table + "\nRETURN\n" : "R = 0\n" + table + "\nR = 255\nRETURN\n";
+  if (!t.chainFirst) source += chain;
   rig::TempDir dir;
   rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", t.device, source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
@@ -225,12 +230,43 @@ INSTANTIATE_TEST_SUITE_P(
                       LongTable{"18F452", "DEVICE 18F452\n", "BRANCH", 255},
                       LongTable{"18F452", "DEVICE 18F452\n", "BRANCHL", 255},
                       LongTable{"18F452", "DEVICE 18F452\n", "ON GOSUB", 255},
-                      LongTable{"16F505", "DEVICE 16F505\n", "BRANCHL", 85}),
+                      LongTable{"16F505", "DEVICE 16F505\n", "BRANCHL", 85},
+                      LongTable{"16F505", "DEVICE 16F505\n", "BRANCHL", 130},
+                      LongTable{"16F505", "DEVICE 16F505\n", "ON GOTOL", 130}),
     [](const auto& info) {
-      std::string name = std::string(info.param.device) + "_" + info.param.statement;
+      std::string name = std::string(info.param.device) + "_" + info.param.statement + "_" +
+                         std::to_string(info.param.labels);
       for (char& ch : name)
         if (ch == ' ') ch = '_';
       return name;
     });
+
+// gpsim models no 12-bit device of four code pages, which 255 labels need
+// (three runs of 85 in the first halves of pages): on the 16F57 the table
+// assembles, each run's entries lie in the first half of a page, and the
+// selection reaches each run through its own label.
+TEST(LongJumpTables12, TwoHundredFiftyFiveLabelsTakeThreeRuns) {
+  std::string labels, chain;
+  for (int j = 0; j < 255; ++j) {
+    labels += (j ? (j % 16 == 0 ? ", _\n" : ", ") : "") + ("Q" + std::to_string(j));
+    chain += "Q" + std::to_string(j) + ": INC R\n";
+  }
+  const std::string source = "DEVICE 16F57\nDIM X AS BYTE\nDIM R AS BYTE\nGOSUB DOTAB\nSTOP\n" + chain +
+                             "RETURN\nDOTAB:\nBRANCHL X, [" + labels + "]\nRETURN\n";
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  int runs = 0;
+  for (int n = 1; n < 40; ++n) {
+    const std::string label = "jp@lb" + std::to_string(n);
+    const auto found = c.assembly.symbols.Find(label);
+    if (!found) continue;
+    const auto at = *found;
+    EXPECT_EQ(at & 256, 0) << label << " at " << at;
+    EXPECT_LE((at & 255) + 255, 256) << label << " at " << at;
+    ++runs;
+  }
+  EXPECT_EQ(runs, 3);
+}
 
 } // namespace
