@@ -143,6 +143,9 @@ bool FindVariable(bool report, const std::string& name) {
 bool CheckDuplicateVariable(const std::string& name) {
   std::string mangled = name;
   if (!FindVariable(false, mangled)) return CheckNameNotAssemblers(mangled);
+  // Pass 4 keeps the table pass 3 built, so a declaration meets its own row
+  // there: no fault, and no reason to end the line before its next statement.
+  if (State().CompilePass == 4) return true;
   ReportError(ERR_TEXT, "Duplicate Variable '" + mangled + "' ");
   return true;
 }
