@@ -35,11 +35,15 @@ unsigned ByteOf(std::uint64_t value, int index) { return static_cast<unsigned>((
 std::string Decimal(unsigned value) { return std::to_string(value); }
 
 // The literal that loads byte `b` of a constant written `text`: the text as
-// written, but a wider number by the byte itself, which the assembler would
-// otherwise cut to its low byte without a word (~5 is 4294967290).
+// written, but a wider number (or a negative one below -128) by the byte
+// itself, which the assembler would otherwise cut to its low byte without a
+// word (~5 is 4294967290).
 std::string ByteLiteral(const std::string& text, unsigned b) {
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-  return digits && IntegerValue(text) > 255 ? Decimal(b) : text;
+  const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  const bool digits = text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+  if (!digits) return text;
+  const auto value = static_cast<std::int64_t>(IntegerValue(text));
+  return value > 255 || value < -128 ? Decimal(b) : text;
 }
 
 // Stores bytes highest first into the given names. The first byte of 255 goes

@@ -47,7 +47,6 @@ TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
       {4, 9600, 0, 25, 9, 36},
       {14, 9600, 0, 92, 9, 36},
       {20, 2400, 100, 129, 49, 32},
-      {4, 2400, 1073741824, 25, 4294967295u, 32}, // four times the rate exceeds 32 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("XTAL " + std::to_string(c.xtal) + " bit rate " + std::to_string(c.bitrate));
@@ -75,4 +74,18 @@ TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
               std::string::npos)
         << text;
   }
+  // A rate whose register value a byte cannot hold (four times this one
+  // exceeds 32 bits besides) is refused with the rates the crystal makes.
+  rig::TempDir folder;
+  LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path(), 4);
+  ctx.hbusBitrate = 1073741824;
+  ctx.hbusBitrateDeclared = true;
+  ctx.requests.Request("MsspInit");
+  ctx.variables.push_back({"SSPADD", 147u, 0, 0, 1, false});
+  WriteLibrary14Bit(ctx);
+  EXPECT_GE(ctx.errorCount, 1u);
+  ASSERT_FALSE(ctx.messages.empty());
+  EXPECT_NE(ctx.messages[0].find("HBUS_BITRATE 1073741824 cannot be made at XTAL 4: 4 to 1000 kHz only"),
+            std::string::npos)
+      << ctx.messages[0];
 }

@@ -538,7 +538,7 @@ TEST(GlcdRefusals, EachStatementSaysWhy) {
       {"DEVICE 16F628A\nDECLARE LCD_TYPE GRAPHIC\nDECLARE INTERNAL_FONT 1\nPRINT \"A\"\nFONT:\nCDATA 1\n",
        "not compatible with a graphic LCD's font table"},
       {"DEVICE 18F452\nDECLARE LCD_TYPE GRAPHIC\nDECLARE GLCD_STROBE_DELAY 300\nPLOT 1, 1\n",
-       "GLCD_STROBE_DELAY 300 is more than 255 microseconds"},
+       "GLCD_STROBE_DELAY 300 is out of range (0 to 255)"},
   };
   for (auto [program, message] : settings) {
     rig::TempDir one;
