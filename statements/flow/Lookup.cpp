@@ -8,6 +8,7 @@
 // that adds the entry number to PCL, and the 16-bit core reads them as
 // program memory. An index past the table, or a value found nowhere, leaves
 // the destination as it was, whatever the index's width.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -515,12 +516,10 @@ struct LongTable {
   std::vector<LongEntry> entries;
   Destination to;
   std::uint32_t elementCursor = 0;
+  bool entriesWritten = false; // the member wrote the entries beside its routines
 };
 
-// The 12-bit core reaches its table through one byte, three times the
-// entry's number, in the first 256 words of a code page; the 14-bit core
-// numbers the table's words in 16 bits.
-std::size_t MostLongEntries() { return IsCore12() ? 85 : kMostEntries; }
+std::size_t MostLongEntries() { return kMostEntries; }
 
 bool AddLongEntry(LongTable& t, LongEntry entry) {
   if (t.entries.size() == MostLongEntries()) {
@@ -860,7 +859,93 @@ void Lookupl16(const LongTable& t, int n) {
   EmitLabel(table);
 }
 
-void Lookupl1214(const LongTable& t, int n) {
+// The 12-bit core reaches a table through one byte, three times the entry's
+// number, in the first 256 words of a code page, and reaches the routine in
+// front of it through a write of PCL, which lands in that half too: a table
+// of more than 85 entries is cut into runs of 82, whose routine and entries
+// share the first half of a page from its start.
+constexpr int kRun12 = 82;
+
+bool LongRuns12(int n) { return IsCore12() && n > 85; }
+
+
+struct Runs12 {
+  std::vector<std::string> routines, tables;
+};
+
+Runs12 NameRuns12(int n) {
+  Runs12 runs;
+  for (int from = 0; from < n; from += kRun12) {
+    runs.tables.push_back(NewTableLabel("lk@lb"));
+    runs.routines.push_back(NewTableLabel("l@lb"));
+  }
+  return runs;
+}
+
+// Entry `number` (below the table's length) into ZQ0:ZQ0H and l@kl: the
+// number comes down by 82 for each run it passes, and that run's routine
+// fetches the entry.
+void FetchRunEntry12(const Runs12& runs, const std::string& number) {
+  const std::size_t count = runs.routines.size();
+  std::vector<std::string> starts;
+  for (std::size_t r = 0; r + 1 < count; ++r) {
+    starts.push_back(NewTableLabel("lk@lp"));
+    EmitMovlw(std::to_string(kRun12));
+    EmitSubwf(number, 0);
+    JumpOnStatus(false, kCarry, starts.back());
+    EmitMovlw(std::to_string(kRun12));
+    EmitSubwf(number, 1);
+  }
+  const std::string done = NewTableLabel("lk@lp");
+  TimesThree(number);
+  FetchEntry1214(runs.routines.back(), number);
+  for (std::size_t r = 0; r + 1 < count; ++r) {
+    EmitJump(done);
+    ResetRamBank();
+    EmitLabel(starts[r]);
+    TimesThree(number);
+    FetchEntry1214(runs.routines[r], number);
+  }
+  ResetRamBank();
+  EmitLabel(done);
+}
+
+void WriteLongEntries(const LongTable& t, std::size_t from, std::size_t to);
+
+// Each run's routine, which returns byte `number` of the run, and its
+// entries. The last run, the shortest, goes first: it may still fit in the
+// first half of the page the code has reached, where a full run starts a
+// page (nothing runs into the gap: a jump or a table ends what stands before).
+void WriteRunTables12(const LongTable& t, const Runs12& runs, const std::string& number) {
+  const std::size_t n = t.entries.size();
+  for (std::size_t r = runs.routines.size(); r-- > 0;) {
+    const std::size_t from = r * kRun12, to = std::min(n, from + kRun12);
+    if (to - from == kRun12) {
+      EmitLine("\tif ($ & 511) != 0");
+      EmitLine("\tOrg (($ + 511) & 65024)");
+      EmitLine("\tendif");
+    }
+    TableRoutine(runs.routines[r], runs.tables[r], static_cast<int>(3 * (to - from)),
+                 [&number] { EmitMovfToW(number); });
+    WriteLongEntries(t, from, to);
+  }
+}
+
+void Lookupl12Runs(LongTable& t, int n) {
+  const Runs12 runs = NameRuns12(n);
+  if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
+  LoadLongIndexToW(t);
+  EmitMovwf("ZQ1");
+  if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
+  FetchRunEntry12(runs, "ZQ1");
+  StoreLongValue(t);
+  EmitJump(t.exit);
+  WriteRunTables12(t, runs, "ZQ1");
+  t.entriesWritten = true;
+}
+
+void Lookupl1214(LongTable& t, int n) {
+  if (LongRuns12(n)) return Lookupl12Runs(t, n);
   const std::string table = NewTableLabel("lk@lb");
   const std::string routine = NewTableLabel("l@lb");
   if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
@@ -923,7 +1008,28 @@ void Lookdownl16(const LongTable& t, int n) {
   EmitLabel(table);
 }
 
-void Lookdownl1214(const LongTable& t, int n) {
+void Lookdownl12Runs(LongTable& t, int n) {
+  const std::string loop = NewTableLabel("lk@lp");
+  const Runs12 runs = NameRuns12(n);
+  LoadConstantToByte("255", "ZQ2");
+  ResetRamBank();
+  EmitLabel(loop);
+  EmitIncf("ZQ2", 1);
+  CheckEntryNumber("ZQ2", n, t.exit);
+  EmitMovfToW("ZQ2");
+  EmitMovwf("ZQ2H");
+  FetchRunEntry12(runs, "ZQ2H");
+  TestEntry(t);
+  ResetRamBank();
+  JumpOnStatus(true, kZero, loop);
+  StoreLongNumber(t, "ZQ2");
+  EmitJump(t.exit);
+  WriteRunTables12(t, runs, "ZQ2H");
+  t.entriesWritten = true;
+}
+
+void Lookdownl1214(LongTable& t, int n) {
+  if (LongRuns12(n)) return Lookdownl12Runs(t, n);
   const std::string loop = NewTableLabel("lk@lp");
   const std::string routine = NewTableLabel("lk@lb");
   const std::string table = NewTableLabel("l@lb");
@@ -947,8 +1053,9 @@ void Lookdownl1214(const LongTable& t, int n) {
     WideTableRoutine14(routine, table, "ZQ2H");
 }
 
-void WriteLongEntries(const LongTable& t) {
-  for (const LongEntry& e : t.entries) {
+void WriteLongEntries(const LongTable& t, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    const LongEntry& e = t.entries[i];
     if (IsCore16()) {
       EmitLine("\tDB " + e.low + "," + e.high);
       EmitLine("\tDB " + std::to_string(e.descriptor) + ",0");
@@ -1006,7 +1113,7 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   } else {
     IsCore16() ? Lookupl16(t, n) : Lookupl1214(t, n);
   }
-  WriteLongEntries(t);
+  if (!t.entriesWritten) WriteLongEntries(t, 0, t.entries.size());
   EmitLabelLine(t.exit);
 }
 

@@ -173,11 +173,13 @@ TEST_P(LongLookupTables, ReachTheirLastEntry) {
 INSTANTIATE_TEST_SUITE_P(Devices, LongLookupTables,
                          ::testing::Values(LongTable{"16F877A", 255}, LongTable{"16F877A", 255, "ORG $700\n"},
                                            LongTable{"18F452", 255}, LongTable{"16F505", 85, "", true, false},
-                                           LongTable{"16F505", 85, "", false, true}),
+                                           LongTable{"16F505", 85, "", false, true},
+                                           LongTable{"16F505", 88, "", true, false},
+                                           LongTable{"16F505", 86, "", false, true}),
                          [](const auto& info) {
                            const LongTable& t = info.param;
                            return std::string(t.device) + (*t.placed ? "_placed" : "") +
-                                  (t.up && t.down ? "" : t.up ? "_up" : "_down");
+                                  (t.up && t.down ? "" : t.up ? "_up" : "_down") + "_" + std::to_string(t.entries);
                          });
 
 } // namespace
@@ -192,7 +194,7 @@ TEST(LongLookupTables, OneEntryTooManyIsRefused) {
     int most;
   };
   for (const Limit& l : {Limit{"16F877A", "LOOKUPL", 255}, Limit{"16F877A", "LOOKDOWNL", 255},
-                         Limit{"16F505", "LOOKUPL", 85}, Limit{"16F505", "LOOKDOWNL", 85}}) {
+                         Limit{"16F505", "LOOKUPL", 255}, Limit{"16F505", "LOOKDOWNL", 255}}) {
     std::string entries;
     for (int k = 0; k <= l.most; ++k) entries += (k ? (k % 16 == 0 ? ", _\n" : ", ") : "") + std::to_string(k);
     rig::TempDir dir;
@@ -203,6 +205,23 @@ TEST(LongLookupTables, OneEntryTooManyIsRefused) {
     EXPECT_NE(c.ResultText().find("Maximum of " + std::to_string(l.most) + " entries exceeded in " + l.form + " table"),
               std::string::npos)
         << c.ResultText();
+  }
+}
+
+// gpsim models no 12-bit device of four code pages, which more than 170
+// entries need (runs of 82 from the starts of pages, the last, short run
+// where the code leaves room in the first half of a page): on the 16F57
+// LOOKUPL of 255 entries and LOOKDOWNL of 250 (whose search loop leaves less
+// room in the first page) assemble.
+TEST(LongLookupTables, LongTablesOnAFourPage12BitDevice) {
+  for (const auto& [form, count] : {std::pair{"LOOKUPL I, [", 255}, std::pair{"LOOKDOWNL W, [", 250}}) {
+    std::string entries;
+    for (int k = 0; k < count; ++k) entries += (k ? (k % 16 == 0 ? ", _\n" : ", ") : "") + std::to_string(1000 + k);
+    rig::TempDir dir;
+    const rig::Compilation c =
+        rig::CompileBasic(dir, "PROG.BAS",
+                          "DEVICE 16F57\nDIM I AS BYTE\nDIM W AS WORD\n" + std::string(form) + entries + "], I\nSTOP\n");
+    EXPECT_TRUE(c.Succeeded()) << form << c.ResultText();
   }
 }
 
