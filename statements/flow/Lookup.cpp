@@ -1008,31 +1008,20 @@ void Lookdownl16(const LongTable& t, int n) {
   EmitLabel(table);
 }
 
-void Lookdownl12Runs(LongTable& t, int n) {
-  const std::string loop = NewTableLabel("lk@lp");
-  const Runs12 runs = NameRuns12(n);
-  LoadConstantToByte("255", "ZQ2");
-  ResetRamBank();
-  EmitLabel(loop);
-  EmitIncf("ZQ2", 1);
-  CheckEntryNumber("ZQ2", n, t.exit);
-  EmitMovfToW("ZQ2");
-  EmitMovwf("ZQ2H");
-  FetchRunEntry12(runs, "ZQ2H");
-  TestEntry(t);
-  ResetRamBank();
-  JumpOnStatus(true, kZero, loop);
-  StoreLongNumber(t, "ZQ2");
-  EmitJump(t.exit);
-  WriteRunTables12(t, runs, "ZQ2H");
-  t.entriesWritten = true;
-}
-
+// The search: entry ZQ2 (counted from 0) fetched and tested until one
+// stands in the relation or the table ends. A long 12-bit table reads its
+// entries through its runs.
 void Lookdownl1214(LongTable& t, int n) {
-  if (LongRuns12(n)) return Lookdownl12Runs(t, n);
+  const bool inRuns = LongRuns12(n);
   const std::string loop = NewTableLabel("lk@lp");
-  const std::string routine = NewTableLabel("lk@lb");
-  const std::string table = NewTableLabel("l@lb");
+  Runs12 runs;
+  std::string routine, table;
+  if (inRuns) {
+    runs = NameRuns12(n);
+  } else {
+    routine = NewTableLabel("lk@lb");
+    table = NewTableLabel("l@lb");
+  }
   LoadConstantToByte("255", "ZQ2");
   ResetRamBank();
   EmitLabel(loop);
@@ -1040,17 +1029,25 @@ void Lookdownl1214(LongTable& t, int n) {
   CheckEntryNumber("ZQ2", n, t.exit);
   EmitMovfToW("ZQ2");
   EmitMovwf("ZQ2H");
-  TimesThree("ZQ2H");
-  FetchEntry1214(routine, "ZQ2H");
+  if (inRuns) {
+    FetchRunEntry12(runs, "ZQ2H");
+  } else {
+    TimesThree("ZQ2H");
+    FetchEntry1214(routine, "ZQ2H");
+  }
   TestEntry(t);
   ResetRamBank();
   JumpOnStatus(true, kZero, loop);
   StoreLongNumber(t, "ZQ2");
   EmitJump(t.exit);
-  if (IsCore12())
+  if (inRuns) {
+    WriteRunTables12(t, runs, "ZQ2H");
+    t.entriesWritten = true;
+  } else if (IsCore12()) {
     TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ2H"); });
-  else
+  } else {
     WideTableRoutine14(routine, table, "ZQ2H");
+  }
 }
 
 void WriteLongEntries(const LongTable& t, std::size_t from, std::size_t to) {
