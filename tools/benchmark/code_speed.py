@@ -201,16 +201,24 @@ def float_add(ctx, device):
     return f"{max(spans)} (of {len(values)} pairs)"
 
 
+I2C_PINS = {  # the program's pins, gpsim's names, the oscillator
+    "16F877A": ("PORTC.4", "PORTC.3", "portc4", "portc3", "CONFIG HS_OSC, WDT_OFF, LVP_OFF\n"),
+    "18F452": ("PORTC.4", "PORTC.3", "portc4", "portc3", ""),
+    "16F505": ("PORTB.0", "PORTB.1", "portb0", "portb1", "CONFIG HS_OSC, WDT_OFF, MCLRE_OFF\n"),
+}
+
+
 def i2c_byte(ctx, device):
     """BUSOUT to gpsim's EEPROM at XTAL 20: the clock rate of the data bytes,
     from the time one byte more adds to the statement (nine clocks a byte)."""
-    text = (f"DEVICE {device}\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\nDECLARE XTAL 20\n"
-            "DECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
+    sda, scl, sim_sda, sim_scl, config = I2C_PINS[device]
+    text = (f"DEVICE {device}\n{config}DECLARE XTAL 20\n"
+            f"DECLARE SDA_PIN {sda}\nDECLARE SCL_PIN {scl}\n"
             "M_S0:\nBUSOUT $A0, 0, [1]\nM_E0:\nDELAYMS 10\n"
             "M_S1:\nBUSOUT $A0, 16, [1, 2, 3, 4, 5, 6, 7, 8, 9]\nM_E1:\nDELAYMS 10\nFINISH:\nSTOP\n")
     setup = ["frequency 20000000", "module library libgpsim_modules", "module load I2C-EEPROM2k ee",
              "module load pullup rsda", "module load pullup rscl", "node nsda", "node nscl",
-             "attach nsda portc4 ee.SDA rsda.pin", "attach nscl portc3 ee.SCL rscl.pin"]
+             f"attach nsda {sim_sda} ee.SDA rsda.pin", f"attach nscl {sim_scl} ee.SCL rscl.pin"]
     one, nine = case_spans(ctx.compile("I2C", device, text), 2, setup=setup)
     per_byte = (nine - one) / 8
     return f"{9 * 20e6 / 4 / per_byte / 1000:.0f} kHz ({per_byte:.0f} cycles a byte)"
@@ -227,7 +235,7 @@ ROWS = [
     ("array", "`VRB = ARR[IX]`", [("18F452", array_read)]),
     ("dec", "`HSEROUT [DEC VW]`, per character", [("16F877A", decimal_text)]),
     ("fadd", "FLOAT add, worst case", [("16F877A", float_add)]),
-    ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [("16F877A", i2c_byte)]),
+    ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [(d, i2c_byte) for d in ("16F877A", "18F452", "16F505")]),
 ]
 
 
