@@ -124,9 +124,9 @@ TEST(ArrayBanks12F509, ByteArrayAcrossTheBanks) {
   rig::TempDir dir;
   const std::string source =
       "DEVICE 12F509\nCONFIG WDT_OFF\nDIM I AS BYTE\nDIM V AS BYTE\nDIM T AS BIT\nDIM SA AS BYTE\n"
-      "DIM B[12] AS BYTE\nDIM SB AS BYTE\n"
+      "DIM B[20] AS BYTE\nDIM SB AS BYTE\n"
       "SA = $5A: SB = $A5\n"
-      "FOR I = 0 TO 11\n  B[I] = I + 100\nNEXT\n"
+      "FOR I = 0 TO 19\n  B[I] = I + 100\nNEXT\n"
       "I = 9\nV = B[I + 2]\n"       // 111
       "B[I + 1] = V + 1\n"           // B[10] = 112
       "T = 1\nB[T] = B[I]\n"        // B[1] = 109
@@ -135,13 +135,13 @@ TEST(ArrayBanks12F509, ByteArrayAcrossTheBanks) {
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   const rig::SymbolTable& s = compiled.assembly.symbols;
   ASSERT_EQ(s.Value("_B#0") >> 5, 0);
-  ASSERT_EQ(s.Value("_B#11") >> 5, 1);
+  ASSERT_EQ(s.Value("_B#19") >> 5, 1);
   rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 100000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.Byte("SA"), 0x5A);
   EXPECT_EQ(run.Byte("SB"), 0xA5);
   EXPECT_EQ(run.Byte("_V"), 111);
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < 20; ++k) {
     const int want = k == 1 ? 109 : k == 10 ? 112 : 100 + k;
     EXPECT_EQ(run.Byte("_B#" + std::to_string(k)), want) << "B[" << k << "]";
   }
