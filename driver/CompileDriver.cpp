@@ -175,7 +175,7 @@ void DeclareLibraryVariables() {
     if (IsSystemVariableName(name)) EnsureSystemVariable(name);
 }
 
-Next RunPass3(bool mayTrim) {
+Next RunPass3() {
   auto& s = State();
   s.RamOverflowFlag = false;
   StartPass(3, "COMPILING PASS 3");
@@ -190,12 +190,7 @@ Next RunPass3(bool mayTrim) {
   if (!NestingTooDeepMessage().empty()) return AbandonTooDeep();
   if (result != 0 && s.ErrorCount == 0 && !s.CancelFlag) DeclareLibraryVariables();
   // Variables beyond the device's RAM are reported by the checks, in place
-  // of the errors each refused declaration recorded. The 12-bit core first
-  // runs the last pass to see whether system rows it can leave out make room.
-  if (result != 0 && s.RamOverflowFlag && !s.CancelFlag && IsCore12() && mayTrim) {
-    s.ErrorCount = 0;
-    return Next::NextPass;
-  }
+  // of the errors each refused declaration recorded.
   if (result == 0 || (s.RamOverflowFlag && !s.CancelFlag)) return Next::Checks;
   if (s.ErrorCount > 0 || s.CancelFlag) return Next::Output;
   return Next::NextPass;
@@ -303,7 +298,7 @@ Next RunLastPasses() {
   for (int round = 1, trims = 0;;) {
     s.MessageList.resize(messages);
     s.Device = device;
-    Next next = RunPass3(trims < kTrimRounds);
+    Next next = RunPass3();
     if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds, trims < kTrimRounds);
     if (next == Next::Again) ++round;
     else if (next == Next::Trim) ++trims;

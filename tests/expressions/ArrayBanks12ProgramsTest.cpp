@@ -16,6 +16,7 @@ struct BankCase {
   const char* name;
   const char* head;      // DEVICE and DECLAREs
   bool scalarsFirst;     // the scalars declared before the arrays (pushes them up)
+  bool byteScalarsFirst; // only the BYTE and BIT scalars before them
   int bytes;             // elements of B
   int words;             // elements of WA
   int lastBank;          // the bank of WA's last byte: the arrays reach it
@@ -27,13 +28,13 @@ struct BankCase {
 const BankCase kCases[] = {
     // WA's last element has its low byte at the end of bank 2 and its high
     // byte at the start of bank 3.
-    {"FourBanks", "DEVICE 16F505\n", false, 17, 8, 3},
+    // The BYTE scalars take the end of bank 0 before B.
+    {"FourBanks", "DEVICE 16F505\n", false, true, 17, 8, 3},
 };
 
 // WORD variables first, so that none of them crosses a bank's end.
-const char* const kScalars =
-    "DIM J AS WORD\nDIM VW AS WORD\nDIM R2 AS WORD\nDIM I AS BYTE\nDIM V AS BYTE\nDIM ERRS AS BYTE\nDIM T AS BIT\n"
-    "DIM R1 AS BYTE\n";
+const char* const kWordScalars = "DIM J AS WORD\nDIM VW AS WORD\nDIM R2 AS WORD\n";
+const char* const kByteScalars = "DIM I AS BYTE\nDIM V AS BYTE\nDIM ERRS AS BYTE\nDIM T AS BIT\nDIM R1 AS BYTE\n";
 
 std::string Program(const BankCase& c) {
   const std::string n = std::to_string(c.bytes), m = std::to_string(c.words);
@@ -41,7 +42,10 @@ std::string Program(const BankCase& c) {
   std::string arrays = "DIM SA AS BYTE\nDIM B[" + n + "] AS BYTE\nDIM SB AS BYTE\nDIM WA[" + m +
                        "] AS WORD\nDIM SC AS BYTE\n";
   std::string text = c.head;
-  text += c.scalarsFirst ? std::string(kScalars) + arrays : arrays + kScalars;
+  const std::string scalars = std::string(kWordScalars) + kByteScalars;
+  if (c.scalarsFirst) text += scalars + arrays;
+  else if (c.byteScalarsFirst) text += kByteScalars + arrays + kWordScalars;
+  else text += arrays + scalars;
   text += "SA = $5A: SB = $A5: SC = $C3: ERRS = 0\n"
           // Stores with a variable index, read back with one.
           "FOR I = 0 TO " + last + "\n  B[I] = I * 3 + 1\nNEXT\n"
