@@ -198,9 +198,8 @@ constexpr LibraryBlockRow kRows[] = {
      "14: {GS}\n"
      "16: \tbra send@it"},
 
-    // The 14-bit core: 16-bit and byte decimal: four divisions by 10000, 1000, 100 and 10
-    // The 16-bit core: decimal: each digit the quotient of the rest by a power of ten (d@vd leaves
-    // the remainder in ZQ2H:ZQ2); the units are the last rest.
+    // Decimal of a word or byte: out@sdec sends the sign and leaves the magnitude, the byte entries
+    // widen W into ZQ2H:ZQ2, GEN4H holds the digit count (0: leading zeros left out).
     {"out@sdecb", k14 | k16, "out@sdecb", {"out@sdec"}, {},
      "out@sdecb\n"
      "\tclrf {GEN4H}\n"
