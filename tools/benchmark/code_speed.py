@@ -159,14 +159,15 @@ def array_read(ctx, device):
 
 
 def decimal_text(ctx, device, item="DEC"):
-    """HSEROUT [DEC VW] (or another item of VW) at XTAL 20 and 1,250,000
-    baud, without the time the USART keeps the sender waiting: cycles per
-    character of a text with five digits (the sign of SDEC counts as a
+    """HSEROUT [DEC VW] (or another item of VW) at XTAL 20 and 312,500
+    baud (at SPBRG 0 gpsim's USART can leave TXIF clear for good once two
+    characters follow closely), without the time the USART keeps the sender
+    waiting: cycles per character of a text with five digits (the sign of SDEC counts as a
     character), and for the whole item of such a value; DEC3 sends three
     digits of any value."""
     values = [0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345, 54321, 59999, 65535]
     values += [RANDOM.randint(0, 65535) for _ in range(10)]
-    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 1250000\nDIM VW AS WORD\n"
+    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 312500\nDIM VW AS WORD\n"
             + cases_text([f"VW = {v}" for v in values], f"HSEROUT [{item} VW]") + "FINISH:\nSTOP\n")
     program = ctx.compile(item, device, text)
     # The sender's wait loop is its first two words: from hrsout to the store
