@@ -6,7 +6,10 @@
 // Expression temporaries QMZ#VAR0, QMZ#VAR1 ... are allocated and released
 // strictly nested on State().TemporaryDepth.
 #include <cstdint>
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <string_view>
 
 // True for the fixed system-variable names (GEN, ZQ0..ZQ12HHH, QMZ#VAR0..6HHH,
 // the float accumulator ...).
@@ -26,8 +29,14 @@ std::string FloatDigitByteName(int index);
 inline constexpr const char* kStrPointer = "STR#PTR";
 inline constexpr const char* kStrPointerBank = "STR#PTRH";
 
+// Adds to `names` the names an assembler line refers to, upper case: its
+// words outside the comment, less the name an equate (NAME = ...) defines.
+void AddReferredNames(std::string_view line, std::set<std::string>& names);
+
 // Declares a BYTE system variable unless it exists.
 void EnsureSystemVariable(const std::string& name);
+// The same for each of the names.
+void EnsureSystemVariables(std::initializer_list<const char*> names);
 // Declares a system variable of the type with its byte rows unless it exists.
 void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name);
 
