@@ -387,6 +387,12 @@ void ReadCodeSize() {
     s.CodeWordsUsed = std::max(s.CodeWordsUsed, codeSpace);
 }
 
+std::optional<std::string> ReadAssemblerOutput(const char* extension) {
+  const std::string pending = PendingOutput(extension);
+  if (platform::FileExists(pending)) return platform::ReadWholeFile(pending);
+  return platform::ReadWholeFile(AssemblerOutput(extension));
+}
+
 void WriteAssemblerErrorResult() {
   auto& s = State();
   if (s.CancelFlag || !s.AssemblerErrorFlag) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "state/TextList.h"
@@ -20,6 +21,10 @@ int ReadAssemblerErrors();
 
 // Sets CodeWordsUsed from the listing.
 void ReadCodeSize();
+
+// The text of an output of the last assembly (".lst", ".hex"), wherever it
+// lies now; nothing when there is none.
+std::optional<std::string> ReadAssemblerOutput(const char* extension);
 
 // The assembler writes into a folder of the run's own; its error file and
 // listing are moved beside the source when it ends, its .hex and .cod wait
