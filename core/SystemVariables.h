@@ -18,6 +18,14 @@ bool IsSystemVariableName(const std::string& name);
 inline constexpr int kFloatDigitBytes = 20;
 std::string FloatDigitByteName(int index);
 
+// The pointer of the RAM text that STR$ writes through ch@snd: the low byte
+// of the next element's address, and the byte whose bit 0 holds its
+// upper-bank bit (IRP). It lives in RAM, not in FSR, because the value being
+// converted may itself be read through FSR, and the division routines leave
+// through i@nt, which clears IRP.
+inline constexpr const char* kStrPointer = "STR#PTR";
+inline constexpr const char* kStrPointerBank = "STR#PTRH";
+
 // Declares a BYTE system variable unless it exists.
 void EnsureSystemVariable(const std::string& name);
 // Declares a system variable of the type with its byte rows unless it exists.

@@ -28,7 +28,7 @@
 #include "statements/io/Eeprom.h"
 #include "statements/io/IoStatements.h"
 #include "statements/io/Pulses.h"
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/OutputItems.h"
 #include "statements/serial_display/PrintStatements.h"
 #include "statements/serial_display/SerialStatements.h"
 #include "statements/usb/UsbStatements.h"

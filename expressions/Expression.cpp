@@ -20,7 +20,7 @@
 #include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperatorDispatcher.h"
-#include "operators/GeneratorNames.h"
+#include "operators/Generator_names.h"
 
 namespace {
 

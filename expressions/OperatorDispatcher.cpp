@@ -8,7 +8,7 @@
 #include "state/DispatchState.h"
 #include "core/Operands.h"
 #include "emit/Mnemonics.h"
-#include "operators/GeneratorNames.h"
+#include "operators/Generator_names.h"
 #include "operators/Members.h"
 
 namespace {

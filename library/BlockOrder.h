@@ -1,60 +1,48 @@
 #pragma once
-// The block order of a core's library: the routine blocks in the order they
-// stand in the file, one row each, run by one interpreter for the three
-// cores.
+// The block order of the library: the routine blocks in the order they stand
+// in the file, one table for the three cores (library/BlockOrder.cpp), run
+// by one interpreter.
 //
-// A row names its block by the block's first label ("dl@ms"), or names a
-// request made in advance for a routine that a later block calls ("-mi@n":
-// MIN calls t@gt, so t@gt is asked for before its block comes). A row with
-// no writer writes the block's row for the core as it stands (with the
-// common values below); a label the core has no row for belongs to a
-// statement not built yet and writes nothing. A writer does what the row
-// alone cannot: values of its own, words counted besides the text, lines
-// after a disabled block, or a family of blocks that one writer puts in
-// place (the row then names the family's first label).
-#include <initializer_list>
-#include <span>
+// A row names its labels and the cores whose file holds them there; a core's
+// order is the rows that name it, top to bottom. A row without a writer is
+// one block: its first label, written from the block's row for the core
+// (library/LibraryBlocks.h) with the values every block may name. A row with
+// a writer is what the block's row alone cannot be: values of its own, words
+// counted besides the text, lines after a disabled block, or a family of
+// blocks that one writer puts in place, whose labels the row names (the
+// routines a generator asks for by them). A label with a leading '-' names
+// a request made in advance ("-mi@n": MIN calls t@gt, so t@gt is asked for
+// before its block comes), made by the row's writer.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/LibraryBlocks.h"
-#include "library/LibraryGlcd.h"
 
-// Frame: what the core's writers share besides the writer (Library12Frame,
-// Library14Constants, or nothing).
-template <class Frame> struct BlockOrderRow {
-  std::string_view label;
-  void (*write)(LibraryWriter&, Frame&);
+// A row's writer: one that needs only the writer, or one told the label its
+// row names first (the graphic LCD's blocks, one writer for all of them).
+struct BlockOrderWriter {
+  void (*plain)(LibraryWriter&) = nullptr;
+  void (*labelled)(LibraryWriter&, std::string_view) = nullptr;
+  constexpr BlockOrderWriter() = default;
+  constexpr BlockOrderWriter(void (*f)(LibraryWriter&)) : plain(f) {}
+  constexpr BlockOrderWriter(void (*f)(LibraryWriter&, std::string_view)) : labelled(f) {}
+  constexpr bool Given() const { return plain || labelled; }
 };
 
-// A writer that needs no frame, as a row's writer.
-template <class Frame, void (*F)(LibraryWriter&)> void Plain(LibraryWriter& w, Frame&) { F(w); }
+struct BlockOrderRow {
+  std::string_view labels;  // separated by blanks; the first is the block's
+  std::uint8_t cores;       // k12, k14, k16 joined
+  BlockOrderWriter write = {};  // none: the block's row as it stands
+};
 
-// The values every block may name: {WD}, an instruction word that clears the
-// watchdog when WATCHDOG is on and is a nop otherwise; {CLRWDT}, a line that
-// clears the watchdog when it is on and is no line otherwise.
-inline void WriteOrderedBlock(LibraryWriter& w, std::string_view label) {
-  const bool watchdog = w.Context().watchdog;
-  if (IsGlcdBlock(w, label)) return WriteGlcdBlock(w, label);
-  if (FindLibraryBlock(label, w.Core()))
-    WriteLibraryBlock(w, label, {{"WD", watchdog ? "clrwdt" : "nop"}, {"CLRWDT", watchdog ? "\tclrwdt" : ""}});
-}
+// Writes the blocks of the writer's core in their order.
+void WriteBlockOrder(LibraryWriter& w);
 
-template <class Frame>
-void WriteBlockOrder(LibraryWriter& w, Frame& frame, std::span<const BlockOrderRow<Frame>> order) {
-  for (const BlockOrderRow<Frame>& row : order) {
-    if (row.write) row.write(w, frame);
-    else WriteOrderedBlock(w, row.label);
-  }
-}
+// The fault of the order, or empty: a row without a writer that names more
+// than one label, or a core that has no row of that block.
+std::string BlockOrderFault();
 
-// The labels an order names (without a "/variant"), for the request set
-// (library/RequestKeys.h).
-template <class Frame>
-void ListBlockOrderLabels(std::span<const BlockOrderRow<Frame>> order, std::vector<std::string_view>& keys) {
-  for (const BlockOrderRow<Frame>& row : order) {
-    const std::string_view label = row.label.starts_with('-') ? row.label.substr(1) : row.label;
-    keys.push_back(label.substr(0, label.find('/')));
-  }
-}
+// The labels the order names (without a '-' or a "/variant"), for the
+// request set (library/RequestKeys.h).
+void ListBlockOrderLabels(std::vector<std::string_view>& keys);

@@ -5,15 +5,15 @@
 #include "library/LibraryWriter.h"
 
 // What the whole 12-bit file depends on besides the requests: the ports
-// whose TRIS copies exist, and the flags the writer itself keeps.
+// whose TRIS copies exist.
 struct Library12Frame {
   bool portA = false, portB = false, portC = false;
   bool needBpfClear = false; // start-up clears BPF
-  bool needEsleep = false;   // a sleep routine is in: e@sleep and the wake-up test
 };
+
+// A port counts when the device has its register and the program its TRIS
+// copy (a device with ports B and C keeps a TRISA copy it never needs).
+Library12Frame Library12FrameOf(const LibraryContext& ctx);
 
 // The macros that follow the header.
 void WriteMacros12(LibraryWriter& w, const Library12Frame& frame);
-
-// The per-millisecond count dl@ms asks of dlus@w at a crystal.
-unsigned MillisecondCount12(int xtal);

@@ -21,7 +21,7 @@ void Org4(LibraryWriter& w) {
 // them alone, and iorlw only changes the Z flag after STATUS has been read).
 void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot) {
   const std::string ws = std::to_string(wSlot), ss = std::to_string(statusSlot);
-  w.Template(LibraryText(kLibraryCore14,
+  w.Template(LibraryText(k14,
                          "\tbtfsc STATUS,6\n"
                          "\tgoto {to:bank23}\n"
                          "\tbtfss STATUS,5\n"

@@ -35,8 +35,8 @@ std::pair<std::uint8_t, std::size_t> LineMark(std::string_view line) {
   std::size_t at = 0;
   while (at + 2 <= line.size() && line[at] == '1') {
     const std::string_view number = line.substr(at, 2);
-    const std::uint8_t core = number == "12" ? kLibraryCore12 : number == "14" ? kLibraryCore14
-                              : number == "16" ? kLibraryCore16 : 0;
+    const std::uint8_t core = number == "12" ? k12 : number == "14" ? k14
+                              : number == "16" ? k16 : 0;
     if (core == 0) return {0, 0};
     cores |= core;
     at += 2;
@@ -76,7 +76,7 @@ int LineWords(std::string_view line, std::uint8_t core) {
     if (lower.size() > table.size() && lower.compare(0, table.size(), table) == 0 &&
         lower.find_first_not_of("*+-", table.size()) == std::string::npos)
       lower = table;
-  const bool core16 = core == kLibraryCore16;
+  const bool core16 = core == k16;
   const Instruction* instruction = FindInstruction(lower);
   if (!instruction && core16)  // the 16-bit spelling (rlcf, rrcf)
     for (std::size_t i = 0; i < InstructionCount() && !instruction; ++i)
@@ -87,7 +87,7 @@ int LineWords(std::string_view line, std::uint8_t core) {
   if (!instruction) return -1;
   switch (instruction->cores) {
     case CoreSet::All: break;
-    case CoreSet::Not12: if (core == kLibraryCore12) return -1; break;
+    case CoreSet::Not12: if (core == k12) return -1; break;
     case CoreSet::Only16: if (!core16) return -1; break;
     case CoreSet::Not16: if (core16) return -1; break;
   }
@@ -116,7 +116,7 @@ constexpr DialectWord kDialect[] = {
 const std::string_view* DialectForm(std::string_view word, std::uint8_t core) {
   for (const DialectWord& dialect : kDialect)
     if (dialect.word == word)
-      return &dialect.forms[core == kLibraryCore12 ? 0 : core == kLibraryCore14 ? 1 : 2];
+      return &dialect.forms[core == k12 ? 0 : core == k14 ? 1 : 2];
   return nullptr;
 }
 
@@ -192,7 +192,7 @@ long WordsInto(std::string_view rowName, std::string_view mark, std::uint8_t cor
 
 bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault,
                  bool offsets) {
-  const bool core16 = core == kLibraryCore16;
+  const bool core16 = core == k16;
   std::vector<std::string>& lines = out.lines;
   auto& targets = out.targets;
   struct Jump { std::size_t line, at; std::string target; };
@@ -333,7 +333,7 @@ bool CheckRows() {
       const LibraryBlockRow& row = t.rows[i];
       if (!row.disable.empty() && !IsDisableKeyword(row.disable))
         RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
-      for (std::uint8_t core : {kLibraryCore12, kLibraryCore14, kLibraryCore16})
+      for (std::uint8_t core : {k12, k14, k16})
         if (row.cores & core) {
           const std::string fault = LibraryRowFault(row, core);
           if (!fault.empty()) RowFault(fault, row.name, core);
@@ -399,8 +399,8 @@ const std::string& TwoCycleLine(std::uint8_t core) {
     const std::string text = LibraryText(c, "\t{bra} {next}\n");
     return text.substr(0, text.find('\n'));
   };
-  static const std::string lines[] = {line(kLibraryCore12), line(kLibraryCore14), line(kLibraryCore16)};
-  return lines[core == kLibraryCore12 ? 0 : core == kLibraryCore14 ? 1 : 2];
+  static const std::string lines[] = {line(k12), line(k14), line(k16)};
+  return lines[core == k12 ? 0 : core == k14 ? 1 : 2];
 }
 
 std::vector<LibraryBlockTable> LibraryBlockTables() {

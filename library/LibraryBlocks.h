@@ -50,13 +50,6 @@
 
 #include "library/LibraryWriter.h"
 
-// The cores a row serves, as a set.
-enum LibraryCoreSet : std::uint8_t {
-  kLibraryCore12 = 1,
-  kLibraryCore14 = 2,
-  kLibraryCore16 = 4,
-};
-
 struct LibraryBlockRow {
   std::string_view name;
   std::uint8_t cores;

@@ -6,7 +6,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
 
 constexpr LibraryBlockRow kRows[] = {
     // The common exit: RAM bank 0, which the generated code assumes after a call.

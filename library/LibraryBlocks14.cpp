@@ -5,7 +5,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k14 = kLibraryCore14;
 
 constexpr LibraryBlockRow kRows[] = {
     // The common exit: RAM bank 0 (IRP, RP0 and RP1 clear), which the

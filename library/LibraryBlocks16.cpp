@@ -5,7 +5,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // The label every library holds, whether RSOUT is used or not.

@@ -6,9 +6,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 // find@address turns the address base + index, counted as if the banks' RAM
 // followed one another without gaps, into the real address in FSR and IRP.

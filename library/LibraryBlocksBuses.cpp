@@ -21,17 +21,13 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
-constexpr std::uint8_t k14_16 = kLibraryCore14 | kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // 14- and 16-bit cores. The line drivers {CKL} {CKH} {DAH} {DAL} are
     // the core's lines for the pins (bank 1 selected for a TRIS write on the
     // 14-bit core, the register 18 above the port on the 16-bit core) and
     // end at b@rst, which pads the change and returns with bank 0.
-    {"businb", k14_16, "businb", {}, "BUSINB",
+    {"businb", k14 | k16, "businb", {}, "BUSINB",
      "businb\n"
      "\tbcf {BPF},4\n"
      "\tbsf {BPF},5\n"
@@ -39,7 +35,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {BPF},7\n"
      "\tbsf {BPF},2\n"
      "\t{bra} bus@ina"},
-    {"busin2", k14_16, "busin", {"i@nt"}, "BUSIN",
+    {"busin2", k14 | k16, "busin", {"i@nt"}, "BUSIN",
      "busin2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "busin bcf {BPF},4\n"
@@ -70,13 +66,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrc\n"
      "\tmovf {ZQ1},w\n"
      "\t{bra} i2c@fin"},
-    {"busoutb", k14_16, "busoutb", {}, "BUSOUTB",
+    {"busoutb", k14 | k16, "busoutb", {}, "BUSOUTB",
      "busoutb\n"
      "\tbsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\t{bra} busout"},
-    {"busout2", k14_16, "busout", {"i@nt"}, "BUSOUT",
+    {"busout2", k14 | k16, "busout", {"i@nt"}, "BUSOUT",
      "busout2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "busout bcf {BPF},4\n"
@@ -161,14 +157,14 @@ constexpr LibraryBlockRow kRows[] = {
     // 3 RCEN, 4 ACKEN, 5 ACKDT, 6 ACKSTAT; SSPSTAT bits: 0 BF, 2 R_W. The
     // 14-bit core reaches SSPCON2 and SSPSTAT with bank 1 selected; every
     // wait line is {WD}.
-    {"hbusinb", k14_16, "hbusinb", {}, "HBUSINB",
+    {"hbusinb", k14 | k16, "hbusinb", {}, "HBUSINB",
      "hbusinb bcf {BPF},4\n"
      "\tbsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\tbsf {BPF},2\n"
      "\t{bra} hbus@ina"},
-    {"hbusin2", k14_16, "hbusin", {"i@nt"}, "HBUSIN",
+    {"hbusin2", k14 | k16, "hbusin", {"i@nt"}, "HBUSIN",
      "hbusin2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "hbusin bcf {BPF},4\n"
@@ -217,12 +213,12 @@ constexpr LibraryBlockRow kRows[] = {
      "hi2c@ex clrc\n"
      "\tmovf {ZQ1},w\n"
      "\t{bra} hi2c@fin"},
-    {"hbusoutb", k14_16, "hbusoutb", {}, "HBUSOUTB",
+    {"hbusoutb", k14 | k16, "hbusoutb", {}, "HBUSOUTB",
      "hbusoutb bsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\t{bra} hbusout"},
-    {"hbusout2", k14_16, "hbusout", {"i@nt", "hbus@strt", "hbus@restrt"}, "HBUSOUT",
+    {"hbusout2", k14 | k16, "hbusout", {"i@nt", "hbus@strt", "hbus@restrt"}, "HBUSOUT",
      "hbusout2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "hbusout bcf {BPF},4\n"
@@ -286,7 +282,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "\treturn"},
     // START with both MSSP pins made inputs, as the module needs them.
-    {"hbus@strt", k14_16, "hbus@strt", {"i@nt"}, "HBSTART",
+    {"hbus@strt", k14 | k16, "hbus@strt", {"i@nt"}, "HBSTART",
      "hbus@strt\n"
      "14: \tbsf {STATUS},5\n"
      "\tbsf _I2C_SCL_PORT,_I2C_SCL_PIN\n"
@@ -296,7 +292,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc SSPCON2,0\n"
      "\t{bra} hbs@w1\n"
      "\tgoto i@nt"},
-    {"hbus@restrt", k14_16, "hbus@restrt", {"i@nt"}, "HBRESTART",
+    {"hbus@restrt", k14 | k16, "hbus@restrt", {"i@nt"}, "HBRESTART",
      "hbus@restrt\n"
      "14: \tbsf {STATUS},5\n"
      "\tbsf SSPCON2,1\n"
@@ -308,12 +304,12 @@ constexpr LibraryBlockRow kRows[] = {
     // many to one item. Once a byte was not acknowledged the transfer has
     // ended with a STOP (BPF bit 6 clear): the item's later bytes go nowhere
     // and keep the carry set, instead of being taken for a new control byte.
-    {"bus@chr", k14_16, "bus@chr", {"busout"}, {},
+    {"bus@chr", k14 | k16, "bus@chr", {"busout"}, {},
      "bus@chr btfsc {BPF},6\n"
      "\tgoto busout\n"
      "\tsetc\n"
      "\tgoto i2c@fin"},
-    {"hbus@chr", k14_16, "hbus@chr", {"hbusout"}, {},
+    {"hbus@chr", k14 | k16, "hbus@chr", {"hbusout"}, {},
      "hbus@chr btfsc {BPF},6\n"
      "\tgoto hbusout\n"
      "\tsetc\n"
@@ -324,7 +320,7 @@ constexpr LibraryBlockRow kRows[] = {
     // in place so that the stack is no deeper, and return the carry set when
     // it was acknowledged; ZQ4 bit 0 keeps the bus's report for the
     // statement.
-    {"bus@chr/carry", k14_16, {}, {}, {},
+    {"bus@chr/carry", k14 | k16, {}, {}, {},
      "bus@chr btfss {BPF},6\n"
      "\t{bra} bc@nak\n"
      "\tbcf {BPF},4\n"
@@ -346,7 +342,7 @@ constexpr LibraryBlockRow kRows[] = {
      "bc@nak bsf {ZQ4},0\n"
      "\tclrc\n"
      "\tgoto i@nt"},
-    {"hbus@chr/carry", k14_16, {}, {}, {},
+    {"hbus@chr/carry", k14 | k16, {}, {}, {},
      "hbus@chr btfss {BPF},6\n"
      "\t{bra} hbc@nak\n"
      "\tbcf {BPF},4\n"
@@ -643,7 +639,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra sho@lp\n"
      "\tgoto i@nt"},
     // One clock pulse: away from the idle level for {HOLD}, and back.
-    {"b@sht", k14_16, "b@sht", {}, {},
+    {"b@sht", k14 | k16, "b@sht", {}, {},
      "14: b@sht movfw {GEN2}\n"
      "14: \tmovwf {FSR}\n"
      "14: \tmovfw {GEN2H}\n"

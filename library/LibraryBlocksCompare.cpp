@@ -15,9 +15,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     {"t@eb", k12 | k16, "t@eb", {"t@ew"}, {}, "t@eb clrf {ZQ0H}"},

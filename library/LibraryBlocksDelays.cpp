@@ -6,9 +6,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // SNOOZE and SLEEP; {OPT} is the OPTION register's address in bank 1.
@@ -33,7 +30,7 @@ constexpr LibraryBlockRow kRows[] = {
     // SNOOZE and SLEEP: the new prescaler goes to OPTION only, its copy keeps
     // the program's value for the wake-up to put back. Both sleep through
     // e@sleep.
-    {"sn@ze", k12, "sn@ze", {"i@nt"}, {},
+    {"sn@ze", k12, "sn@ze", {"i@nt", "e@sleep"}, {},
      "sn@ze iorlw 8\n"
      "\tandlw 15\n"
      "\txorwf {OPTION_REG},w\n"
@@ -65,7 +62,7 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tgoto {to:loop}\n"
      "16: \tbc slp@lp\n"
      "\tgoto i@nt"},
-    {"dl@s", k12, "dl@s", {"i@nt", "m@py"}, {},
+    {"dl@s", k12, "dl@s", {"i@nt", "m@py", "e@sleep"}, {},
      "dl@s clrf {ZQ3H}\n"
      "dl@sw movwf {ZQ3}\n"
      "\tmovlw 28\n"

@@ -12,8 +12,6 @@
 #include "state/LibraryFlags.h"
 
 namespace {
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 // The device's write-unlock sequence, then the write started. An interrupt
 // inside the sequence would cancel the write, so interrupts are held off

@@ -23,13 +23,12 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k1416 = kLibraryCore14 | kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // The clear: both controllers take every command; the column address
     // goes before every data byte. Leaves the display set up again, on and
     // at page 0, column 0.
-    {"glcd@cls", k1416, "glcd@cls", {"i@nt", "setup@lcd", "tg@l", "read@status"}, "GLCD_CLS",
+    {"glcd@cls", k14 | k16, "glcd@cls", {"i@nt", "setup@lcd", "tg@l", "read@status"}, "GLCD_CLS",
      "glcd@cls\n"
      "\tbcf {BPF},1\n"
      "\t{rcall} setup@lcd\n"
@@ -75,7 +74,7 @@ constexpr LibraryBlockRow kRows[] = {
     // with glcd@fend. ZQ2 and ZQ2H are kept (the string routines hold their
     // place in them). W is returned. The driver routines it calls are
     // requested by its writer when it is written.
-    {"print/graphic", k1416, "print", {"i@nt"}, "PRINT",
+    {"print/graphic", k14 | k16, "print", {"i@nt"}, "PRINT",
      "print movwf {ZQ3H}\n"
      "\t{rcall} setup@lcd\n"
      "\tmovfw _GLCD_XPOS\n"
@@ -96,7 +95,7 @@ constexpr LibraryBlockRow kRows[] = {
     // 14-bit core, read through the program memory registers; PRODH:PRODL on
     // the 16-bit core, through the table pointer), one byte a word. {MODS}
     // applies the INVERSE, XOR and OR modifiers (by _GLCD_FLAG bits 0, 1, 2).
-    {"glcd@ftbl", k1416, "print", {}, "",
+    {"glcd@ftbl", k14 | k16, "print", {}, "",
      "14: \tmovlw low FONT\n"
      "14: \taddwf {ZQ6},w\n"
      "14: \tbsf {STATUS},6\n"
@@ -148,7 +147,7 @@ constexpr LibraryBlockRow kRows[] = {
     // device that does not acknowledge its control byte or the address ends
     // the transfer (carry set), and the character is left out: no byte is
     // written and the text column stays.
-    {"glcd@fee", k1416, "print", {}, "",
+    {"glcd@fee", k14 | k16, "print", {}, "",
      "\tmovlw {CTRL}\n"
      "\tcall {BUS}out\n"
      "14: \tmovfw {ZQ6H}\n"
@@ -182,7 +181,7 @@ constexpr LibraryBlockRow kRows[] = {
     // forms) and lcdwrite: ZQ2 (or W at lcdwrite@wreg) as
     // display data at the current column, _GLCD_XPOS stepped on (125 wraps
     // to 0) and the column sent to the controller that owns it.
-    {"glcd@fend", k1416, "print", {}, "",
+    {"glcd@fend", k14 | k16, "print", {}, "",
      "{PRTRST}\tmovfw {GEN3}\n"
      "\tmovwf {ZQ2}\n"
      "\tmovfw {GEN3H}\n"
@@ -213,7 +212,7 @@ constexpr LibraryBlockRow kRows[] = {
     // PRINT AT and CURSOR: GEN = the page, W = the character column. Both
     // controllers take the page; the column (6 pixels a character, modulo
     // 256 then 128) goes to the one that owns it, and into _GLCD_XPOS.
-    {"glcd_cur", k1416, "glcd_cur", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_CURSOR",
+    {"glcd_cur", k14 | k16, "glcd_cur", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_CURSOR",
      "glcd_cur\n"
      "\t{rcall} setup@lcd\n"
      "\tmovwf _GLCD_XPOS\n"
@@ -246,7 +245,7 @@ constexpr LibraryBlockRow kRows[] = {
     // PRINT AT and CURSOR with a print routine of the program's own
     // (GLCD_EXTERNAL_PRINT): the display set up, and the character column W
     // and page GEN kept in _GLCD_XPOS and _GLCD_YPOS for that routine.
-    {"glcd_cur/external", k1416, "glcd_cur", {"i@nt", "setup@lcd"}, "GLCD_CURSOR",
+    {"glcd_cur/external", k14 | k16, "glcd_cur", {"i@nt", "setup@lcd"}, "GLCD_CURSOR",
      "glcd_cur\n"
      "\t{rcall} setup@lcd\n"
      "\tmovwf _GLCD_XPOS\n"
@@ -255,7 +254,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // ZQ6H:ZQ6 = ZQ6 x W; W kept, ZQ0 left 0.
-    {"mul@8x8", kLibraryCore14, "mul@8x8", {}, "",
+    {"mul@8x8", k14, "mul@8x8", {}, "",
      "mul@8x8 clrf {ZQ6H}\n"
      "\tclrf {ZQ0}\n"
      "\tbsf {ZQ0},3\n"
@@ -271,7 +270,7 @@ constexpr LibraryBlockRow kRows[] = {
     // BOX: the eight points of (a, size) for a = 0 to size, the outline of
     // the square of side 2 x size + 1 around (GEN2, GEN2H). The loop ends
     // after a = size, so every size up to 255 ends.
-    {"b@ox", k1416, "b@ox", {"i@nt", "plot@8"}, "GLCD_BOX",
+    {"b@ox", k14 | k16, "b@ox", {"i@nt", "plot@8"}, "GLCD_BOX",
      "b@ox clrf {ZQ2}\n"
      "\tmovwf {ZQ2H}\n"
      "bx@lp1 {rcall} plot@8\n"
@@ -286,7 +285,7 @@ constexpr LibraryBlockRow kRows[] = {
     // offset along one axis from r down, b along the other from 0 up, with
     // the decision value d = 3 - 2r (ZQ1:ZQ1H, signed); plot@8 mirrors each
     // pair into the eight octants. Radius 0 is the centre alone.
-    {"cir@cle", k1416, "cir@cle", {"i@nt", "plot@8"}, "GLCD_CIRCLE",
+    {"cir@cle", k14 | k16, "cir@cle", {"i@nt", "plot@8"}, "GLCD_CIRCLE",
      "cir@cle movwf {ZQ3}\n"
      "\tclrf {ZQ2H}\n"
      "\tmovwf {ZQ2}\n"
@@ -354,7 +353,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The eight points (xc +- b, yc +- a) and (xc +- a, yc +- b) around
     // (GEN2, GEN2H), a = ZQ2, b = ZQ2H; plot@it skips those off the display.
-    {"plot@8", k1416, "plot@8", {"lcd@plot"}, "",
+    {"plot@8", k14 | k16, "plot@8", {"lcd@plot"}, "",
      "plot@8\n"
      "{CLRWDT}\n"
      "\tmovfw {ZQ2}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\taddwf {GEN2},w\n\t{rcall} plot@it\n"
@@ -374,7 +373,7 @@ constexpr LibraryBlockRow kRows[] = {
     // at the end point, steps x when k >= e (e += 2dy) and y when e >= dx or
     // dy >= dx (e -= 2dx). GEN2 and GEN2H are left at the end point, where
     // a LINETO goes on from.
-    {"l@ne", k1416, "l@ne", {"i@nt", "lcd@plot"}, "GLCD_LINE",
+    {"l@ne", k14 | k16, "l@ne", {"i@nt", "lcd@plot"}, "GLCD_LINE",
      "l@ne movwf {ZQ3}\n"
      "\tclrf {GEN3}\n"
      "\tincf {GEN3},f\n"
@@ -477,7 +476,7 @@ constexpr LibraryBlockRow kRows[] = {
     // PLOT and UNPLOT: GEN = y, W = x; BPF bit 2 draws (set) or erases.
     // A point with x of 128 or more, or y with bit 6 set, is off the display
     // and skipped. The byte is read, one bit changed and written back.
-    {"lcd@plot", k1416, "lcd@plot", {"i@nt", "getbit@pos", "setup@lcd", "read@status"}, "GLCD_PLOT",
+    {"lcd@plot", k14 | k16, "lcd@plot", {"i@nt", "getbit@pos", "setup@lcd", "read@status"}, "GLCD_PLOT",
      "lcd@plot bsf {BPF},2\n"
      "\t{bra} plot@it\n"
      "lcd@unplot bcf {BPF},2\n"
@@ -508,7 +507,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // PIXEL: GEN = y, W = x; W = ZQ7 = 1 when the pixel is set, else 0.
-    {"p@xl", k1416, "p@xl", {"i@nt", "getbit@pos", "setup@lcd"}, "GLCD_PIXEL",
+    {"p@xl", k14 | k16, "p@xl", {"i@nt", "getbit@pos", "setup@lcd"}, "GLCD_PIXEL",
      "p@xl {rcall} setup@lcd\n"
      "\t{rcall} getbit@pos\n"
      "\tincf {GEN},f\n"
@@ -525,7 +524,7 @@ constexpr LibraryBlockRow kRows[] = {
     // The byte that holds pixel (W, GEN): selects its controller, page
     // ZQ4 = y / 8 and column ZQ5H = x AND 63, and reads it: W = ZQ5 = the
     // byte, GEN = y AND 7, the column left where it was read.
-    {"getbit@pos", k1416, "getbit@pos",
+    {"getbit@pos", k14 | k16, "getbit@pos",
      {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETPOS",
      "getbit@pos movwf {ZQ5H}\n"
      "\t{rcall} check@page\n"
@@ -556,7 +555,7 @@ constexpr LibraryBlockRow kRows[] = {
     // LCDREAD: GEN = page, W = column; W = ZQ7 = the byte there. Only the
     // page's low three bits and the column's low seven count, so no value
     // becomes another command.
-    {"glcd@g", k1416, "glcd@g", {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETBYTE",
+    {"glcd@g", k14 | k16, "glcd@g", {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETBYTE",
      "glcd@g {rcall} setup@lcd\n"
      "\tmovwf {ZQ3H}\n"
      "\t{rcall} check@page\n"
@@ -578,7 +577,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // LCDWRITE: GEN = page, GENH = column, W = the byte; GENH steps on, so
     // the values of a list go to successive columns.
-    {"glcd@p", k1416, "glcd@p", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_PUTBYTE",
+    {"glcd@p", k14 | k16, "glcd@p", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_PUTBYTE",
      "glcd@p {rcall} setup@lcd\n"
      "\tmovwf {ZQ4}\n"
      "\tmovfw {GENH}\n"
@@ -604,7 +603,7 @@ constexpr LibraryBlockRow kRows[] = {
     // (the controller answers the first read after an address with what it
     // held before), then the read; the column is set back after each. W =
     // ZQ5 = the byte; RS left high.
-    {"readByte@Xpos", k1416, "read@Byte", {"i@nt", "tg@l", "read@status"}, "GLCD_READBYTE",
+    {"readByte@Xpos", k14 | k16, "read@Byte", {"i@nt", "tg@l", "read@status"}, "GLCD_READBYTE",
      "{RBX}\n"
      "read@Byte movwf {ZQ5H}\n"
      "\t{rcall} read@it\n"
@@ -634,7 +633,7 @@ constexpr LibraryBlockRow kRows[] = {
     // The set-up, once (BPF bit 1): the lines made outputs, both controllers
     // enabled, then page 0, column 0, start line 0 and display on. W is kept;
     // RS is left low on both paths.
-    {"setup@lcd", k1416, "setup@lcd", {"tg@l", "read@status"}, "GLCD_SETUP",
+    {"setup@lcd", k14 | k16, "setup@lcd", {"tg@l", "read@status"}, "GLCD_SETUP",
      "setup@lcd\n"
      "{CLRWDT}\n"
      "\tbtfsc {BPF},1\n"
@@ -671,7 +670,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
 
     // The controller of column W (bit 6): W kept.
-    {"check@page", k1416, "check@page", {}, "GLCD_CHECK_PAGE",
+    {"check@page", k14 | k16, "check@page", {}, "GLCD_CHECK_PAGE",
      "check@page\n"
      "14: \tmovwf {GPR}\n"
      "14: \tbtfsc {GPR},6\n"
@@ -685,7 +684,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // W onto the bus inside one enable pulse; the controller takes it on the
     // falling edge. W kept.
-    {"tg@l", k1416, "tg@l", {}, "GLCD_STROBE",
+    {"tg@l", k14 | k16, "tg@l", {}, "GLCD_STROBE",
      "tg@l bsf {EN}\n"
      "\tmovwf {DT}\n"
      "{PULSE}\n"
@@ -694,7 +693,7 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Waits while the selected controller is busy (status bit 7), 256 polls
     // at most; leaves the bus an output driving 0 and RW low. W kept.
-    {"read@status", k1416, "read@status", {}, "",
+    {"read@status", k14 | k16, "read@status", {}, "",
      "read@status bsf {RW}\n"
      "{DTIN}\n"
      "\tclrf {ZQ0}\n"

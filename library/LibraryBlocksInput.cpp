@@ -13,8 +13,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 #define IN32_START(label)                                                                                  \
   label " clrf {ZQ2}\n\tclrf {ZQ2H}\n\tclrf ZQ2HH\n\tclrf ZQ2HHH\n\tbcf {GPR},5\n"

@@ -7,9 +7,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // BUTTON: W = workvar (0 released, 255 held without repeat, else the

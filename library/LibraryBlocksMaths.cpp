@@ -10,9 +10,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 // One of the 16 shift-and-add steps of the 12- and 14-bit m@py: the
 // multiplier's low bit decides whether the multiplicand is added into the
@@ -411,7 +408,7 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tclrf {ZQ0HH}\n"
      "14: \tclrf {ZQ0HHH}\n"
      "14: \tgoto i@nt"},
-    {"dv@32", k14 | kLibraryCore12 | kLibraryCore16, "dv@32", {"dv@32w"}, {},
+    {"dv@32", k14 | k12 | k16, "dv@32", {"dv@32w"}, {},
      "dv@32 clrf {ZQ1H}"},
 
     // The 14-bit core: the words of the dividend exchanged; the caller adds the jump into the

@@ -7,8 +7,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 // The fraction bytes QMZ_AARG..QMZ_AARGHHH doubled into ZQ7HHH..ZQ7 (the
 // copy is most significant in ZQ7), the bit that leaves it into _BEXP.

@@ -6,9 +6,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     {"p@gen", k12 | k14 | k16, "p@gen", {"c@pin"}, {},

@@ -12,9 +12,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
-constexpr std::uint8_t k12 = kLibraryCore12;
 
 // HPWM: a frequency below {LOW1}:{LOW0}, the lowest that Timer2 can make at
 // the crystal, is raised to it (0 included): ZQ1H:ZQ1 less the lowest, the

@@ -14,9 +14,6 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 // The pin an output on the 14-bit core: FSR at the port, and with bit 7 set
 // at its direction register in bank 1; FSR left at the port.

@@ -23,13 +23,12 @@
 #include <iterator>
 
 namespace {
-constexpr std::uint8_t k14_16 = kLibraryCore14 | kLibraryCore16;
 
 constexpr LibraryBlockRow kRows[] = {
     // {ENTRY} the entry lines, {COPY} the time-out count into ZQ1:ZQ1H,
     // {COUNT} its count-down (time-out: carry clear), {SETC} the carry of a
     // code received, {TRANS} the translation of a received code.
-    {"x@in2", k14_16, {}, {"i@nt", "dl@us"}, {},
+    {"x@in2", k14 | k16, {}, {"i@nt", "dl@us"}, {},
      "{ENTRY}\n"
      "{COPY}\n"
      "x@insl movlw 3\n"
@@ -87,7 +86,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
     // {HOUSE} and {KEY} translate the codes before they go out (house code
     // in W; key code in W, its function bit kept).
-    {"x@out2", k14_16, {}, {"i@nt", "dl@us", "b@lo"}, {},
+    {"x@out2", k14 | k16, {}, {"i@nt", "dl@us", "b@lo"}, {},
      "x@out2 movlw 2\n"
      "x@out movwf {ZQ2}\n"
      "14: \tmovfw {GEN}\n"
@@ -158,14 +157,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall dlus@w\n"
      "\t{bra} xot@b"},
     // n (0 to 15) to the code of house A to P or unit 1 to 16.
-    {"x@otlt", k14_16, {}, {}, {},
+    {"x@otlt", k14 | k16, {}, {}, {},
      "x@otlt addlw 4\n"
      "\tmovwf {ZQ0}\n"
      "\tbtfsc {ZQ0},2\n"
      "\txorlw 2\n"
      "\treturn"},
     // Waits for the next change of the zero-crossing pin (made an input).
-    {"x@zn", k14_16, {}, {}, {},
+    {"x@zn", k14 | k16, {}, {}, {},
      "14: x@zn movfw {GEN2}\n"
      "14: \tmovwf {FSR}\n"
      "14: \tmovfw {GEN2H}\n"

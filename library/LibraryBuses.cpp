@@ -50,7 +50,7 @@ void WriteEquates(LibraryWriter& w) {
 // return, latch, bank 1, TRIS), 4 on the 16-bit core; b@rst pads the rest.
 void WriteBlocks14And16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  const bool core16 = w.Core() == kLibraryCore16;
+  const bool core16 = w.Core() == k16;
   const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
   const std::string sdaTris = core16 ? ctx.sdaPin.port + " + 18," + Text(ctx.sdaPin.bit) : sda;
   const std::string sclTris = core16 ? ctx.sclPin.port + " + 18," + Text(ctx.sclPin.bit) : scl;
@@ -126,7 +126,7 @@ void WriteBlocks12(LibraryWriter& w) {
 void WriteSoftI2c(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   const LibraryDisableSet& d = w.Disables();
-  const bool core12 = w.Core() == kLibraryCore12;
+  const bool core12 = w.Core() == k12;
   if (r.Requested("businb")) r.Request("busin");
   if (r.Requested("busoutb") || r.Requested("bus@chr")) r.Request("busout");
   if (r.Requested("busin") && !(!core12 && d.Disabled("BUSIN"))) r.Request("busout");
@@ -140,7 +140,7 @@ void WriteSoftI2c(LibraryWriter& w) {
   // A disabled BUSOUT leaves the settings to the program's own routines.
   if (r.Requested("busout") && d.Disabled("BUSOUT")) {
     const LibraryContext& ctx = w.Context();
-    const bool core16 = w.Core() == kLibraryCore16;
+    const bool core16 = w.Core() == k16;
     if (ctx.internalBus && !core16) w.Text("INTERNAL#BUS = 1");
     if (ctx.slowBus) w.Text("SLOW#BUS = 1");
     if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
@@ -171,7 +171,7 @@ void WriteShift(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
-  const bool core16 = w.Core() == kLibraryCore16;
+  const bool core16 = w.Core() == k16;
   if (r.Requested("sh@in")) {
     r.Request("i@nt");
     if (d.Disabled("SHIN")) {

@@ -32,7 +32,7 @@ struct GlcdLines {
 // The lines of the print routine that depend on the program.
 void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
   const LibraryRequestSet& r = w.Requests();
-  const bool core16 = w.Core() == kLibraryCore16;
+  const bool core16 = w.Core() == k16;
   const std::string bra = core16 ? "\tbra " : "\tgoto ", rcall = core16 ? "\trcall " : "\tcall ";
   const std::string zq2 = w.Addr("ZQ2");
   if (r.Requested("FONT")) {
@@ -62,7 +62,7 @@ void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
 GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   const LibraryContext& ctx = w.Context();
   const LibraryContext::GlcdDriver& g = ctx.glcd;
-  const bool core16 = w.Core() == kLibraryCore16;
+  const bool core16 = w.Core() == k16;
   GlcdLines l;
   l.wd = ctx.watchdog ? "clrwdt" : "nop";
   l.clrwdt = ctx.watchdog ? "\tclrwdt" : "";
@@ -124,12 +124,6 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
 
 } // namespace
 
-bool IsGlcdBlock(const LibraryWriter& w, std::string_view label) {
-  const LibraryBlockTable t = LibraryBlocksGlcd();
-  for (std::size_t i = 0; i < t.count; ++i)
-    if (t.rows[i].name == label && (t.rows[i].cores & w.Core())) return true;
-  return false;
-}
 
 namespace {
 
@@ -153,7 +147,7 @@ bool FontOnMssp(LibraryWriter& w) {
 void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_list<TemplateValue> values) {
   LibraryRequestSet& r = w.Requests();
   const LibraryContext& ctx = w.Context();
-  const bool core14 = w.Core() == kLibraryCore14;
+  const bool core14 = w.Core() == k14;
   const bool disabled = w.Disabled("PRINT");
   if (ctx.glcdExternalPrint) {
     r.Request("i@nt");
@@ -207,7 +201,7 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   const LibraryBlockRow* row = FindLibraryBlock(label, w.Core());
   if (!row || !w.Requested(row->guard)) return;
   LibraryRequestSet& r = w.Requests();
-  const bool core14 = w.Core() == kLibraryCore14;
+  const bool core14 = w.Core() == k14;
   const bool print = label == "print/graphic";
   // The graphic print routine serves PRINT on a graphic display alone.
   if (print && w.Context().lcdType != 1) return;

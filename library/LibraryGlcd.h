@@ -5,8 +5,5 @@
 
 #include "library/LibraryWriter.h"
 
-// True for the label of a graphic LCD block of the writer's core.
-bool IsGlcdBlock(const LibraryWriter& w, std::string_view label);
-
 // Writes the named graphic LCD block by the block protocol.
 void WriteGlcdBlock(LibraryWriter& w, std::string_view label);

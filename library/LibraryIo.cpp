@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "library/Library12Parts.h"
+#include "library/LibraryDelays.h"
 #include "library/LibraryBlocks.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::string LoopDebounce(LibraryWriter& w) {
   const std::uint32_t ms = w.Context().buttonDelay;
   if (ms == 0) return {};
   w.Request("dl@us");
-  const unsigned pass = MillisecondCount12(w.Context().xtal);
+  const unsigned pass = DelayMsCount(k12, w.Context().xtal);
   const std::string wait = "{at:pass}\tmovlw " + Text(pass >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
                            Text(pass & 255) + "\n\tcall dlus@w\n\tdecfsz " + w.Addr("ZQ1") + ",f\n\tgoto {to:pass}";
   if (ms <= 255) return LibraryText(w.Core(), "\tmovlw " + Text(ms) + "\n\tmovwf " + w.Addr("ZQ1") + "\n" + wait);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 // {EN} {RS}: the pins ("address,bit"); {DT}: the data port's address;
 // {DIR}: the lines that make the data pins outputs; {START} {BYTE} {NIBBLE}:
@@ -82,7 +80,7 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- the 12-bit core: two stack levels. The program's call is the
     // first; the transfers and waits are called from there and call
     // nothing, and return through the delays, which they reach by jumps.
-    {"print", kLibraryCore12, "print", {"i@nt", "dl@us"}, {},
+    {"print", k12, "print", {"i@nt", "dl@us"}, {},
      "print\n{DECENTRY}\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
      "\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto lcd@1\n"
      "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall lcd@l\n"
@@ -97,8 +95,8 @@ constexpr LibraryBlockRow kRows[] = {
     // A number in ZQ2:ZQ2H (pr@dec2b: a byte in ZQ2) in decimal without
     // leading zeros: five digits by division, each printed by a jump into
     // print, which comes back to pr@g.
-    {"pr@dec2b", kLibraryCore12, "pr@dec2b", {"pr@dec"}, {}, "pr@dec2b clrf {ZQ2H}"},
-    {"pr@dec", kLibraryCore12, "pr@dec", {"d@vd", "print"}, {},
+    {"pr@dec2b", k12, "pr@dec2b", {"pr@dec"}, {}, "pr@dec2b clrf {ZQ2H}"},
+    {"pr@dec", k12, "pr@dec", {"d@vd", "print"}, {},
      "pr@dec bsf {GPR},7\npr@decb movlw 5\n\tmovwf {ZQ4}\n\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tgoto pr@dv\n"
      "pr@d3 movlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tgoto pr@dv\npr@d2 clrf {ZQ1H}\n\tmovlw 100\n\tgoto pr@dv\n"
      "pr@d1 clrf {ZQ1H}\n\tmovlw 10\n\tgoto pr@dv\npr@d0 movf {ZQ2},w\n\tmovwf {ZQ0}\n\tbcf {GPR},7\n\tgoto pr@pt\n"
@@ -121,7 +119,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {KP},4\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},5\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tbtfss {KP},6\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},7\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tclrc\n\treturn\nsetc@ret setc\n\treturn"},
-    {"inkey/12", kLibraryCore12, "inkey", {"i@nt"}, {},
+    {"inkey/12", k12, "inkey", {"i@nt"}, {},
      "inkey\n\ttris_num_byte 240,{KP}\n\tclrf {ZQ0}\n\tmovlw B'00001110'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
      "\tmovlw B'00001101'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
      "\tmovlw B'00001011'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"

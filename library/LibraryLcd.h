@@ -1,6 +1,6 @@
 #pragma once
 // The text LCD and keypad routines of the 14- and 16-bit libraries
-// (LibraryLcd.cpp), put in place by the block orders.
+// (LibraryLcd.cpp), put in place by the block order.
 #include "library/LibraryWriter.h"
 
 // print: the HD44780 driver for the declared bus, pins and crystal.

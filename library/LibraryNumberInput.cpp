@@ -4,7 +4,7 @@
 #include <string>
 
 #include "library/LibraryBlocks.h"
-#include "library/Library14Parts.h"
+#include "library/LibraryArrays.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ struct ReceiveRow {
 
 } // namespace
 
-void WriteNumberInput14(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore14); }
-void WriteNumberInput16(LibraryWriter& w) { WriteNumberInput(w, kLibraryCore16); }
+void WriteNumberInput14(LibraryWriter& w) { WriteNumberInput(w, k14); }
+void WriteNumberInput16(LibraryWriter& w) { WriteNumberInput(w, k16); }
 
 void WriteCharReceive14(LibraryWriter& w) {
   using R = LibraryRequestSet;

@@ -6,7 +6,6 @@
 
 #include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
-#include "statements/serial_display/OutputItems.h"
 
 namespace {
 

@@ -36,7 +36,7 @@ bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name,
 void WriteDecimal32(LibraryWriter& w, const TimeOutLines& t) {
   const bool ownDivider = w.Context().signedDwordTerms;
   if (!w.Requested("out@dec32")) return;
-  const std::string divider = ownDivider ? w.Expand(LibraryBlockText(*FindLibraryBlock("o@d32div", kLibraryCore16), kLibraryCore16)) : "";
+  const std::string divider = ownDivider ? w.Expand(LibraryBlockText(*FindLibraryBlock("o@d32div", k16), k16)) : "";
   const BlockState state =
       WriteLibraryBlock(w, "out@dec32",
                         {{"TO", t.to}, {"DIV", ownDivider ? "\trcall o@d32div" : "\tcall l@div"}, {"DIV10", divider}});
@@ -132,19 +132,19 @@ void WriteCharSend16(LibraryWriter& w) {
   // Codes 3, 2, 1 and 0 by the two low bits. The short jumps over a goto
   // land on its second word, which runs as a no-operation.
   if (r.Requested("busout"))
-    w.Template(LibraryText(kLibraryCore16, std::string("\tbtfss BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
+    w.Template(LibraryText(k16, std::string("\tbtfss BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
                                     (r.Requested("bus@chr") ? "bus@chr" : "busout")));
   if (r.Requested("StrOut")) {
     // Code 2: the character stored through FSR0, which moves on (STR$).
     if (r.Requested("sro@t"))
-      w.Template(LibraryText(kLibraryCore16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tsetc\n\tbtfsc " +
+      w.Template(LibraryText(k16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tsetc\n\tbtfsc " +
                                        bpfh + ",1\n\tmovwf POSTINC0\n\treturn"));
     else
-      w.Template(LibraryText(kLibraryCore16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tbtfsc " + bpfh +
+      w.Template(LibraryText(k16, "\tbtfss BPFH,1\n\tbra {after}\n\tbtfsc BPFH,0\n\tbra {after}\n\tbtfsc " + bpfh +
                                        ",1\n\tmovwf POSTINC0\n\treturn"));
   }
   if (r.Requested("hbusout"))
-    w.Template(LibraryText(kLibraryCore16, std::string("\tbtfsc BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
+    w.Template(LibraryText(k16, std::string("\tbtfsc BPFH,1\n\tbra {to:send+1}\n\tbtfsc BPFH,0\n{at:send}\tgoto ") +
                                     (r.Requested("hbus@chr") ? "hbus@chr" : "hbusout")));
   // A code that no device of the program takes sends nothing.
   if (r.Requested("hrsout@2")) w.Line("\tbra hrsout@2");

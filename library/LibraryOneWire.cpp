@@ -93,7 +93,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 // Lines that spend exactly n cycles, keeping the carry (W and ZQ0 are free
 // where a pad stands).
 std::string Pad(int n, bool core16) {
-  const std::uint8_t core = core16 ? kLibraryCore16 : kLibraryCore14;  // the 12-bit core's words are the 14-bit core's
+  const std::uint8_t core = core16 ? k16 : k14;  // the 12-bit core's words are the 14-bit core's
   std::string out;
   auto line = [&](const std::string& l) { out += (out.empty() ? "" : "\n") + l; };
   if (n <= 0) return out;
@@ -115,7 +115,7 @@ std::string Wait(int n, bool core16) {
   if (n <= 767) return Pad(n, core16);
   constexpr int kOuter = 3 * 255 + 4;  // one pass of the outer loop
   const int k = (n - 1) / kOuter;
-  std::string out = LibraryText(core16 ? kLibraryCore16 : kLibraryCore14,
+  std::string out = LibraryText(core16 ? k16 : k14,
                                 "\tmovlw " + std::to_string(k) +
                                     "\n\tmovwf {ZQ0H}\n{at:outer}\tmovlw 255\n\tmovwf {ZQ0}\n{at:inner}\tdecfsz {ZQ0},f\n"
                                     "\t{bra} {to:inner}\n\tdecfsz {ZQ0H},f\n\t{bra} {to:outer}");
@@ -218,10 +218,10 @@ constexpr const char* kNoPresence = "{RESETREST}\n\tgoto i@nt";
 class OneWireWriter {
  public:
   explicit OneWireWriter(LibraryWriter& w) : w_(w), core_(w.Core()) {
-    core16_ = core_ == kLibraryCore16;
-    form_ = core_ == kLibraryCore12 ? &kLine12 : core16_ ? &kLine16 : &kLine14;
+    core16_ = core_ == k16;
+    form_ = core_ == k12 ? &kLine12 : core16_ ? &kLine16 : &kLine14;
     timing_ = SlotTiming(*form_, w.Context().xtal, core16_);
-    if (core_ == kLibraryCore12) {
+    if (core_ == k12) {
       const LibraryContext& ctx = w.Context();
       auto has = [&](const char* port, const char* copy) { return ctx.Find(port) && ctx.Find(copy); };
       // Only the ports the statements' pins may name (all for a pin number).
@@ -268,7 +268,7 @@ class OneWireWriter {
   bool Gate(bool requested, bool disabled, const char* line) {
     if (!requested) return false;
     w_.Requests().Request("i@nt");
-    if (disabled && core_ != kLibraryCore12) {
+    if (disabled && core_ != k12) {
       w_.Text(line);
       return false;
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "library/Library14Parts.h"
+#include "library/LibraryPins.h"
 #include "library/LibraryBlocks.h"
 #include "state/DeclareSettings.h"
 
@@ -60,7 +60,7 @@ std::string PotFiller(int xtal, const std::string& twoCycles, bool core14) {
 // bit with bank 1 selected, the 16-bit one names the register 18 above it.
 std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
   const std::string bit = "," + Text(static_cast<std::uint32_t>(pin.bit));
-  return w.Core() == kLibraryCore16 ? pin.port + " + 18" + bit : pin.port + bit;
+  return w.Core() == k16 ? pin.port + " + 18" + bit : pin.port + bit;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void WriteEdgeCounter(LibraryWriter& w) {
   const std::uint32_t limit = w.Context().pulsinMaximum;
   const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H");
   const std::uint8_t core = w.Core();
-  const char* leave = core == kLibraryCore12 ? "retlw 0" : "return";
+  const char* leave = core == k12 ? "retlw 0" : "return";
   if (limit == 0) {
     WriteLibraryBlock(w, "fl@st", {{"START", "\tmovlw 1\n\tmovwf " + zq0 + "\n\tclrf " + zq0h}, {"LEAVE", leave}});
     return;
@@ -82,10 +82,10 @@ void WriteEdgeCounter(LibraryWriter& w) {
   const std::string begin = "\tmovlw " + Text(start & 255) + "\n\tmovwf " + zq0 + "\n\tmovlw " + Text(start >> 8) +
                             "\n\tmovwf " + zq0h;
   const std::string low = Text(limit & 255), high = Text(limit >> 8);
-  if (core == kLibraryCore12) {
+  if (core == k12) {
     WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto {after}"}});
     WriteLibraryBlockText(w, "fl@st/limit", {{"LOW", low}, {"HIGH", high}, {"HIGHPLUS", Text((limit >> 8) + 1)}});
-  } else if (core == kLibraryCore16) {
+  } else if (core == k16) {
     WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "bra fl@ex"}});
     WriteLibraryBlockText(w, "fl@ex", {{"LOW", low}, {"HIGH", high}});
   } else {
@@ -160,7 +160,14 @@ void WriteCounter12(LibraryWriter& w) {
                     {{"WD", WatchdogOrNop(w)}, {"LOOPLOW", Text(loop & 255)}, {"LOOPHIGH", Text((loop >> 8) & 255)}});
 }
 
-void WriteCounter(LibraryWriter& w, int loopConstant) {
+// Passes of COUNTER's 20-cycle loop in one millisecond at the crystal.
+std::uint32_t CounterLoop(int xtal) {
+  if (xtal == 3) return 45;
+  if (xtal == 14) return 179;
+  return xtal > 0 ? static_cast<std::uint32_t>(xtal) * 50u / 4u : 0u;
+}
+
+void WriteCounter(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   if (r.Requested("c@ntn")) r.Request("c@nt");
   if (!r.Requested("c@nt")) return;
@@ -169,7 +176,7 @@ void WriteCounter(LibraryWriter& w, int loopConstant) {
     w.Text("COUNT#REQ = 1");
     return;
   }
-  const std::uint32_t loop = static_cast<std::uint32_t>(loopConstant);
+  const std::uint32_t loop = CounterLoop(w.Context().xtal);
   WriteLibraryBlock(w, "c@ntn");
   WriteLibraryBlock(w, "c@nt",
                     {{"WD", WatchdogOrNop(w)}, {"LOOPLOW", Text(loop & 255)}, {"LOOPHIGH", Text((loop >> 8) & 255)}});

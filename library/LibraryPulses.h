@@ -12,7 +12,7 @@ void WritePulses16(LibraryWriter& w);
 void WriteEdgeCounter(LibraryWriter& w);
 // HPWM (h@pwm).
 void WriteHpwm(LibraryWriter& w);
-// COUNTER (c@ntn, c@nt); loopConstant: passes of its 20-cycle loop per ms.
-void WriteCounter(LibraryWriter& w, int loopConstant);
+// COUNTER (c@ntn, c@nt) of the 14- and 16-bit cores.
+void WriteCounter(LibraryWriter& w);
 // c@nt of the 12-bit library (which has no #DISABLE forms).
 void WriteCounter12(LibraryWriter& w);

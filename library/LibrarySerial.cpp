@@ -24,9 +24,9 @@ struct CoreText {
   const char* ret = "\treturn";  // a routine's return (the 12-bit core: retlw 0)
 };
 
-constexpr CoreText kText14{kLibraryCore14, "\tcall", "\tgoto", "rrf"};
-constexpr CoreText kText16{kLibraryCore16, "\trcall", "\tbra", "rrcf"};
-constexpr CoreText kText12{kLibraryCore12, "\tcall", "\tgoto", "rrf", "\tretlw 0"};
+constexpr CoreText kText14{k14, "\tcall", "\tgoto", "rrf"};
+constexpr CoreText kText16{k16, "\trcall", "\tbra", "rrcf"};
+constexpr CoreText kText12{k12, "\tcall", "\tgoto", "rrf", "\tretlw 0"};
 
 std::string Padding(const CoreText& t, int cycles) {
   std::string text;
@@ -429,7 +429,7 @@ void WriteCodeTextSender16(LibraryWriter& w, const char* label, std::string_view
   R& r = w.Requests();
   if (!(r.Requested(flag))) return;
   r.Request(sender);
-  w.Template(LibraryText(kLibraryCore16, std::string(label) +
+  w.Template(LibraryText(k16, std::string(label) +
                                              " clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD\n{at:next}\ttblrd*+\n\tmovf " +
                                              w.Addr("TABLAT") + ",w\n\tbz {to:end}\n\trcall " + target +
                                              "\n\tbra {to:next}\n{at:end}\treturn"));

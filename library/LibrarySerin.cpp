@@ -30,7 +30,7 @@ struct SerinText {
 };
 
 // Two cycles in one word.
-const std::string& Filler(const SerinText& t) { return TwoCycleLine(t.core16 ? kLibraryCore16 : kLibraryCore14); }
+const std::string& Filler(const SerinText& t) { return TwoCycleLine(t.core16 ? k16 : k14); }
 
 constexpr SerinText kSerin14{false, "\tgoto", "rrf", "\tmovf GEN,w\n\tmovwf FSR\n", "\tbsf FSR,7\n",
                              "\tbcf FSR,7\n", "INDF"};

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Core16(const LibraryWriter& w) { return w.Core() == kLibraryCore16; }
+bool Core16(const LibraryWriter& w) { return w.Core() == k16; }
 
 // The crystal in Hz: XTAL 3 and 14 stand for the colour-burst crystals.
 double CrystalHz(int xtal) {
@@ -236,8 +236,8 @@ namespace {
 // A SOUND pass without its filler, in cycles (the call of rn@dm included).
 int SoundPassCycles(const LibraryWriter& w) {
   switch (w.Core()) {
-  case kLibraryCore12: return 48;
-  case kLibraryCore16: return 48;
+  case k12: return 48;
+  case k16: return 48;
   default: return 49;
   }
 }
@@ -285,14 +285,14 @@ void WriteSound(LibraryWriter& w) {
   if (!r.Requested("noise")) return;
   r.Request("i@nt");
   const int xtal = w.Context().xtal;
-  const bool core12 = w.Core() == kLibraryCore12;
+  const bool core12 = w.Core() == k12;
   if (!core12 && w.Disabled("SOUND")) {
     w.Equate("SOUND#DELAY", SoundDelay(xtal));
     w.Text("SOUND#REQ = 1");
     return;
   }
   r.Request("rn@dm");
-  if (w.Core() != kLibraryCore14) r.Request("o@bi");
+  if (w.Core() != k14) r.Request("o@bi");
   const SoundTiming t = SoundTimingFor(w);
   WriteLibraryBlockText(w, "noise",
                         {{"FILL", SoundFiller(w, t.passCycles - SoundPassCycles(w))},

@@ -24,7 +24,7 @@ SoundTiming SoundTimingFor(const LibraryWriter& w);
 
 // The lines that turn the frequencies in ZQ2H:ZQ2 and ZQ7H:ZQ7 (already less
 // their 1/256) into phase steps of the tone loop at the crystal: the step is
-// the frequency times 20 MHz / XTAL. core: kLibraryCore14 or kLibraryCore16.
+// the frequency times 20 MHz / XTAL. core: k14 or k16.
 std::string FreqoutScaling(const LibraryWriter& w);
 
 // Instruction cycles of one SOUND2 sample pass at the crystal, and the lines

@@ -25,7 +25,7 @@ bool WriteReceiver(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
-  const bool core16 = w.Core() == kLibraryCore16;
+  const bool core16 = w.Core() == k16;
   if (d.Disabled("XIN")) {
     r.Request("i@nt");
     if (ctx.xinTranslate) w.Text("XIN_TRANSLATE#REQ = 1");
@@ -63,7 +63,7 @@ bool WriteTransmitter(LibraryWriter& w, bool& translate) {
   LibraryRequestSet& r = w.Requests();
   const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
-  const bool core16 = w.Core() == kLibraryCore16;
+  const bool core16 = w.Core() == k16;
   if (d.Disabled("XOUT")) {
     if (ctx.xoutTranslate) w.Text("XOUT_TRANSLATE#REQ = 1");
     w.Text("XOUT#REQ = 1");

@@ -6,86 +6,15 @@
 #include <vector>
 
 #include "library/BlockOrder.h"
-#include "library/RequestKeys.h"
-#include "library/LibraryBlocks.h"
-#include "library/LibraryInterface.h"
-#include "library/LibraryEeprom.h"
-#include "library/LibraryHeader.h"
-#include "library/LibraryBuses.h"
-#include "library/LibraryOneWire.h"
-#include "library/LibraryX10.h"
-#include "library/LibraryIo.h"
-#include "library/LibraryLcd.h"
 #include "library/Library14Parts.h"
+#include "library/LibraryArrays.h"
+#include "library/LibraryBlocks.h"
+#include "library/LibraryHeader.h"
+#include "library/LibraryInterface.h"
+#include "library/LibraryLcd.h"
 #include "library/LibraryNumberInput.h"
-#include "library/LibraryNumberOutput.h"
-#include "library/LibraryPulses.h"
-#include "library/LibrarySerial.h"
-#include "library/LibrarySerin.h"
-#include "library/LibrarySound.h"
 
 namespace {
-
-using Frame14 = const Library14Constants;
-using Row14 = BlockOrderRow<Frame14>;
-template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Frame14, F>;
-
-void WriteCount(LibraryWriter& w, Frame14& c) { WriteCounter(w, c.loop); }
-void WriteSounds(LibraryWriter& w, Frame14&) {
-  WriteSound(w);
-  WriteSound2(w);
-}
-
-// MIN and MAX call the comparisons, and DCD the bit-mask table, whose blocks
-// stand ahead of theirs.
-void RequestGreaterForMin(LibraryWriter& w, Frame14&) {
-  if (w.Requested("mi@n")) w.Request("t@gt");
-}
-void RequestLessForMax(LibraryWriter& w, Frame14&) {
-  if (w.Requested("ma@x")) w.Request("t@lt");
-}
-void RequestBitTableForDcd(LibraryWriter& w, Frame14&) {
-  if (w.Requested("dc@d")) w.Request("c@bt");
-}
-
-// The routine blocks in the order they stand in the file. Labels without a
-// row belong to statements not built yet; a family writer puts the blocks of
-// its family in place (the row names the first). The entries of a
-// comparison run into one another and into t@st, and several pin entries
-// into the block after them, so the order is part of their function.
-constexpr Row14 kBlockOrder14[] = {
-    {"cos", P<WriteCosine14>}, {"sin", P<WriteSine14>}, {"fr@out1", P<WriteFreqout>},
-    {"dtmf@o", P<WriteDtmfout>}, {"a@bit", nullptr}, {"c2@fb", nullptr},
-    {"find@address", P<WriteFindAddress14>}, {"inkey", P<WriteKeypad>},
-    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", RequestGreaterForMin},
-    {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
-    {"t@le", nullptr}, {"-ma@x", RequestLessForMax}, {"t@ltb", nullptr}, {"t@ltw", nullptr}, {"t@lt", nullptr},
-    {"t@st", nullptr}, {"c@ntn", WriteCount}, {"glcd@cls", nullptr}, {"glcd_cur", nullptr},
-    {"lcd@cls", P<WriteLcdClearAndCursor>}, {"lcd@crs", nullptr},
-    {"in@bin32", P<WriteNumberInput14>}, {"out@sbin32", P<WriteBinHexOutput14>},
-    {"out@sdecb", P<WriteDecimalOutput14>}, {"out@float", P<WriteFloatAndDec32Output14>},
-    {"sb@strout", P<WriteStringOutput14>}, {"print/graphic", nullptr}, {"print", P<WriteTextLcd>}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr},
-    {"l@ne", nullptr}, {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
-    {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
-    {"tg@l", nullptr}, {"read@status", nullptr}, {"mul@8x8", nullptr}, {"but@n", P<WriteButton14>}, {"hbusinb", P<WriteMsspI2c>},
-    {"businb", P<WriteSoftI2c>}, {"serin", P<WriteSerinSerout14>}, {"rsout@", P<WriteSoftSerial14>},
-    {"hrsout", P<WriteHardwareSerial14>}, {"ch@snd", P<WriteCharSend14>},
-    {"ch@rcv", P<WriteCharReceive14>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", P<WriteOneWire>},
-    {"pwm@n", P<WritePulses14>}, {"Ee@rd", P<WriteEeprom14>}, {"rd@ad", P<WriteAdin14>},
-    {"noise", WriteSounds}, {"cl@r", P<WriteClear14>}, {"rn@dm", nullptr}, {"sh@in8", P<WriteShift>},
-    {"x@in2", P<WriteX10>}, {"sn@ze", P<WriteSnooze14>}, {"dl@s", P<WriteSleep14>}, {"dl@ms", WriteDelayMs14},
-    {"dl@us", P<WriteDelayUs14>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr},
-    {"t@gl", nullptr}, {"c@pin", P<WritePinNumber14>}, {"-dc@d", RequestBitTableForDcd},
-    {"c@bt", P<WriteBitTable14>}, {"dig", nullptr}, {"dig@32", nullptr}, {"l@div", P<WriteLongDivide14>},
-    {"dv@32", nullptr}, {"dv@32w", P<WriteDivide32Word14>}, {"d@vd", nullptr}, {"al@mul", nullptr},
-    {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr}, {"abs@w32", nullptr}, {"ab@s", nullptr},
-    {"abs@w", nullptr}, {"n@gt32", nullptr}, {"n@gt", nullptr}, {"i@zq0", nullptr}, {"dc@d", nullptr},
-    {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr}, {"max@w", nullptr}, {"ma@x", P<WriteMax14>},
-    {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr}, {"max@min", nullptr}, {"sq@r", nullptr},
-    {"sqr@w", nullptr}, {"ll@sll", nullptr}, {"ll@slr", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
-    {"high@n", nullptr}, {"b@hi", nullptr}, {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr},
-    {"i@bi", nullptr}, {"output", nullptr}, {"out@t", nullptr}, {"o@bi", nullptr}, {"i@nt", nullptr},
-};
 
 void WriteRequestDefines(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
@@ -154,27 +83,8 @@ bool WriteUsbIncludes(LibraryWriter& w) {
 
 } // namespace
 
-void ListBlockOrder14(std::vector<std::string_view>& keys) { ListBlockOrderLabels<Frame14>(kBlockOrder14, keys); }
-
-Library14Constants ComputeLibrary14Constants(int xtal, std::uint32_t serialBaud) {
-  Library14Constants c;
-  const std::uint32_t x = static_cast<std::uint32_t>(xtal);
-  const std::uint32_t bitTime = serialBaud ? 1000000u / serialBaud : 0u;
-  if (xtal == 3) {
-    c = {990, 45, static_cast<std::int32_t>(bitTime - 14)};
-  } else if (xtal == 14) {
-    c = {990, 179, static_cast<std::int32_t>(bitTime - 4)};
-  } else if (xtal > 0) {
-    c.msLoop = static_cast<std::int32_t>(1000u - 36u / x);
-    c.loop = static_cast<std::int32_t>((x * 50u) >> 2);
-    c.serialBit = static_cast<std::int32_t>(bitTime - 52u / x);
-  }
-  return c;
-}
-
 std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
-  const Library14Constants constants = ComputeLibrary14Constants(ctx.xtal, ctx.serialBaud);
-  LibraryWriter w(ctx, kLibraryCore14);
+  LibraryWriter w(ctx, k14);
   if (!w.Open()) return 0;
 
   WriteFileList(w);
@@ -203,7 +113,7 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
 
   WriteVectors14(w);
   SetPreludeRequests14(ctx.requests, ctx.disables);
-  WriteBlockOrder<Frame14>(w, constants, kBlockOrder14);
+  WriteBlockOrder(w);
   PlaceFloatLibrary14(w, floatSize);
   const std::uint32_t words = w.WordCount();
   // The tail blocks: the only ones that may lie beyond page 0.

@@ -1,20 +1,19 @@
 #include "library/RequestKeys.h"
 
+#include "library/BlockOrder.h"
 #include "state/LibraryFlags.h"
 
 namespace {
 
 // Routines the writers put in by code, which no row and no block order
 // names: the float library's entries (from its include files), the float
-// functions, the graphic LCD's font and print modifiers, and parts of the
-// serial, 1-wire and X-10 writers and of the text copy.
+// functions, and the graphic LCD's font and print modifiers.
 constexpr std::string_view kWrittenInCode[] = {
     "TAEQB@32", "TAGEB@32", "TAGTB@32", "TALTB@32", "FPS@32", "FPA@32", "FPD@32", "FPM@32",
     "INT@3232", "FLO@0832U", "FLO@1632U", "FLO@3232S",
     "FP@SQR", "FP@SIN", "FP@COS", "FP@TAN", "FP@ATAN", "FP@LOG", "FP@LOG10", "FP@EXP",
     "FP@ASIN", "FP@ACOS", "FP@POW",
     "l@ne_exit", "FONT", "MODIFIERS", "INVERSE_MOD", "XOR_MOD", "OR_MOD",
-    "srin@d", "ow@rst1", "ow@rst2", "ow@rst", "ow@fin", "x@in", "x@out", "find@addressw",
 };
 
 // Library options that are not routines: what a writer adds besides the
@@ -27,9 +26,7 @@ constexpr std::string_view kOptions[] = {
 
 void ListKeys(std::vector<std::string_view>& keys) {
   ListRowLabels(keys);
-  ListBlockOrder12(keys);
-  ListBlockOrder14(keys);
-  ListBlockOrder16(keys);
+  ListBlockOrderLabels(keys);
   keys.insert(keys.end(), std::begin(kWrittenInCode), std::end(kWrittenInCode));
   keys.insert(keys.end(), std::begin(kOptions), std::end(kOptions));
 }

@@ -7,8 +7,3 @@
 // Every label the rows name: a block's own (without its "/variant"), the
 // routine whose request brings it in and the routines it needs.
 void ListRowLabels(std::vector<std::string_view>& keys);
-// The labels of each core's block order (a request made in advance, "-mi@n",
-// without its '-').
-void ListBlockOrder12(std::vector<std::string_view>& keys);
-void ListBlockOrder14(std::vector<std::string_view>& keys);
-void ListBlockOrder16(std::vector<std::string_view>& keys);

@@ -4,7 +4,7 @@
 // skip labels ("cp@lb") taken with Skips. The last test of a member ("final")
 // jumps on the zero flag; a skip to L1 arrives with Z clear, so a final test
 // after L1 sees the difference.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

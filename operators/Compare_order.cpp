@@ -5,7 +5,7 @@
 // ...) never reach a row. A DWORD orders as a signed 32-bit number against
 // the other operand widened with zeros into ZQ2. Most <= and < members are
 // the >= or > member with the operands exchanged.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // rest run the branch member of the same relation to a label of their own
 // and end with the truth-value tail. Relations a constant decides alone never
 // reach a row.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

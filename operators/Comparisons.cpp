@@ -12,7 +12,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
-#include "operators/GeneratorNames.h"
+#include "operators/Generator_names.h"
 #include "state/CompilerState.h"
 #include "state/LibraryFlags.h"
 

@@ -2,7 +2,7 @@
 // destination (operators/README.md, "Float members"). Sums and differences of
 // BYTE, WORD and BIT operands into a FLOAT are computed exactly at DWORD width
 // first; with a DWORD operand, whose sum may pass 32 bits, in floating point.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

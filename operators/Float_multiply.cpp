@@ -1,6 +1,6 @@
 // The float members of MUL and DIV (operators/README.md, "Float members"):
 // a constant power of two works on the exponent byte alone.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

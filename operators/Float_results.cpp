@@ -1,7 +1,7 @@
 // FLOAT destinations of the integer-only operators: the integer member
 // computes into the float accumulator, which is converted (operators/README.md,
 // "Float members").
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // operators/README.md.
 #include "operators/Integer_addition.h"
 
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the narrower variable operand's width are 0, so a byte result is formed in
 // W and zero-extended. One row per member in the family's member order; the
 // notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // time through dig (a 16-bit value) or dig@32. A DWORD value whose member
 // would read its low word digits the whole DWORD instead. One row per member
 // in the family's member order; the notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // constant divisor above 65535 gives 0 for a 16-bit dividend, and a DWORD
 // divisor is never cut to its low word. One row per member in the family's
 // member order; the notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // beside a narrower operand (the 12-bit core gets it sized by the
 // destination). One row per member;
 // the notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

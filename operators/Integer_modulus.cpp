@@ -4,7 +4,7 @@
 // a 16-bit dividend leaves the dividend; a constant 0 divides at run time. One
 // row per member in the family's member order; the notation is that of
 // operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // DIV32 always divides the product of the multiplication just before it. One
 // row per member in the family's member order; the notation is that of
 // operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 
@@ -19,7 +19,10 @@ const MemberRow kRows[] = {
                   " MoveByteToByte ZQ2 d; MoveByteToByte ZQ2H dH; MoveByteToByte ZQ0 dHH; MoveByteToByte ZQ0H dHHH"},
     {"Mul.long", "DeclareLongMulVars; Load32 x ZQ0; Load32 y ZQ2; Call al@mul; Result32 ZQ0"},
     // A DWORD product with a constant operand 2 of 0 or 1.
-    {"Mul.longc", "k=0: Store 0 | k=1: Copy x | dv32 k<65536: Use Mul.mpy32 | 16 k<65536: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul.longc", "k=0: Store 0 | k=1: Copy x | dv32 k<65536: Use Mul.mpy32 | 16 !dv32: Product | Use Mul.long"},
+    // The 16-bit core's multiplier, unless the program holds a DIV32.
+    {"Mul.hw32", "dv32: Use Mul.mpy32 | 16: Product | Use Mul.long"},
+    {"Mul.hwlong", "16 !dv32: Product | Use Mul.long"},
     // A BIT operand 2: the product is operand 1 or 0.
     {"Mul.bit", "dv32: Use Mul.mpy | MoveByteToW x; Btfss y.b; Clrw"},
 
@@ -197,7 +200,7 @@ const MemberRow kRows[] = {
     {"Mul_WWA", "delegate Mul_BBA"},
     {"Mul_WWB", "delegate Mul_BBB"},
     {"Mul_WWT", "delegate Mul_BBT"},
-    {"Mul_WWW", "Use Mul.mpy"},
+    {"Mul_WWW", "16 !dv32: Product | Use Mul.mpy"},
     // ------------------------------------------------ DWORD operands, narrower results
     {"Mul_BDA", "delegate Mul_BWA"},
     {"Mul_CDA", "delegate Mul_CWA"},
@@ -207,14 +210,14 @@ const MemberRow kRows[] = {
     {"Mul_DWA", "delegate Mul_WWA"},
     {"Mul_DDA", "delegate Mul_WWA"},
     // ------------------------------------------------ DWORD results
-    {"Mul_BBD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_BBD", "Use Mul.hw32"},
     {"Mul_BCD", "Use Mul.longc"},
     {"Mul_BTD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_BWD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_BWD", "Use Mul.hw32"},
     {"Mul_BDB", "delegate Mul_BWB"},
     {"Mul_BDT", "delegate Mul_BWT"},
     {"Mul_BDW", "delegate Mul_BWW"},
-    {"Mul_BDD", "Use Mul.long"},
+    {"Mul_BDD", "Use Mul.hwlong"},
     {"Mul_CBD", "mirror Mul_BCD"},
     {"Mul_CCD", "LoadConstantToDword prod d"},
     {"Mul_CTD", "dv32 k<65536: Use Mul.mpy32 | 16 k<65536: Use Mul.mpy32 | Use Mul.long"},
@@ -227,18 +230,18 @@ const MemberRow kRows[] = {
     {"Mul_TCD", "dv32 k<65536: Use Mul.mpy32 | 16 k<65536: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_TTD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
     {"Mul_TWD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_WBD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_WBD", "Use Mul.hw32"},
     {"Mul_WCD", "Use Mul.longc"},
     {"Mul_WTD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
-    {"Mul_WWD", "dv32: Use Mul.mpy32 | 16: Use Mul.mpy32 | Use Mul.long"},
+    {"Mul_WWD", "Use Mul.hw32"},
     {"Mul_WDB", "delegate Mul_WWB"},
     {"Mul_WDT", "delegate Mul_WWT"},
     {"Mul_WDW", "delegate Mul_WWW"},
-    {"Mul_WDD", "Use Mul.long"},
+    {"Mul_WDD", "Use Mul.hwlong"},
     {"Mul_DBB", "delegate Mul_WBB"},
     {"Mul_DBT", "delegate Mul_WBT"},
     {"Mul_DBW", "mirror Mul_BDW"},
-    {"Mul_DBD", "Use Mul.long"},
+    {"Mul_DBD", "Use Mul.hwlong"},
     {"Mul_TDA", "Use Mul.long"},
     {"Mul_TDB", "Use Mul.long"},
     {"Mul_TDT", "Use Mul.long"},
@@ -252,15 +255,15 @@ const MemberRow kRows[] = {
     {"Mul_DCB", "delegate Mul_WCB"},
     {"Mul_DCT", "delegate Mul_WCT"},
     {"Mul_DCW", "delegate Mul_WCW"},
-    {"Mul_DCD", "k=0: Store 0 | k=1: Copy x | Use Mul.long"},
+    {"Mul_DCD", "k=0: Store 0 | k=1: Copy x | Use Mul.hwlong"},
     {"Mul_DWB", "delegate Mul_WWB"},
     {"Mul_DWT", "delegate Mul_WWT"},
     {"Mul_DWW", "delegate Mul_WWW"},
-    {"Mul_DWD", "Use Mul.long"},
+    {"Mul_DWD", "Use Mul.hwlong"},
     {"Mul_DDB", "delegate Mul_WWB"},
     {"Mul_DDT", "delegate Mul_WWT"},
     {"Mul_DDW", "delegate Mul_WWW"},
-    {"Mul_DDD", "Use Mul.long"},
+    {"Mul_DDD", "Use Mul.hwlong"},
 };
 
 } // namespace

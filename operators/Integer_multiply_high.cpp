@@ -3,7 +3,7 @@
 // the DIV32 flags), read by name. A BIT operand is refused by MULHIGH and
 // open-coded by MULMID. One row per member in the families' member order; the
 // notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The REV family: the lowest n bits of the value in reverse order, at run
 // time through r@bs (a value of up to 16 bits) or r@bs32. One row per member
 // in the family's member order; the notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

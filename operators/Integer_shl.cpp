@@ -5,7 +5,7 @@
 // more of a variable) shifts every bit out. A BIT operand is refused, but a
 // BIT count into a DWORD. One row per member in the family's member order;
 // the notation is that of operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

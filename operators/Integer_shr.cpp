@@ -6,7 +6,7 @@
 // more of a variable) shifts every bit out. A BIT operand is refused. One row
 // per member in the family's member order; the notation is that of
 // operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

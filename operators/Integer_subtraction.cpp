@@ -3,7 +3,7 @@
 // that of operators/README.md.
 #include "operators/Integer_subtraction.h"
 
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

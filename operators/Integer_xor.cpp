@@ -3,7 +3,7 @@
 // so those bytes are copied or stored where AND clears them. One row per
 // member in the family's member order; the notation is that of
 // operators/README.md.
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

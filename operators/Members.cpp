@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Diagnostics.h"
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "operators/Negate.h"
 
 #include "core/Diagnostics.h"
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // pass (Requested("dl@ms")).
 //
 // The keys are the library's: it lists them through RequestKeySeam() before
-// main runs (the labels its rows and block orders name, the routines it
+// main runs (the labels its rows and block order name, the routines it
 // writes in code, its options), so adding a routine changes nothing here. A
 // key the library does not list is a fault of the code that names it:
 // emit/Routines.h reports a generator's; the set itself stops the compiler

@@ -5,7 +5,11 @@ The compiler's folders form a stack; each may include headers of its own
 folder and of the folders below it, never of one above (README, Layout):
 
     platform  state  core  emit  operators  expressions  declarations
-    statements  library  driver
+    library  statements  driver
+
+The run-time library writers sit below the statements: a statement asks for
+a routine by its name, and a name that both use (a system variable's) lives
+in a lower layer still.
 
 A lower layer that must reach a higher one does so through a table of function
 pointers that it declares and the higher layer fills (core/LineLoopSeam.h,
@@ -18,7 +22,7 @@ import re
 import sys
 
 LAYERS = ['platform', 'state', 'core', 'emit', 'operators', 'expressions',
-          'declarations', 'statements', 'library', 'driver']
+          'declarations', 'library', 'statements', 'driver']
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

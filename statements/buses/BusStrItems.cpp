@@ -8,7 +8,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "expressions/ArrayElements.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/ListStatement.h"
 
 namespace {
 

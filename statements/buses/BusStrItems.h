@@ -5,7 +5,7 @@
 // element is data here, not the end of a text).
 #include <functional>
 
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/OutputItems.h"
 
 // Reads "STR array[\count]" at the cursor (on the word STR). The count is
 // 0 to 255; false after an error (reported, the statement given up).

@@ -31,8 +31,8 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/buses/BusStrItems.h"
-#include "statements/serial_display/ListStatement.h"
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/ListStatement.h"
+#include "statements/lists/OutputItems.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "core/Scanner.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/ListStatement.h"
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"

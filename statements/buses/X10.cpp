@@ -31,7 +31,7 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/ListStatement.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
-#include "statements/serial_display/ListStatement.h"
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/ListStatement.h"
+#include "statements/lists/OutputItems.h"
 
 namespace {
 

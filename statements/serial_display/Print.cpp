@@ -28,8 +28,8 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/glcd/GlcdStatements.h"
-#include "statements/serial_display/ListStatement.h"
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/ListStatement.h"
+#include "statements/lists/OutputItems.h"
 #include "statements/serial_display/PrintStatements.h"
 
 namespace {

@@ -28,8 +28,8 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
-#include "statements/serial_display/ListStatement.h"
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/ListStatement.h"
+#include "statements/lists/OutputItems.h"
 #include "statements/serial_display/SerialStatements.h"
 
 namespace {

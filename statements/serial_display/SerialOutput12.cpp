@@ -20,7 +20,7 @@
 #include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/ListStatement.h"
 #include "statements/serial_display/SerialStatements.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // itself be read through FSR, and the division routines leave through i@nt,
 // which clears IRP. On the 16-bit core FSR0 is pointed at the text again
 // right before each conversion call, after the value's own array reads.
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/OutputItems.h"
 
 #include <array>
 #include <initializer_list>
@@ -26,7 +26,7 @@
 #include "expressions/ArrayAccess.h"
 #include "expressions/ArrayElements.h"
 #include "expressions/OperandLoader.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/ListStatement.h"
 
 namespace {
 

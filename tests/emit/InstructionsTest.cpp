@@ -7,7 +7,7 @@
 #include "state/CompilerState.h"
 #include "emit/Instructions.h"
 #include "expressions/ArrayAccess.h"
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 #include "tests/support/Emit.h"
 
 namespace {

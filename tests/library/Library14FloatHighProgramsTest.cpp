@@ -29,7 +29,7 @@ std::string WriteFloatPart(const std::string& folder, std::uint32_t wordCount) {
   for (std::string_view flag : {"FPA@32", "FPM@32", "FPD@32", "INT@3232", "FLO@1632U"})
     ctx.requests.Request(flag);
   {
-    LibraryWriter w(ctx, kLibraryCore14);
+    LibraryWriter w(ctx, k14);
     EXPECT_TRUE(w.Open());
     w.SetWordCount(wordCount);
     PlaceFloatLibrary14(w, WriteFloatRequests14(w));

@@ -29,7 +29,7 @@ Written WriteRequests(const std::vector<std::string_view>& flags, std::uint32_t 
   for (std::string_view flag : flags) ctx.requests.Request(flag);
   Written out;
   {
-    LibraryWriter w(ctx, kLibraryCore14);
+    LibraryWriter w(ctx, k14);
     EXPECT_TRUE(w.Open());
     w.SetWordCount(wordCount);
     out.size = WriteFloatRequests14(w);

@@ -6,7 +6,7 @@
 
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
-#include "library/Library14Parts.h"
+#include "library/LibraryPins.h"
 #include "library/Library_14.h"
 #include "tests/support/LibrarySim.h"
 
@@ -153,7 +153,7 @@ TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
     LibraryContext ctx = MakeContext14(Device14("16F628A"), folder.Path());
     ctx.requests.Request("c@pin");
     {
-      LibraryWriter w(ctx, kLibraryCore14);
+      LibraryWriter w(ctx, k14);
       ASSERT_TRUE(w.Open());
       w.Text(" LIST  P = 16F628A, r = DEC");
       w.Text(" #include \"" + w.IncPath("P16F628A.kqd") + "\"");
@@ -161,7 +161,7 @@ TEST(Library14Routines, BitMaskTableNeverCrossesABlock) {
       w.Line("\tgoto Start@");
       w.Text("\torg " + std::to_string(start));
       w.SetWordCount(start);
-      WritePinNumber14(w);
+      WritePinNumber(w);
       WriteBitTable14(w);
       w.Text("Start@");
     }

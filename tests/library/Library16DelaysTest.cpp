@@ -7,7 +7,7 @@
 #include <string>
 
 #include "library/LibraryHeader.h"
-#include "library/Library_18.h"
+#include "library/Library_16.h"
 #include "tests/support/LibrarySim16.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/SystemVariables.h"
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
-#include "library/Library_18.h"
+#include "library/Library_16.h"
 #include "tests/support/FloatModel.h"
 #include "tests/rig/SerialStimulus.h"
 #include "tests/support/LibrarySim16.h"

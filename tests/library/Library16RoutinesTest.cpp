@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "library/Library_18.h"
+#include "library/Library_16.h"
 #include "state/LibraryFlags.h"
 #include "tests/support/LibrarySim16.h"
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "state/Types.h"
-#include "library/Library_18.h"
+#include "library/Library_16.h"
+#include "library/LibraryDelays.h"
 #include "tests/support/LibrarySim16.h"
 
 namespace {
@@ -179,11 +180,11 @@ TEST(Library16Text, DisabledFormsAndTheirParameters) {
   EXPECT_EQ(*(at + 1), "DIVIDE#REQ = 1");
   EXPECT_FALSE(has("dl@us clrf 141"));
   EXPECT_TRUE(has("i@nt movlb 0"));
-  EXPECT_EQ(DelayMsCount16(3), 990u);
-  EXPECT_EQ(DelayMsCount16(14), 990u);
-  EXPECT_EQ(DelayMsCount16(64), 1000u);
-  EXPECT_EQ(DelayMsCount16(40), 999u);
-  EXPECT_EQ(DelayMsCount16(20), 998u);
+  EXPECT_EQ(DelayMsCount(k16, 3), 990u);
+  EXPECT_EQ(DelayMsCount(k16, 14), 990u);
+  EXPECT_EQ(DelayMsCount(k16, 64), 1000u);
+  EXPECT_EQ(DelayMsCount(k16, 40), 999u);
+  EXPECT_EQ(DelayMsCount(k16, 20), 998u);
 }
 
 TEST(Library16Text, WatchdogFillsTheDelaySlotsAndTheCommonExit) {

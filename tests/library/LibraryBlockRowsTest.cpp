@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "declarations/EnableDisable.h"
+#include "library/BlockOrder.h"
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
 
@@ -50,6 +51,12 @@ TEST(LibraryBlockRows, ALabelFindsTheRequestAGeneratorMakes) {
   EXPECT_TRUE(IsDisableKeyword("DELAYMS"));
   EXPECT_FALSE(IsDisableKeyword("delayms"));
   EXPECT_FALSE(IsDisableKeyword(""));
+}
+
+// A block the order names for a core without a row there would write
+// nothing where a program asked for it.
+TEST(BlockOrder, EveryBlockWithoutAWriterHasARowOnEachOfItsCores) {
+  EXPECT_EQ(BlockOrderFault(), "");
 }
 
 } // namespace

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr std::uint8_t k12 = kLibraryCore12;
-constexpr std::uint8_t k14 = kLibraryCore14;
-constexpr std::uint8_t k16 = kLibraryCore16;
 
 struct Case {
   const char* what;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library/Library_14.h"
-#include "library/Library_18.h"
+#include "library/Library_16.h"
 #include "tests/support/LibrarySim.h"
 #include "tests/support/LibrarySim16.h"
 

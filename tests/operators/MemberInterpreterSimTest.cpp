@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 #include "state/CompilerState.h"
 #include "tests/support/Emit.h"
 #include "tests/support/MemberSim.h"

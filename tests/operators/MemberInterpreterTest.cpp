@@ -4,8 +4,8 @@
 
 #include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
-#include "operators/GeneratorNames.h"
-#include "operators/MemberTable.h"
+#include "operators/Generator_names.h"
+#include "operators/Member_table.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/Emit.h"
 

@@ -9,7 +9,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "library/LibraryBlocks.h"
-#include "operators/MemberTable.h"
+#include "operators/Member_table.h"
 #include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/Emit.h"
@@ -267,7 +267,7 @@ std::vector<std::uint32_t> Values(char letter) {
 }
 
 std::vector<std::string> LibraryLines(const std::vector<std::string>& names) {
-  const std::uint8_t core = IsCore12() ? kLibraryCore12 : IsCore14() ? kLibraryCore14 : kLibraryCore16;
+  const std::uint8_t core = IsCore12() ? k12 : IsCore14() ? k14 : k16;
   std::vector<std::string> lines;
   for (const std::string& name : names) {
     if (IsCore16() && name == "i@nt") {

@@ -1,4 +1,4 @@
-#include "operators/GeneratorNames.h"
+#include "operators/Generator_names.h"
 
 #include <cstdlib>
 

@@ -21,9 +21,10 @@
 #include "emit/Moves.h"
 #include "emit/Services.h"
 #include "operators/Comparisons.h"
-#include "operators/FloatForms.h"
-#include "operators/GeneratorNames.h"
-#include "operators/MemberTable.h"
+#include "operators/Float_forms.h"
+#include "operators/Generator_names.h"
+#include "operators/Member_table.h"
+#include "operators/Multiplier_products.h"
 
 namespace {
 
@@ -536,6 +537,23 @@ void ShiftLoop(Run& run, const Args& a) {
 }
 
 
+// ------------------------------------------------------------ products
+
+// An operand or the destination as the bytes its letter gives it.
+std::vector<std::string> ByteRegisters(const std::string& name, char letter) {
+  const int n = letter == 'D' ? 4 : letter == 'W' ? 2 : 1;
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(ByteName(name, i));
+  return names;
+}
+
+void MultiplierProduct(const Run& run) {
+  auto factor = [&](const MemberOperand& operand, char letter) {
+    return letter == 'C' ? ProductFactor::Constant(run.k) : ProductFactor::Registers(ByteRegisters(operand.text, letter));
+  };
+  EmitMultiplierProduct(factor(run.x, run.Letter(0)), factor(run.y, run.Letter(1)), ByteRegisters(run.d.text, run.Letter(2)));
+}
+
 // ------------------------------------------------------ routine operands
 
 // The typed move of an operand of class `from` (B W D T C) into a destination
@@ -728,7 +746,7 @@ const std::map<std::string_view, Word>& Words() {
        [](Run&, const Args& a) {
          ReportError(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str())), RestOf(Args(a.begin() + 1, a.end())));
        }},
-      // The float families' steps (operators/FloatForms.h).
+      // The float families' steps (operators/Float_forms.h).
       {"Float", [](Run& r, const Args& a) { FloatForm(a[0], r.member.substr(r.member.size() - 3), a[1], a[2], r.x, r.y, r.d); }},
       {"ToFloat", [](Run& r, const Args& a) { FloatDelegate(a[0], r.x, r.y, r.d); }},
       {"FloatFold", [](Run& r, const Args& a) { FloatFold(a[0], r.x, r.y, r.d); }},
@@ -736,6 +754,8 @@ const std::map<std::string_view, Word>& Words() {
       {"DivPow2", [](Run& r, const Args&) { DivideFloatByConstant(r.x, r.y, r.d); }},
       {"Error", [](Run&, const Args& a) { ReportErrorCode(static_cast<ErrorCode>(std::atoi(std::string(a[0]).c_str()))); }},
       {"ShiftCall", [](Run& r, const Args& a) { ShiftCall(r, std::string(a[0])); }},
+      // The product from the 16-bit core's multiplier, at the destination's width.
+      {"Product", [](Run& r, const Args&) { MultiplierProduct(r); }},
       // ----- comparisons: L is the member's own label, L1.. its skip labels
       {"Skips",
        [](Run& r, const Args& a) {

@@ -16,8 +16,8 @@
 #include "expressions/ArrayAccess.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
-#include "statements/serial_display/OutputItems.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/OutputItems.h"
+#include "statements/lists/ListStatement.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "expressions/ArrayAccess.h"
 
-enum class ListItemKind : std::uint8_t;  // statements/serial_display/ListStatement.h
+enum class ListItemKind : std::uint8_t;  // statements/lists/ListStatement.h
 struct ListItem;
 
 // What every output item takes from its statement.
@@ -101,14 +101,6 @@ bool CompileHexInputItem(const InputItemContext& input);
 bool CompileDecInputItem(const InputItemContext& input);
 bool CompileBinInputItem(const InputItemContext& input);
 bool CompileNumericInputItem(const std::string& routine, const InputItemContext& input, int count);
-
-// The system byte whose bit 0 holds the upper-bank bit (IRP) of the RAM text
-// that STR$ writes through ch@snd, and the byte holding the low byte of the
-// next element's address: the pointer lives in RAM, not in FSR, because the
-// value being converted may itself be read through FSR, and the division
-// routines leave through i@nt, which clears IRP.
-inline constexpr const char* kStrPointer = "STR#PTR";
-inline constexpr const char* kStrPointerBank = "STR#PTRH";
 
 // STR and STRN: a BYTE array filled with text, values and converted numbers.
 void CompileStr();

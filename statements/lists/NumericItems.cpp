@@ -3,7 +3,7 @@
 // registers of its class and handed to the out@ routine of the modifier; the
 // digit count goes into GEN4H. The numeric input modifiers read a number
 // through the in@ routines into a variable.
-#include "statements/serial_display/OutputItems.h"
+#include "statements/lists/OutputItems.h"
 
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
 // The items whose generation every output list statement shares (PRINT, the
 // serial outputs, the graphic LCD's PRINT): numbers as text, plain,
 // I-prefixed or after '@'/'#', and STR, REP, CSTR, ESTR.
-#include "statements/serial_display/OutputItems.h"
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/OutputItems.h"
+#include "statements/lists/ListStatement.h"
 
 #include <string>
 

@@ -5,6 +5,3 @@
 // Writes the .QMZ from the compiler state after the last pass; false when the
 // file could not be created (reported as an error).
 bool WriteLibrary16Bit(LibraryContext& context);
-
-// The microseconds that DELAYMS hands to dlus@w for one millisecond's pass.
-std::uint32_t DelayMsCount16(int xtal);

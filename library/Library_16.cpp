@@ -2,35 +2,22 @@
 // vectors, the requests made in advance, the routine blocks in their order,
 // the common exit and the start-up code. The blocks' text is in the family
 // files (LibraryBlocks<Family>.cpp).
-#include "library/Library_18.h"
+#include "library/Library_16.h"
 #include "state/LibraryFlags.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "library/LibraryInterface.h"
 #include "library/BlockOrder.h"
-#include "library/RequestKeys.h"
 #include "library/LibraryBlocks.h"
-#include "library/LibraryEeprom.h"
 #include "library/LibraryHeader.h"
-#include "library/LibraryBuses.h"
-#include "library/LibraryOneWire.h"
-#include "library/LibraryX10.h"
-#include "library/LibraryIo.h"
+#include "library/LibraryInterface.h"
 #include "library/LibraryLcd.h"
-#include "library/LibraryNumberInput.h"
-#include "library/LibraryNumberOutput16.h"
-#include "library/LibraryPulses.h"
 #include "library/LibrarySerial.h"
-#include "library/LibrarySerin.h"
-#include "library/LibrarySound.h"
-#include "library/LibraryTextCopy16.h"
 #include "library/LibraryWriter.h"
 
 namespace {
-
 
 std::string Include(const LibraryWriter& w, const std::string& name) {
   return " #include \"" + w.IncPath(name) + "\"";
@@ -184,162 +171,6 @@ void SetPreludeRequests(LibraryRequestSet& r, const LibraryDisableSet& d, bool& 
   if (r.Requested("e@strstr")) r.Request("Ee@rd");
 }
 
-// ---- blocks that are more than their row
-
-void WriteCosine(LibraryWriter& w) {
-  if (WriteLibraryBlock(w, "cos") != BlockState::Write) return;
-  w.Request("sin");
-  // cos runs on into sin; a sin of the program's own stands elsewhere.
-  if (w.Disabled("SIN")) w.Line("\tbra sin");
-}
-
-// The table read adds the index to the table's low address byte alone,
-// which holds while the table lies in the first 256 bytes.
-void WriteSine(LibraryWriter& w) { WriteLibraryBlock(w, w.Context().bootloaderLow ? "sin/far" : "sin"); }
-
-void RequestGreaterForMin(LibraryWriter& w) {
-  if (w.Requested("mi@n")) w.Request("t@gt");
-}
-void RequestLessForMax(LibraryWriter& w) {
-  if (w.Requested("ma@x")) w.Request("t@lt");
-}
-void RequestBitTableForDcd(LibraryWriter& w) {
-  if (w.Requested("dc@d")) w.Request("c@bt");
-}
-
-void WriteSleep(LibraryWriter& w) {
-  if (WriteLibraryBlock(w, "dl@s") == BlockState::Write) w.Request("m@py");
-}
-
-void WriteDelayMs(LibraryWriter& w) {
-  const std::uint32_t perMs = DelayMsCount16(w.Context().xtal);
-  switch (WriteLibraryBlock(w, "dl@ms", {{"HI", std::to_string(perMs >> 8)}, {"LO", std::to_string(perMs & 255)}})) {
-  case BlockState::Skip: break;
-  case BlockState::Disabled: w.Equate("DELAYMS#TIMING", perMs); break;
-  case BlockState::Write: w.Request("dl@us"); break;
-  }
-}
-
-// DELAYUS has no request test of its own: a #DISABLE writes its symbol
-// whether or not the program uses it.
-void WriteDelayUs(LibraryWriter& w) {
-  if (w.Disabled("DELAYUS")) {
-    w.Text("DELAYUS#REQ = 1");
-    return;
-  }
-  if (!w.Requested("dl@us")) return;
-  const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
-  if (FindLibraryBlock(variant, w.Core())) {
-    WriteLibraryBlockText(w, variant, {{"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
-  } else {
-    // A crystal without a timed variant: the assembler stops with this text
-    // rather than at an undefined label.
-    w.Text("\terror \"DELAYUS has no timing for XTAL " + std::to_string(w.Context().xtal) + "\"");
-  }
-}
-
-void WritePinNumber(LibraryWriter& w) {
-  const LibraryContext& ctx = w.Context();
-  WriteLibraryBlock(w, ctx.lfsr ? "c@pin" : "c@pin/bytes", {{"LO", ctx.lowPinPort}, {"HI", ctx.highPinPort}});
-}
-
-void WriteLongDivide(LibraryWriter& w) {
-  const LibraryContext& ctx = w.Context();
-  if (!ctx.signedDwordTerms) {
-    if (WriteLibraryBlock(w, "l@div/include") == BlockState::Write) w.Text(Include(w, "DIV32_SRC.INC"));
-    return;
-  }
-  WriteLibraryBlock(w, "l@div");
-}
-
-// dv@32p exchanges the two words of the dividend and runs on into the
-// division past its clearing lines. With DIVIDE disabled its own body is not
-// behind it, so the jump names the entry rather than counting bytes.
-void WriteDivide32(LibraryWriter& w) {
-  if (WriteLibraryBlock(w, "dv@32w") == BlockState::Write)
-    w.Line(w.Disabled("DIVIDE") ? "\tgoto d@vd2" : LibraryText(w.Core(), "\tbra {to:d@vd:passes}"));
-}
-
-void WriteCodeRead(LibraryWriter& w) {
-  const bool hasEecon1 = w.Context().Find("EECON1") != nullptr;
-  const std::string eecon1 = hasEecon1 ? w.Addr("EECON1") : "";
-  WriteLibraryBlock(w, "c@read", {{"EEPGD", hasEecon1 ? "\tclrf " + eecon1 + "\n\tbsf " + eecon1 + ",7" : ""}});
-}
-
-void WriteMax(LibraryWriter& w) {
-  LibraryRequestSet& r = w.Requests();
-  if (!r.Requested("ma@x")) return;
-  if (r.Requested("min@b") || r.Requested("min@w") || r.Requested("mi@n")) r.Request("MaxMinLink");
-  WriteLibraryBlock(w, "ma@x", {{"LINK", r.Requested("MaxMinLink") ? "\tbra max@min" : ""}});
-}
-
-void WriteInputBit(LibraryWriter& w) {
-  const LibraryRequestSet& r = w.Requests();
-  const bool more = r.Requested("output") || r.Requested("out@t") || r.Requested("o@bi");
-  WriteLibraryBlock(w, "i@bi", {{"EXIT", more ? "\tbra i@nt" : ""}});
-}
-
-// ---- the block order
-
-// A row whose blocks another row's writer puts in their places.
-void Nothing(LibraryWriter&) {}
-
-void WriteCount(LibraryWriter& w) {
-  const int xtal = w.Context().xtal;
-  WriteCounter(w, xtal == 3 ? 45 : xtal == 14 ? 179 : xtal * 50 / 4);
-}
-
-// Nothing the 16-bit writers share besides the writer.
-struct Frame16 {};
-using Row16 = BlockOrderRow<Frame16>;
-template <void (*F)(LibraryWriter&)> constexpr auto P = Plain<Frame16, F>;
-
-// The routine blocks in the order they stand in the file (see BlockOrder.h).
-constexpr Row16 kBlockOrder16[] = {
-    {"cos", P<WriteCosine>}, {"sin", P<WriteSine>}, {"fr@out1", P<WriteFreqout>}, {"dtmf@o", P<WriteDtmfout>}, {"a@bit", nullptr},
-    {"c2@fb", nullptr}, {"inkey", P<WriteKeypad>}, {"t@eb", nullptr}, {"t@ew", nullptr}, {"t@e", nullptr},
-    {"t@geb", nullptr}, {"t@gew", nullptr}, {"t@ge", nullptr}, {"-mi@n", P<RequestGreaterForMin>},
-    {"t@gtb", nullptr}, {"t@gtw", nullptr}, {"t@gt", nullptr}, {"t@leb", nullptr}, {"t@lew", nullptr},
-    {"t@le", nullptr}, {"-ma@x", P<RequestLessForMax>}, {"t@ltb", nullptr}, {"t@ltw", nullptr},
-    {"t@lt", nullptr}, {"t@st", nullptr}, {"c@ntn", P<WriteCount>}, {"c@nt", P<Nothing>}, {"lcd@cls", P<WriteLcdClearAndCursor>},
-    {"lcd@cur", nullptr}, {"lcd@crs", nullptr}, {"valdec@32", P<WriteValEntries16>},
-    {"in@bin", nullptr}, {"in@hex", nullptr}, {"in@dec", nullptr},
-    {"in@bnf", nullptr}, {"in@bin32", P<WriteNumberInput16>},
-    // out@sbin32 ... out@sign32, then sb@strout, rep and print@mstr
-    {"out@sbin32", P<WriteNumberOutput16>}, {"sb@strout", P<WriteStringOutput16>}, {"print/graphic", nullptr},
-    {"print/text", P<WriteTextLcd>}, {"b@ox", nullptr}, {"cir@cle", nullptr}, {"plot@8", nullptr}, {"l@ne", nullptr},
-    {"lcd@plot", nullptr}, {"p@xl", nullptr}, {"getbit@pos", nullptr}, {"glcd@g", nullptr},
-    {"glcd@p", nullptr}, {"readByte@Xpos", nullptr}, {"setup@lcd", nullptr}, {"check@page", nullptr},
-    {"tg@l", nullptr}, {"read@status", nullptr}, {"glcd_cur", nullptr}, {"glcd@cls", nullptr},
-    {"srin@f", P<WriteSerinSerout16>}, {"srin@ft", nullptr}, {"srin@t", nullptr}, {"serin", nullptr}, {"srin@s", nullptr},
-    {"sro@t", nullptr}, {"sro@f", nullptr}, {"serout", nullptr}, {"sro@x", nullptr}, {"sro@gf", nullptr},
-    {"srin@sd", nullptr}, {"rsout@mstr", P<WriteRsoutText16>}, {"rsout@", P<WriteSoftSerialOutput16>}, {"rsout", nullptr},
-    {"rsin2", P<WriteSoftSerialInput16>}, {"rsin", nullptr}, {"rsin@st", nullptr}, {"sr@dly", P<WriteBitDelay16>}, {"hrsin2", P<WriteUsartInput16>},
-    {"hrsin", nullptr}, {"h@rsin", nullptr}, {"hrsout@mstr", P<WriteHrsoutText16>}, {"hrsout", P<WriteHardwareSerialOutput16>},
-    {"hs@par", P<WriteParity16>}, {"hrsinto@2", P<WriteUsart2Input16>}, {"hrsin@2", nullptr}, {"h@rsin2", nullptr},
-    {"hrsout2@mstr", P<WriteHrsout2Text16>}, {"hrsout@2", P<WriteHardwareSerial2Output16>}, {"hs@par2", P<WriteParity2_16>}, {"ch@snd", P<WriteCharSend16>},
-    {"ch@rcv", P<WriteCharReceive16>}, {"h@pwm", P<WriteHpwm>}, {"ow@in", P<WriteOneWire>},
-    {"hbusinb", P<WriteMsspI2c>},
-    {"businb", P<WriteSoftI2c>}, {"but@n", P<WriteButton16>},
-    {"pwm@n", P<WritePulses16>}, {"potn", P<Nothing>}, {"p@inn", P<Nothing>}, {"p@outn", P<Nothing>}, {"rc@inn", P<Nothing>},
-    {"fl@st", P<Nothing>}, {"Ee@rd", P<WriteEepromRead16>}, {"ee@wr", P<WriteEepromWrite16>}, {"e@strout", P<WriteEepromText16>}, {"e@strstr", P<WriteEepromTextCopy16>},
-    {"c@strout", P<WriteCodeText16>}, {"c@strstr", P<WriteCodeTextCopy16>}, {"c@read", P<WriteCodeRead>}, {"c@write", P<WriteCodeWrite16>},
-    {"c@erase", nullptr}, {"rd@ad", P<WriteAdin16>}, {"noise", P<WriteSound>}, {"snd@2", P<WriteSound2>}, {"rn@dm", nullptr},
-    {"sh@in8", P<WriteShift>}, {"sh@ot8", P<Nothing>}, {"b@sht", P<Nothing>}, {"x@in2", P<WriteX10>}, {"x@out2", P<Nothing>},
-    {"x@otlt", P<Nothing>}, {"x@zn", P<Nothing>}, {"sn@ze", nullptr}, {"dl@s", P<WriteSleep>}, {"dl@ms", P<WriteDelayMs>},
-    {"dl@us", P<WriteDelayUs>}, {"l@kl", nullptr}, {"p@gen", nullptr}, {"p@gen2", nullptr}, {"t@gl", nullptr},
-    {"c@pin", P<WritePinNumber>}, {"-dc@d", P<RequestBitTableForDcd>}, {"c@bt", nullptr}, {"dig", nullptr},
-    {"dig@32", nullptr}, {"l@div", P<WriteLongDivide>}, {"dv@32", nullptr}, {"dv@32w", P<WriteDivide32>},
-    {"d@vd", nullptr}, {"al@mul", nullptr}, {"m@py", nullptr}, {"r@bs32", nullptr}, {"r@bs", nullptr},
-    {"abs@w32", nullptr}, {"ab@s", nullptr}, {"abs@w", nullptr}, {"n@gt32", nullptr}, {"n@gt", nullptr},
-    {"i@zq0", nullptr}, {"dc@d", nullptr}, {"nc@d", nullptr}, {"ncd@w", nullptr}, {"max@b", nullptr},
-    {"max@w", nullptr}, {"ma@x", P<WriteMax>}, {"min@b", nullptr}, {"min@w", nullptr}, {"mi@n", nullptr},
-    {"max@min", nullptr}, {"sq@r", nullptr}, {"sqr@w", nullptr}, {"sqr@32", nullptr},
-    {"ll@sll", nullptr}, {"ll@slr", nullptr}, {"l@sh", nullptr}, {"r@sh", nullptr},
-    {"high@n", nullptr}, {"b@hi", nullptr}, {"low@n", nullptr}, {"b@lo", nullptr}, {"input", nullptr},
-    {"i@bi", P<WriteInputBit>}, {"output", nullptr}, {"out@t", nullptr}, {"o@bi", nullptr},
-};
-
 void WriteTail(LibraryWriter& w, bool needI_nt3) {
   const LibraryContext& ctx = w.Context();
   if (ctx.requests.Requested("i@nt")) {
@@ -397,19 +228,8 @@ void WriteStartup(LibraryWriter& w) {
 
 } // namespace
 
-void ListBlockOrder16(std::vector<std::string_view>& keys) { ListBlockOrderLabels<Frame16>(kBlockOrder16, keys); }
-
-std::uint32_t DelayMsCount16(int xtal) {
-  if (xtal == 3) return 990;
-  if (xtal == 14) return 990;
-  if (xtal == 64) return 1000;  // the pass's own cycles are under a microsecond
-  if (xtal <= 0) return 1000;
-  const auto x = static_cast<std::uint32_t>(xtal);
-  return 1000u - (x / 2u + 36u) / x;
-}
-
 bool WriteLibrary16Bit(LibraryContext& ctx) {
-  LibraryWriter w(ctx, kLibraryCore16);
+  LibraryWriter w(ctx, k16);
   if (!w.Open()) return false;
   WriteHeader(w);
   if (!ctx.libraryCore) return true;
@@ -417,8 +237,7 @@ bool WriteLibrary16Bit(LibraryContext& ctx) {
   WriteVectors(w);
   bool readStatus = false;
   SetPreludeRequests(ctx.requests, ctx.disables, readStatus);
-  Frame16 frame;
-  WriteBlockOrder<Frame16>(w, frame, kBlockOrder16);
+  WriteBlockOrder(w);
   const LibraryRequestSet& r = ctx.requests;
   WriteTail(w, r.Requested("sro@x") || r.Requested("ow@in") || r.Requested("pwm") || r.Requested("pwm@n"));
   WriteStartup(w);

@@ -1,7 +1,7 @@
 // Reading a list statement's items into a record: each item is classified
 // by its first word (a table) and its extent found by a scan that steps over
 // quoted text, parentheses, brackets and braces.
-#include "statements/serial_display/ListStatement.h"
+#include "statements/lists/ListStatement.h"
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"

@@ -1,4 +1,4 @@
-#include "operators/FloatForms.h"
+#include "operators/Float_forms.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Routines.h"
-#include "operators/GeneratorNames.h"
+#include "operators/Generator_names.h"
 
 namespace {
 
