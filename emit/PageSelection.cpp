@@ -184,12 +184,6 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
   }
 }
 
-std::size_t TransferPlan::ShortMarks() const {
-  std::size_t count = 0;
-  for (const Mark& m : marks_) count += m.form < kLong ? 1 : 0;
-  return count;
-}
-
 void TransferPlan::UseLongForms() {
   for (Mark& m : marks_) m.form = kLong;
 }

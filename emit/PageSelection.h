@@ -12,10 +12,16 @@
 //   - 16-bit core: Bra and Rcall, a conditional branch for a test of a STATUS
 //     flag (Bc, Bnz ...), the test with Bra, or the long Goto and Call.
 // Every mark starts in its shortest form. After each assembly the layout is
-// read back: a short form that does not hold there (a bare jump whose page
-// bits may not hold its label's page, a branch out of reach) takes a longer
-// form, never to shorten again, and the text is assembled anew; so the forms
-// settle at a layout in which every short form has been checked.
+// read back and the text assembled anew until the forms settle at a layout
+// in which every short form has been checked:
+//   - 16-bit core: a branch the assembler finds out of reach takes the next
+//     longer form, never to shorten again;
+//   - 12- and 14-bit cores: when a bare transfer does not hold (its page bits
+//     may not hold its label's page there), every mark selects its page; in
+//     that layout, whose transfers all go where they are meant to, a mark
+//     goes bare where the bits already hold the label's page; and as the
+//     code moves, a bare mark that stops holding selects its page again,
+//     never to go bare again.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,8 +46,6 @@ class TransferPlan {
   void UseLongForms();
 
   std::size_t MarkCount() const { return marks_.size(); }
-  // Marks in their shortest form (for the figures).
-  std::size_t ShortMarks() const;
 
   enum class Kind { Call, Jump, Page, BitJump };
   struct Mark {

@@ -17,6 +17,7 @@
 
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/BaselineCore.h"
 
 namespace {
 
@@ -103,6 +104,25 @@ INSTANTIATE_TEST_SUITE_P(Devices, PageCrossingPrograms,
                          ::testing::Values(PagedDevice{"16F877A", 2048, 4, true}, PagedDevice{"12F509", 512, 2, false},
                                            PagedDevice{"16F505", 512, 2, false}),
                          [](const auto& info) { return std::string(info.param.device); });
+
+// gpsim has no model of a 12-bit device of four pages: the 16F57 runs on the
+// host model of the core, which first runs the 12F509's program to the same
+// end as gpsim does.
+TEST(PageCrossingPrograms, FourPagesOfTheTwelveBitCore) {
+  const std::vector<int> expected = {1, 10, 11, 3, 11, 2, 4, 5, 6, 7, 20, 21, 22, 23};
+  for (const PagedDevice& d : {PagedDevice{"12F509", 512, 2, false}, PagedDevice{"16F57", 512, 4, false}}) {
+    SCOPED_TRACE(d.device);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", d.device, Program(d.device, d.page, d.pages, false));
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    const support::BaselineRun run = support::RunBaseline(c.assembly, d.page * d.pages, "FINISH");
+    ASSERT_TRUE(run.reachedLabel);
+    EXPECT_EQ(run.Byte(c.assembly.symbols, "NS"), expected.size());
+    EXPECT_EQ(run.Byte(c.assembly.symbols, "LS"), expected.back());
+    EXPECT_EQ(run.Word(c.assembly.symbols, "HS"), Folded(expected));
+    EXPECT_EQ(run.Word(c.assembly.symbols, "WV"), 81);
+  }
+}
 
 // The 16-bit core: conditional branches and Bra over blocks beyond their
 // reach (a flag's branch reaches 128 words, Bra and Rcall 1,024), calls of a
