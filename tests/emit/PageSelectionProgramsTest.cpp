@@ -27,11 +27,20 @@ std::string Step(int value) {
   return "HS = HS + HS + " + std::to_string(value) + " : LS = " + std::to_string(value) + " : INC NS";
 }
 
-std::uint16_t Folded(const std::vector<int>& steps) {
-  std::uint16_t h = 0;
-  for (int step : steps) h = static_cast<std::uint16_t>(h * 2 + step);
-  return h;
+// What a run left of its trace: the count of steps, the last, all folded.
+struct Trace {
+  unsigned count, last, folded;
+};
+
+void ExpectTrace(const Trace& got, const std::vector<int>& expected) {
+  std::uint16_t folded = 0;
+  for (int step : expected) folded = static_cast<std::uint16_t>(folded * 2 + step);
+  EXPECT_EQ(got.count, expected.size());
+  EXPECT_EQ(got.last, static_cast<unsigned>(expected.back()));
+  EXPECT_EQ(got.folded, folded);
 }
+
+Trace TraceOf(const rig::SimResult& run) { return {run.Byte("NS"), run.Byte("LS"), run.Word("HS")}; }
 
 // Sections placed by ORG at the core's page size (`page` words), the first
 // just below the boundary of pages 0 and 1 so that its code falls through
@@ -93,9 +102,7 @@ TEST_P(PageCrossingPrograms, EveryTransferReachesItsLabel) {
   ASSERT_TRUE(run.reachedLabel);
   std::vector<int> expected = {1, 10, 11, 3, 11, 2, 4, 5, 6, 7, 20, 21, 22, 23};
   if (d.interrupts) expected.push_back(9);
-  EXPECT_EQ(run.Byte("NS"), expected.size());
-  EXPECT_EQ(run.Byte("LS"), expected.back());
-  EXPECT_EQ(run.Word("HS"), Folded(expected));
+  ExpectTrace(TraceOf(run), expected);
   EXPECT_EQ(run.Word("WV"), 81);
   if (d.interrupts) EXPECT_GE(run.Byte("TICKS"), 3);
 }
@@ -117,10 +124,9 @@ TEST(PageCrossingPrograms, FourPagesOfTheTwelveBitCore) {
     ASSERT_TRUE(c.Succeeded()) << c.ResultText();
     const support::BaselineRun run = support::RunBaseline(c.assembly, d.page * d.pages, "FINISH");
     ASSERT_TRUE(run.reachedLabel);
-    EXPECT_EQ(run.Byte(c.assembly.symbols, "NS"), expected.size());
-    EXPECT_EQ(run.Byte(c.assembly.symbols, "LS"), expected.back());
-    EXPECT_EQ(run.Word(c.assembly.symbols, "HS"), Folded(expected));
-    EXPECT_EQ(run.Word(c.assembly.symbols, "WV"), 81);
+    const rig::SymbolTable& symbols = c.assembly.symbols;
+    ExpectTrace({run.Byte(symbols, "NS"), run.Byte(symbols, "LS"), run.Word(symbols, "HS")}, expected);
+    EXPECT_EQ(run.Word(symbols, "WV"), 81);
   }
 }
 
@@ -156,9 +162,7 @@ TEST(PageSelectionPrograms, BranchesBeyondTheirReachTakeTheLongForm) {
   const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
   ASSERT_TRUE(run.reachedLabel);
   const std::vector<int> expected = {1, 11, 1, 2, 3, 4, 5, 6, 7};
-  EXPECT_EQ(run.Byte("NS"), expected.size());
-  EXPECT_EQ(run.Byte("LS"), expected.back());
-  EXPECT_EQ(run.Word("HS"), Folded(expected));
+  ExpectTrace(TraceOf(run), expected);
   EXPECT_EQ(run.Word("WV"), 5050 * 2);
   // Both forms are there: the near transfers short, the far ones long.
   const std::string text = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
@@ -193,8 +197,7 @@ TEST(PageSelectionPrograms, AProgramInPageZeroSelectsNoPage) {
       if (std::string(device) != "12F509") EXPECT_EQ(text.find(selection), std::string::npos) << selection;
     const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
     ASSERT_TRUE(run.reachedLabel);
-    EXPECT_EQ(run.Byte("NS"), expected.size());
-    EXPECT_EQ(run.Word("HS"), Folded(expected));
+    ExpectTrace(TraceOf(run), expected);
     EXPECT_EQ(run.Byte("KK"), 24);
   }
 }
