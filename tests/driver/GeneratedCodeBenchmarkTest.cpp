@@ -33,6 +33,11 @@ const StatementRow kStatements[] = {
      "FOR IX = 1 TO 100 : VRB = VRB + IX : NEXT\n", "", 100},
     {"IF VXW > VYW THEN VRB = 1 ENDIF (true)", "16F877A", "DIM VXW AS WORD\nDIM VYW AS WORD\nDIM VRB AS BYTE\n",
      "IF VXW > VYW THEN\nVRB = 1\nENDIF\n", "VXW = 300 : VYW = 200\n", 1},
+    {"IF VXW > VYW THEN VRB = 1 ENDIF (true, high bytes equal)", "16F877A",
+     "DIM VXW AS WORD\nDIM VYW AS WORD\nDIM VRB AS BYTE\n", "IF VXW > VYW THEN\nVRB = 1\nENDIF\n",
+     "VXW = 300 : VYW = 299\n", 1},
+    {"IF VXW > VYW THEN VRB = 1 ENDIF (false)", "16F877A", "DIM VXW AS WORD\nDIM VYW AS WORD\nDIM VRB AS BYTE\n",
+     "IF VXW > VYW THEN\nVRB = 1\nENDIF\n", "VXW = 200 : VYW = 300\n", 1},
     {"IF VXW > VYW THEN VRB = 1 ENDIF (true)", "18F452", "DIM VXW AS WORD\nDIM VYW AS WORD\nDIM VRB AS BYTE\n",
      "IF VXW > VYW THEN\nVRB = 1\nENDIF\n", "VXW = 300 : VYW = 200\n", 1},
     {"IF VXW > VYW THEN VRB = 1 ENDIF (true)", "12F509", "DIM VXW AS WORD\nDIM VYW AS WORD\nDIM VRB AS BYTE\n",
@@ -71,9 +76,9 @@ struct ProgramRow {
 };
 
 const ProgramRow kPrograms[] = {
-    {"small program", "16F877A", 12, true},       {"program near 2K words", "16F877A", 110, true},
+    {"small program", "16F877A", 8, true},       {"program near 2K words", "16F877A", 98, true},
     {"program into pages 1 and 2", "16F877A", 260, true}, {"program of two pages", "12F509", 40, true},
-    {"program of four pages", "16F57", 80, false},  {"program", "18F452", 200, true},
+    {"program of four pages", "16F57", 60, false},  {"program", "18F452", 200, true},
 };
 
 TEST(GeneratedCodeBenchmark, DISABLED_PrintsTheTable) {
