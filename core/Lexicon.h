@@ -1,8 +1,9 @@
 #pragma once
 // The keyword lexicon: every word the BASIC dialect reserves, with the token
-// number the rest of the compiler acts on and the class of the word.
+// number the rest of the compiler acts on and the class of the word, as the
+// rows of core/Keywords.def give them.
 //
-//   LookupKeyword(word)   token 0..368, or -1; stores the class in
+//   LookupKeyword(word)   token 0..367, or -1; stores the class in
 //                         State().KeywordClass (-1 when no keyword)
 //   IsReservedWord(word)  the word may not be used as a name
 //   KeywordSpellings()    the whole table (for tests and listings)
@@ -43,5 +44,9 @@ bool IsReservedWord(std::string_view word);
 // it would not take as a label or a symbol of the program.
 bool IsAssemblerDirective(std::string_view word);
 
-// Every spelling of the lexicon, grouped by class.
+// Every spelling of the lexicon, in the order of its rows.
 std::span<const KeywordSpelling> KeywordSpellings();
+
+// The spelling the word is, or null; unlike LookupKeyword it stores nothing
+// and knows PUSH and POP on every core.
+const KeywordSpelling* FindKeywordSpelling(std::string_view word);

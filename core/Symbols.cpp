@@ -143,6 +143,9 @@ bool FindVariable(bool report, const std::string& name) {
 bool CheckDuplicateVariable(const std::string& name) {
   std::string mangled = name;
   if (!FindVariable(false, mangled)) return CheckNameNotAssemblers(mangled);
+  // Pass 4 keeps the table pass 3 built, so a declaration meets its own row
+  // there: no fault, and no reason to end the line before its next statement.
+  if (State().CompilePass == 4) return true;
   ReportError(ERR_TEXT, "Duplicate Variable '" + mangled + "' ");
   return true;
 }
@@ -231,7 +234,13 @@ std::int32_t GetVariableAddress(const std::string& name) {
   const std::uint32_t size = r.size;
   const std::string text = r.text;
   r.value = 0; // a literal or a name found nowhere has no address
+  // A quoted text the statement peeked at is for the statement's own reader:
+  // this lookup of a register never takes it for the name, nor uses it up.
+  StatementBuffer& sb = State().Statement;
+  const bool peekedQuote = sb.lastWasQuoted;
+  sb.lastWasQuoted = false;
   ResolveOperand(true, name);
+  sb.lastWasQuoted = peekedQuote;
   const std::int32_t address = r.value;
   r.type = type;
   r.value = value;

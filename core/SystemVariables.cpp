@@ -98,6 +98,13 @@ void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name) {
   AddByteRows(typeCode, name, add);
 }
 
+void DeclareCarriedSystemRows() {
+  SavedResolved keep;
+  for (const VariableRow& row : State().CarriedSystemRows) AddSystemRow(row.type, row.name, row.kind);
+}
+
+bool IsCarriedSystemKind(std::uint8_t kind) { return kind == SK_SYSTEM || kind == SK_SYSTEM_FIXED; }
+
 std::string AllocTemporary(std::uint8_t typeCode) {
   CompilerState& st = State();
   std::string name;

@@ -31,6 +31,13 @@ void EnsureSystemVariable(const std::string& name);
 // Declares a system variable of the type with its byte rows unless it exists.
 void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name);
 
+// Declares again, with their types, system rows that a later pass of this
+// compile declared first (State().CarriedSystemRows): the pass that lays out
+// RAM for the last pass then gives every one of them an address.
+void DeclareCarriedSystemRows();
+// True for a row kind that DeclareCarriedSystemRows can declare again.
+bool IsCarriedSystemKind(std::uint8_t kind);
+
 // Makes the next temporary "QMZ#VAR" + depth of the type and returns its name
 // (also left in State().TemporaryName).
 std::string AllocTemporary(std::uint8_t typeCode);

@@ -320,6 +320,7 @@ void CompileDeclare(int nameRead) {
   if (row->flag != nullptr && st.Declare.declared.*row->flag) {
     if (row->repeat == Repeat::Refused) {
       WarnRepeat(name);
+      ReadRestOfStatement();  // the value ignored with it
       return;
     }
     if (row->repeat == Repeat::Obeyed) ReportWarning(WARN_DECLARE_REPEATED, "");

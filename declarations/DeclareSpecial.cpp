@@ -382,6 +382,7 @@ bool AdinTad(const Row&) {
   static constexpr std::string_view kClocks[] = {"2_FOSC", "8_FOSC", "32_FOSC", "FRC"};
   for (std::uint32_t i = 0; i < 4; ++i) {
     if (word == kClocks[i]) {
+      ReadTokenWithDots();
       st.Declare.ADIN_TAD = i;
       return false;
     }
@@ -397,6 +398,7 @@ bool UsbFileName(const Row& row) {
   bool DeclaredFlags::*flag = row.flag;
   if (st.Declare.declared.*flag) {
     WarnRepeat(row.name);
+    ReadRestOfStatement();  // the name ignored with it
     return false;
   }
   if (SkipBlanksPeekChar() != '"') {
@@ -417,6 +419,7 @@ bool UsbFileName(const Row& row) {
     ++sb.cursor;
     if (c == '\'' || (descriptor && c == ';')) break;
   }
+  if (closed) ++sb.cursor;
   (descriptor ? st.Declare.USB_DESCRIPTOR : st.Declare.USB_CLASS_FILE) = name;
   if (descriptor && !closed) {
     ReportError(ERR_END_QUOTE_MISSING, row.name);

@@ -83,6 +83,8 @@ void CompileConfig() {
 
 void CompileOrg() {
   const std::uint32_t value = EvaluateConstantExpression();
+  StatementBuffer& sb = State().Statement;
+  if (sb.cursor > 0) --sb.cursor;  // the evaluator reads one character ahead
   EmitLine("\tOrg " + std::to_string(value));
 }
 

@@ -143,5 +143,6 @@ void CompileAsmBlock(std::uint32_t asmLineNumber) {
     s.CurrentLineNumber = current;
   }
   --s.LineIndex;
-  if (b.cursor > b.lineLength) b.cursor = b.lineLength;
+  // What follows the closing word on its line is read as after any statement.
+  b.cursor = closed ? static_cast<std::uint32_t>(FirstWord().size()) : b.lineLength;
 }

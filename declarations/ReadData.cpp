@@ -200,4 +200,12 @@ void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t
   s.Resolved.type = keptType;
 }
 
-void CompileInclude() {}  // The loader has put the included file's lines in place.
+// The loader has put the included file's lines in place: only its quoted
+// name is stepped over here.
+void CompileInclude() {
+  StatementBuffer& sb = State().Statement;
+  if (SkipBlanksPeekChar() != '"') return;
+  std::uint32_t close = sb.cursor + 1;
+  while (close < sb.lineLength && sb.Upper(close) != '"') ++close;
+  sb.cursor = close < sb.lineLength ? close + 1 : sb.lineLength;
+}

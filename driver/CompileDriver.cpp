@@ -24,7 +24,15 @@
 namespace {
 
 // Where a pass sends the driver next.
-enum class Next { NextPass, Checks, Output, Failed };
+// Again: the last pass declared system rows the pass before it never saw;
+// both run once more with those rows declared from the start.
+enum class Next { NextPass, Checks, Output, Failed, Again };
+
+// How often the last two passes may run again before a row the last pass
+// alone declares counts as an internal error. Each round carries at least one
+// more row, and a program's system rows are few, so the rounds end; a real
+// program needs one.
+constexpr int kLastPassRounds = 4;
 
 std::string Plural(std::uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
@@ -67,13 +75,27 @@ bool SaveOutput(const std::string& path, const TextList& lines) {
   return false;
 }
 
-void ReportRowsAddedInPass4(std::size_t rowsBefore) {
+// A generator may take another path in the last pass than in the one before
+// it (an array that fits one bank once RAM is laid out for good), and so
+// declare a system row, or request a routine with rows of its own, that the
+// pass laying out RAM never saw. Such rows are carried into another round of
+// the last two passes; any other row, or one still new after the last round,
+// would have no RAM address and is an internal error.
+bool CarryRowsAddedInPass4(std::size_t rowsBefore, bool mayRunAgain) {
   auto& s = State();
+  bool carryAll = mayRunAgain;
+  for (std::size_t i = rowsBefore; i < s.Variables.Count(); ++i)
+    carryAll = carryAll && IsCarriedSystemKind(s.Variables[i].kind);
+  if (carryAll && s.Variables.Count() > rowsBefore) {
+    for (std::size_t i = rowsBefore; i < s.Variables.Count(); ++i) s.CarriedSystemRows.push_back(s.Variables[i]);
+    return true;
+  }
   for (std::size_t i = rowsBefore; i < s.Variables.Count(); ++i) {
     s.MessageList.push_back("\t*** Internal error: '" + s.Variables[i].name +
                             "' was first declared in the last pass and has no RAM address ***");
     ++s.ErrorCount;
   }
+  return false;
 }
 
 void StartPass(std::uint8_t pass, const char* phase) {
@@ -149,6 +171,7 @@ Next RunPass3() {
   ClearVariableTable();
   DeclareDeviceRegisters();
   PlaceFixedAddressVariables();
+  DeclareCarriedSystemRows();
   AllocateRam();
   const int result = CompileLines("");
   if (!NestingTooDeepMessage().empty()) return AbandonTooDeep();
@@ -160,8 +183,9 @@ Next RunPass3() {
   return Next::NextPass;
 }
 
-Next RunPass4() {
+Next RunPass4(bool mayRunAgain) {
   auto& s = State();
+  const std::vector<std::string_view> pass3Requests = s.Requests.Keys();
   StartPass(4, "CREATING MNEMONICS");
   s.Emit.RecordBanks = s.Emit.UserAssemblerSeen;
   EmitLine(s.Banner);
@@ -183,7 +207,10 @@ Next RunPass4() {
   // none, and its code would overlay other variables.
   const std::size_t rows = s.Variables.Count();
   const Next next = AfterLines(CompileLines(""));
-  ReportRowsAddedInPass4(rows);
+  // Routines the last pass alone requested declare their rows here, to be
+  // carried like the generators' own.
+  if (next == Next::NextPass && s.ErrorCount == 0 && s.Requests.Keys() != pass3Requests) DeclareLibraryVariables();
+  if (CarryRowsAddedInPass4(rows, mayRunAgain && next == Next::NextPass)) return Next::Again;
   if (next != Next::NextPass) return next;
 
   if (s.StringConstantsFlag && s.ErrorCount == 0) {
@@ -193,6 +220,20 @@ Next RunPass4() {
   }
   EmitLine("\tEND\r\n");
   return Next::Checks;
+}
+
+// Passes 3 and 4, run again while the last one declares system rows that
+// the pass before it did not; a round's messages go with it.
+Next RunLastPasses() {
+  auto& s = State();
+  s.CarriedSystemRows.clear();
+  const std::size_t messages = s.MessageList.size();
+  for (int round = 1;; ++round) {
+    s.MessageList.resize(messages);
+    Next next = RunPass3();
+    if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds);
+    if (next != Next::Again) return next;
+  }
 }
 
 // End checks: misplaced closers, RAM overflow, duplicate labels.
@@ -431,8 +472,7 @@ int CompileProgram() {
 
   Next next = RunPass1();
   if (next == Next::NextPass) next = RunPass2();
-  if (next == Next::NextPass) next = RunPass3();
-  if (next == Next::NextPass) next = RunPass4();
+  if (next == Next::NextPass) next = RunLastPasses();
   if (next == Next::Failed) return FailureResult();
   if (next == Next::Checks) RunChecks();
   RunOutputStage();

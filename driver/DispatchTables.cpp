@@ -1,5 +1,6 @@
 #include "driver/DispatchTables.h"
 
+#include <array>
 #include <string_view>
 
 #include "state/CompilerState.h"
@@ -7,6 +8,7 @@
 #include "driver/Dispatcher.h"
 #include "core/Lexicon.h"
 #include "core/Lists.h"
+#include "core/Scanner.h"
 #include "core/Tokens.h"
 #include "driver/StatementCompilers.h"
 #include "declarations/DeviceDirectives.h"
@@ -17,14 +19,19 @@ namespace {
 
 enum class Prologue : std::uint8_t { None, Full, HookOnly };
 
-// One statement word of the chain: by text when text is set, else by token.
+// What a statement word does at the start of a statement.
+enum class Role : std::uint8_t { None, Compile, CompileAndRemind, Setting };
+
+// One row of the dispatcher's statement words and settings: a keyword row
+// (matched by its token) or a word row (matched by its text).
 struct StatementWord {
-  std::string_view text;  // empty: matched by its token
+  std::string_view text;  // a word row's text; empty for a keyword row
   std::int32_t token;
+  std::string_view firstSpelling;  // what a reminder recommends
+  Role role;
   Prologue prologue;
   CoreGate refuse;
-  ErrorCode code;       // report of a refusal: 11 (with the text) or 1
-  const char* refusal;  // its text
+  const char* refusal;  // the report of a refusal
   void (*compile)();
 };
 
@@ -57,9 +64,19 @@ void Cls() {
   CompileCls();
 }
 
-// DIM builds the table in passes 2 and 3; pass 4 keeps what pass 3 built.
+// DIM builds the table in passes 2 and 3; pass 4 keeps what pass 3 built and
+// only steps over the declaration to the statement after it.
 void Dim() {
-  if (State().CompilePass == 2 || State().CompilePass == 3) CompileDim();
+  StatementBuffer& sb = State().Statement;
+  if (State().CompilePass != 4) {
+    CompileDim();
+    return;
+  }
+  bool quoted = false;
+  while (sb.InsideLine() && (quoted || !IsStatementEnd(sb.Current()))) {
+    if (sb.Current() == '"') quoted = !quoted;
+    ++sb.cursor;
+  }
 }
 
 template <void (*F)()>
@@ -87,159 +104,70 @@ void Nothing() {}
 
 constexpr Prologue P = Prologue::Full;
 constexpr Prologue N = Prologue::None;
-constexpr CoreGate G0 = CoreGate::None;
-constexpr CoreGate G12 = CoreGate::Core12;
+constexpr Prologue HOOK = Prologue::HookOnly;
+constexpr CoreGate ANY = CoreGate::None;
+constexpr CoreGate CORE12 = CoreGate::Core12;
+constexpr CoreGate CORE12_14 = CoreGate::Core12Or14;
 
-// The statement words, in test order.
+#define FIRST_SPELLING(first, ...) first
+#define RUN(prologue, compiler) Role::Compile, prologue, CoreGate::None, nullptr, compiler
+#define REMIND(prologue, compiler) Role::CompileAndRemind, prologue, CoreGate::None, nullptr, compiler
+#define REFUSE(cores, text, prologue, compiler) Role::Compile, prologue, cores, text, compiler
+#define REFUSED(text) Role::Compile, N, CoreGate::Always, text, Nothing
+#define SETTING Role::Setting, N, CoreGate::None, nullptr, nullptr
+#define NONE Role::None, N, CoreGate::None, nullptr, nullptr
+#define KEYWORD(name, token, keywordClass, spellings, statement, value) \
+  {{}, token, FIRST_SPELLING spellings, statement},
+#define WORD(text, statement) {text, kNoKeyword, text, statement},
 constexpr StatementWord kStatementWords[] = {
-    {{}, TK_LOOKUP, P, G0, 0, nullptr, StatementForm<CompileLookup>},
-    {{}, TK_LOOKUPL, P, G0, 0, nullptr, StatementForm<CompileLookupl>},
-    {{}, TK_LOOKDOWN, P, G0, 0, nullptr, StatementForm<CompileLookdown>},
-    {{}, TK_LOOKDOWNL, P, G0, 0, nullptr, StatementForm<CompileLookdownl>},
-    {{}, TK_ADIN, P, G0, 0, nullptr, StatementForm<CompileAdin>},
-    {{}, TK_PULSIN, P, G0, 0, nullptr, StatementForm<CompilePulsin>},
-    {{}, TK_POT, P, G0, 0, nullptr, StatementForm<CompilePot>},
-    {{}, TK_RCIN, P, G0, 0, nullptr, StatementForm<CompileRcin>},
-    {{}, TK_COUNTER, P, G0, 0, nullptr, StatementForm<CompileCounter>},
-    {"DEC", -1, P, G0, 0, nullptr, CompileDec},
-    {"DECREMENT", -1, P, G0, 0, nullptr, CompileDec},
-    {"ASM", -1, N, G0, 0, nullptr, AsmBlock},
-    {"ASM-", -1, N, G0, 0, nullptr, AsmBlock},
-    {{}, TK_BUTTON, P, G0, 0, nullptr, Button},
-    {{}, TK_PORTB_PULLUPS, N, G0, 0, nullptr, CompilePortbPullups},
-    {{}, TK_ALL_DIGITAL, N, G0, 0, nullptr, CompileAllDigital},
-    {"EXIT_DEBUG", -1, N, G0, 0, nullptr, CompileExitDebug},
-    {{}, TK_ROL, P, G0, 0, nullptr, Rol},
-    {{}, TK_ROR, P, G0, 0, nullptr, Ror},
-    {{}, TK_BSTART, N, G0, 0, nullptr, BusPrimitive<TK_BSTART>},
-    {{}, TK_BRESTART, N, G0, 0, nullptr, BusPrimitive<TK_BRESTART>},
-    {{}, TK_BSTOP, N, G0, 0, nullptr, BusPrimitive<TK_BSTOP>},
-    {{}, TK_BUSACK, N, G0, 0, nullptr, BusPrimitive<TK_BUSACK>},
-    {{}, TK_HBSTART, N, G0, 0, nullptr, BusPrimitive<TK_HBSTART>},
-    {{}, TK_HBRESTART, N, G0, 0, nullptr, BusPrimitive<TK_HBRESTART>},
-    {{}, TK_HBSTOP, N, G0, 0, nullptr, BusPrimitive<TK_HBSTOP>},
-    {{}, TK_HBUSACK, N, G0, 0, nullptr, BusPrimitive<TK_HBUSACK>},
-    {{}, TK_BUSOUT, P, G0, 0, nullptr, CompileBusout},
-    {{}, TK_HBUSOUT, P, G0, 0, nullptr, CompileHbusout},
-    {{}, TK_I2CWRITE, N, CoreGate::Always, ERR_TEXT, "I2CWRITE command not supported. Use BUSOUT instead", Nothing},
-    {{}, TK_BUSIN, P, G0, 0, nullptr, CompileBusin},
-    {{}, TK_HBUSIN, P, G0, 0, nullptr, CompileHbusin},
-    {{}, TK_I2CREAD, N, CoreGate::Always, ERR_TEXT, "I2CREAD command not supported. Use BUSIN instead", Nothing},
-    {{}, TK_BRANCH, P, G0, 0, nullptr, CompileBranch},
-    {{}, TK_BRANCHL, P, G0, 0, nullptr, CompileBranchl},
-    {{}, TK_CONFIG, N, G0, 0, nullptr, CompileConfig},
-    {{}, TK_LOADBIT, P, G0, 0, nullptr, CompileLoadbit},
-    {{}, TK_SETBIT, P, G0, 0, nullptr, CompileSetbit},
-    {{}, TK_CLEARBIT, P, G0, 0, nullptr, CompileClearbit},
-    {{}, TK_CLS, N, G0, 0, nullptr, Cls},
-    {{}, TK_CURSOR, P, G12, ERR_NOT_ON_CORE12, "CURSOR command", CompileCursor},
-    {{}, TK_CLEAR, P, G0, 0, nullptr, CompileClear},
-    {{}, TK_CALL, P, G0, 0, nullptr, Call},
-    {{}, TK_CONTEXT, N, G12, ERR_NOT_ON_CORE12, "CONTEXT", CompileContext},
-    {"WRITECODE", -1, N, CoreGate::Always, ERR_TEXT, "WRITECODE not supported. Use CWRITE instead", Nothing},
-    {"READCODE", -1, N, CoreGate::Always, ERR_TEXT, "READCODE not supported. Use CREAD instead", Nothing},
-    {"ERASECODE", -1, N, CoreGate::Always, ERR_TEXT, "ERASECODE not supported. Use CERASE instead", Nothing},
-    {{}, TK_CWRITE, P, G12, ERR_NOT_ON_CORE12, "CWRITE", CompileCwrite},
-    {{}, TK_CERASE, P, CoreGate::Core12Or14, ERR_TEXT, "CERASE only supported with 18 series devices", CompileCerase},
-    {{}, TK_DATA, N, G12, ERR_NOT_ON_CORE12, "DATA", CompileData},
-    {{}, TK_LDATA, N, G12, ERR_NOT_ON_CORE12, "LDATA", CompileLdata},
-    {{}, TK_CDATA, N, G12, ERR_NOT_ON_CORE12, "CDATA", Cdata},
-    {{}, TK_EDATA, N, G12, ERR_NOT_ON_CORE12, "EDATA", CompileEdata},
-    {"EEPROM", -1, N, CoreGate::Always, ERR_TEXT, "EEPROM command not supported. Use EDATA instead", Nothing},
-    {{}, TK_DIM, N, G0, 0, nullptr, Dim},
-    {{}, TK_SYMBOL, N, G0, 0, nullptr, CompileSymbol},
-    {{}, TK_DEFINE, N, G0, 0, nullptr, CompileDefine},
-    {{}, TK_DTMFOUT, P, G12, ERR_NOT_ON_CORE12, "DTMFOUT", CompileDtmfout},
-    {{}, TK_FREQOUT, P, G12, ERR_NOT_ON_CORE12, "FREQOUT", CompileFreqout},
-    {{}, TK_DELAYMS, P, G0, 0, nullptr, CompileDelayms},
-    {{}, TK_DELAYUS, P, G0, 0, nullptr, CompileDelayus},
-    {"WRITE", -1, N, CoreGate::Always, ERR_TEXT, "WRITE command not supported. Use EWRITE instead", Nothing},
-    {{}, TK_EWRITE, P, G12, ERR_NOT_ON_CORE12, "EWRITE", CompileEwrite},
-    {{}, TK_END, N, G0, 0, nullptr, CompileEnd},
-    {{}, TK_FOR, P, G0, 0, nullptr, CompileFor},
-    {{}, TK_GOTO, P, G0, 0, nullptr, CompileGoto},
-    {{}, TK_GOSUB, P, G0, 0, nullptr, CompileGosub},
-    {{}, TK_HIGH, P, G0, 0, nullptr, CompileHigh},
-    {{}, TK_HSEROUT, P, G0, 0, nullptr, CompileHserout},
-    {{}, TK_HSEROUT2, P, G0, 0, nullptr, CompileHserout2},
-    {{}, TK_HRSOUT, P, G0, 0, nullptr, CompileHrsout},
-    {{}, TK_HRSOUT2, P, G0, 0, nullptr, CompileHrsout2},
-    {{}, TK_HSERIN, P, G0, 0, nullptr, CompileHserin},
-    {{}, TK_HSERIN2, P, G0, 0, nullptr, CompileHserin2},
-    {{}, TK_HRSIN, P, G0, 0, nullptr, CompileHrsin},
-    {{}, TK_HRSIN2, P, G0, 0, nullptr, CompileHrsin2},
-    {{}, TK_INCLUDE, N, G0, 0, nullptr, CompileInclude},
-    {{}, TK_INPUT, P, G0, 0, nullptr, CompileInput},
-    {{}, TK_INC, P, G0, 0, nullptr, CompileInc},
-    {{}, TK_IF, P, G0, 0, nullptr, If},
-    {{}, TK_SELECT, P, G0, 0, nullptr, Select},
-    {{}, TK_LCDWRITE, P, G12, ERR_NOT_ON_CORE12, "LCDWRITE", CompileLcdwrite},
-    {{}, TK_LOW, P, G0, 0, nullptr, CompileLow},
-    {{}, TK_LET, N, G0, 0, nullptr, CompileLet},
-    {"MACRO_PARAMS", -1, N, G0, 0, nullptr, CompileMacroParams},
-    {{}, TK_NEXT, P, G0, 0, nullptr, Nothing},
-    {{}, TK_ORG, N, G0, 0, nullptr, CompileOrg},
-    {{}, TK_OUTPUT, P, G0, 0, nullptr, CompileOutput},
-    {{}, TK_OREAD, P, G0, 0, nullptr, CompileOread},
-    {{}, TK_OWRITE, P, G0, 0, nullptr, CompileOwrite},
-    {{}, TK_PLOT, P, G12, ERR_NOT_ON_CORE12, "PLOT", Plot},
-    {{}, TK_CIRCLE, P, G12, ERR_NOT_ON_CORE12, "CIRCLE", CompileCircle},
-    {{}, TK_BOX, P, G12, ERR_NOT_ON_CORE12, "BOX", CompileBox},
-    {{}, TK_LINE, P, G12, ERR_NOT_ON_CORE12, "LINE", CompileLine},
-    {{}, TK_LINETO, P, G12, ERR_NOT_ON_CORE12, "LINETO", CompileLineto},
-    {{}, TK_PRINT, P, G0, 0, nullptr, Print},
-    {{}, TK_HPWM, P, G0, 0, nullptr, CompileHpwm},
-    {{}, TK_PWM, P, G0, 0, nullptr, CompilePwm},
-    {{}, TK_PULSOUT, P, G0, 0, nullptr, CompilePulsout},
-    {{}, TK_POKE, P, G0, 0, nullptr, CompilePoke},
-    {"POKECODE", -1, N, CoreGate::Always, ERR_TEXT, "POKECODE command not supported, use CWRITE instead", Nothing},
-    {"PEEKCODE", -1, N, CoreGate::Always, ERR_TEXT, "PEEKCODE command not supported, use CREAD instead", Nothing},
-    {{}, TK_RETURN, P, G0, 0, nullptr, CompileReturn},
-    {{}, TK_REMARKS, N, G0, 0, nullptr, CompileRemarks},
-    {{}, TK_READ, P, G12, ERR_NOT_ON_CORE12, "READ", CompileRead},
-    {{}, TK_SEED, P, G0, 0, nullptr, CompileSeed},
-    {{}, TK_RANDOM, P, G0, 0, nullptr, StatementForm<CompileRandom>},
-    {{}, TK_RESTORE, P, G12, ERR_NOT_ON_CORE12, "RESTORE", CompileRestore},
-    {{}, TK_REM, N, G0, 0, nullptr, CompileRem},
-    {{}, TK_RSOUT, P, G0, 0, nullptr, Rsout},
-    {{}, TK_RSIN, P, G0, 0, nullptr, Rsin},
-    {{}, TK_SERVO, P, G0, 0, nullptr, CompileServo},
-    {{}, TK_SET_OSCCAL, P, G0, 0, nullptr, CompileSetOsccal},
-    {{}, TK_SLEEP, P, G0, 0, nullptr, CompileSleep},
-    {{}, TK_SNOOZE, P, G0, 0, nullptr, CompileNap},
-    {{}, TK_SOUND, P, G0, 0, nullptr, CompileSound},
-    {{}, TK_SOUND2, P, G0, 0, nullptr, CompileSound2},
-    {{}, TK_SET, P, G0, 0, nullptr, CompileSet},
-    {{}, TK_SHIN, P, G0, 0, nullptr, CompileShin},
-    {{}, TK_SHOUT, P, G0, 0, nullptr, CompileShout},
-    {{}, TK_STR, P, G12, ERR_NOT_ON_CORE12, "STR command", CompileStr},
-    {{}, TK_STRN, P, G12, ERR_NOT_ON_CORE12, "STRN command", CompileStrn},
-    {{}, TK_SWAP, P, G0, 0, nullptr, CompileSwap},
-    {{}, TK_SERIN, P, G12, ERR_NOT_ON_CORE12, "SERIN", CompileSerin},
-    {{}, TK_SEROUT, P, G12, ERR_NOT_ON_CORE12, "SEROUT", CompileSerout},
-    {{}, TK_STOP, N, G0, 0, nullptr, CompileStop},
-    {{}, TK_TOGGLE, P, G0, 0, nullptr, CompileToggle},
-    {{}, TK_UNPLOT, P, G12, ERR_NOT_ON_CORE12, "UNPLOT", Unplot},
-    {{}, TK_USBIN, N, G0, 0, nullptr, UsbStatement<CompileUsbin>},
-    {{}, TK_USBOUT, N, G0, 0, nullptr, UsbStatement<CompileUsbout>},
-    {{}, TK_USBINIT, N, G0, 0, nullptr, CompileUsbinit},
-    {{}, TK_XIN, P, G12, ERR_NOT_ON_CORE12, "XIN", CompileXin},
-    {{}, TK_XOUT, P, G12, ERR_NOT_ON_CORE12, "XOUT", CompileXout},
-    {{}, TK_WHILE, P, G0, 0, nullptr, While},
-    {{}, TK_REPEAT, Prologue::HookOnly, G0, 0, nullptr, Repeat},
-    {{}, TK_S_ASM, P, G0, 0, nullptr, CompileSAsm},
+#include "core/Keywords.def"
 };
+#undef KEYWORD
+#undef WORD
+#undef NONE
+#undef SETTING
+#undef REFUSED
+#undef REFUSE
+#undef REMIND
+#undef RUN
+#undef FIRST_SPELLING
 
-// Synonyms that compile as another word, with the reminder that says so.
-struct SynonymReminder {
-  std::string_view word;
-  const char* better;
-};
-constexpr SynonymReminder kSynonymReminders[] = {
-    {"RCTIME", "RCIN"},   {"COUNT", "COUNTER"}, {"PAUSE", "DELAYMS"}, {"PAUSEUS", "DELAYUS"},
-    {"OWIN", "OREAD"},    {"OWOUT", "OWRITE"},  {"LCDOUT", "PRINT"},  {"DEBUG", "RSOUT"},
-    {"DEBUGIN", "RSIN"},  {"SHIFTIN", "SHIN"},  {"SHIFTOUT", "SHOUT"},
-};
+// A word means one statement: no token has two rows with statements, and no
+// word row repeats another.
+constexpr bool EachWordHasOneRow() {
+  for (const StatementWord& a : kStatementWords)
+    for (const StatementWord& b : kStatementWords) {
+      if (&a == &b || a.role == Role::None || b.role == Role::None) continue;
+      if (a.text.empty() && b.text.empty() && a.token == b.token) return false;
+      if (!a.text.empty() && a.text == b.text) return false;
+    }
+  return true;
+}
+static_assert(EachWordHasOneRow());
+
+// The row of each token that has a statement or setting; a token's other
+// rows (SIN beside REPEAT) have none.
+const StatementWord* RowOfToken(std::int32_t token) {
+  static const auto byToken = [] {
+    std::array<const StatementWord*, kTokenCount> rows{};
+    for (const StatementWord& row : kStatementWords)
+      if (row.text.empty() && row.role != Role::None) rows[static_cast<std::size_t>(row.token)] = &row;
+    return rows;
+  }();
+  return token >= 0 && token < kTokenCount ? byToken[static_cast<std::size_t>(token)] : nullptr;
+}
+
+const StatementWord* RowOfText(std::string_view word) {
+  for (const StatementWord& row : kStatementWords)
+    if (!row.text.empty() && row.text == word) return &row;
+  return nullptr;
+}
+
+// The row the statement's first word selects (a word row before its token's).
+const StatementWord* StatementRow(const std::string& word, std::int32_t token) {
+  const StatementWord* row = RowOfText(word);
+  return row ? row : RowOfToken(token);
+}
 
 bool Refused(CoreGate gate) {
   switch (gate) {
@@ -248,34 +176,6 @@ bool Refused(CoreGate gate) {
     case CoreGate::Core12Or14: return !IsCore16();
     default: return false;
   }
-}
-
-// Setting names tested by text; the others are tested by token.
-constexpr std::string_view kSettingTexts[] = {
-    "LIBRARY_CORE",         "WARNINGS",             "REMINDERS",            "GLCD_EXTERNAL_PRINT",
-    "INTERNAL_BUS",         "BUS_SCL",              "BANKA_START",          "BANKA_END",
-    "LABEL_BANK_RESETS",    "FSR_CONTEXT_SAVE",     "QUIRN_COMPATIBLE_SIN", "QUIRN_COMPATIBLE_COS",
-    "QUIRN_COMPATIBLE_SQR", "MAX_MACRO_PARAMS",
-};
-
-bool IsSettingToken(std::int32_t t) {
-  static constexpr std::int32_t kSingles[] = {272, 286, 287, 288, 273, 264, 262, 263, 265, 266, 267,
-                                             134, 320, 274, 319, 338, 155, 108, 201, 295, 296};
-  for (std::int32_t single : kSingles)
-    if (t == single) return true;
-  return (t >= 136 && t <= 154) || (t >= 345 && t <= 350) || (t >= 156 && t <= 169) ||
-         (t >= 364 && t <= 367) || (t >= 170 && t <= 178) || (t >= 186 && t <= 198);
-}
-
-// "BANK0_START" ... "BANK15_END".
-bool IsBankSettingName(std::string_view word) {
-  if (word.substr(0, 4) != "BANK") return false;
-  std::size_t i = 4, digits = 0;
-  while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i, ++digits;
-  if (digits == 0 || digits > 2) return false;
-  const int bank = std::stoi(std::string(word.substr(4, digits)));
-  const std::string_view rest = word.substr(i);
-  return bank <= 15 && (digits == 1 || word[4] != '0') && (rest == "_START" || rest == "_END");
 }
 
 using DirectiveCompiler = void (*)();
@@ -308,54 +208,46 @@ constexpr std::string_view kInlineMnemonics[] = {
     "MOVFF",
 };
 
+// The macro-parameter words and the cores that refuse them.
 constexpr MacroParameterWord kMacroParameterWords[] = {
-    {"NUM_WREG", G0},          {"NUM_BYTE", G0},          {"NUM_WORD", G0},
-    {"NUM_BIT", G0},           {"BYTE_WREG", G0},         {"BYTE_BYTE", G0},
-    {"BYTE_WORD", G0},         {"BYTE_BIT", G0},          {"WORD_WREG", G0},
-    {"WORD_BYTE", G0},         {"WORD_WORD", G0},         {"WORD_BIT", G0},
-    {"BIT_WREG", G0},          {"BIT_BYTE", G0},          {"BIT_WORD", G0},
-    {"BIT_BIT", G0},           {"WREG_BYTE", G0},         {"WREG_WORD", G0},
-    {"WREG_BIT", G0},          {"NUM_DWORD", G12},        {"BYTE_DWORD", G12},
-    {"WORD_DWORD", G12},       {"BIT_DWORD", G12},        {"WREG_DWORD", G12},
-    {"DWORD_WREG", G12},       {"DWORD_BYTE", G12},       {"DWORD_WORD", G12},
-    {"DWORD_DWORD", G12},      {"DWORD_BIT", G12},        {"NUM_FLOAT", CoreGate::Core12Or14},
-    {"BYTE_FLOAT", CoreGate::Core12Or14},  {"DWORD_FLOAT", CoreGate::Core12Or14},
-    {"WORD_FLOAT", CoreGate::Core12Or14},  {"BIT_FLOAT", CoreGate::Core12Or14},
-    {"WREG_FLOAT", CoreGate::Core12Or14},  {"FLOAT_WREG", CoreGate::Core12Or14},
-    {"FLOAT_BYTE", CoreGate::Core12Or14},  {"FLOAT_WORD", CoreGate::Core12Or14},
-    {"FLOAT_DWORD", CoreGate::Core12Or14}, {"FLOAT_BIT", CoreGate::Core12Or14},
-    {"FLOAT_FLOAT", G12},      {"RETURN_WREG", G12},      {"RETURN_BIT", G12},
-    {"RETURN_BYTE", G12},      {"RETURN_WORD", G12},      {"RETURN_DWORD", G12},
-    {"RETURN_FLOAT", G12},
+    {"NUM_WREG", ANY},       {"NUM_BYTE", ANY},       {"NUM_WORD", ANY},       {"NUM_BIT", ANY},
+    {"BYTE_WREG", ANY},      {"BYTE_BYTE", ANY},      {"BYTE_WORD", ANY},      {"BYTE_BIT", ANY},
+    {"WORD_WREG", ANY},      {"WORD_BYTE", ANY},      {"WORD_WORD", ANY},      {"WORD_BIT", ANY},
+    {"BIT_WREG", ANY},       {"BIT_BYTE", ANY},       {"BIT_WORD", ANY},       {"BIT_BIT", ANY},
+    {"WREG_BYTE", ANY},      {"WREG_WORD", ANY},      {"WREG_BIT", ANY},
+    {"NUM_DWORD", CORE12},   {"BYTE_DWORD", CORE12},  {"WORD_DWORD", CORE12},
+    {"BIT_DWORD", CORE12},   {"WREG_DWORD", CORE12},  {"DWORD_WREG", CORE12},
+    {"DWORD_BYTE", CORE12},  {"DWORD_WORD", CORE12},  {"DWORD_DWORD", CORE12},
+    {"DWORD_BIT", CORE12},   {"NUM_FLOAT", CORE12_14},{"BYTE_FLOAT", CORE12_14},
+    {"DWORD_FLOAT", CORE12_14},{"WORD_FLOAT", CORE12_14},{"BIT_FLOAT", CORE12_14},
+    {"WREG_FLOAT", CORE12_14},{"FLOAT_WREG", CORE12_14},{"FLOAT_BYTE", CORE12_14},
+    {"FLOAT_WORD", CORE12_14},{"FLOAT_DWORD", CORE12_14},{"FLOAT_BIT", CORE12_14},
+    {"FLOAT_FLOAT", CORE12}, {"RETURN_WREG", CORE12}, {"RETURN_BIT", CORE12},
+    {"RETURN_BYTE", CORE12}, {"RETURN_WORD", CORE12}, {"RETURN_DWORD", CORE12},
+    {"RETURN_FLOAT", CORE12},
 };
 
 }  // namespace
 
 bool IsSettingName(const std::string& word, std::int32_t token) {
-  if (IsSettingToken(token) || IsBankSettingName(word)) return true;
-  for (std::string_view text : kSettingTexts)
-    if (word == text) return true;
-  return false;
+  const StatementWord* row = StatementRow(word, token);
+  return row && row->role == Role::Setting;
 }
 
 bool DispatchStatementWord(const std::string& word, std::int32_t token) {
-  for (const StatementWord& entry : kStatementWords) {
-    const bool matches = !entry.text.empty() ? word == entry.text : (token >= 0 && token == entry.token);
-    if (!matches) continue;
-    if (entry.refuse != CoreGate::None && Refused(entry.refuse)) {
-      ReportError(entry.code, entry.refusal);
-      return true;
-    }
-    for (const SynonymReminder& synonym : kSynonymReminders)
-      if (word == synonym.word)
-        ReportReminder(ERR_TEXT, std::string(synonym.word) +
-                              " is recognised in TAVRIN+ but it's more appropriate to use " + synonym.better);
-    if (entry.prologue == Prologue::Full) EmitStatementPrologue();
-    if (entry.prologue == Prologue::HookOnly) EmitDebugHook();
-    entry.compile();
+  const StatementWord* row = StatementRow(word, token);
+  if (!row || (row->role != Role::Compile && row->role != Role::CompileAndRemind)) return false;
+  if (row->refuse != CoreGate::None && Refused(row->refuse)) {
+    ReportError(row->refuse == CoreGate::Core12 ? ERR_NOT_ON_CORE12 : ERR_TEXT, row->refusal);
     return true;
   }
-  return false;
+  if (row->role == Role::CompileAndRemind && word != row->firstSpelling)
+    ReportReminder(ERR_TEXT, word + " is recognised in TAVRIN+ but it's more appropriate to use " +
+                                 std::string(row->firstSpelling));
+  if (row->prologue == Prologue::Full) EmitStatementPrologue();
+  if (row->prologue == Prologue::HookOnly) EmitDebugHook();
+  row->compile();
+  return true;
 }
 
 bool DispatchDirective(const std::string& word) {

@@ -77,7 +77,8 @@ const BusPrimitive kBusPrimitives[] = {
 void CompileEnableDisable(bool enable) {
   DispatchState& d = State().Dispatch;
   EmitSourceLineLabel();
-  const std::string word = PeekedWord();
+  ReadTokenWithDots();
+  const std::string word = Buffer().wordBuffer;
   if (!word.empty() && word != "DEBUG" && word != "INTERRUPT" && word != "INTERRUPTS") {
     ReportLateError(enable ? "Unknown ENABLE request" : "Unknown DISABLE request");
     return;
@@ -187,6 +188,9 @@ void CompileAllDigital() {
   constexpr char kNoAnalogue[] = "No analogue ports on this device. ALL_DIGITAL Command ignored";
   if (IsCore12()) {
     ReportWarning(ERR_TEXT, kNoAnalogue);
+    // The value goes with the statement it belongs to, unread.
+    if (SkipBlanksPeekChar() == '=') ++Buffer().cursor;
+    ReadToken();
     return;
   }
   const std::string value = SwitchValue();
@@ -264,3 +268,5 @@ void CompileUsbinit() {
   EmitSourceLineLabel();
   EmitUsbInit();
 }
+
+void CompileRem() {}

@@ -2,7 +2,7 @@
 // Statements so short that the dispatcher compiles them itself: the switches
 // of the debug hook and the software-interrupt poll, RESUME, the two-word block
 // closers, END and STOP, BREAK and SBREAK, LET, PORTB_PULLUPS, ALL_DIGITAL,
-// EXIT_DEBUG, the I2C bus primitives and the USBINIT checks.
+// EXIT_DEBUG, the I2C bus primitives, the USBINIT checks and comments.
 #include <cstdint>
 
 void CompileEnableDisable(bool enable);  // ENABLE/DISABLE [DEBUG|INTERRUPT|INTERRUPTS]
@@ -18,3 +18,4 @@ void CompileExitDebug();
 // BSTART, BRESTART, BSTOP, BUSACK, HBSTART, HBRESTART, HBSTOP, HBUSACK by token.
 void CompileBusPrimitive(std::int32_t token);
 void CompileUsbinit();
+void CompileRem();  // REM and ' begin a comment, which compiles to nothing

@@ -7,6 +7,7 @@
 #include "driver/Dispatcher.h"
 #include "core/Lexicon.h"
 #include "core/LineLoopSeam.h"
+#include "core/Lists.h"
 #include "core/Progress.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
@@ -250,6 +251,10 @@ void CompileLineStatements(const std::string& exitLabel) {
     }
     // A closing word needs no colon before it: IF A THEN B = 1 ELSE B = 2.
     if (b.cursor < b.lineLength && StartsWithCloser()) continue;
+    // Whatever a statement left unread is a fault of the program (a typo
+    // would otherwise make another program), checked here once for every
+    // statement; pass 3 records it and the compile then ends there.
+    if (State().CompilePass == 3 && !b.statementTaken) CheckEndOfStatement();
     if (b.cursor < b.lineLength && SkipToNextStatement() == ':' && b.cursor < b.lineLength) {
       ++b.cursor;
       SkipBlanksPeekChar();

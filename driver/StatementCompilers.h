@@ -1,7 +1,6 @@
 #pragma once
 // Every statement compiler the dispatcher calls. Each statement family
-// declares its own compilers in its own header, included here;
-// driver/PendingStatements.h declares the stand-ins for those not built yet.
+// declares its own compilers in its own header, included here.
 #include "declarations/DataTables.h"
 #include "declarations/Declare.h"
 #include "declarations/Dim.h"
@@ -12,7 +11,6 @@
 #include "declarations/SetDefaults.h"
 #include "declarations/Symbol.h"
 #include "driver/DispatcherStatements.h"
-#include "driver/PendingStatements.h"
 #include "emit/PlainStatements.h"
 #include "expressions/ValueFunctions.h"
 #include "statements/InlineMnemonics.h"

@@ -59,8 +59,7 @@ constexpr BlockOrderRow kBlockOrder[] = {
 
     // Number input and output, text, the LCDs.
     {"valdec@32", k16, WriteValEntries16},
-    {"in@bin32", k14, WriteNumberInput14},
-    {"in@bin32 in@bin in@hex in@dec in@bnf", k16, WriteNumberInput16},
+    {"in@bin in@hex in@dec in@bnf in@bin32 in@hex32 in@dec32 in@bnf32", k14 | k16, WriteNumberInput},
     {"out@sbin32", k14, WriteBinHexOutput14}, {"out@sbin32", k16, WriteNumberOutput16},
     {"out@sdecb", k14, WriteDecimalOutput14}, {"out@float", k14, WriteFloatAndDec32Output14},
     {"sb@strout rep", k14, WriteStringOutput14}, {"sb@strout print@mstr", k16, WriteStringOutput16},

@@ -1,6 +1,7 @@
-// The 32-bit number readers of the 14- and 16-bit libraries and the VAL
-// entries that point them at text in RAM (see LibraryBlocks.h for the
-// notation). LibraryNumberInput.cpp writes them with these values:
+// The number readers of the 14- and 16-bit libraries, 16 and 32 bits wide,
+// and the VAL entries that point the 32-bit ones at text in RAM (see
+// LibraryBlocks.h for the notation). LibraryNumberInput.cpp writes them with
+// these values:
 //   {TO}    after each call of ch@rcv where a receive routine can time out:
 //           a clear carry returns at once
 //   {VZ}    with a VAL entry in the library: before the first digit, a zero
@@ -14,13 +15,53 @@
 
 namespace {
 
+#define IN16_START(label) label " clrf {ZQ2}\n\tclrf {ZQ2H}\n\tbcf {GPR},5\n"
 #define IN32_START(label)                                                                                  \
   label " clrf {ZQ2}\n\tclrf {ZQ2H}\n\tclrf ZQ2HH\n\tclrf ZQ2HHH\n\tbcf {GPR},5\n"
 // A '-' before the first digit marks the number negative; W is the character again.
-#define IN32_MINUS "\taddlw 211\n\tskpnz\n\tbsf {GPR},5\n\taddlw 45\n"
+#define IN_MINUS "\taddlw 211\n\tskpnz\n\tbsf {GPR},5\n\taddlw 45\n"
+
+// value = value x 10 + the digit in W, kept to 16 bits: a shift gets a clear
+// carry, so that a number past 65535 keeps its low 16 bits (as the 32-bit
+// reader leaves them) and a BYTE its low 8. {rlf} is the core's rotate.
+#define IN16_TIMES_TEN(label, rlf)                                                                          \
+  label " movwf {ZQ1}\n\tclrc \n\t" rlf " {ZQ2},w\n\tmovwf {ZQ0}\n\t" rlf " {ZQ2H},w\n\tmovwf {ZQ0H}\n"  \
+  "\tclrc\n\t" rlf " {ZQ0},w\n\t" rlf " {ZQ0H},f\n\taddwf {ZQ2},f\n\tskpnc\n\tincf {ZQ0H},f\n"            \
+  "\tmovfw {ZQ0H}\n\taddwf {ZQ2H},f\n\tclrc\n\t" rlf " {ZQ2},f\n\t" rlf " {ZQ2H},f\n"                      \
+  "\tmovfw {ZQ1}\n\taddwf {ZQ2},f\n\tskpnc\n\tincf {ZQ2H},f\n"
+// The end of a number: a '-' before its first digit negates it.
+#define IN16_END(jump)                                                                                     \
+  "in@bnf btfss {GPR},5\n\t" jump " {to:skip}\n\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n"                          \
+  "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"
 
 constexpr LibraryBlockRow kRows[] = {
-    // ---- 14-bit core
+    // ---- 14-bit core, 16 bits: a BYTE or WORD (in@bnf follows in@dec)
+    {"in@bin", k14, "in@bin", {"ch@rcv", "i@nt"}, {},
+     IN16_START("in@bin") "in@binb call ch@rcv\n{TO}\n" IN_MINUS
+     "\taddlw 206\n\tskpnc\n\tgoto in@binb\n\taddlw 2\n\tskpc\n\tgoto in@binb\n"
+     "in@bnl movwf {ZQ1}\n\trrf {ZQ1},w\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n"
+     "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 206\n\tskpnc\n\tgoto in@bnf\n\taddlw 2\n\tskpnc\n\tgoto in@bnl\n\tgoto in@bnf"},
+    {"in@hex", k14, "in@hex", {"ch@rcv", "i@nt"}, {},
+     IN16_START("in@hex") "in@hexb call ch@rcv\n{TO}\n" IN_MINUS
+     "\taddlw 198\n\tskpnc\n\tgoto {to:first}\n\taddlw 10\n\tskpc\n\tgoto in@hexb\n\tgoto in@hxl1\n"
+     "{at:first}\taddlw 243\n\tskpnc\n\tgoto in@hexb\n\taddlw 6\n\tskpc\n\tgoto in@hexb\n\taddlw 10\n"
+     "in@hxl1 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
+     "in@hxm clrc \n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\tdecfsz {ZQ1H},f\n\tgoto in@hxm\n\tmovfw {ZQ1}\n\tiorwf {ZQ2},f\n"
+     "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tskpnc\n\tgoto {to:next}\n\taddlw 10\n\tskpc\n\tgoto in@bnf\n\tgoto in@hxl1\n"
+     "{at:next}\taddlw 243\n\tskpnc\n\tgoto in@bnf\n\taddlw 6\n\tskpc\n\tgoto in@bnf\n\taddlw 10\n"
+     "\tgoto in@hxl1"},
+    // The last test runs on into in@bnf, which follows.
+    {"in@dec", k14, "in@dec", {"ch@rcv", "i@nt"}, {},
+     IN16_START("in@dec") "in@decb call ch@rcv\n{TO}\n" IN_MINUS
+     "\taddlw 198\n\tskpnc\n\tgoto in@decb\n\taddlw 10\n\tskpc\n\tgoto in@decb\n"
+     IN16_TIMES_TEN("in@dcl1", "rlf")
+     "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tskpnc\n\tgoto in@bnf\n\taddlw 10\n\tskpnc\n\tgoto in@dcl1"},
+    {"in@bnf", k14, {}, {"i@nt"}, {}, IN16_END("goto")},
+
+    // ---- 14-bit core, 32 bits: a DWORD or FLOAT, and VAL
     {"valdec@32", k14, "valdec@32", {"in@dec32", "i@nt"}, {},
      "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32"},
     {"valhex@32", k14, "valhex@32", {"in@hex32", "i@nt"}, {},
@@ -28,13 +69,13 @@ constexpr LibraryBlockRow kRows[] = {
     {"valbin@32", k14, "valbin@32", {"in@bin32", "i@nt"}, {},
      "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32"},
     {"in@bin32", k14, "in@bin32", {"ch@rcv", "i@nt"}, {},
-     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 206\n\tskpnc\n\tgoto in@binb32\n\taddlw 2\n\tskpc\n\tgoto in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrf {ZQ1},w\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\trlf ZQ2HH,f\n\trlf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tskpnc\n\tgoto in@bnf32\n\taddlw 2\n\tskpnc\n\tgoto in@bnl32\n\tgoto in@bnf32"},
     {"in@hex32", k14, "in@hex32", {"ch@rcv"}, {},
-     IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto {to:first}\n\taddlw 10\n\tskpc\n\tgoto in@hexb32\n\tgoto in@hxl132\n"
      "{at:first}\taddlw 243\n\tskpnc\n\tgoto in@hexb32\n\taddlw 6\n\tskpc\n\tgoto in@hexb32\n\taddlw 10\n"
      "in@hxl132 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
@@ -46,7 +87,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto in@hxl132"},
     // The last test runs on into in@bnf32, which follows.
     {"in@dec32", k14, "in@dec32", {"ch@rcv", "al@mul"}, {},
-     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto in@decb32\n\taddlw 10\n\tskpc\n\tgoto in@decb32\n"
      "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
      "\tcall al@mul\n\tmovfw {ZQ1}\n\taddwf {ZQ0},w\n\tmovwf {ZQ2}\n"
@@ -63,7 +104,32 @@ constexpr LibraryBlockRow kRows[] = {
     {"in@vz32", k14, {}, {}, {},
      "\tbtfss {RPFH},7\n\tgoto {after}\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
 
-    // ---- 16-bit core
+    // ---- 16-bit core, 16 bits
+    {"in@bin", k16, "in@bin", {"ch@rcv", "i@nt"}, {},
+     IN16_START("in@bin") "in@binb call ch@rcv\n{TO}\n" IN_MINUS
+     "\taddlw 206\n\tbc in@binb\n\taddlw 2\n\tbnc in@binb\n"
+     "in@bnl movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n"
+     "\tdecf {GEN4H},f\n\tbz in@bnf\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 206\n\tbc in@bnf\n\taddlw 2\n\tbnc in@bnf\n\tbra in@bnl"},
+    {"in@hex", k16, "in@hex", {"ch@rcv", "i@nt"}, {},
+     IN16_START("in@hex") "in@hexb call ch@rcv\n{TO}\n" IN_MINUS
+     "\taddlw 198\n\tbc {to:first}\n\taddlw 10\n\tbnc in@hexb\n\tbra in@hxl1\n"
+     "{at:first}\taddlw 243\n\tbc in@hexb\n\taddlw 6\n\tbnc in@hexb\n\taddlw 10\n"
+     "in@hxl1 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
+     "in@hxm clrc \n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\tdecfsz {ZQ1H},f\n\tbra in@hxm\n\tmovfw {ZQ1}\n\tiorwf {ZQ2},f\n"
+     "\tdecf {GEN4H},f\n\tbz in@bnf\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tbc {to:next}\n\taddlw 10\n\tbnc in@bnf\n\tbra in@hxl1\n"
+     "{at:next}\taddlw 243\n\tbc in@bnf\n\taddlw 6\n\tbnc in@bnf\n\taddlw 10\n\tbra in@hxl1"},
+    // The last test runs on into in@bnf, which follows.
+    {"in@dec", k16, "in@dec", {"ch@rcv", "i@nt"}, {},
+     IN16_START("in@dec") "in@decb call ch@rcv\n{TO}\n" IN_MINUS
+     "\taddlw 198\n\tbc in@decb\n\taddlw 10\n\tbnc in@decb\n"
+     IN16_TIMES_TEN("in@dcl1", "rlcf")
+     "\tdecf {GEN4H},f\n\tbz in@bnf\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 198\n\tbc in@bnf\n\taddlw 10\n\tbc in@dcl1"},
+    {"in@bnf", k16, {}, {"i@nt"}, {}, IN16_END("bra")},
+
+    // ---- 16-bit core, 32 bits
     {"valdec@32", k16, "valdec@32", {"in@dec32"}, {},
      "valdec@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@dec32"},
     {"valhex@32", k16, "valhex@32", {"in@hex32"}, {},
@@ -71,7 +137,7 @@ constexpr LibraryBlockRow kRows[] = {
     {"valbin@32", k16, "valbin@32", {"in@bin32"}, {},
      "valbin@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@bin32"},
     {"in@bin32", k16, "in@bin32", {"ch@rcv", "i@nt"}, {},
-     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 206\n\tbc in@binb32\n\taddlw 2\n\tbnc in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\trlcf ZQ2HH,f\n\trlcf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
@@ -88,7 +154,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddlw 198\n\tbc in@hxa10\n\taddlw 10\n\tbnc in@bnf32\n\tbra in@hxl132\n"
      "in@hxa10 addlw 243\n\tbc in@bnf32\n\taddlw 6\n\tbnc in@bnf32\n\taddlw 10\n\tbra in@hxl132"},
     {"in@dec32", k16, "in@dec32", {"ch@rcv", "al@mul"}, {},
-     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN32_MINUS
+     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 198\n\tbc in@decb32\n\taddlw 10\n\tbnc in@decb32\n"
      "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
      "\tcall al@mul\n\tmovfw {ZQ1}\n\taddwf {ZQ0},w\n\tmovwf {ZQ2}\n"
@@ -105,8 +171,11 @@ constexpr LibraryBlockRow kRows[] = {
     {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra {after}\n\tiorlw 0\n\tbnz {after}\n\tgoto in@bnf32"},
 };
 
+#undef IN16_START
 #undef IN32_START
-#undef IN32_MINUS
+#undef IN_MINUS
+#undef IN16_TIMES_TEN
+#undef IN16_END
 
 } // namespace
 

@@ -18,16 +18,27 @@ bool ValRequested(const LibraryRequestSet& r) {
   return r.Requested("valdec@32") || r.Requested("valhex@32") || r.Requested("valbin@32");
 }
 
-void WriteNumberInput(LibraryWriter& w, std::uint8_t core) {
+} // namespace
+
+void WriteNumberInput(LibraryWriter& w) {
+  const std::uint8_t core = w.Core();
   const LibraryRequestSet& r = w.Requests();
   const bool timeout = CanTimeOut(r);
   const std::string vz = ValRequested(r) ? w.Expand(LibraryBlockText(*FindLibraryBlock("in@vz32", core), core)) : "";
   const std::string to = timeout ? "\tskpc\n\treturn" : "";
+  const std::string setc = timeout ? "\tsetc " : "";
+  // Each width's readers, then the end they share.
   bool any = false;
+  for (const char* name : {"in@bin", "in@hex", "in@dec"})
+    if (WriteLibraryBlock(w, name, {{"TO", to}}) == BlockState::Write) any = true;
+  if (any) WriteLibraryBlock(w, "in@bnf", {{"SETC", setc}});
+  any = false;
   for (const char* name : {"in@bin32", "in@hex32", "in@dec32"})
     if (WriteLibraryBlock(w, name, {{"TO", to}, {"VZ", vz}}) == BlockState::Write) any = true;
-  if (any) WriteLibraryBlock(w, "in@bnf32", {{"SETC", timeout ? "\tsetc " : ""}});
+  if (any) WriteLibraryBlock(w, "in@bnf32", {{"SETC", setc}});
 }
+
+namespace {
 
 // The tests of the receive codes whose routines the program has, in order;
 // the RAM source (bit 7) last.
@@ -38,9 +49,6 @@ struct ReceiveRow {
 };
 
 } // namespace
-
-void WriteNumberInput14(LibraryWriter& w) { WriteNumberInput(w, k14); }
-void WriteNumberInput16(LibraryWriter& w) { WriteNumberInput(w, k16); }
 
 void WriteCharReceive14(LibraryWriter& w) {
   using R = LibraryRequestSet;

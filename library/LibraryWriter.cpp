@@ -137,6 +137,14 @@ std::string LibraryWriter::Expand(std::string_view text,
 }
 
 void LibraryWriter::Template(std::string_view text, std::initializer_list<TemplateValue> values) {
+  WriteTemplate(text, values, true);
+}
+
+void LibraryWriter::TextTemplate(std::string_view text, std::initializer_list<TemplateValue> values) {
+  WriteTemplate(text, values, false);
+}
+
+void LibraryWriter::WriteTemplate(std::string_view text, std::initializer_list<TemplateValue> values, bool counted) {
   std::string_view rest = text;
   while (!rest.empty()) {
     std::size_t end = rest.find('\n');
@@ -147,8 +155,8 @@ void LibraryWriter::Template(std::string_view text, std::initializer_list<Templa
     } else {
       std::string_view lines = expanded;
       for (std::size_t cut; (cut = lines.find('\n')) != std::string_view::npos; lines.remove_prefix(cut + 1))
-        Line(lines.substr(0, cut));
-      Line(lines);
+        counted ? Line(lines.substr(0, cut)) : Text(lines.substr(0, cut));
+      counted ? Line(lines) : Text(lines);
     }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);

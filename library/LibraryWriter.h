@@ -56,6 +56,9 @@ class LibraryWriter {
   // Expands a template and writes its lines; a line that is one placeholder
   // standing for an empty text writes nothing (an optional line).
   void Template(std::string_view text, std::initializer_list<TemplateValue> values = {});
+  // The same for lines that take no program words (macro definitions,
+  // equates): expanded and written, never counted.
+  void TextTemplate(std::string_view text, std::initializer_list<TemplateValue> values = {});
   // Expands a template into a string (for tests and composite lines).
   std::string Expand(std::string_view text, std::initializer_list<TemplateValue> values = {}) const;
 
@@ -89,6 +92,8 @@ class LibraryWriter {
   std::string IncPath(std::string_view name) const;
 
  private:
+  void WriteTemplate(std::string_view text, std::initializer_list<TemplateValue> values, bool counted);
+
   LibraryContext& ctx_;
   std::uint8_t core_;
   platform::FileReplacement file_;

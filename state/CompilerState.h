@@ -85,6 +85,9 @@ public:
   bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
   double AssemblerTimeLimit = 0;  // seconds; 0: the limit grows with the program's size
+  // System rows the last pass declared first; the passes run again with them
+  // declared from the start (kept across passes, unlike the table).
+  std::vector<VariableRow> CarriedSystemRows;
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;

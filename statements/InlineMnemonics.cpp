@@ -157,13 +157,14 @@ bool RefusedOn12(const std::string& word) {
   return true;
 }
 
-// ",W" when the next character is W or 0, else ",F"; the character is taken
-// unless it ends the statement (a comment or the next statement follows a
-// mnemonic written without its destination).
+// ",W" for a destination W or 0, ",F" for F, 1 or none. Only a destination
+// is taken: any other text is left for the end of the statement to report,
+// not read as F.
 std::string DestinationLetter() {
   StatementBuffer& sb = Buffer();
   const char c = SkipBlanksPeekChar();
-  if (!sb.InsideLine() || IsStatementEnd(c)) return ",F";
+  const bool letter = c == 'W' || c == '0' || c == 'F' || c == '1';
+  if (!sb.InsideLine() || !letter || IsNameChar(sb.Upper(sb.cursor + 1))) return ",F";
   ++sb.cursor;
   return c == 'W' || c == '0' ? ",W" : ",F";
 }
@@ -174,8 +175,6 @@ void CompileRegular(const std::string& word, const Mnemonic& m, const Instructio
   const std::string text(m.coreSpelling ? InstructionName(instruction) : instruction.name);
   if (m.shape == S::Line) {
     EmitRaw(text, m.suffix);
-    // A word after an operandless mnemonic (`SKPC = 1`) would vanish.
-    CheckEndOfStatement();
     return;
   }
   const int kind = m.shape == S::Literal ? kLiteralOperand
@@ -191,9 +190,6 @@ void CompileRegular(const std::string& word, const Mnemonic& m, const Instructio
       break;
     default: EmitRaw(text, operand + m.suffix); break;
   }
-  // Text the operand reader left (a second index, a stray word) would be
-  // lost to the assembler without a word.
-  if (m.shape != S::Literal) CheckEndOfStatement();
 }
 
 // The rest of the statement, upper-cased, blanks dropped (TBLRD * + -> *+).

@@ -64,11 +64,6 @@ std::string ParenthesisedText(bool wholeRest) {
   return WithAssemblerNames(text);
 }
 
-void SkipToStatementEnd() {
-  StatementBuffer& sb = Buffer();
-  while (sb.InsideLine() && !IsStatementEnd(sb.Current())) ++sb.cursor;
-}
-
 // The name resolves to a label (labels are known from pass 2 on).
 bool PeekedLabel() {
   StatementBuffer& sb = Buffer();
@@ -160,7 +155,6 @@ std::string LiteralOperand(bool eightBit) {
     // HIGH and LOW pick a byte of any value.
     value = FoldedExpression(eightBit && prefix.empty());
   }
-  SkipToStatementEnd();
   return sign + prefix + value;
 }
 

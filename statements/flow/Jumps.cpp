@@ -52,7 +52,13 @@ void CompileGoto() {
   if (SkipBlanksPeekChar() == '(') {
     // An address the assembler works out: written as it stands.
     ++sb.cursor;
-    EmitRaw("Goto", ReadRawText(false));
+    const std::string text = ReadRawText(false);
+    if (sb.Current() != ')') {
+      ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+      return;
+    }
+    ++sb.cursor;
+    EmitRaw("Goto", text);
     return;
   }
   ReadToken();

@@ -482,22 +482,17 @@ bool CompileNumericInputItem(const std::string& routine, const InputItemContext&
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   const ResolvedOperand dest = st.Resolved;
-  // The 32-bit readers serve every destination, whatever the count (a
-  // narrower one keeps the number's low bits, as a 16-bit reader would leave
-  // them); the 16-bit readers are not in the library.
-  static_cast<void>(count);
-  const bool wide = true;
+  // A DWORD or FLOAT, or more digits than 16 bits hold, take the 32-bit
+  // reader; the rest the 16-bit one (a BYTE keeps the low byte of either).
+  const bool wide = dest.type == TC_DWORD || dest.type == TC_FLOAT || count > row.wordUpTo;
   std::string label = row.routine;
   if (wide) {
     label += "32";
     st.Requests.Request(row.request32);
-    if (label == "in@dec32")
-      Declare({"ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
-    else if (label == "in@hex32")
-      Declare({"ZQ2HH", "ZQ2HHH"});
+    Declare({"ZQ2HH", "ZQ2HHH"});
+    if (label == "in@dec32") Declare({"ZQ0HH", "ZQ0HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
   } else {
     st.Requests.Request(row.request);
-    if (label == "in@bin") Declare({"ZQ2HH", "ZQ2HHH"});
   }
   EmitCall(label);
   if (input.timeoutFlag) EmitBitTestJump(0, "STATUS", 0, input.timeoutLabel);

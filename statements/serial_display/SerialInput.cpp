@@ -327,8 +327,94 @@ struct Receiver {
     ResetRamBank();
   }
 
-  // WAIT(values): bytes received until the values arrive in order. A byte
-  // that breaks the sequence is tried again as its first value.
+  // Whether two values are equal whatever the program holds: 1 equal, 0
+  // different, -1 known only when the program runs.
+  static int SameValue(const WaitValue& a, const WaitValue& b) {
+    if (a.kind == b.kind && a.text == b.text && a.bit == b.bit) return 1;
+    if (a.kind == WaitValue::Constant && b.kind == WaitValue::Constant) return 0;
+    return -1;
+  }
+
+  // Where the wait goes on after a byte c that is not value i, with values
+  // 0 .. i-1 just received: k values in a row when values i-k+1 .. i-1 are
+  // values 0 .. k-2 and c is value k-1. The values a variable holds are
+  // compared when the program runs (`pairs`, by index); the rest here.
+  struct Resume {
+    std::size_t k;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  };
+
+  static std::vector<Resume> ResumesAfter(const std::vector<WaitValue>& values, std::size_t i) {
+    std::vector<Resume> resumes;
+    std::vector<std::size_t> tried;  // values c was compared with where nothing else stood in the way
+    for (std::size_t k = i; k >= 1; --k) {
+      Resume r{k, {}};
+      bool possible = true;
+      for (std::size_t j = 0; j + 1 < k && possible; ++j) {
+        const int same = SameValue(values[i - k + 1 + j], values[j]);
+        if (same == 0) possible = false;
+        if (same < 0) r.pairs.emplace_back(i - k + 1 + j, j);
+      }
+      // c is not value i, nor a value a longer resume already took it for.
+      if (possible && SameValue(values[k - 1], values[i]) == 1) possible = false;
+      for (std::size_t t : tried)
+        if (possible && SameValue(values[k - 1], values[t]) == 1) possible = false;
+      if (!possible) continue;
+      if (r.pairs.empty()) tried.push_back(k - 1);
+      resumes.push_back(std::move(r));
+    }
+    return resumes;
+  }
+
+  // One place of the wait per value: value i's label receives a byte and
+  // goes on to the next place when it is value i, else to the place its
+  // resumes give, else back to the start; after the last, the item ends.
+  void WaitFor(const std::vector<WaitValue>& values) {
+    const std::size_t n = values.size();
+    std::vector<std::string> place(n + 1);
+    place[0] = PlaceUniqueLabel();
+    for (std::size_t i = 1; i <= n; ++i) place[i] = NewLabel("wt@lb");
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) EmitLabelLine(place[i]);
+      Receive();
+      const std::vector<Resume> resumes = ResumesAfter(values, i);
+      XorWith(values[i]);
+      if (resumes.empty()) {
+        EmitBitTestJump(0, "STATUS", 2, place[0]);
+        continue;
+      }
+      EmitBitTestJump(1, "STATUS", 2, place[i + 1]);
+      XorWith(values[i]);
+      // Comparing two values takes W: the byte waits in ZQ7 meanwhile.
+      bool kept = false;
+      for (const Resume& r : resumes) kept = kept || !r.pairs.empty();
+      if (kept) MoveWToByte("ZQ7");
+      for (const Resume& r : resumes) {
+        const std::string other = r.pairs.empty() ? "" : NewLabel("wt@lb");
+        for (const auto& [a, b] : r.pairs) {
+          if (values[a].kind == WaitValue::Constant) EmitMovlw(values[a].text);
+          else {
+            EmitMovlw("0");
+            XorWith(values[a]);
+          }
+          XorWith(values[b]);
+          EmitBitTestJump(0, "STATUS", 2, other);
+        }
+        if (kept) EmitMovfToW("ZQ7");
+        XorWith(values[r.k - 1]);
+        EmitBitTestJump(1, "STATUS", 2, place[r.k]);
+        if (!kept) XorWith(values[r.k - 1]);
+        if (!other.empty()) EmitLabelLine(other);
+      }
+      EmitJump(place[0]);
+    }
+    EmitLabelLine(place[n]);
+  }
+
+  // WAIT(values): bytes received until the values have arrived in a row,
+  // wherever in the stream they first stand: after a byte that breaks the
+  // sequence, the wait goes on from the longest start of the list that the
+  // bytes just received end with (WAIT("AAB") ends on "AAAB").
   bool WaitItem() {
     CompilerState& st = State();
     StatementBuffer& sb = st.Statement;
@@ -364,29 +450,14 @@ struct Receiver {
     }
     if (SkipBlanksPeekChar() != ')') return Fail(ERR_CLOSE_PAREN_MISSING, "");
     ++sb.cursor;
-    if (values.empty()) return true;
-    const std::string start = PlaceUniqueLabel();
-    Receive();
-    const std::string retry = NewLabel("wt@lb");
-    EmitLabelLine(retry);
-    XorWith(values[0]);
-    EmitBitTestJump(0, "STATUS", 2, start);
-    for (std::size_t i = 1; i < values.size(); ++i) {
-      Receive();
-      const std::string next = NewLabel("wt@lb");
-      XorWith(values[i]);
-      EmitBitTestJump(1, "STATUS", 2, next);
-      XorWith(values[i]);
-      EmitJump(retry);
-      EmitLabelLine(next);
-    }
+    if (!values.empty()) WaitFor(values);
     return true;
   }
 
-  // WAITSTR array[\count]: bytes received until those of the array arrive
-  // in order: count of them, or up to its first 0 (the end of a text copied
-  // into it), at most its length. A byte that breaks the sequence is tried
-  // again as its first.
+  // WAITSTR array[\count]: bytes received until those of the array have
+  // arrived in a row: count of them, or up to its first 0 (the end of a text
+  // copied into it), at most its length; as WAIT, wherever they first stand
+  // in the stream.
   bool WaitStrItem() {
     StatementBuffer& sb = State().Statement;
     SkipBlanksPeekChar();
@@ -402,7 +473,6 @@ struct Receiver {
     const std::string index = AllocTemporary(TC_BYTE);
     const ElementIndex at{IndexForm::Var, index, 0};
     const std::string next = NewLabel("ws@lb");
-    const std::string again = NewLabel("ws@lb");
     const std::string match = NewLabel("ws@lb");
     const std::string done = NewLabel("ws@lb");
     EmitClrf(index);
@@ -414,16 +484,60 @@ struct Receiver {
     EmitBitTestJump(1, "STATUS", 2, done);
     Receive();
     MoveWToByte("ZQ7");
-    EmitLabelLine(again);
     LoadArrayElement(item.array, at, TC_W, "", 0);
     EmitXorwfToW("ZQ7");
     ResetRamBank();
     EmitBitTestJump(1, "STATUS", 2, match);
-    // Not the byte wanted: from the start, with this byte as the first.
+    // Not the byte wanted after i of the text: the wait goes on from the
+    // longest start of the text that the bytes just received end with, the
+    // first shift s from 1 up whose text[s .. i-1] is text[0 .. i-s-1] and
+    // whose text[i-s] is the byte; none: the byte is dropped.
     EmitMovfToW(index);
     EmitBitTestJump(1, "STATUS", 2, next);
+    const std::string shift = AllocTemporary(TC_BYTE);
+    const std::string j = AllocTemporary(TC_BYTE);
+    const std::string shifted = AllocTemporary(TC_BYTE);
+    const std::string held = AllocTemporary(TC_BYTE);
+    const ElementIndex atJ{IndexForm::Var, j, 0};
+    const std::string tryShift = NewLabel("ws@lb");
+    const std::string compare = NewLabel("ws@lb");
+    const std::string last = NewLabel("ws@lb");
+    const std::string none = NewLabel("ws@lb");
+    EmitClrf(shift);
+    EmitLabelLine(tryShift);
+    EmitIncf(shift, 1);
+    EmitMovfToW(shift);
+    EmitSubwf(index, 0);
+    ResetRamBank();
+    EmitBitTestJump(0, "STATUS", 0, none);
+    EmitClrf(j);
+    EmitLabelLine(compare);
+    EmitMovfToW(shift);
+    EmitAddwfToW(j);
+    MoveWToByte(shifted);
+    EmitXorwfToW(index);
+    ResetRamBank();
+    EmitBitTestJump(1, "STATUS", 2, last);
+    LoadArrayElement(item.array, {IndexForm::Var, shifted, 0}, TC_W, "", 0);
+    MoveWToByte(held);
+    LoadArrayElement(item.array, atJ, TC_W, "", 0);
+    EmitXorwfToW(held);
+    ResetRamBank();
+    EmitBitTestJump(0, "STATUS", 2, tryShift);
+    EmitIncf(j, 1);
+    EmitJump(compare);
+    EmitLabelLine(last);
+    LoadArrayElement(item.array, atJ, TC_W, "", 0);
+    EmitXorwfToW("ZQ7");
+    ResetRamBank();
+    EmitBitTestJump(0, "STATUS", 2, tryShift);
+    EmitMovfToW(j);
+    MoveWToByte(index);
+    EmitJump(match);
+    EmitLabelLine(none);
     EmitClrf(index);
-    EmitJump(again);
+    EmitJump(next);
+    for (int k = 0; k < 4; ++k) ReleaseTemporary();
     EmitLabelLine(match);
     EmitIncf(index, 1);
     EmitMovfToW(index);

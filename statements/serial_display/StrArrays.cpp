@@ -132,6 +132,7 @@ std::string CharacterLiteral(char c) {
 bool StoreQuotedText(const ArrayRef& array, std::uint32_t& position, std::uint32_t limit, const char* word,
                      const char* tooLong) {
   StatementBuffer& sb = State().Statement;
+  sb.lastWasQuoted = false;  // the text is read here, not as a peeked word
   ++sb.cursor;  // the opening quote
   char previous = 0;
   bool first = true;

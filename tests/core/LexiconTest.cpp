@@ -18,7 +18,7 @@ struct ClassCount {
 
 TEST(FrontLexicon, CountsBySpellingAndTokenPerClass) {
   const ClassCount expected[] = {
-      {KC_STATEMENT, 275, 235}, {KC_FUNCTION, 63, 56}, {KC_SPECIAL, 6, 6},
+      {KC_STATEMENT, 275, 234}, {KC_FUNCTION, 63, 56}, {KC_SPECIAL, 6, 6},
       {KC_ASSEMBLER, 51, 38},   {KC_MODIFIER, 39, 5},
   };
   std::map<std::int32_t, std::size_t> spellings;
@@ -37,14 +37,14 @@ TEST(FrontLexicon, CountsBySpellingAndTokenPerClass) {
   }
   EXPECT_EQ(KeywordSpellings().size(), 434u);
   EXPECT_EQ(allSpellings.size(), 434u);  // every spelling once
-  EXPECT_EQ(allTokens.size(), 336u);
+  EXPECT_EQ(allTokens.size(), 335u);
 }
 
 TEST(FrontLexicon, TokenNumbersWithoutSpelling) {
   std::set<std::int32_t> used;
   for (const KeywordSpelling& s : KeywordSpellings()) used.insert(s.token);
   std::set<std::int32_t> unused;
-  for (std::int32_t t = 0; t <= 368; ++t)
+  for (std::int32_t t = 0; t <= 367; ++t)
     if (!used.count(t)) unused.insert(t);
   std::set<std::int32_t> expected = {233, 299, 324, 339};
   for (std::int32_t t = 205; t <= 222; ++t) expected.insert(t);
@@ -96,7 +96,7 @@ TEST(FrontLexicon, LookupEdgeCases) {
       {"PRM_16", 14, -1, -1, false},     {"CHR$", 14, 317, 1, false},
       {"STR$", 14, 317, 1, false},       {"WARNINGS", 14, 355, 3, true},
       {"", 14, -1, -1, false},           {"MYVAR", 14, -1, -1, false},
-      {"INTERNAL_BUS", 14, 155, 0, true}, {"BUS_SCL", 14, 368, 0, true},
+      {"INTERNAL_BUS", 14, 155, 0, true}, {"BUS_SCL", 14, 155, 0, true},
   };
   for (const LookupCase& c : cases) {
     ResetCompilerState();

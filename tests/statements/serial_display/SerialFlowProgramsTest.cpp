@@ -428,25 +428,30 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SerialFrameShapes,
 
 class WaitStr : public ::testing::TestWithParam<const char*> {};
 
-// The bytes of an array, to its count or its first 0, awaited in order; a
-// byte that breaks the sequence is tried again as its first.
+// The bytes of an array, to its count or its first 0, awaited in order,
+// wherever they first stand in a row: also when the start of the text comes
+// again inside it.
 TEST_P(WaitStr, TheArraysBytesAreAwaitedInOrder) {
   const char* device = GetParam();
   const int baud = 9600;
   const std::string source = std::string("DEVICE ") + device +
-                             "\nDECLARE XTAL 20\nDIM KEY[6] AS BYTE\nDIM KEY2[3] AS BYTE\nDIM B1 AS BYTE\n"
-                             "DIM B2 AS BYTE\nDIM S1 AS BYTE\nS1 = 77\n"
+                             "\nDECLARE XTAL 20\nDIM KEY[6] AS BYTE\nDIM KEY2[3] AS BYTE\nDIM KEY3[3] AS BYTE\n"
+                             "DIM KEY4[6] AS BYTE\nDIM B1 AS BYTE\nDIM B2 AS BYTE\nDIM B3 AS BYTE\nDIM B4 AS BYTE\n"
+                             "DIM B5 AS BYTE\nDIM S1 AS BYTE\nS1 = 77\n"
                              "KEY[0] = \"O\" : KEY[1] = \"O\" : KEY[2] = \"K\" : KEY[3] = 0 : KEY[4] = \"Z\"\n"
                              "KEY2[0] = \"A\" : KEY2[1] = \"B\" : KEY2[2] = \"C\"\n"
+                             "STR KEY3 = \"AAB\"\nSTR KEY4 = \"AABAAC\"\n"
                              "SYMBOL MODE = " + std::to_string(Mode(baud)) +
-                             "\nSERIN PORTB.1, MODE, [WAITSTR KEY, B1, WAITSTR KEY2\\2, B2]\nFINISH:\nSTOP\n";
+                             "\nSERIN PORTB.1, MODE, [WAITSTR KEY, B1, WAITSTR KEY2\\2, B2]\n"
+                             "SERIN PORTB.1, MODE, [WAITSTR KEY3, B3, WAITSTR KEY4, B4, WAITSTR KEY4\\4, B5]\n"
+                             "FINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   rig::SerialLine line;
   line.pin = "portb1";
   line.cyclesPerBit = rig::CyclesPerBit(kXtal, baud);
-  const std::string bytes = "xOKOOK1AxABC2";
+  const std::string bytes = std::string("xOKOOK1AxABC2") + "AAAB3" + "AABAABAAC4" + "AABBAAABA5";
   const std::uint64_t start = static_cast<std::uint64_t>(2 * kCyclesPerMs);
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
@@ -456,6 +461,9 @@ TEST_P(WaitStr, TheArraysBytesAreAwaitedInOrder) {
   ASSERT_TRUE(sim.reachedLabel) << sim.output.substr(sim.output.size() > 3000 ? sim.output.size() - 3000 : 0);
   EXPECT_EQ(sim.Byte("B1"), '1');
   EXPECT_EQ(sim.Byte("B2"), 'C');
+  EXPECT_EQ(sim.Byte("B3"), '3');
+  EXPECT_EQ(sim.Byte("B4"), '4');
+  EXPECT_EQ(sim.Byte("B5"), '5');
   EXPECT_EQ(sim.Byte("S1"), 77);
 }
 

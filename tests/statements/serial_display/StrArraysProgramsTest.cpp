@@ -14,6 +14,7 @@
 
 #include "tests/rig/Rig.h"
 #include "tests/support/FloatModel.h"
+#include "tests/support/LibrarySim.h"
 
 namespace {
 
@@ -230,6 +231,56 @@ TEST(StrAndStrnPrograms, CopiesAndFills) {
   }
   EXPECT_EQ(run.Byte("ERRS"), 0) << "the copy across the bank boundary";
 }
+
+// Quoted text into arrays outside the first bank, each right after a
+// statement that left the first bank selected: every character lands in its
+// array and the bytes the program keeps in the first bank stay as written.
+struct QuotedTextTarget {
+  const char* device;
+  const char* arrays;  // the DIMs of FIRST (a byte kept in the first bank), BUF and TXT
+};
+
+std::ostream& operator<<(std::ostream& out, const QuotedTextTarget& t) { return out << t.device; }
+
+class QuotedTextBeyondTheFirstBank : public ::testing::TestWithParam<QuotedTextTarget> {};
+
+TEST_P(QuotedTextBeyondTheFirstBank, EveryCharacterLandsInItsArray) {
+  const QuotedTextTarget target = GetParam();
+  rig::TempDir dir;
+  const std::string program = std::string("DEVICE ") + target.device + "\n" + target.arrays +
+                              "FIRST = $11\nSTR BUF = \"HELLO\"\nFIRST = $12\nSTRN TXT = \"XYZ\"\n"
+                              "FINISH:\nSTOP\n";
+  rig::Compilation comp = rig::CompileBasic(dir, "PROG.BAS", program);
+  ASSERT_TRUE(comp.Succeeded()) << comp.ResultText();
+  // RAM is read by address: gpsim's model of the 16F74 cannot be asked for W,
+  // which the rig's ordinary runs read.
+  std::vector<std::string> script = {"break c 100000", "break e FINISH", "run"};
+  const auto read = [&](const char* name, int count) {
+    const auto at = comp.assembly.symbols.Value(name);
+    for (int i = 0; i < count; ++i) {
+      script.push_back("echo @@@r");
+      script.push_back("ramData[" + std::to_string(at + i) + "]");
+    }
+  };
+  read("BUF", 5);
+  read("TXT", 4);
+  read("FIRST", 1);
+  const std::vector<std::uint64_t> values = MarkedValues(RunGpsim(comp.assembly, script), "r");
+  ASSERT_EQ(values.size(), 10u);
+  const std::string text(values.begin(), values.end());
+  EXPECT_EQ(text.substr(0, 5), "HELLO");
+  EXPECT_EQ(text.substr(5, 4), std::string("XYZ\0", 4));
+  EXPECT_EQ(values[9], 0x12u) << "the byte in the first bank";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, QuotedTextBeyondTheFirstBank,
+    ::testing::Values(
+        QuotedTextTarget{"16F877A", "DIM FIRST AS BYTE\nDIM FILLER[95] AS BYTE\nDIM BUF[8] AS BYTE\nDIM TXT[4] AS BYTE\n"},
+        QuotedTextTarget{"16F74", "DIM FIRST AS BYTE\nDIM FILLER[95] AS BYTE\nDIM BUF[8] AS BYTE\nDIM TXT[4] AS BYTE\n"},
+        QuotedTextTarget{"16F628A", "DIM FIRST AS BYTE\nDIM FILLER[93] AS BYTE\nDIM BUF[8] AS BYTE\nDIM TXT[4] AS BYTE\n"},
+        QuotedTextTarget{"18F452", "DIM FIRST AS BYTE AT $90\nDIM BUF[8] AS BYTE AT $190\nDIM TXT[4] AS BYTE AT $290\n"}),
+    [](const ::testing::TestParamInfo<QuotedTextTarget>& info) { return std::string("Pic") + info.param.device; });
 
 // The errors of STR, STRN and STR$, one a line, as the result file lists them.
 TEST(StrAndStrnErrors, GoldenTexts) {
