@@ -143,7 +143,7 @@ constexpr BlockOrderRow kBlockOrder[] = {
     {"l@div", k14, WriteLongDivide14}, {"l@div", k16, WriteLongDivide16},
     {"dv@32", kAll},
     {"dv@32w", k12}, {"dv@32w", k14, WriteDivide32Word14}, {"dv@32w", k16, WriteDivide32Word16},
-    {"d@vd", kAll}, {"al@mul", k14 | k16}, {"m@py", kAll},
+    {"d@vd", kAll}, {"al@mul", k14 | k16}, {"m@py", kAll}, {"m@py8", k12 | k14}, {"d@vd8", kAll},
     {"r@bs32", k14 | k16}, {"r@bs", kAll},
     {"abs@w32", k14 | k16}, {"ab@s", k14 | k16}, {"abs@w", k14 | k16},
     {"n@gt32", k14 | k16}, {"n@gt", k14 | k16}, {"i@zq0", k14 | k16},

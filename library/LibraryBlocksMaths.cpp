@@ -30,6 +30,13 @@ namespace {
      "\trrf {ZQ2H},f\n" \
      "\trrf {ZQ2},f\n"
 
+// One of the eight steps of m@py8.
+#define BYTE_MULTIPLY_STEP \
+     "\tbtfsc {STATUS},0\n" \
+     "\taddwf {ZQ2H},f\n" \
+     "\trrf {ZQ2H},f\n" \
+     "\trrf {ZQ2},f\n"
+
 // The 16 passes of the restoring division as the 12-bit d@vd and the 14-bit
 // dv@32 with DIVIDE disabled run them (W = 16 on entry); a row using it has
 // the lines {at:skip} (the dividend's carry out) after it.
@@ -584,6 +591,59 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ4},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
+
+    // Byte times byte: the multiplicand in W, the multiplier in ZQ2; the
+    // 16-bit product in ZQ2H:ZQ2, its low byte in W too on the 14-bit core.
+    // Each of the eight steps adds W into the high byte when the multiplier's
+    // bit that has reached the carry is set; the sum's carry and the product
+    // then shift right into the multiplier's place.
+    {"m@py8", k12 | k14, "m@py8", {}, {},
+     "m@py8 clrf {ZQ2H}\n"
+     "\tbcf {STATUS},0\n"
+     "\trrf {ZQ2},f\n"
+     BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP
+     BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP
+     "14: \tmovf {ZQ2},w\n"
+     "\t{return}"},
+
+    // Byte by byte: the dividend in ZQ0, the divisor in ZQ1; the quotient in
+    // ZQ0 (and W on the 14- and 16-bit cores), the remainder in ZQ2, and
+    // ZQ0H, ZQ2H as the 16-bit division leaves them: a divisor of 0 gives a
+    // quotient of all ones and the dividend as the remainder. A divisor
+    // below 128 keeps the remainder below 128, so its doubling never passes
+    // 8 bits; one of 128 or more goes into the dividend at most once.
+    {"d@vd8", k12 | k14 | k16, "d@vd8", {}, {},
+     "d@vd8 clrf {ZQ2}\n"
+     "\tclrf {ZQ2H}\n"
+     "\tclrf {ZQ0H}\n"
+     "\tmovf {ZQ1},f\n"
+     "\tbtfsc {STATUS},2\n"
+     "\tdecf {ZQ0H},f\n"
+     "\tbtfsc {ZQ1},7\n"
+     "\t{bra} {to:once}\n"
+     "\tmovlw 8\n"
+     "\tmovwf {ZQ3}\n"
+     "{at:loop}\t{rlf} {ZQ0},f\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\tmovf {ZQ1},w\n"
+     "\tsubwf {ZQ2},w\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tmovwf {ZQ2}\n"
+     "\tdecfsz {ZQ3},f\n"
+     "\t{bra} {to:loop}\n"
+     "\t{rlf} {ZQ0},f\n"
+     "14/16: \tmovf {ZQ0},w\n"
+     "\t{return}\n"
+     "{at:once}\tmovf {ZQ0},w\n"
+     "\tmovwf {ZQ2}\n"
+     "\tmovf {ZQ1},w\n"
+     "\tsubwf {ZQ2},w\n"
+     "\tbtfsc {STATUS},0\n"
+     "\tmovwf {ZQ2}\n"
+     "\tclrf {ZQ0}\n"
+     "\t{rlf} {ZQ0},f\n"
+     "14/16: \tmovf {ZQ0},w\n"
+     "\t{return}"},
 
     // Bit reversal: each step moves the value's lowest bit into the bottom of
     // the result; the count steps in W with addlw 255.

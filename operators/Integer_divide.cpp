@@ -18,13 +18,17 @@ const MemberRow kRows[] = {
     {"Div.cdvd", "12 k>65535: Error 49 | k>65535: Use Div.long | Use Div.dvd"},
     // A constant divisor above 65535 leaves 0 of a 16-bit dividend.
     {"Div.dvdc", "k>65535: Store 0 | Use Div.dvd"},
+    // Byte operands (a constant below 256) through the byte division, unless
+    // the program brings its own division routine.
+    {"Div.byte", "lib(DIVIDE): DeclareByteDivVars; LoadW x; Movwf ZQ0; LoadW y; Movwf ZQ1; Call d@vd8; Result ZQ0"
+                 " | Use Div.dvd"},
 
     // ------------------------------------------------ BYTE operand 1
-    {"Div_BBA", "Use Div.dvd"},
-    {"Div_BBB", "Use Div.dvd"},
-    {"Div_BBT", "Use Div.dvd"},
-    {"Div_BBW", "Use Div.dvd"},
-    {"Div_BCA", "k=1: MoveByteToW x | k=2: Clrc; Rrf x,W | k=16: Swapf x,W; Andlw 15 | k>255: Clrw | Use Div.dvd"},
+    {"Div_BBA", "Use Div.byte"},
+    {"Div_BBB", "Use Div.byte"},
+    {"Div_BBT", "Use Div.byte"},
+    {"Div_BBW", "Use Div.byte"},
+    {"Div_BCA", "k=1: MoveByteToW x | k=2: Clrc; Rrf x,W | k=16: Swapf x,W; Andlw 15 | k>255: Clrw | Use Div.byte"},
     {"Div_BCB", "k=1: MoveByteToByte x d"
                 " | d=x k=2: Clrc; Rrf d,F"
                 " | k=2: Clrc; Rrf x,W; MoveWToByte d"
@@ -42,8 +46,8 @@ const MemberRow kRows[] = {
                 " | d=x k=128: Rlf d,F; Rlf d,F; Movlw 1; Andwf d,F"
                 " | k=128: Rlf x,W; Rlf d,F; Movlw 1; Andwf d,F"
                 " | k>255: Clrf d"
-                " | Use Div.dvd"},
-    {"Div_BCT", "Use Div.dvdc"},
+                " | Use Div.byte"},
+    {"Div_BCT", "k<256: Use Div.byte | Use Div.dvdc"},
     {"Div_BCW", "k=0: Use Div.dvd | Run Div_BCB x kt d; Clrf dH"},
     {"Div_BTA", "error 49"},
     {"Div_BTB", "error 49"},
@@ -54,10 +58,10 @@ const MemberRow kRows[] = {
     {"Div_BWT", "Use Div.dvd"},
     {"Div_BWW", "Use Div.dvd"},
     // ------------------------------------------------ constant operand 1
-    {"Div_CBA", "Use Div.cdvd"},
-    {"Div_CBB", "Use Div.cdvd"},
-    {"Div_CBT", "Use Div.cdvd"},
-    {"Div_CBW", "Use Div.cdvd"},
+    {"Div_CBA", "k<256: Use Div.byte | Use Div.cdvd"},
+    {"Div_CBB", "k<256: Use Div.byte | Use Div.cdvd"},
+    {"Div_CBT", "k<256: Use Div.byte | Use Div.cdvd"},
+    {"Div_CBW", "k<256: Use Div.byte | Use Div.cdvd"},
     {"Div_CCA", "LoadConstantToW quot"},
     {"Div_CCB", "LoadConstantToByte quot d"},
     {"Div_CCT", "LoadConstantToBit quot&1 d.b"},

@@ -13,24 +13,28 @@ const MemberRow kRows[] = {
     {"Mod.dvd", "DeclareDivVars; Load16 x ZQ0; Load16 y ZQ1; Call d@vd; ResultOf ZQ2"},
     {"Mod.long", "DeclareLongDivVars; Load32 x ZQ0; Load32 y ZQ2; Call l@mod; Result32 ZQ2"},
     {"Mod.cdvd", "12 k>65535: Error 52 | k>65535: Use Mod.long | Use Mod.dvd"},
+    // Byte operands (a constant below 256) through the byte division, unless
+    // the program brings its own division routine.
+    {"Mod.byte", "lib(DIVIDE): DeclareByteDivVars; LoadW x; Movwf ZQ0; LoadW y; Movwf ZQ1; Call d@vd8; ResultOf ZQ2"
+                 " | Use Mod.dvd"},
 
     // ------------------------------------------------ BYTE operand 1
-    {"Mod_BBA", "Use Mod.dvd"},
-    {"Mod_BBB", "Use Mod.dvd"},
-    {"Mod_BBT", "Use Mod.dvd"},
-    {"Mod_BBW", "Use Mod.dvd"},
-    {"Mod_BCA", "k=1: Clrw | pow2 k<256: MoveByteToW x; Andlw k-1 | k>255: MoveByteToW x | Use Mod.dvd"},
+    {"Mod_BBA", "Use Mod.byte"},
+    {"Mod_BBB", "Use Mod.byte"},
+    {"Mod_BBT", "Use Mod.byte"},
+    {"Mod_BBW", "Use Mod.byte"},
+    {"Mod_BCA", "k=1: Clrw | pow2 k<256: MoveByteToW x; Andlw k-1 | k>255: MoveByteToW x | Use Mod.byte"},
     {"Mod_BCB", "k=1: Clrf d"
                 " | d=x pow2 k<256: Movlw k-1; Andwf d,F"
                 " | pow2 k<256: Movlw k-1; Andwf x,W; Movwf d"
                 " | d=x k>255:"
                 " | k>255: MoveByteToByte x d"
-                " | Use Mod.dvd"},
-    {"Mod_BCT", "k>255: MoveByteToBit x d.b | Use Mod.dvd"},
+                " | Use Mod.byte"},
+    {"Mod_BCT", "k>255: MoveByteToBit x d.b | Use Mod.byte"},
     {"Mod_BCW", "k=1: Clrf d; Clrf dH"
                 " | pow2 k<256: Movlw k-1; Andwf x,W; MoveWToWord d"
                 " | k>255: MoveByteToWord x d"
-                " | Use Mod.dvd"},
+                " | Use Mod.byte"},
     {"Mod_BTA", "error 52"},
     {"Mod_BTB", "error 52"},
     {"Mod_BTT", "error 52"},
@@ -40,10 +44,10 @@ const MemberRow kRows[] = {
     {"Mod_BWT", "Use Mod.dvd"},
     {"Mod_BWW", "Use Mod.dvd"},
     // ------------------------------------------------ constant operand 1
-    {"Mod_CBA", "Use Mod.cdvd"},
-    {"Mod_CBB", "Use Mod.cdvd"},
-    {"Mod_CBT", "Use Mod.cdvd"},
-    {"Mod_CBW", "Use Mod.cdvd"},
+    {"Mod_CBA", "k<256: Use Mod.byte | Use Mod.cdvd"},
+    {"Mod_CBB", "k<256: Use Mod.byte | Use Mod.cdvd"},
+    {"Mod_CBT", "k<256: Use Mod.byte | Use Mod.cdvd"},
+    {"Mod_CBW", "k<256: Use Mod.byte | Use Mod.cdvd"},
     {"Mod_CCA", "LoadConstantToW rem"},
     {"Mod_CCB", "LoadConstantToByte rem d"},
     {"Mod_CCT", "LoadConstantToBit rem&1 d.b"},

@@ -23,18 +23,22 @@ const MemberRow kRows[] = {
     // The 16-bit core's multiplier, unless the program holds a DIV32.
     {"Mul.hw32", "dv32: Use Mul.mpy32 | 16: Product | Use Mul.long"},
     {"Mul.hwlong", "16 !dv32: Product | Use Mul.long"},
+    // Byte operands on the 12- and 14-bit cores: the byte multiplication
+    // (a constant's low byte), unless the program brings its own m@py.
+    {"Mul.byte", "lib(MULTIPLY): DeclareByteMulVars; LoadW y; Movwf ZQ2; LoadW x; Call m@py8; Result ZQ2 | Use Mul.mpy"},
+    {"Mul.bytek", "lib(MULTIPLY): DeclareByteMulVars; Movlw k0; Movwf ZQ2; LoadW x; Call m@py8; Result ZQ2 | Use Mul.mpy"},
     // A BIT operand 2: the product is operand 1 or 0.
     {"Mul.bit", "dv32: Use Mul.mpy | MoveByteToW x; Btfss y.b; Clrw"},
 
     // ------------------------------------------------ BYTE operand 1
-    {"Mul_BBA", "16 !dv32: MoveByteToW x; Mulwf y; Movf PRODL,W | Use Mul.mpy"},
-    {"Mul_BBB", "16 !dv32: MoveByteToW x; Mulwf y; MoveByteToByte PRODL d | Use Mul.mpy"},
-    {"Mul_BBT", "16 !dv32: MoveByteToW x; Mulwf y; MoveByteToBit PRODL d.b | Use Mul.mpy"},
-    {"Mul_BBW", "16 !dv32: MoveByteToW x; Mulwf y; Movff PRODL d; Movff PRODH dH | Use Mul.mpy"},
+    {"Mul_BBA", "16 !dv32: MoveByteToW x; Mulwf y; Movf PRODL,W | !dv32: Use Mul.byte | Use Mul.mpy"},
+    {"Mul_BBB", "16 !dv32: MoveByteToW x; Mulwf y; MoveByteToByte PRODL d | !dv32: Use Mul.byte | Use Mul.mpy"},
+    {"Mul_BBT", "16 !dv32: MoveByteToW x; Mulwf y; MoveByteToBit PRODL d.b | !dv32: Use Mul.byte | Use Mul.mpy"},
+    {"Mul_BBW", "16 !dv32: MoveByteToW x; Mulwf y; Movff PRODL d; Movff PRODH dH | !dv32: Use Mul.byte | Use Mul.mpy"},
     {"Mul_BCA", "dv32: Use Mul.mpy"
                 " | 16: Movf x,W; Mullw k0; Movf PRODL,W"
                 " | k0=0: Clrw | k0=1: Movf x,W | k0=2: Clrc; Rlf x,W"
-                " | Use Mul.mpy"},
+                " | Use Mul.bytek"},
     // Only the constant's low byte reaches a BYTE product.
     {"Mul_BCB", "dv32: Use Mul.mpy"
                 " | k0=0: Clrf d"
@@ -63,7 +67,7 @@ const MemberRow kRows[] = {
                 " | k0=64: Rrf x,W; Movwf d; Rrf d,F; Rrf d,F; Movlw 192; Andwf d,F"
                 " | d=x k0=128: Rrf d,F; Rrf d,F; Movlw 128; Andwf d,F"
                 " | k0=128: Rrf x,W; Rrf d,F; Movlw 128; Andwf d,F"
-                " | Use Mul.mpy"},
+                " | Use Mul.bytek"},
     // Bit 0 of the product is bit 0 of x for an odd constant, else 0.
     {"Mul_BCT", "dv32: Use Mul.mpy | k&1=0: Bcf d.b | MoveByteToBit x d.b"},
     {"Mul_BCW", "dv32: Use Mul.mpy"
@@ -84,14 +88,15 @@ const MemberRow kRows[] = {
                 " | kw=128: Bcf STATUS,0; Rrf x,W; Movwf dH; Clrf d; Rrf d,F"
                 " | kw=1024: MoveByteToByte x dH; Clrf d; Clrc; Rlf dH,F; Clrc; Rlf dH,F"
                 " | kw=2048: MoveByteToByte x dH; Clrf d; Clrc; Rlf dH,F; Clrc; Rlf dH,F; Clrc; Rlf dH,F"
+                " | kw<256: Use Mul.bytek"
                 " | Use Mul.mpy"},
     {"Mul_BTA", "Use Mul.bit"},
     {"Mul_BTB", "dv32: Use Mul.mpy | Use Mul.bit; MoveWToByte d"},
     {"Mul_BTT", "dv32: Use Mul.mpy | Use Mul.bit; MoveWToBit d.b"},
     {"Mul_BTW", "dv32: Use Mul.mpy | Use Mul.bit; MoveWToWord d"},
-    {"Mul_BWA", "16 !dv32: Movf y,W; Mulwf x; Movf PRODL,W | Use Mul.mpy"},
-    {"Mul_BWB", "16 !dv32: Movf y,W; Mulwf x; Movff PRODL d | Use Mul.mpy"},
-    {"Mul_BWT", "Use Mul.mpy"},
+    {"Mul_BWA", "16 !dv32: Movf y,W; Mulwf x; Movf PRODL,W | !dv32: Use Mul.byte | Use Mul.mpy"},
+    {"Mul_BWB", "16 !dv32: Movf y,W; Mulwf x; Movff PRODL d | !dv32: Use Mul.byte | Use Mul.mpy"},
+    {"Mul_BWT", "16 !dv32: MoveByteToW x; Mulwf y; MoveByteToBit PRODL d.b | !dv32: Use Mul.byte | Use Mul.mpy"},
     {"Mul_BWW", "16 !dv32 d=y: Ensure ZQ0; Movff yH ZQ0; Movf x,W; Mulwf y; Movff PRODL d; Movff PRODH dH;"
                 "   Mulwf ZQ0; Movf PRODL,W; Addwf dH,F"
                 " | 16 !dv32: Movf x,W; Mulwf y; Movff PRODL d; Movff PRODH dH; Mulwf yH; Movf PRODL,W; Addwf dH,F"

@@ -227,6 +227,9 @@ bool Guard(const Run& run, std::string_view guard) {
   if (guard == "dv32") return State().Requests.Requested("dv@32") || State().Requests.Requested("dv@32w");
   if (guard == "pow2") return run.k != 0 && (run.k & (run.k - 1)) == 0;
   if (guard == "d=y") return InPlace(run.d.text, run.y.text);
+  // The library writes the routine of this #DISABLE keyword itself: a
+  // program that brings its own keeps every call on that routine.
+  if (guard.substr(0, 4) == "lib(") return !State().Disables.Disabled(guard.substr(4, guard.size() - 5));
   // The 16-bit core with every variable in the first RAM bank: compare-and-skip forms.
   if (guard == "fast") return IsCore16() && State().FitsInFirstBank;
   if (guard == "x=WREG") return !IsCore12() && run.x.text == "WREG";
@@ -610,6 +613,8 @@ const std::vector<RoutineVariables>& Declarations() {
        {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"},
        "al@mul"},
       {"DeclareDivVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"}, "d@vd"},
+      {"DeclareByteMulVars", {"ZQ2", "ZQ2H"}, "m@py8"},
+      {"DeclareByteDivVars", {"ZQ0", "ZQ0H", "ZQ1", "ZQ2", "ZQ2H", "ZQ3"}, "d@vd8"},
       {"DeclareLongDivVars",
        {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQ3H", "ZQZ", "ZQZH", "ZQZHH",
         "ZQZHHH"},

@@ -82,7 +82,8 @@ void Registers(int system) {
 }
 
 std::vector<std::string> Routines() {
-  std::vector<std::string> blocks = {"m@py", "d@vd", "dig", "r@bs"};
+  std::vector<std::string> blocks = {"m@py", "d@vd", "d@vd8", "dig", "r@bs"};
+  if (!IsCore16()) blocks.push_back("m@py8");
   if (!IsCore12()) blocks.insert(blocks.end(), {"al@mul", "dig@32", "r@bs32"});
   blocks.push_back("i@nt");
   std::vector<std::string> lines = support::members::LibraryLines(blocks);

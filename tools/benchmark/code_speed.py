@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""The speed of generated code: the operations of tools/benchmark/README.md's
+table compiled with tavrin and timed in gpsim.
+
+Each row is a small BASIC program with labels around the code it times
+(M_S<n> before and M_E<n> after case n); the script compiles it, reads the
+labels' addresses from the listing, runs gpsim once with a breakpoint on each
+and reads the cycle counter at every stop.
+
+    tools/benchmark/code_speed.py                          # build/tavrin
+    tools/benchmark/code_speed.py --tavrin OTHER/tavrin    # another build
+    tools/benchmark/code_speed.py --rows mul,div --keep /tmp/speed
+
+Every program is built and run anew; nothing here reads a file of the
+project's tests. The numbers are instruction cycles unless a row says
+otherwise.
+"""
+import argparse
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+# --------------------------------------------------------------- running
+
+
+class Program:
+    """One compiled program: its folder, device and the listing's symbols."""
+
+    def __init__(self, tavrin, folder, name, device, text):
+        self.folder, self.device = folder, device
+        path = os.path.join(folder, name + ".BAS")
+        with open(path, "w") as f:
+            f.write(text)
+        run = subprocess.run([tavrin, path], capture_output=True, text=True, timeout=300)
+        qmr = open(os.path.join(folder, name + ".QMR")).read()
+        if not re.match(r"^\w+,\d+,\d+,", qmr.splitlines()[0] if qmr else ""):
+            sys.exit(f"{name}: the program does not compile:\n{qmr}\n{run.stdout}")
+        self.cod = os.path.join(folder, name + ".cod")
+        self.symbols = {}
+        for line in open(os.path.join(folder, name + ".lst"), errors="replace"):
+            m = re.match(r"^(\S+)\s+([0-9A-Fa-f]{8})$", line.rstrip())
+            if m:
+                self.symbols[m.group(1).upper()] = int(m.group(2), 16)
+        self.core16 = device.upper().startswith("18F")
+
+    def address(self, label):
+        return self.symbols[label.upper()]
+
+    def words_between(self, first, last):
+        span = self.address(last) - self.address(first)
+        return span // 2 if self.core16 else span
+
+    def stops(self, labels, finish="FINISH", setup=(), runs=2000, max_cycles=50_000_000):
+        """Runs to `finish`, stopping at every label of `labels` (names or
+        addresses); gives the (address, cycle) of each stop, in order."""
+        addresses = sorted({a if isinstance(a, int) else self.address(a) for a in labels} | {self.address(finish)})
+        script = [f'load p{self.device.lower()} "{self.cod}"'] + list(setup)
+        script.append(f"break c {max_cycles}")
+        script += [f"break e 0x{a:x}" for a in addresses]
+        for _ in range(runs):
+            script += ["run", "echo @@@", "cycles", "pc"]
+        script.append("quit")
+        path = os.path.join(self.folder, "sim.stc")
+        with open(path, "w") as f:
+            f.write("\n".join(script) + "\n")
+        out = subprocess.run(["gpsim", "-i", "-S", "disable", "-I", path], stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=600).stdout
+        result, end = [], self.address(finish)
+        for chunk in out.split("@@@")[1:]:
+            c = re.search(r"^\s*(\d+) = 0x", chunk, re.M)
+            p = re.search(r"pc = 0x([0-9a-fA-F]+)", chunk)
+            if not c or not p:
+                continue
+            result.append((int(p.group(1), 16), int(c.group(1))))
+            if result[-1][0] == end:
+                return result
+        sys.exit(f"{self.device}: the run did not reach {finish}:\n{out[-3000:]}")
+
+
+def case_spans(program, count, setup=()):
+    """The cycles of each case n, from M_S<n> to M_E<n>."""
+    starts = {program.address(f"M_S{n}"): n for n in range(count)}
+    ends = {program.address(f"M_E{n}"): n for n in range(count)}
+    spans, begun = [0] * count, {}
+    for address, cycle in program.stops(list(starts) + list(ends), setup=setup):
+        if address in starts:
+            begun[starts[address]] = cycle
+        if address in ends and ends[address] in begun:
+            spans[ends[address]] = cycle - begun.pop(ends[address])
+    return spans
+
+
+def cases_text(cases, statement):
+    """Each case's assignments, then the timed statement between its labels."""
+    text = ""
+    for n, assignments in enumerate(cases):
+        text += f"{assignments}\nM_S{n}:\n{statement}\nM_E{n}:\n"
+    return text
+
+
+def spread(values):
+    low, high = min(values), max(values)
+    return str(low) if low == high else f"{low}-{high}"
+
+
+# ------------------------------------------------------------------ rows
+
+RANDOM = random.Random(62)
+
+
+def products(ctx, width, device):
+    top = (1 << width) - 1
+    pairs = [(0, 0), (top, top), (1, top), (top >> 1, top >> 1)]
+    pairs += [(RANDOM.randint(0, top), RANDOM.randint(0, top)) for _ in range(12)]
+    kind = {8: "BYTE", 16: "WORD", 32: "DWORD"}[width]
+    text = f"DEVICE {device}\nDIM X AS {kind}\nDIM X1 AS {kind}\nDIM X2 AS {kind}\n"
+    text += cases_text([f"X1 = {a} : X2 = {b}" for a, b in pairs], "X = X1 * X2") + "FINISH:\nSTOP\n"
+    return spread(case_spans(ctx.compile(f"MUL{width}", device, text), len(pairs)))
+
+
+def byte_divisions(ctx, device):
+    pairs = [(255, 1), (255, 255), (0, 7), (200, 0), (250, 3), (255, 128), (100, 129)]
+    pairs += [(RANDOM.randint(0, 255), RANDOM.randint(1, 255)) for _ in range(12)]
+    text = f"DEVICE {device}\nDIM B AS BYTE\nDIM B1 AS BYTE\nDIM B2 AS BYTE\n"
+    text += cases_text([f"B1 = {a} : B2 = {b}" for a, b in pairs], "B = B1 / B2") + "FINISH:\nSTOP\n"
+    return spread(case_spans(ctx.compile("DIV8", device, text), len(pairs)))
+
+
+def for_loop(ctx, device):
+    text = (f"DEVICE {device}\nDIM IX AS BYTE\nDIM VRB AS BYTE\nVRB = 0\n"
+            "FOR IX = 1 TO 100 : M_L: VRB = VRB + IX : NEXT\nFINISH:\nSTOP\n")
+    program = ctx.compile("FOR", device, text)
+    at = [cycle for address, cycle in program.stops(["M_L"]) if address == program.address("M_L")]
+    passes = {b - a for a, b in zip(at, at[1:])}
+    return spread(sorted(passes))
+
+
+def if_word(ctx, device):
+    pairs = [(1, 2), (2, 1), (300, 2), (2, 300), (256, 257), (257, 256), (5, 5)]
+    text = f"DEVICE {device}\nDIM VXW AS WORD\nDIM VYW AS WORD\nDIM VRB AS BYTE\n"
+    text += cases_text([f"VXW = {a} : VYW = {b}" for a, b in pairs], "IF VXW > VYW THEN VRB = 1 ENDIF")
+    program = ctx.compile("IF", device, text + "FINISH:\nSTOP\n")
+    spans = case_spans(program, len(pairs))
+    return f"{program.words_between('M_S0', 'M_E0')} words, {spread(spans)} cycles"
+
+
+def array_read(ctx, device):
+    indices = [0, 1, 7, 15]
+    text = f"DEVICE {device}\nDIM ARR[16] AS BYTE\nDIM IX AS BYTE\nDIM VRB AS BYTE\n"
+    text += cases_text([f"IX = {i}" for i in indices], "VRB = ARR[IX]") + "FINISH:\nSTOP\n"
+    return spread(case_spans(ctx.compile("ARR", device, text), len(indices)))
+
+
+def decimal_text(ctx, device):
+    """HSEROUT [DEC VW] at XTAL 20 and 1,250,000 baud, without the time the
+    USART keeps the sender waiting: cycles per character, and for the whole
+    item of a five-digit value."""
+    values = [0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345, 54321, 59999, 65535]
+    values += [RANDOM.randint(0, 65535) for _ in range(10)]
+    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 1250000\nDIM VW AS WORD\n"
+            + cases_text([f"VW = {v}" for v in values], "HSEROUT [DEC VW]") + "FINISH:\nSTOP\n")
+    program = ctx.compile("DEC", device, text)
+    # The sender's wait loop is its first two words: from hrsout to the store
+    # into TXREG the time beyond the two cycles of a test that does not wait
+    # is the USART's, not the routine's.
+    wait, store = program.address("hrsout"), program.address("hrsout") + 2
+    starts = {program.address(f"M_S{n}"): n for n in range(len(values))}
+    ends = {program.address(f"M_E{n}"): n for n in range(len(values))}
+    spans, begun, waited = {}, {}, 0
+    entered = None
+    for address, cycle in program.stops(list(starts) + list(ends) + [wait, store]):
+        if address in starts:
+            begun[starts[address]], waited = cycle, 0
+        elif address == wait and entered is None:
+            entered = cycle
+        elif address == store and entered is not None:
+            waited += cycle - entered - 2
+            entered = None
+        elif address in ends:
+            n = ends[address]
+            spans[n] = cycle - begun[n] - waited
+    five = [spans[n] for n, v in enumerate(values) if v >= 10000]
+    every = [spans[n] for n in range(len(values))]
+    return f"{spread([round(c / 5) for c in five])} ({spread(five)} for five digits, {spread(every)} for any value)"
+
+
+def float_add(ctx, device):
+    values = [(1.0, 1.0), (1.0, -1.0), (1.5, -1.4999999), (16777215.0, 1.0), (1e30, 1e-30), (-3.75, 2.5e-7),
+              (1e-38, 1e-38), (3.4e38, -3.4e38), (0.1, 0.2), (-65536.0, 0.5)]
+    values += [(RANDOM.uniform(-1e6, 1e6) * 10 ** RANDOM.randint(-6, 6), RANDOM.uniform(-1e6, 1e6)) for _ in range(40)]
+    text = f"DEVICE {device}\nDIM F AS FLOAT\nDIM F1 AS FLOAT\nDIM F2 AS FLOAT\n"
+    text += cases_text([f"F1 = {a!r} : F2 = {b!r}" for a, b in values], "F = F1 + F2") + "FINISH:\nSTOP\n"
+    spans = case_spans(ctx.compile("FADD", device, text), len(values))
+    return f"{max(spans)} (of {len(values)} pairs)"
+
+
+def i2c_byte(ctx, device):
+    """BUSOUT to gpsim's EEPROM at XTAL 20: the clock rate of the data bytes,
+    from the time one byte more adds to the statement (nine clocks a byte)."""
+    text = (f"DEVICE {device}\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\nDECLARE XTAL 20\n"
+            "DECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
+            "M_S0:\nBUSOUT $A0, 0, [1]\nM_E0:\nDELAYMS 10\n"
+            "M_S1:\nBUSOUT $A0, 16, [1, 2, 3, 4, 5, 6, 7, 8, 9]\nM_E1:\nDELAYMS 10\nFINISH:\nSTOP\n")
+    setup = ["frequency 20000000", "module library libgpsim_modules", "module load I2C-EEPROM2k ee",
+             "module load pullup rsda", "module load pullup rscl", "node nsda", "node nscl",
+             "attach nsda portc4 ee.SDA rsda.pin", "attach nscl portc3 ee.SCL rscl.pin"]
+    one, nine = case_spans(ctx.compile("I2C", device, text), 2, setup=setup)
+    per_byte = (nine - one) / 8
+    return f"{9 * 20e6 / 4 / per_byte / 1000:.0f} kHz ({per_byte:.0f} cycles a byte)"
+
+
+ROWS = [
+    ("mul32", "`D = D1 * D2` (DWORD)", [("18F452", lambda c, d: products(c, 32, d))]),
+    ("mul16", "`W = W1 * W2` (WORD)", [("18F452", lambda c, d: products(c, 16, d))]),
+    ("mul8", "`B = B1 * B2` (BYTE)", [(d, lambda c, d: products(c, 8, d)) for d in ("16F877A", "12F509")]),
+    ("div8", "`B = B1 / B2` (BYTE)", [(d, byte_divisions) for d in ("16F877A", "12F509", "18F452")]),
+    ("for", "`FOR IX = 1 TO 100 : VRB = VRB + IX : NEXT`, per pass",
+     [(d, for_loop) for d in ("16F877A", "18F452", "12F509")]),
+    ("if", "`IF VXW > VYW THEN VRB = 1 ENDIF`", [("16F877A", if_word)]),
+    ("array", "`VRB = ARR[IX]`", [("18F452", array_read)]),
+    ("dec", "`HSEROUT [DEC VW]`, per character", [("16F877A", decimal_text)]),
+    ("fadd", "FLOAT add, worst case", [("16F877A", float_add)]),
+    ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [("16F877A", i2c_byte)]),
+]
+
+
+class Context:
+    def __init__(self, tavrin, keep):
+        self.tavrin = tavrin
+        self.root = keep or tempfile.mkdtemp(prefix="code_speed")
+        self.keep = keep
+
+    def compile(self, name, device, text):
+        folder = os.path.join(self.root, f"{name}_{device}")
+        os.makedirs(folder, exist_ok=True)
+        return Program(self.tavrin, folder, name, device, text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--tavrin", default=os.path.join(ROOT, "build", "tavrin"))
+    parser.add_argument("--rows", default="", help="comma-separated row keys: " +
+                        ", ".join(key for key, _, _ in ROWS))
+    parser.add_argument("--keep", default="", help="leave the programs and gpsim's scripts in this folder")
+    args = parser.parse_args()
+    wanted = set(filter(None, args.rows.split(",")))
+    ctx = Context(os.path.abspath(args.tavrin), args.keep)
+    print("| operation | device | cycles |")
+    print("|---|---|---|")
+    try:
+        for key, title, runs in ROWS:
+            if wanted and key not in wanted:
+                continue
+            for device, measure in runs:
+                print(f"| {title} | {device} | {measure(ctx, device)} |", flush=True)
+    finally:
+        if not args.keep:
+            shutil.rmtree(ctx.root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
