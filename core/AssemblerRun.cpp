@@ -1,6 +1,7 @@
 #include "core/AssemblerRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "core/AsmSources.h"
 #include "core/ListingNames.h"
 #include "core/Progress.h"
 #include "platform/Assembler.h"
@@ -229,7 +231,7 @@ std::uint32_t HexBytesBetween(const std::vector<HexSpan>& spans, std::uint32_t f
   return count;
 }
 
-// True when the hex file holds code past the device's program memory. gpasm
+// The bytes of code past the device's program memory in the hex file. gpasm
 // only warns of it, at a level the compiler's run does not show, and leaves
 // it out of its count of words used. The hex file holds bytes (two per word
 // on the 12- and 14-bit cores); the areas beyond the program memory that a
@@ -241,25 +243,119 @@ std::uint32_t HexBytesBetween(const std::vector<HexSpan>& spans, std::uint32_t f
 // flash memory's last 1K page, just past the program memory their description
 // offers (a code space 8 or 16 bytes short of a whole page): those bytes are
 // configuration, not code beyond the device.
-bool CodeBeyondDevice(const std::vector<HexSpan>& spans, std::uint32_t codeSpace) {
+std::uint32_t HexBytesBeyondDevice(const std::vector<HexSpan>& spans, std::uint32_t codeSpace) {
   if (IsCore16()) {
     const std::uint32_t configurationEnd = (codeSpace + 1023) / 1024 * 1024;
-    return HexBytesBetween(spans, configurationEnd, 0x200000) > 0;
+    return HexBytesBetween(spans, configurationEnd, 0x200000);
   }
   const std::uint32_t first = 2 * codeSpace + (IsCore12() ? 8 : 0);
   const std::uint32_t end = IsCore12() ? 2 * 0xFFF : 2 * 0x2000;
-  return HexBytesBetween(spans, first, end) > 0;
+  return HexBytesBetween(spans, first, end);
+}
+
+// The words a 12- or 14-bit listing's memory map marks used, by address
+// ("0440 : XXXXXXXXXXXXXX-- ----------------  ..."); empty without a map.
+std::vector<bool> MappedWords(std::string_view listing) {
+  std::vector<bool> used;
+  std::size_t at = listing.find("MEMORY USAGE MAP");
+  if (at == std::string_view::npos) return used;
+  while ((at = listing.find('\n', at)) != std::string_view::npos) {
+    ++at;
+    const std::string_view line = listing.substr(at, listing.find('\n', at) - at);
+    std::size_t i = 0;
+    std::uint32_t address = 0;
+    while (i < line.size() && HexDigit(line[i]) >= 0 && i < 6) address = address * 16 + HexDigit(line[i++]);
+    if (i < 4 || line.substr(i, 3) != " : ") {
+      if (!line.empty() && line[0] != '\r' && !used.empty()) break;  // the map's end
+      continue;
+    }
+    for (i += 3; i < line.size() && address < 0x10000; ++i) {
+      if (line[i] != 'X' && line[i] != '-') continue;
+      if (line[i] == 'X') {
+        if (used.size() <= address) used.resize(address + 1, false);
+        used[address] = true;
+      }
+      ++address;
+    }
+  }
+  return used;
+}
+
+// The addresses gpasm's error file says were written twice ("Overwriting
+// previous address contents: 0x2007").
+std::vector<std::uint32_t> OverwrittenAddresses(const std::vector<std::string>& errorLines) {
+  std::vector<std::uint32_t> addresses;
+  const std::string_view key = "Overwriting previous address contents: 0x";
+  for (const std::string& line : errorLines) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) continue;
+    std::uint32_t address = 0;
+    for (std::size_t i = at + key.size(); i < line.size() && HexDigit(line[i]) >= 0; ++i)
+      address = address * 16 + static_cast<std::uint32_t>(HexDigit(line[i]));
+    addresses.push_back(address);
+  }
+  return addresses;
+}
+
+struct ProgramExtent {
+  std::uint32_t words = 0;
+  bool beyond = false;  // some of it lies past the program memory
+};
+
+// The words of code a 12- or 14-bit program takes by its listing's map: those
+// in the program memory, those placed past it, and, when the code runs on
+// from the program memory's last word into the ID and configuration words
+// that follow, those as well. Where the code and the configuration (or the
+// 12-bit core's calibration word) share a word, gpasm reports it
+// overwritten, and it counts twice; a configuration word alone just after
+// the code's end is no code.
+ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t codeSpace,
+                                   const std::vector<std::uint32_t>& overwritten) {
+  const auto isUsed = [&](std::uint32_t a) { return a < used.size() && used[a]; };
+  const bool core12 = IsCore12();
+  // The words after the program memory that are no code: the ID words, then
+  // on the 14-bit core the device ID and configuration words; the 12-bit
+  // configuration word lies at 0xFFF.
+  const std::uint32_t reservedStart = core12 ? codeSpace : 0x2000;
+  const std::uint32_t reservedEnd = core12 ? codeSpace + 4 : 0x2100;
+  const auto isConfiguration = [&](std::uint32_t a) { return core12 ? a == 0xFFF : a == 0x2007 || a == 0x2008; };
+  const auto wasOverwritten = [&](std::uint32_t a) {
+    return std::find(overwritten.begin(), overwritten.end(), a) != overwritten.end();
+  };
+  ProgramExtent extent;
+  const std::uint32_t end = core12 ? 0xFFF : 0x2000;
+  for (std::uint32_t a = 0; a < end; ++a) {
+    if (!isUsed(a) || (a >= reservedStart && a < reservedEnd)) continue;
+    extent.words += wasOverwritten(a) ? 2 : 1;
+    extent.beyond = extent.beyond || a >= codeSpace;
+  }
+  // The code ran to the program memory's end: on the 12-bit core, whose last
+  // word always holds the reset vector, only when it overwrote that word (ID
+  // words the program set are no overrun).
+  if (reservedStart == codeSpace && isUsed(codeSpace - 1) && (!core12 || wasOverwritten(codeSpace - 1))) {
+    std::uint32_t last = reservedStart;
+    while (last < reservedEnd && isUsed(last)) ++last;
+    while (last > reservedStart && isConfiguration(last - 1) && !wasOverwritten(last - 1)) --last;
+    extent.words += last - reservedStart;
+    extent.beyond = extent.beyond || last > reservedStart;
+  }
+  return extent;
 }
 
 // The source lines' names are added to the listing while it still lies in
-// this run's own folder (core/ListingNames.h).
-void NameListingLines() {
-  if (g_outputStem.empty()) return;
+// this run's own folder (core/ListingNames.h). Returns why the named listing
+// could not be written (a full disk, a file-size limit), or nothing; then
+// gpasm's listing, which lacks the names, is dropped.
+std::string NameListingLines() {
+  if (g_outputStem.empty()) return {};
   const std::string path = platform::AssemblerOutputPath(g_outputStem, ".lst");
   const std::optional<std::string> listing = platform::ReadWholeFile(path);
-  if (!listing) return;
+  if (!listing) return {};
   const std::string named = AddLineNamesToListing(*listing);
-  if (named.size() != listing->size() || named != *listing) platform::WriteWholeFile(path, named);
+  std::string reason;
+  if (named == *listing || platform::WriteWholeFile(path, named, &reason)) return {};
+  platform::DeleteFile(path);
+  return "Unable to write " + AssemblerOutput(".lst") + ": " + reason;
 }
 
 }  // namespace
@@ -278,24 +374,36 @@ int RunAssembler() {
   }
   platform::AssemblerWatch watch;
   watch.timeLimitSeconds = s.AssemblerTimeLimit;
-  watch.shouldStop = [] { return platform::CancelRequested(); };
+  // The view shows how long the assembler has run while the compiler waits.
+  ShowAssemblerPhase(0);
+  const auto started = std::chrono::steady_clock::now();
+  watch.shouldStop = [started] {
+    ShowAssemblerPhase(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                           .count());
+    return platform::CancelRequested();
+  };
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
                                                  platform::kAssemblerProgram, watch, OutputFolder().Path());
   g_outputStem = run.outputStem;
-  if (run.outcome == platform::AssemblerOutcome::Finished) NameListingLines();
+  using Outcome = platform::AssemblerOutcome;
+  // Ctrl-C during the assembly cancels the compile like Ctrl-C at any other
+  // time: its cancelled result says so, and gpasm's half-written files go.
+  if (run.outcome == Outcome::Stopped) {
+    platform::TakeCancelRequest();
+    CancelClick();
+    DiscardAssemblerOutputs();
+    return 0;
+  }
+  const std::string listingProblem = run.outcome == Outcome::Finished ? NameListingLines() : std::string();
   // The error file and the listing go beside the source whatever happened.
   std::string placeProblem;
   const bool placed = PlaceOutput(".err", &placeProblem) && PlaceOutput(".lst", &placeProblem);
-  using Outcome = platform::AssemblerOutcome;
   switch (run.outcome) {
     case Outcome::NotFound:
     case Outcome::CouldNotStart:
       ShowMessageBox(run.message);
       return 0;
     case Outcome::Stopped:
-      // Ctrl-C during the assembly ends the assembly, not the whole run.
-      platform::TakeCancelRequest();
-      [[fallthrough]];
     case Outcome::Interrupted:
     case Outcome::TimedOut:
       ShowMessageBox(run.message);
@@ -304,8 +412,8 @@ int RunAssembler() {
     case Outcome::Finished:
       break;
   }
-  if (!placed) {
-    s.AssemblerFailure = placeProblem;
+  if (!placed || !listingProblem.empty()) {
+    s.AssemblerFailure = placed ? listingProblem : placeProblem;
     return 0;
   }
   if (run.exitStatus == 0 && run.hexWritten) {
@@ -358,14 +466,22 @@ int ReadAssemblerErrors() {
 void ReadCodeSize() {
   auto& s = State();
   s.CodeWordsUsed = 0;
+  s.ProgramSize = 0;
+  s.CodeBeyondDevice = false;
   const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
-  // The hex file is read once for both of its figures.
+  // The hex file is read once for its figures (there is none after errors).
   const std::vector<HexSpan> spans = codeSpace > 0 ? HexDataSpans(PendingOutput(".hex")) : std::vector<HexSpan>();
   // On the 16-bit core the listing's figure holds the configuration and
   // EEPROM bytes too: the program-memory bytes are counted from the hex file.
   if (IsCore16() && codeSpace > 0) {
     s.CodeWordsUsed = HexBytesBetween(spans, 0, codeSpace);
-  } else if (const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"))) {
+    const std::uint32_t beyond = HexBytesBeyondDevice(spans, codeSpace);
+    s.ProgramSize = s.CodeWordsUsed + beyond;
+    s.CodeBeyondDevice = beyond > 0;
+    return;
+  }
+  const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"));
+  if (listing) {
     const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
     auto sameLetter = [](char a, char b) {
       return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
@@ -381,10 +497,40 @@ void ReadCodeSize() {
       s.CodeWordsUsed = NumberAfterColon(listing->substr(begin, end == std::string::npos ? end : end - begin));
     }
   }
-  // Code placed past the end (by ORG, or running over it) is counted as a
-  // full code space, which the driver's size check refuses.
-  if (codeSpace > 0 && CodeBeyondDevice(spans, codeSpace))
-    s.CodeWordsUsed = std::max(s.CodeWordsUsed, codeSpace);
+  if (codeSpace == 0) return;
+  // The figure stops at the end of the program memory: what the program
+  // takes, past it too, comes from the listing's memory map, which gpasm
+  // writes after errors as well.
+  const std::vector<bool> used = listing ? MappedWords(*listing) : std::vector<bool>();
+  if (!used.empty()) {
+    std::vector<std::string> errors;
+    platform::LoadTextLines(AssemblerOutput(".ERR"), errors);
+    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, OverwrittenAddresses(errors));
+    s.ProgramSize = extent.words;
+    s.CodeBeyondDevice = extent.beyond;
+  } else {
+    s.ProgramSize = s.CodeWordsUsed;
+    s.CodeBeyondDevice = HexBytesBeyondDevice(spans, codeSpace) > 0;
+  }
+}
+
+bool CodeFits() {
+  const auto& s = State();
+  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
+  return s.CodeWordsUsed < codeSpace - 1 && s.ProgramSize < codeSpace - 1 && !s.CodeBeyondDevice;
+}
+
+std::string CodeDoesNotFitMessage() {
+  const auto& s = State();
+  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
+  const std::string unit = IsCore16() ? " Bytes" : " Words";
+  const std::uint32_t used = std::max(s.CodeWordsUsed, s.ProgramSize);
+  const std::string figures =
+      used >= codeSpace - 1 || !s.CodeBeyondDevice
+          ? std::to_string(used) + unit + " used, " + std::to_string(codeSpace - 2) + " available"
+          : "code is placed past the end of its " + std::to_string(codeSpace) + unit + " of program memory";
+  return "The program code does not fit in the PICmicro (" + figures +
+         "). Reduce the program size, or switch to a larger device.";
 }
 
 std::optional<std::string> ReadAssemblerOutput(const char* extension) {
@@ -398,8 +544,9 @@ void WriteAssemblerErrorResult() {
   if (s.CancelFlag || !s.AssemblerErrorFlag) return;
   ReadAssemblerErrors();
   TextList result{"ASSEMBLER ERRORS"};
-  // gpasm's error file begins with its first error: every line is kept.
-  result.insert(result.end(), s.FileBuffer.begin(), s.FileBuffer.end());
+  // gpasm's error file begins with its first error: every line is kept, an
+  // error on a line of the .ASM with the BASIC line it comes from.
+  for (const std::string& line : s.FileBuffer) result.push_back(line + SourceOfAssemblerError(line));
   // What happened when the error file does not tell it.
   for (const std::string& line : platform::SplitTextLines(s.AssemblerFailure)) result.push_back(line);
   result.emplace_back("ASSEMBLER ERRORS. HEX file not Created");
@@ -433,8 +580,12 @@ void EchoResultFile() {
   // Only this run's result: a file left by an earlier run is never echoed.
   if (!s.ResultSaved) return;
   if (!platform::FileExists(s.ResultPath) || !platform::LoadTextLines(s.ResultPath, s.FileBuffer)) return;
-  for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) std::printf("%s\n", s.FileBuffer[i].c_str());
+  // One write for the whole result, so that the results of compiles run side
+  // by side (make -j) do not mix line by line.
+  std::string echo;
+  for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) echo += s.FileBuffer[i] + "\n";
   std::fflush(stdout);
+  platform::WriteAllTo(1, echo);
   s.FileBuffer.clear();
 }
 
@@ -449,6 +600,11 @@ bool PlaceProgramFiles(std::string* reason) {
 void DiscardAssemblerOutputs() {
   OutputFolder().Remove();
   g_outputStem.clear();
+}
+
+std::string OutputLockPath() {
+  const std::string stem = platform::ChangeExtension(State().AsmPath, "");
+  return platform::FolderOf(stem) + "/." + platform::FileNameOf(stem) + ".tavrin-lock";
 }
 
 void RemoveProgramFiles() {

@@ -19,12 +19,24 @@ int RunAssembler();
 // 1 when there is no error file. Leaves the file's lines in FileBuffer.
 int ReadAssemblerErrors();
 
-// Sets CodeWordsUsed from the listing.
+// Sets CodeWordsUsed, the figure of the summary, from the listing (from the
+// hex file on the 16-bit core), and ProgramSize and CodeBeyondDevice: the
+// code the program takes wherever it lies, past the program memory too. Read
+// after assembler errors as well, whose listing still maps the code: a
+// program too large for its device runs into the words after the program
+// memory, which gpasm reports as overwritten.
 void ReadCodeSize();
 
 // The text of an output of the last assembly (".lst", ".hex"), wherever it
 // lies now; nothing when there is none.
 std::optional<std::string> ReadAssemblerOutput(const char* extension);
+
+// True when the code read by ReadCodeSize fits the device: at most the code
+// space less two words (bytes on the 16-bit core), none past its end.
+bool CodeFits();
+
+// The error for code that does not fit, with the words used and available.
+std::string CodeDoesNotFitMessage();
 
 // The assembler writes into a folder of the run's own; its error file and
 // listing are moved beside the source when it ends, its .hex and .cod wait
@@ -34,6 +46,10 @@ std::optional<std::string> ReadAssemblerOutput(const char* extension);
 // other end of a run).
 bool PlaceProgramFiles(std::string* reason);
 void DiscardAssemblerOutputs();
+
+// The lock file beside the outputs that keeps two compiles writing them from
+// running at once: ".<name>.tavrin-lock" for the outputs <name>.*.
+std::string OutputLockPath();
 
 // Removes the .hex and .cod beside the source.
 void RemoveProgramFiles();

@@ -1,4 +1,6 @@
 #include "core/Diagnostics.h"
+
+#include "core/AsmSources.h"
 #include "core/ListingNames.h"
 
 #include <cstdio>
@@ -213,8 +215,12 @@ void ReportStatementNotAvailable(const std::string& word) {
 
 void EmitLine(std::string_view text) {
   CompilerState& st = State();
-  if (st.CompilePass == 4) st.AsmText.emplace_back(text);
-  else ++st.LinesNotKept;
+  if (st.CompilePass == 4) {
+    NoteAsmSource();
+    st.AsmText.emplace_back(text);
+  } else {
+    ++st.LinesNotKept;
+  }
 }
 
 void EmitSourceLineLabel() {

@@ -29,6 +29,12 @@ void ShowCodeUsed(const std::string& text) { View().SetCodeUsed(text); }
 void ShowVariablesUsed(const std::string& text) { View().SetVariablesUsed(text); }
 void ShowPhase(const std::string& text) { View().SetPhase(text); }
 
+void ShowAssemblerPhase(long seconds) {
+  if (seconds == 0) SetGaugeProgress(0);
+  ShowPhase(seconds == 0 ? std::string("ASSEMBLING WITH GPASM")
+                         : "ASSEMBLING WITH GPASM (" + std::to_string(seconds) + " s)");
+}
+
 void ShowPhaseColour(PhaseColour colour) {
   View().SetPhaseColour(colour == PhaseColour::Red ? platform::ProgressColour::Red
                                                    : platform::ProgressColour::Blue);
@@ -43,6 +49,8 @@ void ShowMessageBox(const std::string& text) { View().ShowMessage(text); }
 void FinishProgress() {
   if (State().Progress) State().Progress->Finish();
 }
+
+void SilenceProgress() { View().Silence(); }
 
 void PumpMessages() { platform::PumpMessages(View(), CancelClick); }
 

@@ -15,6 +15,8 @@ void ShowCodeUsed(const std::string& text);
 void ShowVariablesUsed(const std::string& text);
 void ShowPhase(const std::string& text);
 void ShowPhaseColour(PhaseColour colour);
+// The phase while the assembler runs, with the whole seconds it has run so far.
+void ShowAssemblerPhase(long seconds);
 void SetGaugeMaximum(long maximum);
 void SetGaugeProgress(long progress);
 void SetGaugeColour(GaugeColour colour);
@@ -22,9 +24,12 @@ void SetGaugeColour(GaugeColour colour);
 // A message box of the original design: a line (or lines) on standard error.
 void ShowMessageBox(const std::string& text);
 
-// The view drawn a last time and stopped: the result is written beneath it
-// and stays the last thing on the screen.
+// The view erased and stopped: the result is written in its place and stays
+// the last thing on the screen.
 void FinishProgress();
+
+// No progress view for this run (-q): only message boxes and the result.
+void SilenceProgress();
 
 // One turn of the message pump: a pending Ctrl-C runs CancelClick.
 void PumpMessages();

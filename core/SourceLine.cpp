@@ -19,6 +19,24 @@ bool TakeBracketedNumber(std::string_view& text, std::uint32_t& value) {
   return true;
 }
 
+// The position of the comma of a file marker line ("FILE_REF S 2,path"), or
+// npos for any other line.
+std::size_t MarkerComma(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::string_view::npos;
+  text.remove_prefix(start);
+  constexpr std::string_view kMarker = "FILE_REF ";
+  if (text.substr(0, kMarker.size()) != kMarker || text.size() < kMarker.size() + 3) return std::string_view::npos;
+  std::size_t i = kMarker.size();
+  if (text[i] != 'S' && text[i] != 'E') return std::string_view::npos;
+  for (++i; i < text.size() && text[i] == ' '; ++i) {
+  }
+  const std::size_t digits = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == digits || i >= text.size() || text[i] != ',') return std::string_view::npos;
+  return start + i;
+}
+
 }  // namespace
 
 bool ReadSourceLine() {
@@ -38,6 +56,15 @@ bool ReadSourceLine() {
     const auto& paths = st.FileNames.paths;
     st.CurrentFileName = file < paths.size() ? paths[file] : std::string();
     st.CurrentLineNumber = line;
+  }
+  // The loader's file markers carry the file's whole path, which may run past
+  // the longest line a program may have: the marker is read up to its
+  // comma, and the path, which the marker's compiler takes from the raw
+  // text, is put back whole.
+  if (const std::size_t comma = MarkerComma(text); comma != std::string_view::npos) {
+    const bool read = LoadStatementText(text.substr(0, comma + 1));
+    sb.rawText.assign(text.substr(text.find_first_not_of(" \t")));
+    return read;
   }
   return LoadStatementText(text);
 }

@@ -55,29 +55,27 @@ std::string NotTextProblem(const std::string& path, const std::vector<std::strin
 // The bytes of source text loaded so far by this LoadSource.
 std::uintmax_t g_loadedBytes = 0;
 
+std::string TooLargeProblem(const std::string& path) {
+  return "\tFile " + path + " makes the program too large: a program and its INCLUDE files may hold no more than " +
+         std::to_string(kMaxSourceBytes >> 20) + " MB!";
+}
+
 // Reads a file's lines with the appended empty line every file gets. A file
 // that is not text, or one that would make the program larger than its limit,
-// is refused with the problem in *problem.
+// is refused with the problem in *problem. No more than the limit is ever
+// read, whatever size the file reports (a file of /proc reports none).
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr) {
   lines.clear();
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (!error && size > kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes)) {
-    if (problem)
-      *problem = "\tFile " + path + " makes the program too large: a program and its INCLUDE files may hold no more than " +
-                 std::to_string(kMaxSourceBytes >> 20) + " MB!";
+  const std::uintmax_t room = kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes);
+  bool tooLarge = false;
+  const std::optional<std::string> text = platform::ReadFileUpTo(path, room, &tooLarge);
+  if (!text) return false;
+  if (tooLarge) {
+    if (problem) *problem = TooLargeProblem(path);
     return false;
   }
-  if (!platform::LoadTextLines(path, lines)) return false;
-  for (const std::string& line : lines) g_loadedBytes += line.size() + 1;
-  if (g_loadedBytes > kMaxSourceBytes) {
-    // Grown while it was read (a pipe, or a file still being written).
-    if (problem)
-      *problem = "\tFile " + path + " makes the program too large: a program and its INCLUDE files may hold no more than " +
-                 std::to_string(kMaxSourceBytes >> 20) + " MB!";
-    lines.clear();
-    return false;
-  }
+  g_loadedBytes += text->size();
+  lines = platform::SplitTextLines(*text);
   if (std::string why = NotTextProblem(path, lines); !why.empty()) {
     if (problem) *problem = why;
     lines.clear();
@@ -89,21 +87,25 @@ bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std
   return true;
 }
 
-// Finds a relative path below folder, each part matched without regard to case.
+// Finds a relative path below folder, each part matched without regard to
+// case; "." stays in the folder and ".." goes up to its parent.
 std::optional<std::string> FindBelow(const std::string& folder, const std::string& name) {
-  std::string current = folder;
+  std::string current = folder.empty() ? "/" : folder;
   std::size_t start = 0;
   while (true) {
-    std::size_t slash = name.find('/', start);
-    std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (!part.empty()) {
-      auto found = platform::FindFileNoCase(current.empty() ? "/" : current, part);
+    const std::size_t slash = name.find('/', start);
+    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part == "..") {
+      current = platform::FolderOf(current);
+      if (current.empty()) current = "/";
+    } else if (!part.empty() && part != ".") {
+      auto found = platform::FindFileNoCase(current, part);
       if (!found) {
         // A folder part: look for a folder entry of that name.
         if (slash == std::string::npos) return std::nullopt;
         std::error_code ec;
         std::optional<std::string> dir;
-        for (const auto& entry : std::filesystem::directory_iterator(current.empty() ? "/" : current, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
           if (entry.is_directory(ec) && Upper(entry.path().filename().string()) == Upper(part)) {
             dir = entry.path().string();
             break;
@@ -121,16 +123,22 @@ std::optional<std::string> FindBelow(const std::string& folder, const std::strin
   return platform::FileExists(current) ? std::optional<std::string>(current) : std::nullopt;
 }
 
+// The folders an INCLUDE name is looked for in, in order: the source's, the
+// compiler's and its INC folder; none for an absolute name.
+std::vector<std::string> IncludeFolders(const std::string& name) {
+  const auto& s = State();
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return {};
+  // A source named without a folder lies in the current folder, not in "/".
+  return {platform::FolderOf(platform::AbsolutePath(s.SourcePath)), s.CompilerFolder, s.CompilerFolder + "/INC"};
+}
+
 // The place an INCLUDE name refers to: beside the source, in the compiler's
 // folder, then in its INC folder.
 std::optional<std::string> FindIncludeFile(const std::string& name) {
-  const auto& s = State();
   std::string relative = name;
   std::replace(relative.begin(), relative.end(), '\\', '/');
   if (!relative.empty() && relative[0] == '/') return FindBelow("", relative);
-  // A source named without a folder lies in the current folder, not in "/".
-  for (const std::string& folder : {platform::FolderOf(platform::AbsolutePath(s.SourcePath)), s.CompilerFolder,
-                                    s.CompilerFolder + "/INC"}) {
+  for (const std::string& folder : IncludeFolders(name)) {
     if (auto found = FindBelow(folder, relative)) return found;
   }
   return std::nullopt;
@@ -177,12 +185,19 @@ bool ScanLoaderLine(std::size_t i, std::vector<OpenFile>& openFiles) {
   while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
   if (pos >= line.size() || line[pos] != '"') return Fail("\tQuotes missing in INCLUDE directive!");
   std::size_t nameEnd = line.find('"', pos + 1);
-  std::string name = line.substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
+  // The name as written: the upper-cased line has the same positions.
+  const std::string name =
+      s.SourceList[i].substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
   if (name.size() > kMaxIncludeNameLength)
     return Fail("\tInclude file name " + name.substr(0, 40) + "... is longer than 199 characters!");
 
   auto path = FindIncludeFile(name);
-  if (!path) return Fail("\tInclude file " + name + " Cannot be found!");
+  if (!path) {
+    std::string searched;
+    for (const std::string& folder : IncludeFolders(name)) searched += (searched.empty() ? "" : ", ") + folder;
+    return Fail("\tInclude file " + name + " Cannot be found!" +
+                (searched.empty() ? std::string() : " Folders searched: " + searched));
+  }
   const std::string canonical = CanonicalPath(*path);
   for (const OpenFile& open : openFiles)
     if (open.canonical == canonical) return Fail("\tInclude file " + name + " includes itself!");

@@ -84,6 +84,7 @@ void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_
           static_cast<std::uint32_t>(st.Device.AVAILABLE_RAM)) {
     ReportError(ERR_FREE_TEXT, "Too Many Variables used for this device");
     st.RamOverflowFlag = true;
+    if (allocate) ++st.RamBytesRefused;  // the RAM-full error tells how many bytes were wanted
     return;
   }
   if (st.Variables.Full()) {

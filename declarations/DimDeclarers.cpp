@@ -105,20 +105,27 @@ bool AddElementRow(const std::string& name, std::uint8_t type, std::uint8_t kind
   return table.Count() != before;
 }
 
+// An array whose element the RAM could not take declares no more of them;
+// the bytes it still wanted go into the count the RAM-full error gives.
+void CountBytesNotDeclared(std::uint64_t bytes) {
+  CompilerState& st = State();
+  if (st.RamOverflowFlag) st.RamBytesRefused += bytes;
+}
+
 void AddArrayRows(const std::string& name, std::uint32_t count, bool word) {
   const auto n = count;
   if (!word) {
     AddRowOwningNoByte(name, TC_BYTE_ARRAY, SK_BYTE_ARRAY, 1, RowRam::TakeStay, n);
     for (std::uint32_t i = 0; i < n; ++i)
-      if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT)) return;
+      if (!AddElementRow(ElementName(name, i), TC_BYTE, SK_BYTE_ELEMENT)) return CountBytesNotDeclared(n - i - 1);
     return;
   }
   AddRowOwningNoByte(name, TC_WORD_ARRAY, SK_WORD_ARRAY, 1, RowRam::Take, n);
   AddRowOwningNoByte(name + "H", TC_BYTE, SK_WORD_ARRAY_HIGH, 0, RowRam::TakeStay);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::string element = ElementName(name, i);
-    if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT)) return;
-    if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT)) return;
+    if (!AddElementRow(element, TC_WORD, SK_WORD_ELEMENT)) return CountBytesNotDeclared(2ull * (n - i) - 1);
+    if (!AddElementRow(element + "H", TC_BYTE, SK_WORD_ELEMENT)) return CountBytesNotDeclared(2ull * (n - i - 1));
   }
 }
 

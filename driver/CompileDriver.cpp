@@ -2,10 +2,12 @@
 
 #include "declarations/DataTables.h"
 
+#include "core/AsmSources.h"
 #include "core/AssemblerRun.h"
 #include "state/CompilerState.h"
 #include "state/LibraryFlags.h"
 #include "core/DeviceFile.h"
+#include "core/DeviceNames.h"
 #include "core/Diagnostics.h"
 #include "driver/Dispatcher.h"
 #include "library/LibraryInterface.h"
@@ -143,7 +145,9 @@ Next RunPass2() {
   s.ErrorCount = 0;
   if (!LoadDeviceFile()) {
     ShowDevice("Unknown");
-    return Abandon("\t'" + s.DeviceName + "' PICmicro device not recognised by the compiler.", true);
+    const Next failed = Abandon("\t'" + s.DeviceName + "' PICmicro device not recognised by the compiler.", true);
+    for (const std::string& line : UnknownDeviceDetail(s.DeviceName)) s.MessageList.push_back(line);
+    return failed;
   }
   MarkTrisShadows();
   ClearVariableTable();
@@ -190,7 +194,9 @@ Next RunPass4(bool mayRunAgain) {
   s.Emit.RecordBanks = s.Emit.UserAssemblerSeen;
   EmitLine(s.Banner);
   EmitLine("\tNOLIST");
-  EmitLine("\r\n #include \"" + s.LibraryPath + "\" \r\n");
+  // By name: gpasm finds it beside the .ASM, so the .ASM assembles in
+  // another place too.
+  EmitLine("\r\n #include \"" + platform::FileNameOf(s.LibraryPath) + "\" \r\n");
   EmitLine("\tLIST");
   if (!AllocateRam()) {
     ShowDevice(s.DeviceName);
@@ -206,7 +212,9 @@ Next RunPass4(bool mayRunAgain) {
   // Every row has its address now: a row first added in this pass would have
   // none, and its code would overlay other variables.
   const std::size_t rows = s.Variables.Count();
+  s.RecordingAsmSources = true;
   const Next next = AfterLines(CompileLines(""));
+  s.RecordingAsmSources = false;
   // Routines the last pass alone requested declare their rows here, to be
   // carried like the generators' own.
   if (next == Next::NextPass && s.ErrorCount == 0 && s.Requests.Keys() != pass3Requests) DeclareLibraryVariables();
@@ -216,7 +224,7 @@ Next RunPass4(bool mayRunAgain) {
   if (s.StringConstantsFlag && s.ErrorCount == 0) {
     const std::string stringPath = platform::ChangeExtension(s.AsmPath, ".STR");
     SaveOutput(stringPath, s.StringDataText);
-    EmitLine("\r\n #include \"" + stringPath + "\"");
+    EmitLine("\r\n #include \"" + platform::FileNameOf(stringPath) + "\"");
   }
   EmitLine("\tEND\r\n");
   return Next::Checks;
@@ -236,6 +244,19 @@ Next RunLastPasses() {
   }
 }
 
+// The RAM-full error with the bytes the variables need and the bytes the
+// device has; RAM enough in all that its banks cannot hold as they lie.
+std::string RamFullMessage() {
+  const auto& s = State();
+  const std::uint64_t needed = static_cast<std::uint32_t>(s.UserRamBytes + s.SystemRamBytes) + s.RamBytesRefused;
+  const std::uint64_t available = static_cast<std::uint32_t>(s.Device.AVAILABLE_RAM);
+  std::string figures = std::to_string(needed) + " bytes needed, " + std::to_string(available) +
+                        " available in the " + s.DeviceName;
+  if (needed <= available) figures += ", whose RAM banks cannot hold them as they are divided";
+  return "Not enough user RAM for all the variables used: " + figures +
+         ". Reduce the amount, or switch to a larger device.";
+}
+
 // End checks: misplaced closers, RAM overflow, duplicate labels.
 void RunChecks() {
   auto& s = State();
@@ -251,8 +272,7 @@ void RunChecks() {
   if (s.RamOverflowFlag) {
     s.MessageList.clear();
     s.AsmText.clear();
-    s.MessageList.emplace_back(
-        "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.");
+    s.MessageList.push_back(RamFullMessage());
     s.WarningsIssued = false;
     ++s.ErrorCount;
   }
@@ -312,10 +332,21 @@ bool WriteLibrary() {
 // forms (emit/PageSelection.h): each assembly's layout may send some into a
 // longer form, and the text is written and assembled again. Returns what the
 // last assembly returned.
-int AssembleWithSettledTransfers(TransferPlan& plan, const std::vector<MarkedLine>& firstMarked) {
+// Saves the .ASM with the plan's present forms, and the BASIC line of each
+// of its lines for the assembler's errors.
+bool SaveShapedText(const TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
+  auto& s = State();
+  marked.clear();
+  s.AsmText = plan.Text(&marked);
+  KeepAsmLineSources(unshaped);
+  const bool saved = SaveOutput(s.AsmPath, s.AsmText);
+  s.AsmText.clear();
+  return saved;
+}
+
+int AssembleWithSettledTransfers(TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
   constexpr int kMaxAssemblies = 12;
   auto& s = State();
-  std::vector<MarkedLine> marked = firstMarked;
   int ran = RunAssembler();
   for (int assembly = 1; ran == 1 && plan.MarkCount() > 0; ++assembly) {
     const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
@@ -328,8 +359,7 @@ int AssembleWithSettledTransfers(TransferPlan& plan, const std::vector<MarkedLin
     // A layout that does not settle takes the forms that hold anywhere.
     const bool last = assembly + 1 == kMaxAssemblies;
     if (last) plan.UseLongForms();
-    marked.clear();
-    if (!SaveOutput(s.AsmPath, plan.Text(&marked))) return 0;
+    if (!SaveShapedText(plan, unshaped, marked)) return 0;
     ran = RunAssembler();
     if (last) break;
   }
@@ -340,17 +370,17 @@ void RunOutputStage() {
   auto& s = State();
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
+    const TextList unshaped = s.AsmText;
     TransferPlan plan(std::move(s.AsmText));
-    s.AsmText.clear();
     std::vector<MarkedLine> marked;
-    const bool asmSaved = SaveOutput(s.AsmPath, plan.Text(&marked));
+    const bool asmSaved = SaveShapedText(plan, unshaped, marked);
     if (asmSaved && WriteLibrary()) {
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
       } else if (s.RunTheAssembler) {
         s.SourceList.clear();
         s.AsmText.clear();
-        s.AssemblerRan = static_cast<std::uint8_t>(AssembleWithSettledTransfers(plan, marked));
+        s.AssemblerRan = static_cast<std::uint8_t>(AssembleWithSettledTransfers(plan, unshaped, marked));
         if (s.AssemblerRan != 1 || ReadAssemblerErrors() == 2) {
           s.AssemblerErrorFlag = true;
           s.MessageList.emplace_back("ASSEMBLER ERROR/s! HEX file NOT created");
@@ -358,16 +388,18 @@ void RunOutputStage() {
         }
       }
     }
-    if (s.AssemblerRan == 1 && s.ErrorCount == 0) ReadCodeSize();
+    // After assembler errors too: a program too large for its device runs
+    // into the words that follow the program memory, which gpasm reports as
+    // overwritten, and the size is the cause to report.
+    if (s.AssemblerRan == 1 && (s.ErrorCount == 0 || s.AssemblerErrorFlag)) ReadCodeSize();
   }
-  const auto codeSpace = static_cast<std::uint32_t>(s.Device.codeSpace);
-  if (s.CodeWordsUsed >= codeSpace - 1) {
+  if (!s.CancelFlag && !CodeFits()) {
     s.AsmText.clear();
     s.MessageList.clear();
-    s.MessageList.emplace_back(
-        "The program code does not fit in the PICmicro. Reduce the program size, or switch to a larger device.");
+    s.MessageList.push_back(CodeDoesNotFitMessage());
     ++s.ErrorCount;
     s.WarningsIssued = false;
+    s.AssemblerErrorFlag = false;
   }
 }
 
@@ -383,7 +415,7 @@ void AddSuccessLines() {
       std::string(s.WarningsIssued ? "\tPROGRAM COMPILED WITH WARNINGS. " : "\tPROGRAM COMPILED OK. ") + words +
       (bytes ? Plural(s.CodeWordsUsed, " Byte used from a possible ", " Bytes used from a possible ")
              : Plural(s.CodeWordsUsed, " Word used from a possible ", " Words used from a possible ")) +
-      std::to_string(s.Device.codeSpace));
+      std::to_string(s.Device.codeSpace) + " (" + s.SourcePath + ")");
   ShowCodeUsed(words);
   s.MessageList.push_back("\t" + std::to_string(variables) + " Variables used in the " + s.DeviceName +
                           " from a possible " + std::to_string(s.Device.AVAILABLE_RAM));

@@ -17,11 +17,14 @@ void ResetPassState() {
 
   // Only the last pass's text reaches the files.
   s.AsmText.clear();
+  s.AsmSourceMarks.clear();
+  s.AsmLineSources.clear();
   s.StringDataText.clear();
   s.StringConstantsFlag = false;
 
   // Counters.
   s.UserRamBytes = 0;
+  s.RamBytesRefused = 0;
   s.EdataCount = 0;
   s.EdataItemList.clear();
   s.TemporaryDepth = 0;

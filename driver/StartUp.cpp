@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/AssemblerRun.h"
+#include "core/DeviceNames.h"
 #include "driver/CompileDriver.h"
 #include "state/CompilerState.h"
 #include "core/Progress.h"
@@ -35,7 +36,7 @@ constexpr const char* kLibrarySources[] = {"REG_LD14.INC", "REG_LD16.INC", "DV32
 bool PreChecksPass() {
   auto& s = State();
   if (s.SourcePath.empty()) {
-    ShowMessageBox("No BASIC File Loaded");
+    ShowMessageBox("No BASIC File Loaded\n" + UsageHint());
     return false;
   }
   if (!platform::FileExists(s.SourcePath)) {
@@ -73,19 +74,87 @@ std::string CompilerFolderFor(const std::string& executableFolder, std::vector<s
   return candidates[0];
 }
 
-void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder) {
-  auto& s = State();
-  s.RelativePathFlag = false;
-  for (const auto& argument : arguments) {
-    if (argument.empty()) continue;
-    if (argument[0] != '-') {
-      s.SourcePath = argument;
-    } else if (argument.size() > 1 && (argument[1] == 'z' || argument[1] == 'Z')) {
-      s.RelativePathFlag = true;
+namespace {
+
+// One command-line argument that begins with a minus sign; false with the
+// problem when it is no option of this program.
+bool ReadOption(const std::string& argument, CommandLine& command, std::string& problem) {
+  if (argument == "--help") {
+    command.action = CommandLine::Action::Help;
+    return true;
+  }
+  if (argument == "--version") {
+    command.action = CommandLine::Action::Version;
+    return true;
+  }
+  if (argument == "--devices") {
+    command.action = CommandLine::Action::Devices;
+    return true;
+  }
+  if (argument == "--quiet") {
+    command.quiet = true;
+    return true;
+  }
+  if (argument.size() < 2 || argument[1] == '-') {
+    problem = "unknown option '" + argument + "'";
+    return false;
+  }
+  // Single letters, which may be written together (-qz).
+  for (std::size_t i = 1; i < argument.size(); ++i) {
+    switch (argument[i]) {
+      case 'h': command.action = CommandLine::Action::Help; break;
+      case 'V': command.action = CommandLine::Action::Version; break;
+      case 'q': command.quiet = true; break;
+      case 'z':
+      case 'Z': State().RelativePathFlag = true; break;
+      case 'o':
+        problem = "unknown option '-o': the outputs are written beside the program, named like it";
+        return false;
+      default:
+        problem = "unknown option '-" + std::string(1, argument[i]) + "'";
+        if (argument.size() > 2) problem += " in '" + argument + "'";
+        return false;
     }
   }
-  // -z: a path relative to the current folder; one that is absolute already
-  // stays as it is.
+  return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder) {
+  auto& s = State();
+  s.RelativePathFlag = false;
+  CommandLine command;
+  std::string problem, path;
+  bool optionsEnded = false;
+  for (const auto& argument : arguments) {
+    if (argument.empty()) continue;
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string wrong;
+    if (optionsEnded || argument[0] != '-') {
+      if (path.empty()) path = argument;
+      else wrong = "one program at a time: '" + path + "' and '" + argument + "' were both given";
+    } else {
+      ReadOption(argument, command, wrong);
+    }
+    if (problem.empty()) problem = wrong;
+  }
+  // --help, --version and --devices answer whatever else the line holds.
+  if (command.action != CommandLine::Action::Compile) {
+    s.CompilerFolder = CompilerFolderFor(executableFolder, s.IncFoldersSearched);
+    return command;
+  }
+  if (!problem.empty()) {
+    command.action = CommandLine::Action::Wrong;
+    command.problem = problem;
+    return command;
+  }
+  s.SourcePath = path;
+  // -z: a path relative to the current folder, named in full in the
+  // messages; one that is absolute already stays as it is.
   if (s.RelativePathFlag && !s.SourcePath.empty() && s.SourcePath[0] != '/')
     s.SourcePath = platform::CurrentFolder() + "/" + s.SourcePath;
 
@@ -101,7 +170,41 @@ void ParseCommandLine(const std::vector<std::string>& arguments, const std::stri
   s.ShortPathFlag = false;
   s.AssemblerSourcePath = s.AsmPath;
   s.ShortSourceFolder = platform::FolderOf(source) + "/";
+  return command;
 }
+
+std::string UsageText() {
+  return "Usage: tavrin [OPTION]... PROGRAM.BAS\n"
+         "Compiles a BASIC program for a PIC microcontroller into assembler source and\n"
+         "its run-time library, and assembles them with gpasm into a .hex file.\n"
+         "\n"
+         "  -q, --quiet    no progress display: only the messages and the result\n"
+         "  -z             name the program by its full path in the messages (a relative\n"
+         "                 path is taken from the current folder in any case)\n"
+         "  --devices      list the devices the compiler knows and exit\n"
+         "  -h, --help     show this help and exit\n"
+         "  -V, --version  show the version and exit\n"
+         "  --             the end of the options (for a file name that begins with -)\n"
+         "\n"
+         "The outputs lie beside the program, named like it: .ASM (assembler source),\n"
+         ".QMZ (run-time library), .STR (string constants), .QMR (the result) and\n"
+         "gpasm's .hex, .lst, .cod and .err. The result file's first line is the\n"
+         "outcome; its other lines are the messages, also printed on standard output.\n"
+         "\n"
+         "Exit status: 0 when the program compiled and assembled, 1 when it did not,\n"
+         "2 for a wrong command line. Ctrl-C cancels the compile, which then ends by\n"
+         "that signal (status 130 in the shell).\n";
+}
+
+std::string VersionText() { return "tavrin 2.1.4 (" + std::string(kCompilerTitle) + ")\n"; }
+
+std::string DevicesText() {
+  std::string text;
+  for (const std::string& name : KnownDeviceNames()) text += name + "\n";
+  return text;
+}
+
+std::string UsageHint() { return "Usage: tavrin [OPTION]... PROGRAM.BAS\nTry 'tavrin --help' for more information.\n"; }
 
 std::string MakeBanner() {
   const std::string rule = ";" + std::string(55, '*');
@@ -131,19 +234,22 @@ int RunCompiler() {
   auto& s = State();
   s.Banner = MakeBanner();
 
-  // Two compiles of one source at once would write the same outputs: the
-  // later one waits for the earlier (the lock is on the source itself, so
-  // it leaves no file behind). Ctrl-C ends the wait.
+  // Two compiles that write the same outputs must not run at once: the later
+  // one waits for the earlier, and reads the source only once it is its
+  // turn. The lock belongs to the output names, not to the source file,
+  // which an editor's save replaces by a new one mid-compile. Ctrl-C ends
+  // the wait.
   platform::FileLock lock;
   const bool isSource = !s.SourcePath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS";
-  if (isSource && platform::FileExists(s.SourcePath) && !lock.Acquire(s.SourcePath, platform::CancelRequested)) {
+  if (isSource && !lock.Acquire(OutputLockPath(), platform::CancelRequested)) {
     if (platform::CancelRequested()) {
       ShowMessageBox("Compilation Cancelled while another compile of " + s.SourcePath + " was running");
       ShowTitle("ERROR!");
       return 1;
     }
-    // A source that cannot be locked (a file system without locks) is
-    // compiled all the same.
+    // A folder where no lock can be made (read-only, or a file system
+    // without locks) is left to the compile, which reports what it cannot
+    // write.
   }
 
   // What an earlier run of this source left must not pass for this run's:

@@ -11,10 +11,27 @@ inline constexpr const char* kCompilerTitle = "TAVRIN+ Compiler Ver 2.1.4";
 // installation); the INC folders looked at go to searched.
 std::string CompilerFolderFor(const std::string& executableFolder, std::vector<std::string>& searched);
 
-// Reads the arguments (without the program name) into SourcePath and
-// RelativePathFlag and derives every file name; executableFolder is the
-// folder of the executable.
-void ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
+// What the command line asks for.
+struct CommandLine {
+  enum class Action { Compile, Help, Version, Devices, Wrong };
+  Action action = Action::Compile;
+  bool quiet = false;   // -q: no progress display
+  std::string problem;  // Wrong: what is wrong, naming the argument
+};
+
+// Reads the arguments (without the program name): options, then one source
+// path. For a compile it sets SourcePath and RelativePathFlag and derives
+// every file name; executableFolder is the folder of the executable. An
+// unknown option or a second path is a Wrong command line naming it.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
+
+// The text of --help, of --version and of --devices (the devices of the INC
+// folder, one a line).
+std::string UsageText();
+std::string VersionText();
+std::string DevicesText();
+// The short reminder printed after a wrong command line.
+std::string UsageHint();
 
 // The six-line comment banner of the .ASM and .QMZ.
 std::string MakeBanner();

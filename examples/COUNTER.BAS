@@ -3,8 +3,8 @@
 ' crystal: 100236 instruction cycles of 1 us each.
 '
 ' It is written with PIC instructions as BASIC statements: their operands are
-' the program's variables and constants, and DJNZ (decrement, jump when not
-' zero) builds the delay loops.
+' the program's variables and constants, and DECFSZ (decrement, skip when
+' zero) with GOTO builds the delay loops.
 DEVICE 16F628A
 DECLARE XTAL 4
 CONFIG XT_OSC, WDT_OFF, PWRTE_ON, LVP_OFF
@@ -32,7 +32,9 @@ NextStep:
 OuterLoop:
   CLRF INNER_COUNT
 InnerLoop:
-  DJNZ INNER_COUNT, InnerLoop
-  DJNZ OUTER_COUNT, OuterLoop
+  DECFSZ INNER_COUNT, F
+  GOTO InnerLoop
+  DECFSZ OUTER_COUNT, F
+  GOTO OuterLoop
 
   JUMP NextStep

@@ -180,6 +180,10 @@ void LibraryWriter::RefuseUnknownNames() {
          "', which this program does not declare ***");
 }
 
-std::string LibraryWriter::IncPath(std::string_view name) const {
+// The INC folder is on gpasm's include path: the library names its files
+// by their place in it, so that it names no folder of this machine.
+std::string LibraryWriter::IncPath(std::string_view name) const { return std::string(name); }
+
+std::string LibraryWriter::IncFile(std::string_view name) const {
   return ctx_.compilerFolder + "/INC/" + std::string(name);
 }

@@ -88,8 +88,10 @@ class LibraryWriter {
   // Fails once for each name a routine used that no row declares.
   void RefuseUnknownNames();
 
-  // The path of an include file in the compiler's INC folder.
+  // The name an #include line gives a file of the compiler's INC folder
+  // (which is on the assembler's include path), and the file's own path.
   std::string IncPath(std::string_view name) const;
+  std::string IncFile(std::string_view name) const;
 
  private:
   void WriteTemplate(std::string_view text, std::initializer_list<TemplateValue> values, bool counted);

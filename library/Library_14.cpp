@@ -52,12 +52,11 @@ bool WriteUsbIncludes(LibraryWriter& w) {
   if (ctx.usbShowEnum) w.Text("#define SHOW#ENUM#STATUS 1");
   if (ctx.usbCountErrors) w.Text("#define COUNT#ERRORS 1");
   w.Text("\torg 1800h");
-  const std::string folder = w.IncPath("USB/");
   auto exists = [&](const std::string& name) {
     std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(folder + name, ec);
+    return !name.empty() && std::filesystem::is_regular_file(w.IncFile("USB/" + name), ec);
   };
-  auto include = [&](const std::string& name) { w.Text(" #include \"" + folder + name + "\""); };
+  auto include = [&](const std::string& name) { w.Text(" #include \"" + w.IncPath("USB/" + name) + "\""); };
   for (const char* name : {"USB_DEFS.INC", "USB_CH9.ASM"}) {
     if (!exists(name)) {
       w.Fail(std::string("Cannot find ") + name + " file. Make sure it's in the INC/USB folder");

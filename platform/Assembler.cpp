@@ -32,6 +32,7 @@ std::vector<std::string> AssemblerArguments(const std::string& asmPath, const st
       "-e", "OFF",    // no macro expansion in the listing
       "-r", "dec",    // plain numbers are decimal
       "-I", incFolder, // include path: the INC folder
+      "-I", FolderOf(asmPath), // then the .ASM's folder, where its library and string files lie
       asmPath,
   };
 }

@@ -2,7 +2,10 @@
 // Runs the PIC assembler (gpasm, from gputils) on a generated .ASM file.
 //
 // gpasm works with the INC folder as its current folder and include path,
-// writes an error file, a listing (no cross reference), reports errors only,
+// then the .ASM's own folder (the .ASM includes its library and string files
+// by name, and the library the INC folder's files: the outputs hold no path
+// of this machine), writes an error file, a listing (no cross reference),
+// reports errors only,
 // matches symbols without regard to case, leaves macro expansions out of the
 // listing and reads plain numbers as decimal. Its own screen output is
 // discarded; it is never made quiet with -q, which would empty the error file.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <strings.h>
@@ -27,18 +28,6 @@ bool Fail(std::string* reason, const std::string& text) {
 
 bool Fail(std::string* reason) { return Fail(reason, std::strerror(errno)); }
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t wrote = write(fd, content.data(), content.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
-}
-
 // A pattern for mkstemp and mkdtemp in folder: a short hidden name, so that
 // it fits wherever the longest file name does.
 std::string TemporaryNameIn(const std::string& folder) {
@@ -52,6 +41,16 @@ mode_t NewFileMode() {
 }
 
 } // namespace
+
+bool WriteAllTo(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t wrote = write(fd, content.data(), content.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    content.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
@@ -98,7 +97,7 @@ bool FileReplacement::Open(const std::string& path, std::string* reason) {
 
 bool FileReplacement::Write(std::string_view content, std::string* reason) {
   if (fd_ < 0) return Fail(reason, "the file is not open");
-  if (error_ == 0 && !WriteAll(fd_, content)) error_ = errno;
+  if (error_ == 0 && !WriteAllTo(fd_, content)) error_ = errno;
   if (error_ == 0) return true;
   errno = error_;
   return Fail(reason);
@@ -129,7 +128,7 @@ bool OverwriteInPlace(const std::string& path, std::string_view content, std::st
   if (!S_ISREG(info.st_mode)) return Fail(reason, "not a regular file");
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return Fail(reason);
-  const bool wrote = WriteAll(fd, content);
+  const bool wrote = WriteAllTo(fd, content);
   int error = wrote ? 0 : errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return true;
@@ -168,41 +167,56 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+  return ReadFileUpTo(path, std::numeric_limits<std::size_t>::max() - 1, nullptr);
+}
+
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   if (FolderExists(path)) return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  // Read in the file's size at once where it has one, to its end in any case
-  // (a buffer left unfilled until the read, then one copy into the text).
+  // Room for the whole file at once where it has a size; read in whole
+  // chunks in any case (a file of /proc takes only reads of whole records),
+  // until its end or past the limit.
+  std::string text;
   struct stat status {};
-  std::size_t capacity = 1 << 16;
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    capacity = static_cast<std::size_t>(status.st_size) + 1;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  std::size_t used = 0;
+    text.reserve(std::min(static_cast<std::size_t>(status.st_size), limit) + 1);
+  constexpr std::size_t kChunk = 1 << 16;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (;;) {
-    if (used == capacity) {
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
-      std::memcpy(larger.get(), buffer.get(), used);
-      buffer = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t got = ::read(fd, buffer.get() + used, capacity - used);
+    const ssize_t got = ::read(fd, chunk.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    text.append(chunk.get(), static_cast<std::size_t>(got));
+    if (text.size() > limit) {
+      if (tooLarge) *tooLarge = true;
+      text.resize(limit);
+      break;
+    }
   }
   ::close(fd);
-  return std::string(buffer.get(), used);
+  return text;
 }
 
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return false;
+  lines = SplitTextLines(*text);
+  return true;
+}
+
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t limit, bool* tooLarge) {
+  lines.clear();
+  bool over = false;
+  std::optional<std::string> text = ReadFileUpTo(path, limit, &over);
+  if (tooLarge) *tooLarge = over;
+  if (!text || over) return false;
   lines = SplitTextLines(*text);
   return true;
 }
@@ -245,26 +259,45 @@ FileLock::~FileLock() { Release(); }
 
 bool FileLock::Acquire(const std::string& path, const std::function<bool()>& shouldStop, std::string* reason) {
   Release();
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return Fail(reason);
   for (;;) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (shouldStop && shouldStop()) {
-      errno = EINTR;
-      break;
+    // Read-only is enough for flock, and lets another user's compile in a
+    // shared folder lock the same file.
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return Fail(reason);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      if (error == EWOULDBLOCK || error == EINTR) {
+        if (!shouldStop || !shouldStop()) {
+          usleep(20000);
+          continue;
+        }
+        error = EINTR;
+      }
+      close(fd);
+      errno = error;
+      return Fail(reason);
     }
-    usleep(20000);
+    // The holder before removed the file as it let go: a lock on a file no
+    // longer at the path guards nothing, so the one there now is taken.
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      fd_ = fd;
+      path_ = path;
+      return true;
+    }
+    close(fd);
   }
-  const int error = errno;
-  Release();
-  errno = error;
-  return Fail(reason);
 }
 
 void FileLock::Release() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  // Removed while still locked: a waiter that then gets this file's lock
+  // sees it gone and locks the path's new file instead.
+  unlink(path_.c_str());
+  close(fd_);
   fd_ = -1;
+  path_.clear();
 }
 
 bool DeleteFile(const std::string& path) {

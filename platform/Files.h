@@ -44,6 +44,10 @@ private:
   std::string temporary_;    // the new file; empty when writing in place
 };
 
+// Writes all of content to an open file descriptor, going on after a partial
+// write or a signal; false when a write fails.
+bool WriteAllTo(int fd, std::string_view content);
+
 // Writes each line followed by a carriage return and a line feed, the line
 // ends of the result, assembler and library files, through WriteWholeFile. A
 // line that itself holds line breaks is written as it stands. Returns false
@@ -80,10 +84,14 @@ private:
   std::string path_;
 };
 
-// An exclusive lock on a file (flock), held until Release or the end of the
-// object. Acquire waits while another process holds it, asking shouldStop
-// between tries; false (with the reason) when the file cannot be opened or
-// the wait was stopped.
+// An exclusive lock held through a lock file of its own (flock), made at the
+// path when missing and removed again when the lock is let go, so that it
+// leaves nothing behind. Acquire waits while another process holds it,
+// asking shouldStop between tries; a waiter whose file was removed by the
+// holder as it let go takes the lock on the file now at the path, so two
+// holders never lock two files of one name. False (with the reason) when the
+// file cannot be made or opened (never through a link), or the wait was
+// stopped.
 class FileLock {
 public:
   FileLock() = default;
@@ -98,6 +106,7 @@ public:
 
 private:
   int fd_ = -1;
+  std::string path_;
 };
 
 // Reads a text file into lines. A carriage return, a line feed or the pair
@@ -106,11 +115,20 @@ private:
 // cannot be read.
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
 
+// LoadTextLines that reads no more than limit bytes, whatever size the file
+// reports (a file in /proc reports none, and may never end): a file that
+// holds more sets *tooLarge and leaves lines empty.
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t limit, bool* tooLarge);
+
 // Splits text into lines by the rule of LoadTextLines.
 std::vector<std::string> SplitTextLines(const std::string& text);
 
 // Reads a whole file as bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Reads a file as bytes, no more than limit of them: a file that holds more
+// (whatever size it reports) gives its first limit bytes and sets *tooLarge.
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge);
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path);

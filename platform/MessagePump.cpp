@@ -8,8 +8,12 @@ namespace {
 
 // The one piece of state a signal handler may touch.
 volatile std::sig_atomic_t g_cancelRequested = 0;
+volatile std::sig_atomic_t g_cancelSignal = 0;
 
-void OnInterrupt(int) { g_cancelRequested = 1; }
+void OnInterrupt(int signal) {
+  g_cancelSignal = signal;
+  g_cancelRequested = 1;
+}
 
 } // namespace
 
@@ -50,6 +54,21 @@ bool TakeCancelRequest() {
 }
 
 bool CancelRequested() { return g_cancelRequested != 0; }
+
+int CancelSignal() { return g_cancelSignal; }
+
+int EndBySignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  return 128 + signal;
+}
 
 void PumpMessages(ProgressView& view, const std::function<void()>& cancelAction) {
   if (TakeCancelRequest() && cancelAction) cancelAction();

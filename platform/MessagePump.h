@@ -29,6 +29,17 @@ bool TakeCancelRequest();
 // True when a cancel was requested and not yet taken; leaves it pending.
 bool CancelRequested();
 
+// The signal that last requested a cancel (0: none did), kept after the
+// request is taken.
+int CancelSignal();
+
+// Ends the process by the signal that cancelled the run, with the signal's
+// default action, as a shell expects of a program stopped by Ctrl-C (it then
+// reports status 128 + the signal's number). Returns only when the signal
+// does not end the process (a caller that ignores it); the caller then exits
+// with that status itself.
+int EndBySignal(int signal);
+
 // One turn of the message pump: a pending cancel request runs cancelAction
 // once (on the caller's thread), then the view is redrawn if it changed.
 void PumpMessages(ProgressView& view, const std::function<void()>& cancelAction);

@@ -1,5 +1,7 @@
 #include "platform/ProgressView.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -45,15 +47,6 @@ std::string Fit(const std::string& text, int width) {
   return text.size() > room ? text.substr(0, room) : text;
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    done += static_cast<std::size_t>(wrote);
-  }
-}
 
 } // namespace
 
@@ -68,7 +61,7 @@ ProgressView::ProgressView(int fd, bool forceDrawing, std::chrono::milliseconds 
     : fd_(fd), drawing_(forceDrawing || (isatty(fd) == 1 && !DumbTerminal())), colour_(ColourWanted()),
       minimumInterval_(minimumInterval) {}
 
-// What was shown last stays on screen.
+// A view never finished (a run that ended early) stays as it was last drawn.
 ProgressView::~ProgressView() { Flush(); }
 
 // Setters draw only when what is shown changes: the compiler calls them
@@ -140,7 +133,7 @@ std::string ProgressView::Render() const {
   return text;
 }
 
-void ProgressView::Write(const std::string& text) const { WriteAll(fd_, text); }
+void ProgressView::Write(const std::string& text) const { WriteAllTo(fd_, text); }
 
 void ProgressView::Refresh() {
   if (!pending_ || !drawing_) return;
@@ -163,7 +156,12 @@ void ProgressView::Flush() {
 }
 
 void ProgressView::Finish() {
-  Flush();
+  if (drawing_ && shownLines_ > 0) {
+    // Up to the view's first line, then clear from there to the end of the screen.
+    Write("\x1b[" + std::to_string(shownLines_) + "A\r\x1b[J");
+    shown_.clear();
+    shownLines_ = 0;
+  }
   drawing_ = false;
 }
 
@@ -196,6 +194,6 @@ std::string MessageBoxText(const std::string& text) {
   return out;
 }
 
-void ShowMessageBox(const std::string& text) { WriteAll(2, MessageBoxText(text)); }
+void ShowMessageBox(const std::string& text) { WriteAllTo(2, MessageBoxText(text)); }
 
 } // namespace platform

@@ -4,8 +4,8 @@
 // and redrawn in place. It is drawn only when standard error is a terminal
 // that can move its cursor (not TERM=dumb); otherwise nothing but message
 // boxes is written, so a run from a script or a test stays quiet. NO_COLOR
-// (set and not empty) draws it without colours. Finish draws it a last time
-// and stops it, so that the result written beneath it stays on screen.
+// (set and not empty) draws it without colours. Finish erases it and stops
+// it, so that the messages and the result written after it stand alone.
 #include <chrono>
 #include <string>
 
@@ -26,6 +26,8 @@ public:
   ProgressView& operator=(const ProgressView&) = delete;
 
   bool Drawing() const { return drawing_; }
+  // Never draws from now on (a quiet run); message boxes are still written.
+  void Silence() { drawing_ = false; }
 
   void SetTitle(const std::string& text);
   void SetProgramName(const std::string& text);
@@ -49,8 +51,8 @@ public:
   void Refresh();
   // Draws what has changed now.
   void Flush();
-  // Draws what has changed, then nothing more: what is written after it
-  // (the compiler's result) is never drawn over.
+  // Erases the view from the screen and draws nothing more: what is written
+  // after it (the compiler's result) is never drawn over.
   void Finish();
 
   // A message box of the original design: its text (whose "\r\n" and "\n\r"

@@ -34,6 +34,21 @@ struct InternalLabelCounters {
   std::uint32_t dataReading = 1; // Dat@rd
 };
 
+// A place in the BASIC source: a file number of the FileNameTable (0: none)
+// and a line counted from 0.
+struct SourcePosition {
+  std::uint32_t file = 0;
+  std::uint32_t line = 0;
+  bool operator==(const SourcePosition&) const = default;
+};
+
+// Where the assembler text of one source line begins: the AsmText entry
+// index and the line (core/AsmSources.h).
+struct AsmSourceMark {
+  std::size_t entry = 0;
+  SourcePosition position;
+};
+
 namespace platform {
 class ProgressView;
 }
@@ -57,6 +72,11 @@ public:
   TextList FileBuffer;
   TextList SourceList;
   TextList AsmText;
+  // The source line of each part of the AsmText, kept while the last pass
+  // compiles the program's lines, and of each line of the saved .ASM.
+  std::vector<AsmSourceMark> AsmSourceMarks;
+  bool RecordingAsmSources = false;
+  std::vector<SourcePosition> AsmLineSources;
   // Lines the current pass wrote but did not keep (only the last pass keeps
   // its output): the last pass reserves room for as many.
   std::size_t LinesNotKept = 0;
@@ -106,9 +126,14 @@ public:
   bool RamOverflowFlag = false;
   bool FloatHighMemoryFlag = false;
   std::uint32_t CodeWordsUsed = 0;
+  // The words (bytes on the 16-bit core) the program's code takes wherever
+  // it lies, and whether any of it lies past the program memory.
+  std::uint32_t ProgramSize = 0;
+  bool CodeBeyondDevice = false;
   std::int32_t UserRamBytes = 0;
   std::int32_t SystemRamBytes = 0;
   std::int32_t SystemBytesNeeded = 0;
+  std::uint64_t RamBytesRefused = 0;  // bytes of variables refused for want of RAM in this pass
   std::uint16_t SystemVariableCount = 0; // fixed system variables placed (core/RamAllocation.h)
   bool FitsInFirstBank = true;           // every variable reachable without bank selection
   std::uint32_t EdataCount = 0;

@@ -253,6 +253,14 @@ class DeviceFacts(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(INC, "RF509AF.INF")))
         self.assertFalse(os.path.exists(os.path.join(INC, "PRF509AF.INF")))
 
+    def test_devices_left_out_are_listed_with_their_reason(self):
+        with open(os.path.join(INC, "LEFT_OUT.TXT")) as f:
+            reasons = dict(line.rstrip("\n").split(" ", 1) for line in f if not line.startswith("#"))
+        self.assertIn("enhanced mid-range device (PIC14E)", reasons["16F1827"])
+        self.assertIn("first RAM bank holds 16 bytes", reasons["10F200"])
+        self.assertIn("8 RAM banks", reasons["16F59"])
+        self.assertNotIn("16F877A", reasons)
+
 
 class Regeneration(unittest.TestCase):
     def test_regenerating_changes_nothing(self):
@@ -261,7 +269,7 @@ class Regeneration(unittest.TestCase):
                            check=True)
             made = sorted(os.listdir(out))
             committed = sorted(os.path.basename(p) for p in glob.glob(os.path.join(INC, "*.INF"))
-                               + glob.glob(os.path.join(INC, "*.kqd")))
+                               + glob.glob(os.path.join(INC, "*.kqd")) + [os.path.join(INC, "LEFT_OUT.TXT")])
             self.assertEqual(made, committed)
             for name in made:
                 with open(os.path.join(out, name), "rb") as a, open(os.path.join(INC, name), "rb") as b:

@@ -17,8 +17,7 @@ bool HasMessage(const rig::Compilation& c, const std::string& text) {
                      [&](const std::string& m) { return m.find(text) != std::string::npos; });
 }
 
-const char kRamFull[] =
-    "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.";
+const char kRamFull[] = "Not enough user RAM for all the variables used: ";
 
 // Five arrays around one placed in bank 3 of a 16F877A: the fifth found room
 // only past the last bank (over the shared-RAM mirror and beyond 0x1FF).

@@ -88,7 +88,10 @@ TEST_P(LoaderFailureTest, StopsWithItsMessage) {
   dir.Write("LOOP1.BAS", "INCLUDE \"LOOP2.BAS\"");
   dir.Write("LOOP2.BAS", "INCLUDE \"LOOP1.BAS\"");
   EXPECT_EQ(Load(GetParam().main), 0);
-  EXPECT_EQ(State().LoaderMessage, GetParam().message);
+  std::string message = GetParam().message;
+  for (std::size_t at = message.find("<dir>"); at != std::string::npos; at = message.find("<dir>"))
+    message.replace(at, 5, dir.Path());
+  EXPECT_EQ(State().LoaderMessage, message);
   EXPECT_EQ(State().SourceList.back().rfind("[1][0]FILE_REF E 1,", 0), 0u);
   EXPECT_EQ(State().LineCount, State().SourceList.size());
 }
@@ -96,13 +99,56 @@ TEST_P(LoaderFailureTest, StopsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Driver, LoaderFailureTest,
     ::testing::Values(LoaderFailure{"NoQuote", "INCLUDE X.BAS", "\tQuotes missing in INCLUDE directive!"},
-                      LoaderFailure{"Missing", "INCLUDE \"nope.bas\"", "\tInclude file NOPE.BAS Cannot be found!"},
+                      // The name as written, and the folders looked in.
+                      LoaderFailure{"Missing", "INCLUDE \"nope.bas\"",
+                                    "\tInclude file nope.bas Cannot be found! Folders searched: <dir>, "
+                                    "<dir>/compiler, <dir>/compiler/INC"},
+                      LoaderFailure{"MissingByAbsolutePath", "INCLUDE \"/nowhere/nope.bas\"",
+                                    "\tInclude file /nowhere/nope.bas Cannot be found!"},
+                      // A file of /proc reports no size and reads on for
+                      // gigabytes: it is read no further than the limit.
+                      LoaderFailure{"EndlessFile", "INCLUDE \"/proc/self/pagemap\"",
+                                    "\tFile /proc/self/pagemap makes the program too large: a program and its "
+                                    "INCLUDE files may hold no more than 4 MB!"},
                       LoaderFailure{"Self", "INCLUDE \"SELF.BAS\"", "\tInclude file SELF.BAS includes itself!"},
                       LoaderFailure{"Cycle", "INCLUDE \"LOOP1.BAS\"", "\tInclude file LOOP1.BAS includes itself!"},
                       LoaderFailure{"LongName",
                                     "INCLUDE \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.BAS\"",
                                     "\tInclude file name AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA... is longer than 199 characters!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// INCLUDE names with "." and ".." parts, from the source's folder.
+TEST_F(LoaderTest, IncludePathsWithDotParts) {
+  std::filesystem::create_directories(dir.File("common"));
+  std::filesystem::create_directories(dir.File("src/sub"));
+  dir.Write("common/X.INC", "from common");
+  dir.Write("src/Y.INC", "beside");
+  State().SourcePath = dir.Write("src/PROG.BAS", "INCLUDE \"../common/X.INC\"\nINCLUDE \"./Y.INC\"\n"
+                                                  "INCLUDE \"sub/../../COMMON/./x.inc\"\n");
+  ASSERT_EQ(LoadSource(), 1) << State().LoaderMessage;
+  const std::vector<std::string> list = List();
+  ASSERT_GE(list.size(), 12u);
+  EXPECT_EQ(list[3], "[2][0]from common");
+  EXPECT_EQ(list[8], "[3][0]beside");
+  EXPECT_EQ(list[13], "[4][0]from common");
+}
+
+// The limit holds for the program and its INCLUDE files together, however
+// the bytes are shared out among them.
+TEST_F(LoaderTest, TheSizeLimitCountsEveryFile) {
+  const std::string line(1023, 'x');
+  std::string half;
+  for (std::uintmax_t i = 0; i < kMaxSourceBytes / 2 / 1024; ++i) half += "'" + line.substr(1) + "\n";
+  dir.Write("A.INC", half);
+  dir.Write("B.INC", half);
+  EXPECT_EQ(Load("INCLUDE \"A.INC\"\nINCLUDE \"B.INC\"\n"), 0);
+  EXPECT_EQ(State().LoaderMessage, "\tFile " + dir.File("B.INC") +
+                                       " makes the program too large: a program and its INCLUDE files may hold no "
+                                       "more than 4 MB!");
+  ResetCompilerState();
+  State().CompilerFolder = dir.Path() + "/compiler";
+  EXPECT_EQ(Load("INCLUDE \"A.INC\"\n"), 1) << State().LoaderMessage;
+}
 
 TEST_F(LoaderTest, TooManyIncludeFilesIsAnError) {
   std::string main;
@@ -140,6 +186,38 @@ TEST_F(LoaderTest, IncludeBesideASourceNamedWithoutAFolder) {
   EXPECT_EQ(result[0], "16F84,2,0,");
 }
 
+
+// A program in a folder whose path is longer than the longest line compiles
+// without a word about long lines (the file markers carry the whole path),
+// and a message names its file by that whole path.
+TEST_F(LoaderTest, ALongFolderPathGivesNoLongLineWarning) {
+  std::string folder;
+  for (char c = 'a'; c < 'g'; ++c) folder += std::string(45, c) + "/";
+  std::filesystem::create_directories(dir.File(folder));
+  dir.Write(folder + "PART.INC", "@ nop\n");
+  dir.Write(folder + "PROG.BAS", "INCLUDE \"PART.INC\"\n@ nop\n");
+  dir.Write(folder + "BAD.INC", "@ nop\nX = \n");
+  dir.Write(folder + "BAD.BAS", "INCLUDE \"BAD.INC\"\n");
+  ASSERT_GT(dir.File(folder).size(), 270u);
+  for (const char* name : {"PROG", "BAD"}) {
+    platform::ProcessRequest request;
+    request.program = rig::CompilerPath();
+    request.arguments = {"-q", dir.File(folder + name + ".BAS")};
+    request.outputFile = dir.File("console.txt");
+    platform::RunProcess(request);
+    std::vector<std::string> result;
+    ASSERT_TRUE(platform::LoadTextLines(dir.File(folder + name + ".QMR"), result)) << name;
+    const std::string console = platform::ReadWholeFile(dir.File("console.txt")).value_or("");
+    EXPECT_EQ(console.find("longer than 250"), std::string::npos) << console;
+    if (std::string(name) == "PROG") {
+      EXPECT_EQ(result.at(0), "16F84,3,0,") << console;
+    } else {
+      ASSERT_EQ(result.size(), 2u) << console;
+      EXPECT_EQ(result[1].rfind("Error at Line [2]\tIn file [" + dir.File(folder + "BAD.INC") + "]\t", 0), 0u)
+          << console;
+    }
+  }
+}
 
 // A byte-order mark before the first line of a file is no part of its text.
 TEST_F(LoaderTest, ByteOrderMarksAreDropped) {

@@ -177,9 +177,10 @@ TEST(DimAcceptance, VariablesBeyondBankZeroAndBeyondTheDevice) {
 
   c = rig::CompileBasic(dir, "FULL.BAS", "DEVICE 16F877A\nDIM A1[256] AS BYTE, A2[120] AS BYTE\n");
   EXPECT_EQ(c.statusLine, "ERROR");
-  EXPECT_NE(c.ResultText().find(
-                "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device."),
-            std::string::npos)
+  // The bytes the variables need and the bytes the device has.
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"Not enough user RAM for all the variables used: 376 bytes needed, "
+                                                  "368 available in the 16F877A. Reduce the amount, or switch to a "
+                                                  "larger device."}))
       << c.ResultText();
 }
 
@@ -188,8 +189,7 @@ TEST(DimAcceptance, VariablesBeyondBankZeroAndBeyondTheDevice) {
 // limit) ends in the device's RAM running out rather than running on.
 TEST(DimAcceptance, ArraySizesOutOfRangeAreReported) {
   const std::string tooMany = "*** Too many elements in BYTE array 'BUF' declaration. Maximum value is 256! ***";
-  const std::string noRam =
-      "Not enough user RAM for all the variables used. Reduce the amount, or switch to a larger device.";
+  const std::string noRam = "Not enough user RAM for all the variables used: ";
   struct Case {
     const char* dim;
     std::string message;

@@ -41,15 +41,50 @@ TEST(DriverSummary, CodeSpaceLessTwoFitsLessOneDoesNot) {
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 1022 - overhead));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   EXPECT_EQ(c.statusLine, "16F84,1022,0,");
-  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 1022 Words used from a possible 1024",
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 1022 Words used from a possible 1024 (" +
+                                                      dir.File("PROG.BAS") + ")",
                                                   "\t0 Variables used in the 16F84 from a possible 68"}));
   EXPECT_EQ(c.exitStatus, 0);
 
   c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 1023 - overhead));
   EXPECT_EQ(c.statusLine, "ERROR");
-  EXPECT_EQ(c.messages, (std::vector<std::string>{"The program code does not fit in the PICmicro. Reduce the program "
-                                                  "size, or switch to a larger device."}));
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"The program code does not fit in the PICmicro (1023 Words used, "
+                                                  "1022 available). Reduce the program size, or switch to a larger "
+                                                  "device."}));
   EXPECT_EQ(c.exitStatus, 1);
+}
+
+// A program larger than its device is reported with the words it takes and
+// the words there are, on every core. On the 12- and 14-bit cores the code
+// runs on into the words after the program memory (the 12F509's calibration
+// word at 0x3FF, the 16F877A's configuration word at 0x2007), which gpasm
+// reports as overwritten: the size, not gpasm's error, is the cause given.
+TEST(DriverSummary, AProgramTooLargeForItsDeviceSaysHowLarge) {
+  struct Case {
+    const char* header;
+    int codeSpace;  // words, bytes on the 16-bit core
+    int beyond;     // the program's words (bytes) past the code space
+  };
+  const Case cases[] = {{"DEVICE 16F84\n", 1024, 60},     {"DEVICE 12F509\n", 1024, 60},
+                        {"DEVICE 16F877A\n", 8192, 100},  {"DEVICE 16F877A\n", 8192, 3},
+                        {"DEVICE 18F452\n", 32768, 80}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.header) + std::to_string(k.beyond));
+    rig::TempDir dir;
+    // The 16-bit core counts bytes, two a nop.
+    const bool bytes = std::string(k.header).find("18F") != std::string::npos;
+    const int unit = bytes ? 2 : 1;
+    const int base = CodeUsed(rig::CompileBasic(dir, "BASE.BAS", Words(k.header, 10)));
+    const int nops = 10 + (k.codeSpace + k.beyond - base) / unit;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Words(k.header, nops));
+    EXPECT_EQ(c.statusLine, "ERROR") << c.ResultText();
+    EXPECT_EQ(c.messages, (std::vector<std::string>{
+                              "The program code does not fit in the PICmicro (" +
+                              std::to_string(base + (nops - 10) * unit) + (bytes ? " Bytes" : " Words") + " used, " +
+                              std::to_string(k.codeSpace - 2) +
+                              " available). Reduce the program size, or switch to a larger device."}));
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+  }
 }
 
 // Code that ORG places past the end of the program memory, or that runs over
@@ -58,23 +93,31 @@ TEST(DriverSummary, CodePastTheEndOfProgramMemoryDoesNotFit) {
   struct Case {
     const char* header;
     int org;
+    std::string codeSpace;
   };
-  const Case cases[] = {{"DEVICE 16F84\n", 1015}, {"DEVICE 16F84\n", 1100}, {"DEVICE 16F505\n", 1030},
-                        {"DEVICE 12F509\n", 2000}, {"DEVICE 16F628A\n", 2040}, {"DEVICE 18F452\n", 32760}};
+  const Case cases[] = {{"DEVICE 16F84\n", 1015, "1024 Words"},   {"DEVICE 16F84\n", 1100, "1024 Words"},
+                        {"DEVICE 16F505\n", 1030, "1024 Words"},  {"DEVICE 12F509\n", 2000, "1024 Words"},
+                        {"DEVICE 16F628A\n", 2040, "2048 Words"}, {"DEVICE 18F452\n", 32760, "32768 Bytes"}};
   for (const Case& k : cases) {
     rig::TempDir dir;
     std::string source = std::string(k.header) + "DIM A AS BYTE\nORG " + std::to_string(k.org) + "\n";
     for (int i = 1; i <= 10; ++i) source += "A = " + std::to_string(i) + "\n";
     const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source + "STOP\n");
     EXPECT_EQ(c.statusLine, "ERROR") << k.header << k.org << "\n" << c.ResultText();
-    EXPECT_EQ(c.messages, (std::vector<std::string>{"The program code does not fit in the PICmicro. Reduce the "
-                                                    "program size, or switch to a larger device."}))
+    EXPECT_EQ(c.messages, (std::vector<std::string>{"The program code does not fit in the PICmicro (code is placed "
+                                                    "past the end of its " + k.codeSpace + " of program memory). Reduce "
+                                                    "the program size, or switch to a larger device."}))
         << k.header << k.org;
   }
-  // Just below the end it fits.
-  rig::TempDir dir;
-  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F84\nDIM A AS BYTE\nORG 1000\nA = 1\nSTOP\n");
-  EXPECT_TRUE(c.Succeeded()) << c.ResultText();
+  // Just below the end it fits, and so do ID words, which lie past the
+  // program memory on every core.
+  for (const char* program : {"DEVICE 16F84\nDIM A AS BYTE\nORG 1000\nA = 1\nSTOP\n",
+                              "DEVICE 12F509\n@ __IDLOCS 0x1234\n@ nop\nSTOP\n",
+                              "DEVICE 16F877A\n@ __IDLOCS 0x1234\n@ nop\nSTOP\n"}) {
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+    EXPECT_TRUE(c.Succeeded()) << program << c.ResultText();
+  }
 }
 
 TEST(DriverSummary, WarningsChangeTheSummary) {
@@ -102,7 +145,8 @@ TEST(DriverSummary, BootloaderWarningAboveTheCodeSpaceLess256) {
 
   c = rig::CompileBasic(dir, "PROG.BAS", Words(header, 8192 - 255 - overhead));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 7937 Words used from a possible 8192",
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"\tPROGRAM COMPILED OK. 7937 Words used from a possible 8192 (" +
+                                                      dir.File("PROG.BAS") + ")",
                                                   "\t1 Variables used in the 16F877A from a possible 368", warning,
                                                   "\tTHERE ARE WARNINGS!"}));
 }

@@ -2,12 +2,15 @@
 // form, comments, nested INCLUDE files and inline assembler that stores a
 // known value in RAM.
 #include <gtest/gtest.h>
+#include "tests/support/Paths.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -53,7 +56,7 @@ TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
   EXPECT_EQ(asmLines[5], asmLines[0]);
   EXPECT_EQ(asmLines[6], "");
   EXPECT_EQ(asmLines[7], "\tNOLIST");
-  EXPECT_EQ(asmLines[9], " #include \"" + dir.File("PROG.QMZ") + "\" ");
+  EXPECT_EQ(asmLines[9], " #include \"PROG.QMZ\" ");
   EXPECT_EQ(asmLines[11], "\tLIST");
   // The last entry is "\tEND" with a line end of its own.
   EXPECT_EQ(asmLines[asmLines.size() - 2], "\tEND");
@@ -62,6 +65,43 @@ TEST_P(DriverAcceptanceTest, CompilesAssemblesAndRuns) {
   rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH");
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.At(0x30), 0x29);
+}
+
+// The outputs name no folder of this machine: the .ASM includes its library
+// and string files by name, the library the INC folder's files by their place
+// in it. Moved to another folder, with the INC folder elsewhere too, the .ASM
+// assembles by hand as the README says (gpasm -i -r dec -I <INC> PROG.ASM)
+// into the same .hex.
+TEST(DriverOutputs, AssembleByHandInAnotherPlace) {
+  const char* const programs[] = {
+      "DEVICE 16F877A\nDIM F AS FLOAT\nF = F * 1.5\nHSEROUT [\"HELLO WORLD\", DEC F]\nSTOP\n",
+      "DEVICE 18F452\nDIM F AS FLOAT\nF = F * 1.5\nHSEROUT [\"HELLO WORLD\", DEC F]\nSTOP\n"};
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    std::vector<std::string> files = {"PROG.ASM", "PROG.QMZ"};
+    if (platform::FileExists(dir.File("PROG.STR"))) files.push_back("PROG.STR");
+    rig::TempDir elsewhere;
+    std::filesystem::create_directories(elsewhere.File("work"));
+    for (const std::string& name : files) {
+      const std::string text = platform::ReadWholeFile(dir.File(name)).value_or("");
+      for (const std::string& line : platform::SplitTextLines(text))
+        if (line.find("#include") != std::string::npos) EXPECT_EQ(line.find('/'), std::string::npos) << line;
+      elsewhere.Write("work/" + name, text);
+    }
+    std::filesystem::copy(std::string(TAVRIN_BINARY_DIR) + "/INC", elsewhere.File("inc"),
+                          std::filesystem::copy_options::recursive);
+    platform::ProcessRequest gpasm;
+    gpasm.program = "gpasm";
+    gpasm.arguments = {"-i", "-r", "dec", "-I", "../inc", "PROG.ASM"};
+    gpasm.workingDirectory = elsewhere.File("work");
+    gpasm.outputFile = elsewhere.File("console.txt");
+    ASSERT_TRUE(platform::RunProcess(gpasm).ExitedWith(0))
+        << platform::ReadWholeFile(elsewhere.File("console.txt")).value_or("");
+    EXPECT_EQ(platform::ReadWholeFile(elsewhere.File("work/PROG.hex")), platform::ReadWholeFile(c.assembly.hexPath));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Driver, DriverAcceptanceTest,

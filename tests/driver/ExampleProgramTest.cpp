@@ -19,6 +19,8 @@ TEST(Example, CounterCountsOnPortB) {
   rig::Compilation c = rig::CompileBasic(dir, "COUNTER.BAS", *source);
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
   EXPECT_EQ(c.exitStatus, 0);
+  // The first program a new user compiles (setup.sh) gives no warning.
+  EXPECT_EQ(c.ResultText().find("Warning"), std::string::npos) << c.ResultText();
   EXPECT_TRUE(platform::FileExists(c.assembly.hexPath));
 
   // The first count is shown and the delay begins.

@@ -223,12 +223,13 @@ TEST(FailureLeavesNoOutput, SignalsEndTheCompileWithItsResultAndNoProgramFile) {
     kill(compiler, signal);
     const std::optional<int> status = WaitAtMost(compiler, std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value()) << "the compiler did not end";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    // Its result written, the compiler ends by the signal it was sent.
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "exited with " << WEXITSTATUS(*status);
+    EXPECT_EQ(WTERMSIG(*status), signal);
     std::vector<std::string> result;
     platform::LoadTextLines(dir.File("PROG.QMR"), result);
     ASSERT_FALSE(result.empty());
-    EXPECT_NE(result.front().find("ERROR"), std::string::npos) << result.front();
+    EXPECT_EQ(result, (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"}));
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.cod")));
     ExpectNoLeftovers(dir);
@@ -237,7 +238,9 @@ TEST(FailureLeavesNoOutput, SignalsEndTheCompileWithItsResultAndNoProgramFile) {
 
 // Under a file-size limit the compile fails with its result, never a
 // success, and leaves no program file: whether its own writes fail (the
-// limit below the .ASM) or the assembler's (the limit below the listing).
+// limit below the .ASM), the assembler's (the limit below the listing) or the
+// compiler's rewrite of the listing with the source lines' names (a limit
+// between the two listings' sizes: "listing").
 TEST(FailureLeavesNoOutput, AFileSizeLimitIsAFailureNeverASuccess) {
   if (platform::FindProgram("prlimit").empty()) GTEST_SKIP() << "prlimit is not installed";
   struct Case {
@@ -246,7 +249,7 @@ TEST(FailureLeavesNoOutput, AFileSizeLimitIsAFailureNeverASuccess) {
   };
   // The .ASM of this program is some 600 bytes, the library 2 KB, the
   // listing 36 KB.
-  const Case cases[] = {{"300", "File too large"}, {"6000", "signal 25"}};
+  const Case cases[] = {{"300", "File too large"}, {"6000", "signal 25"}, {"listing", "PROG.lst: File too large"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
     rig::TempDir dir;
@@ -254,6 +257,11 @@ TEST(FailureLeavesNoOutput, AFileSizeLimitIsAFailureNeverASuccess) {
     ASSERT_TRUE(Compile(dir).Succeeded());
     Options options;
     options.fileSizeLimit = c.limit;
+    if (options.fileSizeLimit == "listing") {
+      const std::size_t named = platform::ReadWholeFile(dir.File("PROG.lst")).value_or("").size();
+      ASSERT_GT(named, 1000u);
+      options.fileSizeLimit = std::to_string(named - 1);
+    }
     const CompileRun run = Compile(dir, options);
     EXPECT_EQ(run.exitStatus, 1) << run.Text();
     EXPECT_FALSE(run.Succeeded()) << run.Text();

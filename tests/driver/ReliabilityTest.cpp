@@ -220,13 +220,17 @@ std::optional<int> WaitAtMost(pid_t pid, std::chrono::seconds limit) {
   return std::nullopt;
 }
 
-// An assembler that never returns is ended by Ctrl-C, with all it started,
-// and the run ends in the assembler-error result.
+// An assembler that never returns is ended by Ctrl-C, with all it started.
+// Ctrl-C then cancels the compile as it does at any other time: the result
+// is the cancelled one, said once on the screen, gpasm's half-made files go,
+// and the compiler ends by the signal, as a shell expects (status 130).
 TEST(DriverReliability, CtrlCEndsAnAssemblerThatNeverReturns) {
   rig::TempDir dir;
   dir.Write("PROG.BAS", kProgram);
   dir.Write("PROG.QMR", kStaleSuccess);
-  const std::string bin = FakeAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") +
+  const std::string bin = FakeAssembler(dir, "for a; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+                                             "echo 'Error[999] half an error' > \"${out%.hex}.err\"\n"
+                                             "sleep 300 &\necho $! > \"" + dir.File("helper.pid") +
                                                  "\"\ntrap '' INT\nwhile :; do sleep 1; done\n");
   const pid_t compiler = StartCompiler(dir, bin);
   ASSERT_GT(compiler, 0);
@@ -237,9 +241,12 @@ TEST(DriverReliability, CtrlCEndsAnAssemblerThatNeverReturns) {
   kill(compiler, SIGINT);
   const std::optional<int> status = WaitAtMost(compiler, std::chrono::seconds(20));
   ASSERT_TRUE(status.has_value()) << "the compiler did not end";
-  ASSERT_TRUE(WIFEXITED(*status));
-  const CompilerRun run = ReadRun(dir, WEXITSTATUS(*status));
-  ExpectAssemblerErrors(run, "was stopped");
+  const CompilerRun run = ReadRun(dir, WIFEXITED(*status) ? WEXITSTATUS(*status) : -1);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << run.Text();
+  EXPECT_EQ(run.result, (std::vector<std::string>{"ERROR", "\tCompilation Cancelled!"})) << run.Text();
+  EXPECT_EQ(run.console, "\tCompilation Cancelled!\n");
+  for (const char* name : {"PROG.hex", "PROG.err", "PROG.lst", "PROG.cod"})
+    EXPECT_FALSE(platform::FileExists(dir.File(name))) << name;
   const std::string helper = platform::ReadWholeFile(dir.File("helper.pid")).value_or("0");
   const pid_t helperPid = static_cast<pid_t>(std::stol(helper));
   ASSERT_GT(helperPid, 0);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
@@ -85,11 +86,10 @@ TEST(DriverPreChecks, WrongExtension) {
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.QMR")));
 }
 
-TEST(DriverPreChecks, LowerCaseExtensionAndTheLastPathWin) {
+TEST(DriverPreChecks, LowerCaseExtensionPasses) {
   rig::TempDir dir;
-  dir.Write("first.bas", "@ bogus_first\n");
   dir.Write("prog.bas", "@ nop\n");
-  const CompilerRun run = RunCompiler(dir, {"first.bas", "-p", "prog.bas"}, rig::CompilerPath(), "prog.QMR");
+  const CompilerRun run = RunCompiler(dir, {"prog.bas"}, rig::CompilerPath(), "prog.QMR");
   EXPECT_EQ(run.exitStatus, 0) << run.console;
   ASSERT_TRUE(run.resultExists);
   EXPECT_EQ(run.result[0].rfind("16F84,", 0), 0u);
@@ -186,9 +186,13 @@ TEST_P(DriverResultTest, WritesExactlyThisResult) {
   dir.Write("SELF.BAS", "INCLUDE \"SELF.BAS\"\n");
   const CompilerRun run = CompileSource(dir, GetParam().source);
   std::vector<std::string> expected;
+  const std::pair<const char*, std::string> places[] = {{"<path>", dir.File("PROG.BAS")},
+                                                         {"<dir>", dir.Path()},
+                                                         {"<inc>", std::string(TAVRIN_BINARY_DIR) + "/INC"},
+                                                         {"<bin>", TAVRIN_BINARY_DIR}};
   for (std::string line : GetParam().result) {
-    const std::size_t at = line.find("<path>");
-    if (at != std::string::npos) line.replace(at, 6, dir.File("PROG.BAS"));
+    for (const auto& [mark, place] : places)
+      if (const std::size_t at = line.find(mark); at != std::string::npos) line.replace(at, std::strlen(mark), place);
     expected.push_back(line);
   }
   EXPECT_EQ(run.result, expected) << run.console;
@@ -202,10 +206,25 @@ TEST_P(DriverResultTest, WritesExactlyThisResult) {
 INSTANTIATE_TEST_SUITE_P(
     Driver, DriverResultTest,
     ::testing::Values(
-        ResultCase{"UnknownDevice", "DEVICE = 16F999\n@ nop\n",
-                   {"ERROR", "\t'16F999' PICmicro device not recognised by the compiler."}},
-        ResultCase{"MissingInclude", "@ nop\nINCLUDE \"NOPE.INC\"\n",
-                   {"ERROR", "\tInclude file NOPE.INC Cannot be found!"}},
+        // The devices of a near name, or why a device gputils knows is left out.
+        ResultCase{"UnknownDevice", "DEVICE = 16F877B\n@ nop\n",
+                   {"ERROR", "\t'16F877B' PICmicro device not recognised by the compiler.",
+                    "\tThere is no description of it (P16F877B.INF) in <inc>. Devices of a near name: 16F877, "
+                    "16F877A, 16F87, 16F870, 16F871, 16F872, 16F873, 16F873A."}},
+        ResultCase{"FarFromEveryDevice", "DEVICE = XYZZY\n@ nop\n",
+                   {"ERROR", "\t'XYZZY' PICmicro device not recognised by the compiler.",
+                    "\tThere is no description of it (PXYZZY.INF) in <inc>."}},
+        ResultCase{"EnhancedCoreDevice", "DEVICE 16F1827\n@ nop\n",
+                   {"ERROR", "\t'16F1827' PICmicro device not recognised by the compiler.",
+                    "\t16F1827 is left out: an enhanced mid-range device (PIC14E), a core this compiler does not "
+                    "target."}},
+        ResultCase{"TooSmallDevice", "DEVICE 10F200\n@ nop\n",
+                   {"ERROR", "\t'10F200' PICmicro device not recognised by the compiler.",
+                    "\t10F200 is left out: its first RAM bank holds 16 bytes, too few for the compiler's system "
+                    "variables."}},
+        // The name as written, and the folders looked in.
+        ResultCase{"MissingInclude", "@ nop\nINCLUDE \"Nope.inc\"\n",
+                   {"ERROR", "\tInclude file Nope.inc Cannot be found! Folders searched: <dir>, <bin>, <inc>"}},
         ResultCase{"SelfInclusion", "INCLUDE \"SELF.BAS\"\n", {"ERROR", "\tInclude file SELF.BAS includes itself!"}},
         ResultCase{"TopLevelEndif", "@ nop\nENDIF\n@ nop\n",
                    {"ERROR", "Error at Line [2]\tIn file [<path>]\t*** Misplaced or Incorrect 'ENDIF'. Also check "
@@ -241,13 +260,16 @@ std::string ManyLines(int lines) {
 // that it draws its progress view, which tells what it is doing.
 class TerminalRun {
 public:
-  TerminalRun(const std::string& compiler, const std::string& source) {
+  TerminalRun(const std::string& compiler, const std::string& source, const std::vector<std::string>& options = {}) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const char* name = ptsname(master_);
     const int terminal = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
     if (terminal < 0) return;
-    char* const argv[] = {const_cast<char*>(compiler.c_str()), const_cast<char*>(source.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(compiler.c_str())};
+    for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+    argv.push_back(const_cast<char*>(source.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -261,7 +283,7 @@ public:
     std::vector<char*> environment;
     for (std::string& v : variables) environment.push_back(v.data());
     environment.push_back(nullptr);
-    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv, environment.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, compiler.c_str(), &actions, nullptr, argv.data(), environment.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(terminal);  // the child holds the only copy: its end reads as the end of the screen
   }
@@ -315,7 +337,8 @@ private:
     int status = 0;
     if (!exited_ && waitpid(pid_, &status, WNOHANG) == pid_) {
       exited_ = true;
-      exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      // As a shell reports it: 128 + the signal's number for a process ended by one.
+      exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
   }
 
@@ -326,8 +349,8 @@ private:
   std::string screen_;
 };
 
-// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!", exit status
-// 1 and no assembler file. Ctrl-C is given once the progress view shows the
+// Ctrl-C during the passes: "ERROR", "\tCompilation Cancelled!", no
+// assembler file, and the compiler ends by the signal (status 130 in a shell). Ctrl-C is given once the progress view shows the
 // first pass: the compiler has its Cancel handler by then and has loaded the
 // program. A run that finished its passes before the signal reached it (a
 // machine so loaded that the test did not see the first pass in time) proves
@@ -353,7 +376,7 @@ TEST(DriverResults, CtrlCCancelsTheCompile) {
     platform::LoadTextLines(dir.File("PROG.QMR"), result);
     // Finished all the same: the passes were over before the signal came.
     if (!result.empty() && result[0] == "ASSEMBLER ERRORS") continue;
-    EXPECT_EQ(run.ExitStatus(), 1);
+    EXPECT_EQ(run.ExitStatus(), 130);
     EXPECT_EQ(result, inPasses);
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.ASM")));
     cancelled = true;
@@ -361,21 +384,38 @@ TEST(DriverResults, CtrlCCancelsTheCompile) {
   EXPECT_TRUE(cancelled) << "every run finished before Ctrl-C reached it";
 }
 
-// On a terminal the result is written beneath the progress view, which is
-// not drawn again after it: the result is the last thing on the screen.
-TEST(DriverResults, ResultStaysBelowTheProgressView) {
+// On a terminal the progress view shows each phase, the assembler's too, and
+// is erased before the result is written: the result is the last thing on
+// the screen, alone. With -q no view is drawn at all: the screen holds the
+// result and nothing else.
+TEST(DriverResults, ProgressViewIsErasedBeforeTheResultAndQuietDrawsNone) {
   rig::TempDir dir;
   const std::string source = dir.Write("PROG.BAS", "DEVICE 16F628A\nDIM I AS BYTE\nFOR I = 1 TO 3\nNEXT\nSTOP\n");
-  TerminalRun run(rig::CompilerPath(), source);
-  ASSERT_TRUE(run.Started());
-  run.WaitForExit(std::chrono::seconds(120));
-  ASSERT_TRUE(run.Exited());
-  const std::string& screen = run.Screen();
-  const std::size_t result = screen.find("PROGRAM COMPILED OK.");
-  ASSERT_NE(result, std::string::npos) << screen;
-  ASSERT_NE(screen.find("COMPILE SUCCESSFUL"), std::string::npos) << "the view was drawn";
-  EXPECT_EQ(screen.find("\x1b[", result), std::string::npos) << "nothing drawn after the result";
-  EXPECT_NE(screen.find("Variables used", result), std::string::npos);
+  {
+    TerminalRun run(rig::CompilerPath(), source);
+    ASSERT_TRUE(run.Started());
+    run.WaitForExit(std::chrono::seconds(120));
+    ASSERT_TRUE(run.Exited());
+    const std::string& screen = run.Screen();
+    const std::size_t result = screen.find("PROGRAM COMPILED OK.");
+    ASSERT_NE(result, std::string::npos) << screen;
+    EXPECT_NE(screen.find("ASSEMBLING WITH GPASM"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("COMPILE SUCCESSFUL"), std::string::npos) << "the view was drawn";
+    const std::string erase = "\x1b[7A\r\x1b[J";
+    const std::size_t erased = screen.rfind(erase, result);
+    ASSERT_NE(erased, std::string::npos) << "the view was not erased before the result";
+    EXPECT_EQ(screen.find("\x1b[", erased + erase.size()), std::string::npos) << "nothing drawn after the erasing";
+    EXPECT_NE(screen.find("Variables used", result), std::string::npos);
+  }
+  {
+    TerminalRun run(rig::CompilerPath(), source, {"-q"});
+    ASSERT_TRUE(run.Started());
+    run.WaitForExit(std::chrono::seconds(120));
+    ASSERT_TRUE(run.Exited());
+    EXPECT_EQ(run.ExitStatus(), 0) << run.Screen();
+    EXPECT_EQ(run.Screen().find("\x1b["), std::string::npos) << run.Screen();
+    EXPECT_EQ(run.Screen().rfind("\tPROGRAM COMPILED OK. ", 0), 0u) << run.Screen();
+  }
 }
 
 // The large-program benchmark: its compile time is printed.

@@ -548,7 +548,7 @@ TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {
   ctx.requests.Request("out@float");
   ASSERT_TRUE(WriteLibrary16Bit(ctx));
   const std::vector<std::string> lines = LibraryLines(dir);
-  const std::string include = " #include \"" + ctx.compilerFolder + "/INC/FP_DISPLAY.INC\"";
+  const std::string include = " #include \"FP_DISPLAY.INC\"";
   EXPECT_NE(std::find(lines.begin(), lines.end(), include), lines.end());
   EXPECT_EQ(BlockText(lines, "out@float"), "");
   EXPECT_EQ(BlockText(lines, "out@dec32"), "");

@@ -91,7 +91,7 @@ TEST(Library14Header, EverySectionInItsOrder) {
             "\tNOLIST\n;* banner line 1\n;* banner line 2\n\tLIST\n"
             " #define CONFIG_REQ 1\n #define WATCHDOG_REQ 1\n #define DEBUG@REQ 1\n"
             " LIST  P = 16F877,f = INHX8M ,w = 2, x = on, r = DEC, mm = ON, n = 0, c = 255\n"
-            " #include \"" + folder.Path() + "/INC/P16F877.kqd\"\n"
+            " #include \"P16F877.kqd\"\n"
             " #define XTAL 20\n #define _CORE 14\n #define _MAXRAM 360\n #define _RAM_END 495\n"
             " #define _MAXMEM 8192\n #define _ADC 1\n #define _ADC_RES 10\n #define _EEPROM 256\n"
             " #define _PAGES 4\n #define _BANKS 3\n #define RAM_BANKS 4\n #define _USART 1\n"

@@ -16,7 +16,8 @@ const char* const kHeader = "\tLIST P=16F84\n\t#include \"p16f84.inc\"\n";
 
 TEST(Assembler, ArgumentsMatchTheOriginalSwitchesAndNeverQuiet) {
   std::vector<std::string> arguments = platform::AssemblerArguments("/s/PROG.ASM", "/c/INC");
-  std::vector<std::string> expected = {"-k", "-w", "2", "-i", "-e", "OFF", "-r", "dec", "-I", "/c/INC", "/s/PROG.ASM"};
+  std::vector<std::string> expected = {"-k", "-w",     "2",  "-i", "-e", "OFF",        "-r",
+                                       "dec", "-I", "/c/INC", "-I", "/s", "/s/PROG.ASM"};
   EXPECT_EQ(arguments, expected);
   EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "-q"), 0);
   EXPECT_EQ(platform::AssemblerOutputPath("/s/PROG.ASM", ".ERR"), "/s/PROG.err");

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "platform/Files.h"
 #include "tests/rig/TempDir.h"
@@ -122,18 +127,54 @@ TEST(Files, PrivateFolderGoesWithAllItHolds) {
 }
 
 // A lock is held by one holder at a time; the waiting one gives up when told.
+// The lock file is made by the first holder and removed by the last, and a
+// link in its place is never followed.
 TEST(Files, FileLockIsExclusiveAndItsWaitCanBeStopped) {
   rig::TempDir dir;
-  const std::string path = dir.Write("PROG.BAS", "x");
+  const std::string path = dir.File(".PROG.tavrin-lock");
   platform::FileLock first;
   ASSERT_TRUE(first.Acquire(path));
+  EXPECT_TRUE(platform::FileExists(path));
   platform::FileLock second;
   int asked = 0;
   EXPECT_FALSE(second.Acquire(path, [&] { return ++asked >= 3; }));
   EXPECT_EQ(asked, 3);
   first.Release();
+  EXPECT_FALSE(platform::FileExists(path));
   EXPECT_TRUE(second.Acquire(path, [] { return true; }));
-  EXPECT_FALSE(platform::FileLock().Acquire(dir.File("missing")));
+  second.Release();
+  EXPECT_FALSE(platform::FileLock().Acquire(dir.File("missing/lock")));
+  ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
+  EXPECT_FALSE(platform::FileLock().Acquire(path));
+  EXPECT_FALSE(platform::FileExists(dir.File("elsewhere")));
+}
+
+// A waiter that gets the lock of a file its holder removed as it let go takes
+// the lock of the file at the path instead: of two waiters, one holds it at a
+// time, though the first one's file is gone.
+TEST(Files, FileLockFollowsTheFileAtThePath) {
+  rig::TempDir dir;
+  const std::string path = dir.File("lock");
+  platform::FileLock holder;
+  ASSERT_TRUE(holder.Acquire(path));
+  std::atomic<int> inside{0}, most{0}, done{0};
+  auto waiter = [&] {
+    platform::FileLock lock;
+    if (!lock.Acquire(path)) return;
+    const int now = ++inside;
+    most = std::max(most.load(), now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    --inside;
+    ++done;
+  };
+  std::thread a(waiter), b(waiter);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  holder.Release();
+  a.join();
+  b.join();
+  EXPECT_EQ(done.load(), 2);
+  EXPECT_EQ(most.load(), 1);
+  EXPECT_FALSE(platform::FileExists(path));
 }
 
 } // namespace

@@ -105,14 +105,19 @@ TEST(ProgressView, MessageBoxesBecomeLinesBelowTheView) {
   EXPECT_EQ(after.find("\x1b["), after.find("\x1b[K"));
 }
 
-// Finish draws the last state and then nothing: what follows on the screen
-// (the compiler's result) is never stepped back over.
-TEST(ProgressView, FinishLeavesWhatFollowsOnScreen) {
+// Finish erases the view (it steps back over its seven lines and clears
+// them) and then draws nothing: what follows on the screen (the compiler's
+// result) stands alone and is never stepped back over.
+TEST(ProgressView, FinishErasesTheViewAndLeavesWhatFollowsOnScreen) {
   DrawnView drawn;
   drawn.view.SetPhase("COMPILE SUCCESSFUL");
   drawn.view.SetGaugeProgress(100);
   drawn.view.Finish();
   EXPECT_FALSE(drawn.view.Drawing());
+  const std::string erase = "\x1b[7A\r\x1b[J";
+  const std::string drawnView = drawn.Screen();
+  ASSERT_GE(drawnView.size(), erase.size());
+  EXPECT_EQ(drawnView.substr(drawnView.size() - erase.size()), erase);
   const std::string result = "\tPROGRAM COMPILED OK. 95 Words used from a possible 1024\n";
   ASSERT_EQ(write(drawn.fd, result.data(), result.size()), static_cast<ssize_t>(result.size()));
   drawn.view.SetPhase("SOMETHING LATER");
@@ -121,6 +126,17 @@ TEST(ProgressView, FinishLeavesWhatFollowsOnScreen) {
   ASSERT_GE(screen.size(), result.size());
   EXPECT_EQ(screen.substr(screen.size() - result.size()), result);
   EXPECT_EQ(screen.find("SOMETHING LATER"), std::string::npos);
+}
+
+// A quiet view draws nothing; its message boxes are still written.
+TEST(ProgressView, SilencedViewWritesOnlyMessages) {
+  DrawnView drawn;
+  drawn.view.Silence();
+  drawn.view.SetPhase("COMPILING PASS 1");
+  drawn.view.Flush();
+  drawn.view.ShowMessage("Unable to Find gpasm");
+  drawn.view.Finish();
+  EXPECT_EQ(drawn.Screen(), "Unable to Find gpasm\n");
 }
 
 // NO_COLOR: the view without colour or bold escapes; TERM=dumb (a terminal
