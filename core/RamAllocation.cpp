@@ -334,6 +334,46 @@ private:
 
 } // namespace
 
+namespace {
+
+// What the interrupt's context save keeps in a byte, for the message of a
+// variable placed on it.
+std::string ContextByteUse(const std::string& name) {
+  if (name == "WSAVE") return "W saved by the interrupt";
+  if (name == "SSAVE") return "STATUS saved by the interrupt";
+  if (name == "PSAVE") return "PCLATH saved by the interrupt";
+  if (name == "FSRSAVE") return "FSR saved by the interrupt";
+  return "used by the USB firmware";
+}
+
+} // namespace
+
+std::string ReservedByteOwner(std::uint32_t address) {
+  const CompilerState& st = State();
+  const DeviceInfo& d = st.Device;
+  for (std::size_t i = 0; i < st.Variables.Count(); ++i) {
+    const VariableRow& row = st.Variables[i];
+    if (row.kind != SK_CONTEXT && row.kind != SK_USB) continue;
+    const std::uint32_t at = U(row.value);
+    // W is saved before the bank is known: at its offset in every bank. The
+    // other bytes reach other banks only where those mirror common RAM.
+    const bool sameOffset = !IsCore16() && (address & 127) == (at & 127) && address < 512;
+    if (address == at || (sameOffset && (row.name == "WSAVE" || !IsGeneralPurposeRam(address))))
+      return row.name + " (" + ContextByteUse(row.name) + ")";
+  }
+  // With the in-circuit debugger the context is saved in slots below the
+  // start of bank 0, and W in the first byte of every other bank.
+  if (st.Declare.ICD_REQ && !IsCore16() && (st.Dispatch.InterruptsOn || d.ONBOARD_USB == 1)) {
+    const std::uint32_t slots = d.PIC_PAGES <= 1 ? 3 : 4;
+    const std::uint32_t start = U(d.BANK0_START);
+    bool reserved = address < start && address + slots >= start;
+    for (int bank = 1; bank <= 3 && bank < d.RAM_BANKS; ++bank)
+      reserved = reserved || address + 1 == U(BankStart(d, bank));
+    if (reserved) return "the interrupt's context save for the in-circuit debugger";
+  }
+  return {};
+}
+
 std::uint32_t FirstRamAddress() {
   const DeviceInfo& d = State().Device;
   return U(IsCore16() ? d.BANKA_START : d.BANK0_START);

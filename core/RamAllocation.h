@@ -37,6 +37,12 @@
 // (the access bank on the 16-bit core); the allocation is complete either way.
 bool AllocateRam();
 
+// What the compiler itself keeps at a data address whatever the program
+// declares (the interrupt's context save and its mirrors, the USB firmware's
+// bytes), named for a message; empty for any other address. Final from pass 3
+// on, where the context-save rows are placed.
+std::string ReservedByteOwner(std::uint32_t address);
+
 // First general-purpose RAM address: the access bank's start on the 16-bit
 // core, bank 0's start on the others.
 std::uint32_t FirstRamAddress();

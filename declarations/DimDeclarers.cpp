@@ -5,6 +5,7 @@
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "core/RamAllocation.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
@@ -47,12 +48,34 @@ std::uint8_t ExistingType(const std::string& name) {
   return FindVariable(false, name) ? State().Resolved.type : static_cast<std::uint8_t>(TC_NOT_FOUND);
 }
 
+// A variable placed on a byte the compiler keeps for itself would be
+// overwritten behind the program's back (the interrupt's saved W at every
+// interrupt): an error naming what lives there. The reserved bytes are final
+// in pass 3, the pass that records errors. False after an error.
+bool ClearOfReservedBytes(const std::string& name, std::uint32_t address, std::uint64_t bytes) {
+  if (State().CompilePass != 3) return true;
+  for (std::uint64_t a = address; a < address + bytes; ++a) {
+    const std::string owner = ReservedByteOwner(static_cast<std::uint32_t>(a));
+    if (owner.empty()) continue;
+    ReportError(ERR_TEXT, "'" + name + "' cannot be placed AT " + std::to_string(address) + ": address " +
+                              std::to_string(a) + " is kept by the compiler for " + owner);
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t ScalarBytes(std::uint8_t type) {
+  return type == TC_WORD ? 2 : type == TC_DWORD || type == TC_FLOAT ? 4 : 1;
+}
+
 void DeclareScalar(const std::string& name, std::uint8_t type) {
   CompilerState& st = State();
   const std::string option = PeekOption();
   if (option == "AT") {
     if (CheckDuplicateVariable(name)) return;
     const std::uint32_t saved = ReadAtAddress();
+    // Declared all the same after the error, so that its uses report nothing more.
+    ClearOfReservedBytes(name, st.Variables.NextRamAddress, ScalarBytes(type));
     AddScalarRows(name, type, SK_AT);
     st.Variables.NextRamAddress = saved;
   } else if (option == "NO_LIST") {
@@ -202,7 +225,11 @@ void DeclareArray(const std::string& name, std::uint32_t count, bool word) {
     const std::uint32_t address = st.Variables.NextRamAddress;
     const bool nonBanked = PeekOption() == "NON_BANKED";
     if (nonBanked) ReadToken();
-    if (FitsAt(name, address, count, word, nonBanked)) AddArrayRowsAt(name, count, word);
+    // Declared all the same on a reserved byte (the error is made), so that
+    // its uses report nothing more.
+    if (!ClearOfReservedBytes(name, address, static_cast<std::uint64_t>(count) * (word ? 2 : 1)) ||
+        FitsAt(name, address, count, word, nonBanked))
+      AddArrayRowsAt(name, count, word);
     st.Variables.NextRamAddress = saved;
   } else if (option == "SHARED") {
     if (FindVariable(false, name)) {

@@ -236,8 +236,12 @@ Next RunLastPasses() {
   auto& s = State();
   s.CarriedSystemRows.clear();
   const std::size_t messages = s.MessageList.size();
+  // Pass 3 takes the context-save and debugger bytes out of the banks it was
+  // given; each round starts from the device as pass 2 left it.
+  const DeviceInfo device = s.Device;
   for (int round = 1;; ++round) {
     s.MessageList.resize(messages);
+    s.Device = device;
     Next next = RunPass3();
     if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds);
     if (next != Next::Again) return next;

@@ -7,9 +7,12 @@
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
 #include "core/Tokens.h"
 #include "declarations/String_functions.h"
 #include "driver/StatementCompilers.h"
+#include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "expressions/FloatFunctions.h"
 #include "expressions/ValueFunctions.h"
@@ -71,6 +74,31 @@ Generator GeneratorOf(std::int32_t token) {
   return byToken[static_cast<std::size_t>(token)];
 }
 
+// Generators that read their arguments bare. PEEK's one operand and the
+// arguments of a function of several take parentheses too, KEYWORD(...), the
+// ")" read here; inside an expression the scan ends them there as well.
+constexpr std::string_view kArgumentLists[] = {"PEEK", "POT",  "PULSIN", "RCIN",  "RCTIME", "COUNT",
+                                               "COUNTER", "OREAD", "OWIN", "BUSIN", "SHIN", "SHIFTIN"};
+// A function of one argument reads the whole expression that follows as its
+// argument (SQR (A + 1) * 2 is the root of (A + 1) * 2); an argument that is
+// one operand in parentheses, SQR(W), is that operand.
+constexpr std::string_view kOneArgument[] = {"SQR", "NCD", "DCD", "DIV32", "EREAD", "CREAD", "LREAD", "ADIN", "ADCIN"};
+
+template <std::size_t N>
+bool Listed(const std::string_view (&words)[N], std::string_view word) {
+  for (std::string_view listed : words)
+    if (listed == word) return true;
+  return false;
+}
+
+// True when the function's arguments stand in parentheses that the
+// generator does not read itself.
+bool ParenthesesReadHere(std::string_view word) {
+  if (SkipBlanksPeekChar() != '(') return false;
+  if (Listed(kArgumentLists, word)) return true;
+  return Listed(kOneArgument, word) && CountExpressionOperands() == 1;
+}
+
 } // namespace
 
 bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -80,6 +108,11 @@ bool CompileBuiltinFunction(const std::string& word, std::uint8_t kind, const st
   if (!spelling || spelling->keywordClass != KC_FUNCTION) return false;
   const Generator generator = GeneratorOf(spelling->token);
   if (!generator) return false;
+  StatementBuffer& sb = State().Statement;
+  int opened = 0;
+  for (; ParenthesesReadHere(word) && (opened == 0 || Listed(kOneArgument, word)); ++opened) ++sb.cursor;
   generator(kind, name, bit);
+  for (; opened > 0 && !sb.lineHasError; --opened)
+    if (!SkipCloseParen()) ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
   return true;
 }

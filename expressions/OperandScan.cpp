@@ -157,10 +157,18 @@ struct ScanArithmetic {
   }
 };
 
-// The functions whose argument may stand in parentheses of their own, which
-// then end it: ABS(A - B) * 2.
-constexpr const char* kParenthesisedArguments[] = {"ABS", "SIN", "COS", "TAN", "ATAN", "ASIN",
-                                                   "ACOS", "LOG", "LOG10", "EXP", "POW", "GETBIT", "DIG"};
+// The functions whose arguments may stand in parentheses of their own, which
+// then end them: ABS(A - B) * 2, POT(PORTB.0, 255) + 1.
+constexpr const char* kParenthesisedArguments[] = {
+    "ABS",  "SIN",  "COS",    "TAN",  "ATAN",  "ASIN",    "ACOS",  "LOG",  "LOG10", "EXP",  "POW",
+    "GETBIT", "DIG", "POT",  "PULSIN", "RCIN", "RCTIME", "COUNT", "COUNTER", "OREAD", "OWIN",
+    "BUSIN", "SHIN", "SHIFTIN"};
+
+bool TakesParenthesisedArguments(const std::string& word) {
+  for (const char* w : kParenthesisedArguments)
+    if (word == w) return true;
+  return false;
+}
 
 // A function's arguments belong to the function, not to the expression it
 // stands in: they are read here without being counted. Without parentheses
@@ -191,11 +199,9 @@ void SkipInlineArguments(const std::string& word) {
     return;
   }
   const auto skipExpression = [] { ConstantGrammar<ScanArithmetic>::Shift(); };
-  bool parenthesised = false;
-  for (const char* w : kParenthesisedArguments)
-    if (word == w && Current() == '(') parenthesised = true;
   // The float square root takes parentheses like the other float functions.
-  if (word == "SQR" && Current() == '(' && InlineCommandType(word) == TC_FLOAT) parenthesised = true;
+  const bool parenthesised =
+      Current() == '(' && (TakesParenthesisedArguments(word) || (word == "SQR" && InlineCommandType(word) == TC_FLOAT));
   if (parenthesised) {
     AdvanceChar();
     SkipParserBlanks();

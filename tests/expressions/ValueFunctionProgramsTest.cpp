@@ -98,6 +98,15 @@ const Case kCommonCases[] = {
     {"R22", 2, "R22 = 1000 - ABS(A - B) - NCD W4", 1000 - 195 - HostNcd(12345)},
     {"R23", 1, "R23 = DIG(W4, 1) + 1", 4 + 1},         // the parentheses end DIG's arguments
     {"R24", 1, "R24 = 3 * DIG (W4, A - 4) + DIG(W4, 0)", 3 * 4 + 5},
+    // One operand in parentheses is that operand; with more after them the
+    // argument runs on as without them.
+    {"R25", 1, "R25 = SQR(W3)", 200},
+    {"R26", 1, "R26 = NCD(W4)", HostNcd(12345)},
+    {"R27", 2, "R27 = DCD(A)", 32},
+    {"R28", 1, "R28 = SQR((B))", HostSqr(200)},
+    {"R29", 1, "R29 = 2 * NCD(B)", 2 * 8},
+    {"R30", 1, "R30 = SQR(W3) + 24", HostSqr(40024)},
+    {"R31", 1, "R31 = 0 : IF SQR(W3) = 200 THEN R31 = 1", 1},
 };
 
 // DWORD values, DIV32, PEEK, VARPTR and RANDOM on the 14- and 16-bit cores.
@@ -122,6 +131,8 @@ const char* const kWideProgram =
     "DIM P2 AS BYTE\n"
     "DIM P3 AS BYTE\n"
     "DIM P4 AS BYTE\n"
+    "DIM P5 AS BYTE\n"
+    "DIM Q5 AS WORD\n"
     "DIM PA AS WORD\n"
     "DIM VP AS WORD\n"
     "DIM FAR1 AS BYTE AT 300\n"
@@ -138,6 +149,8 @@ const char* const kWideProgram =
     "Q1 = DIV32 7\n"                     // 300000 / 7
     "Q2 = WA * WB\n"
     "Q2 = DIV32 WB\n"                    // 300
+    "Q5 = WA * WB\n"
+    "Q5 = DIV32(7)\n"                    // 300000 / 7, one operand in parentheses
     "WA = 40000\n"
     "WB = 50000\n"
     "Q3 = WA * WB\n"
@@ -153,6 +166,7 @@ const char* const kWideProgram =
     "PA = VARPTR(FAR2)\n"
     "P3 = PEEK PA\n"                     // 66
     "P4 = PEEK 170\n"                    // 66
+    "P5 = PEEK(300)\n"                   // 77
     "VP = VARPTR FAR1\n"                 // 300
     "SEED 1234\n"
     "RR1 = RANDOM\n"
@@ -167,7 +181,7 @@ std::vector<Expect> WideResults() {
   return {
       {"D1", 4, 70000}, {"D2", 4, 123456789}, {"G1", 1, 2}, {"G2", 1, 4}, {"Q1", 2, 300000 / 7},
       {"Q2", 2, 300}, {"Q3", 2, 2000000000u / 60000},
-      {"Q4", 2, 2000000000u / 40001}, {"P1", 1, 77}, {"P2", 1, 77}, {"P3", 1, 66}, {"P4", 1, 66}, {"VP", 2, 300},
+      {"Q4", 2, 2000000000u / 40001}, {"P1", 1, 77}, {"P2", 1, 77}, {"P3", 1, 66}, {"P4", 1, 66}, {"P5", 1, 77}, {"Q5", 2, 300000 / 7}, {"VP", 2, 300},
       {"RR1", 2, r1}, {"RR2", 2, r2}, {"RR3", 1, r3},
   };
 }
@@ -198,7 +212,7 @@ TEST_P(ValueFunctionPrograms, CommonResultsInRam) {
   const std::string device = GetParam();
   const std::string settings = device == "18F452" ? "DECLARE QUIRN_COMPATIBLE_SQR ON\n" : "";
   // The 12-bit devices hold a few cases a program.
-  const std::size_t batch = rig::DeviceCore(device) == 12 ? 6 : std::size(kCommonCases);
+  const std::size_t batch = rig::DeviceCore(device) == 12 ? 4 : std::size(kCommonCases);
   for (std::size_t first = 0; first < std::size(kCommonCases); first += batch) {
     std::string program = settings + kCommonInputs;
     std::vector<Expect> results;
