@@ -3,9 +3,11 @@
 #include "core/AsmSources.h"
 #include "core/ListingNames.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "state/CompilerState.h"
+#include "core/Scanner.h"
 
 namespace {
 
@@ -151,11 +153,27 @@ void EndLine() {
   sb.cursor = sb.lineLength;
 }
 
+// The current line names a keyword that a declaration was refused as a
+// name: its errors follow from that refusal.
+bool LineNamesRefusedKeyword() {
+  const CompilerState& st = State();
+  const StatementBuffer& sb = st.Statement;
+  const std::string_view line(sb.upperText.data(), std::min<std::size_t>(sb.lineLength, sb.upperText.size()));
+  for (const std::string& name : st.RefusedKeywordNames)
+    for (std::size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
+      const bool startsWord = at == 0 || !IsNameChar(line[at - 1]);
+      const std::size_t end = at + name.size();
+      if (startsWord && (end == line.size() || !IsNameChar(line[end]))) return true;
+    }
+  return false;
+}
+
 // Records an error in the given pass; shared by ReportError and ReportLateError.
-void RecordError(std::uint8_t pass, ErrorCode code, std::string_view text) {
+void RecordError(std::uint8_t pass, ErrorCode code, std::string_view text, bool followOnsCounted = true) {
   EndLine();
   CompilerState& st = State();
   if (st.CompilePass != pass || st.Statement.lineHasError) return;
+  if (followOnsCounted && !st.RefusedKeywordNames.empty() && LineNamesRefusedKeyword()) return;
   if (st.ErrorCount >= kMaxRecordedErrors) return;
   st.Statement.lineHasError = true;
   ++st.ErrorCount;
@@ -186,6 +204,12 @@ void ReportError(ErrorCode code, std::string_view text) { RecordError(3, code, t
 void ReportErrorCode(ErrorCode code) { ReportError(code, {}); }
 
 void ReportLateError(std::string_view text) { RecordError(4, ERR_TEXT, text); }
+
+void RefuseKeywordName(const std::string& word) {
+  RecordError(3, ERR_PROTECTED_WORD, word, false);
+  std::vector<std::string>& refused = State().RefusedKeywordNames;
+  if (std::find(refused.begin(), refused.end(), word) == refused.end()) refused.push_back(word);
+}
 
 void ReportWarning(ErrorCode code, std::string_view text) {
   CompilerState& st = State();

@@ -9,6 +9,9 @@
 //                              recorded in pass 4
 //   ReportWarning(code, text)  warning, recorded in pass 3 while WARNINGS is on
 //   ReportReminder(code, text) reminder, recorded in pass 4 while REMINDERS is on
+//   RefuseKeywordName(word)    error 14 for a keyword given as a declared name;
+//                              the errors of later lines that use the word
+//                              are its follow-ons and are not recorded
 //   ReportStatementNotAvailable(word)  a statement this build does not compile
 //   EmitLine(text)             the one line sink: appends to AsmText in pass 4
 //   EmitSourceLineLabel()      the remark label of the current source line
@@ -17,7 +20,6 @@
 // other codes pick a message from the tables, with the text placed where the
 // message names a word.
 #include <cstdint>
-#include <string>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,10 @@ void ReportErrorCode(ErrorCode code);
 void ReportLateError(std::string_view text);
 void ReportWarning(ErrorCode code, std::string_view text);
 void ReportReminder(ErrorCode code, std::string_view text);
+// A keyword refused as the name a declaration gives (error 14): reported, and
+// kept for the rest of the compile, so that the lines that use the word do
+// not add errors of other causes that follow from it.
+void RefuseKeywordName(const std::string& word);
 // A statement whose compiler is not part of this build yet.
 void ReportStatementNotAvailable(const std::string& word);
 

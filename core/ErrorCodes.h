@@ -21,6 +21,7 @@ inline constexpr ErrorCode ERR_PROTECTED_WORD = 14;
 inline constexpr ErrorCode ERR_MISSING_VALUE = 15;  // "Variable or Value is Missing"
 inline constexpr ErrorCode ERR_ONLY_CORE16 = 16;  // "<word> only supported on 16-bit core devices"
 inline constexpr ErrorCode ERR_MISSING = 17;  // "<word> Missing"
+inline constexpr ErrorCode ERR_OPEN_PAREN_MISSING = 18;  // "Leading parenthasis '(' missing"
 inline constexpr ErrorCode ERR_CLOSE_PAREN_MISSING = 19;  // "Closing parenthasis ')' missing"
 inline constexpr ErrorCode ERR_UNSUPPORTED_TYPE = 21;  // an unsupported variable type/value at this position
 inline constexpr ErrorCode ERR_NO_USART = 23;  // "PICmicro device does not contain a USART"

@@ -6,6 +6,7 @@
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
+#include "core/Symbols.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ bool ContinueAfterComma() {
   const SourcePosition underscoreLine = CurrentPosition();
   if (st.LineIndex + 1 < st.LineCount) {
     ++st.LineIndex;
-    if (ReadSourceLine()) {
+    if (ReadStatementLine()) {
       sb.cursor = 0;
       return true;
     }
     // An empty line breaks the statement: skip the empty run, then report.
     while (st.LineIndex + 1 < st.LineCount) {
       ++st.LineIndex;
-      if (ReadSourceLine()) break;
+      if (ReadStatementLine()) break;
     }
   }
   // Report against the line that asked for the continuation, then leave the
@@ -154,9 +155,46 @@ bool CheckCloseBracket(char peeked) {
 bool SkipOpenParen() { return SkipEither('(', '['); }
 bool SkipCloseParen() { return SkipEither(')', ']'); }
 
+namespace {
+
+// The variable named right before the cursor when it is no array (an index
+// after it was not read as one); empty otherwise.
+std::string VariableBeforeIndex() {
+  CompilerState& st = State();
+  const StatementBuffer& sb = st.Statement;
+  std::uint32_t end = sb.cursor;
+  while (end > 0 && IsBlankChar(sb.Upper(end - 1))) --end;
+  std::uint32_t start = end;
+  while (start > 0 && (IsNameChar(sb.Upper(start - 1)) || sb.Upper(start - 1) == '#')) --start;
+  if (start == end || !IsNameStart(sb.Upper(start))) return {};
+  const std::string name = sb.upperText.substr(start, end - start);
+  const ResolvedOperand kept = st.Resolved;
+  const std::uint8_t type = FindVariable(false, name) ? st.Resolved.type : TC_NOT_FOUND;
+  st.Resolved = kept;
+  const bool plain = type == TC_BYTE || type == TC_WORD || type == TC_DWORD || type == TC_FLOAT || type == TC_BIT;
+  return plain ? name : std::string();
+}
+
+// A bracket that closes none opened, or an index after a variable that is no
+// array: reported by what it is. False when the text is neither.
+bool ReportStrayBracket(char c) {
+  if (c == '[') {
+    const std::string variable = VariableBeforeIndex();
+    if (variable.empty()) return false;
+    ReportError(ERR_TEXT, "'" + variable + "' is not an array");
+    return true;
+  }
+  if (c != ')' && c != ']') return false;
+  ReportErrorCode(c == ')' ? ERR_OPEN_PAREN_MISSING : ERR_OPEN_BRACKET);
+  return true;
+}
+
+}  // namespace
+
 bool CheckEndOfStatement() {
   StatementBuffer& sb = Buffer();
-  SkipBlanksPeekChar();
+  const char next = SkipBlanksPeekChar();
+  if (sb.InsideLine() && ReportStrayBracket(next)) return true;
   sb.wordBuffer.clear();
   for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
     char c = sb.Upper(i);

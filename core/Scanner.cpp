@@ -174,6 +174,40 @@ void ReadRestOfStatement() {
     sb.wordBuffer += sb.Written(sb.cursor++);
 }
 
+namespace {
+
+// Where the line's comment begins (its length when it has none).
+std::size_t CodeLength(std::string_view line) {
+  bool quoted = false;
+  bool statementStart = true;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+      else if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '"') quoted = true;
+    if (c == '\'' || c == ';') return i;
+    if (statementStart && IsLetter(c)) {
+      const bool rem = i + 3 <= line.size() && (line[i] == 'R' || line[i] == 'r') && (line[i + 1] == 'E' || line[i + 1] == 'e') &&
+                       (line[i + 2] == 'M' || line[i + 2] == 'm') && (i + 3 == line.size() || !IsNameChar(line[i + 3]));
+      if (rem) return i;
+    }
+    if (c == ':') statementStart = true;
+    else if (!IsBlankChar(c)) statementStart = false;
+  }
+  return line.size();
+}
+
+}  // namespace
+
+bool CutsCode(std::string_view line) {
+  std::size_t end = CodeLength(line);
+  while (end > 0 && IsBlankChar(line[end - 1])) --end;
+  return end > kMaxLineLength;
+}
+
 bool LoadStatementText(std::string_view text) {
   StatementBuffer& sb = Buffer();
   text = text.substr(0, text.find('\0'));  // a NUL ends the line
@@ -184,9 +218,12 @@ bool LoadStatementText(std::string_view text) {
   while (last > first && IsTrimmed(text[last - 1])) --last;
   std::string_view line = text.substr(first, last - first);
   if (line.size() > kMaxLineLength) {
+    // Cutting code would make another program: the line reader of the
+    // statements reports that; only a comment is cut with a warning.
+    if (!CutsCode(line))
+      ReportWarning(ERR_TEXT, "Line longer than 250 characters. Any characters after 250 will be ignored");
     line = line.substr(0, kMaxLineLength);
-    ReportWarning(ERR_TEXT,
-                  "Line longer than 250 characters. Any characters after 250 will be ignored");
+    while (!line.empty() && IsTrimmed(line.back())) line.remove_suffix(1);
   }
   sb.writtenText.assign(line);
   sb.upperText = sb.writtenText;

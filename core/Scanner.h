@@ -39,6 +39,12 @@ void ReadRestOfStatement();  // the as-written text up to NUL CR LF : ; '
 
 // Puts a line's text into the buffer: rawText keeps it (leading blanks
 // removed), the scanned copies hold it trimmed of blanks and control
-// characters at both ends, cut to 250 characters with a warning. The cursor
-// and the flags are left to the caller. Returns true when the line has text.
+// characters at both ends, cut to 250 characters, with a warning when only a
+// comment is cut. The cursor and the flags are left to the caller. Returns
+// true when the line has text.
 bool LoadStatementText(std::string_view text);
+
+// True when the line's code (all before a comment: an apostrophe or ";"
+// outside quotes, or REM where a statement starts) goes on beyond the 250
+// characters the scanned copies hold.
+bool CutsCode(std::string_view line);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "state/CompilerState.h"
+#include "core/Diagnostics.h"
 #include "core/Scanner.h"
 
 namespace {
@@ -67,4 +68,13 @@ bool ReadSourceLine() {
     return read;
   }
   return LoadStatementText(text);
+}
+
+bool ReadStatementLine() {
+  const bool text = ReadSourceLine();
+  StatementBuffer& sb = State().Statement;
+  // The loader's own marker lines carry a path, not code.
+  if (text && sb.rawText.rfind("FILE_REF", 0) != 0 && CutsCode(sb.rawText))
+    ReportError(ERR_TEXT, "Line longer than 250 characters. Only a comment may go on beyond the 250th character");
+  return text;
 }

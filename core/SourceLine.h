@@ -8,3 +8,8 @@
 //                     statement keyword and the flags are left to the caller.
 
 bool ReadSourceLine();
+
+// ReadSourceLine for a line of statements: a line whose code goes on beyond
+// the 250 characters the scanner holds is reported (cut, it would be another
+// program) and marks the line as having its error.
+bool ReadStatementLine();

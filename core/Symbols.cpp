@@ -1,10 +1,14 @@
 #include "core/Symbols.h"
 
+#include <string_view>
+#include <vector>
+
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Lexicon.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
+#include "core/Suggestions.h"
 #include "core/SystemVariables.h"
 
 namespace {
@@ -131,7 +135,16 @@ bool FindVariable(bool report, std::string& name) {
   }
   if (report) {
     const bool mangledLetter = name.size() == 2 && name[0] == '_';
-    ReportError(ERR_TEXT, " Variable ' " + (mangledLetter ? name.substr(1) : name) + " ' not found");
+    const std::string written = mangledLetter ? name.substr(1) : name;
+    // Only the pass that records errors looks for a near name.
+    std::string nearest;
+    if (st.CompilePass == 3) {
+      std::vector<std::string_view> names = DeclaredNames();
+      for (const KeywordSpelling& k : KeywordSpellings())
+        if (k.keywordClass == KC_FUNCTION) names.push_back(k.spelling);
+      nearest = DidYouMean(written, names);
+    }
+    ReportError(ERR_TEXT, " Variable ' " + written + " ' not found" + nearest);
   }
   return false;
 }
@@ -196,7 +209,15 @@ int FindLabel(bool report, const std::string& name) {
   const CompilerState& st = State();
   if (name.empty() || st.CompilePass == 1) return -1;
   if (st.Labels.Contains(name)) return 1;
-  if (report) ReportError(ERR_TEXT, "Label '" + name + "' not found");
+  if (report) {
+    std::string nearest;
+    if (st.CompilePass == 3) {
+      std::vector<std::string_view> labels;
+      for (std::size_t i = 0; i < st.Labels.Count(); ++i) labels.push_back(st.Labels[i]);
+      nearest = DidYouMean(name, labels);
+    }
+    ReportError(ERR_TEXT, "Label '" + name + "' not found" + nearest);
+  }
   return -1;
 }
 

@@ -14,6 +14,15 @@
 
 namespace {
 
+// A keyword of the statements, the value functions, the types or the
+// assembler: a variable of its name could never be reached, since the word is
+// read as the keyword wherever it stands.
+bool NamesAStatementOrFunction(const std::string& name) {
+  if (LookupKeyword(name) == kNoKeyword) return false;
+  const std::int32_t kind = State().KeywordClass;
+  return kind == KC_STATEMENT || kind == KC_FUNCTION || kind == KC_SPECIAL || kind == KC_ASSEMBLER;
+}
+
 
 StatementBuffer& Buffer() { return State().Statement; }
 
@@ -235,8 +244,8 @@ bool CompileDimItem(bool& warnedOfMissingAs) {
     return false;
   }
   MangleName(name);
-  if (IsProtectedName(name)) {
-    ReportError(ERR_PROTECTED_WORD, name);
+  if (IsProtectedName(name) || NamesAStatementOrFunction(name)) {
+    RefuseKeywordName(name);
     return false;
   }
   bool array = false;
@@ -274,12 +283,9 @@ void CompileDim() {
     ReportError(ERR_TEXT, "Missing Variable name");
     return;
   }
-  if (LookupKeyword(first) != kNoKeyword) {
-    const std::int32_t kind = State().KeywordClass;
-    if (kind == KC_STATEMENT || kind == KC_FUNCTION || kind == KC_SPECIAL || kind == KC_ASSEMBLER) {
-      ReportError(ERR_PROTECTED_WORD, first);
-      return;
-    }
+  if (NamesAStatementOrFunction(first)) {
+    RefuseKeywordName(first);
+    return;
   }
   sb.itemCount = 0;
   bool warnedOfMissingAs = false;

@@ -119,7 +119,7 @@ void CompileSymbol() {
     return;
   }
   if (IsProtected(word)) {
-    ReportError(ERR_PROTECTED_WORD, word);
+    RefuseKeywordName(word);
     return;
   }
   ReadToken();
@@ -128,7 +128,7 @@ void CompileSymbol() {
   // A one-letter name is written with a leading '_' and never meets the
   // assembler's words.
   if (IsInstructionName(alias)) {
-    ReportError(ERR_PROTECTED_WORD, word);
+    RefuseKeywordName(word);
     return;
   }
   if (st.CompilePass <= 3 && FindVariable(false, alias)) {

@@ -37,7 +37,7 @@ void CompileCon(const std::string& name, std::uint32_t at, char c) {
   }
   if (State().CompilePass < 4 && CheckDuplicateVariable(name)) return;
   if (IsProtectedName(name)) {
-    ReportError(ERR_PROTECTED_WORD, name);
+    RefuseKeywordName(name);
     return;
   }
   if (FindLabel(false, word) == 1) {
@@ -138,7 +138,7 @@ void CompileVar(const std::string& name, std::uint32_t at, char c) {
   }
   if (CheckDuplicateVariable(name)) return;
   if (IsProtectedName(name)) {
-    ReportError(ERR_PROTECTED_WORD, name);
+    RefuseKeywordName(name);
     return;
   }
   const bool bracket = SkipBlanksPeekChar() == '[';

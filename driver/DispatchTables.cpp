@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
@@ -258,6 +259,16 @@ bool DispatchDirective(const std::string& word) {
     }
   }
   return false;
+}
+
+std::vector<std::string_view> StatementWords() {
+  std::vector<std::string_view> words;
+  for (const KeywordSpelling& k : KeywordSpellings())
+    if (k.keywordClass == KC_STATEMENT) words.push_back(k.spelling);
+  for (const StatementWord& row : kStatementWords)
+    if (!row.text.empty()) words.push_back(row.text);
+  for (std::string_view mnemonic : kInlineMnemonics) words.push_back(mnemonic);
+  return words;
 }
 
 bool IsInlineMnemonic(const std::string& word) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Cores on which a statement is refused.
 enum class CoreGate : std::uint8_t { None, Core12, Core12Or14, Always };
@@ -24,3 +25,6 @@ bool DispatchStatementWord(const std::string& word, std::int32_t token);
 bool DispatchDirective(const std::string& word);
 
 const MacroParameterWord* FindMacroParameterWord(const std::string& word);
+
+// Every word that may begin a statement: keywords, word rows, mnemonics.
+std::vector<std::string_view> StatementWords();

@@ -13,6 +13,7 @@
 #include "core/SourceLoader.h"
 #include "emit/TableRuns.h"
 #include "driver/StatementCompilers.h"
+#include "core/Suggestions.h"
 #include "core/Symbols.h"
 #include "core/Tokens.h"
 #include "declarations/DeviceDirectives.h"
@@ -55,6 +56,29 @@ void DispatchOn() {
 bool AssignsVariableNamedLikeAMnemonic(const std::string& word) {
   const char next = SkipBlanksPeekChar();
   return (next == '=' || next == '[') && FindVariable(false, word);
+}
+
+// A first word that is no keyword and no name, and no assignment follows:
+// the statement is misspelt or its variable undeclared, and the message says
+// which word is the stranger (and the statement or name it is nearest to).
+bool ReportsUnknownStatementWord(const std::string& word) {
+  auto& b = State().Statement;
+  if (word.find('.') != std::string::npos || LookupKeyword(word) != kNoKeyword || FindVariable(false, word) ||
+      FindLabel(false, word) == 1)
+    return false;
+  if (SkipBlanksPeekChar() == '=') return false;
+  PeekToken();
+  if (b.wordBuffer == "VAR" || b.wordBuffer == "CON") return false;
+  std::string nearest;
+  if (State().CompilePass == 3) {
+    std::vector<std::string_view> candidates = StatementWords();
+    const MacroTable& macros = State().Macros;
+    for (std::size_t i = 0; i < macros.Count(); ++i) candidates.push_back(macros[i].name);
+    for (std::string_view name : DeclaredNames()) candidates.push_back(name);
+    nearest = DidYouMean(word, candidates);
+  }
+  ReportError(ERR_TEXT, "'" + word + "' is neither a statement nor a declared name" + nearest);
+  return true;
 }
 
 // Step 12: a macro name defines or calls the macro.
@@ -173,5 +197,6 @@ void DispatchStatement(const std::string& exitLabel) {
   if (word == "SET_BANK") return CompileSetBankStatement();
   // DJNZ to IJC: the decrement-and-jump family, numbered in a run.
   if (token >= TK_DJNZ && token <= TK_IJC) return CompileDecrementJump(word);
+  if (ReportsUnknownStatementWord(word)) return;
   CompileAssignment();
 }

@@ -269,4 +269,8 @@ void CompileUsbinit() {
   EmitUsbInit();
 }
 
-void CompileRem() {}
+void CompileRem() {
+  // The rest of the line is the comment's text.
+  StatementBuffer& sb = Buffer();
+  sb.cursor = sb.lineLength;
+}

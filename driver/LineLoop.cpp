@@ -235,7 +235,6 @@ void ScanStatementStart(std::uint32_t position) {
 
 void CompileLineStatements(const std::string& exitLabel) {
   auto& b = State().Statement;
-  b.lineHasError = false;
   do {
     b.statementTaken = false;
     ScanStatementStart(b.cursor);
@@ -286,7 +285,9 @@ int CompileLines(const std::string& exitLabel) {
   s.MisplacedCloserFlag = false;
   SetGaugeMaximum(static_cast<long>(s.LineCount));
   while (s.LineIndex < s.LineCount) {
-    if (ReadSourceLine()) {
+    // A new source line may have its error; the reading may give it one.
+    b.lineHasError = false;
+    if (ReadStatementLine()) {
       b.newLine = true;
       b.cursor = 0;
       b.statementKeyword.clear();

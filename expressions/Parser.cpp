@@ -41,7 +41,14 @@ void SkipParserBlanks() {
 
 bool ExpectChar(char c) {
   const bool matched = Reader().CurrentChar == c;
-  if (!matched) ReportError(ERR_TEXT, "Syntax error");
+  // A missing bracket is named; any other character is only out of place.
+  if (!matched) {
+    switch (c) {
+      case ')': ReportErrorCode(ERR_CLOSE_PAREN_MISSING); break;
+      case ']': ReportErrorCode(ERR_CLOSE_BRACKET); break;
+      default: ReportError(ERR_TEXT, "Syntax error"); break;
+    }
+  }
   AdvanceChar();
   SkipParserBlanks();
   return matched;

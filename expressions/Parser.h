@@ -15,8 +15,9 @@ void AdvanceChar();
 char PeekNextChar();
 // AdvanceChar while CurrentChar is a blank or a tab.
 void SkipParserBlanks();
-// Takes CurrentChar, which should be c ("Syntax error" otherwise), and the
-// blanks after it; returns whether it was c.
+// Takes CurrentChar, which should be c, and the blanks after it; returns
+// whether it was c. A missing ")" or "]" is reported as the bracket missing,
+// any other character as "Syntax error".
 bool ExpectChar(char c);
 // Reads a name with any modifier or bit number into the word buffer.
 void ScanOperandName();

@@ -49,7 +49,7 @@ void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   for (const char* n : {"GPR", "GEN4H", "RPFH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"}) EnsureSystemVariable(n);
   const bool paren = SkipOpenParen();
   const auto done = [&] {
-    if (paren) SkipCloseParen();
+    if (paren && !SkipCloseParen()) ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
     SkipBlanksPeekChar();
     st.Resolved.type = keptType;
   };

@@ -293,7 +293,7 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
       return;
     }
     LoadNextOperand(kind, name, bit);
-    if (paren) SkipCloseParen();
+    if (paren && !SkipCloseParen()) ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
     return;
   }
   const bool isFloat = a.expression ? a.floatSeen : a.type == TC_FLOAT || a.type == TC_FLOAT_CONST;
@@ -317,7 +317,7 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
       default: break;
       }
     }
-    if (paren) SkipCloseParen();
+    if (paren && !SkipCloseParen()) ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
     SkipBlanksPeekChar();
     return;
   }
@@ -353,7 +353,10 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     Request("abs@w32");
     EmitCall("abs@p32");
   }
-  if (paren) SkipCloseParen();
+  if (paren && !SkipCloseParen()) {
+    ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+    return;
+  }
   SkipBlanksPeekChar();
   // ab@s leaves a byte whose high byte has no meaning.
   StoreResult(width, "ZQ0", kind, name, bit);

@@ -111,6 +111,9 @@ public:
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;
+  // Keywords a declaration was refused as names (core/Diagnostics.h), kept
+  // over the passes of the compile.
+  std::vector<std::string> RefusedKeywordNames;
   bool WarningsIssued = false;
   std::string CurrentFileName;
   std::uint32_t CurrentLineNumber = 0;

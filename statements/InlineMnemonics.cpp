@@ -213,6 +213,11 @@ std::string PeekedWord() {
   return Buffer().wordBuffer;
 }
 
+std::string ReadWord() {
+  ReadTokenWithDots();
+  return Buffer().wordBuffer;
+}
+
 // BC, BNC, BZ, BNZ, BDC, BNDC: a branch on the 16-bit core, a flag test and a
 // Goto elsewhere.
 void CompileFlagBranch(const std::string& word, const char* test) {
@@ -232,6 +237,7 @@ void CompileRetfie(const std::string& word) {
   if (IsCore16()) {
     const std::string next = PeekedWord();
     if (next == "FAST" || next == "1") {
+      ReadWord();
       EmitRaw("Retfie", "1");
       return;
     }
@@ -336,9 +342,9 @@ bool CompileSpecial(const std::string& word) {
     CheckEndOfStatement();
   } else if (word == "RETFIE") CompileRetfie(word);
   else if (word == "SETF") CompileSetf();
-  else if (word == "TRIS") EmitTris(PeekedWord());
-  else if (word == "LGOTO") EmitJump(PeekedWord());
-  else if (word == "LJUMP") EmitCall(PeekedWord());
+  else if (word == "TRIS") EmitTris(ReadWord());
+  else if (word == "LGOTO") EmitJump(ReadWord());
+  else if (word == "LJUMP") EmitCall(ReadWord());
   else if (word == "RCALL") {
     const std::string rest = RawRest();
     if (IsCore16()) {

@@ -201,6 +201,10 @@ void CompileAssignment() {
   }
   if (target.type == TC_NOT_FOUND) return; // reported by the resolver
   if (target.type == TC_BYTE_ARRAY || target.type == TC_WORD_ARRAY) return AssignToArrayElement(word);
+  if (SkipBlanksPeekChar() == '[') {
+    ReportError(ERR_TEXT, "'" + word + "' is not an array");
+    return;
+  }
 
   char sign = ' ';
   std::string value;

@@ -45,7 +45,8 @@ bool ReadAssignmentRightSide(char& sign, std::string& value) {
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(false, value);
   if (st.Resolved.type == TC_QUOTED) {
-    ReportErrorCode(ERR_SYNTAX);
+    // Text of two characters or more where a number goes.
+    ReportErrorCode(ERR_QUOTED_NOT_HERE);
     return false;
   }
   if (!value.empty() && IsReservedWord(value)) {

@@ -169,7 +169,12 @@ void CompileGetbit(std::uint8_t kind, const std::string& name, std::uint8_t bit)
   const bool parenthesised = SkipOpenParen();
   const auto v = ReadBitVariable();
   const auto finish = [&] {
-    if (parenthesised && SkipBlanksPeekChar() == ')') st.Statement.cursor += 1;
+    if (parenthesised) {
+      if (SkipBlanksPeekChar() == ')')
+        st.Statement.cursor += 1;
+      else
+        ReportErrorCode(ERR_CLOSE_PAREN_MISSING);
+    }
     st.Resolved.type = keptType;
   };
   if (!v) return finish();

@@ -204,7 +204,7 @@ bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint3
       LoadConstantToByte(address > 255 ? "1" : "0", kStrPointerBank);
     }
   }
-  SkipOpenParen();
+  const bool paren = SkipOpenParen();
   PeekWord();
   const std::string word = sb.wordBuffer;
   const Conversion* conversion = nullptr;
@@ -235,7 +235,7 @@ bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint3
     EmitClrf("INDF");
     if (address > 255) EmitBcfNoBank("STATUS", 7);
   }
-  SkipCloseParen();
+  if (!SkipCloseParen() && paren) return Fail(ERR_CLOSE_PAREN_MISSING, "");
   return true;
 }
 

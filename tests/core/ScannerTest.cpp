@@ -161,6 +161,8 @@ TEST(FrontScanner, LoadingALine) {
   EXPECT_EQ(State().Statement.lineLength, 0u);
 }
 
+// Only a comment is cut with a warning; a cut into code is the line reader's
+// error (tests/driver/LineLoopStatementEndProgramsTest.cpp).
 TEST(FrontScanner, LongLinesAreCutWithAWarning) {
   const std::string warning =
       "Warning! Line [1]\tIn file []\t*** Line longer than 250 characters. Any characters "
@@ -168,11 +170,27 @@ TEST(FrontScanner, LongLinesAreCutWithAWarning) {
   Load(Repeat('a', 250));
   EXPECT_EQ(State().Statement.lineLength, 250u);
   EXPECT_TRUE(State().MessageList.empty());
-  Load(Repeat('a', 300) + "   ");
+  Load(Repeat('a', 240) + " ' " + Repeat('c', 60) + "   ");
   EXPECT_EQ(State().Statement.lineLength, 250u);
-  EXPECT_EQ(State().Statement.rawText.size(), 303u);  // kept whole for pass-through text
+  EXPECT_EQ(State().Statement.rawText.size(), 306u);  // kept whole for pass-through text
   ASSERT_EQ(State().MessageList.size(), 1u);
   EXPECT_EQ(State().MessageList[0], warning);
+  State().MessageList.clear();
+  Load(Repeat('a', 300) + "   ");
+  EXPECT_EQ(State().Statement.lineLength, 250u);
+  EXPECT_TRUE(State().MessageList.empty());
+}
+
+TEST(FrontScanner, CodeBeyondTheCutIsToldFromAComment) {
+  const std::string code = Repeat('a', 245);
+  EXPECT_FALSE(CutsCode(code + " ' " + Repeat('c', 40)));
+  EXPECT_FALSE(CutsCode(code + Repeat(' ', 40) + "; c"));
+  EXPECT_FALSE(CutsCode(code + " : REM " + Repeat('c', 40)));
+  EXPECT_TRUE(CutsCode(code + " + b + c + d"));
+  EXPECT_TRUE(CutsCode(code + " \"it's; a text\" ' c"));       // the quote holds the apostrophe
+  EXPECT_TRUE(CutsCode(code + " \"a \\\" b ' c\" + " + Repeat('d', 9)));  // an escaped quote
+  EXPECT_TRUE(CutsCode(code + " : REMARKS ON"));            // REMARKS is no REM
+  EXPECT_FALSE(CutsCode(Repeat('a', 250)));
 }
 
 TEST(FrontScanner, ReadSourceLineUnpacksThePrefix) {

@@ -125,7 +125,7 @@ TEST(ExprCompiledMessages, ErrorsAndWarnings) {
     const char* message;
   };
   const Row rows[] = {
-      {"A = \"AB\"", "General Syntax Error"},
+      {"A = \"AB\"", "A Quoted character string is not supported at this position"},
       {"LET GOTO = 1", "'GOTO' is a PROTECTED keyword used by the compiler or assembler, and cannot be used at this position"},
       {"A = GOTO", "'GOTO' is a PROTECTED keyword used by the compiler or assembler, and cannot be used at this position"},
       {"A =", "Variable or Value is Missing"},

@@ -100,7 +100,7 @@ TEST(IntegerConstants, OperatorsPrecedenceAndWrapAround) {
       {"NOWHERE + 1", 0, "Variable ' NOWHERE ' not found"},
       {"5 MA X 2", 5, ""},
       {"5 M AX 2", 5, "Syntax error"},
-      {"(1 + 2", 3, "Syntax error"},
+      {"(1 + 2", 3, "Closing parenthasis ')' missing"},
       {"2 +", 2, "Value Expected"},
   };
   for (const auto& c : cases) {
@@ -170,9 +170,18 @@ TEST(ExpressionReader, NumberLiteralsAndCharacters) {
       EXPECT_EQ(Messages(), "") << c.line;
   }
 
+  // A missing bracket is named; another character is only out of place.
   Prepare(", X");
   AdvanceChar();
   EXPECT_FALSE(ExpectChar(')'));
+  EXPECT_NE(Messages().find("Closing parenthasis ')' missing"), std::string::npos);
+  Prepare(", X");
+  AdvanceChar();
+  EXPECT_FALSE(ExpectChar(']'));
+  EXPECT_NE(Messages().find("Square closing bracket ']' missing"), std::string::npos);
+  Prepare(", X");
+  AdvanceChar();
+  EXPECT_FALSE(ExpectChar('*'));
   EXPECT_NE(Messages().find("Syntax error"), std::string::npos);
 
   Prepare("W1.HIGHBYTE+1");

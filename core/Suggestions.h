@@ -1,0 +1,20 @@
+#pragma once
+// The nearest of some known words to a word that is none of them, for the
+// messages that name a misspelt statement, variable or label.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The candidate nearest the word when it is a letter or two away (one for a
+// word of three or four letters, two for a longer one; a shorter word is
+// never matched): a letter changed, added, dropped, or two letters swapped
+// each count one. Ties go to the earlier candidate. Empty when none is near.
+std::string NearestWord(std::string_view word, const std::vector<std::string_view>& candidates);
+
+// " (did you mean X?)" for the nearest candidate, or empty: the tail of a
+// message that names the word.
+std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& candidates);
+
+// The names the program has declared (variables, constants, aliases, arrays,
+// the device's registers), as the program writes them.
+std::vector<std::string_view> DeclaredNames();

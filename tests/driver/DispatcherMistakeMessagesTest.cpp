@@ -1,0 +1,129 @@
+// The messages of a beginner's mistakes name the cause and the BASIC line: a
+// misspelt statement or name (with the nearest word a letter or two away), an
+// index on a variable that is no array, quoted text where a number goes, a
+// bracket left open or never opened, a keyword declared as a variable (one
+// error, not the errors of every line that uses it), and a line whose code
+// goes on beyond the 250 characters the compiler reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+const char* const kDeclarations = "DIM X AS BYTE\nDIM Y AS BYTE\nDIM W AS WORD\nDIM TALLY AS BYTE\n";
+
+struct MistakeCase {
+  const char* statement;
+  const char* message;  // the text between "*** " and "! ***"
+};
+
+const MistakeCase kMistakes[] = {
+    {"HIHG PORTB.0", "'HIHG' is neither a statement nor a declared name (did you mean HIGH?)"},
+    {"TOGLE PORTB.1", "'TOGLE' is neither a statement nor a declared name (did you mean TOGGLE?)"},
+    {"HSEROT [X]", "'HSEROT' is neither a statement nor a declared name (did you mean HSEROUT?)"},
+    {"TALY PORTB.1", "'TALY' is neither a statement nor a declared name (did you mean TALLY?)"},
+    {"FROBNICATE 1", "'FROBNICATE' is neither a statement nor a declared name"},
+    {"X = ABZ Y", " Variable ' ABZ ' not found (did you mean ABS?)"},
+    {"X = TALY + 1", " Variable ' TALY ' not found (did you mean TALLY?)"},
+    {"X = Q + 1", " Variable ' Q ' not found"},
+    {"GOTO FNI", "Label 'FNI' not found (did you mean FIN?)"},
+    {"X[2] = 1", "'X' is not an array"},
+    {"Y = X[2]", "'X' is not an array"},
+    {"X = W[1] + 1", "'W' is not an array"},
+    {"DELAYMS W[1]", "'W' is not an array"},
+    {"X = \"12\"", "A Quoted character string is not supported at this position"},
+    {"W = \"12\"", "A Quoted character string is not supported at this position"},
+    {"X = (Y + 3 * 2", "Closing parenthasis ')' missing"},
+    {"X = ABS(Y", "Closing parenthasis ')' missing"},
+    {"W = ABS(W + 1", "Closing parenthasis ')' missing"},
+    {"X = Y + 1)", "Leading parenthasis '(' missing"},
+    {"DELAYMS 10)", "Leading parenthasis '(' missing"},
+};
+
+const MistakeCase kMoreMistakes[] = {
+    {"X = Y]", "Square opening bracket '[' missing"},
+    {"HSEROUT [X]]", "Square opening bracket '[' missing"},
+    {"X = GETBIT(Y, 1", "Closing parenthasis ')' missing"},
+};
+
+void ExpectEachOnItsLine(const MistakeCase* cases, std::size_t count) {
+  rig::TempDir dir;
+  std::string source = std::string("DEVICE 16F877A\n") + kDeclarations;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t line = static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1;
+    expected.push_back("Error at Line [" + std::to_string(line) + "]\tIn file [" + dir.File("PROG.BAS") +
+                       "]\t*** " + cases[i].message + "! ***");
+    source += std::string(cases[i].statement) + "\n";
+  }
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source + "STOP\nFIN:\nSTOP\n");
+  EXPECT_EQ(compiled.statusLine, "ERROR");
+  EXPECT_EQ(compiled.messages.size(), count) << compiled.ResultText();
+  for (std::size_t i = 0; i < count; ++i)
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected[i]), compiled.messages.end())
+        << cases[i].statement << "\n" << compiled.ResultText();
+}
+
+TEST(MistakeMessages, NameTheCauseOnTheLine) {
+  ExpectEachOnItsLine(kMistakes, std::size(kMistakes));
+  ExpectEachOnItsLine(kMoreMistakes, std::size(kMoreMistakes));
+}
+
+// A keyword declared as a variable is the one error: the lines that use the
+// word (as the statement, an operand, a list item) add none of their own.
+TEST(MistakeMessages, AKeywordDeclaredAsAVariableIsOneError) {
+  const char* const declarations[] = {"DIM COUNT AS BYTE", "SYMBOL COUNT = 5", "DIM X2 AS BYTE, COUNT AS WORD"};
+  for (const char* declaration : declarations) {
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE 16F877A\nDIM X AS BYTE\nX = COUNT + 1\n") + declaration +
+                               "\nCOUNT = 5\nX = COUNT\nHSEROUT [COUNT]\nSTOP\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    const std::vector<std::string> expected = {
+        "Error at Line [4]\tIn file [" + dir.File("PROG.BAS") +
+        "]\t*** 'COUNT' is a PROTECTED keyword used by the compiler or assembler, and cannot be used at this "
+        "position! ***"};
+    EXPECT_EQ(compiled.messages, expected) << declaration;
+  }
+}
+
+// Code cut at the 250th character would be another program: an error. A
+// comment cut there only warns, and the program compiles.
+TEST(MistakeMessages, ALongLineIsCutOnlyInItsComment) {
+  std::string sum = "X = Y";
+  while (sum.size() < 260) sum += " + Y";
+  const std::string comment = "X = Y + 1 ' " + std::string(260, 'c');
+  const std::string remark = "X = Y + 1 : REM " + std::string(260, 'c');
+  const std::string text = "HSEROUT [\"" + std::string(250, 'a') + "\"]";
+  std::string items = "2";
+  while (items.size() < 260) items += ", 2";
+  const std::string list = "LOOKUP X, [1, _\n" + items + "], Y";
+  struct LongCase {
+    std::string statement;
+    bool compiles;
+    std::size_t line;  // of the message
+  };
+  const LongCase cases[] = {{sum, false, 4}, {text, false, 4}, {list, false, 5}, {comment, true, 4}, {remark, true, 4}};
+  for (const LongCase& c : cases) {
+    rig::TempDir dir;
+    rig::Compilation compiled =
+        rig::CompileBasic(dir, "PROG.BAS", "DEVICE 16F877A\nDIM X AS BYTE\nDIM Y AS BYTE\n" + c.statement + "\nSTOP\n");
+    const std::string where = "Line [" + std::to_string(c.line) + "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** ";
+    if (c.compiles) {
+      EXPECT_TRUE(compiled.Succeeded()) << c.statement.substr(0, 40) << compiled.ResultText();
+      EXPECT_EQ(compiled.messages.front(), "Warning! " + where +
+                                               "Line longer than 250 characters. Any characters after 250 will be "
+                                               "ignored! ***");
+    } else {
+      EXPECT_EQ(compiled.messages, std::vector<std::string>{"Error at " + where +
+                                                            "Line longer than 250 characters. Only a comment may go "
+                                                            "on beyond the 250th character! ***"})
+          << c.statement.substr(0, 40);
+    }
+  }
+}
+
+} // namespace
