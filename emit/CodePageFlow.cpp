@@ -117,6 +117,7 @@ void CodePageFlow::Decode(const CodePageImage& image) {
           if (f == pcl) op.kind = Op::Computed;  // Movf PCL,F still loads the high bits
         } else if (d == 1) {
           writes(Op::Any);
+          op.relative = f == pcl && byteOp == 7;
         } else if (byteOp == 8) {
           op.readsIntoW = true;
           op.file = static_cast<std::uint8_t>(f);
@@ -145,15 +146,32 @@ void CodePageFlow::Decode(const CodePageImage& image) {
       op.kind = Op::Return;  // Retlw
     }
   }
-  // A computed jump into the table right after it (LOOKUP's returns,
-  // BRANCH's jumps) goes no further than the table.
+  // A computed jump that adds to PCL into the table right after it (LOOKUP's
+  // returns, BRANCH's jumps) goes no further than the table. One that loads
+  // PCL whole (Movwf PCL) may go anywhere: a data table's Retlw, the return
+  // address of a software stack.
   for (std::size_t a = 0; a < ops_.size(); ++a) {
-    if (ops_[a].kind != Op::Computed || a + 1 >= ops_.size()) continue;
+    if (ops_[a].kind != Op::Computed || !ops_[a].relative || a + 1 >= ops_.size()) continue;
     const Op::Kind entry = ops_[a + 1].kind;
     if (entry != Op::Return && entry != Op::Goto) continue;
     std::size_t end = a + 1;
     while (end < ops_.size() && ops_[end].kind == entry) ++end;
     ops_[a].tableEnd = static_cast<std::uint32_t>(end);
+  }
+  // The places a jump may arrive at other than from the instruction before:
+  // there W holds no constant loaded just before.
+  const auto size = static_cast<std::uint32_t>(ops_.size());
+  landing_.assign(size, false);
+  for (std::uint32_t entry : {0u, 4u, resetWord_})
+    if (entry < size) landing_[entry] = true;
+  for (std::uint32_t a = 0; a < size; ++a) {
+    const Op& op = ops_[a];
+    if (op.kind == Op::Goto || op.kind == Op::Call)
+      for (std::uint32_t page = 0; page < 4; ++page) {
+        const std::uint32_t t = (page << pageShift_) | op.literal;
+        if (t < size) landing_[t] = true;
+      }
+    for (std::uint32_t t = a + 1; op.tableEnd != 0 && t < op.tableEnd; ++t) landing_[t] = true;
   }
 }
 
@@ -161,7 +179,7 @@ void CodePageFlow::Decode(const CodePageImage& image) {
 // the constant or the saved bits loaded by the instruction just before (not
 // one a skip may pass over), else any.
 std::uint8_t CodePageFlow::FromW(std::uint32_t address) const {
-  if (address == 0) return allPages_;
+  if (address == 0 || landing_[address]) return allPages_;
   const Op& before = ops_[address - 1];
   if (address >= 2 && ops_[address - 2].kind == Op::Skip) return allPages_;
   if (before.loadsConstant) {

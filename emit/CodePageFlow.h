@@ -56,6 +56,7 @@ class CodePageFlow {
     bool readsIntoW = false;     // Movf file,W
     bool storesW = false;        // Movwf file, file not the page register
     std::uint32_t tableEnd = 0;  // computed jump: end of the table of returns or jumps after it
+    bool relative = false;       // Addwf PCL,F: lands in the block it stands in
   };
 
   void Decode(const CodePageImage& image);
@@ -80,4 +81,5 @@ class CodePageFlow {
   bool interruptVector_ = false;
   std::uint32_t resetWord_ = 0xFFFFFFFF;  // 12-bit: the reset vector at the top
   std::vector<bool> handler_;             // the interrupt handler's code
+  std::vector<bool> landing_;             // a jump, call or table may arrive here
 };

@@ -104,6 +104,17 @@ std::string FusedBranch(const std::string& test) {
 
 bool IsBitTest(const std::string& line) { return line.rfind("\tBtfsc ", 0) == 0 || line.rfind("\tBtfss ", 0) == 0; }
 
+// A 16-bit instruction that may skip the next: a skip over the bit test must
+// still land on the jump, so the two stay apart after one.
+bool MaySkip(const std::string& line) {
+  static const char* const kSkips[] = {"btfsc",  "btfss",  "cpfseq", "cpfsgt", "cpfslt",
+                                       "tstfsz", "decfsz", "incfsz", "dcfsnz", "infsnz"};
+  const std::string word = Upper(FirstWord(line, true));
+  for (const char* skip : kSkips)
+    if (word == Upper(skip)) return true;
+  return false;
+}
+
 // Lines a set@page mark may stand before its Goto or Call: the bank
 // selection and the bit test between them.
 constexpr std::size_t kPageMarkReach = 24;
@@ -167,7 +178,7 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
     } else if (mark.kind == Kind::BitJump) {
       if (i > 0 && IsBitTest(text_[i - 1]) && servedLine_[i - 1] == 0 && markAtLine_[i - 1] == 0) {
         mark.transfer = i - 1;
-        mark.fusable = !FusedBranch(text_[i - 1]).empty();
+        mark.fusable = !FusedBranch(text_[i - 1]).empty() && !(i > 1 && MaySkip(text_[i - 2]));
         if (!mark.fusable) mark.form = 1;
       } else {
         mark.kind = Kind::Jump;  // a skippable jump after some other skip

@@ -97,6 +97,9 @@ TEST(PageSelectionText, SixteenBitBranches) {
   EXPECT_EQ(Shaped(marks, true), "Top\n\tBtfsc STATUS,0\n\tGoto Top\n\tBtfss Flags,1\n"
                                  "\tGoto Top\n\tCpfseq Count\n\tGoto Top\n\tGoto Top\n"
                                  "\tCall Top\n");
+  // A skip over the flag's test lands on the jump: the two stay apart.
+  EXPECT_EQ(Shaped({"Top", "\tTstfsz Count", "\tBtfss STATUS,2", "\tGo@to Top"}, false),
+            "Top\n\tTstfsz Count\n\tBtfss STATUS,2\n\tBra Top\n");
 }
 
 TEST(PageSelectionText, MarksInsideAMacroKeepTheLongForm) {
