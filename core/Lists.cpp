@@ -230,3 +230,43 @@ bool ReadListItemsBy(bool bracketed, bool (*call)(void*), void* item) {
   ++sb.cursor;
   return true;
 }
+
+std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, std::string* text) {
+  const StatementBuffer& sb = Buffer();
+  for (std::uint32_t i = at + 1; i < sb.lineLength; ++i) {
+    char c = sb.Written(i);
+    if (c == '"') return i + 1;
+    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
+    if (text) *text += c;
+  }
+  return std::nullopt;
+}
+
+ListScan ScanListText(std::uint32_t from, std::string_view stops, int commasInside) {
+  const StatementBuffer& sb = Buffer();
+  int depth = 0;
+  std::uint32_t i = from;
+  while (i < sb.lineLength) {
+    const char c = sb.Written(i);
+    if (c == '"') {
+      const std::optional<std::uint32_t> end = QuotedTextEnd(i);
+      if (!end) return {i, '\0', true};
+      i = *end;
+      continue;
+    }
+    if (c == '(' || c == '{' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == '}' || c == ']') {
+      if (depth == 0) return {i, c, false};
+      --depth;
+    } else if (depth == 0 && c == ',' && commasInside > 0) {
+      --commasInside;
+    } else if (depth == 0 && stops.find(c) != std::string_view::npos) {
+      return {i, c, false};
+    } else if (depth == 0 && IsStatementEnd(c)) {
+      break;
+    }
+    ++i;
+  }
+  return {i, '\0', false};
+}

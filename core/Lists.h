@@ -1,7 +1,13 @@
 #pragma once
 // Steps between the arguments of a statement: commas, list separators,
 // brackets, the end-of-statement check, and the continuation of a statement
-// on the next source line after a comma followed by a lone "_".
+// on the next source line after a comma followed by a lone "_"; and the one
+// scanner that finds where an argument ends, stepping over quoted text and
+// brackets.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 //
 // All work on State().Statement and return true on success. The list steppers
 // count their steps in itemCount, which the list's compiler sets to 0 first:
@@ -49,6 +55,25 @@ template <typename Item> bool BracketList(Item&& item) {
   CheckEndOfStatement();
   return true;
 }
+
+// ---- the extent of list text
+
+// The position after the quoted text whose '"' stands at `at`: a backslash
+// takes a following quote or backslash as itself. Empty when the line ends
+// first. `text` (when given) receives the characters.
+std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, std::string* text = nullptr);
+
+// Where the text from `from` stops at nesting depth 0, quoted text and
+// parentheses, brackets and braces stepped over: at a character of `stops`
+// (',' and '\\' are the ones lists use), after the first `commasInside`
+// commas (an item that holds commas of its own, such as AT's), at a closing
+// bracket that opens nothing, or at the statement's end.
+struct ListScan {
+  std::uint32_t at = 0;
+  char stop = '\0';       // the character of stops or the closing bracket; '\0' at the statement's end
+  bool openQuote = false; // a quote the line does not close (at is its '"')
+};
+ListScan ScanListText(std::uint32_t from, std::string_view stops, int commasInside = 0);
 
 // Most steps of one list.
 inline constexpr unsigned kMaxStatementListSteps = 32767;

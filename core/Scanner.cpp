@@ -4,6 +4,7 @@
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "core/Lists.h"
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -115,23 +116,9 @@ bool ReadQuotedText(bool report) {
   sb.lastWasQuoted = false;
   if (sb.Current() != '"') return false;
   sb.wordBuffer.clear();
-  std::uint32_t i = sb.cursor + 1;
-  bool closed = false;
-  while (i < sb.lineLength) {
-    char c = sb.Written(i);
-    if (c == '"') {
-      closed = true;
-      break;
-    }
-    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) {
-      c = sb.Written(i + 1);
-      ++i;
-    }
-    sb.wordBuffer += c;
-    ++i;
-  }
-  if (closed) {
-    sb.cursor = i + 1;
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, &sb.wordBuffer);
+  if (end) {
+    sb.cursor = *end;
   } else if (report) {
     ReportError(ERR_TEXT, "End Quote missing");  // leaves the cursor at the end of the line
   } else {

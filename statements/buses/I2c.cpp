@@ -33,6 +33,7 @@
 #include "statements/buses/BusStrItems.h"
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/OutputItems.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ bool DeviceAccepts(const BusRow& row) {
 }
 
 constexpr const char* kSuffix[] = {"", "H", "HH", "HHH"};
+
+// An expression with a FLOAT operand is sent as a DWORD; a WORD array
+// element goes through a temporary.
+constexpr ValueItemForm kBusValues{FloatExpression::Dword, false};
 
 void Declare(std::initializer_list<const char*> names) {
   for (const char* n : names) EnsureSystemVariable(n);
@@ -161,79 +166,36 @@ struct Transfer {
     LoadConstantToW(std::to_string(v & 255));
     SendW(last);
   }
-  // The bytes of a variable, most significant first.
-  void SendBytes(const std::string& name, int bytes, bool last) const {
-    for (int i = bytes - 1; i >= 0; --i) {
-      MoveByteToW(name + kSuffix[i]);
-      SendW(last && i == 0);
-    }
+  // The bytes of a value, most significant first.
+  void SendBytes(const ValueBytes& value, bool last) const {
+    SendValueBytes(value, ByteOrder::HighFirst, [&](const ValueByte& byte, bool final) {
+      LoadValueByte(byte);
+      SendW(last && final);
+    });
   }
 
   // An address or a raw value of the list; false after an error.
   bool SendValue(bool last) const {
-    CompilerState& st = State();
-    StatementBuffer& sb = st.Statement;
     if (CountExpressionOperands() > 1) {
-      if (st.Expr.Scan.dwordOperand || st.Expr.Scan.floatOperand) {
-        Declare({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
-        CompileExpression(TC_DWORD, "ZQ7", 0);
-        SendBytes("ZQ7", 4, last);
-      } else {
-        Declare({"ZQ7", "ZQ7H"});
-        CompileExpression(TC_WORD, "ZQ7", 0);
-        SendBytes("ZQ7", 2, last);
-      }
+      SendBytes(ExpressionBytes(kBusValues), last);
       return true;
     }
     std::string token;
     ResolvedOperand value;
     if (!ReadListOperand(token, value)) return false;
-    switch (value.type) {
-    case TC_CONST: {
-      const std::uint32_t v = ParseConstantValue(value.text);
-      const int bytes = v <= 255 ? 1 : v <= 65535 ? 2 : 4;
-      for (int i = bytes - 1; i >= 0; --i) SendConstant(v >> (8 * i), last && i == 0);
+    ValueBytes bytes;
+    if (OperandBytes(token, value, kBusValues, bytes)) {
+      SendBytes(bytes, last);
+      bytes.Release();
       return true;
     }
-    case TC_FLOAT_CONST: {
-      // The mantissa's low byte first, the exponent last.
-      const std::uint32_t bits = static_cast<std::uint32_t>(ConvertFloatConstant(value.text));
-      for (int shift = 0; shift <= 24; shift += 8) SendConstant(bits >> shift, last && shift == 24);
-      return true;
-    }
-    case TC_BYTE_ARRAY:
-      sb.wordBuffer = token;
-      LoadByteArrayElement(TC_W, "", 0);
-      SendW(last);
-      return true;
-    case TC_WORD_ARRAY: {
-      const std::string temporary = AllocTemporary(TC_WORD);
-      sb.wordBuffer = token;
-      LoadWordArrayElement(TC_WORD, temporary, 0);
-      SendBytes(temporary, 2, last);
-      ReleaseTemporary();
-      return true;
-    }
-    case TC_BYTE: SendBytes(value.text, 1, last); return true;
-    case TC_WORD: SendBytes(value.text, 2, last); return true;
-    case TC_DWORD:
-    case TC_FLOAT: SendBytes(value.text, 4, last); return true;
-    case TC_BIT:
-      MoveBitToW(value.text, static_cast<int>(value.size));
-      SendW(last);
-      return true;
-    case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
-    default: return Fail(ERR_UNSUPPORTED_TYPE, token);
-    }
+    if (value.type == TC_QUOTED) return Fail(ERR_QUOTED_NOT_HERE, "");
+    return Fail(ERR_UNSUPPORTED_TYPE, token);
   }
 
   bool SendText(bool last) const {
-    StatementBuffer& sb = State().Statement;
-    std::uint32_t i = sb.cursor + 1;
     std::string text;
-    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) text += sb.Written(i);
-    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, row.keyword);
-    sb.cursor = i + 1;
+    if (!ReadQuotedText(row.keyword, text)) return false;
     for (std::size_t k = 0; k < text.size(); ++k)
       SendConstant(static_cast<unsigned char>(text[k]), last && k + 1 == text.size());
     return true;
@@ -332,23 +294,7 @@ bool SendHeader(const Transfer& t) {
 
 // Whether a comma outside parentheses, brackets, braces and quotes follows
 // the first operand before the statement ends.
-bool CommaFollowsFirstOperand() {
-  const StatementBuffer& sb = State().Statement;
-  int depth = 0;
-  for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
-    const char c = sb.Written(i);
-    if (c == '"') {
-      for (++i; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-      }
-      continue;
-    }
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    else if (c == ')' || c == ']' || c == '}') --depth;
-    else if (depth == 0 && c == ',') return true;
-    else if (depth == 0 && IsStatementEnd(c)) return false;
-  }
-  return false;
-}
+bool CommaFollowsFirstOperand() { return ScanListText(State().Statement.cursor, ",").stop == ','; }
 
 // The bracketed list; an empty one ("[]") has no items. False after an
 // error (reported).
@@ -443,7 +389,7 @@ void WriteStatement(const BusRow& row) {
   if (record.items.empty()) EmitCall(row.stop);
   for (std::size_t i = 0; i < record.items.size(); ++i) {
     const ListItem& item = record.items[i];
-    PlaceCursorOn(item);
+    PlaceCursorOn(record, item);
     const bool last = i + 1 == record.items.size();
     bool ok = false;
     switch (item.kind) {
@@ -516,7 +462,7 @@ void ReadStatement(const BusRow& row) {
   if (record.items.empty()) EmitCall(row.stop);
   for (std::size_t i = 0; i < record.items.size(); ++i) {
     const ListItem& item = record.items[i];
-    PlaceCursorOn(item);
+    PlaceCursorOn(record, item);
     if (!t.ReadItem(item, i + 1 == record.items.size()) || !ItemFullyTaken(item)) return;
   }
   PlaceCursorAfter(record);

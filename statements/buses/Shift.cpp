@@ -117,26 +117,11 @@ std::optional<int> ReadCount() {
   return static_cast<int>(count > 255 ? 255 : count);
 }
 
-// Where the item at the cursor has its '\' (outside brackets and
-// parentheses, before the item's ',' or the list's ']'); 0 when it has none.
+// Where the item at the cursor has its '\' (outside brackets, parentheses
+// and quotes, before the item's ',' or the list's ']'); 0 when it has none.
 std::uint32_t FindBackslash() {
-  const StatementBuffer& sb = State().Statement;
-  int depth = 0;
-  for (std::uint32_t i = sb.cursor; i < sb.lineLength; ++i) {
-    const char c = sb.Written(i);
-    if (c == '"') {
-      for (++i; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-      }
-      continue;
-    }
-    if (c == '(' || c == '[') ++depth;
-    else if (c == ')' || c == ']') {
-      if (depth == 0) return 0;
-      --depth;
-    } else if (depth == 0 && (c == ',' || IsStatementEnd(c))) return 0;
-    else if (depth == 0 && c == '\\') return i;
-  }
-  return 0;
+  const ListScan scan = ScanListText(State().Statement.cursor, ",\\");
+  return scan.stop == '\\' ? scan.at : 0;
 }
 
 // The item's count: read from behind its '\' (the cursor is put back), 8

@@ -433,15 +433,9 @@ bool ReadDestination(Lookup& t) {
     if (t.to.elementType == TC_WORD) EnsureSystemVariable("ZQ7H");
     t.elementCursor = sb.cursor;
     // The element's index is read again where the value is stored.
-    SkipBlanksPeekChar();
-    if (sb.Current() == '[') {
-      int depth = 0;
-      while (sb.InsideLine()) {
-        const char c = sb.Current();
-        ++sb.cursor;
-        if (c == '[') ++depth;
-        if (c == ']' && --depth == 0) break;
-      }
+    if (SkipBlanksPeekChar() == '[') {
+      const ListScan index = ScanListText(sb.cursor + 1, "");
+      sb.cursor = index.stop == ']' ? index.at + 1 : index.at;
     }
     return !CheckEndOfStatement();
   }

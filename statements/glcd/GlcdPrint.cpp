@@ -96,15 +96,8 @@ struct GlcdPrintList {
   }
 
   static bool Text() {
-    StatementBuffer& sb = State().Statement;
-    std::uint32_t i = sb.cursor + 1;
     std::string text;
-    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) text += sb.Written(i);
-    if (i >= sb.lineLength) {
-      ReportError(ERR_END_QUOTE_MISSING, "PRINT");
-      return false;
-    }
-    sb.cursor = i + 1;
+    if (!ReadQuotedText("PRINT", text)) return false;
     int previous = -1;
     for (unsigned char c : text) {
       if (c != previous) LoadConstantToW(std::to_string(c));

@@ -32,10 +32,14 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
 const char* const kByteSuffix[] = {"", "H", "HH", "HHH"};
+
+// A WORD array element goes through a temporary.
+constexpr ValueItemForm kWrittenValues{FloatExpression::Word, false};
 
 // The largest value one 14-bit program word holds.
 constexpr std::uint32_t kProgramWordMax = 16383;
@@ -90,34 +94,12 @@ bool LoadAddress(std::uint8_t kind, const std::string& reg, bool dataEeprom) {
 
 // ---- the bytes of an item
 
-// Where one byte of an item is loaded from.
-struct ByteSource {
-  enum Kind { Constant, Literal, Ram, Bit, Load } kind;
-  std::string text; // the constant's decimal text, the literal, or the RAM byte
-  int bit = 0;
-  std::function<void()> load; // Load: brings the byte into W
-};
-
-ByteSource ConstantByte(std::uint32_t value) { return {ByteSource::Constant, std::to_string(value & 255), 0, {}}; }
-ByteSource RamByte(const std::string& name) { return {ByteSource::Ram, name, 0, {}}; }
-ByteSource LiteralByte(const std::string& text) { return {ByteSource::Literal, text, 0, {}}; }
-
-void LoadIntoW(const ByteSource& b) {
+void LoadIntoByte(const ValueByte& b, const std::string& reg) {
   switch (b.kind) {
-  case ByteSource::Constant: LoadConstantToW(b.text); break;
-  case ByteSource::Literal: EmitMovlw(b.text); break;
-  case ByteSource::Ram: MoveByteToW(b.text); break;
-  case ByteSource::Bit: MoveBitToW(b.text, b.bit); break;
-  case ByteSource::Load: b.load(); break;
-  }
-}
-
-void LoadIntoByte(const ByteSource& b, const std::string& reg) {
-  switch (b.kind) {
-  case ByteSource::Constant: LoadConstantToByte(b.text, reg); break;
-  case ByteSource::Ram: MoveByteToByte(b.text, reg); break;
+  case ValueByte::Constant: LoadConstantToByte(b.text, reg); break;
+  case ValueByte::Ram: MoveByteToByte(b.text, reg); break;
   default:
-    LoadIntoW(b);
+    LoadValueByte(b);
     MoveWToByte(reg);
     break;
   }
@@ -132,10 +114,10 @@ struct ItemWriter {
   bool expressionByte;   // an expression gives one byte (the 16-bit core's CWRITE)
 };
 
-void WriteBytes(const ItemWriter& out, const std::vector<ByteSource>& bytes) {
+void WriteBytes(const ItemWriter& out, const std::vector<ValueByte>& bytes) {
   if (!out.programWords) {
-    for (const ByteSource& b : bytes) {
-      LoadIntoW(b);
+    for (const ValueByte& b : bytes) {
+      LoadValueByte(b);
       EmitCall(out.routine);
     }
     return;
@@ -145,17 +127,9 @@ void WriteBytes(const ItemWriter& out, const std::vector<ByteSource>& bytes) {
       LoadIntoByte(bytes[i + 1], "EEDATH");
     else
       EmitClrf("EEDATH");
-    LoadIntoW(bytes[i]);
+    LoadValueByte(bytes[i]);
     EmitCall(out.routine);
   }
-}
-
-// The bytes of an integer constant: one below 256, two below 65536, else four.
-std::vector<ByteSource> ConstantBytes(std::uint32_t value) {
-  const int count = value < 256 ? 1 : value < 65536 ? 2 : 4;
-  std::vector<ByteSource> bytes;
-  for (int i = 0; i < count; ++i) bytes.push_back(ConstantByte(value >> (8 * i)));
-  return bytes;
 }
 
 // A 14-bit program word takes 14 bits: every upper byte must fit in 6.
@@ -205,7 +179,7 @@ bool WriteQuoted(const ItemWriter& out) {
 // byte through W.
 void WriteExpression(const ItemWriter& out) {
   if (out.expressionByte) {
-    WriteBytes(out, {{ByteSource::Load, "", 0, [] { CompileExpression(TC_W, "WREG", 0); }}});
+    WriteBytes(out, {{ValueByte::Load, "", 0, [] { CompileExpression(TC_W, "WREG", 0); }}});
     return;
   }
   CountExpressionOperands();
@@ -213,7 +187,7 @@ void WriteExpression(const ItemWriter& out) {
   const int count = dword ? 4 : 2;
   for (int i = 0; i < count; ++i) EnsureSystemVariable(std::string("ZQ7") + kByteSuffix[i]);
   CompileExpression(dword ? TC_DWORD : TC_WORD, "ZQ7", 0);
-  std::vector<ByteSource> bytes;
+  std::vector<ValueByte> bytes;
   for (int i = 0; i < count; ++i) bytes.push_back(RamByte(std::string("ZQ7") + kByteSuffix[i]));
   WriteBytes(out, bytes);
 }
@@ -247,52 +221,33 @@ bool WriteItem(const ItemWriter& out) {
     if (value < 65536) halves = {value & 255, value >> 8};
     else halves = {value & 255, (value >> 8) & 255, (value >> 16) & 255, value >> 24};
     if (!FitsProgramWords(out, halves)) return false;
-    WriteBytes(out, ConstantBytes(value));
-    return true;
+    break;
   }
   case TC_FLOAT_CONST: {
-    // The bytes in the order a FLOAT variable holds them, exponent first, so
-    // that a constant and a variable are written alike.
     const auto encoded = FloatConstantBytesOf(r.text);
-    const std::vector<std::uint32_t> values(encoded.begin(), encoded.end());
-    if (!FitsProgramWords(out, values)) return false;
-    std::vector<ByteSource> bytes;
-    for (std::uint32_t v : values) bytes.push_back(ConstantByte(v));
-    WriteBytes(out, bytes);
-    return true;
-  }
-  case TC_BYTE: WriteBytes(out, {RamByte(name)}); return true;
-  case TC_WORD: WriteBytes(out, {RamByte(name), RamByte(name + "H")}); return true;
-  case TC_DWORD:
-  case TC_FLOAT:
-    WriteBytes(out, {RamByte(name), RamByte(name + "H"), RamByte(name + "HH"), RamByte(name + "HHH")});
-    return true;
-  case TC_BIT: WriteBytes(out, {{ByteSource::Bit, name, static_cast<int>(r.size), {}}}); return true;
-  case TC_BYTE_ARRAY:
-    // The element's name is in the word buffer, its index at the cursor.
-    WriteBytes(out, {{ByteSource::Load, "", 0, [token] {
-                        State().Statement.wordBuffer = token;
-                        LoadByteArrayElement(TC_W, "", 0);
-                      }}});
-    return true;
-  case TC_WORD_ARRAY: {
-    const std::string temp = AllocTemporary(TC_WORD);
-    sb.wordBuffer = token;
-    LoadWordArrayElement(TC_WORD, temp, 0);
-    WriteBytes(out, {RamByte(temp), RamByte(temp + "H")});
-    ReleaseTemporary();
-    return true;
+    if (!FitsProgramWords(out, std::vector<std::uint32_t>(encoded.begin(), encoded.end()))) return false;
+    break;
   }
   case TC_LABEL: {
     const std::string label = name.empty() ? token : name;
-    ByteSource low = LiteralByte("low " + label), high = LiteralByte("high " + label);
-    WriteBytes(out, out.labelHighFirst ? std::vector<ByteSource>{high, low} : std::vector<ByteSource>{low, high});
+    ValueByte low = LiteralByte("low " + label), high = LiteralByte("high " + label);
+    WriteBytes(out, out.labelHighFirst ? std::vector<ValueByte>{high, low} : std::vector<ValueByte>{low, high});
     return true;
   }
   case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
   case TC_NOT_FOUND: return false; // reported by the resolver
-  default: ReportError(ERR_UNSUPPORTED_TYPE, token); return false;
+  default: break;
   }
+  // The bytes in the order a variable holds them (a FLOAT's exponent first),
+  // so that a constant and a variable are written alike.
+  ValueBytes bytes;
+  if (!OperandBytes(token, r, kWrittenValues, bytes)) {
+    ReportError(ERR_UNSUPPORTED_TYPE, token);
+    return false;
+  }
+  WriteBytes(out, bytes.bytes);
+  bytes.Release();
+  return true;
 }
 
 // ", [item, item ...]" after the address; false after an error.

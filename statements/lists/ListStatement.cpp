@@ -40,10 +40,10 @@ bool IsNumberKind(ListItemKind kind) {
   return kind == ListItemKind::Number || kind == ListItemKind::PrefixedNumber;
 }
 
-// The cursor after the item that starts at begin: at the first comma,
-// closing bracket (of a bracketed list) or statement end outside quotes and
-// nesting. A number's word may be followed by a comma before its value.
-std::uint32_t ItemEnd(const ListItem& item) {
+// The item's extent from begin: up to the first comma, closing bracket or
+// statement end outside quotes and nesting. A number's word may be
+// followed by a comma before its value; AT holds a comma of its own.
+ListScan ItemExtent(const ListItem& item) {
   const StatementBuffer& sb = State().Statement;
   std::uint32_t i = item.begin;
   if (IsNumberKind(item.kind)) {
@@ -52,32 +52,46 @@ std::uint32_t ItemEnd(const ListItem& item) {
     while (i < sb.lineLength && IsBlankChar(sb.Upper(i))) ++i;
     if (sb.Upper(i) == ',') ++i;
   }
-  int depth = 0;
-  // AT takes two operands, the line and the column.
-  int innerCommas = item.kind == ListItemKind::At ? 1 : 0;
-  while (i < sb.lineLength) {
-    const char c = sb.Written(i);
-    if (c == '"') {
-      for (++i; i < sb.lineLength && sb.Written(i) != '"'; ++i)
-        if (sb.Written(i) == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) ++i;
-      if (i < sb.lineLength) ++i;
-      continue;
-    }
-    if (c == '(' || c == '{' || c == '[') {
-      ++depth;
-    } else if (c == ')' || c == '}' || c == ']') {
-      if (depth == 0) break;
-      --depth;
-    } else if (depth == 0 && c == ',' && innerCommas > 0) {
-      --innerCommas;
-    } else if (depth == 0 && (c == ',' || IsStatementEnd(c))) {
-      break;
-    }
-    ++i;
-  }
+  ListScan scan = ScanListText(i, ",", item.kind == ListItemKind::At ? 1 : 0);
   // Blanks before the separator are not the item's.
-  while (i > item.begin && IsBlankChar(sb.Upper(i - 1))) --i;
-  return i;
+  while (scan.at > item.begin && IsBlankChar(sb.Upper(scan.at - 1))) --scan.at;
+  return scan;
+}
+
+// The word an open quote's message names: the item's function when the
+// quote stands in its brackets (WAIT("AB ...), else the statement.
+std::string OpenQuoteOwner(const ListItem& item) {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t cursor = sb.cursor;
+  sb.cursor = item.begin;
+  PeekWord();
+  std::string word = sb.wordBuffer;
+  const std::uint32_t after = item.begin + static_cast<std::uint32_t>(word.size());
+  sb.cursor = cursor;
+  if (!word.empty() && sb.Upper(after) == '(') return word;
+  return sb.statementKeyword;
+}
+
+ListLine CurrentLine() {
+  const CompilerState& st = State();
+  const StatementBuffer& sb = st.Statement;
+  return {sb.upperText, sb.writtenText, sb.lineLength, st.CurrentFileNumber, st.CurrentLineNumber, st.CurrentFileName};
+}
+
+// Puts a line of the record into the statement buffer (and the position
+// that messages name).
+void Show(ListRecord& record, std::size_t line) {
+  if (record.shown == line || line >= record.lines.size()) return;
+  CompilerState& st = State();
+  StatementBuffer& sb = st.Statement;
+  const ListLine& l = record.lines[line];
+  sb.upperText = l.upperText;
+  sb.writtenText = l.writtenText;
+  sb.lineLength = l.lineLength;
+  st.CurrentFileNumber = l.fileNumber;
+  st.CurrentLineNumber = l.lineNumber;
+  st.CurrentFileName = l.fileName;
+  record.shown = line;
 }
 
 } // namespace
@@ -110,42 +124,52 @@ ListItem ClassifyListItem() {
 
 bool ReadList(bool brackets, ListRecord& record) {
   StatementBuffer& sb = State().Statement;
-  record.items.clear();
+  record = ListRecord{};
   if (brackets && !ExpectOpenBracket()) return false;
-  while (true) {
+  // The line the list starts on, and each one a continuation brings.
+  record.lines.push_back(CurrentLine());
+  std::uint32_t lineIndex = State().LineIndex;
+  const bool read = ReadListItems(brackets, [&] {
+    if (State().LineIndex != lineIndex) {
+      lineIndex = State().LineIndex;
+      record.lines.push_back(CurrentLine());
+      record.shown = record.lines.size() - 1;
+    }
     ListItem item = ClassifyListItem();
+    item.line = record.shown;
     if (!sb.InsideLine() || IsStatementEnd(sb.Current())) {
       ReportError(ERR_MISSING_VALUE, "");
       return false;
     }
-    item.end = ItemEnd(item);
+    const ListScan scan = ItemExtent(item);
+    if (scan.openQuote) {
+      ReportError(ERR_END_QUOTE_MISSING, OpenQuoteOwner(item));
+      return false;
+    }
+    item.end = scan.at;
     if (item.end == item.begin) {
       ReportError(ERR_MISSING_VALUE, "");
       return false;
     }
     record.items.push_back(item);
     sb.cursor = item.end;
-    const char next = SkipBlanksPeekChar();
-    if (next == ',') {
-      ++sb.cursor;
-      continue;
-    }
-    if (brackets) {
-      if (!CheckCloseBracket(next)) return false;
-      ++sb.cursor;
-      record.after = sb.cursor;
-      return !CheckEndOfStatement();  // true when something was left and reported
-    }
-    if (!IsStatementEnd(next) && sb.InsideLine()) {
-      ReportError(ERR_COMMA_MISSING, "");
-      return false;
-    }
-    record.after = sb.cursor;
     return true;
+  });
+  if (!read) return false;
+  record.after = sb.cursor;
+  // true when something was left and reported
+  if (brackets && CheckEndOfStatement()) return false;
+  if (record.lines.size() > 1) {
+    Show(record, 0);
+    sb.cursor = sb.lineLength;
   }
+  return true;
 }
 
-void PlaceCursorOn(const ListItem& item) { State().Statement.cursor = item.begin; }
+void PlaceCursorOn(ListRecord& record, const ListItem& item) {
+  Show(record, item.line);
+  State().Statement.cursor = item.begin;
+}
 
 bool ItemFullyTaken(const ListItem& item) {
   StatementBuffer& sb = State().Statement;
@@ -155,7 +179,10 @@ bool ItemFullyTaken(const ListItem& item) {
   return false;
 }
 
-void PlaceCursorAfter(const ListRecord& record) { State().Statement.cursor = record.after; }
+void PlaceCursorAfter(ListRecord& record) {
+  Show(record, record.lines.size() - 1);
+  State().Statement.cursor = record.after;
+}
 
 bool Fail(ErrorCode code, const std::string& text) {
   ReportError(code, text);
@@ -176,15 +203,10 @@ bool ReadListOperand(std::string& token, ResolvedOperand& value) {
 
 bool ReadQuotedText(const std::string& keyword, std::string& text) {
   StatementBuffer& sb = State().Statement;
-  std::uint32_t i = sb.cursor + 1;
   text.clear();
-  for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-    char c = sb.Written(i);
-    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-    text += c;
-  }
-  if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, keyword);
-  sb.cursor = i + 1;
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, &text);
+  if (!end) return Fail(ERR_END_QUOTE_MISSING, keyword);
+  sb.cursor = *end;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/ErrorCodes.h"
@@ -32,11 +33,23 @@ struct ListItem {
   std::string word;        // the item's first word as classified (DEC, IHEX, STR ...); empty for text and values
   std::uint32_t begin = 0; // cursor on the item's first character
   std::uint32_t end = 0;   // cursor after the item's last character (before its separator)
+  std::size_t line = 0;    // the record's line that holds it
+};
+
+// A source line of a list continued over several ("_" after a comma): its
+// text, kept so that each item is generated on the line it was read from.
+struct ListLine {
+  std::string upperText, writtenText;
+  std::uint32_t lineLength = 0;
+  std::uint32_t fileNumber = 0, lineNumber = 0;
+  std::string fileName;
 };
 
 struct ListRecord {
   std::vector<ListItem> items;
-  std::uint32_t after = 0;  // cursor after the list (and its closing bracket)
+  std::uint32_t after = 0;  // cursor after the list (and its closing bracket), on the last line
+  std::vector<ListLine> lines;
+  std::size_t shown = 0;    // the line the statement buffer holds
 };
 
 // Reports `code` with `text` and gives up the rest of the statement (the
@@ -65,26 +78,35 @@ bool ReadListOperand(std::string& token, struct ResolvedOperand& value);
 ListItem ClassifyListItem();
 
 // Reads the items from the cursor: a plain comma-separated list, or one in
-// square brackets. False after an error (reported); nothing is emitted.
+// square brackets, through the list steppers (core/Lists.h), so a list may
+// go on over lines. False after an error (reported); nothing is emitted.
+// The statement buffer is left on the line of the list's first item.
 bool ReadList(bool brackets, ListRecord& record);
 
-// Runs generate for each item with the cursor on its first character; the
-// generator leaves the cursor after the item. Stops at the first item that
-// fails or leaves text of its own behind (error 3); true when every item was
-// generated, with the cursor after the list.
+// Runs generate for each item with the cursor on its first character (on
+// its own line); the generator leaves the cursor after the item and takes
+// (item) or (item, last), last telling the list's last item. Stops at the
+// first item that fails or leaves text of its own behind (error 3); true
+// when every item was generated, with the cursor after the list.
 template <typename Generate>
-bool GenerateList(const ListRecord& record, Generate&& generate);
+bool GenerateList(ListRecord& record, Generate&& generate);
 
 // The cursor is put on an item and checked after it (ListStatement.cpp).
-void PlaceCursorOn(const ListItem& item);
+void PlaceCursorOn(ListRecord& record, const ListItem& item);
 bool ItemFullyTaken(const ListItem& item);
-void PlaceCursorAfter(const ListRecord& record);
+void PlaceCursorAfter(ListRecord& record);
 
 template <typename Generate>
-bool GenerateList(const ListRecord& record, Generate&& generate) {
-  for (const ListItem& item : record.items) {
-    PlaceCursorOn(item);
-    if (!generate(item) || !ItemFullyTaken(item)) return false;
+bool GenerateList(ListRecord& record, Generate&& generate) {
+  for (std::size_t i = 0; i < record.items.size(); ++i) {
+    const ListItem& item = record.items[i];
+    PlaceCursorOn(record, item);
+    bool generated;
+    if constexpr (std::is_invocable_v<Generate, const ListItem&, bool>)
+      generated = generate(item, i + 1 == record.items.size());
+    else
+      generated = generate(item);
+    if (!generated || !ItemFullyTaken(item)) return false;
   }
   PlaceCursorAfter(record);
   return true;

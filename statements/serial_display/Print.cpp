@@ -9,6 +9,7 @@
 //
 // The graphic LCD (LCD_TYPE GRAPHIC) has statements of its own
 // (statements/glcd): each statement here hands over to them first.
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -324,40 +325,21 @@ bool Item12(const ListItem& item) {
   StatementBuffer& sb = State().Statement;
   switch (item.kind) {
   case ListItemKind::Text: {
-    std::uint32_t i = sb.cursor + 1;
-    for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-      char c = sb.Written(i);
-      if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-      LoadConstantToW(std::to_string(static_cast<unsigned char>(c)));
+    std::string text;
+    if (!ReadQuotedText("PRINT", text)) return false;
+    for (unsigned char c : text) {
+      LoadConstantToW(std::to_string(c));
       EmitCall("Print");
     }
-    if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "");
-    sb.cursor = i + 1;
     return true;
   }
   case ListItemKind::Cls:
     sb.cursor += 3;
     Clear12();
     return true;
-  case ListItemKind::At: {
-    // A constant position is two characters: the prefix and the command.
-    PeekWord();
+  case ListItemKind::At:
     sb.cursor += 2;
-    std::uint32_t line = 0, column = 0;
-    if (!ConstantOperand(line)) return Refuse12("AT with a variable position");
-    if (!LineFits(line)) return false;
-    ReadTokenWithDots();
-    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-    if (!ConstantOperand(column)) return Refuse12("AT with a variable position");
-    ReadTokenWithDots();
-    std::uint32_t base = 0;
-    LineBase(line, base);
-    LoadConstantToW("254");
-    EmitCall("Print");
-    LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
-    EmitCall("Print");
-    return true;
-  }
+    return CompileConstantPosition([] { EmitCall("Print"); }, [] { return Refuse12("AT with a variable position"); });
   case ListItemKind::Number: {
     if (item.word != "DEC") return Refuse12(item.word);
     sb.cursor += 3;
@@ -388,6 +370,24 @@ bool Item12(const ListItem& item) {
 }
 
 } // namespace
+
+bool CompileConstantPosition(const std::function<void()>& sendW, const std::function<bool()>& refuseVariable) {
+  std::uint32_t line = 0, column = 0;
+  if (!ConstantOperand(line)) return refuseVariable();
+  if (!LineFits(line)) return false;
+  ReadTokenWithDots();
+  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+  if (!ConstantOperand(column)) return refuseVariable();
+  ReadTokenWithDots();
+  std::uint32_t base = 0;
+  LineBase(line, base);
+  // A constant position is two characters: the prefix and the command.
+  LoadConstantToW("254");
+  sendW();
+  LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+  sendW();
+  return true;
+}
 
 void CompilePrintCore12() {
   EmitSourceLineLabel();

@@ -1,6 +1,7 @@
 #pragma once
 // PRINT (LCDOUT), CLS and CURSOR on a text LCD, and INKEY, the keypad scan.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 void CompilePrint();        // 14- and 16-bit cores
@@ -18,3 +19,10 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 // W for runtimeRoutine ("Lcd@Cur", "Cursor"). A constant line the declared
 // display does not have is an error. False after an error (reported).
 bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine);
+
+// A constant position: "line, column" at the cursor, both constants, sent
+// as 254 and the display command, each byte loaded into W for sendW (the
+// 12-bit core, which has no cursor routine, and SEROUT, whose registers the
+// routine works in). A position that is not constant is refuseVariable's to
+// report. False after an error (reported).
+bool CompileConstantPosition(const std::function<void()>& sendW, const std::function<bool()>& refuseVariable);

@@ -29,10 +29,15 @@
 #include "statements/io/IoOperands.h"
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/OutputItems.h"
+#include "statements/lists/ValueItems.h"
+#include "statements/serial_display/PrintStatements.h"
 #include "statements/serial_display/SerialStatements.h"
 
 namespace {
 
+// An expression with a FLOAT operand is sent as its FLOAT; a WORD array
+// element goes through ZQ7.
+constexpr ValueItemForm kSerialValues{FloatExpression::Float, true};
 
 struct SerialStatementRow {
   const char* keyword;
@@ -128,12 +133,18 @@ struct SerialList {
     LoadConstantToW(std::to_string(v & 255));
     SendW();
   }
+  // The bytes of a value, lowest first.
+  void SendBytes(const ValueBytes& value) const {
+    SendValueBytes(value, ByteOrder::LowFirst, [this](const ValueByte& byte, bool) {
+      LoadValueByte(byte);
+      SendW();
+    });
+  }
   void SendBytes(const std::string& name, int bytes) const {
     static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
-    for (int i = 0; i < bytes; ++i) {
-      MoveByteToW(name + kSuffix[i]);
-      SendW();
-    }
+    ValueBytes value;
+    for (int i = 0; i < bytes; ++i) value.bytes.push_back(RamByte(name + kSuffix[i]));
+    SendBytes(value);
   }
 
   bool Text() const {
@@ -168,20 +179,7 @@ struct SerialList {
   }
 
   bool Expression() const {
-    const ExpressionScan& scan = State().Expr.Scan;
-    if (scan.floatOperand) {
-      Declare({"QMZ_AARG", "QMZ_AARGH", "QMZ_AARGHH", "QMZ_AARGHHH"});
-      CompileExpression(TC_FLOAT, "QMZ_AARG", 0);
-      SendBytes("QMZ_AARG", 4);
-    } else if (scan.dwordOperand) {
-      Declare({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
-      CompileExpression(TC_DWORD, "ZQ7", 0);
-      SendBytes("ZQ7", 4);
-    } else {
-      Declare({"ZQ7", "ZQ7H"});
-      CompileExpression(TC_WORD, "ZQ7", 0);
-      SendBytes("ZQ7", 2);
-    }
+    SendBytes(ExpressionBytes(kSerialValues));
     return true;
   }
 
@@ -206,40 +204,44 @@ struct SerialList {
     if (!ReadListOperand(token, value)) return false;
     switch (value.type) {
     case TC_QUOTED: return Fail(ERR_QUOTED_NOT_HERE, "");
-    case TC_FLOAT_CONST: {
-      const std::uint32_t bits = static_cast<std::uint32_t>(ConvertFloatConstant(value.text));
-      for (int shift = 24; shift >= 0; shift -= 8) SendConstant(bits >> shift);
-      return true;
-    }
-    case TC_CONST: {
-      const std::uint32_t v = ParseConstantValue(value.text);
-      const int bytes = v <= 255 ? 1 : v <= 65535 ? 2 : 4;
-      for (int i = 0; i < bytes; ++i) SendConstant(v >> (8 * i));
-      return true;
-    }
-    case TC_BYTE_ARRAY:
-      sb.wordBuffer = token;
-      LoadByteArrayElement(TC_W, "", 0);
-      SendW();
-      return true;
-    case TC_WORD_ARRAY:
-      Declare({"ZQ7", "ZQ7H"});
-      sb.wordBuffer = token;
-      LoadWordArrayElement(TC_WORD, "ZQ7", 0);
-      SendBytes("ZQ7", 2);
-      return true;
-    case TC_BYTE: SendBytes(value.text, 1); return true;
-    case TC_WORD: SendBytes(value.text, 2); return true;
-    case TC_DWORD: case TC_FLOAT: SendBytes(value.text, 4); return true;
-    case TC_BIT:
-      MoveBitToW(value.text, static_cast<int>(value.size));
-      SendW();
-      return true;
     case TC_LABEL:
       SetDeviceCode();
       return CompileCstrLabelItem(value.text.empty() ? token : value.text, Context());
-    default: return true;
+    default: break;
     }
+    ValueBytes bytes;
+    if (OperandBytes(token, value, kSerialValues, bytes)) SendBytes(bytes);
+    return true;
+  }
+
+  // A serial display's clear: 254, 1 and the 30 ms the display takes. The
+  // display routines work in SEROUT's pin and mode registers (GEN, ZQ5), so
+  // SEROUT sends the bytes itself, each with its time-out jump.
+  bool Cls() {
+    if (!row.pinHeader) {
+      SetDeviceCode();
+      RequestRoutine("cls");
+      EmitCall("Cls");
+      return true;
+    }
+    SendConstant(254);
+    SendConstant(1);
+    LoadConstantToByte("117", "ZQ0H");
+    LoadConstantToW("48");
+    RequestRoutine("dl@us");
+    EmitCall("dlus@w");
+    return true;
+  }
+
+  // AT line, column: 254 and the display command of the position.
+  bool At() {
+    if (!row.pinHeader) {
+      SetDeviceCode();
+      return CompileLcdPosition("curs@", "Cursor");
+    }
+    return CompileConstantPosition([this] { SendW(); }, [] {
+      return Fail(ERR_TEXT, "SEROUT takes AT with constants only: the cursor routine works in SEROUT's pin registers");
+    });
   }
 
   bool Item(const ListItem& item) {
@@ -247,10 +249,18 @@ struct SerialList {
       SetDeviceCode();
       return CompileSharedOutputItem(item, Context());
     }
+    StatementBuffer& sb = State().Statement;
     switch (item.kind) {
     case ListItemKind::Text: return Text();
+    // A serial display's clear (254, 1 and the wait it takes) and cursor
+    // (254 and the position's command), through ch@snd to the statement's
+    // device.
     case ListItemKind::Cls:
+      sb.cursor += 3;
+      return Cls();
     case ListItemKind::At:
+      sb.cursor += 2;
+      return At();
     case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
     case ListItemKind::Value: return Value();
     default: break;

@@ -1,6 +1,6 @@
-// RSOUT (and DEBUG) on the 12-bit core: quoted text, CLS, DEC and DEC3, a
-// value after '@' or '#', and values sent as one byte, each through rsout
-// directly (the core has no ch@snd). rsout returns through retlw 0, so every
+// RSOUT (and DEBUG) on the 12-bit core: quoted text, CLS, AT (a constant
+// position), DEC and DEC3, a value after '@' or '#', and values sent as one
+// byte, each through rsout directly (the core has no ch@snd). rsout returns through retlw 0, so every
 // byte is loaded into W again; a number goes to r@dec (a WORD in ZQ2H:ZQ2)
 // or r@dec2b (a BYTE in ZQ2).
 #include <initializer_list>
@@ -21,6 +21,7 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/serial_display/PrintStatements.h"
 #include "statements/serial_display/SerialStatements.h"
 
 namespace {
@@ -176,6 +177,11 @@ bool Item(const ListItem& item) {
   switch (item.kind) {
   case ListItemKind::Text: return Text();
   case ListItemKind::Cls: return Cls();
+  case ListItemKind::At:
+    SkipBlanksPeekChar();
+    sb.cursor += 2;
+    return CompileConstantPosition([] { CallRoutine("rsout"); },
+                                   [] { return NotOnCore12("AT with a variable position"); });
   case ListItemKind::Number: return DecItem(item);
   case ListItemKind::DecPrefix:
     ++sb.cursor;
