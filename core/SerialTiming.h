@@ -9,6 +9,9 @@
 // it down at 9 cycles a pass (8 for the last), pads with 0 to 8 cycles and
 // returns (2 cycles): 9n + 5 + pad cycles in all.
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 struct SoftSerialTiming {
   std::int64_t bitCycles = 0;  // instruction cycles per bit, rounded
@@ -47,44 +50,59 @@ inline std::int64_t SoftSerialPacePasses(int xtal, std::uint32_t microseconds) {
   return passes > 65535 ? 65535 : static_cast<std::int64_t>(passes);
 }
 
-// The SPBRG value of a USART for a baud rate (TXSTA bit 2 selects the high
-// speed divisor); -1 when the crystal cannot reach it.
-inline std::int64_t UsartDivisor(int xtal, std::uint32_t baud, std::uint32_t txsta) {
-  if (baud == 0) return -1;
-  const std::uint64_t perBaud = CrystalHz(xtal) / baud;
-  const std::int64_t spbrg = (txsta & 4) ? static_cast<std::int64_t>((perBaud + 8) >> 4) - 1
-                                         : static_cast<std::int64_t>((perBaud + 32) >> 6) - 1;
-  return spbrg >= 0 && spbrg <= 255 ? spbrg : -1;
-}
-
 // How far the rate a USART makes may be from the rate asked for: the two
-// ends of a link together stay within a frame's margin.
-inline constexpr double kUsartRateTolerance = 0.03;
+// ends of a link together stay within a frame's margin, with room for a
+// terminal that is itself a per cent or two off.
+inline constexpr double kUsartRateTolerance = 0.02;
 
 struct UsartSetting {
-  std::int64_t spbrg = -1;  // -1: the crystal cannot reach the rate
+  std::int64_t spbrg = -1;  // -1: no baud rate asked for
   std::uint32_t txsta = 0;  // TXSTA as written, its BRGH (bit 2) chosen
-  double error = 0;         // the rate made against the rate asked for, relative
+  double rate = 0;          // the rate the pair makes
+  double error = 0;         // against the rate asked for, relative
   bool Reached() const { return spbrg >= 0 && error <= kUsartRateTolerance; }
 };
 
-// SPBRG for the speed TXSTA's BRGH selects. Where TXSTA was not declared
-// (BRGH clear by default) and the low speed misses the rate by more than the
-// tolerance, the high speed is taken when it comes within it.
-inline UsartSetting ChooseUsartSetting(int xtal, std::uint32_t baud, std::uint32_t txsta, bool txstaDeclared) {
-  auto at = [&](std::uint32_t tx) {
-    UsartSetting s;
-    s.txsta = tx;
-    s.spbrg = UsartDivisor(xtal, baud, tx);
-    if (s.spbrg >= 0) {
-      const double made = static_cast<double>(CrystalHz(xtal)) / (((tx & 4) ? 16.0 : 64.0) * static_cast<double>(s.spbrg + 1));
-      s.error = (made > baud ? made - baud : baud - made) / baud;
+// The divisor (SPBRG 0 to 255) whose rate is nearest the baud rate at the
+// speed TXSTA's BRGH (bit 2) selects: the crystal over 16 (BRGH set) or 64
+// times SPBRG + 1. A rate beyond the divisors' reach gets the end nearest it.
+inline UsartSetting UsartSettingAt(int xtal, std::uint32_t baud, std::uint32_t txsta) {
+  UsartSetting best;
+  best.txsta = txsta;
+  if (baud == 0) return best;
+  const double hz = static_cast<double>(CrystalHz(xtal)), scale = (txsta & 4) ? 16.0 : 64.0;
+  const double exact = hz / (scale * baud) - 1;
+  const std::int64_t below = exact < 0 ? 0 : exact > 255 ? 255 : static_cast<std::int64_t>(exact);
+  for (std::int64_t spbrg : {below, below < 255 ? below + 1 : below}) {
+    const double rate = hz / (scale * static_cast<double>(spbrg + 1));
+    const double error = (rate > baud ? rate - baud : baud - rate) / baud;
+    if (best.spbrg < 0 || error < best.error) {
+      best.spbrg = spbrg;
+      best.rate = rate;
+      best.error = error;
     }
-    return s;
-  };
-  const UsartSetting asked = at(txsta);
-  if (asked.Reached() || txstaDeclared || (txsta & 4)) return asked;
-  const UsartSetting high = at(txsta | 4);
-  if (high.Reached() || asked.spbrg < 0) return high;
-  return high.spbrg >= 0 && high.error < asked.error ? high : asked;  // the nearer, for the message
+  }
+  return best;
+}
+
+// The divisor and BRGH for a baud rate: where the program did not declare
+// TXSTA, the pair with the least error (BRGH clear where both are as near);
+// a declared TXSTA keeps its BRGH.
+inline UsartSetting ChooseUsartSetting(int xtal, std::uint32_t baud, std::uint32_t txsta, bool txstaDeclared) {
+  if (txstaDeclared) return UsartSettingAt(xtal, baud, txsta);
+  const UsartSetting low = UsartSettingAt(xtal, baud, txsta & ~4u), high = UsartSettingAt(xtal, baud, txsta | 4u);
+  return high.error < low.error ? high : low;
+}
+
+// The refusal of a baud rate no divisor brings within the tolerance, naming
+// the nearest rate the crystal can make; empty when the rate is reached.
+// setting: the DECLARE's name (HSERIAL_BAUD, HSERIAL2_BAUD).
+inline std::string UsartRateRefusal(std::string_view setting, int xtal, std::uint32_t baud, std::uint32_t txsta,
+                                    bool txstaDeclared) {
+  const UsartSetting s = ChooseUsartSetting(xtal, baud, txsta, txstaDeclared);
+  if (s.Reached() || s.spbrg < 0) return {};
+  char nearest[64];
+  std::snprintf(nearest, sizeof nearest, " (the nearest rate is %.0f baud, %.1f%% off)", s.rate, s.error * 100);
+  return std::string(setting) + " " + std::to_string(baud) + " cannot be reached with XTAL " + std::to_string(xtal) +
+         nearest;
 }

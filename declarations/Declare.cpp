@@ -188,8 +188,8 @@ std::vector<Row> MakeRows() {
       Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME),
       Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES),
       // hardware serial ports
-      Num("HSERIAL_BAUD", &S::HSERIAL_BAUD, &F::HSERIAL_BAUD),
-      Num("HSERIAL2_BAUD", &S::HSERIAL2_BAUD, &F::HSERIAL2_BAUD),
+      WithNumber(Special("HSERIAL_BAUD", HserialBaud, &F::HSERIAL_BAUD), &S::HSERIAL_BAUD),
+      WithNumber(Special("HSERIAL2_BAUD", HserialBaud, &F::HSERIAL2_BAUD), &S::HSERIAL2_BAUD),
       Num("HSERIAL_SPBRG", &S::HSERIAL_SPBRG, &F::HSERIAL_SPBRG),
       Num("HSERIAL2_SPBRG", &S::HSERIAL2_SPBRG, &F::HSERIAL2_SPBRG),
       Num("HSERIAL_TXSTA", &S::HSERIAL_TXSTA, &F::HSERIAL_TXSTA),

@@ -64,6 +64,7 @@ bool ReserveRam(const Row&);
 bool SerialMode(const Row&);
 bool SerialData(const Row&);
 bool Parity(const Row&);
+bool HserialBaud(const Row&);
 bool NothingRead(const Row&);
 bool InternalBus(const Row&);
 bool PulsinMaximum(const Row&);

@@ -4,6 +4,7 @@
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
+#include "core/SerialTiming.h"
 #include "core/Operands.h"
 #include "core/SystemVariables.h"
 #include "declarations/Declare.h"
@@ -218,6 +219,22 @@ bool Parity(const Row& row) {
   }
   ReportError(ERR_TEXT, "Unknown PARITY type");
   return false;
+}
+
+// A rate the USART's divisors do not bring within the tolerance is refused
+// here, where it is given, with the crystal, TXSTA and SPBRG the whole program
+// declares (a DECLARE after this one included).
+bool HserialBaud(const Row& row) {
+  CompilerState& st = State();
+  const std::uint32_t baud = ReadNumber();
+  Settings().*row.number = baud;
+  const int usart = row.number == &DeclareSettings::HSERIAL2_BAUD ? 2 : 1;
+  const DeclareSettings::UsartInProgram& program = Settings().usartInProgram[usart - 1];
+  // A port the device lacks is refused where a statement uses it.
+  if (st.Device.ONBOARD_UART < usart || program.spbrgDeclared) return true;
+  const std::string refusal = UsartRateRefusal(row.name, Settings().XTAL, baud, program.txsta, program.txstaDeclared);
+  if (!refusal.empty()) ReportError(ERR_TEXT, refusal);
+  return true;
 }
 
 bool NothingRead(const Row&) { return true; }

@@ -186,6 +186,8 @@ void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_li
     }
   }
   if (WriteLibraryBlock(w, "print/graphic", values) != BlockState::Write) return;
+  // Its column, where #ENABLE PRINT brings it in without a graphic statement.
+  w.Uses("_GLCD_XPOS");
   const int control = static_cast<int>((ctx.fontAddr.value_or(0) * 2) | 161);
   WriteLibraryBlockText(w, eeprom ? "glcd@fee" : "glcd@ftbl",
                         {{"MODS", l.mods}, {"EEADR", l.eeadr}, {"EEADRH", l.eeadrh}, {"EECON1", l.eecon1},

@@ -130,16 +130,11 @@ std::uint32_t OscillatorHz(int xtal) {
 
 void WriteUsartValues(LibraryWriter& w, const UsartValues& u) {
   if (!u.spbrgDeclared && u.baud != 0) {
-    // The statements refuse a rate the crystal cannot reach; BRGH may have
-    // been chosen for it.
+    // The divisor and BRGH nearest the rate; the compiler refuses a rate
+    // they do not bring within the tolerance.
     const UsartSetting s = ChooseUsartSetting(w.Context().xtal, u.baud, u.txsta, u.txstaDeclared);
-    if (s.spbrg >= 0) {
-      u.spbrg = static_cast<std::uint32_t>(s.spbrg);
-      u.txsta = s.txsta;
-    } else {
-      const std::uint32_t perBaud = OscillatorHz(w.Context().xtal) / u.baud;
-      u.spbrg = (u.txsta & 4) ? ((perBaud + 8) >> 4) - 1 : ((perBaud + 32) >> 6) - 1;
-    }
+    u.spbrg = static_cast<std::uint32_t>(s.spbrg);
+    u.txsta = s.txsta;
   }
   const std::string prefix = u.prefix;
   if (u.parityDeclared) {

@@ -67,6 +67,10 @@ class LibraryWriter {
 
   // addr(NAME) in decimal.
   std::string Addr(const std::string& name) const;
+  // A system variable the text names by its symbol rather than by a
+  // placeholder: declared for the program as a placeholder's name is (the
+  // trial run reports it when no statement declared it).
+  void Uses(const std::string& name) const { (void)ctx_.Address(name); }
 
   std::uint32_t WordCount() const { return words_; }
   void SetWordCount(std::uint32_t count) { words_ = count; }

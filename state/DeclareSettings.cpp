@@ -25,7 +25,12 @@ void DeclareSettings::SetPassDefaults(std::uint8_t core) {
   const int icd = ICD_REQ;
   const int fsrChoice = ProgramFsrContextSave;
   const int pllCrystal = PllCrystal;
+  const UsartInProgram usarts[2] = {
+      {HSERIAL_BAUD, HSERIAL_TXSTA, declared.HSERIAL_BAUD, declared.HSERIAL_TXSTA, declared.HSERIAL_SPBRG},
+      {HSERIAL2_BAUD, HSERIAL2_TXSTA, declared.HSERIAL2_BAUD, declared.HSERIAL2_TXSTA, declared.HSERIAL2_SPBRG}};
   *this = DeclareSettings{};
+  usartInProgram[0] = usarts[0];
+  usartInProgram[1] = usarts[1];
   XTAL = xtal;
   ICD_REQ = icd;
   ProgramFsrContextSave = fsrChoice;

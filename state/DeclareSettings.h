@@ -156,6 +156,15 @@ struct DeclareSettings {
   int HSERIAL_CLEAR = 1, HSERIAL2_CLEAR = 1;
   std::uint32_t HSERIAL_PARITY = 0, HSERIAL2_PARITY = 0;
 
+  // A USART's rate settings as the whole program gave them, kept from the
+  // pass before (the first and the second USART): a check at one line sees
+  // the DECLAREs that follow it.
+  struct UsartInProgram {
+    std::uint32_t baud = 2400, txsta = 32;
+    bool baudDeclared = false, txstaDeclared = false, spbrgDeclared = false;
+  };
+  UsartInProgram usartInProgram[2];
+
   // ---- USB ----
   std::string USB_DESCRIPTOR;       // file name as written between the quotes
   std::string USB_CLASS_FILE;

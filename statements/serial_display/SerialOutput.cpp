@@ -379,23 +379,14 @@ bool SerialUsartAccepts(const char* keyword, int usart, bool brackets) {
     if (brackets) return Fail(ERR_TEXT, "Device does not contain a 2nd USART");
     return Fail(ERR_NO_PERIPHERAL, "2nd USART");
   }
-  const bool declared = usart == 1 ? d.declared.HSERIAL_SPBRG : d.declared.HSERIAL2_SPBRG;
-  const std::uint32_t baud = usart == 1 ? d.HSERIAL_BAUD : d.HSERIAL2_BAUD;
-  const std::uint32_t txsta = usart == 1 ? d.HSERIAL_TXSTA : d.HSERIAL2_TXSTA;
-  const bool txstaDeclared = usart == 1 ? d.declared.HSERIAL_TXSTA : d.declared.HSERIAL2_TXSTA;
-  if (declared) return true;
-  // A rate the divisor can only come near is refused too: a few per cent
-  // off garbles every frame at the other end.
-  const UsartSetting s = ChooseUsartSetting(d.XTAL, baud, txsta, txstaDeclared);
-  if (s.Reached()) return true;
-  std::string text = std::string(usart == 1 ? "HSERIAL_BAUD " : "HSERIAL2_BAUD ") + std::to_string(baud) +
-                     " cannot be reached with XTAL " + std::to_string(d.XTAL);
-  if (s.spbrg >= 0) {
-    char off[16];
-    std::snprintf(off, sizeof off, "%.1f", s.error * 100);
-    text += std::string(" (the nearest rate is ") + off + "% off)";
-  }
-  return Fail(ERR_TEXT, text);
+  // A declared rate is judged at its DECLARE; the default one here, with the
+  // settings the whole program declares. A rate the divisor can only come
+  // near is refused too: a few per cent off garbles frames at the other end.
+  const DeclareSettings::UsartInProgram& program = d.usartInProgram[usart - 1];
+  if (st.CompilePass < 3 || program.spbrgDeclared || program.baudDeclared) return true;
+  const std::string refusal = UsartRateRefusal(usart == 1 ? "HSERIAL_BAUD" : "HSERIAL2_BAUD", d.XTAL, program.baud,
+                                               program.txsta, program.txstaDeclared);
+  return refusal.empty() || Fail(ERR_TEXT, refusal);
 }
 
 void CompileRsout() { CompileSerialStatement(kRsout); }

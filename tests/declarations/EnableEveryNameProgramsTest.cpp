@@ -1,8 +1,9 @@
 // #ENABLE of each library name alone, with no statement that uses it, on a
-// 14- and a 16-bit device: the routine it brings in must assemble, so the
-// compile ends with success or with a refusal of its own, never with an
-// assembler error (a routine naming a variable nobody declared) or an
-// internal error. The 12-bit core refuses the directive.
+// 14- and a 16-bit device, with a text LCD and with a graphic one: the
+// routine it brings in must assemble, so the compile ends with success or
+// with a refusal of its own, never with an assembler error (a routine naming
+// a variable nobody declared) or an internal error. The 12-bit core refuses
+// the directive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,32 +18,43 @@
 
 namespace {
 
-class EnableEveryName : public ::testing::TestWithParam<const char*> {};
+struct EnableSetting {
+  const char* device;
+  const char* declarations;  // lines before the directive
+  const char* name;          // the case's name
+};
+
+class EnableEveryName : public ::testing::TestWithParam<EnableSetting> {};
 
 TEST_P(EnableEveryName, AssemblesOrIsRefused) {
-  const std::string device = GetParam();
+  const std::string device = GetParam().device, declarations = GetParam().declarations;
   // Four compilers at a time: each waits mostly for its assembler.
   constexpr std::size_t kAtOnce = 4;
   for (std::size_t first = 0; first < EnableNameCount(); first += kAtOnce) {
     std::vector<std::future<void>> running;
     for (std::size_t i = first; i < first + kAtOnce && i < EnableNameCount(); ++i) {
       const std::string name(EnableNameAt(i).name);
-      running.push_back(std::async(std::launch::async, [device, name] {
+      running.push_back(std::async(std::launch::async, [device, declarations, name] {
         rig::TempDir dir;
-        const rig::Compilation c =
-            rig::CompileBasic(dir, "PROG.BAS", "DEVICE " + device + "\n#ENABLE " + name + "\nSTOP\n");
+        const rig::Compilation c = rig::CompileBasic(
+            dir, "PROG.BAS", "DEVICE " + device + "\n" + declarations + "#ENABLE " + name + "\nSTOP\n");
         bool internal = false;
         for (const std::string& m : c.messages) internal = internal || m.find("nternal") != std::string::npos;
         const bool refused = c.ran && c.statusLine == "ERROR" && !c.messages.empty() && !internal;
-        EXPECT_TRUE(c.Succeeded() || refused) << "#ENABLE " << name << " on " << device << "\n" << c.ResultText();
+        EXPECT_TRUE(c.Succeeded() || refused) << declarations << "#ENABLE " << name << " on " << device << "\n"
+                                              << c.ResultText();
       }));
     }
     for (std::future<void>& f : running) f.get();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, EnableEveryName, ::testing::Values("16F877A", "18F452"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Devices, EnableEveryName,
+                         ::testing::Values(EnableSetting{"16F877A", "", "16F877A"}, EnableSetting{"18F452", "", "18F452"},
+                                           EnableSetting{"12F509", "", "12F509"},
+                                           EnableSetting{"16F877A", "DECLARE LCD_TYPE GRAPHIC\n", "16F877A_Graphic"},
+                                           EnableSetting{"18F452", "DECLARE LCD_TYPE GRAPHIC\n", "18F452_Graphic"}),
+                         [](const ::testing::TestParamInfo<EnableSetting>& info) { return std::string(info.param.name); });
 
 // Names whose routines drive a peripheral the device lacks.
 TEST(EnableEveryName, RefusedWithoutThePeripheral) {

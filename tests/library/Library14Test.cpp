@@ -33,8 +33,9 @@ TEST(Library14, UncreatableFileIsReportedAsAnError) {
 }
 
 // The USART and MSSP values are computed before the vectors, stored back and
-// used by the start-up code. 9600 baud at 4 MHz is 7% off at the low speed:
-// with TXSTA not declared the high speed (BRGH, TXSTA bit 2) is taken.
+// used by the start-up code. With TXSTA not declared the divisor and speed
+// (BRGH, TXSTA bit 2) whose rate is nearest are taken: 9600 baud at 4 MHz is
+// 7% off at the low speed, at 14.32 MHz 1.3% (0.3% at the high speed).
 TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
   struct Case {
     int xtal;
@@ -44,7 +45,7 @@ TEST(Library14, SerialAndBusValuesReachTheStartUpCode) {
   const Case cases[] = {
       {4, 2400, 0, 25, 9, 32},
       {4, 9600, 0, 25, 9, 36},
-      {14, 9600, 0, 22, 9, 32},
+      {14, 9600, 0, 92, 9, 36},
       {20, 2400, 100, 129, 49, 32},
       {4, 2400, 1073741824, 25, 4294967295u, 32}, // four times the rate exceeds 32 bits
   };

@@ -206,21 +206,27 @@ TEST(Library16Text, HardwareSerialEquatesAndStartUp) {
   LibraryContext ctx = MakeContext16(dir, 20, "18F8722");
   ctx.hserialBaud = 9600;
   ctx.hserialTxsta = 32;
-  ctx.hserial2Baud = 2400;
-  ctx.hserial2Txsta = 36;
+  ctx.hserial2Baud = 9600;
+  ctx.hserial2Txsta = 32;
+  ctx.hserial2TxstaDeclared = true;
   ctx.requests.Request("hrsout"); ctx.requests.Request("UsartInit");
   ctx.requests.Request("hrsout@2"); ctx.requests.Request("Usart2Init");
   const auto lines = Written(ctx);
   auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
-  EXPECT_TRUE(has("HSERIAL_SPBRG = 32"));  // ((20000000 / 9600 + 32) >> 6) - 1
-  EXPECT_TRUE(has("HSERIAL2_SPBRG = 520")); // ((20000000 / 2400 + 8) >> 4) - 1
-  EXPECT_TRUE(has("HSERIAL2_BAUD = 2400"));
+  // TXSTA not declared: the high speed, 20000000 / (16 x 130) = 9615 baud,
+  // nearer than the low speed's 20000000 / (64 x 33) = 9470.
+  EXPECT_TRUE(has("HSERIAL_SPBRG = 129"));
+  EXPECT_TRUE(has("HSERIAL_TXSTA = 36"));
+  // A declared TXSTA keeps its speed.
+  EXPECT_TRUE(has("HSERIAL2_SPBRG = 32"));
+  EXPECT_TRUE(has("HSERIAL2_TXSTA = 32"));
+  EXPECT_TRUE(has("HSERIAL2_BAUD = 9600"));
   const auto start = Between(lines, "Start@ equ $", "no such line");
   const std::string spbrg = std::to_string(ctx.Address("SPBRG")), rcsta = std::to_string(ctx.Address("RCSTA"));
   ASSERT_GE(start.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(start.begin() + 1, start.begin() + 7),
-            (std::vector<std::string>{"\tclrf " + std::to_string(ctx.Address("BPF")), "\tmovlw 32", "\tmovwf " + spbrg,
-                                      "\tmovlw 32", "\tmovwf " + std::to_string(ctx.Address("TXSTA")), "\tmovlw 144"}));
+            (std::vector<std::string>{"\tclrf " + std::to_string(ctx.Address("BPF")), "\tmovlw 129", "\tmovwf " + spbrg,
+                                      "\tmovlw 36", "\tmovwf " + std::to_string(ctx.Address("TXSTA")), "\tmovlw 144"}));
 
   // With the bootloader on and no hardware serial port, its port is switched off.
   ctx = MakeContext16(dir, 20);
