@@ -326,16 +326,17 @@ bool TransferPlan::HoldsBare(const AssembledLayout& layout, const CodePageFlow& 
 
 // A mark with its page selected may go bare where the bits already hold the
 // label's page before the selection, and nothing from there to its transfer
-// leaves that page or the straight line (the bank selection and bit test of a
-// set@page mark lie between).
+// leaves the straight line (the bank selection and bit test of a set@page
+// mark lie between). Where the mark itself lies does not matter: a Goto or
+// Call takes its page from the bits alone. The next layout checks each mark
+// this lets go bare.
 bool TransferPlan::MayGoBare(const AssembledLayout& layout, const CodePageFlow& flow, std::size_t number) const {
   AssembledLayout::Place place;
   std::uint32_t target = 0;
   if (!Located(layout, number, place, target)) return false;
-  const std::uint32_t page = flow.PageOf(target);
-  if (!flow.HoldsPage(place.first, page) || flow.PageOf(place.transfer) != page) return false;
+  if (!flow.HoldsPage(place.first, flow.PageOf(target))) return false;
   for (std::uint32_t a = place.first; a < place.transfer; ++a)
-    if (flow.PageOf(a) != page || flow.LeavesStraightLine(a)) return false;
+    if (flow.LeavesStraightLine(a)) return false;
   return true;
 }
 

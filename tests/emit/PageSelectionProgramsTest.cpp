@@ -170,6 +170,29 @@ TEST(PageSelectionPrograms, BranchesBeyondTheirReachTakeTheLongForm) {
     EXPECT_NE(text.find(form), std::string::npos) << form;
 }
 
+// Code in page 0 calling a routine of page 1 that leaves the bits at page 1:
+// the first call selects the page, the calls after it go bare, and the jump
+// back within page 0 selects page 0 again.
+TEST(PageSelectionPrograms, CallsAfterOneIntoTheSamePageGoBare) {
+  const std::string program = "DEVICE 16F877A\nDIM HS AS WORD\nDIM LS AS BYTE\nDIM NS AS BYTE\nDIM KK AS BYTE\n"
+                              "HS = 0 : NS = 0 : KK = 0\n"
+                              "GOSUB FAR1\nGOSUB FAR1\nGOSUB FAR1\nGOTO FINISH\n"
+                              "ORG 2100\nFAR1:\n  INC KK\n  " + Step(1) + "\n  IF KK > 2 THEN " + Step(2) + "\n  RETURN\n"
+                              "ORG 200\nFINISH:\n  STOP\n";
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "16F877A", program);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const std::string text = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
+  std::size_t selected = 0;
+  for (std::size_t at = text.find("pagesel FAR1"); at != std::string::npos; at = text.find("pagesel FAR1", at + 1))
+    ++selected;
+  EXPECT_EQ(selected, 1u) << text;
+  EXPECT_NE(text.find("pagesel FINISH"), std::string::npos) << text;
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
+  ASSERT_TRUE(run.reachedLabel);
+  ExpectTrace(TraceOf(run), {1, 1, 1, 2});
+}
+
 // A program that fits its first code page selects no page at all, and runs.
 TEST(PageSelectionPrograms, AProgramInPageZeroSelectsNoPage) {
   const std::string body = "DIM HS AS WORD\nDIM LS AS BYTE\nDIM NS AS BYTE\nDIM KK AS BYTE\nDIM IX AS BYTE\n"
