@@ -16,7 +16,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 
 # The compiler alone, with its INC folder; ./test.sh builds the tests, with
 # the same C++ compiler: clang++ where it is installed (it builds the compiler
-# and its tests in well under half of g++'s processor time), else the default.
+# and its tests in about half of g++'s processor time), else the default.
 echo "== Building the compiler"
 cxx=()
 if command -v clang++ >/dev/null 2>&1; then cxx=(-DCMAKE_CXX_COMPILER=clang++); fi

@@ -38,7 +38,7 @@ timed() {
 answers=$PWD/build/sim-answers
 
 # The normal build uses clang++ where it is installed, as setup.sh does (it
-# builds in well under half of g++'s processor time), else the default.
+# builds in about half of g++'s processor time), else the default.
 normal_options=()
 if command -v clang++ >/dev/null 2>&1; then normal_options=(-DCMAKE_CXX_COMPILER=clang++); fi
 

@@ -331,10 +331,15 @@ ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t 
   }
   // The code ran to the program memory's end: on the 12-bit core, whose last
   // word always holds the reset vector, only when it overwrote that word (ID
-  // words the program set are no overrun).
-  if (reservedStart == codeSpace && isUsed(codeSpace - 1) && (!core12 || wasOverwritten(codeSpace - 1))) {
+  // words the program set are no overrun). On the 14-bit core code that has
+  // run up to the ID words, however small the device, runs on over them and
+  // over the EEPROM addresses after them for as long as it lasts.
+  const bool ranToReserved = core12 ? isUsed(codeSpace - 1) && wasOverwritten(codeSpace - 1) : isUsed(reservedStart - 1);
+  if (ranToReserved) {
     std::uint32_t last = reservedStart;
     while (last < reservedEnd && isUsed(last)) ++last;
+    if (!core12 && last == reservedEnd)
+      while (isUsed(last)) ++last;
     while (last > reservedStart && isConfiguration(last - 1) && !wasOverwritten(last - 1)) --last;
     extent.words += last - reservedStart;
     extent.beyond = extent.beyond || last > reservedStart;

@@ -59,6 +59,8 @@ TEST(DriverSummary, CodeSpaceLessTwoFitsLessOneDoesNot) {
 // runs on into the words after the program memory (the 12F509's calibration
 // word at 0x3FF, the 16F877A's configuration word at 0x2007), which gpasm
 // reports as overwritten: the size, not gpasm's error, is the cause given.
+// A program past the 14-bit core's 8K words runs on over the ID, configuration
+// and EEPROM addresses and counts whole, on a small device too.
 TEST(DriverSummary, AProgramTooLargeForItsDeviceSaysHowLarge) {
   struct Case {
     const char* header;
@@ -67,6 +69,7 @@ TEST(DriverSummary, AProgramTooLargeForItsDeviceSaysHowLarge) {
   };
   const Case cases[] = {{"DEVICE 16F84\n", 1024, 60},     {"DEVICE 12F509\n", 1024, 60},
                         {"DEVICE 16F877A\n", 8192, 100},  {"DEVICE 16F877A\n", 8192, 3},
+                        {"DEVICE 16F877A\n", 8192, 400},  {"DEVICE 16F84\n", 1024, 7600},
                         {"DEVICE 18F452\n", 32768, 80}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.header) + std::to_string(k.beyond));

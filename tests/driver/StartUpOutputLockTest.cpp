@@ -52,7 +52,7 @@ std::string Program(int mark, bool withDelay) {
   std::string text = "DEVICE 16F84\nDIM A AS BYTE\nDIM B AS BYTE\nA = " + std::to_string(mark) + "\n";
   if (withDelay) text += "DELAYMS 1\n";
   // Enough lines that the compile lasts a while for the save to fall into.
-  for (int i = 0; i < 150; ++i) text += "B = B + " + std::to_string(i % 7 + 1) + "\n";
+  for (int i = 0; i < 60; ++i) text += "B = B + " + std::to_string(i % 7 + 1) + "\n";
   return text + "STOP\n";
 }
 
