@@ -1,8 +1,9 @@
 // DELAYUS, DELAYMS, NAP and SLEEP.
 //
-// A short constant DELAYUS is written inline, counted in instruction cycles
-// for the declared crystal; every other delay hands its count to a library
+// A constant DELAYUS shorter than the library routine can time is written
+// inline, counted in instruction cycles for the declared crystal; every other delay hands its count to a library
 // routine, a byte in W or a 16-bit count in a high-byte register and W.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,12 +14,14 @@
 #include "core/Lists.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
+#include "core/SerialTiming.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
+#include "library/LibraryWriter.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
 
@@ -53,61 +56,108 @@ void EmitCountedDelayLoop(int k) {
   }
 }
 
-// The sequences of 1 us, 2 us ... per crystal, blocks left to right. 3 and 4
-// MHz run on from 7 us with the loop rule (SequenceFor). At 20 MHz 2 us is
-// L3 (10 cycles): the 7 cycles of L2 would end 0.6 us early.
-struct ShortDelayRow {
+// The cycles a constant count lasts at the crystal, a half rounded down.
+std::uint64_t CyclesFor(std::uint32_t microseconds, int xtal) {
+  const std::uint64_t quarterHz = CrystalHz(xtal) / 4;  // cycles a second
+  return (microseconds * quarterHz * 2 + 999999) / 2000000;
+}
+
+// Where the library routine is less exact than a cycle or 1 % (its
+// loading and call included; measured in the simulator on every core): the
+// counts below `below`, and those from 256 below `carryEnd`, where its first
+// pass over the high byte costs a few cycles too many. Such a constant is
+// written inline, exact to the cycle. A crystal without a row has no
+// routine form on the core; one with an empty core set never inlines.
+struct InlineLimitRow {
   int xtal;
-  int limit; // counts from this one up go to the library
-  const char* sequences[11];
+  std::uint8_t cores;
+  std::uint32_t below, carryEnd;
 };
 
-constexpr ShortDelayRow kShortDelays[] = {
-    {3, 24, {"N", "P2", "N P2", "P4", "P4 N", "P6"}},
-    {4, 24, {"N", "P2", "N P2", "P4", "P4 N", "P6"}},
-    {8, 12, {"P2", "P4", "P6", "L2 N", "L3", "L3 N N", "L4 N", "L5", "L5 N N", "L6 N", "L7"}},
-    {10, 8, {"P2", "P4 N", "L2", "L3", "L3 N N", "L4 N N", "L5 N"}},
-    {12, 7, {"P2 N N N", "P4 P2 N N", "L2 N N N", "L3 N N N", "L4 N N N", "L5 N N N"}},
-    {14, 7, {"P2 N N N", "L2 N N", "L3 N N", "L4 N N N", "L5 N N N", "L6 N N N"}},
-    {16, 5, {"P4", "L2 N", "L3 N N", "L5"}},
-    {20, 3, {"P4 N", "L3"}},
-    {24, 2, {"P6"}},
+constexpr InlineLimitRow kInlineLimits[] = {
+    {3, k14 | k16, 600, 0},         {4, k14 | k16, 24, 300},  {4, k12, 25, 540},  {8, k14 | k16, 12, 0},
+    {8, k12, 12, 300},              {10, k14, 8, 280},        {10, k16, 8, 0},    {10, k12, 8, 300},
+    {12, k14, 7, 280},              {12, k16, 7, 0},          {12, k12, 70, 300}, {14, k14 | k16, 1100, 0},
+    {16, k12 | k14 | k16, 5, 0},    {20, k14 | k16, 3, 0},    {20, k12, 50, 0},   {24, k14 | k16, 3, 0},
+    {25, k14, 60, 0},               {25, k16, 40, 0},         {32, k14 | k16, 2, 0}, {33, k14, 20, 0},
+    {33, k16, 15, 0},               {40, k14 | k16, 2, 0},    {64, k14 | k16, 2, 0},
 };
 
-const ShortDelayRow* ShortDelaysFor(int xtal) {
-  for (const ShortDelayRow& row : kShortDelays)
-    if (row.xtal == xtal) return &row;
-  return nullptr; // 25 MHz and above: always the library
+bool WrittenInline(std::uint32_t n, int xtal) {
+  const std::uint8_t core = IsCore16() ? k16 : IsCore12() ? k12 : k14;
+  for (const InlineLimitRow& row : kInlineLimits)
+    if (row.xtal == xtal && (row.cores & core)) return n < row.below || (n >= 256 && n < row.carryEnd);
+  return n == 0;
 }
 
-std::string SequenceFor(const ShortDelayRow& row, int n) {
-  if (n <= 6 || row.xtal > 4) return row.sequences[n - 1];
-  std::string blocks = "L" + std::to_string((n - 1) / 3);
-  for (int i = 0; i < (n - 1) % 3; ++i) blocks += " N";
-  return blocks;
-}
+// Two counted loops, one inside the other: the outer count `outer` (2 to
+// 255) times an inner loop of 255, 769 cycles a pass on the 12- and 14-bit
+// cores (the inner count in ZQ0, the outer in ZQ0H) and 768 on the 16-bit
+// core (the inner count in W, the outer in ZQ0), and one cycle more.
+std::uint64_t NestedLoopPass() { return IsCore16() ? 3 * 255 + 3 : 3 * 255 + 4; }
 
-void EmitBlocks(std::string_view blocks) {
-  while (!blocks.empty()) {
-    const std::size_t end = blocks.find(' ');
-    const std::string_view block = blocks.substr(0, end);
-    blocks = end == std::string_view::npos ? std::string_view() : blocks.substr(end + 1);
-    if (block == "N") EmitNop();
-    else if (block == "P2") EmitDelay2Cycles();
-    else if (block == "P4") EmitDelay4Cycles();
-    else if (block == "P6") EmitDelay6Cycles();
-    else EmitCountedDelayLoop(std::stoi(std::string(block.substr(1))));
+void EmitNestedDelayLoop(int outer) {
+  EnsureSystemVariable("ZQ0");
+  EnsureSystemVariable("ZQ0H");
+  if (IsCore16()) {
+    LoadConstantToByte(std::to_string(outer), "ZQ0");
+    LoadConstantToW("255");
+    EmitDecfszToF("WREG");
+    EmitBra("$ - 2");
+    EmitDecfszToF("ZQ0");
+    EmitBra("$ - 8");
+  } else {
+    LoadConstantToByte(std::to_string(outer), "ZQ0H");
+    LoadConstantToByte("255", "ZQ0");
+    EmitDecfszToF("ZQ0");
+    EmitGoto("$ - 1");
+    EmitDecfszToF("ZQ0H");
+    EmitGoto("$ - 5");
   }
 }
 
-// n microseconds inline; false when n is beyond the crystal's inline limit.
+// Exactly `cycles` cycles from the blocks: one cycle, two, four, six, the
+// counted loop (3k + 1, k up to 255) with one or two single cycles after it,
+// and for the longest the nested loops first.
+void EmitCycles(std::uint64_t cycles) {
+  constexpr std::uint64_t kLongestLoop = 3 * 255 + 1;
+  if (cycles > 2 * kLongestLoop + 2) {
+    const std::uint64_t outer = std::min<std::uint64_t>((cycles - 1) / NestedLoopPass(), 255);
+    EmitNestedDelayLoop(static_cast<int>(outer));
+    cycles -= outer * NestedLoopPass() + 1;
+  }
+  while (cycles > kLongestLoop + 2) {
+    EmitCountedDelayLoop(255);
+    cycles -= kLongestLoop;
+  }
+  switch (cycles) {
+  case 0: return;
+  case 1: EmitNop(); return;
+  case 2: EmitDelay2Cycles(); return;
+  case 3:
+    EmitNop();
+    EmitDelay2Cycles();
+    return;
+  case 4: EmitDelay4Cycles(); return;
+  case 5:
+    EmitDelay4Cycles();
+    EmitNop();
+    return;
+  case 6: EmitDelay6Cycles(); return;
+  default: break;
+  }
+  EmitCountedDelayLoop(static_cast<int>((cycles - 1) / 3));
+  for (std::uint64_t i = 0; i < (cycles - 1) % 3; ++i) EmitNop();
+}
+
+// n microseconds inline; false when a call of the routine is as exact.
 bool EmitShortDelay(std::uint32_t n) {
-  const ShortDelayRow* row = ShortDelaysFor(State().Declare.XTAL);
-  if (!row || n >= static_cast<std::uint32_t>(row->limit)) return false;
+  const int xtal = State().Declare.XTAL;
+  if (n != 0 && !WrittenInline(n, xtal)) return false;
   if (n == 0)
     EmitLine("; Blank ");
   else
-    EmitBlocks(SequenceFor(*row, static_cast<int>(n)));
+    EmitCycles(CyclesFor(n, xtal));
   return true;
 }
 
@@ -203,7 +253,7 @@ bool CompileTimedOperand(const TimedRoutine& r, bool inlineShort) {
   case TC_FLOAT_CONST: {
     const std::uint32_t value = o.type == TC_CONST ? ParseConstantValue(o.text)
                                                    : static_cast<std::uint32_t>(ConvertFloatConstant(o.text));
-    if (inlineShort && value <= 255 && EmitShortDelay(value)) return true;
+    if (inlineShort && EmitShortDelay(value & 0xFFFF)) return true;
     if (inlineShort) DeclareDelayRegisters();
     CallWithConstant(r, value);
     return true;

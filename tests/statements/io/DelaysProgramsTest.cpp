@@ -5,6 +5,7 @@
 // taken off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -27,30 +28,6 @@ const Target kTargets[] = {
     {"18F452", "DEVICE 18F452\n", {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64}},
     {"12F509", "DEVICE 12F509\nCONFIG WDT_OFF\n", {4, 8, 10, 12, 16, 20}},
 };
-
-// The inline sequences' lengths in cycles, by crystal, for 1 us, 2 us ...
-struct InlineRow {
-  int xtal;
-  std::vector<int> cycles;
-};
-
-const InlineRow kInline[] = {
-    {3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
-    {4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
-    {8, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}},
-    {10, {2, 5, 7, 10, 12, 15, 17}},
-    {12, {5, 8, 10, 13, 16, 19}},
-    {14, {5, 9, 12, 16, 19, 22}},
-    {16, {4, 8, 12, 16}},
-    {20, {5, 10}}, // 2 us: 10 cycles, so it lasts its 2 us
-    {24, {6}},
-};
-
-int InlineCycles(int xtal, std::uint32_t n) {
-  for (const InlineRow& row : kInline)
-    if (row.xtal == xtal && n >= 1 && n <= row.cycles.size()) return row.cycles[n - 1];
-  return -1;
-}
 
 // The library's microsecond routine on one core and crystal: from its
 // minimum count up a delay of n lasts about n * unit + offset cycles (the
@@ -95,13 +72,11 @@ struct Segment {
 
 class DelaysPrograms : public ::testing::TestWithParam<Target> {};
 
-// DELAYUS 1, 2, 10, 100, 500, 1000 and 65535 at every crystal: an inline
-// delay lasts its table's cycles exactly; a library delay lasts the count
-// within the routine's accuracy (the few microseconds of entry, exit and the
-// remainder) and, below its smallest count, the routine's fixed minimum.
-// Measured against the crystal's own frequency, a library delay of 100 us
-// or more is never short (but for a cycle, or a part of the 10 us steps at
-// 3.58 MHz) and at most 1 % and the call's few microseconds long.
+// DELAYUS 1, 2, 10, 100, 500, 1000 and 65535 at every crystal: a constant
+// lasts its microseconds within a cycle or 1 %; a count in a variable lasts
+// the count within the routine's accuracy (the few microseconds of entry,
+// exit and the remainder) and, below its smallest count, the routine's fixed
+// minimum.
 // DELAYMS 10 at every crystal, and 1 and 300 at 4 and 20 MHz, last their
 // milliseconds within 0.2 % (1 % at 3.58 MHz) and the call, never less. Counts from variables
 // and expressions at 4 and 20 MHz.
@@ -141,9 +116,9 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
       SCOPED_TRACE(s.statement);
       const double cycles = static_cast<double>(run.CyclesBetween(timed::Mark(i + 1), timed::Mark(i + 2))) -
                             static_cast<double>(opening);
-      const int exact = s.constant && !s.milliseconds ? InlineCycles(xtal, s.count) : -1;
-      if (exact >= 0) {
-        EXPECT_EQ(cycles, exact);
+      if (s.constant && !s.milliseconds) {
+        const double wanted = s.count * perMicrosecond;
+        EXPECT_LE(std::fabs(cycles - wanted), std::max(1.0, wanted * 0.01));
       } else if (s.milliseconds) {
         const double wanted = s.count * 1000.0 * perMicrosecond;
         // The 3.58 MHz crystal's passes count in steps of 10 us.
@@ -158,11 +133,6 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
         // byte's passes may each gain or lose a cycle.
         const double wanted = s.count * routine.unit + routine.offset;
         EXPECT_NEAR(cycles, wanted, 4 * routine.unit + 10 + wanted * 0.003);
-        if (s.constant && s.count >= 100) {
-          const double exact = s.count * perMicrosecond;
-          EXPECT_GE(cycles, exact - (xtal == 3 ? 9 : 1));
-          EXPECT_LE(cycles, exact * 1.01 + 6 * perMicrosecond);
-        }
       }
     }
   }
@@ -170,5 +140,52 @@ TEST_P(DelaysPrograms, EveryCrystalTimesItsDelays) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DelaysPrograms, ::testing::ValuesIn(kTargets),
                          [](const auto& info) { return std::string(info.param.device); });
+
+} // namespace
+
+namespace {
+
+// The counts of the exactness test: every count to 40, then a spread over
+// the counts where the inline sequences give way to the routine, the counts
+// around a carry into the high byte, and long ones.
+std::vector<std::uint32_t> ExactnessCounts() {
+  std::vector<std::uint32_t> counts;
+  for (std::uint32_t n = 0; n <= 40; ++n) counts.push_back(n);
+  for (std::uint32_t n = 41; n <= 760; n += 7) counts.push_back(n);
+  for (std::uint32_t n : {255u, 256u, 257u, 511u, 512u, 1000u, 1001u, 2000u, 4097u, 30001u, 65535u})
+    counts.push_back(n);
+  return counts;
+}
+
+// Every constant DELAYUS lasts its microseconds within one instruction cycle
+// or 1 %, the statement's own loading and call included: those a call cannot
+// time that closely are written inline, exact to the cycle. The counts run
+// in programs of 40 statements, each within the first page of code.
+TEST_P(DelaysPrograms, EveryConstantDelayusWithinACycleOrOnePercent) {
+  const Target& t = GetParam();
+  const std::vector<std::uint32_t> all = ExactnessCounts();
+  constexpr std::size_t kPerProgram = 40;
+  for (int xtal : t.crystals) {
+    for (std::size_t first = 0; first < all.size(); first += kPerProgram) {
+      const std::vector<std::uint32_t> counts(all.begin() + first,
+                                              all.begin() + std::min(all.size(), first + kPerProgram));
+      SCOPED_TRACE("XTAL " + std::to_string(xtal) + " from DELAYUS " + std::to_string(counts.front()));
+      std::vector<std::string> statements = {"X = 0"};
+      for (std::uint32_t n : counts) statements.push_back("X = 0 : DELAYUS " + std::to_string(n));
+      const std::string head = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) + "\nDIM X AS BYTE\n";
+      const rig::SimResult run = timed::Run(t.device, head, statements, "X = 0", 20'000'000);
+      if (!run.reachedLabel) continue;
+      const double opening = static_cast<double>(run.CyclesBetween(timed::Mark(0), timed::Mark(1)));
+      const double perMicrosecond = OscillatorHz(xtal) / 4e6;
+      for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double wanted = counts[i] * perMicrosecond;
+        const double cycles =
+            static_cast<double>(run.CyclesBetween(timed::Mark(i + 1), timed::Mark(i + 2))) - opening;
+        EXPECT_LE(std::fabs(cycles - wanted), std::max(1.0, wanted * 0.01))
+            << "DELAYUS " << counts[i] << ": " << cycles << " cycles for " << wanted;
+      }
+    }
+  }
+}
 
 } // namespace

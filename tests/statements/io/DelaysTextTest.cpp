@@ -25,7 +25,15 @@ const TextCase kCases[] = {
     {"16F877A", 4, "DELAYUS 10", {"\tMovlw 3", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1"}},
     {"16F877A", 4, "DELAYUS 5", {"\tGoto $ + 1", "\tGoto $ + 1", "\tNop"}},
     {"16F877A", 4, "DELAYUS 24", {"\tMovlw 24", "dl@us"}},
-    {"16F877A", 25, "DELAYUS 0", {"\tClrw", "dl@us"}},
+    // Nothing to wait: no call of the routine, which would last a microsecond.
+    {"16F877A", 25, "DELAYUS 0", {"; Blank "}},
+    // Shorter than a call: the cycles inline.
+    {"18F452", 40, "DELAYUS 1", {"\tMovlw 3", "\tDecfsz WREG,F", "\tBra $ - 2", "\tNop"}},
+    {"16F877A", 12, "DELAYUS 1", {"\tNop", "\tGoto $ + 1"}},
+    // 3580 cycles at 14.32 MHz: four passes of the nested loops, then 503.
+    {"16F877A", 14, "DELAYUS 1000",
+     {"\tMovlw 4", "\tMovwf ZQ0H", "\tMovlw 255", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1",
+      "\tDecfsz ZQ0H,F", "\tGoto $ - 5", "\tMovlw 167", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1", "\tNop"}},
     {"16F877A", 4, "DELAYUS 300", {"\tMovlw 1", "\tMovwf ZQ0H", "\tMovlw 44", "dlus@w"}},
     {"16F877A", 4, "DELAYMS 300", {"\tMovlw 1", "\tMovwf ZQ1H", "\tMovlw 44", "dly@w"}},
     {"16F877A", 4, "DELAYMS 65836", {"\tMovlw 1", "\tMovwf ZQ1H", "\tMovlw 44", "dly@w"}},
