@@ -237,6 +237,12 @@ std::uint32_t ConstantSizedFor(const ResolvedOperand& resolved, int bytes) {
   return value & mask;
 }
 
+std::int64_t ConstantAsWritten(const ResolvedOperand& resolved) {
+  if (resolved.literalSign == '-') return -static_cast<std::int64_t>(resolved.literalMagnitude);
+  if (resolved.literalSign == '~') return ~static_cast<std::int64_t>(resolved.literalMagnitude);
+  return static_cast<std::int32_t>(ParseConstantValue(resolved.text));
+}
+
 std::string ConstantText(std::uint32_t value) {
   return std::to_string(static_cast<std::int32_t>(value));
 }

@@ -32,6 +32,11 @@ std::string ConstantText(std::uint32_t value);
 // constant is its value cut to the width.
 std::uint32_t ConstantSizedFor(const struct ResolvedOperand& resolved, int bytes);
 
+// The resolved integer constant as the program means it, for a range check:
+// a literal written with '-' is negative whatever width it would be sized
+// to (-1 is never 255), another constant is its 32-bit value read as signed.
+std::int64_t ConstantAsWritten(const struct ResolvedOperand& resolved);
+
 // Warns when an integer constant given to a BYTE or WORD fits its width
 // neither as an unsigned value nor as a negative one (a SYMBOL of -5 holds
 // 4294967291 and fits a WORD as 65531); other types never warn.

@@ -220,7 +220,7 @@ struct Transfer {
   // one ending the transfer when the item ends the list.
   bool ReadStr(bool last) const {
     StrArrayItem str;
-    if (!ReadBusStrItem(str)) return false;
+    if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
     if (str.count == 0 && last) EmitCall(row.stop);
     EmitStrReceiveLoop(str, "ZQ1", [&](bool final) { Read(last && final); });
     return true;
@@ -349,7 +349,7 @@ void ReadStrAlone(const BusRow& row) {
   RequestRoutine(row.readBlock);
   RequestRoutine(row.aloneReadBlock);
   StrArrayItem str;
-  if (!ReadBusStrItem(str)) return;
+  if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return;
   EmitStrReceiveLoop(str, "ZQ1", [&](bool last) {
     EmitCall(row.readAlone);
     if (!last) EmitCall(row.ack);

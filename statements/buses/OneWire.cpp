@@ -195,7 +195,7 @@ bool ReadItem(const ListItem& item) {
   if (item.kind == ListItemKind::Str) {
     if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR");
     StrArrayItem str;
-    if (!ReadStr(str)) return false;
+    if (!ReadStr(str) || !StrCountWithinArray(str)) return false;
     ElementLoop(str, [&](const ElementIndex& at) {
       CallRoutine("Ow@in");
       StoreArrayElement(str.array, at, TC_BYTE, "ZQ1", 0);

@@ -91,8 +91,9 @@ template <std::size_t N> bool CompileHead(const ModeWord (&modes)[N]) {
   return ExpectComma();
 }
 
-// The number of bits at the cursor: an integer constant from 1 to 16 (above
-// 16 it is warned about and used all the same; the routines keep 16 bits).
+// The number of bits at the cursor: an integer constant from 1 to 255
+// (above 16 it is warned about and used all the same; the routines keep 16
+// bits).
 std::optional<int> ReadCount() {
   CompilerState& st = State();
   ReadToken();
@@ -107,14 +108,15 @@ std::optional<int> ReadCount() {
     Fail(84, "");
     return std::nullopt;
   }
-  const std::uint32_t count = ParseConstantValue(st.Resolved.text);
-  if (count == 0) {
-    // No bits: the routines would count down from 0 through 256 bits.
-    Fail(84, "");
+  // The routines count the bits down in one byte: 0 would shift 256 of
+  // them, and a count above 255 cannot reach them.
+  const std::int64_t count = ConstantAsWritten(st.Resolved);
+  if (count < 1 || count > 255) {
+    Fail(ERR_TEXT, "The amount of shifts must be from 1 to 255");
     return std::nullopt;
   }
   if (count > 16) ReportWarning(88, "");
-  return static_cast<int>(count > 255 ? 255 : count);
+  return static_cast<int>(count);
 }
 
 // Where the item at the cursor has its '\' (outside brackets, parentheses
@@ -169,7 +171,7 @@ bool ShoutStr() {
 bool ShinStr() {
   if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
   StrArrayItem str;
-  if (!ReadBusStrItem(str)) return false;
+  if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
   EmitStrReceiveLoop(str, "ZQ0", [](bool) { EmitCall("Sh@in8"); });
   return true;
 }

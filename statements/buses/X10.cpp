@@ -119,7 +119,7 @@ bool ReadRepeats(int& repeats) {
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(false, token);
   if (st.Resolved.type != TC_CONST) return Fail(46, "");
-  const std::uint32_t value = ParseConstantValue(st.Resolved.text);
+  const std::int64_t value = ConstantAsWritten(st.Resolved);
   if (value < 1 || value > 255) return Fail(ERR_TEXT, "The amount of REPEATS must be from 1 to 255");
   repeats = static_cast<int>(value);
   return true;

@@ -351,10 +351,12 @@ int ReadDigitCount(const std::string& word, int countChars, int minCount, int ma
   const std::uint32_t at = sb.cursor + static_cast<std::uint32_t>(word.size());
   if (!IsValueStart(sb.Upper(at))) return kNoDigitCount;
   int count = 0;
-  for (int i = 0; i < countChars && IsDigit(sb.Upper(at + static_cast<std::uint32_t>(i))); ++i)
-    count = count * 10 + (sb.Upper(at + static_cast<std::uint32_t>(i)) - '0');
-  count &= 255;
-  if (count < minCount || count > maxCount) {
+  int digits = 0;
+  for (; IsDigit(sb.Upper(at + static_cast<std::uint32_t>(digits))); ++digits)
+    if (digits < countChars) count = count * 10 + (sb.Upper(at + static_cast<std::uint32_t>(digits)) - '0');
+  // More digits than a count takes are no count of the first of them (HEX255
+  // is no HEX2).
+  if (digits > countChars || count < minCount || count > maxCount) {
     ReportError(ERR_INVALID_MODIFIER, word);
     return -1;
   }

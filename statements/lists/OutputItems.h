@@ -62,8 +62,16 @@ struct StrArrayItem {
   bool counted = false;
   bool hasEnd = false;          // an end character was written (input lists)
   std::uint32_t end = 0;
+  std::string word;             // the array's name as written
 };
 bool ReadStrArrayItem(StrArrayItem& item, bool endAllowed);
+
+// A list that writes the item's elements takes no count beyond the array
+// (word: its name as written): false after reporting one.
+bool StrCountWithinArray(std::uint32_t count, const ArrayRef& array, const std::string& word);
+inline bool StrCountWithinArray(const StrArrayItem& item) {
+  return StrCountWithinArray(item.count, item.array, item.word);
+}
 
 // ---- arrays and repeated characters (the cursor on STR or REP)
 // STR array[\count]: the array's bytes, or count of them, through ch@snd

@@ -85,8 +85,10 @@ bool ReadStrArrayItem(StrArrayItem& item, bool endAllowed) {
   ResolveOperand(true, word);
   if (st.Resolved.type != TC_BYTE_ARRAY || !FindArray(word, item.array)) return Fail(ERR_STR_BYTE_ARRAY, "");
   item.count = item.array.count;
-  // A constant after a backslash: the count, then the end character.
-  auto constant = [&](std::uint32_t& value) {
+  item.word = word;
+  // A constant after a backslash: the count, then the end character; the
+  // loops count and compare in one byte.
+  auto constant = [&](std::uint32_t& value, const char* range) {
     ++sb.cursor;
     if (SkipBlanksPeekChar() == '"' && sb.Written(sb.cursor + 2) == '"') {
       value = static_cast<unsigned char>(sb.Written(sb.cursor + 1));
@@ -98,17 +100,23 @@ bool ReadStrArrayItem(StrArrayItem& item, bool endAllowed) {
     st.Resolved.type = TC_NOT_FOUND;
     ResolveOperand(true, sb.wordBuffer);
     if (st.Resolved.type != TC_CONST) return Fail(ERR_STR_LENGTH_CONSTANT, "");
-    value = ParseConstantValue(st.Resolved.text);
+    const std::int64_t written = ConstantAsWritten(st.Resolved);
+    if (written < 0 || written > 255) return Fail(ERR_TEXT, range);
+    value = static_cast<std::uint32_t>(written);
     return true;
   };
   if (SkipBlanksPeekChar() != '\\') return true;
-  if (!constant(item.count)) return false;
+  if (!constant(item.count, "STR length must be 0 to 255")) return false;
   item.counted = true;
   if (!endAllowed || SkipBlanksPeekChar() != '\\') return true;
-  if (!constant(item.end)) return false;
-  item.end &= 255;
+  if (!constant(item.end, "STR end character must be 0 to 255")) return false;
   item.hasEnd = true;
   return true;
+}
+
+bool StrCountWithinArray(std::uint32_t count, const ArrayRef& array, const std::string& word) {
+  if (count <= array.count) return true;
+  return Fail(ERR_TEXT, "STR length must be 0 to " + std::to_string(array.count) + " for array '" + word + "'");
 }
 
 bool CompileStrOutputItem(const OutputItemContext& item) {

@@ -259,6 +259,7 @@ struct Receiver {
       return false;
     }
     if (item.count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
+    if (!StrCountWithinArray(item)) return false;
     if (item.count == 0) return true;
     const std::string index = AllocTemporary(TC_BYTE);
     const ElementIndex at{IndexForm::Var, index, 0};

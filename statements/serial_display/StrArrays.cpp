@@ -77,7 +77,7 @@ bool ReadCopySource(ArrayRef& source, std::uint32_t& count, bool countAllowed) {
   source = item.array;
   if (!item.counted) return true;
   if (!countAllowed) return Fail(ERR_COMMA_MISSING, "");
-  count = item.count & 255;
+  count = item.count;
   return true;
 }
 
@@ -265,7 +265,7 @@ void CompileStr() {
       SkipWord(word);
       ArrayRef source;
       std::uint32_t count = array.count;
-      if (!ReadCopySource(source, count, true)) return;
+      if (!ReadCopySource(source, count, true) || !StrCountWithinArray(count, array, name)) return;
       EmitCopyLoop(array, source, count, false, false);
     } else if (first == 'S' && word == "STRN") {
       SkipWord(word);

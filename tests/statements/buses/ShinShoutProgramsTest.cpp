@@ -281,7 +281,7 @@ struct MessageCase {
 const MessageCase kMessages[] = {
     {"16F877A", "SHOUT PORTB.0, PORTB.1, B, [B]", "Must be a CONSTANT declaration for the MODE"},
     {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\B]", "Must be a CONSTANT value for the amount of shifts"},
-    {"18F452", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\0]", "Must be a CONSTANT value for the amount of shifts"},
+    {"18F452", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\0]", "The amount of shifts must be from 1 to 255"},
     {"18F452", "B = SHIN PORTB.0, PORTB.1, MSBPRE, B", "Must be a CONSTANT value for the amount of shifts"},
     {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [5]", "A constant cannot receive the bits shifted in"},
     {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [\"AB\"]", "A Quoted character string is not supported at this position"},

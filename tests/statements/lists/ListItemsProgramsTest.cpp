@@ -5,7 +5,7 @@
 // of a BYTE and a WORD array and an expression, and what arrives must be
 // each value's bytes in the statement's order: low byte first for the serial
 // outputs and EWRITE (a FLOAT's exponent first, as it lies in RAM), high
-// byte first for BUSOUT. A float constant sends what a FLOAT variable holding
+// byte first for BUSOUT and HBUSOUT. A float constant sends what a FLOAT variable holding
 // it sends.
 //
 // One program a device holds every statement: the USART's bytes are read
@@ -53,6 +53,8 @@ const ItemKind kItems[] = {
 // The greatest number of bytes of an item: the stride of the items in the
 // EEPROMs.
 constexpr unsigned kStride = 4;
+// Where HBUSOUT's items go in the EEPROM, past BUSOUT's.
+constexpr unsigned kHbusBase = 128;
 
 bool Core12(const std::string& device) { return device == "12F509" || device == "16F505"; }
 
@@ -100,8 +102,8 @@ const char* const kValues = "B = 5 : W = $1234 : BT = 1 : A[1] = $C3 : WA[1] = $
 
 class ListValueItems : public ::testing::TestWithParam<const char*> {};
 
-// The 14- and 16-bit cores: HSEROUT, HRSOUT, RSOUT, DEBUG, SEROUT, BUSOUT
-// and EWRITE.
+// The 14- and 16-bit cores: HSEROUT, HRSOUT, RSOUT, DEBUG, SEROUT, BUSOUT,
+// HBUSOUT and EWRITE.
 TEST_P(ListValueItems, EveryStatementSendsEachItemsBytes) {
   const std::string device = GetParam();
   const std::vector<const ItemKind*> items = ItemsOf(device);
@@ -111,7 +113,8 @@ TEST_P(ListValueItems, EveryStatementSendsEachItemsBytes) {
                        "DECLARE SERIAL_BAUD 9600\nDECLARE RSOUT_PIN PORTB.0\nDECLARE RSOUT_MODE 0\n" +
                        "DECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n" + kVariables +
                        "DIM D AS DWORD\nDIM F AS FLOAT\nDIM BUSBACK[" + std::to_string(count) + "] AS BYTE\nDIM EEBACK[" +
-                       std::to_string(count) + "] AS BYTE\n" + kValues + "D = $12345678 : F = 1.5\n";
+                       std::to_string(count) + "] AS BYTE\nDIM HBUSBACK[" + std::to_string(count) + "] AS BYTE\n" +
+                       kValues + "D = $12345678 : F = 1.5\n";
   source += "HSEROUT [" + list + "]\nHRSOUT " + list + "\n";
   source += "RSOUT " + list + "\nDEBUG " + list + "\n";
   source += "SEROUT PORTD.0, 84, [" + list + "]\n";
@@ -121,6 +124,11 @@ TEST_P(ListValueItems, EveryStatementSendsEachItemsBytes) {
     source += "EWRITE " + at + ", [" + items[i]->item + "]\n";
   }
   source += "BUSOUT $A0, 0, []\nBUSIN $A0, [STR BUSBACK]\nFOR I = 0 TO " + std::to_string(count - 1) + " : EEBACK[I] = EREAD I : NEXT\n";
+  // HBUSOUT through the MSSP on the same pins, into the EEPROM's upper half,
+  // once the software bus is done with them.
+  for (std::size_t i = 0; i < items.size(); ++i)
+    source += "HBUSOUT $A0, " + std::to_string(kHbusBase + i * kStride) + ", [" + items[i]->item + "]\nDELAYMS 10\n";
+  source += "HBUSIN $A0, " + std::to_string(kHbusBase) + ", [STR HBUSBACK]\n";
   source += "DELAYMS 5\nFINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
@@ -157,6 +165,7 @@ TEST_P(ListValueItems, EveryStatementSendsEachItemsBytes) {
     const Bytes lowOne = Expected({items[i]}, false);
     for (std::size_t b = 0; b < one.size(); ++b) {
       EXPECT_EQ(element("BUSBACK", i * kStride + b), one[b]) << "BUSOUT byte " << b;
+      EXPECT_EQ(element("HBUSBACK", i * kStride + b), one[b]) << "HBUSOUT byte " << b;
       EXPECT_EQ(element("EEBACK", i * kStride + b), lowOne[b]) << "EWRITE byte " << b;
     }
   }

@@ -1,0 +1,81 @@
+// The constants a list item takes as a count, an end character, a digit
+// count or a repeat: one the program cannot hold is an error naming the
+// range, never wrapped into one it can (-1 taken as 255, HEX255 as HEX2) nor
+// let write past the end of the array it fills; the largest one that fits
+// still compiles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/rig/Rig.h"
+
+namespace {
+
+struct CountCase {
+  const char* device;
+  const char* statement;
+  const char* message;  // nullptr: compiles
+};
+
+const CountCase kCases[] = {
+    // A STR item that fills an array takes at most its elements.
+    {"16F877A", "HSERIN [STR BUF\\20\\13]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "HSERIN [STR BUF\\16\\13]", nullptr},
+    {"16F877A", "HRSIN STR BUF\\17", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "RSIN STR BUF\\20", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "DEBUGIN STR BUF\\20", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "SERIN PORTB.0, 84, [STR BUF\\20]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "OREAD PORTB.0, 1, [STR BUF\\20]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "OREAD PORTB.0, 1, [STR BUF\\16]", nullptr},
+    {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [STR BUF\\20]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "BUSIN $A0, 0, [STR BUF\\20]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "BUSIN $A0, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"18F452", "HBUSIN $A0, 0, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"18F26K22", "HSERIN2 [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "STR BUF = STR BIG\\20", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "STR BUF = STR BIG\\16", nullptr},
+    // A negative count or end character is no 255.
+    {"16F877A", "HSERIN [STR BUF\\-1]", "STR length must be 0 to 255"},
+    {"16F877A", "HSERIN [STR BUF\\16\\-1]", "STR end character must be 0 to 255"},
+    {"16F877A", "HSERIN [STR BUF\\16\\256]", "STR end character must be 0 to 255"},
+    {"16F877A", "HSEROUT [STR BUF\\-1]", "STR length must be 0 to 255"},
+    {"16F877A", "XOUT PORTB.0, PORTB.1, [B\\B\\-1]", "The amount of REPEATS must be from 1 to 255"},
+    {"16F877A", "XOUT PORTB.0, PORTB.1, [B\\B\\255]", nullptr},
+    // Shift counts: 0 and above 255 cannot be counted, above 16 is warned of.
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\0]", "The amount of shifts must be from 1 to 255"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\256]", "The amount of shifts must be from 1 to 255"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\-1]", "The amount of shifts must be from 1 to 255"},
+    {"18F452", "SHIN PORTB.0, PORTB.1, MSBPRE, [B\\1000]", "The amount of shifts must be from 1 to 255"},
+    {"18F452", "B = SHIN PORTB.0, PORTB.1, MSBPRE, 0", "The amount of shifts must be from 1 to 255"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\16]", nullptr},
+    // A digit count is all the digits written after the word.
+    {"16F877A", "PRINT HEX255 W", "Invalid HEX modifier"},
+    {"16F877A", "BUSOUT $A0, 0, [BIN255 B]", "Invalid BIN modifier"},
+    {"16F877A", "HSEROUT [DEC255 W]", "Invalid DEC modifier"},
+    {"16F877A", "HSEROUT [SHEX41 W]", "Invalid SHEX modifier"},
+    {"16F877A", "HRSOUT HEX4 W, BIN16 W, DEC5 W, SDEC5 W", nullptr},
+    {"18F452", "PRINT HEX8 D, BIN32 D, DEC10 D", nullptr},
+};
+
+TEST(ListCountsPrograms, AConstantBeyondItsRangeIsRefused) {
+  for (const CountCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.statement);
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + c.device +
+                               "\nDIM BUF[16] AS BYTE\nDIM BIG[32] AS BYTE\nDIM B AS BYTE\nDIM W AS WORD\n"
+                               "DIM D AS DWORD\n" +
+                               c.statement + "\nSTOP\n";
+    const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    if (!c.message) {
+      EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+      continue;
+    }
+    EXPECT_EQ(compiled.statusLine, "ERROR") << compiled.ResultText();
+    const std::string expected = "Error at Line [7]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***";
+    EXPECT_NE(std::find(compiled.messages.begin(), compiled.messages.end(), expected), compiled.messages.end())
+        << compiled.ResultText();
+  }
+}
+
+}  // namespace
