@@ -175,6 +175,17 @@ bool CompileRepItem(const OutputItemContext& item) {
   if (SkipBlanksPeekChar() != '\\') return Fail(ERR_INVALID_MODIFIER, "REP");
   ++sb.cursor;
   SkipBlanksPeekChar();
+  // rep counts in one byte: a constant count it cannot hold is no count
+  // modulo 256.
+  if (CountExpressionOperands() <= 1) {
+    PeekToken();
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(false, sb.wordBuffer);
+    if (st.Resolved.type == TC_CONST) {
+      const std::int64_t count = ConstantAsWritten(st.Resolved);
+      if (count < 0 || count > 255) return Fail(ERR_TEXT, "REP count must be 0 to 255");
+    }
+  }
   if (!LoadByteValue(TC_BYTE, "GEN4H")) return false;
   const std::uint32_t after = sb.cursor;
   if (quoted >= 0) {

@@ -70,8 +70,20 @@ bool LineBase(std::uint32_t line, std::uint32_t& base) {
   return true;
 }
 
+// The folded cursor command of a constant line (already checked) and
+// column: a column that would carry the command past its byte is an error.
+bool FoldedPosition(std::int64_t line, std::int64_t column, std::uint32_t& command) {
+  std::uint32_t base = 0;
+  LineBase(static_cast<std::uint32_t>(line), base);
+  const std::int64_t last = 256 - base;
+  if (column < 0 || column > last)
+    return Fail(ERR_TEXT, "LCD column on line " + std::to_string(line) + " must be 0 to " + std::to_string(last));
+  command = base + static_cast<std::uint32_t>(column == 0 ? 0 : column - 1);
+  return true;
+}
+
 // A line that the declared display does not have is an error.
-bool LineFits(std::uint32_t line) {
+bool LineFits(std::int64_t line) {
   const std::uint32_t lines = State().Declare.LCD_LINES;
   if (line >= 1 && line <= lines) return true;
   return Fail(ERR_TEXT, "LCD line " + std::to_string(line) + " outside the display's " + std::to_string(lines) +
@@ -80,7 +92,7 @@ bool LineFits(std::uint32_t line) {
 
 // The constant value of the operand at the cursor, when it is one token
 // standing alone (up to its separator); the cursor is left where it was.
-bool ConstantOperand(std::uint32_t& value) {
+bool ConstantOperand(std::int64_t& value) {
   StatementBuffer& sb = State().Statement;
   const std::uint32_t start = sb.cursor;
   if (CountExpressionOperands() > 1) {
@@ -96,7 +108,7 @@ bool ConstantOperand(std::uint32_t& value) {
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(false, token);
   const bool constant = st.Resolved.type == TC_CONST;
-  if (constant) value = ParseConstantValue(st.Resolved.text);
+  if (constant) value = ConstantAsWritten(st.Resolved);
   st.Resolved = saved;
   return constant;
 }
@@ -202,7 +214,7 @@ bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
   StatementBuffer& sb = State().Statement;
   Declare({"GEN"});
   const std::uint32_t start = sb.cursor;
-  std::uint32_t line = 0, column = 0;
+  std::int64_t line = 0, column = 0;
   const bool lineConstant = ConstantOperand(line);
   if (lineConstant && !LineFits(line)) return false;
   if (lineConstant) {
@@ -210,11 +222,11 @@ bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
     if (SkipBlanksPeekChar() == ',') {
       ++sb.cursor;
       if (ConstantOperand(column)) {
+        std::uint32_t command = 0;
+        if (!FoldedPosition(line, column, command)) return false;
         ReadTokenWithDots();
-        std::uint32_t base = 0;
-        LineBase(line, base);
         Declare({"BPF", "BPFH", "ZQ5"});
-        LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+        LoadConstantToW(std::to_string(command));
         RequestRoutine("lcd@crs");
         EmitCall(foldedRoutine);
         return true;
@@ -372,19 +384,19 @@ bool Item12(const ListItem& item) {
 } // namespace
 
 bool CompileConstantPosition(const std::function<void()>& sendW, const std::function<bool()>& refuseVariable) {
-  std::uint32_t line = 0, column = 0;
+  std::int64_t line = 0, column = 0;
   if (!ConstantOperand(line)) return refuseVariable();
   if (!LineFits(line)) return false;
   ReadTokenWithDots();
   if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
   if (!ConstantOperand(column)) return refuseVariable();
+  std::uint32_t command = 0;
+  if (!FoldedPosition(line, column, command)) return false;
   ReadTokenWithDots();
-  std::uint32_t base = 0;
-  LineBase(line, base);
   // A constant position is two characters: the prefix and the command.
   LoadConstantToW("254");
   sendW();
-  LoadConstantToW(std::to_string((base + (column == 0 ? 0 : column - 1)) & 255));
+  LoadConstantToW(std::to_string(command));
   sendW();
   return true;
 }

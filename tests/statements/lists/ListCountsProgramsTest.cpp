@@ -49,6 +49,17 @@ const CountCase kCases[] = {
     {"18F452", "SHIN PORTB.0, PORTB.1, MSBPRE, [B\\1000]", "The amount of shifts must be from 1 to 255"},
     {"18F452", "B = SHIN PORTB.0, PORTB.1, MSBPRE, 0", "The amount of shifts must be from 1 to 255"},
     {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [B\\16]", nullptr},
+    // REP's count is a byte.
+    {"16F877A", "HSEROUT [REP \"A\"\\300]", "REP count must be 0 to 255"},
+    {"16F877A", "PRINT REP \"A\"\\-1", "REP count must be 0 to 255"},
+    {"18F452", "HRSOUT REP \"A\"\\255, REP B\\W", nullptr},
+    // A constant cursor position folds into one command byte.
+    {"16F877A", "PRINT AT 1, 300, \"A\"", "LCD column on line 1 must be 0 to 128"},
+    {"16F877A", "HSEROUT [AT 2, 65]", "LCD column on line 2 must be 0 to 64"},
+    {"16F877A", "HRSOUT AT 1, -1", "LCD column on line 1 must be 0 to 128"},
+    {"16F877A", "PRINT AT -1, 1, \"A\"", "LCD line -1 outside the display's 2 lines"},
+    {"12F509", "RSOUT AT 1, 129", "LCD column on line 1 must be 0 to 128"},
+    {"16F877A", "PRINT AT 2, 64, \"A\" : HSEROUT [AT 1, 128]", nullptr},
     // A digit count is all the digits written after the word.
     {"16F877A", "PRINT HEX255 W", "Invalid HEX modifier"},
     {"16F877A", "BUSOUT $A0, 0, [BIN255 B]", "Invalid BIN modifier"},
@@ -62,9 +73,13 @@ TEST(ListCountsPrograms, AConstantBeyondItsRangeIsRefused) {
   for (const CountCase& c : kCases) {
     SCOPED_TRACE(std::string(c.device) + " " + c.statement);
     rig::TempDir dir;
+    // The 12-bit core has no DWORD and less RAM: the same names, smaller,
+    // keep the lines.
+    const bool core12 = std::string(c.device) == "12F509";
     const std::string source = std::string("DEVICE ") + c.device +
-                               "\nDIM BUF[16] AS BYTE\nDIM BIG[32] AS BYTE\nDIM B AS BYTE\nDIM W AS WORD\n"
-                               "DIM D AS DWORD\n" +
+                               (core12 ? "\nDIM BUF[2] AS BYTE\nDIM BIG[2] AS BYTE\n"
+                                       : "\nDIM BUF[16] AS BYTE\nDIM BIG[32] AS BYTE\n") +
+                               "DIM B AS BYTE\nDIM W AS WORD\n" + (core12 ? "DIM D AS BYTE\n" : "DIM D AS DWORD\n") +
                                c.statement + "\nSTOP\n";
     const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
     if (!c.message) {
