@@ -19,6 +19,7 @@
 
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/Sanitized.h"
 #include "tests/rig/Rig.h"
 #include "tests/rig/TimeLimits.h"
 
@@ -432,7 +433,7 @@ TEST(DriverBenchmark, SixtyThousandLines) {
   EXPECT_TRUE(run.result[0] == "ERROR" || run.result[0] == "ASSEMBLER ERRORS") << run.result[0];
   // The bound is for the normal build; a sanitizer build is many times
   // slower, and its run is bounded by the compiler's time limit alone.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TAVRIN_SANITIZED)
   EXPECT_LT(ms.count(), 20000);
 #endif
 }
