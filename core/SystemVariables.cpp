@@ -89,6 +89,10 @@ void EnsureSystemVariable(const std::string& name) {
   AddSystemRow(TC_BYTE, name, SystemKind(name));
 }
 
+void EnsureSystemVariables(std::initializer_list<const char*> names) {
+  for (const char* name : names) EnsureSystemVariable(name);
+}
+
 void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name) {
   SavedResolved keep;
   std::string lookup = name;

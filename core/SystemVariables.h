@@ -6,6 +6,7 @@
 // Expression temporaries QMZ#VAR0, QMZ#VAR1 ... are allocated and released
 // strictly nested on State().TemporaryDepth.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // True for the fixed system-variable names (GEN, ZQ0..ZQ12HHH, QMZ#VAR0..6HHH,
@@ -28,6 +29,8 @@ inline constexpr const char* kStrPointerBank = "STR#PTRH";
 
 // Declares a BYTE system variable unless it exists.
 void EnsureSystemVariable(const std::string& name);
+// The same for each of the names.
+void EnsureSystemVariables(std::initializer_list<const char*> names);
 // Declares a system variable of the type with its byte rows unless it exists.
 void DeclareVariableWithParts(std::uint8_t typeCode, const std::string& name);
 

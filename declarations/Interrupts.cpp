@@ -34,10 +34,6 @@ bool ReadKnownLabel(std::string& label) {
 
 void Movff(const char* from, const char* to) { EmitMovff(from, to); }
 
-void EnsureAll(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
-
 // 16-bit core: the bytes that keep the interrupted code's registers. A
 // high-priority interrupt may arrive while the low-priority handler runs,
 // after that handler saved its copies, so each handler has its own.
@@ -64,11 +60,11 @@ void FsrCopies16(bool save) {
   const DeclareSettings& d = State().Declare;
   const SaveBytes16& b = Save16();
   if (!d.FSR_CONTEXT_SAVE) return;
-  EnsureAll({b.fsr0, b.fsr0h});
+  EnsureSystemVariables({b.fsr0, b.fsr0h});
   save ? (Movff("FSR0L", b.fsr0), Movff("FSR0H", b.fsr0h))
        : (Movff(b.fsr0, "FSR0L"), Movff(b.fsr0h, "FSR0H"));
   if (!d.StackReserved) return;
-  EnsureAll({b.fsr2, b.fsr2h});
+  EnsureSystemVariables({b.fsr2, b.fsr2h});
   save ? (Movff("FSR2L", b.fsr2), Movff("FSR2H", b.fsr2h))
        : (Movff(b.fsr2, "FSR2L"), Movff(b.fsr2h, "FSR2H"));
 }
@@ -77,7 +73,7 @@ void FsrCopies16(bool save) {
 // copies W with MOVFF, which needs no bank.
 void ContextSave16() {
   const SaveBytes16& b = Save16();
-  EnsureAll({b.bsr, b.status, b.w});
+  EnsureSystemVariables({b.bsr, b.status, b.w});
   Movff("STATUS", b.status);
   if (&b == &kLowSave) EmitRaw("Movff", std::string("WREG,") + b.w);
   else EmitMovwf(b.w);
@@ -87,7 +83,7 @@ void ContextSave16() {
 
 void ContextRestore16() {
   const SaveBytes16& b = Save16();
-  EnsureAll({b.bsr, b.status, b.w});
+  EnsureSystemVariables({b.bsr, b.status, b.w});
   FsrCopies16(false);
   Movff(b.bsr, "BSR");
   if (&b == &kLowSave) Movff(b.w, "WREG");
@@ -237,7 +233,7 @@ void CompileOnDebug() {
   d.DebugHookActive = true;
   d.OnDebugDeclared = true;
   d.DebugHandlerLabel = label;
-  EnsureAll({"DBG#ADDR", "DBG#ADDRH"});
+  EnsureSystemVariables({"DBG#ADDR", "DBG#ADDRH"});
 }
 
 void CompileContext() {

@@ -6,16 +6,13 @@
 // QMZ_AARGHHH, QMZ_AARGHH, QMZ_AARGH; on the other cores lowest byte in W,
 // then QMZ_AARGHH, QMZ_AARGH, QMZ_AARG.
 #include "state/CompilerState.h"
+#include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
 #include "emit/Routines.h"
 
 namespace {
-
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
 
 void DeclareBargWithExponent() {
   DeclareFloatAccumulatorVars();
@@ -26,34 +23,34 @@ void CopyAargToBarg() { MoveFloatToFloat("QMZ_AARG", "QMZ_BARG"); }
 
 } // namespace
 
-void DeclareAargVars() { Declare({"QMZ_AARGHHH", "QMZ_AARGHH", "QMZ_AARGH", "QMZ_AARG"}); }
-void DeclareBargVars() { Declare({"QMZ_BARGHHH", "QMZ_BARGHH", "QMZ_BARGH", "QMZ_BARG"}); }
+void DeclareAargVars() { EnsureSystemVariables({"QMZ_AARGHHH", "QMZ_AARGHH", "QMZ_AARGH", "QMZ_AARG"}); }
+void DeclareBargVars() { EnsureSystemVariables({"QMZ_BARGHHH", "QMZ_BARGHH", "QMZ_BARGH", "QMZ_BARG"}); }
 
 void DeclareFloatAccumulatorVars() {
-  Declare({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
+  EnsureSystemVariables({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
   DeclareAargVars();
   if (IsCore14()) DeclareBargVars();
 }
 
 void DeclareFloatToIntegerVars() {
-  Declare({"_SIGN", "_FP_FLAGS", "_AEXP"});
+  EnsureSystemVariables({"_SIGN", "_FP_FLAGS", "_AEXP"});
   DeclareAargVars();
   if (IsCore14())
-    Declare({"_AARGB4"});
+    EnsureSystemVariables({"_AARGB4"});
   else
-    Declare({"ZQZ", "_FP_TEMP"});
+    EnsureSystemVariables({"ZQZ", "_FP_TEMP"});
 }
 
 namespace {
 
 // The arithmetic routines' variables around their core-dependent group.
 void DeclareFloatRoutineVars(std::initializer_list<const char*> core14, std::initializer_list<const char*> core16) {
-  Declare({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
+  EnsureSystemVariables({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
   DeclareAargVars();
   if (IsCore14())
-    Declare(core14);
+    EnsureSystemVariables(core14);
   else
-    Declare(core16);
+    EnsureSystemVariables(core16);
   EnsureSystemVariable("_BEXP");
   DeclareBargVars();
 }

@@ -151,10 +151,6 @@ const std::vector<std::string>& LoadedShapeFaults() {
   return faults;
 }
 
-void Ensure(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
-
 } // namespace
 
 bool FindArray(const std::string& word, ArrayRef& array) {
@@ -227,10 +223,10 @@ bool ConstantElementName(const ArrayRef& array, const std::string& indexText, st
   return true;
 }
 
-void DeclarePutArrayVars() { Ensure({"ZQ3", "ZQ3H", "GEN4", "GEN4H", "ZQ6", "ZQ6H"}); }
-void DeclareGetArrayVars() { Ensure({"GEN3H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"}); }
-void DeclarePutWordArrayVars() { Ensure({"ZQ0", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H", "GEN4", "GEN4H"}); }
-void DeclareGetWordArrayVars() { Ensure({"ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H", "GEN3H"}); }
+void DeclarePutArrayVars() { EnsureSystemVariables({"ZQ3", "ZQ3H", "GEN4", "GEN4H", "ZQ6", "ZQ6H"}); }
+void DeclareGetArrayVars() { EnsureSystemVariables({"GEN3H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"}); }
+void DeclarePutWordArrayVars() { EnsureSystemVariables({"ZQ0", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H", "GEN4", "GEN4H"}); }
+void DeclareGetWordArrayVars() { EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H", "GEN3H"}); }
 
 void RequestPutArray() {
   DeclarePutArrayVars();
@@ -251,7 +247,7 @@ void RequestGetWordArray() {
 
 void RequestBitAccess() {
   EnsureSystemVariable("ZQ4");
-  if (IsCore12()) Ensure({"ZQ0", "ZQ0H"});
+  if (IsCore12()) EnsureSystemVariables({"ZQ0", "ZQ0H"});
   if (IsCore14()) EnsureSystemVariable("ZQ0");
   RequestRoutine("a@bit");
   RequestRoutine("c2@fb");

@@ -127,10 +127,6 @@ bool IsByteArgument(const Argument& a) {
 bool LoadIntoW() { return LoadNextOperand(TC_W, "", 0); }
 bool LoadInto(std::uint8_t kind, const std::string& reg) { return LoadNextOperand(kind, reg, 0); }
 
-void Ensure(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 // Stores a routine's unsigned result of `bytes` bytes into the destination:
 // on the 14- and 16-bit cores its low byte is in W and the bytes above it in
 // reg's H, HH, HHH; on the 12-bit core all of it is in reg.
@@ -187,7 +183,7 @@ bool CallByteOrWordEntry(const Argument& a, std::string_view byteFlag, const cha
 void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  Ensure({"ZQ0", "ZQ0H"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H"});
   const Argument a = PeekArgument();
   if (!Loadable(a, "NCD", false)) return;
   if (!a.expression && a.type == TC_DWORD) {
@@ -214,7 +210,7 @@ void CompileNcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
 void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  Ensure({"ZQ0", "ZQ0H", "ZQ4"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ4"});
   const Argument a = PeekArgument();
   if (!Loadable(a, "DCD", false)) return;
   if (!a.expression && a.type == TC_DWORD) {
@@ -248,7 +244,7 @@ void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
 void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"});
   const Argument a = PeekArgument();
   if (!Loadable(a, "SQR", false)) return;
   const bool wide = a.expression ? a.dwordSeen : a.type == TC_DWORD || (a.type == TC_CONST && a.value > 65535);
@@ -258,7 +254,7 @@ void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t 
       SkipRefusedArgument();
       return;
     }
-    Ensure({"ZQ0HH", "ZQ0HHH"});
+    EnsureSystemVariables({"ZQ0HH", "ZQ0HHH"});
     if (!LoadInto(TC_DWORD, "ZQ0")) return;
     Request("sqr@32");
     EmitCall("sqr@32l");
@@ -280,7 +276,7 @@ void CompileSqrInteger(std::uint8_t kind, const std::string& name, std::uint8_t 
 void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   EmitSourceLineLabel();
-  Ensure({"ZQ0", "ZQ0H"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H"});
   // ABS(X) and ABS X alike; after ABS(A - B) the ")" ends the argument, so
   // ABS(A - B) * 2 inside an expression doubles the magnitude.
   const bool paren = SkipOpenParen();
@@ -348,7 +344,7 @@ void CompileAbs(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     Request("abs@w");
     EmitCall("abs@p");
   } else {
-    Ensure({"ZQ0HH", "ZQ0HHH"});
+    EnsureSystemVariables({"ZQ0HH", "ZQ0HHH"});
     if (!LoadInto(TC_DWORD, "ZQ0")) return;
     Request("abs@w32");
     EmitCall("abs@p32");
@@ -367,7 +363,7 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
   CompilerState& st = State();
   EmitSourceLineLabel();
-  Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
   // DIG(W, 1) and DIG W, 1 alike; the ")" ends the arguments, so
   // DIG(W, 1) + 1 inside an expression adds to the digit.
   const bool paren = SkipOpenParen();
@@ -380,7 +376,8 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     return;
   }
   if (wide)
-    Ensure({"GEN3H", "ZQ0HH", "ZQ0HHH", "ZQ1HH", "ZQ1HHH", "ZQ2HH", "ZQ2HHH", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
+    EnsureSystemVariables({"GEN3H", "ZQ0HH", "ZQ0HHH", "ZQ1HH", "ZQ1HHH", "ZQ2HH", "ZQ2HHH", "ZQZ", "ZQZH", "ZQZHH",
+                           "ZQZHHH"});
   const std::uint8_t valueKind = wide ? TC_DWORD : TC_WORD;
   // The value waits in a temporary while a digit that is computed (and may
   // use the routines' scratch registers) is worked out.
@@ -418,7 +415,7 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
 // ---------------------------------------------------------------------- DIV32
 void CompileDiv32(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   KeptType kept;
-  Ensure({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3"});
   EmitSourceLineLabel();
   const Argument a = PeekArgument();
   if (!Loadable(a, "DIV32", true)) return;
@@ -550,7 +547,7 @@ namespace {
 // disturbs the sequence.
 const char* const kSeed = "QMZ#RND";
 
-void EnsureSeed() { Ensure({"QMZ#RND", "QMZ#RNDH"}); }
+void EnsureSeed() { EnsureSystemVariables({"QMZ#RND", "QMZ#RNDH"}); }
 
 } // namespace
 

@@ -80,10 +80,6 @@ constexpr const char* kSuffix[] = {"", "H", "HH", "HHH"};
 // element goes through a temporary.
 constexpr ValueItemForm kBusValues{FloatExpression::Dword, false};
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 std::string NewEndLabel() { return "bs@lb" + std::to_string(State().Labelno.general++); }
 
 // One statement's generation.
@@ -128,11 +124,11 @@ struct Transfer {
     bool ok = false;
     switch (item.kind) {
     case ListItemKind::Number:
-      if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+      if (plain == "DEC" || plain == "SDEC") EnsureSystemVariables({"ZQ3"});
       ok = CompileModifierItem(plain, context);
       break;
     case ListItemKind::PrefixedNumber:
-      if (plain == "DEC" || plain == "SDEC") Declare({"ZQ3"});
+      if (plain == "DEC" || plain == "SDEC") EnsureSystemVariables({"ZQ3"});
       RequestRoutine("ch@snd");
       LoadConstantToW(std::to_string(static_cast<int>(prefix)));
       EmitCall("ch@snd");
@@ -141,7 +137,7 @@ struct Transfer {
       ok = CompileModifierItem(plain, context);
       break;
     case ListItemKind::DecPrefix:
-      Declare({"ZQ3"});
+      EnsureSystemVariables({"ZQ3"});
       SkipBlanksPeekChar();
       ++sb.cursor;  // '@' or '#'
       ok = CompileDecPrefixItem(context);
@@ -327,7 +323,7 @@ void WriteStrAlone(const BusRow& row) {
     return;
   }
   EmitSourceLineLabel();
-  Declare({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  EnsureSystemVariables({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
   RequestRoutine(row.writeBlock);
   RequestRoutine(row.aloneWriteBlock);
   const Transfer t{row, NewEndLabel()};
@@ -345,7 +341,7 @@ void WriteStrAlone(const BusRow& row) {
 // last acknowledged.
 void ReadStrAlone(const BusRow& row) {
   EmitSourceLineLabel();
-  Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
   RequestRoutine(row.readBlock);
   RequestRoutine(row.aloneReadBlock);
   StrArrayItem str;
@@ -369,7 +365,7 @@ void WriteStatement(const BusRow& row) {
     return;
   }
   EmitSourceLineLabel();
-  Declare({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  EnsureSystemVariables({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
   RequestRoutine(row.writeBlock);
   Transfer t{row, NewEndLabel()};
   if (!CommaFollowsFirstOperand()) {
@@ -419,7 +415,7 @@ void ReadStatement(const BusRow& row) {
     return;
   }
   EmitSourceLineLabel();
-  Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
   RequestRoutine(row.readBlock);
   Transfer t{row, NewEndLabel()};
   const std::uint32_t start = sb.cursor;
@@ -477,7 +473,7 @@ void ReadValue(const BusRow& row, std::uint8_t kind, const std::string& name, st
     st.Resolved.type = entryType;
     return;
   }
-  Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+  EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
   RequestRoutine(row.readBlock);
   const int bytes = kind == TC_WORD ? 2 : kind == TC_DWORD || kind == TC_FLOAT ? 4 : 1;
   auto store = [&](int i) {

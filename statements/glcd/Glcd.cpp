@@ -19,10 +19,6 @@ namespace {
 
 constexpr ErrorCode kErrLcdPins = 85;  // "Not Enough Pins for an LCD on this Device"
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
-
 // The checks every graphic statement makes first; false after the error.
 bool GraphicLcdReady(const char* keyword) {
   const CompilerState& st = State();
@@ -44,7 +40,8 @@ bool GraphicLcdReady(const char* keyword) {
 
 // The drawing registers of plot@it and the driver under it.
 void DeclarePlotRegisters() {
-  Declare({"GPR", "GEN", "BPF", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ7H", "_GLCD_XPOS"});
+  EnsureSystemVariables({"GPR", "GEN", "BPF", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ7H",
+                         "_GLCD_XPOS"});
 }
 
 bool Byte(const char* reg) { return LoadNextOperand(TC_BYTE, reg, 0); }
@@ -77,7 +74,8 @@ void ValueOf(const char* keyword, const char* routine, std::uint8_t kind, const 
              std::uint8_t bit) {
   const std::uint8_t kept = State().Resolved.type;
   if (!GraphicLcdReady(keyword)) return;
-  Declare({"BPF", "GEN", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H", "_GLCD_XPOS"});
+  EnsureSystemVariables({"BPF", "GEN", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H",
+                         "_GLCD_XPOS"});
   const bool paren = SkipOpenParen();
   const bool loaded = Byte("GEN") && CommaW();
   State().Resolved.type = kept;
@@ -106,7 +104,7 @@ void CompilePlotUnplot(int plot) {
 void CompileBox() {
   if (!GraphicLcdReady("BOX")) return;
   DeclarePlotRegisters();
-  Declare({"GENH", "GEN2", "GEN2H", "ZQ2", "ZQ2H"});
+  EnsureSystemVariables({"GENH", "GEN2", "GEN2H", "ZQ2", "ZQ2H"});
   if (!Mode() || !CommaByte("GEN2") || !CommaByte("GEN2H") || !CommaW()) return;
   Finish("b@ox");
 }
@@ -114,7 +112,7 @@ void CompileBox() {
 void CompileCircle() {
   if (!GraphicLcdReady("CIRCLE")) return;
   DeclarePlotRegisters();
-  Declare({"GEN2", "GEN2H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ6", "ZQ6H"});
+  EnsureSystemVariables({"GEN2", "GEN2H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ6", "ZQ6H"});
   if (!Mode() || !CommaByte("GEN2") || !CommaByte("GEN2H") || !CommaW()) return;
   Finish("cir@cle");
 }
@@ -122,9 +120,9 @@ void CompileCircle() {
 namespace {
 void DeclareLineRegisters() {
   DeclarePlotRegisters();
-  Declare({"GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4", "GEN4H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ6",
-           "ZQ6H", "ZQ7"});
-  if (!IsCore16()) Declare({"ZQ8", "ZQ8H"});
+  EnsureSystemVariables({"GENH", "GEN2", "GEN2H", "GEN3", "GEN3H", "GEN4", "GEN4H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3",
+                         "ZQ6", "ZQ6H", "ZQ7"});
+  if (!IsCore16()) EnsureSystemVariables({"ZQ8", "ZQ8H"});
 }
 } // namespace
 
@@ -145,7 +143,8 @@ void CompileLineto() {
 
 void CompileLcdwrite() {
   if (!GraphicLcdReady("LCDWRITE")) return;
-  Declare({"BPF", "GEN", "GENH", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H", "_GLCD_XPOS"});
+  EnsureSystemVariables({"BPF", "GEN", "GENH", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H",
+                         "_GLCD_XPOS"});
   if (!Byte("GEN") || !CommaByte("GENH") || !ExpectComma() || !ExpectOpenBracket()) return;
   BracketList([] {
     if (!LoadNextOperand(TC_W, "", 0)) return false;
@@ -157,8 +156,8 @@ void CompileLcdwrite() {
 void CompileGlcdCls() {
   if (!GraphicLcdReady("CLS")) return;
   // The clear sets a print routine of the program's own back to row 0.
-  if (!State().Declare.GLCD_EXTERNAL_PRINT.empty()) Declare({"_GLCD_YPOS"});
-  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  if (!State().Declare.GLCD_EXTERNAL_PRINT.empty()) EnsureSystemVariables({"_GLCD_YPOS"});
+  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   Finish("glcd@cls");
 }
 

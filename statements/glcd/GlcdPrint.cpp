@@ -37,21 +37,18 @@ namespace {
 
 constexpr ErrorCode kErrLcdPins = 85;  // "Not Enough Pins for an LCD on this Device"
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
-
 bool ExternalPrint() { return !State().Declare.GLCD_EXTERNAL_PRINT.empty(); }
 
 // What the program's own print routine (GLCD_EXTERNAL_PRINT) may use: the
 // text position and font, and the working bytes of a proportional font.
 void DeclareExternalPrintVariables() {
-  if (State().Declare.INTERNAL_FONT == 0) Declare({"_GLCD_FONT", "_PFONT_CHR#ADDRS", "_PFONT_CHR#ADDRSH"});
-  Declare({"GEN", "GENH", "ZQ7", "_GLCD_FLAG", "_GLCD_YPOS", "_PFONT_TBL#ADDRS", "_PFONT_TBL#ADDRSH",
-           "_GLCD_YPOS#TEMP", "_PFONT#HT", "_PSHIFT#LEFT", "_OVERWRITE#MASK", "_OVERWRITE#MASKH",
-           "_OVERWRITE#MASKHH", "_OVERWRITE#MASKHHH", "_PCHAR#DATA", "_PCHAR#DATAH", "_PCHAR#DATAHH",
-           "_PCHAR#DATAHHH", "_PPRINT#DATA"});
-  if (IsCore14()) Declare({"_PPRINT#TEMP2", "_PPRINT#TEMP3"});
+  if (State().Declare.INTERNAL_FONT == 0)
+    EnsureSystemVariables({"_GLCD_FONT", "_PFONT_CHR#ADDRS", "_PFONT_CHR#ADDRSH"});
+  EnsureSystemVariables({"GEN", "GENH", "ZQ7", "_GLCD_FLAG", "_GLCD_YPOS", "_PFONT_TBL#ADDRS", "_PFONT_TBL#ADDRSH",
+                         "_GLCD_YPOS#TEMP", "_PFONT#HT", "_PSHIFT#LEFT", "_OVERWRITE#MASK", "_OVERWRITE#MASKH",
+                         "_OVERWRITE#MASKHH", "_OVERWRITE#MASKHHH", "_PCHAR#DATA", "_PCHAR#DATAH", "_PCHAR#DATAHH",
+                         "_PCHAR#DATAHHH", "_PPRINT#DATA"});
+  if (IsCore14()) EnsureSystemVariables({"_PPRINT#TEMP2", "_PPRINT#TEMP3"});
 }
 
 // What a graphic PRINT needs before its items; false after the error.
@@ -64,7 +61,7 @@ bool PrintReady() {
   if (ExternalPrint()) return true;
   // A font in a serial EEPROM is read over the I2C bus.
   if (st.Declare.INTERNAL_FONT == 0) {
-    Declare({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+    EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
     return true;
   }
   // The 14-bit core reads the font through the program memory registers.
@@ -110,7 +107,7 @@ struct GlcdPrintList {
   // INVERSE, XOR, OR: a value whose bit 0 turns the modifier on or off.
   static bool Modifier(int bit, std::string_view flag) {
     ReadToken();
-    Declare({"_GLCD_FLAG", "ZQ7"});
+    EnsureSystemVariables({"_GLCD_FLAG", "ZQ7"});
     State().Requests.Request("MODIFIERS");
     State().Requests.Request(flag);
     return LoadNextOperand(TC_BIT, "_GLCD_FLAG", static_cast<std::uint8_t>(bit));
@@ -140,8 +137,8 @@ struct GlcdPrintList {
 
   static bool At() {
     ReadToken();
-    if (ExternalPrint()) Declare({"_GLCD_XPOS", "_GLCD_YPOS"});
-    Declare({"GEN"});
+    if (ExternalPrint()) EnsureSystemVariables({"_GLCD_XPOS", "_GLCD_YPOS"});
+    EnsureSystemVariables({"GEN"});
     if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
     CallRoutine("glcd_cur");
     return true;
@@ -157,14 +154,14 @@ struct GlcdPrintList {
     if (token == "FONT") {
       ReadToken();
       if (ExternalPrint() && State().Declare.INTERNAL_FONT == 1) return FontTable();
-      Declare({"_GLCD_FONT"});
+      EnsureSystemVariables({"_GLCD_FONT"});
       State().Requests.Request("FONT");
       return LoadNextOperand(TC_BYTE, "_GLCD_FONT", 0);
     }
     const ListItem item = ClassifyListItem();
     if (IsSharedOutputItem(item.kind)) {
       DeviceCode();
-      if (item.kind == ListItemKind::DecPrefix) Declare({"ZQ1", "ZQ1H"});
+      if (item.kind == ListItemKind::DecPrefix) EnsureSystemVariables({"ZQ1", "ZQ1H"});
       return CompileSharedOutputItem(item, Context());
     }
     switch (item.kind) {
@@ -172,8 +169,8 @@ struct GlcdPrintList {
     case ListItemKind::At: return At();
     case ListItemKind::Cls:
       ReadToken();
-      if (ExternalPrint()) Declare({"_GLCD_YPOS"});
-      Declare({"ZQ5H", "ZQ6", "ZQ6H"});
+      if (ExternalPrint()) EnsureSystemVariables({"_GLCD_YPOS"});
+      EnsureSystemVariables({"ZQ5H", "ZQ6", "ZQ6H"});
       CallRoutine("glcd@cls");
       return true;
     case ListItemKind::Substring:
@@ -194,8 +191,8 @@ void CompileGlcdPrint() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   if (!PrintReady()) return;
-  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4", "GPR", "GEN3", "GEN3H", "ZQ2", "ZQ2H", "ZQ5", "ZQ5H",
-           "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4", "GPR", "GEN3", "GEN3H", "ZQ2", "ZQ2H",
+                         "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   RequestRoutine("print");
   if (ExternalPrint()) {
     DeclareExternalPrintVariables();
@@ -222,8 +219,8 @@ void CompileGlcdCursor() {
     return;
   }
   // The cursor sets the display up (which uses ZQ0 and ZQ5H) in both forms.
-  if (ExternalPrint()) Declare({"_GLCD_YPOS"});
-  Declare({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  if (ExternalPrint()) EnsureSystemVariables({"_GLCD_YPOS"});
+  EnsureSystemVariables({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return;
   CallRoutine("glcd_cur");
   CheckEndOfStatement();

@@ -72,10 +72,6 @@ void DeclarePinRegisters() {
   }
 }
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
-
 // The pin operand; nothing after an error. A port bit must be a bit of a
 // port (the routines reach its direction register from the port's address);
 // a constant pin number above 15 names no pin.
@@ -226,7 +222,7 @@ void CompileEdgeTimer(const PulseRoutine& routine, int form, std::uint8_t kind, 
   KeptType kept;
   EmitSourceLineLabel();
   DeclarePinRegisters();
-  Declare({"ZQ0", "ZQ0H", "ZQ1"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ1"});
   const auto pin = ReadPulsePin(routine);
   if (!pin || !ExpectComma()) return;
   const auto level = ReadState();
@@ -304,7 +300,7 @@ void CompilePot(int form, std::uint8_t kind, const std::string& name, std::uint8
   KeptType kept;
   EmitSourceLineLabel();
   DeclarePinRegisters();
-  Declare({"ZQ0", "ZQ0H", "ZQ2"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ2"});
   const auto pin = ReadPulsePin(kPot);
   if (!pin || !CommaAndLoad(TC_BYTE, "ZQ2")) return;
   CallWithPin(*pin, kPot);
@@ -323,10 +319,10 @@ void CompileCounter(int form, std::uint8_t kind, const std::string& name, std::u
   if (IsCore12()) {
     EnsureSystemVariable("ZQ4");
   } else {
-    Declare({"ZQ4H", "ZQ6H"});
-    if (IsCore16()) Declare({"GEN", "GENL"});
+    EnsureSystemVariables({"ZQ4H", "ZQ6H"});
+    if (IsCore16()) EnsureSystemVariables({"GEN", "GENL"});
   }
-  Declare({"GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
+  EnsureSystemVariables({"GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
   const auto pin = ReadPulsePin(kCounter);
   if (!pin || !CommaAndLoad(TC_WORD, "ZQ1")) return;
   CallWithPin(*pin, kCounter);
@@ -342,7 +338,7 @@ void CompilePulsout() {
   CompilerState& st = State();
   EmitSourceLineLabel();
   DeclarePinRegisters();
-  Declare({"ZQ0", "ZQ0H"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H"});
   const auto pin = ReadPulsePin(kPulsout);
   if (!pin || !CommaAndLoad(TC_WORD, "ZQ0")) return;
   if (SkipBlanksPeekChar() == ',') {
@@ -372,7 +368,7 @@ void CompilePulsout() {
 void CompilePwm() {
   EmitSourceLineLabel();
   DeclarePinRegisters();
-  Declare({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2"});
   const auto pin = ReadPulsePin(kPwm);
   if (!pin || !CommaAndLoad(TC_BYTE, "ZQ1") || !CommaAndLoad(TC_WORD, "ZQ0")) return;
   CallWithPin(*pin, kPwm);
@@ -392,7 +388,7 @@ void CompileHpwm() {
     return;
   }
   RequestRoutine("h@pwm");
-  Declare({"GEN", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4H"});
+  EnsureSystemVariables({"GEN", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4H"});
   if (IsCore14()) EnsureSystemVariable("ZQ6H");
   if (RefuseMacroOperand()) return;
   if (CountExpressionOperands() > 1) {
@@ -414,7 +410,7 @@ void CompileHpwm() {
 void CompileServo() {
   CompilerState& st = State();
   EmitSourceLineLabel();
-  Declare({"ZQ0", "ZQ0H"});
+  EnsureSystemVariables({"ZQ0", "ZQ0H"});
   RequestRoutine("dl@us");
   if (RefuseMacroOperand()) return;
   if (!ReadIoOperand()) return;

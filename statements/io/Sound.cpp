@@ -18,15 +18,11 @@
 
 namespace {
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* name : names) EnsureSystemVariable(name);
-}
-
 // The registers of the tone generator, which DTMFOUT runs too.
 void DeclareToneRegisters() {
-  if (IsCore16()) Declare({"GENL", "GEN2L"});
-  Declare({"GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ4", "ZQ4H", "ZQ5",
-           "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
+  if (IsCore16()) EnsureSystemVariables({"GENL", "GEN2L"});
+  EnsureSystemVariables({"GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ4", "ZQ4H",
+                         "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
 }
 
 bool CommaAndWord(const char* reg) { return ExpectComma() && LoadNextOperand(TC_WORD, reg, 0); }
@@ -70,7 +66,7 @@ void CompileDtmfout() {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   DeclareToneRegisters();
-  Declare({"GEN4", "GEN4H"});
+  EnsureSystemVariables({"GEN4", "GEN4H"});
   RequestRoutine("dtmf@o");
   EmitSourceLineLabel();
   if (!LoadTonePin() || !ExpectComma()) return;
@@ -104,13 +100,13 @@ void CompileDtmfout() {
 void CompileSound() {
   CompilerState& st = State();
   EmitSourceLineLabel();
-  if (IsCore16()) Declare({"GENL"});
-  Declare({"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"});
+  if (IsCore16()) EnsureSystemVariables({"GENL"});
+  EnsureSystemVariables({"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"});
   // Kept for the delay of a pass above 4 MHz (the 12-bit routine needs no
   // more RAM than its own).
-  if (st.Declare.XTAL > 7 && !IsCore12()) Declare({"ZQ3", "ZQ3H"});
+  if (st.Declare.XTAL > 7 && !IsCore12()) EnsureSystemVariables({"ZQ3", "ZQ3H"});
   // The seed of the noise, a WORD of its own on every core.
-  Declare({"QMZ#RND", "QMZ#RNDH"});
+  EnsureSystemVariables({"QMZ#RND", "QMZ#RNDH"});
   RequestRoutine("rn@dm");
   RequestRoutine("noise");
   if (!LoadTonePin() || !ExpectComma() || !ExpectOpenBracket()) return;
@@ -126,9 +122,9 @@ void CompileSound2() {
     ReportError(ERR_TEXT, "SOUND2 command not available on 12-bit core devices");
     return;
   }
-  if (IsCore16()) Declare({"GENL", "GEN2L"});
-  Declare({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4",
-           "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
+  if (IsCore16()) EnsureSystemVariables({"GENL", "GEN2L"});
+  EnsureSystemVariables({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3",
+                         "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
   RequestRoutine("snd@2");
   EmitSourceLineLabel();
   if (!LoadTonePin() || !ExpectComma() || !LoadTonePin2()) return;

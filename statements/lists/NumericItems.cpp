@@ -72,26 +72,23 @@ const ModifierWord* ModifierOf(const std::string& word) {
   return nullptr;
 }
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 bool LargeFloatDisplay() { return State().Declare.FLOAT_DISPLAY_TYPE == 1; }
 std::string FloatRegister() { return LargeFloatDisplay() ? "QMZ_AARG" : "ZQ7"; }
 
 void DeclareDwordSet(const RoutineBase& b) {
-  Declare({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
+  EnsureSystemVariables({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
   if (b.decimal)
-    Declare({"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQ3H", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
+    EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQ3H", "ZQZ", "ZQZH", "ZQZHH",
+                           "ZQZHHH"});
 }
 
 void DeclareFloatSet() {
   if (LargeFloatDisplay())
-    Declare({"QMZ_BARG", "QMZ_BARGH", "QMZ_BARGHH", "QMZ_BARGHHH", "_FP_TEMP", "_SIGN"});
+    EnsureSystemVariables({"QMZ_BARG", "QMZ_BARGH", "QMZ_BARGHH", "QMZ_BARGHHH", "_FP_TEMP", "_SIGN"});
   else
-    Declare({"ZQ3", "ZQ3H", "ZQ6", "ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH"});
-  Declare({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH", "QMZ_AARG", "QMZ_AARGH",
-           "QMZ_AARGHH", "QMZ_AARGHHH", "_AEXP", "_BEXP"});
+    EnsureSystemVariables({"ZQ3", "ZQ3H", "ZQ6", "ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH"});
+  EnsureSystemVariables({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH", "QMZ_AARG", "QMZ_AARGH",
+                         "QMZ_AARGHH", "QMZ_AARGHHH", "_AEXP", "_BEXP"});
 }
 
 // The item being compiled.
@@ -365,8 +362,8 @@ int ReadDigitCount(const std::string& word, int countChars, int minCount, int ma
 
 bool ModifierItem(const char* word, const OutputItemContext& context) {
   const ModifierWord& row = *ModifierOf(word);
-  Declare({"BPF", "BPFH", "GEN4", "GEN4H", "ZQ2", "ZQ2H"});
-  if (BaseOf(row.base).decimal) Declare({"ZQ1", "ZQ1H"});
+  EnsureSystemVariables({"BPF", "BPFH", "GEN4", "GEN4H", "ZQ2", "ZQ2H"});
+  if (BaseOf(row.base).decimal) EnsureSystemVariables({"ZQ1", "ZQ1H"});
   const int count = ReadDigitCount(word, row.countChars, 1, row.maxCount);
   if (count < 0) return false;
   ReadToken();  // the word with its digits
@@ -417,7 +414,7 @@ bool CompileDecItem(const OutputItemContext& item) { return ModifierItem("DEC", 
 bool CompileSdecItem(const OutputItemContext& item) { return ModifierItem("SDEC", item); }
 
 bool CompileDecPrefixItem(const OutputItemContext& item) {
-  Declare({"BPF", "BPFH", "GEN4", "GEN4H", "ZQ2", "ZQ2H", "ZQ1", "ZQ1H"});
+  EnsureSystemVariables({"BPF", "BPFH", "GEN4", "GEN4H", "ZQ2", "ZQ2H", "ZQ1", "ZQ1H"});
   return CompileNumericItem("out@dec", item, kNoDigitCount);
 }
 
@@ -491,8 +488,8 @@ bool CompileNumericInputItem(const std::string& routine, const InputItemContext&
   if (wide) {
     label += "32";
     st.Requests.Request(row.request32);
-    Declare({"ZQ2HH", "ZQ2HHH"});
-    if (label == "in@dec32") Declare({"ZQ0HH", "ZQ0HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
+    EnsureSystemVariables({"ZQ2HH", "ZQ2HHH"});
+    if (label == "in@dec32") EnsureSystemVariables({"ZQ0HH", "ZQ0HHH", "ZQ3", "ZQZ", "ZQZH", "ZQZHH", "ZQZHHH"});
   } else {
     st.Requests.Request(row.request);
   }

@@ -21,10 +21,6 @@
 
 namespace {
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 void SkipWord(const char* word) {
   SkipBlanksPeekChar();
   State().Statement.cursor += static_cast<std::uint32_t>(std::char_traits<char>::length(word));
@@ -130,7 +126,7 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
   if (count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
   if (count == 0) return true;
   const std::uint32_t address = static_cast<std::uint32_t>(array.address);
-  Declare({"GEN3H", "GEN4", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"});
+  EnsureSystemVariables({"GEN3H", "GEN4", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ6", "ZQ6H"});
   LoadConstantToByte(std::to_string(count), "GEN4");
   if (IsCore16() || ArrayFitsInOneBank(array)) {
     st.Requests.Request("sb@strout");
@@ -138,8 +134,8 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
     LoadConstantToW(std::to_string(address & 255));
     Call(item, "sb@strout");
   } else {
-    Declare({"GEN4H"});
-    if (std::string(item.multiBankSender) == "somb@st") Declare({"ZQ4H"});
+    EnsureSystemVariables({"GEN4H"});
+    if (std::string(item.multiBankSender) == "somb@st") EnsureSystemVariables({"ZQ4H"});
     RequestRoutine(item.multiBankSender);
     LoadConstantToW(std::to_string(address & 255));
     Call(item, item.multiBankSender);
@@ -150,7 +146,7 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
 bool CompileRepItem(const OutputItemContext& item) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  Declare({"BPFH", "GEN4", "GEN4H"});
+  EnsureSystemVariables({"BPFH", "GEN4", "GEN4H"});
   st.Requests.Request("rep");
   SkipWord("REP");
   // The character: a quoted one, or a value read after the count.
@@ -242,7 +238,7 @@ bool ReadTextAddress(TextAddress& address, const std::string& wordDest) {
 bool CompileCstrLabelItem(const std::string& label, const OutputItemContext& item) {
   CompilerState& st = State();
   if (st.Device.FLASH_CAPABLE == 0) return Fail(ERR_TEXT, "CSTR not supported with this device");
-  Declare({"CSTR@CT", "GEN4", "GEN4H"});
+  EnsureSystemVariables({"CSTR@CT", "GEN4", "GEN4H"});
   st.Requests.Request("c@strout"); st.Requests.Request("ch@snd"); st.Requests.Request("c@read");
   EmitMovlw("high " + label);
   EmitMovwf("GEN4H");
@@ -254,7 +250,7 @@ bool CompileCstrLabelItem(const std::string& label, const OutputItemContext& ite
 bool CompileCstrItem(const OutputItemContext& item) {
   CompilerState& st = State();
   if (st.Device.FLASH_CAPABLE == 0) return Fail(ERR_TEXT, "CSTR not supported with this device");
-  Declare({"CSTR@CT", "GEN4", "GEN4H"});
+  EnsureSystemVariables({"CSTR@CT", "GEN4", "GEN4H"});
   st.Requests.Request("c@strout"); st.Requests.Request("ch@snd"); st.Requests.Request("c@read");
   SkipWord("CSTR");
   TextAddress address;
@@ -273,7 +269,7 @@ bool CompileCstrItem(const OutputItemContext& item) {
 bool CompileEstrItem(const OutputItemContext& item) {
   CompilerState& st = State();
   if (st.Device.EEPROM_SIZE == 0) return Fail(ERR_TEXT, "Device not compatible with ESTR modifier");
-  Declare({"CSTR@CT", "GEN4", "GEN4H"});
+  EnsureSystemVariables({"CSTR@CT", "GEN4", "GEN4H"});
   st.Requests.Request("e@strout"); st.Requests.Request("ch@snd"); st.Requests.Request("Ee@rd");
   SkipWord("ESTR");
   TextAddress address;

@@ -40,10 +40,6 @@ constexpr const char* kLcdDeviceCode = "128";
 
 void Clear12();  // the 12-bit core's clear: the command and its wait
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 // Ends the statement after an error.
 // A display needs a data port besides its control lines.
 bool DeviceHasLcdPins() {
@@ -178,7 +174,7 @@ struct PrintList {
     StatementBuffer& sb = State().Statement;
     if (IsSharedOutputItem(item.kind)) {
       SetDeviceCode();
-      if (item.kind == ListItemKind::DecPrefix) Declare({"ZQ1", "ZQ1H"});
+      if (item.kind == ListItemKind::DecPrefix) EnsureSystemVariables({"ZQ1", "ZQ1H"});
       return CompileSharedOutputItem(item, Context());
     }
     switch (item.kind) {
@@ -212,7 +208,7 @@ struct PrintList {
 // constant line against the declared display.
 bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
   StatementBuffer& sb = State().Statement;
-  Declare({"GEN"});
+  EnsureSystemVariables({"GEN"});
   const std::uint32_t start = sb.cursor;
   std::int64_t line = 0, column = 0;
   const bool lineConstant = ConstantOperand(line);
@@ -225,7 +221,7 @@ bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
         std::uint32_t command = 0;
         if (!FoldedPosition(line, column, command)) return false;
         ReadTokenWithDots();
-        Declare({"BPF", "BPFH", "ZQ5"});
+        EnsureSystemVariables({"BPF", "BPFH", "ZQ5"});
         LoadConstantToW(std::to_string(command));
         RequestRoutine("lcd@crs");
         EmitCall(foldedRoutine);
@@ -237,7 +233,7 @@ bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
   if (!LoadNextOperand(TC_BYTE, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
   if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
   if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
-  Declare({"BPF", "BPFH", "ZQ5"});
+  EnsureSystemVariables({"BPF", "BPFH", "ZQ5"});
   RequestRoutine("lcd@cur");
   EmitCall(runtimeRoutine);
   return true;
@@ -252,7 +248,7 @@ void CompilePrint() {
     State().Statement.cursor = State().Statement.lineLength;
     return;
   }
-  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
+  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
   RequestRoutine("print");
   PrintList list;
   if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
@@ -264,12 +260,12 @@ void CompileCls() {
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CLS")) return;
   if (IsCore12()) {
-    Declare({"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+    EnsureSystemVariables({"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
     RequestRoutine("print");
     Clear12();
     return;
   }
-  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
+  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
   RequestRoutine("print");
   RequestRoutine("cls");
   EmitCall("Lcd@Cls");
@@ -279,7 +275,7 @@ void CompileCursor() {
   if (State().Declare.LCD_TYPE == 1) return CompileGlcdCursor();
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CURSOR")) return;
-  Declare({"BPF", "BPFH", "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});
+  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});
   RequestRoutine("print");
   if (!CompileLcdPosition("LCD@crs", "Lcd@Cur")) return;
   EmitClrf("BPFH");
@@ -310,7 +306,7 @@ void Clear12() {
 bool Decimal12(bool byteOnly) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  Declare({"ZQ2", "ZQ2H", "ZQ3"});
+  EnsureSystemVariables({"ZQ2", "ZQ2H", "ZQ3"});
   bool byteSized = byteOnly;
   const std::uint32_t start = sb.cursor;
   if (!byteSized && CountExpressionOperands() <= 1) {
@@ -413,7 +409,7 @@ void CompilePrintCore12() {
     State().Statement.cursor = State().Statement.lineLength;
     return;
   }
-  Declare({"GPR", "BPF", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+  EnsureSystemVariables({"GPR", "BPF", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
   RequestRoutine("print");
   if (!GenerateList(record, Item12)) State().Statement.cursor = State().Statement.lineLength;
 }
@@ -426,7 +422,7 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
     return;
   }
   const bool core12 = IsCore12();
-  Declare({core12 ? "ZQ0" : "ZQ7"});
+  EnsureSystemVariables({core12 ? "ZQ0" : "ZQ7"});
   CallRoutine("inkey");
   if (core12) {
     switch (kind) {

@@ -67,10 +67,6 @@ const SerialStatementRow kSerout{"SEROUT", true, 0, "serout", "32", "serout", nu
                                   "ZQ3", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H"},
                                  true};
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 // Ends the statement after an error.
 // The statement's device checks; false after an error (nothing emitted).
 bool DeviceAccepts(const SerialStatementRow& row) {
@@ -169,8 +165,8 @@ struct SerialList {
     if (FindMacro(false, name) != 1) return Fail(ERR_MISSING_VALUE, "");
     const std::uint8_t type = State().Macros.CurrentMacroType;
     const int bytes = type == TC_BYTE ? 1 : type == TC_WORD ? 2 : type == TC_DWORD || type == TC_FLOAT ? 4 : 0;
-    Declare({"ZQ7", "ZQ7H"});
-    if (bytes == 4) Declare({"ZQ7HH", "ZQ7HHH"});
+    EnsureSystemVariables({"ZQ7", "ZQ7H"});
+    if (bytes == 4) EnsureSystemVariables({"ZQ7HH", "ZQ7HHH"});
     InvokeMacro(1, name, type, "ZQ7", 0);
     if (SkipBlanksPeekChar() != '}') return Fail(ERR_MACRO_END_BRACE, "");
     ++sb.cursor;
@@ -192,7 +188,7 @@ struct SerialList {
     if (!word.empty() && LookupKeyword(word) >= 0) {
       if (st.KeywordClass != KC_FUNCTION) return Fail(ERR_PROTECTED_WORD, word);
       ReadTokenWithDots();
-      Declare({"ZQ7", "ZQ7H"});
+      EnsureSystemVariables({"ZQ7", "ZQ7H"});
       if (!CompileBuiltinFunction(word, TC_WORD, "ZQ7", 0)) return Fail(ERR_TEXT, "Incorrect use of command " + word);
       SendBytes("ZQ7", 2);
       return true;
@@ -297,13 +293,13 @@ bool CountSeroutOptions(int& count) {
 // after each byte) into GEN3, the time-out into ZQ9.
 bool SeroutHeader(SeroutForm& form) {
   StatementBuffer& sb = State().Statement;
-  if (IsCore16()) Declare({"GENL"});
+  if (IsCore16()) EnsureSystemVariables({"GENL"});
   if (!LoadGenFormPin()) return false;
   bool flow = false;
   if (SkipBlanksPeekChar() == '\\') {
     ++sb.cursor;
-    Declare({"GEN2", "GEN2H"});
-    if (IsCore16()) Declare({"GEN2L"});
+    EnsureSystemVariables({"GEN2", "GEN2H"});
+    if (IsCore16()) EnsureSystemVariables({"GEN2L"});
     if (!LoadGen2FormPin()) return false;
     flow = true;
     form.byteRoutine = "sro@f";
@@ -324,7 +320,7 @@ bool SeroutHeader(SeroutForm& form) {
     if (!flow) return Fail(ERR_TEXT, "TIMEOUT can only be used in conjunction with a FLOW control pin");
     // Not ZQ7 (as SERIN's number readers): the DWORD and FLOAT items hold
     // their values there while they send.
-    Declare({"ZQ9", "ZQ9H"});
+    EnsureSystemVariables({"ZQ9", "ZQ9H"});
     if (!LoadNextOperand(TC_WORD, "ZQ9", 0)) return Fail(ERR_MISSING_VALUE, "");
     if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
     ReadToken();
@@ -343,7 +339,7 @@ void CompileSerialStatement(const SerialStatementRow& row) {
   if (!DeviceAccepts(row)) return;
   SeroutForm form;
   if (row.pinHeader) {
-    Declare(row.variables);
+    EnsureSystemVariables(row.variables);
     EmitSourceLineLabel();
     if (!SeroutHeader(form)) return;
   }
@@ -354,7 +350,7 @@ void CompileSerialStatement(const SerialStatementRow& row) {
   }
   if (!row.pinHeader) {
     EmitSourceLineLabel();
-    Declare(row.variables);
+    EnsureSystemVariables(row.variables);
   }
   State().Requests.Request(row.request);
   if (row.pinHeader && std::string(form.byteRoutine) != "serout") RequestRoutine(form.byteRoutine);

@@ -26,10 +26,6 @@
 
 namespace {
 
-void Declare(std::initializer_list<const char*> names) {
-  for (const char* n : names) EnsureSystemVariable(n);
-}
-
 bool NotOnCore12(const std::string& word) { return Fail(ERR_NOT_ON_CORE12, word); }
 
 bool Text() {
@@ -63,7 +59,7 @@ bool Cls() {
 bool Decimal(int width) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  Declare({"ZQ2", "ZQ2H", "ZQ3", "ZQ4"});
+  EnsureSystemVariables({"ZQ2", "ZQ2H", "ZQ3", "ZQ4"});
   auto send = [&](bool word) {
     CallRoutine(word ? "r@dec" : "r@dec2b");
     return true;
@@ -211,7 +207,7 @@ void CompileRsoutCore12() {
     return;
   }
   EmitSourceLineLabel();
-  Declare({"GPR", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"});
+  EnsureSystemVariables({"GPR", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"});
   State().Requests.Request("rsout");
   if (!GenerateList(record, Item)) State().Statement.cursor = State().Statement.lineLength;
 }
