@@ -146,6 +146,7 @@ public:
     PlaceFixedSystemVariables();
     for (const VariableRow& row : Walk())
       if (row.kind == SK_SYSTEM) {
+        if (Unused(row)) continue;
         next_ = NextFreeAddress(next_);
         Place(row, next_++);
       }
@@ -188,6 +189,17 @@ public:
 private:
   const std::vector<VariableRow>& Walk() const { return old_; }
 
+  // A row nothing refers to keeps its place in the table (a generator that
+  // declares it again finds it) with no byte of its own: the first address
+  // of the bank the system rows lie in, never written out.
+  bool Unused(const VariableRow& row) {
+    if (!st_.UnusedSystemRows.count(row.name)) return false;
+    VariableRow kept = row;
+    kept.value = static_cast<std::int32_t>(FirstRamAddress());
+    new_.push_back(std::move(kept));
+    return true;
+  }
+
   template <typename Pred> void Keep(Pred pred, bool counted) {
     for (const VariableRow& row : Walk()) {
       if (!pred(row.kind)) continue;
@@ -228,6 +240,7 @@ private:
                        [](const VariableRow& a, const VariableRow& b) { return a.name < b.name; });
     st_.SystemVariableCount = 0;
     for (VariableRow& row : rows) {
+      if (Unused(row)) continue;
       next_ = NextFreeAddress(next_);
       Place(std::move(row), next_++);
       st_.SystemVariableCount += 1;

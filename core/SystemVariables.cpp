@@ -1,5 +1,6 @@
 #include "core/SystemVariables.h"
 
+#include <cctype>
 #include <initializer_list>
 #include <unordered_set>
 
@@ -82,6 +83,27 @@ std::string FloatDigitByteName(int index) {
 bool IsSystemVariableName(const std::string& name) {
   static const std::unordered_set<std::string> kNames = MakeFixedNames();
   return kNames.count(name) != 0;
+}
+
+void AddReferredNames(std::string_view line, std::set<std::string>& names) {
+  line = line.substr(0, line.find(';'));
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@'; };
+  bool first = true;
+  for (std::size_t i = 0; i < line.size();) {
+    if (!word(line[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && word(line[end])) ++end;
+    std::string name(line.substr(i, end - i));
+    const bool defined = first && i == 0 && line.substr(end, 3) == " = ";
+    first = false;
+    i = end;
+    if (defined) continue;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.insert(std::move(name));
+  }
 }
 
 void EnsureSystemVariable(const std::string& name) {

@@ -7,7 +7,9 @@
 // strictly nested on State().TemporaryDepth.
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <string_view>
 
 // True for the fixed system-variable names (GEN, ZQ0..ZQ12HHH, QMZ#VAR0..6HHH,
 // the float accumulator ...).
@@ -26,6 +28,10 @@ std::string FloatDigitByteName(int index);
 // through i@nt, which clears IRP.
 inline constexpr const char* kStrPointer = "STR#PTR";
 inline constexpr const char* kStrPointerBank = "STR#PTRH";
+
+// Adds to `names` the names an assembler line refers to, upper case: its
+// words outside the comment, less the name an equate (NAME = ...) defines.
+void AddReferredNames(std::string_view line, std::set<std::string>& names);
 
 // Declares a BYTE system variable unless it exists.
 void EnsureSystemVariable(const std::string& name);

@@ -23,18 +23,28 @@
 #include "core/SystemVariables.h"
 #include "platform/Files.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 namespace {
 
 // Where a pass sends the driver next.
 // Again: the last pass declared system rows the pass before it never saw;
 // both run once more with those rows declared from the start.
-enum class Next { NextPass, Checks, Output, Failed, Again };
+// Trim: the 12-bit core's last pass found system rows its code never
+// refers to (UpdateUnusedSystemRows); both run once more without them.
+enum class Next { NextPass, Checks, Output, Failed, Again, Trim };
 
 // How often the last two passes may run again before a row the last pass
 // alone declares counts as an internal error. Each round carries at least one
 // more row, and a program's system rows are few, so the rounds end; a real
 // program needs one.
 constexpr int kLastPassRounds = 4;
+// The rounds that leave out unused system rows: the first finds them, the
+// next runs without them (and the one after, should the new layout change
+// the code); the last takes back whatever a round left out and found used.
+constexpr int kTrimRounds = 3;
 
 std::string Plural(std::uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
@@ -187,7 +197,46 @@ Next RunPass3() {
   return Next::NextPass;
 }
 
-Next RunPass4(bool mayRunAgain) {
+// On the 12-bit core the rows the program declares are set against the
+// names its code (the text of the last pass) and its library refer to; a
+// row is used when any row of its variable is (ZQ3H goes with ZQ3, which
+// code may reach as ZQ3 + 1). The unused rows go into UnusedSystemRows for
+// the next round; true when that round must run: the set has grown, or a
+// row it leaves out is referred to after all (the layout changed the code).
+// Rows read by position from another row (the packed digits, the bit
+// variables, the parameter bytes) are never left out.
+bool UpdateUnusedSystemRows(bool mayGrow) {
+  auto& s = State();
+  auto base = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (name.size() > 1 && name.back() == 'H') name.pop_back();
+    return name;
+  };
+  std::set<std::string> names, used;
+  for (const std::string& line : s.AsmText) AddReferredNames(line, names);
+  for (const std::string& name : LibraryNamesUsed12()) names.insert(name);
+  for (const std::string& name : names) used.insert(base(name));
+  std::set<std::string> unused;
+  bool referred = false;
+  for (const VariableRow& row : s.Variables.Rows()) {
+    if (row.kind != SK_SYSTEM && row.kind != SK_SYSTEM_FIXED) continue;
+    const bool isUsed = used.count(base(row.name)) != 0;
+    if (isUsed && s.UnusedSystemRows.count(row.name)) referred = true;
+    const bool positional = row.name.rfind("FP#BCD", 0) == 0 || row.name.rfind("_B#VR", 0) == 0 ||
+                            row.name.rfind("SP#P", 0) == 0;
+    if (!isUsed && !positional && IsSystemVariableName(row.name)) unused.insert(row.name);
+  }
+  if (referred) {
+    s.UnusedSystemRows = mayGrow ? unused : std::set<std::string>();
+    return true;
+  }
+  if (!mayGrow || std::includes(s.UnusedSystemRows.begin(), s.UnusedSystemRows.end(), unused.begin(), unused.end()))
+    return false;
+  s.UnusedSystemRows.insert(unused.begin(), unused.end());
+  return true;
+}
+
+Next RunPass4(bool mayRunAgain, bool mayTrim) {
   auto& s = State();
   const std::vector<std::string_view> pass3Requests = s.Requests.Keys();
   StartPass(4, "CREATING MNEMONICS");
@@ -198,14 +247,16 @@ Next RunPass4(bool mayRunAgain) {
   // another place too.
   EmitLine("\r\n #include \"" + platform::FileNameOf(s.LibraryPath) + "\" \r\n");
   EmitLine("\tLIST");
+  std::string tooMany;
   if (!AllocateRam()) {
     ShowDevice(s.DeviceName);
     const auto& d = s.Device;
     const std::int32_t available =
         IsCore16() ? d.BANKA_END - d.BANKA_START + 1 : d.BANK0_END - d.BANK0_START + 1;
-    return Abandon("\t'Too many SYSTEM variables. " + std::to_string(available) + " available. " +
-                       std::to_string(s.SystemBytesNeeded) + " used.'",
-                   true);
+    tooMany = "\t'Too many SYSTEM variables. " + std::to_string(available) + " available. " +
+              std::to_string(s.SystemBytesNeeded) + " used.'";
+    // The 12-bit core compiles on to see which of the rows its code uses.
+    if (!IsCore12() || !mayTrim) return Abandon(tooMany, true);
   }
   WriteVariableDefinitions();
   ClearReadPointerAtStart();
@@ -219,6 +270,10 @@ Next RunPass4(bool mayRunAgain) {
   // carried like the generators' own.
   if (next == Next::NextPass && s.ErrorCount == 0 && s.Requests.Keys() != pass3Requests) DeclareLibraryVariables();
   if (CarryRowsAddedInPass4(rows, mayRunAgain && next == Next::NextPass)) return Next::Again;
+  if (!tooMany.empty()) {
+    if (next == Next::NextPass && s.ErrorCount == 0 && UpdateUnusedSystemRows(true)) return Next::Trim;
+    return Abandon(tooMany, true);
+  }
   if (next != Next::NextPass) return next;
 
   if (s.StringConstantsFlag && s.ErrorCount == 0) {
@@ -227,6 +282,7 @@ Next RunPass4(bool mayRunAgain) {
     EmitLine("\r\n #include \"" + platform::FileNameOf(stringPath) + "\"");
   }
   EmitLine("\tEND\r\n");
+  if (IsCore12() && s.ErrorCount == 0 && UpdateUnusedSystemRows(mayTrim)) return Next::Trim;
   return Next::Checks;
 }
 
@@ -239,12 +295,15 @@ Next RunLastPasses() {
   // Pass 3 takes the context-save and debugger bytes out of the banks it was
   // given; each round starts from the device as pass 2 left it.
   const DeviceInfo device = s.Device;
-  for (int round = 1;; ++round) {
+  s.UnusedSystemRows.clear();
+  for (int round = 1, trims = 0;;) {
     s.MessageList.resize(messages);
     s.Device = device;
     Next next = RunPass3();
-    if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds);
-    if (next != Next::Again) return next;
+    if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds, trims < kTrimRounds);
+    if (next == Next::Again) ++round;
+    else if (next == Next::Trim) ++trims;
+    else return next;
   }
 }
 

@@ -12,9 +12,15 @@
 // acknowledge (set), which ends the transfer with a STOP.
 //
 // A line is pulled low by its latch at 0 and its pin an output, and released
-// by making the pin an input (the pull-up makes the high level). Every line
-// change is followed by {PAD}, so that two changes are never closer than the
-// standard-mode minimum (4.7 us) at the crystal.
+// by making the pin an input (the pull-up makes the high level). The pads
+// after the changes keep the standard-mode minimums at the crystal and no
+// more: the clock high for 4.0 us ({PADH}; {PADR} where the rise reads a
+// bit, whose instructions count towards it), low for 4.7 us, counted from its
+// fall to its rise, so the data bit set in between pads only the rest
+// ({PADD} in the loops that send and read a byte and at the acknowledge
+// of a byte read, {PADW} on every other path, which may be shorter); b@wt waits 4.7 us for the set-up and hold of a START and
+// the bus free time after a STOP. Every clock rise follows a data driver,
+// so no path between a fall and a rise goes without a data pad.
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
 
@@ -23,10 +29,10 @@
 namespace {
 
 constexpr LibraryBlockRow kRows[] = {
-    // 14- and 16-bit cores. The line drivers {CKL} {CKH} {DAH} {DAL} are
-    // the core's lines for the pins (bank 1 selected for a TRIS write on the
-    // 14-bit core, the register 18 above the port on the 16-bit core) and
-    // end at b@rst, which pads the change and returns with bank 0.
+    // 14- and 16-bit cores. The line drivers {CKL} {CKH} {CKR} {DHW} {DLW} {DAH}
+    // {DAL} are the core's lines for the pins (bank 1 selected for a TRIS
+    // write on the 14-bit core, the register 18 above the port on the 16-bit
+    // core) and end at the pad of their kind, which returns with bank 0.
     {"businb", k14 | k16, "businb", {}, "BUSINB",
      "businb\n"
      "\tbcf {BPF},4\n"
@@ -55,7 +61,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} bsi@lp0\n"
      "\tbtfsc {BPF},2\n"
      "\t{bra} bsi@sk2\n"
-     "\tbtfsc {BPF},4\n"
+     "\tbtfss {BPF},4\n"
+     "\t{bra} bus@ack\n"
+     "\t{rcall} b@dah\n"
      "\t{bra} bsi@ska\n"
      "bus@ack {rcall} b@dal\n"
      "bsi@ska {rcall} b@ckh\n"
@@ -96,13 +104,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} bus@stp\n"
      "\tbtfss {BPF},4\n"
      "\t{bra} i2c@fin\n"
-     "bus@stp {rcall} b@dal\n"
+     "bus@stp {rcall} b@dlw\n"
      "\t{rcall} b@ckh\n"
      "\tbcf {BPF},6\n"
      "\tbcf {BPF},7\n"
      "\tbcf {BPF},5\n"
      "\tbcf {BPF},2\n"
-     "\t{rcall} b@dah\n"
+     "\t{rcall} b@dhw\n"
+     "\t{rcall} b@wt\n"
      "i2c@fin\n"
      "\tbsf {ZQ4},0\n"
      "\tskpc\n"
@@ -127,8 +136,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} b@ckl\n"
      "\tdecfsz {ZQ1H},f\n"
      "\t{bra} bso@gb\n"
-     "\t{rcall} b@dah\n"
-     "b@gb {rcall} b@ckh\n"
+     "\t{rcall} b@dhw\n"
+     "\t{bra} b@gb1\n"
+     "b@gb {rcall} b@dah\n"
+     "b@gb1 {rcall} b@ckr\n"
      "\t{WD}\n"
      "\tclrc\n"
      "\tbtfsc {SDA}\n"
@@ -136,20 +147,46 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} b@ckl\n"
      "\treturn\n"
      "bus@strt\n"
-     "\t{rcall} b@dah\n"
+     "\t{rcall} b@dhw\n"
      "\t{rcall} b@ckh\n"
-     "\t{rcall} b@dal\n"
+     "\t{rcall} b@wt\n"
+     "\t{rcall} b@dlw\n"
+     "\t{rcall} b@wt\n"
      "b@ckl\n"
      "{CKL}\n"
+     "14: \tbcf {STATUS},5\n"
+     "{PADL}\n"
+     "\treturn\n"
      "b@ckh\n"
      "{CKH}\n"
+     "b@ckr\n"
+     "{CKR}\n"
+     "b@dhw\n"
+     "{DHW}\n"
+     "b@dlw\n"
+     "{DLW}\n"
      "b@dah\n"
      "{DAH}\n"
      "b@dal\n"
      "{DAL}\n"
      "b@rst\n"
      "14: \tbcf {STATUS},5\n"
-     "{PAD}\n"
+     "{PADD}\n"
+     "\treturn\n"
+     "b@rsw\n"
+     "14: \tbcf {STATUS},5\n"
+     "{PADW}\n"
+     "\treturn\n"
+     "b@rsh\n"
+     "14: \tbcf {STATUS},5\n"
+     "{PADH}\n"
+     "\treturn\n"
+     "b@rsr\n"
+     "14: \tbcf {STATUS},5\n"
+     "{PADR}\n"
+     "\treturn\n"
+     "b@wt\n"
+     "{PADT}\n"
      "\treturn"},
 
     // MSSP (14- and 16-bit cores): the same calls and BPF bits, the bus
@@ -367,8 +404,11 @@ constexpr LibraryBlockRow kRows[] = {
 
     // 12-bit core: two stack levels, so the line actions are written in
     // place ({RDA} release SDA, {LDA} SDA low, {HCL} SCL high, {LCL} SCL low,
-    // each with its pad); the routines the program calls call only b@strt,
-    // b@cw, b@gb and bus@stp.
+    // each with its pad as on the other cores: {RDW} and {LDW} the data
+    // with the longer pad, {HCR} the clock rise that reads a bit, {HCS} and
+    // {LDS} the set-up and hold of a START, {RDP} the STOP with the bus free
+    // time after it); the routines the program calls call only b@strt, b@cw,
+    // b@gb and bus@stp.
     {"businb", k12, "businb", {}, {},
      "businb\n"
      "\tbcf {BPF},5\n"
@@ -396,7 +436,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto bsi@lp\n"
      "\tbtfsc {BPF},6\n"
      "\tgoto bus@ska\n"
-     "\tbtfsc {BPF},5\n"
+     "\tbtfss {BPF},5\n"
+     "\tgoto bus@ack\n"
+     "{RDA}\n"
      "\tgoto b@il\n"
      "bus@ack\n"
      "{LDA}\n"
@@ -417,9 +459,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto busout"},
     {"bus@strt", k12, "bus@strt", {}, {},
      "bus@strt\n"
-     "{RDA}\n"
-     "{HCL}\n"
-     "{LDA}\n"
+     "{RDW}\n"
+     "{HCS}\n"
+     "{LDS}\n"
      "{LCL}\n"
      "\tretlw 0"},
     {"busout", k12, "busout", {"i@nt"}, {},
@@ -447,22 +489,22 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {BPF},5\n"
      "\tgoto i2c@fin\n"
      "bus@stp\n"
-     "{LDA}\n"
+     "{LDW}\n"
      "{HCL}\n"
      "\tbcf {BPF},2\n"
      "\tbcf {BPF},4\n"
      "\tbcf {BPF},3\n"
      "\tbcf {BPF},6\n"
-     "{RDA}\n"
+     "{RDP}\n"
      "i2c@fin\n"
      "\tbsf {ZQ4},0\n"
      "\tskpc\n"
      "\tbcf {ZQ4},0\n"
      "\tgoto i@nt\n"
      "b@strt\n"
-     "{RDA}\n"
-     "{HCL}\n"
-     "{LDA}\n"
+     "{RDW}\n"
+     "{HCS}\n"
+     "{LDS}\n"
      "{LCL}\n"
      "\tmovf {GPR},w\n"
      "\tbtfsc {BPF},3\n"
@@ -482,9 +524,12 @@ constexpr LibraryBlockRow kRows[] = {
      "{LCL}\n"
      "\tdecfsz {ZQ1H},f\n"
      "\tgoto b@cwl\n"
-     "{RDA}\n"
+     "{RDW}\n"
+     "\tgoto b@gb1\n"
      "b@gb\n"
-     "{HCL}\n"
+     "{RDA}\n"
+     "b@gb1\n"
+     "{HCR}\n"
      "\t{WD}\n"
      "\tbcf {STATUS},0\n"
      "\tbtfsc {SDA}\n"

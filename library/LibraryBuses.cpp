@@ -3,7 +3,9 @@
 #include "library/LibraryBuses.h"
 #include "state/LibraryFlags.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "library/LibraryBlocks.h"
 
@@ -12,10 +14,6 @@ namespace {
 std::string Text(int value) { return std::to_string(value); }
 
 std::string Pin(const LibraryPin& pin) { return pin.port + "," + Text(pin.bit); }
-
-// Cycles of a line change that must pass before the next change: the
-// standard-mode minimum of 4.7 us, rounded up with a margin (1.2 x XTAL).
-int ChangeCycles(int xtal) { return (12 * xtal + 9) / 10; }
 
 // do-nothing lines that take at least the cycles given.
 std::string Pad(int cycles, const std::string& twoCycles) {
@@ -43,76 +41,200 @@ void WriteEquates(LibraryWriter& w) {
   w.Text("SCL_PIN = " + Text(ctx.sclPin.bit));
 }
 
-// The drivers of the 14- and 16-bit cores, called and ending at b@rst (the
-// 14-bit core writes a TRIS register with bank 1 selected, the 16-bit core
-// names it 18 above its port). The soonest next change comes 6 cycles after
-// a change on the 14-bit core (b@dal's return into b@ckl in a START: bank 0,
-// return, latch, bank 1, TRIS), 4 on the 16-bit core; b@rst pads the rest.
+// Standard-mode minimums in instruction cycles at the crystal (MHz / 4
+// cycles a microsecond), rounded up: the clock low and the bus free time
+// (4.7 us), the clock high and the STOP set-up (4.0 us), the data set-up
+// (250 ns).
+int LowCycles(int xtal) { return (47 * xtal + 39) / 40; }
+int HighCycles(int xtal) { return xtal; }
+int SetupCycles(int xtal) { return (xtal + 15) / 16; }
+
+// One line driver of the 14- and 16-bit cores: its lines, the cycles from
+// its entry to the change and from its last line to the start of its pad
+// (the jump to the pad, and on the 14-bit core the pad's return to bank 0).
+// The change is the last line, the TRIS write, unless the latch drives the
+// line (`first`): then it may be the first, and the counts take the
+// earliest change before and the latest after, the shorter ways round.
+struct Driver {
+  std::string text;
+  int before = 0, after = 0;
+};
+
+Driver MakeDriver(std::vector<std::string> lines, const std::string& pad, bool core16, bool first = false) {
+  Driver d;
+  d.before = first ? 0 : static_cast<int>(lines.size()) - 1;
+  d.after = core16 ? 0 : 1;
+  if (!pad.empty()) {
+    lines.push_back(std::string(core16 ? "\tbra " : "\tgoto ") + pad);
+    d.after += 2;
+  }
+  for (const std::string& line : lines) d.text += (d.text.empty() ? "" : "\n") + line;
+  return d;
+}
+
+// The drivers of the 14- and 16-bit cores (the 14-bit core writes a TRIS
+// register with bank 1 selected, the 16-bit core names it 18 above its
+// port). The pads are worked out from the shortest path of the routine text
+// between the changes each one guards (see LibraryBlocksBuses.cpp): a clock
+// rise to the next fall, and a fall to the next rise through the sending
+// loop (either bit value), the reading loop, or any other path with its
+// data driver.
 void WriteBlocks14And16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const bool core16 = w.Core() == k16;
   const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
   const std::string sdaTris = core16 ? ctx.sdaPin.port + " + 18," + Text(ctx.sdaPin.bit) : sda;
   const std::string sclTris = core16 ? ctx.sclPin.port + " + 18," + Text(ctx.sclPin.bit) : scl;
-  const std::string bank1 = core16 ? "" : "\tbsf " + w.Addr("STATUS") + ",5\n";
-  const std::string toRest = core16 ? "\tbra b@rst" : "\tgoto b@rst";
-  std::string ckl, ckh, dah, dal;
+  const std::vector<std::string> bank1 =
+      core16 ? std::vector<std::string>{} : std::vector<std::string>{"\tbsf " + w.Addr("STATUS") + ",5"};
+  auto with = [&](std::vector<std::string> first, std::vector<std::string> rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  std::vector<std::string> ckl, ckh, dah, dal;
   if (ctx.internalBus) {
-    ckl = "\tbcf " + scl + "\n" + toRest;
-    dah = "\tbsf " + sda + "\n" + toRest;
-    dal = "\tbcf " + sda;
+    ckl = {"\tbcf " + scl};
+    dah = {"\tbsf " + sda};
+    dal = {"\tbcf " + sda};
   } else {
-    ckl = "\tbcf " + scl + "\n" + bank1 + "\tbcf " + sclTris + "\n" + toRest;
-    dah = bank1 + "\tbsf " + sdaTris + "\n" + toRest;
-    dal = "\tbcf " + sda + "\n" + bank1 + "\tbcf " + sdaTris;
+    ckl = with({"\tbcf " + scl}, with(bank1, {"\tbcf " + sclTris}));
+    dah = with(bank1, {"\tbsf " + sdaTris});
+    dal = with({"\tbcf " + sda}, with(bank1, {"\tbcf " + sdaTris}));
   }
-  if (ctx.busScl) ckh = "\tbsf " + scl + "\n" + bank1 + "\tbcf " + sclTris + "\n" + toRest;
-  else if (ctx.internalBus) ckh = "\tbsf " + scl + "\n" + toRest;
-  else ckh = bank1 + "\tbsf " + sclTris + "\n" + toRest;
-  int pad = ChangeCycles(ctx.xtal) - (core16 ? 4 : 6);
-  if (pad < 0) pad = 0;
-  const std::string padLines = Pad(pad + SlowBusCycles(ctx), TwoCycleLine(w.Core()));
+  if (ctx.busScl) ckh = with({"\tbsf " + scl}, with(bank1, {"\tbcf " + sclTris}));
+  else if (ctx.internalBus) ckh = {"\tbsf " + scl};
+  else ckh = with(bank1, {"\tbsf " + sclTris});
+  // With BUS_SCL the clock pin stays an output after its first fall, so its
+  // latch moves the line.
+  const Driver fall = MakeDriver(ckl, "", core16, ctx.busScl);
+  const Driver rise = MakeDriver(ckh, "b@rsh", core16, ctx.busScl);
+  const Driver riseRead = MakeDriver(ckh, "b@rsr", core16, ctx.busScl);
+  const Driver high = MakeDriver(dah, "b@rst", core16), low = MakeDriver(dal, "", core16);
+  const Driver highW = MakeDriver(dah, "b@rsw", core16), lowW = MakeDriver(dal, "b@rsw", core16);
+
+  const int xtal = ctx.xtal;
+  // A rise to the next fall: the return, the call of b@ckl.
+  const int padH = HighCycles(xtal) - (rise.after + 4 + fall.before);
+  // A rise that reads a bit: the return, the watchdog line, clrc, the test
+  // of SDA and setc (two cycles either way), the call of b@ckl.
+  const int padR = HighCycles(xtal) - (riseRead.after + 2 + 1 + 1 + 2 + 2 + fall.before);
+  // A fall to the next rise in the sending loop: the return, decfsz, the
+  // jump back, rlcf, then skpc and the call of b@dah, its return and the jump
+  // to bso@ch (a 1), or skpc, the jump and the call of b@dal and its return
+  // (a 0); then the call of b@ckh.
+  const int loopOne = fall.after + 2 + 1 + 2 + 1 + 2 + 2 + high.before + high.after + 2 + 2 + 2 + rise.before;
+  const int loopZero = fall.after + 2 + 1 + 2 + 1 + 1 + 2 + 2 + low.before + low.after + 2 + 2 + rise.before;
+  // The reading loop: the returns of b@ckl and b@gb, rlcf, decfsz, the jump
+  // back, the calls of b@gb and b@dah; its return and the call of b@ckh.
+  const int loopRead = fall.after + 2 + 2 + 1 + 1 + 2 + 2 + 2 + high.before + high.after + 2 + 2 + rise.before;
+  // Any other path: at least the return of b@ckl, two more cycles (a skip
+  // or a return) and the call of the data driver; its return and the call
+  // of b@ckh.
+  const int other = fall.after + 2 + 2 + 2 + std::min(highW.before, lowW.before) +
+                    std::min(highW.after, lowW.after) + 2 + 2 + rise.before;
+  const int setup = SetupCycles(xtal) - (std::min(high.after, low.after) + 4 + rise.before);
+  const int padD = std::max({LowCycles(xtal) - std::min({loopOne, loopZero, loopRead}), setup, 0});
+  const int padW = std::max({LowCycles(xtal) - other, setup, 0});
+  // b@wt: its call and return, and the rest of 4.7 us.
+  const int padT = LowCycles(xtal) - 4;
+  const std::string& two = TwoCycleLine(w.Core());
+  const int slow = SlowBusCycles(ctx);
   const char* wd = ctx.watchdog ? "clrwdt" : "nop";
 
   WriteLibraryBlock(w, "businb");
   WriteLibraryBlock(w, "busin2");
   WriteLibraryBlock(w, "busoutb");
   WriteLibraryBlock(w, "busout2",
-                    {{"SDA", sda}, {"CKL", ckl}, {"CKH", ckh}, {"DAH", dah}, {"DAL", dal}, {"PAD", padLines}, {"WD", wd}});
+                    {{"SDA", sda},
+                     {"CKL", fall.text},
+                     {"CKH", rise.text},
+                     {"CKR", riseRead.text},
+                     {"DHW", highW.text},
+                     {"DLW", lowW.text},
+                     {"DAH", high.text},
+                     {"DAL", low.text},
+                     {"PADL", Pad(slow, two)},
+                     {"PADH", Pad(std::max(padH, 0) + slow, two)},
+                     {"PADR", Pad(std::max(padR, 0) + slow, two)},
+                     {"PADD", Pad(padD + slow, two)},
+                     {"PADW", Pad(padW + slow, two)},
+                     {"PADT", Pad(std::max(padT, 0), two)},
+                     {"WD", wd}});
 }
 
-// The 12-bit core writes its line actions in place; each is followed by the
-// pad that keeps it 4.7 us from the next change (the next action's change
-// comes three cycles after its start at the soonest).
+// The 12-bit core writes its line actions in place, each with its pad, by
+// the same minimums as the other cores (LowCycles ...): the counts below are
+// the cycles between the changes on the shortest path of the routine text.
+struct Action {
+  std::string lines;
+  int before = 0, after = 0;  // instructions before the change and after it
+};
+
 void WriteBlocks12(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
-  int cycles = ChangeCycles(ctx.xtal) - 3;
-  if (cycles < 0) cycles = 0;
   // The library must fit the first 256 words: a longer pad is a counted
-  // loop on ZQ4H (3 x N + 1 cycles; W is free and the carry kept there).
-  std::string pad = Pad(cycles, TwoCycleLine(w.Core()));
-  if (cycles > 6) {
-    const int n = (cycles - 1 + 2) / 3;
-    pad = LibraryText(w.Core(), "\tmovlw " + Text(n) + "\n\tmovwf " + w.Addr("ZQ4H") + "\n{at:pass}\tdecfsz " +
-                                    w.Addr("ZQ4H") + ",f\n\tgoto {to:pass}");
-  }
-  auto then = [&](std::string lines) { return pad.empty() ? lines : lines + "\n" + pad; };
-  std::string rda, lda, hcl, lcl;
+  // loop on ZQ4H (3 x N + 1 cycles, then a line for the rest; W is free and
+  // the carry kept there).
+  auto pad = [&](int cycles) {
+    if (cycles <= 6) return Pad(cycles, TwoCycleLine(w.Core()));
+    const int n = (cycles - 1) / 3;
+    const std::string loop = LibraryText(w.Core(), "\tmovlw " + Text(n) + "\n\tmovwf " + w.Addr("ZQ4H") +
+                                                       "\n{at:pass}\tdecfsz " + w.Addr("ZQ4H") + ",f\n\tgoto {to:pass}");
+    const std::string rest = Pad(cycles - (3 * n + 1), TwoCycleLine(w.Core()));
+    return rest.empty() ? loop : loop + "\n" + rest;
+  };
+  auto then = [&](const Action& a, int cycles) {
+    const std::string lines = pad(std::max(cycles, 0));
+    return lines.empty() ? a.lines : a.lines + "\n" + lines;
+  };
+  // tris_num_bit is three instructions, the tris the change; with BUS_SCL
+  // the clock's latch moves it, the first of four.
+  Action rda, lda, hcl, lcl;
   if (ctx.internalBus) {
-    rda = "\tbsf " + sda;
-    lda = "\tbcf " + sda;
-    lcl = "\tbcf " + scl;
-    hcl = "\tbsf " + scl;
+    rda = {"\tbsf " + sda};
+    lda = {"\tbcf " + sda};
+    lcl = {"\tbcf " + scl};
+    hcl = {"\tbsf " + scl};
   } else {
-    rda = "\ttris_num_bit 1," + sda;
-    lda = "\tbcf " + sda + "\n\ttris_num_bit 0," + sda;
-    lcl = "\tbcf " + scl + "\n\ttris_num_bit 0," + scl;
-    hcl = "\ttris_num_bit 1," + scl;
+    rda = {"\ttris_num_bit 1," + sda, 2, 0};
+    lda = {"\tbcf " + sda + "\n\ttris_num_bit 0," + sda, 3, 0};
+    lcl = {"\tbcf " + scl + "\n\ttris_num_bit 0," + scl, 3, 0};
+    hcl = {"\ttris_num_bit 1," + scl, 2, 0};
   }
-  if (ctx.busScl) hcl = "\tbsf " + scl + "\n\ttris_num_bit 0," + scl;
+  if (ctx.busScl) {
+    hcl = {"\tbsf " + scl + "\n\ttris_num_bit 0," + scl, 0, 3};
+    lcl.before = 0;
+    lcl.after = 3;
+  }
+  const int low = LowCycles(ctx.xtal), high = HighCycles(ctx.xtal);
+  // A fall to the next rise: the sending loop (decfsz, the jump back, rlf,
+  // btfss and the jump to b@cw0 or the skip, then the jump to i2@cwl after
+  // a 1) and the reading loop (retlw, rlf, decfsz, the jump back, the call
+  // of b@gb); any other path at least a skip and a jump.
+  const int loopOne = lcl.after + 6 + rda.before + rda.after + 2 + hcl.before;
+  const int loopZero = lcl.after + 7 + lda.before + lda.after + hcl.before;
+  const int loopRead = lcl.after + 8 + rda.before + rda.after + hcl.before;
+  const int other = lcl.after + 4 + std::min(rda.before, lda.before) + std::min(rda.after, lda.after) + hcl.before;
+  const int setup = SetupCycles(ctx.xtal) - (std::min(rda.after, lda.after) + hcl.before);
+  const int padD = std::max({low - std::min({loopOne, loopZero, loopRead}), setup, 0});
+  const int padW = std::max({low - other, setup, 0});
+  // A rise to the next fall; one that reads a bit has the watchdog line,
+  // bcf, and the test of SDA with bsf (two cycles either way) between.
+  const int padH = high - (hcl.after + lcl.before);
+  const int padR = high - (hcl.after + 4 + lcl.before);
   const std::initializer_list<TemplateValue> values = {
-      {"SDA", sda},          {"RDA", then(rda)}, {"LDA", then(lda)}, {"HCL", then(hcl)}, {"LCL", then(lcl)},
+      {"SDA", sda},
+      {"RDA", then(rda, padD)},
+      {"LDA", then(lda, padD)},
+      {"RDW", then(rda, padW)},
+      {"LDW", then(lda, padW)},
+      {"HCL", then(hcl, padH)},
+      {"HCR", then(hcl, padR)},
+      {"LCL", lcl.lines},
+      {"HCS", then(hcl, std::max(padH, low))},
+      {"LDS", then(lda, std::max(padW, high))},
+      {"RDP", then(rda, std::max(padW, low))},
       {"WD", ctx.watchdog ? "clrwdt" : "nop"}};
   WriteLibraryBlock(w, "businb", values);
   WriteLibraryBlock(w, "busin", values);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -161,6 +162,10 @@ struct LibraryContext {
   // order, each once. Outside a trial run each one is an internal error: a
   // routine's operand is never a stand-in address.
   mutable std::vector<std::string> unknownNames;
+  // Every name Find() or Address() was asked for, upper case, and in a
+  // trial run the text the writer would have written.
+  mutable std::set<std::string> usedNames;
+  mutable std::string trialText;
   std::uint32_t errorCount = 0;
   std::vector<std::string> messages;
 

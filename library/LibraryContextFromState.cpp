@@ -144,7 +144,8 @@ LibraryContext LibraryContextFromState() {
   ctx.banner = s.Banner;
   for (std::size_t n = 1; n < s.FileNumberCounter; ++n) ctx.sourceFiles.push_back(s.FileNames.Get(n));
   for (const VariableRow& row : s.Variables.Rows())
-    ctx.variables.push_back({row.name, static_cast<std::uint32_t>(row.value), row.type,
+    if (!s.UnusedSystemRows.count(row.name))
+      ctx.variables.push_back({row.name, static_cast<std::uint32_t>(row.value), row.type,
                              row.size, row.kind, row.flag == 1});
   for (std::size_t i = 0; i < s.Macros.Count(); ++i)
     if (s.Macros[i].called) ctx.calledMacros.push_back(s.Macros[i].name);

@@ -29,3 +29,6 @@ void WriteLibrary16Bit();
 std::vector<std::string> UndeclaredLibraryNames12();
 std::vector<std::string> UndeclaredLibraryNames14();
 std::vector<std::string> UndeclaredLibraryNames16();
+// Every RAM name the 12-bit library, as the requests now stand, refers to
+// (a trial run of the writer), upper case.
+std::vector<std::string> LibraryNamesUsed12();

@@ -70,7 +70,9 @@ const LibraryVariable* LibraryContext::Find(const std::string& name) const {
     for (std::size_t i = 0; i < variables.size(); ++i) index_.emplace(Upper(variables[i].name), i);
     indexed_ = variables.size();
   }
-  auto it = index_.find(Upper(name));
+  const std::string upper = Upper(name);
+  usedNames.insert(upper);
+  auto it = index_.find(upper);
   return it == index_.end() ? nullptr : &variables[it->second];
 }
 
@@ -95,6 +97,7 @@ bool LibraryWriter::Open() {
 }
 
 LibraryWriter::~LibraryWriter() {
+  if (ctx_.trial) ctx_.trialText += out_.str();
   if (!file_.IsOpen()) return;
   std::string reason;
   if (file_.Write(out_.str(), &reason) && file_.Commit(&reason)) return;

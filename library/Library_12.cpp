@@ -2,8 +2,12 @@
 #include "state/LibraryFlags.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/SystemVariables.h"
 
 #include "state/Types.h"
 #include "library/BlockOrder.h"
@@ -158,6 +162,19 @@ std::vector<std::string> UndeclaredLibraryNames12() {
   context.trial = true;
   WriteLibrary12Bit(context);
   return context.unknownNames;
+}
+
+std::vector<std::string> LibraryNamesUsed12() {
+  LibraryContext context = LibraryContextFromState();
+  context.trial = true;
+  WriteLibrary12Bit(context);
+  std::set<std::string> names = context.usedNames;
+  std::string_view text = context.trialText;
+  for (std::size_t cut; !text.empty(); text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1)) {
+    cut = text.find('\n');
+    AddReferredNames(text.substr(0, cut), names);
+  }
+  return {names.begin(), names.end()};
 }
 
 std::uint32_t WriteLibrary12Bit() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,11 @@ public:
   // System rows the last pass declared first; the passes run again with them
   // declared from the start (kept across passes, unlike the table).
   std::vector<VariableRow> CarriedSystemRows;
+  // 12-bit core: system rows the program declares but neither its code nor
+  // its library refers to (found after a round of the last passes); they
+  // take no RAM byte and have no definition, so a reference the rounds did
+  // not see fails in the assembler instead of reaching another byte.
+  std::set<std::string> UnusedSystemRows;
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;

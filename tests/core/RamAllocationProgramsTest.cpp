@@ -104,3 +104,33 @@ TEST(RamAllocationPrograms, SystemVariablesGoAroundPlacedBytesInTheFirstBank) {
   EXPECT_EQ(run.Byte("BIG#0"), 0x11);
   EXPECT_EQ(run.Byte("BIG#59"), 0x22);
 }
+
+// A 12F509 program whose statements declare system variables their code
+// never reads (the array code's GEN4, ZQ6 and GEN3H beside the WORD
+// temporaries, multiply and divide scratch and the RANDOM seed): counted,
+// they were one byte more than the first bank holds. Left without RAM they
+// make room, and the program computes what it must.
+TEST(RamAllocationPrograms, TwelveBitSystemVariablesNoCodeReadsTakeNoRam) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(
+      dir, "SV.BAS",
+      "DEVICE 12F509\nCONFIG WDT_OFF\n"
+      "DIM A AS WORD\nDIM B AS WORD\nDIM C AS WORD\nDIM D AS WORD\nDIM R AS WORD\n"
+      "DIM ARR[3] AS BYTE\nDIM I AS BYTE\n"
+      "A = 300 : B = 7 : C = 1000 : D = 3 : I = 1 : ARR[2] = 5\n"
+      "C = ((A * B + C * D) * (A - B * D)) / ((C / D + A * B) - (B * D + A // 7))\n"
+      "ARR[I] = A * B\nD = ARR[I + 1] + B\nI = DIG A, 2\nA = A << I\nR = RANDOM\n"
+      "FINISH:\nSTOP\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  for (const char* unused : {"GEN4", "GEN4H", "ZQ6", "ZQ6H", "GEN3H"})
+    EXPECT_FALSE(c.assembly.symbols.Find(unused).has_value()) << unused;
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Word("_C"), 19u);  // 46644 / 2406: the product is kept to 16 bits
+  EXPECT_EQ(run.Byte("ARR#1"), 2100 & 255);
+  EXPECT_EQ(run.Word("_D"), 12u);
+  EXPECT_EQ(run.Byte("_I"), 3);
+  EXPECT_EQ(run.Word("_A"), 2400u);
+  EXPECT_EQ(run.Word("_B"), 7u);
+  EXPECT_EQ(run.Byte("ARR#2"), 5);
+}

@@ -16,6 +16,7 @@ struct BankCase {
   const char* name;
   const char* head;      // DEVICE and DECLAREs
   bool scalarsFirst;     // the scalars declared before the arrays (pushes them up)
+  bool byteScalarsFirst; // only the BYTE and BIT scalars before them
   int bytes;             // elements of B
   int words;             // elements of WA
   int lastBank;          // the bank of WA's last byte: the arrays reach it
@@ -27,13 +28,13 @@ struct BankCase {
 const BankCase kCases[] = {
     // WA's last element has its low byte at the end of bank 2 and its high
     // byte at the start of bank 3.
-    {"FourBanks", "DEVICE 16F505\n", false, 17, 8, 3},
+    // The BYTE scalars take the end of bank 0 before B.
+    {"FourBanks", "DEVICE 16F505\n", false, true, 17, 8, 3},
 };
 
 // WORD variables first, so that none of them crosses a bank's end.
-const char* const kScalars =
-    "DIM J AS WORD\nDIM VW AS WORD\nDIM R2 AS WORD\nDIM I AS BYTE\nDIM V AS BYTE\nDIM ERRS AS BYTE\nDIM T AS BIT\n"
-    "DIM R1 AS BYTE\n";
+const char* const kWordScalars = "DIM J AS WORD\nDIM VW AS WORD\nDIM R2 AS WORD\n";
+const char* const kByteScalars = "DIM I AS BYTE\nDIM V AS BYTE\nDIM ERRS AS BYTE\nDIM T AS BIT\nDIM R1 AS BYTE\n";
 
 std::string Program(const BankCase& c) {
   const std::string n = std::to_string(c.bytes), m = std::to_string(c.words);
@@ -41,7 +42,10 @@ std::string Program(const BankCase& c) {
   std::string arrays = "DIM SA AS BYTE\nDIM B[" + n + "] AS BYTE\nDIM SB AS BYTE\nDIM WA[" + m +
                        "] AS WORD\nDIM SC AS BYTE\n";
   std::string text = c.head;
-  text += c.scalarsFirst ? std::string(kScalars) + arrays : arrays + kScalars;
+  const std::string scalars = std::string(kWordScalars) + kByteScalars;
+  if (c.scalarsFirst) text += scalars + arrays;
+  else if (c.byteScalarsFirst) text += kByteScalars + arrays + kWordScalars;
+  else text += arrays + scalars;
   text += "SA = $5A: SB = $A5: SC = $C3: ERRS = 0\n"
           // Stores with a variable index, read back with one.
           "FOR I = 0 TO " + last + "\n  B[I] = I * 3 + 1\nNEXT\n"
@@ -124,9 +128,9 @@ TEST(ArrayBanks12F509, ByteArrayAcrossTheBanks) {
   rig::TempDir dir;
   const std::string source =
       "DEVICE 12F509\nCONFIG WDT_OFF\nDIM I AS BYTE\nDIM V AS BYTE\nDIM T AS BIT\nDIM SA AS BYTE\n"
-      "DIM B[12] AS BYTE\nDIM SB AS BYTE\n"
+      "DIM B[20] AS BYTE\nDIM SB AS BYTE\n"
       "SA = $5A: SB = $A5\n"
-      "FOR I = 0 TO 11\n  B[I] = I + 100\nNEXT\n"
+      "FOR I = 0 TO 19\n  B[I] = I + 100\nNEXT\n"
       "I = 9\nV = B[I + 2]\n"       // 111
       "B[I + 1] = V + 1\n"           // B[10] = 112
       "T = 1\nB[T] = B[I]\n"        // B[1] = 109
@@ -135,13 +139,13 @@ TEST(ArrayBanks12F509, ByteArrayAcrossTheBanks) {
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
   const rig::SymbolTable& s = compiled.assembly.symbols;
   ASSERT_EQ(s.Value("_B#0") >> 5, 0);
-  ASSERT_EQ(s.Value("_B#11") >> 5, 1);
+  ASSERT_EQ(s.Value("_B#19") >> 5, 1);
   rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 100000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.Byte("SA"), 0x5A);
   EXPECT_EQ(run.Byte("SB"), 0xA5);
   EXPECT_EQ(run.Byte("_V"), 111);
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < 20; ++k) {
     const int want = k == 1 ? 109 : k == 10 ? 112 : 100 + k;
     EXPECT_EQ(run.Byte("_B#" + std::to_string(k)), want) << "B[" << k << "]";
   }

@@ -539,6 +539,7 @@ constexpr Device kDevices[] = {
      "16F877A"},
     {"18F452", "DEVICE 18F452\n", true, 1100, 40, 4, 3, 3, 2, 4, 16, 15, false, "18F452"},
     {"12F509", "DEVICE 12F509\n", false, 12, 30, 2, 1, 0, 1, 0, 0, 15, false, "12F509"},
+    {"12F509", "DEVICE 12F509\n", false, 6, 30, 2, 1, 0, 1, 2, 0, 15, false, "12F509_Arrays"},
     {"16F505", "DEVICE 16F505\n", false, 16, 30, 3, 2, 0, 1, 2, 2, 15, false, "16F505"},
     {"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\nDECLARE SIGNED_DWORD_TERMS ON\n", true, 100, 30,
      4, 3, 3, 2, 4, 6, 40, true, "16F877A_SignedDwordTerms"},

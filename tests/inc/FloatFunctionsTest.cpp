@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -53,12 +54,24 @@ struct Entry {
   std::function<std::vector<Case>()> cases;
   std::function<Want(const Case&)> want;
   bool pow = false;
+  // Units in the last place allowed from the correctly rounded result (the
+  // host's long double function rounded to a float); -1: the relative bound
+  // alone.
+  int ulps = -1;
+  long double (*exact)(long double) = nullptr;
 };
 
 const double kLargest = ToDouble(fpmodel::Largest(false));
 const double kSmallest = std::ldexp(1.0, -126);
 
 Bytes F(double v) { return FromDouble(v); }
+
+// A float's place on the number line in steps of one unit in the last place.
+std::int64_t Ordinal(const Bytes& b) {
+  if (b[0] == 0) return 0;
+  const std::int64_t magnitude = (std::int64_t(b[0]) << 23) | (std::int64_t(b[1] & 0x7F) << 16) | (b[2] << 8) | b[3];
+  return b[1] & 0x80 ? -magnitude : magnitude;
+}
 
 // Nearest float, then `ulps` steps up the magnitude scale.
 Bytes Nudge(double v, int ulps) {
@@ -139,6 +152,14 @@ std::vector<Case> TrigCases(unsigned seed) {
            {16367173, 72}, {16367173, 73}, {16573937, -16}, {10741887, 11}, {10741887, 12}, {16777215, 104}})
     cases.push_back({F(std::ldexp(m, e)), {}});
   for (int i = 0; i < 60; ++i) cases.push_back({F(g.Sign() * g.LogUniform(14.5, 127.9)), {}});
+  // More random arguments by hand for a wider search (the CI run keeps the
+  // table above): TAVRIN_TRIG_RANDOM=1000, half of them across the whole
+  // range, half within a few turns.
+  if (const char* more = std::getenv("TAVRIN_TRIG_RANDOM")) {
+    const int n = std::atoi(more);
+    for (int i = 0; i < n; ++i)
+      cases.push_back({F(i % 2 ? g.Sign() * g.LogUniform(-30, 127.9) : g.Uniform(-20, 20)), {}});
+  }
   return cases;
 }
 
@@ -339,14 +360,17 @@ const Entry kEntries[] = {
      SqrCases, SqrWant},
     {"SIN", "FPSIN@32", "FP@SIN_REQ",
      {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ1", "ZQ1H", "ZQ1HH", "ZQ1HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"},
-     [] { return TrigCases(11); }, [](const Case& c) { return TrigWant(c, 0); }},
+     [] { return TrigCases(11); }, [](const Case& c) { return TrigWant(c, 0); },
+     false, 1, [](long double x) { return std::sin(x); }},
     {"COS", "FPCOS@32", "FP@COS_REQ",
      {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ1", "ZQ1H", "ZQ1HH", "ZQ1HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"},
-     [] { return TrigCases(12); }, [](const Case& c) { return TrigWant(c, 1); }},
+     [] { return TrigCases(12); }, [](const Case& c) { return TrigWant(c, 1); },
+     false, 1, [](long double x) { return std::cos(x); }},
     {"TAN", "FPTAN@32", "FP@TAN_REQ",
      {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ1", "ZQ1H", "ZQ1HH", "ZQ1HHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH", "ZQ7",
       "ZQ7H", "ZQ7HH", "ZQ7HHH", "QMZ_CARG", "QMZ_CARGH", "QMZ_CARGHH", "QMZ_CARGHHH"},
-     [] { return TrigCases(13); }, [](const Case& c) { return TrigWant(c, 2); }},
+     [] { return TrigCases(13); }, [](const Case& c) { return TrigWant(c, 2); },
+     false, 1, [](long double x) { return std::tan(x); }},
     {"ATAN", "FPATAN@32", "FP@ATAN_REQ",
      {"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ1", "ZQ1H", "ZQ1HH", "ZQ1HHH", "ZQZHHH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"},
      AtanCases, [](const Case& c) { return Value(std::atan(ToDouble(c.x))); }},
@@ -388,14 +412,16 @@ TEST_P(FloatFunctions, AgainstTheHost) {
   const std::size_t perCase = e.pow ? 13 : 7; // marker, SAVEW, result, flags (POW: y, FSR1)
   ASSERT_EQ(w.size(), 2 + perCase * cases.size());
   const std::uint64_t overhead = w[1].cycle - w[0].cycle - 4; // tst@nop: call and return
-  std::uint64_t minCycles = ~0ull, maxCycles = 0;
+  std::uint64_t minCycles = ~0ull, maxCycles = 0, sumCycles = 0;
   double maxRelative = 0, maxAbsolute = 0;
+  std::int64_t maxUlps = 0;
   int failures = 0;
   std::size_t at = 2;
   for (const Case& c : cases) {
     std::uint64_t cycles = w[at + 1].cycle - w[at].cycle - overhead;
     minCycles = std::min(minCycles, cycles);
     maxCycles = std::max(maxCycles, cycles);
+    sumCycles += cycles;
     at += 2;
     Bytes got{};
     for (auto& b : got) b = static_cast<std::uint8_t>(w[at++].value);
@@ -426,6 +452,15 @@ TEST_P(FloatFunctions, AgainstTheHost) {
       else
         maxRelative = std::max(maxRelative, relative);
     }
+    if (e.exact && !want.exact && want.value != 0) {
+      const Bytes rounded = F(static_cast<double>(e.exact(static_cast<long double>(ToDouble(c.x)))));
+      const std::int64_t ulps = std::llabs(Ordinal(got) - Ordinal(rounded));
+      maxUlps = std::max(maxUlps, ulps);
+      if (ulps > e.ulps) {
+        ok = false;
+        also += " " + std::to_string(ulps) + " ulp from " + Show(rounded);
+      }
+    }
     ok = ok && flags == (kModeBits | want.flags) && also.empty();
     if (!ok && failures++ < 15)
       ADD_FAILURE() << e.name << "(" << Show(c.x) << (e.pow ? ", " + Show(c.y) : std::string()) << ") gave "
@@ -433,9 +468,10 @@ TEST_P(FloatFunctions, AgainstTheHost) {
                     << int(kModeBits | want.flags) << " (relative error " << relative << ")";
   }
   std::printf("%s: %zu arguments, %d failures, max relative error %.3g (2^%.1f), max absolute error near zeros "
-              "%.3g, cycles %llu..%llu\n",
+              "%.3g, max %lld ulp, cycles %llu..%llu (mean %llu)\n",
               e.name, cases.size(), failures, maxRelative, maxRelative > 0 ? std::log2(maxRelative) : -99.0,
-              maxAbsolute, static_cast<unsigned long long>(minCycles), static_cast<unsigned long long>(maxCycles));
+              maxAbsolute, static_cast<long long>(maxUlps), static_cast<unsigned long long>(minCycles),
+              static_cast<unsigned long long>(maxCycles), static_cast<unsigned long long>(sumCycles / cases.size()));
   EXPECT_EQ(failures, 0);
 }
 

@@ -42,6 +42,7 @@ class Program:
         qmr = open(os.path.join(folder, name + ".QMR")).read()
         if not re.match(r"^\w+,\d+,\d+,", qmr.splitlines()[0] if qmr else ""):
             sys.exit(f"{name}: the program does not compile:\n{qmr}\n{run.stdout}")
+        self.ram = int(qmr.splitlines()[0].split(",")[2])  # the RAM bytes the variables use
         self.cod = os.path.join(folder, name + ".cod")
         self.symbols = {}
         for line in open(os.path.join(folder, name + ".lst"), errors="replace"):
@@ -201,16 +202,44 @@ def float_add(ctx, device):
     return f"{max(spans)} (of {len(values)} pairs)"
 
 
+def float_trig(ctx, device, function):
+    """SIN, COS or TAN over arguments from 0 to the largest float, the
+    reduced ones near the zeros and a few turns of random ones."""
+    values = [0.0, 1e-30, 1e-5, 0.5, 0.785, 1.0, 1.5707964, 3.1415927, 10.0, 100.0, 12345.678, -7.5, 1e10, 3.4e38]
+    values += [RANDOM.uniform(-20, 20) for _ in range(26)]
+    text = f"DEVICE {device}\nDIM F AS FLOAT\nDIM F1 AS FLOAT\n"
+    text += cases_text([f"F1 = {v!r}" for v in values], f"F = {function}(F1)") + "FINISH:\nSTOP\n"
+    spans = case_spans(ctx.compile(function, device, text), len(values))
+    return f"{sum(spans) // len(spans)} mean, {max(spans)} worst (of {len(values)} arguments)"
+
+
+def system_bytes(ctx, device):
+    """The RAM bytes of a small program with WORD arithmetic and a BYTE
+    array (its own variables 10 bytes, the rest the compiler's)."""
+    text = (f"DEVICE {device}\nDIM A AS WORD\nDIM B AS WORD\nDIM C AS WORD\nDIM ARR[3] AS BYTE\nDIM I AS BYTE\n"
+            "A = B * C\nC = A / B\nI = 2\nARR[I] = A\nB = ARR[I] + 3\nFINISH:\nSTOP\n")
+    ram = ctx.compile("SYSRAM", device, text).ram
+    return f"{ram - 10} system bytes ({ram} in all)"
+
+
+I2C_PINS = {  # the program's pins, gpsim's names, the oscillator
+    "16F877A": ("PORTC.4", "PORTC.3", "portc4", "portc3", "CONFIG HS_OSC, WDT_OFF, LVP_OFF\n"),
+    "18F452": ("PORTC.4", "PORTC.3", "portc4", "portc3", ""),
+    "16F505": ("PORTB.0", "PORTB.1", "portb0", "portb1", "CONFIG HS_OSC, WDT_OFF, MCLRE_OFF\n"),
+}
+
+
 def i2c_byte(ctx, device):
     """BUSOUT to gpsim's EEPROM at XTAL 20: the clock rate of the data bytes,
     from the time one byte more adds to the statement (nine clocks a byte)."""
-    text = (f"DEVICE {device}\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\nDECLARE XTAL 20\n"
-            "DECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
+    sda, scl, sim_sda, sim_scl, config = I2C_PINS[device]
+    text = (f"DEVICE {device}\n{config}DECLARE XTAL 20\n"
+            f"DECLARE SDA_PIN {sda}\nDECLARE SCL_PIN {scl}\n"
             "M_S0:\nBUSOUT $A0, 0, [1]\nM_E0:\nDELAYMS 10\n"
             "M_S1:\nBUSOUT $A0, 16, [1, 2, 3, 4, 5, 6, 7, 8, 9]\nM_E1:\nDELAYMS 10\nFINISH:\nSTOP\n")
     setup = ["frequency 20000000", "module library libgpsim_modules", "module load I2C-EEPROM2k ee",
              "module load pullup rsda", "module load pullup rscl", "node nsda", "node nscl",
-             "attach nsda portc4 ee.SDA rsda.pin", "attach nscl portc3 ee.SCL rscl.pin"]
+             f"attach nsda {sim_sda} ee.SDA rsda.pin", f"attach nscl {sim_scl} ee.SCL rscl.pin"]
     one, nine = case_spans(ctx.compile("I2C", device, text), 2, setup=setup)
     per_byte = (nine - one) / 8
     return f"{9 * 20e6 / 4 / per_byte / 1000:.0f} kHz ({per_byte:.0f} cycles a byte)"
@@ -267,7 +296,11 @@ ROWS = [
     ("array", "`VRB = ARR[IX]`", [("18F452", array_read)]),
     ("dec", "`HSEROUT [DEC VW]`, per character", [("16F877A", decimal_text)]),
     ("fadd", "FLOAT add, worst case", [("16F877A", float_add)]),
-    ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [("16F877A", i2c_byte)]),
+    ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [(d, i2c_byte) for d in ("16F877A", "18F452", "16F505")]),
+    ("sin", "`F = SIN(F1)`", [("18F452", lambda c, d: float_trig(c, d, "SIN"))]),
+    ("cos", "`F = COS(F1)`", [("18F452", lambda c, d: float_trig(c, d, "COS"))]),
+    ("tan", "`F = TAN(F1)`", [("18F452", lambda c, d: float_trig(c, d, "TAN"))]),
+    ("sys12", "system bytes of WORD arithmetic and a BYTE array (RAM bytes)", [("12F509", system_bytes)]),
     program_row("8 blocks, in page 0", "16F877A", 8),
     program_row("98 blocks, near 2K words", "16F877A", 98),
     program_row("260 blocks, into pages 1 and 2", "16F877A", 260),

@@ -17,8 +17,8 @@
 // acknowledge seen, every byte read 0), which gives the master's timing when
 // everything is acknowledged, so the second run settles it unless a device
 // does not answer. The model also checks each bus condition against the
-// standard-mode minimums, and after a STOP that ends a write it does not
-// answer for 5 ms, as the chips do while they write.
+// standard-mode minimums (the data set-up too), and after a STOP that ends a
+// write it does not answer for 5 ms, as the chips do while they write.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -163,7 +163,7 @@ ModelAnswer Answer(const std::vector<Change>& master, double cyclesPerUs, std::v
   // on its way (the read control byte's acknowledge is over).
   bool ackClock = false, reading = false, masterAck = false, inTransfer = false, wrote = false, haveStop = false;
   int drive = 1;  // the devices' own level on SDA
-  std::uint64_t busyUntil = 0, lastStop = 0, lastSclRise = 0, lastSclFall = 0, lastStart = 0;
+  std::uint64_t busyUntil = 0, lastStop = 0, lastSclRise = 0, lastSclFall = 0, lastStart = 0, lastData = 0;
   auto setDrive = [&](std::uint64_t cycle, int level) {
     if (level == drive) return;
     drive = level;
@@ -182,6 +182,7 @@ ModelAnswer Answer(const std::vector<Change>& master, double cyclesPerUs, std::v
       if (scl == 1) {
         // A bit is taken from the line while the clock is high.
         if (lastSclFall && us(lastSclFall, c.cycle) < 4.7) fault(c.cycle, "clock low for less than 4.7 us");
+        if (lastData > lastSclFall && us(lastData, c.cycle) < 0.25) fault(c.cycle, "data set-up shorter than 250 ns");
         lastSclRise = c.cycle;
         const int bit = sda & drive;
         if (ackClock) {
@@ -255,7 +256,10 @@ ModelAnswer Answer(const std::vector<Change>& master, double cyclesPerUs, std::v
     const int lineBefore = sda & drive;
     sda = c.sda;
     const int lineAfter = sda & drive;
-    if (scl == 0) continue;
+    if (scl == 0) {
+      lastData = c.cycle;
+      continue;
+    }
     if (lineAfter == lineBefore) {
       fault(c.cycle, "the master changes SDA while the clock is high and a device holds it low");
       continue;

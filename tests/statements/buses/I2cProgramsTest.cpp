@@ -6,8 +6,8 @@
 // answered. On the 14- and 16-bit devices the master's line changes are
 // logged (its TRIS writes: a line is low while its pin is an output) and
 // decoded into START, STOP and bytes, which must be the transfers the
-// statements ask for, with every change at least 4.7 us (the standard-mode
-// minimum) after the one before.
+// statements ask for, each bus condition within the standard-mode minimums,
+// and the clock at 90 kHz or more from XTAL 20 on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +47,7 @@ const BusTarget kTargets[] = {
      4, 3, 20},
     {"18F452", "DEVICE 18F452\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc", 4, 3, 4},
     {"18F452", "DEVICE 18F452\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc", 4, 3, 20},
+    {"18F452", "DEVICE 18F452\n", "PORTC.4", "PORTC.3", "portc4", "portc3", "trisc", 4, 3, 40},
     {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO.0", "GPIO.1", "gpio0", "gpio1", "", 0,
      1, 4},
 };
@@ -201,6 +202,72 @@ std::vector<Change> LineChanges(const std::string& logPath, const std::string& t
   return changes;
 }
 
+// Where the master's changes break a standard-mode minimum (microseconds):
+// the clock low 4.7 and high 4.0, the data set 0.25 before the clock
+// rises, a START 4.7 after the clock rose and 4.7 after the STOP before it,
+// held 4.0 before the clock falls, and a STOP 4.0 after the clock rose.
+std::vector<std::string> StandardModeFaults(const std::vector<Change>& changes, double cyclesPerUs) {
+  std::vector<std::string> faults;
+  std::uint64_t rise = 0, fall = 0, data = 0, start = 0, stop = 0;
+  bool started = false, stopped = false;
+  auto check = [&](std::uint64_t from, std::uint64_t to, double least, const char* what) {
+    if (static_cast<double>(to - from) < least * cyclesPerUs)
+      faults.push_back(std::string(what) + " at cycle " + std::to_string(to) + ": " +
+                       std::to_string(static_cast<double>(to - from) / cyclesPerUs) + " us");
+  };
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    const Change& a = changes[i - 1];
+    const Change& b = changes[i];
+    if (a.scl != b.scl) {
+      if (b.scl == 1) {
+        if (fall) check(fall, b.cycle, 4.7, "clock low");
+        if (data > fall) check(data, b.cycle, 0.25, "data set-up");
+        rise = b.cycle;
+      } else {
+        check(rise, b.cycle, 4.0, "clock high");
+        if (started && start > rise) check(start, b.cycle, 4.0, "START hold");
+        fall = b.cycle;
+      }
+    } else if (b.scl == 0) {
+      data = b.cycle;
+    } else if (b.sda == 0) {
+      check(rise, b.cycle, 4.7, "START set-up");
+      if (stopped) check(stop, b.cycle, 4.7, "bus free");
+      start = b.cycle;
+      started = true;
+    } else {
+      check(rise, b.cycle, 4.0, "STOP set-up");
+      stop = b.cycle;
+      stopped = true;
+    }
+  }
+  return faults;
+}
+
+// Each transfer's clock: its rises, and their rate in kHz from the first to
+// the last.
+struct Clock {
+  std::size_t rises;
+  double kHz;
+};
+
+std::vector<Clock> ClockRates(const std::vector<Change>& changes, double cyclesPerUs) {
+  std::vector<Clock> clocks;
+  std::vector<std::uint64_t> rises;
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    const Change& a = changes[i - 1];
+    const Change& b = changes[i];
+    if (a.scl == 0 && b.scl == 1) rises.push_back(b.cycle);
+    if (a.scl == 1 && b.scl == 1 && a.sda != b.sda) {
+      if (rises.size() > 1)
+        clocks.push_back({rises.size(), 1000.0 * static_cast<double>(rises.size() - 1) * cyclesPerUs /
+                                            static_cast<double>(rises.back() - rises.front())});
+      rises.clear();
+    }
+  }
+  return clocks;
+}
+
 // START (S), STOP (P) and nine-bit bytes ("A0/1"); bits of an unfinished
 // byte before a START or STOP are dropped (a STOP is made from a clock with
 // SDA low).
@@ -284,11 +351,22 @@ TEST_P(I2cPrograms, TalkToAnEepromAndMeetStandardModeTiming) {
   if (!*t.tris) return;
   const std::vector<Change> changes = LineChanges(log, t.tris, t.sdaBit, t.sclBit);
   EXPECT_EQ(Decode(changes), kTrace);
-  // 4.7 us at XTAL MHz is 4.7 x XTAL / 4 instruction cycles.
-  const double least = 4.7 * t.xtal / 4.0;
-  for (std::size_t i = 2; i < changes.size(); ++i)
-    EXPECT_GE(static_cast<double>(changes[i].cycle - changes[i - 1].cycle), least)
-        << "line change " << i << " at cycle " << changes[i].cycle;
+  const double cyclesPerUs = t.xtal / 4.0;
+  for (const std::string& fault : StandardModeFaults(changes, cyclesPerUs)) ADD_FAILURE() << fault;
+  // The clock within the transfers: the bytes sent (the first transfer,
+  // nine bytes) and read (the longest, 23 bytes), the time between bytes
+  // included.
+  const std::vector<Clock> clocks = ClockRates(changes, cyclesPerUs);
+  ASSERT_FALSE(clocks.empty());
+  const double sent = clocks.front().kHz;
+  const double read = std::max_element(clocks.begin(), clocks.end(), [](const Clock& a, const Clock& b) {
+                        return a.rises < b.rises;
+                      })->kHz;
+  std::printf("%s at XTAL %d: %.1f kHz sending, %.1f kHz reading\n", t.device, t.xtal, sent, read);
+  if (t.xtal >= 20) {
+    EXPECT_GE(sent, 90.0);
+    EXPECT_GE(read, 90.0);
+  }
 }
 
 TEST(I2cStrPrograms, TwelveBitCoreReadsArrays) {
