@@ -1,6 +1,7 @@
 // Routine blocks of the number output family: BIN, HEX and DEC items, signed
 // and 32-bit forms, floats, strings and REP, on the 14- and 16-bit cores side
-// by side (see LibraryBlocks.h). Every item sends its characters through
+// by side (see LibraryBlocks.h), and the decimal digits of a word, which the
+// 12-bit core's DEC items use too. Every item sends its characters through
 // ch@snd.
 #include "library/LibraryBlocks.h"
 
@@ -197,9 +198,8 @@ constexpr LibraryBlockRow kRows[] = {
      "14: {GS}\n"
      "16: \tbra send@it"},
 
-    // The 14-bit core: 16-bit and byte decimal: four divisions by 10000, 1000, 100 and 10
-    // The 16-bit core: decimal: each digit the quotient of the rest by a power of ten (d@vd leaves
-    // the remainder in ZQ2H:ZQ2); the units are the last rest.
+    // Decimal of a word or byte: out@sdec sends the sign and leaves the magnitude, the byte entries
+    // widen W into ZQ2H:ZQ2, GEN4H holds the digit count (0: leading zeros left out).
     {"out@sdecb", k14 | k16, "out@sdecb", {"out@sdec"}, {},
      "out@sdecb\n"
      "\tclrf {GEN4H}\n"
@@ -221,7 +221,9 @@ constexpr LibraryBlockRow kRows[] = {
      "out@decc\n"
      "\tmovwf {ZQ2}\n"
      "\tclrf {ZQ2H}"},
-    {"out@dec", k14 | k16, "out@dec", {"d@vd", "send@it"}, {},
+    // The five digits from bcd@16, the highest first; the last runs on into
+    // send@it, which the writer puts right after this block.
+    {"out@dec", k14 | k16, "out@dec", {"bcd@16", "send@it"}, {},
      "out@dec\n"
      "\tbcf {BPF},3\n"
      "14: \tmovf {GEN4H},f\n"
@@ -230,35 +232,121 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {BPF},3\n"
      "\tmovlw 5\n"
      "\tmovwf {GEN4}\n"
-     "\tmovlw 39\n"
+     "\tcall bcd@16\n"
+     "\tmovf {ZQ3},w\n"
+     "\t{rcall} send@it\n"
+     "{TO}\n"
+     "\tswapf {ZQ2H},w\n"
+     "\tandlw 15\n"
+     "\t{rcall} send@it\n"
+     "{TO}\n"
+     "\tmovf {ZQ2H},w\n"
+     "\tandlw 15\n"
+     "\t{rcall} send@it\n"
+     "{TO}\n"
+     "\tswapf {ZQ2},w\n"
+     "\tandlw 15\n"
+     "\t{rcall} send@it\n"
+     "{TO}\n"
+     "\tmovf {ZQ2},w\n"
+     "\tandlw 15"},
+
+    // The 12-bit core's RSOUT and DEBUG: ZQ2H:ZQ2 in decimal without leading
+    // zeros (r@dec2b: the byte ZQ2), the five digits from bcd@16. A digit to
+    // send goes to rsoutd with GPR bit 5 set, which brings rsout back to rs@g
+    // by a jump (the core keeps two return addresses); rs@g clears it, so that
+    // rsoutb, which keeps it, returns to its caller. GPR bit 7: zeros are still
+    // left out; ZQ4: digits left.
+    {"r@dec2b", k12, "r@dec2b", {"r@dec"}, {}, "r@dec2b clrf {ZQ2H}"},
+    {"r@dec", k12, "r@dec", {"bcd@16", "rsout", "i@nt"}, {},
+     "r@dec bsf {GPR},7\n\tmovlw 5\n\tmovwf {ZQ4}\n\tcall bcd@16\n\tmovf {ZQ3},w\n\tgoto rd@d\n"
+     "r@dec3 swapf {ZQ2H},w\n\tgoto rd@m\n"
+     "r@dec2 movf {ZQ2H},w\n\tgoto rd@m\n"
+     "r@dec1 swapf {ZQ2},w\n"
+     "rd@m andlw 15\n"
+     "rd@d movwf {ZQ0}\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto rs@g\n"
+     "rd@pr movlw 48\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto rsoutd\n"
+     "r@dec0 movf {ZQ2},w\n\tandlw 15\n\tmovwf {ZQ0}\n\tgoto rd@pr\n"
+     "rs@g bcf {GPR},5\n\tdecf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n"
+     "\tmovlw 1\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec0\n"
+     "\tmovlw 2\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec1\n"
+     "\tmovlw 3\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec2\n\tgoto r@dec3"},
+
+    // The five decimal digits of ZQ2H:ZQ2 without a division: the value's
+    // nibbles a, b, c, e (a the highest) weigh 4096 = 4100 - 4, 256 = 260 - 4
+    // and 16 = 20 - 4, so the digit sums, lowest first, are e - 4(a + b + c),
+    // 6b + 2c, a + 2b and 4a. Each sum is held below 256 by a bias that the
+    // next place takes back; adding 10 to a place until it passes 255 while
+    // the next place loses one each time carries the tens and leaves the
+    // digit (the biases 237 - 1, 138, 208, 192 and 7 are the 256s of the four
+    // lower places in decimal: 284416 = 256 x 1111). The decrement comes
+    // first: on the 16-bit core it changes the carry. The result: the highest
+    // digit (0 to 6) in ZQ3 (and W on the 14- and 16-bit cores), the other
+    // four packed two to a byte in ZQ2H:ZQ2, the thousands on top. At most
+    // 33 passes of the carry loops, for every value.
+    {"bcd@16", k12 | k14 | k16, "bcd@16", {}, {},
+     "bcd@16 swapf {ZQ2H},w\n"
+     "\tandlw 15\n"
      "\tmovwf {ZQ1H}\n"
-     "\tmovlw 16\n"
-     "\t{rcall} d@dig\n"
-     "{TO}\n"
-     "\tmovlw 3\n"
-     "\tmovwf {ZQ1H}\n"
-     "\tmovlw 232\n"
-     "\t{rcall} d@dig\n"
-     "{TO}\n"
-     "\tclrf {ZQ1H}\n"
-     "\tmovlw 100\n"
-     "\t{rcall} d@dig\n"
-     "{TO}\n"
-     "\tclrf {ZQ1H}\n"
-     "\tmovlw 10\n"
-     "\t{rcall} d@dig\n"
-     "{TO}\n"
-     "\tmovfw {ZQ2}\n"
-     "\t{bra} send@it\n"
-     "d@dig movwf {ZQ1}\n"
-     "14: \tmovf {ZQ2H},w\n"
-     "16: \tmovfw {ZQ2H}\n"
-     "\tmovwf {ZQ0H}\n"
-     "14: \tmovf {ZQ2},w\n"
-     "16: \tmovfw {ZQ2}\n"
      "\tmovwf {ZQ0}\n"
-     "\tcall d@vd\n"
-     "\tmovfw {ZQ0}"},
+     "\tmovwf {ZQ1}\n"
+     "\taddwf {ZQ1H},f\n"
+     "\t{rlf} {ZQ1H},f\n"
+     "\tmovf {ZQ2H},w\n"
+     "\tandlw 15\n"
+     "\taddwf {ZQ0},f\n"
+     "\taddwf {ZQ1},f\n"
+     "\taddwf {ZQ1},f\n"
+     "\tmovwf {ZQ0H}\n"
+     "\taddwf {ZQ0H},f\n"
+     "\taddwf {ZQ0H},f\n"
+     "\t{rlf} {ZQ0H},f\n"
+     "\tswapf {ZQ2},w\n"
+     "\tandlw 15\n"
+     "\taddwf {ZQ0},f\n"
+     "\taddwf {ZQ0H},f\n"
+     "\taddwf {ZQ0H},f\n"
+     "\t{rlf} {ZQ0},f\n"
+     "\t{rlf} {ZQ0},f\n"
+     "\tcomf {ZQ0},f\n"
+     "\tmovf {ZQ2},w\n"
+     "\tandlw 15\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovlw 237\n"
+     "\taddwf {ZQ0},f\n"
+     "\tmovlw 138\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tmovlw 208\n"
+     "\taddwf {ZQ1},f\n"
+     "\tmovlw 192\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tmovlw 7\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovlw 10\n"
+     "{at:ones}\tdecf {ZQ0H},f\n"
+     "\taddwf {ZQ0},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\t{bra} {to:ones}\n"
+     "{at:tens}\tdecf {ZQ1},f\n"
+     "\taddwf {ZQ0H},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\t{bra} {to:tens}\n"
+     "{at:hundreds}\tdecf {ZQ1H},f\n"
+     "\taddwf {ZQ1},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\t{bra} {to:hundreds}\n"
+     "{at:thousands}\tdecf {ZQ3},f\n"
+     "\taddwf {ZQ1H},f\n"
+     "\tbtfss {STATUS},0\n"
+     "\t{bra} {to:thousands}\n"
+     "\tswapf {ZQ1H},w\n"
+     "\tiorwf {ZQ1},w\n"
+     "\tmovwf {ZQ2H}\n"
+     "\tswapf {ZQ0H},w\n"
+     "\tiorwf {ZQ0},w\n"
+     "\tmovwf {ZQ2}\n"
+     "14/16: \tmovf {ZQ3},w\n"
+     "\t{return}"},
 
     // The 14-bit core: the digit filter: positions before the count asked for and leading zeros are
     // dropped; the last position is always sent.

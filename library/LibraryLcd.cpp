@@ -93,16 +93,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {RS}\n\tgoto lcd@lg\n\tmovlw 50\n{DATAEND}\n"
      "lcd@lg movlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tgoto dlus@w"},
     // A number in ZQ2:ZQ2H (pr@dec2b: a byte in ZQ2) in decimal without
-    // leading zeros: five digits by division, each printed by a jump into
-    // print, which comes back to pr@g.
+    // leading zeros: the five digits from bcd@16, each printed by a jump into
+    // print, which comes back to pr@g; ZQ4 counts the digits left.
     {"pr@dec2b", k12, "pr@dec2b", {"pr@dec"}, {}, "pr@dec2b clrf {ZQ2H}"},
-    {"pr@dec", k12, "pr@dec", {"d@vd", "print"}, {},
-     "pr@dec bsf {GPR},7\npr@decb movlw 5\n\tmovwf {ZQ4}\n\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tgoto pr@dv\n"
-     "pr@d3 movlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tgoto pr@dv\npr@d2 clrf {ZQ1H}\n\tmovlw 100\n\tgoto pr@dv\n"
-     "pr@d1 clrf {ZQ1H}\n\tmovlw 10\n\tgoto pr@dv\npr@d0 movf {ZQ2},w\n\tmovwf {ZQ0}\n\tbcf {GPR},7\n\tgoto pr@pt\n"
-     "pr@dv movwf {ZQ1}\n\tmovf {ZQ2H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ2},w\n\tmovwf {ZQ0}\n\tcall d@vd\n"
-     "\tmovf {ZQ0},w\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto pr@g\n"
+    {"pr@dec", k12, "pr@dec", {"bcd@16", "print"}, {},
+     "pr@dec bsf {GPR},7\npr@decb movlw 5\n\tmovwf {ZQ4}\n\tcall bcd@16\n\tmovf {ZQ3},w\n\tgoto pr@dd\n"
+     "pr@d3 swapf {ZQ2H},w\n\tgoto pr@dm\npr@d2 movf {ZQ2H},w\n\tgoto pr@dm\npr@d1 swapf {ZQ2},w\n"
+     "pr@dm andlw 15\npr@dd movwf {ZQ0}\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto pr@g\n"
      "pr@pt movlw '0'\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto printd\n"
+     "pr@d0 movf {ZQ2},w\n\tandlw 15\n\tmovwf {ZQ0}\n\tbcf {GPR},7\n\tgoto pr@pt\n"
      "pr@g decf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tretlw 0\n"
      "\txorlw 1\n\tbtfsc {STATUS},2\n\tgoto pr@d0\n\txorlw 3\n\tbtfsc {STATUS},2\n\tgoto pr@d1\n"
      "\txorlw 1\n\tbtfsc {STATUS},2\n\tgoto pr@d2\n\tgoto pr@d3"},

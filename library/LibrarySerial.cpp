@@ -514,8 +514,9 @@ void WriteHardwareSerial2Output16(LibraryWriter& w) { WriteUsartOutput(w, kUsart
 void WriteParity16(LibraryWriter& w) { WriteParityCounter(w, kUsart1, true); }
 void WriteParity2_16(LibraryWriter& w) { WriteParityCounter(w, kUsart2, true); }
 
-// ---- the 12-bit core: RSOUT and DEBUG (rsout, rsoutd, rsoutb), their
-// decimal numbers (r@dec, r@dec2b), RSIN (rsin2, rsin, rsin@st) and sr@dly.
+// ---- the 12-bit core: RSOUT and DEBUG (rsout, rsoutd, rsoutb; their
+// decimal numbers, r@dec and r@dec2b, are rows of LibraryBlocksOutput.cpp),
+// RSIN (rsin2, rsin, rsin@st) and sr@dly.
 // The core returns through retlw 0 and keeps two return addresses: a routine
 // the program calls calls at most one more, which calls nothing (rso@bit
 // jumps into sr@dly, whose return ends it). The received byte comes back in
@@ -533,33 +534,6 @@ std::string DirectionLines12(const LibraryWriter& w, const LibraryPin& pin, bool
 }
 
 } // namespace
-
-// r@dec: ZQ2H:ZQ2 in decimal without leading zeros (r@dec2b: the byte ZQ2).
-// Each digit is the quotient of d@vd (ZQ0), the rest its remainder (ZQ2H:ZQ2);
-// a digit to send goes to rsoutd with GPR bit 5 set, which brings rsout back
-// to rs@g by a jump; rs@g clears it, so that rsoutb, which keeps it, returns
-// to its caller. GPR bit 7: zeros are still left out; ZQ4: digits left.
-void WriteDecimalSerial12(LibraryWriter& w) {
-  R& r = w.Requests();
-  if (r.Requested("r@dec2b")) r.Request("r@dec");
-  if (!r.Requested("r@dec")) return;
-  r.Request("d@vd"); r.Request("rsout"); r.Request("i@nt");
-  std::string text;
-  if (r.Requested("r@dec2b")) text += "r@dec2b clrf {ZQ2H}\n";
-  text += "r@dec bsf {GPR},7\n\tmovlw 5\n\tmovwf {ZQ4}\n\tmovlw 39\n\tmovwf {ZQ1H}\n\tmovlw 16\n\tgoto rd@dv\n"
-          "r@dec3 movlw 3\n\tmovwf {ZQ1H}\n\tmovlw 232\n\tgoto rd@dv\n"
-          "r@dec2 clrf {ZQ1H}\n\tmovlw 100\n\tgoto rd@dv\n"
-          "r@dec1 clrf {ZQ1H}\n\tmovlw 10\n\tgoto rd@dv\n"
-          "r@dec0 movf {ZQ2},w\n\tmovwf {ZQ0}\n\tgoto rd@pr\n"
-          "rd@dv movwf {ZQ1}\n\tmovf {ZQ2H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ2},w\n\tmovwf {ZQ0}\n\tcall d@vd\n"
-          "\tmovf {ZQ0},w\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto rs@g\n"
-          "rd@pr movlw 48\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto rsoutd\n"
-          "rs@g bcf {GPR},5\n\tdecf {ZQ4},f\n\tmovf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n"
-          "\tmovlw 1\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec0\n"
-          "\tmovlw 2\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec1\n"
-          "\tmovlw 3\n\tsubwf {ZQ4},w\n\tbtfsc {STATUS},2\n\tgoto r@dec2\n\tgoto r@dec3";
-  w.Template(text);
-}
 
 void WriteSoftSerialOutput12(LibraryWriter& w) {
   LibraryContext& ctx = w.Context();

@@ -28,9 +28,8 @@ void WriteHrsout2Text16(LibraryWriter& w);
 void WriteTextSenders14(LibraryWriter& w);
 void WriteEepromText16(LibraryWriter& w);
 void WriteCodeText16(LibraryWriter& w);
-// The 12-bit core: r@dec and r@dec2b (decimal numbers through rsout),
-// rsout with rsoutd and rsoutb, rsin2, rsin and rsin@st, sr@dly.
-void WriteDecimalSerial12(LibraryWriter& w);
+// The 12-bit core: rsout with rsoutd and rsoutb, rsin2, rsin and rsin@st,
+// sr@dly.
 void WriteSoftSerialOutput12(LibraryWriter& w);
 void WriteSoftSerialInput12(LibraryWriter& w);
 void WriteBitDelay12(LibraryWriter& w);

@@ -485,16 +485,12 @@ TEST(Library16OutputText, DecimalRoutineWithTimeOutLines) {
   const std::vector<std::string> lines = LibraryLines(dir);
   const std::string to = "\tskpc\n\treturn\n";
   EXPECT_EQ(BlockText(lines, "out@sdec"), "out@sdec\n\trcall out@sign\n" + to + "\tbra out@dec\n");
-  EXPECT_EQ(BlockText(lines, "out@dec", {"d@dig"}),
+  EXPECT_EQ(BlockText(lines, "out@dec"),
             "out@dec\n\tbcf " + a("BPF") + ",3\n\tmovfw " + a("GEN4H") + "\n\tskpnz\n\tbsf " + a("BPF") +
-                ",3\n\tmovlw 5\n\tmovwf " + a("GEN4") + "\n"
-                "\tmovlw 39\n\tmovwf " + a("ZQ1H") + "\n\tmovlw 16\n\trcall d@dig\n" + to +
-                "\tmovlw 3\n\tmovwf " + a("ZQ1H") + "\n\tmovlw 232\n\trcall d@dig\n" + to +
-                "\tclrf " + a("ZQ1H") + "\n\tmovlw 100\n\trcall d@dig\n" + to +
-                "\tclrf " + a("ZQ1H") + "\n\tmovlw 10\n\trcall d@dig\n" + to +
-                "\tmovfw " + a("ZQ2") + "\n\tbra send@it\n"
-                "d@dig movwf " + a("ZQ1") + "\n\tmovfw " + a("ZQ2H") + "\n\tmovwf " + a("ZQ0H") + "\n\tmovfw " +
-                a("ZQ2") + "\n\tmovwf " + a("ZQ0") + "\n\tcall d@vd\n\tmovfw " + a("ZQ0") + "\n");
+                ",3\n\tmovlw 5\n\tmovwf " + a("GEN4") + "\n\tcall bcd@16\n\tmovf " + a("ZQ3") +
+                ",w\n\trcall send@it\n" + to + "\tswapf " + a("ZQ2H") + ",w\n\tandlw 15\n\trcall send@it\n" + to +
+                "\tmovf " + a("ZQ2H") + ",w\n\tandlw 15\n\trcall send@it\n" + to + "\tswapf " + a("ZQ2") +
+                ",w\n\tandlw 15\n\trcall send@it\n" + to + "\tmovf " + a("ZQ2") + ",w\n\tandlw 15\n");
   EXPECT_EQ(BlockText(lines, "out@sign"),
             "out@sign\n\tsetc\n\tbtfss " + a("ZQ2H") + ",7\n\treturn\n\tmovfw " + a("ZQ2") + "\n\tiorwf " +
                 a("ZQ2H") + ",w\n\tsetc\n\tskpnz\n\treturn\n\tcomf " + a("ZQ2") + ",f\n\tcomf " + a("ZQ2H") +
@@ -503,10 +499,10 @@ TEST(Library16OutputText, DecimalRoutineWithTimeOutLines) {
   // into, the helpers after their callers.
   std::vector<std::string> order;
   for (const std::string& line : lines)
-    for (const char* label : {"out@sdec", "out@decb", "out@dec", "send@it", "out@sign", "d@vd", "ch@snd", "i@nt"})
+    for (const char* label : {"out@sdec", "out@decb", "out@dec", "send@it", "out@sign", "bcd@16", "ch@snd", "i@nt"})
       if (line.rfind(std::string(label) + " ", 0) == 0 || line == label) order.push_back(label);
   EXPECT_EQ(order, (std::vector<std::string>{"out@sdec", "out@decb", "out@dec", "send@it", "out@sign", "ch@snd",
-                                             "d@vd", "i@nt"}));
+                                             "bcd@16", "i@nt"}));
 }
 
 TEST(Library16OutputText, PrintTextsAndTheLargeFloatDisplay) {

@@ -159,15 +159,18 @@ def array_read(ctx, device):
     return spread(case_spans(ctx.compile("ARR", device, text), len(indices)))
 
 
-def decimal_text(ctx, device):
-    """HSEROUT [DEC VW] at XTAL 20 and 1,250,000 baud, without the time the
-    USART keeps the sender waiting: cycles per character, and for the whole
-    item of a five-digit value."""
+def decimal_text(ctx, device, item="DEC"):
+    """HSEROUT [DEC VW] (or another item of VW) at XTAL 20 and 312,500
+    baud (at SPBRG 0 gpsim's USART can leave TXIF clear for good once two
+    characters follow closely), without the time the USART keeps the sender
+    waiting: cycles per character of a text with five digits (the sign of SDEC counts as a
+    character), and for the whole item of such a value; DEC3 sends three
+    digits of any value."""
     values = [0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345, 54321, 59999, 65535]
     values += [RANDOM.randint(0, 65535) for _ in range(10)]
-    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 1250000\nDIM VW AS WORD\n"
-            + cases_text([f"VW = {v}" for v in values], "HSEROUT [DEC VW]") + "FINISH:\nSTOP\n")
-    program = ctx.compile("DEC", device, text)
+    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 312500\nDIM VW AS WORD\n"
+            + cases_text([f"VW = {v}" for v in values], f"HSEROUT [{item} VW]") + "FINISH:\nSTOP\n")
+    program = ctx.compile(item, device, text)
     # The sender's wait loop is its first two words: from hrsout to the store
     # into TXREG the time beyond the two cycles of a test that does not wait
     # is the USART's, not the routine's.
@@ -176,7 +179,7 @@ def decimal_text(ctx, device):
     ends = {program.address(f"M_E{n}"): n for n in range(len(values))}
     spans, begun, waited = {}, {}, 0
     entered = None
-    for address, cycle in program.stops(list(starts) + list(ends) + [wait, store]):
+    for address, cycle in program.stops(list(starts) + list(ends) + [wait, store], runs=20000):
         if address in starts:
             begun[starts[address]], waited = cycle, 0
         elif address == wait and entered is None:
@@ -187,9 +190,17 @@ def decimal_text(ctx, device):
         elif address in ends:
             n = ends[address]
             spans[n] = cycle - begun[n] - waited
-    five = [spans[n] for n, v in enumerate(values) if v >= 10000]
+    def text(v):
+        if item == "DEC3":
+            return f"{v % 1000:03}"
+        return str(v - 65536 if item == "SDEC" and v >= 32768 else v)
+    five = [n for n, v in enumerate(values) if sum(c.isdigit() for c in text(v)) == 5]
     every = [spans[n] for n in range(len(values))]
-    return f"{spread([round(c / 5) for c in five])} ({spread(five)} for five digits, {spread(every)} for any value)"
+    per = [round(spans[n] / len(text(values[n]))) for n in (five or range(len(values)))]
+    five = [spans[n] for n in five]
+    if not five:
+        return f"{spread(per)} ({spread(every)} for any value)"
+    return f"{spread(per)} ({spread(five)} for five digits, {spread(every)} for any value)"
 
 
 def float_add(ctx, device):
@@ -295,6 +306,8 @@ ROWS = [
     ("if", "`IF VXW > VYW THEN VRB = 1 ENDIF`", [("16F877A", if_word)]),
     ("array", "`VRB = ARR[IX]`", [("18F452", array_read)]),
     ("dec", "`HSEROUT [DEC VW]`, per character", [("16F877A", decimal_text)]),
+    ("sdec", "`HSEROUT [SDEC VW]`, per character", [("16F877A", lambda c, d: decimal_text(c, d, "SDEC"))]),
+    ("dec3", "`HSEROUT [DEC3 VW]`, per character", [("16F877A", lambda c, d: decimal_text(c, d, "DEC3"))]),
     ("fadd", "FLOAT add, worst case", [("16F877A", float_add)]),
     ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [(d, i2c_byte) for d in ("16F877A", "18F452", "16F505")]),
     ("sin", "`F = SIN(F1)`", [("18F452", lambda c, d: float_trig(c, d, "SIN"))]),
