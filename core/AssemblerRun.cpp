@@ -538,6 +538,12 @@ std::string CodeDoesNotFitMessage() {
          "). Reduce the program size, or switch to a larger device.";
 }
 
+std::optional<std::string> ReadAssemblerOutput(const char* extension) {
+  const std::string pending = PendingOutput(extension);
+  if (platform::FileExists(pending)) return platform::ReadWholeFile(pending);
+  return platform::ReadWholeFile(AssemblerOutput(extension));
+}
+
 void WriteAssemblerErrorResult() {
   auto& s = State();
   if (s.CancelFlag || !s.AssemblerErrorFlag) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "state/TextList.h"
@@ -25,6 +26,10 @@ int ReadAssemblerErrors();
 // program too large for its device runs into the words after the program
 // memory, which gpasm reports as overwritten.
 void ReadCodeSize();
+
+// The text of an output of the last assembly (".lst", ".hex"), wherever it
+// lies now; nothing when there is none.
+std::optional<std::string> ReadAssemblerOutput(const char* extension);
 
 // True when the code read by ReadCodeSize fits the device: at most the code
 // space less two words (bytes on the 16-bit core), none past its end.

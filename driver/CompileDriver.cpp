@@ -12,6 +12,7 @@
 #include "driver/Dispatcher.h"
 #include "library/LibraryInterface.h"
 #include "driver/LineLoop.h"
+#include "emit/AssembledLayout.h"
 #include "emit/PageSelection.h"
 #include "core/RamAllocation.h"
 #include "core/VariableDefinitions.h"
@@ -390,22 +391,59 @@ bool WriteLibrary() {
   return true;
 }
 
+// Assembles the program until its jumps and calls have settled in their
+// forms (emit/PageSelection.h): each assembly's layout may send some into a
+// longer form, and the text is written and assembled again. Returns what the
+// last assembly returned.
+// Saves the .ASM with the plan's present forms, and the BASIC line of each
+// of its lines for the assembler's errors.
+bool SaveShapedText(const TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
+  auto& s = State();
+  marked.clear();
+  s.AsmText = plan.Text(&marked);
+  KeepAsmLineSources(unshaped);
+  const bool saved = SaveOutput(s.AsmPath, s.AsmText);
+  s.AsmText.clear();
+  return saved;
+}
+
+int AssembleWithSettledTransfers(TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
+  constexpr int kMaxAssemblies = 12;
+  auto& s = State();
+  int ran = RunAssembler();
+  for (int assembly = 1; ran == 1 && plan.MarkCount() > 0; ++assembly) {
+    const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
+    const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
+                      hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
+    const AssembledLayout layout =
+        ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
+                            words, IsCore12() ? 0xFFF : IsCore14() ? 0x3FFF : 0xFFFF);
+    if (!plan.Refine(layout)) break;
+    // A layout that does not settle takes the forms that hold anywhere.
+    const bool last = assembly + 1 == kMaxAssemblies;
+    if (last) plan.UseLongForms();
+    if (!SaveShapedText(plan, unshaped, marked)) return 0;
+    ran = RunAssembler();
+    if (last) break;
+  }
+  return ran;
+}
+
 void RunOutputStage() {
   auto& s = State();
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
     const TextList unshaped = s.AsmText;
-    ShapePageSelection(s.AsmText);
-    KeepAsmLineSources(unshaped);
-    const bool asmSaved = SaveOutput(s.AsmPath, s.AsmText);
-    s.AsmText.clear();
+    TransferPlan plan(std::move(s.AsmText));
+    std::vector<MarkedLine> marked;
+    const bool asmSaved = SaveShapedText(plan, unshaped, marked);
     if (asmSaved && WriteLibrary()) {
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
       } else if (s.RunTheAssembler) {
         s.SourceList.clear();
         s.AsmText.clear();
-        s.AssemblerRan = static_cast<std::uint8_t>(RunAssembler());
+        s.AssemblerRan = static_cast<std::uint8_t>(AssembleWithSettledTransfers(plan, unshaped, marked));
         if (s.AssemblerRan != 1 || ReadAssemblerErrors() == 2) {
           s.AssemblerErrorFlag = true;
           s.MessageList.emplace_back("ASSEMBLER ERROR/s! HEX file NOT created");

@@ -1,17 +1,19 @@
-// Jumps, calls and code pages. On the 16-bit core Goto and Call reach the
-// whole program memory and are written as they are. On 12- and 14-bit devices
-// with more than one code page the page macros (F@Call, F@Jump, set@page)
-// mark the transfers that need page bits; on the 14-bit core they are turned
-// into plain lines when the program is finished (ShapePageSelection). Every
-// jump and call returns the RAM bank to 0 first, so code at every label is
-// entered in bank 0.
+// Jumps, calls and code pages. The transfers whose form depends on where the
+// code lies are written as marks (F@Call, F@Jump, set@page on 12- and 14-bit
+// devices with more than one code page; F@Call, F@Jump and Go@to on the
+// 16-bit core), which take their forms once the program is assembled
+// (emit/PageSelection.h): no generator decides them. Every jump and call
+// returns the RAM bank to 0 first, so code at every label is entered in
+// bank 0.
 #include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
 #include "emit/Services.h"
 
 namespace {
 
-bool Paged() { return State().Device.PIC_PAGES > 1; }
+// On the 16-bit core (whose page count is 2) the mark chooses between the
+// short branches and the long forms.
+bool Paged() { return State().Device.PIC_PAGES > 1 || IsCore16(); }
 
 // The bit test that skips the jump: Btfsc when jumping on a set bit.
 void BitTest(int jumpIfSet, const std::string& name, int bit) {
@@ -33,7 +35,7 @@ void EmitJump(const std::string& label) {
 }
 
 void EmitPagedJump(const std::string& label) {
-  if (Paged() && !IsCore16())
+  if (Paged())
     MacroLine("F@Jump", label);
   else
     EmitGoto(label);
@@ -41,7 +43,7 @@ void EmitPagedJump(const std::string& label) {
 
 void EmitCall(const std::string& label) {
   ResetRamBank();
-  if (Paged() && !IsCore16())
+  if (Paged())
     MacroLine("F@Call", label);
   else
     EmitRaw("Call", label);
@@ -83,16 +85,14 @@ void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std:
       EmitBsfNoBank("STATUS", 3);
       ResetRamBank();
       EmitBtfscNoBank("STATUS", 3);
-      EmitGoto(label);
     } else if (banked) {
       SelectRamBank(name);
       BitTest(jumpIfSet, name, bit);
-      EmitGoto(label);
     } else {
       ResetRamBank();
       BitTest(jumpIfSet, name, bit);
-      EmitGoto(label);
     }
+    MacroLine("Go@to", label);
     return;
   }
 

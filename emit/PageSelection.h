@@ -1,8 +1,87 @@
 #pragma once
-// Page selection of the 14-bit core, decided once the program text is complete.
+// The forms of the jumps and calls in the finished program text, chosen from
+// where the assembler places the code.
+//
+// The emitters mark the transfers whose form depends on addresses:
+// "\tF@Call label", "\tF@Jump label" and "\tset@page label" (before a bit-test
+// jump) on 12- and 14-bit devices with more than one code page; "\tF@Call
+// label", "\tF@Jump label" and "\tGo@to label" (the jump after a bit test) on
+// the 16-bit core. Each mark is written in one of its forms:
+//   - 12- and 14-bit cores: bare (the Goto or Call alone) or with the page
+//     selected first;
+//   - 16-bit core: Bra and Rcall, a conditional branch for a test of a STATUS
+//     flag (Bc, Bnz ...), the test with Bra, or the long Goto and Call.
+// Every mark starts in its shortest form. After each assembly the layout is
+// read back and the text assembled anew until the forms settle at a layout
+// in which every short form has been checked:
+//   - 16-bit core: a branch the assembler finds out of reach takes the next
+//     longer form, never to shorten again;
+//   - 12- and 14-bit cores: when a bare transfer does not hold (its page bits
+//     may not hold its label's page there), every mark selects its page; in
+//     that layout, whose transfers all go where they are meant to, a mark
+//     goes bare where the bits already hold the label's page; and as the
+//     code moves, a bare mark that stops holding selects its page again,
+//     never to go bare again.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "emit/AssembledLayout.h"
 #include "state/TextList.h"
 
-// On a 14-bit device with more than one code page: replaces the page-macro
-// lines of the finished program text (F@Call, F@Jump, set@page) by the
-// instruction lines they stand for. Nothing on other devices.
-void ShapePageSelection(TextList& lines);
+class TransferPlan {
+ public:
+  // The program text with its marks; the device and settings come from the
+  // compiler state.
+  explicit TransferPlan(TextList text);
+
+  // The text with every mark in its present form; `marked` receives the
+  // numbers of the lines that belong to marks.
+  TextList Text(std::vector<MarkedLine>* marked = nullptr) const;
+  // Checks the present forms against the layout the present text assembled
+  // to. True when some mark took another form: the text must be assembled
+  // again.
+  bool Refine(const AssembledLayout& layout);
+  // Every mark in the form that holds wherever the code lies.
+  void UseLongForms();
+
+  std::size_t MarkCount() const { return marks_.size(); }
+
+  enum class Kind { Call, Jump, Page, BitJump };
+  struct Mark {
+    Kind kind;
+    std::string label;
+    std::size_t line = 0;      // the mark's line
+    std::size_t transfer = 0;  // Page: the Goto or Call line it serves; BitJump: the test line before it
+    int form = 0;              // 0 the shortest ... kLong
+    bool forward = false;      // the label is placed later in the text
+    bool fusable = false;      // BitJump on a STATUS flag with a branch of its own
+  };
+  static constexpr int kLong = 2;
+
+ private:
+  class Writer;
+  void WriteMark(Writer& w, std::size_t number, const Mark& mark) const;
+  void WritePageBits(Writer& w, const std::string& label, std::size_t number) const;
+  bool Located(const AssembledLayout& layout, std::size_t number, AssembledLayout::Place& place,
+               std::uint32_t& target) const;
+  bool HoldsBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
+  bool MayGoBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
+
+  // 12- and 14-bit cores: every mark bare first; if that does not hold, every
+  // page selected, then bare where that layout shows it may be, then checked.
+  enum class Phase { Bare, Selected, Checked };
+  Phase phase_ = Phase::Bare;
+  std::vector<bool> fixed_;  // keeps its long form whatever the layout
+
+  TextList text_;
+  std::vector<Mark> marks_;
+  std::vector<std::size_t> markAtLine_;  // line -> mark number + 1 (0: none)
+  std::vector<std::size_t> servedLine_;  // line -> mark number + 1 whose transfer or test it is
+  int core_ = 14;
+  int pageBits_ = 0;      // page-select bits a kept mark writes
+  bool pagesel_ = false;  // gpasm's pagesel gives those bits
+  bool watchdog_ = false;
+  bool interruptVector_ = false;
+  std::uint32_t codeWords_ = 0;
+};

@@ -54,8 +54,8 @@ std::vector<Named> Remarks(const std::vector<std::string>& asmLines) {
 
 struct DeviceCase {
   const char* device;
-  // The lines whose code begins with a macro call (the 12-bit core's GOSUB
-  // and jumps): the listing does not show their address, so they keep no name.
+  // The lines whose code begins with a macro call (the 12-bit core's GOSUB):
+  // the listing does not show their address, so they keep no name.
   std::vector<std::string> unnamed;
 };
 
@@ -111,7 +111,7 @@ TEST_P(ListingNamesOnDevice, NamesCarryTheAssemblersAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(Cores, ListingNamesOnDevice,
                          testing::Values(DeviceCase{"16F877A", {}}, DeviceCase{"18F452", {}},
-                                         DeviceCase{"12F509", {"GOSUB Sub", "WEND"}}));
+                                         DeviceCase{"12F509", {"GOSUB Sub"}}));
 
 // The listing rewrite itself: a heading between a remark and its code, a
 // value line, a skipped line, the table's order and its last row.

@@ -72,7 +72,7 @@ const Case kCases[] = {
     {"16F877A", "WORD into FLOAT", [] { MoveWordToFloat("WW", "FF"); },
      "~Movf WWH,W|~Movwf QMZ_AARGH|~Movf WW,W|~Movwf QMZ_AARG|~F@Call FLO@1632U" + kIntoF14},
     {"18F452", "DWORD into FLOAT, taken as signed", [] { MoveDwordToFloat("DD", "FF"); },
-     "~Movff DD,QMZ_AARG|~Movff DDH,QMZ_AARGH|~Movff DDHH,QMZ_AARGHH|~Movff DDHHH,QMZ_AARGHHH|~Call FLO@3232S" +
+     "~Movff DD,QMZ_AARG|~Movff DDH,QMZ_AARGH|~Movff DDHH,QMZ_AARGHH|~Movff DDHHH,QMZ_AARGHHH|~F@Call FLO@3232S" +
          kIntoF16},
     {"18F452", "FLOAT into FLOAT", [] { MoveFloatToFloat("QMZ_AARG", "FF"), MoveFloatToFloat("FF", "FF"); },
      kIntoF16.substr(1)},
@@ -80,24 +80,24 @@ const Case kCases[] = {
     // Out of FLOAT: into AARG, INT@3232, the store of the destination type.
     {"16F877A", "FLOAT into W (14-bit)", [] { MoveFloatToW("FF"); },
      kFromF14 + "|~F@Call INT@3232|~Movf QMZ_AARG,W"},
-    {"18F452", "FLOAT into W (16-bit)", [] { MoveFloatToW("FF"); }, kFromF16 + "|~Call INT@3232"},
+    {"18F452", "FLOAT into W (16-bit)", [] { MoveFloatToW("FF"); }, kFromF16 + "|~F@Call INT@3232"},
     {"16F877A", "FLOAT into BYTE (14-bit)", [] { MoveFloatToByte("FF", "B1"); },
      kFromF14 + "|~F@Call INT@3232|~Movf QMZ_AARG,W|~Movwf B1"},
     {"18F452", "FLOAT into BYTE (16-bit)", [] { MoveFloatToByte("FF", "B1"); },
-     kFromF16 + "|~Call INT@3232|~Movwf B1"},
+     kFromF16 + "|~F@Call INT@3232|~Movwf B1"},
     {"18F452", "FLOAT into BIT (16-bit)", [] { MoveFloatToBit("FF", "B1", 6); },
-     kFromF16 + "|~Call INT@3232|~Btfsc WREG,0|~Bsf B1,6|~Btfss WREG,0|~Bcf B1,6"},
+     kFromF16 + "|~F@Call INT@3232|~Btfsc WREG,0|~Bsf B1,6|~Btfss WREG,0|~Bcf B1,6"},
     {"16F877A", "FLOAT into WORD (14-bit)", [] { MoveFloatToWord("FF", "WW"); },
      kFromF14 + "|~F@Call INT@3232|~Movf QMZ_AARGHHH,W|~Movwf WWH|~Movf QMZ_AARG,W|~Movwf WW"},
     {"18F452", "FLOAT into WORD (16-bit)", [] { MoveFloatToWord("FF", "WW"); },
-     kFromF16 + "|~Call INT@3232|~Movff QMZ_AARGHH,WWH|~Movwf WW"},
+     kFromF16 + "|~F@Call INT@3232|~Movff QMZ_AARGHH,WWH|~Movwf WW"},
     {"16F877A", "FLOAT into DWORD (14-bit)", [] { MoveFloatToDword("FF", "DD"); },
      kFromF14 + "|~F@Call INT@3232|~Movf QMZ_AARGH,W|~Movwf DDHHH|~Movf QMZ_AARGHH,W|~Movwf DDHH|"
                 "~Movf QMZ_AARGHHH,W|~Movwf DDH|~Movf QMZ_AARG,W|~Movwf DD"},
     {"18F452", "FLOAT into DWORD (16-bit)", [] { MoveFloatToDword("FF", "DD"); },
-     kFromF16 + "|~Call INT@3232|~Movff QMZ_AARG,DDHHH|~Movff QMZ_AARGH,DDHH|~Movff QMZ_AARGHH,DDH|~Movwf DD"},
+     kFromF16 + "|~F@Call INT@3232|~Movff QMZ_AARG,DDHHH|~Movff QMZ_AARGH,DDHH|~Movff QMZ_AARGHH,DDH|~Movwf DD"},
     {"18F452", "the accumulator's own integer stays where INT@3232 left it",
-     [] { MoveFloatToDword("QMZ_AARG", "QMZ_AARG"); }, "~Call INT@3232"},
+     [] { MoveFloatToDword("QMZ_AARG", "QMZ_AARG"); }, "~F@Call INT@3232"},
 
     // The accumulator's loads.
     {"16F877A", "WORD into AARG: low byte first", [] { MoveWordToAarg("WW"); },
@@ -105,7 +105,7 @@ const Case kCases[] = {
     {"16F877A", "WORD into BARG through AARG", [] { MoveWordToBarg("WW"); },
      "~Movf WW,W|~Movwf QMZ_AARG|~Movf WWH,W|~Movwf QMZ_AARGH|~F@Call FLO@1632U" + Copy14("QMZ_AARG", "QMZ_BARG")},
     {"18F452", "DWORD into AARG", [] { MoveDwordToAarg("DD"); },
-     Copy16("DD", "QMZ_AARG").substr(1) + "|~Call FLO@3232S"},
+     Copy16("DD", "QMZ_AARG").substr(1) + "|~F@Call FLO@3232S"},
     {"16F877A", "BIT into AARG", [] { MoveBitToAarg("B1", 0); }, "~Clrw|~Btfsc B1,0|~Movlw 1|~F@Call FLO@0832U"},
     {"16F877A", "the accumulator into itself", [] { MoveFloatToAarg("QMZ_AARG"), MoveAargToFloat("QMZ_AARG"); }, ""},
     {"16F877A", "float constant into BARG", [] { LoadFloatConstantToBarg("1.0"); },
@@ -113,7 +113,7 @@ const Case kCases[] = {
 
     // Negation through the accumulator, and of a FLOAT by its sign bit.
     {"18F452", "negated FLOAT into WORD", [] { CompileNegateFloatToWord("FF", "WW"); },
-     kFromF16 + "|~Movlw 128|~Xorwf QMZ_AARGH,F|~Call INT@3232|~Movff QMZ_AARGHH,WWH|~Movwf WW"},
+     kFromF16 + "|~Movlw 128|~Xorwf QMZ_AARGH,F|~F@Call INT@3232|~Movff QMZ_AARGHH,WWH|~Movwf WW"},
     {"16F877A", "negated FLOAT into another", [] { CompileNegateFloatToFloat("QMZ_AARG", "FF"); },
      "~Movf QMZ_AARGHHH,W|~Movwf FFHHH|~Movf QMZ_AARGHH,W|~Movwf FFHH|~Movf QMZ_AARGH,W|~Movwf FFH|~Movlw 128|"
      "~Xorwf FFH,F|~Movf QMZ_AARG,W|~Movwf FF"},

@@ -1,56 +1,228 @@
-// Calls and jumps across the code pages of 14-bit devices, written without
-// the page macros: forward to a label above the mark (page bits), backward
-// into page 0 (Clrf PCLATH), backward into a higher page and across an ORG
-// (the conditional form), and a bit-test jump. Code fills page 0, so the
-// subroutines lie in page 1 and each transfer must select the right page.
+// Calls and jumps across the code pages, run in gpsim. Each program writes a
+// trace of the places it passes (T[N] = step) and must write it whole and in
+// order: a transfer that reached another place than its label, or a page
+// selection left out where the page bits did not already hold the label's
+// page, breaks the trace.
+//
+// The jumps and calls go bare where the layout shows the page bits hold the
+// label's page (the compiler reads the assembled layout back and assembles
+// again until every bare transfer is proved), and select the page elsewhere.
+// The programs cross every page both ways, fall through a page boundary,
+// call the library from high pages, jump through a BRANCHL table that lies in
+// another page than its labels, and (14-bit) take interrupts in page 1.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/BaselineCore.h"
 
 namespace {
 
-std::string Program(const std::string& device) {
-  std::string s = "DEVICE " + device + "\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"
-                  "DIM STEPS AS WORD\nDIM W AS WORD\nDIM K AS BYTE\n"
-                  "STEPS = 0\nK = 0\n"
-                  "GOSUB FAR\n"               // forward, into page 1
-                  "STEPS = STEPS * 10 + 2\n"
-                  "GOTO MIDDLE\n"             // forward, into page 1
-                  "NEAR:\nSTEPS = STEPS * 10 + 3\nRETURN\n"
-                  "BACK:\nSTEPS = STEPS * 10 + 5\n"
-                  "IF K.0 = 0 THEN GOTO LAST\n"       // a bit-test jump forward into page 1
-                  "STEPS = 9\nGOTO FINISH\n";
-  // About 2,700 words of code that never runs: the labels below lie in page 1.
-  for (int i = 0; i < 500; ++i) s += "W = W + " + std::to_string(i + 2) + "\n";
-  s += "FAR:\nSTEPS = STEPS * 10 + 1\nGOSUB NEAR\nRETURN\n"   // backward into page 0
-       "MIDDLE:\nSTEPS = STEPS * 10 + 4\nGOTO BACK\n"          // backward into page 0
-       "LAST:\nK = K + 1\nIF K < 2 THEN GOSUB FAR2\n"           // backward within page 1
-       "ORG 3900\nFINISH:\nSTOP\n"
-       "FAR2:\nSTEPS = STEPS * 10 + 6\nGOTO FINISH\n";          // across the ORG
+// A trace step: the steps so far folded into one word, their count and the
+// last step (a 12-bit device's array is not one run of addresses).
+std::string Step(int value) {
+  return "HS = HS + HS + " + std::to_string(value) + " : LS = " + std::to_string(value) + " : INC NS";
+}
+
+// What a run left of its trace: the count of steps, the last, all folded.
+struct Trace {
+  unsigned count, last, folded;
+};
+
+void ExpectTrace(const Trace& got, const std::vector<int>& expected) {
+  std::uint16_t folded = 0;
+  for (int step : expected) folded = static_cast<std::uint16_t>(folded * 2 + step);
+  EXPECT_EQ(got.count, expected.size());
+  EXPECT_EQ(got.last, static_cast<unsigned>(expected.back()));
+  EXPECT_EQ(got.folded, folded);
+}
+
+Trace TraceOf(const rig::SimResult& run) { return {run.Byte("NS"), run.Byte("LS"), run.Word("HS")}; }
+
+// Sections placed by ORG at the core's page size (`page` words), the first
+// just below the boundary of pages 0 and 1 so that its code falls through
+// into page 1. On a device of two pages the sections after it follow in
+// page 1.
+std::string Program(const std::string& device, int page, int pages, bool interrupts) {
+  const auto at = [&](int p, int offset) {
+    return pages < 4 ? std::string() : "ORG " + std::to_string(p * page + offset) + "\n";
+  };
+  std::string s = "DEVICE " + device + "\n";
+  if (interrupts) s += "CONFIG HS_OSC, WDT_OFF, LVP_OFF\nON_INTERRUPT GOTO ISR\n";
+  s += "DIM HS AS WORD\nDIM LS AS BYTE\nDIM NS AS BYTE\nDIM KK AS BYTE\nDIM IX AS BYTE\nDIM WV AS WORD\nDIM XV AS WORD\n"
+       "DIM TICKS AS BYTE\n"
+       "HS = 0 : NS = 0 : KK = 3 : WV = 1 : TICKS = 0 : XV = 0\n"
+       "GOSUB P1CALL\n"                 // page 0 -> 1, and 1 -> 0, 1 -> 2
+       "GOSUB P3CALL\n"                 // 0 -> 3, and 3 -> 2
+       "GOTO P2JUMP\n"                  // 0 -> 2, then 2 -> 3 -> 0
+       "BACK0:\n" + Step(5) + "\n"
+       "GOSUB EDGE\n"
+       "FOR IX = 0 TO 3\n  GOSUB TABLE\nNEXT\n";
+  if (interrupts) s += "GOSUB TIMED\n";
+  s += "GOTO FINISH\n";
+  if (interrupts) s += "ISR:\n  INC TICKS\n  INTCON.2 = 0\n  CONTEXT RESTORE\n";
+  s += "P0SUB:\n  " + Step(10) + "\n  RETURN\n" +
+       // Falls through the boundary of pages 0 and 1 on its way.
+       "ORG " + std::to_string(page - 20) + "\nEDGE:\n  " + Step(6) + "\n  WV = WV * KK\n  IF WV > 2 THEN " +
+       Step(7) + "\n  IF WV > 2000 THEN " + Step(99) + "\n  RETURN\n" +
+       // The BRANCHL table lies in another page than some of its labels.
+       at(3, -24) + "TABLE:\n  BRANCHL IX, [L0, L1, L2, L3]\n  RETURN\nL0:\n  " + Step(20) + " : RETURN\n" +
+       at(1, page / 2 - 50) + "P1CALL:\n  " + Step(1) + "\n  GOSUB P0SUB\n  GOSUB P2SUB\n  RETURN\n" +
+       "L1:\n  " + Step(21) + " : RETURN\n";
+  // Page 1 spins on a flag that page 0's handler sets, interrupted anywhere.
+  if (interrupts)
+    s += "TIMED:\n  OPTION_REG = $80\n  TMR0 = 0\n  INTCON = $A0\n  REPEAT\n    XV = XV + 1\n  UNTIL TICKS >= 3\n"
+         "  INTCON = 0\n  IF XV > 10 THEN " + Step(9) + "\n  RETURN\n";
+  s += at(2, 40) + "P2JUMP:\n  " + Step(2) + "\n  WV = WV * KK\n  FOR IX = 1 TO 3\n    WV = WV + IX\n  NEXT\n"
+       "  GOTO P3JUMP\nP2SUB:\n  " + Step(11) + "\n  RETURN\nL2:\n  " + Step(22) + " : RETURN\n" +
+       at(3, page / 2 - 50) + "P3CALL:\n  " + Step(3) + "\n  GOSUB P2SUB\n  RETURN\n"
+       "P3JUMP:\n  " + Step(4) + "\n  WV = WV * KK\n  GOTO BACK0\nL3:\n  " + Step(23) + " : RETURN\n"
+       "FINISH:\n  STOP\n";
   return s;
 }
 
-class PageSelectionPrograms : public ::testing::TestWithParam<const char*> {};
+struct PagedDevice {
+  const char* device;
+  int page;   // words of a code page
+  int pages;
+  bool interrupts;
+};
 
-TEST_P(PageSelectionPrograms, EveryTransferReachesItsLabel) {
+class PageCrossingPrograms : public ::testing::TestWithParam<PagedDevice> {};
+
+TEST_P(PageCrossingPrograms, EveryTransferReachesItsLabel) {
+  const PagedDevice& d = GetParam();
   rig::TempDir dir;
-  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", GetParam(), Program(GetParam()));
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", d.device, Program(d.device, d.page, d.pages, d.interrupts));
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  EXPECT_GE(c.assembly.symbols.Value("FAR"), 2048);
-  EXPECT_LT(c.assembly.symbols.Value("NEAR"), 2048);
-  const std::string asmText = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
-  for (const char* macro : {"\tF@Call ", "\tF@Jump ", "\tset@page "})
-    EXPECT_EQ(asmText.find(macro), std::string::npos) << macro;
-  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 100'000);
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
   ASSERT_TRUE(run.reachedLabel);
-  // FAR (1) calls NEAR (3), back in the main line (2), MIDDLE (4), BACK (5),
-  // LAST, FAR2 (6).
-  EXPECT_EQ(run.Word("STEPS"), 132456 % 65536);
+  std::vector<int> expected = {1, 10, 11, 3, 11, 2, 4, 5, 6, 7, 20, 21, 22, 23};
+  if (d.interrupts) expected.push_back(9);
+  ExpectTrace(TraceOf(run), expected);
+  EXPECT_EQ(run.Word("WV"), 81);
+  if (d.interrupts) EXPECT_GE(run.Byte("TICKS"), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PageSelectionPrograms, ::testing::Values("16F877A", "16F873A"));
+INSTANTIATE_TEST_SUITE_P(Devices, PageCrossingPrograms,
+                         ::testing::Values(PagedDevice{"16F877A", 2048, 4, true}, PagedDevice{"12F509", 512, 2, false},
+                                           PagedDevice{"16F505", 512, 2, false}),
+                         [](const auto& info) { return std::string(info.param.device); });
+
+// gpsim has no model of a 12-bit device of four pages: the 16F57 runs on the
+// host model of the core, which first runs the 12F509's program to the same
+// end as gpsim does.
+TEST(PageCrossingPrograms, FourPagesOfTheTwelveBitCore) {
+  const std::vector<int> expected = {1, 10, 11, 3, 11, 2, 4, 5, 6, 7, 20, 21, 22, 23};
+  for (const PagedDevice& d : {PagedDevice{"12F509", 512, 2, false}, PagedDevice{"16F57", 512, 4, false}}) {
+    SCOPED_TRACE(d.device);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", d.device, Program(d.device, d.page, d.pages, false));
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    const support::BaselineRun run = support::RunBaseline(c.assembly, d.page * d.pages, "FINISH");
+    ASSERT_TRUE(run.reachedLabel);
+    const rig::SymbolTable& symbols = c.assembly.symbols;
+    ExpectTrace({run.Byte(symbols, "NS"), run.Byte(symbols, "LS"), run.Word(symbols, "HS")}, expected);
+    EXPECT_EQ(run.Word(symbols, "WV"), 81);
+  }
+}
+
+// The 16-bit core: conditional branches and Bra over blocks beyond their
+// reach (a flag's branch reaches 128 words, Bra and Rcall 1,024), calls of a
+// routine placed far away, and a BRANCHL to labels near and far.
+std::string Program16() {
+  std::string block;  // about 300 words
+  for (int i = 0; i < 100; ++i) block += "  WV = WV + " + std::to_string(i + 1) + "\n";
+  return "DEVICE 18F452\n"
+         "DIM HS AS WORD\nDIM LS AS BYTE\nDIM NS AS BYTE\nDIM KK AS BYTE\nDIM IX AS BYTE\nDIM WV AS WORD\n"
+         "HS = 0 : NS = 0 : KK = 3 : WV = 0\n"
+         "GOSUB NEARSUB\n"
+         "GOSUB FARSUB\n"
+         "IF KK = 4 THEN\n" + block + "  " + Step(99) + "\nENDIF\n" + Step(2) + "\n"
+         "REPEAT\n" + block + "  INC KK\nUNTIL KK = 5\n" + Step(3) + "\n"
+         "FOR IX = 0 TO 2\n  BRANCHL IX, [NEARL, FARL, BACKL]\nNEXTONE:\nNEXT\n"
+         "GOTO FARJUMP\n"
+         "BACKL:\n  " + Step(6) + "\n  GOTO NEXTONE\n"
+         "NEARL:\n  " + Step(4) + "\n  GOTO NEXTONE\n"
+         "NEARSUB:\n  " + Step(1) + "\n  RETURN\n"
+         "ORG $6000\n"
+         "FARSUB:\n  " + Step(11) + "\n  GOSUB NEARSUB\n  RETURN\n"
+         "FARL:\n  " + Step(5) + "\n  GOTO NEXTONE\n"
+         "FARJUMP:\n  " + Step(7) + "\n"
+         "FINISH:\n  STOP\n";
+}
+
+TEST(PageSelectionPrograms, BranchesBeyondTheirReachTakeTheLongForm) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Program16());
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
+  ASSERT_TRUE(run.reachedLabel);
+  const std::vector<int> expected = {1, 11, 1, 2, 3, 4, 5, 6, 7};
+  ExpectTrace(TraceOf(run), expected);
+  EXPECT_EQ(run.Word("WV"), 5050 * 2);
+  // Both forms are there: the near transfers short, the far ones long.
+  const std::string text = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
+  for (const char* form : {"\tRcall NEARSUB", "\tCall FARSUB", "\tGoto FARJUMP", "\tBnz ", "\tBra "})
+    EXPECT_NE(text.find(form), std::string::npos) << form;
+}
+
+// Code in page 0 calling a routine of page 1 that leaves the bits at page 1:
+// the first call selects the page, the calls after it go bare, and the jump
+// back within page 0 selects page 0 again.
+TEST(PageSelectionPrograms, CallsAfterOneIntoTheSamePageGoBare) {
+  const std::string program = "DEVICE 16F877A\nDIM HS AS WORD\nDIM LS AS BYTE\nDIM NS AS BYTE\nDIM KK AS BYTE\n"
+                              "HS = 0 : NS = 0 : KK = 0\n"
+                              "GOSUB FAR1\nGOSUB FAR1\nGOSUB FAR1\nGOTO FINISH\n"
+                              "ORG 2100\nFAR1:\n  INC KK\n  " + Step(1) + "\n  IF KK > 2 THEN " + Step(2) + "\n  RETURN\n"
+                              "ORG 200\nFINISH:\n  STOP\n";
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "16F877A", program);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const std::string text = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
+  std::size_t selected = 0;
+  for (std::size_t at = text.find("pagesel FAR1"); at != std::string::npos; at = text.find("pagesel FAR1", at + 1))
+    ++selected;
+  EXPECT_EQ(selected, 1u) << text;
+  EXPECT_NE(text.find("pagesel FINISH"), std::string::npos) << text;
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
+  ASSERT_TRUE(run.reachedLabel);
+  ExpectTrace(TraceOf(run), {1, 1, 1, 2});
+}
+
+// A program that fits its first code page selects no page at all, and runs.
+TEST(PageSelectionPrograms, AProgramInPageZeroSelectsNoPage) {
+  const std::string body = "DIM HS AS WORD\nDIM LS AS BYTE\nDIM NS AS BYTE\nDIM KK AS BYTE\nDIM IX AS BYTE\n"
+                           "HS = 0 : NS = 0 : KK = 3\n"
+                           "GOSUB ONE\n"
+                           "FOR IX = 0 TO 1\n  BRANCHL IX, [TWO, THREE]\nBACK:\nNEXT\n"
+                           "KK = KK * 5 + LOOKUP IX, [7, 8, 9]\n"
+                           "IF KK > 20 THEN " + Step(4) + "\n"
+                           "GOTO FINISH\n"
+                           "ONE:\n  " + Step(1) + "\n  RETURN\n"
+                           "TWO:\n  " + Step(2) + "\n  GOTO BACK\n"
+                           "THREE:\n  " + Step(3) + "\n  GOTO BACK\n"
+                           "FINISH:\n  STOP\n";
+  const std::vector<int> expected = {1, 2, 3, 4};
+  // The 12F509's software return stack lies at the top of its memory, in page
+  // 1: a RETURN there jumps across, and a LOOKUP returns with the page bits of
+  // its table. It runs the program without the check.
+  for (const char* device : {"16F877A", "12F508", "12F509"}) {
+    SCOPED_TRACE(device);
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, "DEVICE " + std::string(device) + "\n" + body);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    const std::string text = platform::ReadWholeFile(dir.File("PROG.ASM")).value_or("");
+    for (const char* selection : {"pagesel", "Clrf PCLATH", "PCLATH,3", "PCLATH,4", "Clrf STATUS", "STATUS,5", "STATUS,6"})
+      if (std::string(device) != "12F509") EXPECT_EQ(text.find(selection), std::string::npos) << selection;
+    const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200'000);
+    ASSERT_TRUE(run.reachedLabel);
+    ExpectTrace(TraceOf(run), expected);
+    EXPECT_EQ(run.Byte("KK"), 24);
+  }
+}
 
 } // namespace

@@ -248,7 +248,7 @@ TEST(CompareRoutines, DeclareTheirScratchAndRequestTheRoutine) {
   Fresh("18F452");
   ASSERT_TRUE(RunComparisonMember("CompareGreater_TW", {"_A", 2}, {"W1", 0}));
   EXPECT_TRUE(State().Requests.Requested("t@gt"));
-  EXPECT_NE(support::TakeText().find("~Call t@gt"), std::string::npos);
+  EXPECT_NE(support::TakeText().find("~F@Call t@gt"), std::string::npos);
   for (const char* name : {"GPR", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}) EXPECT_GE(support::ValueOf(name), 0) << name;
 }
 

@@ -256,6 +256,46 @@ def i2c_byte(ctx, device):
     return f"{9 * 20e6 / 4 / per_byte / 1000:.0f} kHz ({per_byte:.0f} cycles a byte)"
 
 
+def mixed_program(device, blocks):
+    """A program of the kind users write, of `blocks` blocks that each run
+    once: loops, conditions, a SELECT, subroutine calls, array elements and
+    library arithmetic."""
+    text = f"DEVICE {device}\n"
+    if device.startswith("16F87"):
+        text += "CONFIG HS_OSC, WDT_OFF, LVP_OFF\n"
+    text += ("DIM B0 AS BYTE\nDIM B1 AS BYTE\nDIM B2 AS BYTE\nDIM IX AS BYTE\nDIM W0 AS WORD\nDIM W1 AS WORD\n"
+             "DIM ARR[8] AS BYTE\n")
+    for b in range(blocks):
+        n = b % 50 + 3
+        text += [
+            "FOR IX = 0 TO 7\n  ARR[IX] = IX + B0\nNEXT\n",
+            f"IF B0 > B1 THEN\n  B2 = B2 + {n}\nELSE\n  W0 = W0 + B1\nENDIF\n",
+            "SELECT B2\n  CASE 1\n    B0 = 2\n  CASE 2 TO 9\n    B0 = B1 + 1\n  CASE ELSE\n    B0 = 0\nENDSELECT\n",
+            f"GOSUB SUB{b % 4}\nB1 = ARR[{b % 8}] + B2\n",
+            f"W1 = W0 * {n} + B1\nWHILE B1 < 20\n  INC B1\nWEND\n",
+            f"IF W1 >= {n} THEN B0 = B0 + 1\nREPEAT\n  DEC B2\nUNTIL B2 = 0\n",
+        ][b % 6]
+    text += "FINISH:\nSTOP\n"
+    for i in range(4):
+        text += f"SUB{i}:\n  B0 = B0 + {i + 1}\n  IF B0 > 100 THEN B0 = 0\n  RETURN\n"
+    return text
+
+
+def whole_program(ctx, device, blocks, simulated=True):
+    """The program's size (words; bytes on PIC18) and its cycles from start
+    to end."""
+    name = f"PROG{blocks}"
+    program = ctx.compile(name, device, mixed_program(device, blocks))
+    size = open(os.path.join(program.folder, name + ".QMR")).readline().split(",")[1]
+    size += " bytes" if program.core16 else " words"
+    return f"{size}, {program.stops([])[-1][1]} cycles" if simulated else f"{size} (no gpsim model)"
+
+
+def program_row(title, device, blocks, simulated=True):
+    return ("program", f"program of the kind users write: {title}",
+            [(device, lambda c, d: whole_program(c, d, blocks, simulated))])
+
+
 ROWS = [
     ("mul32", "`D = D1 * D2` (DWORD)", [("18F452", lambda c, d: products(c, 32, d))]),
     ("mul16", "`W = W1 * W2` (WORD)", [("18F452", lambda c, d: products(c, 16, d))]),
@@ -274,6 +314,12 @@ ROWS = [
     ("cos", "`F = COS(F1)`", [("18F452", lambda c, d: float_trig(c, d, "COS"))]),
     ("tan", "`F = TAN(F1)`", [("18F452", lambda c, d: float_trig(c, d, "TAN"))]),
     ("sys12", "system bytes of WORD arithmetic and a BYTE array (RAM bytes)", [("12F509", system_bytes)]),
+    program_row("8 blocks, in page 0", "16F877A", 8),
+    program_row("98 blocks, near 2K words", "16F877A", 98),
+    program_row("260 blocks, into pages 1 and 2", "16F877A", 260),
+    program_row("40 blocks, two pages", "12F509", 40),
+    program_row("60 blocks, four pages", "16F57", 60, simulated=False),
+    program_row("200 blocks", "18F452", 200),
 ]
 
 

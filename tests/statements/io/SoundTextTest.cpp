@@ -87,7 +87,7 @@ TEST(SoundText, RegistersAndCalls) {
     ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
     std::vector<std::string> calls;
     for (const std::string& line : FileLines(dir.File("PROG.ASM"))) {
-      for (const char* op : {"\tF@Call ", "\tCall ", "\tcall ", "\trcall "})
+      for (const char* op : {"\tCall ", "\tRcall ", "\tcall ", "\trcall "})
         if (line.rfind(op, 0) == 0) calls.push_back(line.substr(std::string(op).size()));
     }
     calls.erase(std::remove_if(calls.begin(), calls.end(),

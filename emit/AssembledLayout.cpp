@@ -1,0 +1,185 @@
+#include "emit/AssembledLayout.h"
+
+#include <cctype>
+#include <unordered_set>
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Calls each(line) for every line of a text.
+template <typename Each> void ForEachLine(std::string_view text, Each each) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    each(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The debug file: blocks of 512 bytes, the first a directory. A directory
+// names the blocks of its line table (at 0x1B2 and 0x1B4), the high 16 bits
+// of its addresses (0x1B7) and the next directory (0x1B9). A line table
+// block holds 84 entries of 6 bytes: the file's number (the main source is
+// 0), flags, the line number and the address, each number low byte first.
+// An entry whose flags are 0x80 alone is a line that placed code.
+constexpr std::size_t kBlock = 512, kEntries = 84, kEntry = 6;
+constexpr unsigned kPlacedCode = 0x80;
+
+unsigned Number16(std::string_view bytes, std::size_t at) {
+  if (at + 1 >= bytes.size()) return 0;
+  return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+}
+
+template <typename Each> void ForEachCodeLine(std::string_view cod, Each each) {
+  std::unordered_set<unsigned> directories;
+  for (unsigned dir = 0; dir * kBlock + kBlock <= cod.size() && directories.insert(dir).second;) {
+    const std::size_t d = dir * kBlock;
+    const std::uint32_t high = Number16(cod, d + 0x1B7) << 16;
+    const unsigned first = Number16(cod, d + 0x1B2), last = Number16(cod, d + 0x1B4);
+    for (unsigned block = first; first != 0 && block <= last && (block + 1) * kBlock <= cod.size(); ++block)
+      for (std::size_t e = 0; e < kEntries; ++e) {
+        const std::size_t at = block * kBlock + e * kEntry;
+        if (cod[at] != 0 || static_cast<unsigned char>(cod[at + 1]) != kPlacedCode) continue;
+        each(Number16(cod, at + 2), high | Number16(cod, at + 4));
+      }
+    const unsigned next = Number16(cod, d + 0x1B9);
+    if (next == 0) break;
+    dir = next;
+  }
+}
+
+std::vector<std::uint16_t> ProgramWords(std::string_view hex, std::uint32_t words, std::uint16_t erased) {
+  std::vector<std::uint16_t> program(words, erased);
+  std::uint32_t base = 0;
+  ForEachLine(hex, [&](std::string_view line) {
+    if (line.size() < 11 || line[0] != ':') return;
+    std::vector<std::uint32_t> bytes;
+    for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
+      const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
+      if (hi < 0 || lo < 0) return;
+      bytes.push_back(static_cast<std::uint32_t>(hi * 16 + lo));
+    }
+    if (bytes.size() < 5 || bytes.size() < 5 + bytes[0]) return;
+    const std::uint32_t count = bytes[0], offset = bytes[1] << 8 | bytes[2], type = bytes[3];
+    if (type == 2 && count == 2) base = (bytes[4] << 8 | bytes[5]) << 4;
+    if (type == 4 && count == 2) base = (bytes[4] << 8 | bytes[5]) << 16;
+    if (type != 0) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t at = base + offset + i, word = at / 2;
+      if (word >= words) continue;
+      const auto byte = static_cast<std::uint16_t>(bytes[4 + i]);
+      program[word] = at % 2 == 0 ? static_cast<std::uint16_t>((program[word] & 0xFF00) | byte)
+                                  : static_cast<std::uint16_t>((program[word] & 0x00FF) | byte << 8);
+    }
+  });
+  return program;
+}
+
+} // namespace
+
+bool AssembledLayout::TargetAddress(const std::string& target, std::uint32_t& address) const {
+  if (target.empty()) return false;
+  if (std::isdigit(static_cast<unsigned char>(target[0]))) {
+    address = 0;
+    for (char c : target) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+      address = address * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return true;
+  }
+  const auto found = symbols.find(Upper(target));
+  if (found == symbols.end()) return false;
+  address = found->second;
+  return true;
+}
+
+// The line numbers of the error file's errors in the named file: lines
+// "Error[nnn]   <file> <line> : <text>".
+template <typename Each> void ForEachErrorLine(std::string_view errors, const std::string& file, Each each) {
+  const std::string name = Upper(file);
+  ForEachLine(errors, [&](std::string_view line) {
+    const std::size_t close = line.find(']'), colon = line.find(" : ");
+    if (line.rfind("Error[", 0) != 0 || close == std::string_view::npos || colon == std::string_view::npos ||
+        colon < close)
+      return;
+    std::string_view where = line.substr(close + 1, colon - close - 1);
+    while (!where.empty() && where.front() == ' ') where.remove_prefix(1);
+    const std::size_t blank = where.rfind(' ');
+    if (blank == std::string_view::npos) return;
+    const std::string path = Upper(where.substr(0, blank));
+    if (path.size() < name.size() || path.compare(path.size() - name.size(), name.size(), name) != 0) return;
+    std::uint32_t number = 0;
+    for (char c : where.substr(blank + 1)) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return;
+      number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    each(number);
+  });
+}
+
+AssembledLayout ReadAssembledLayout(const AssemblerOutputs& outputs, const std::vector<MarkedLine>& marked,
+                                    std::size_t markCount, std::uint32_t words, std::uint16_t erased) {
+  AssembledLayout layout;
+  layout.marks.assign(markCount, {});
+  layout.words = ProgramWords(outputs.hex, words, erased);
+  std::unordered_map<std::uint32_t, const MarkedLine*> byLine;
+  for (const MarkedLine& m : marked)
+    if (m.mark < markCount) byLine[m.line] = &m;
+  ForEachErrorLine(outputs.errors, outputs.sourceName, [&](std::uint32_t line) {
+    const auto found = byLine.find(line);
+    if (found != byLine.end() && found->second->transfer) layout.marks[found->second->mark].refused = true;
+  });
+  // The debug file counts lines in 16 bits: in a longer text the numbers
+  // start again from 0, which shows as a fall of more than half the range.
+  std::uint32_t epoch = 0, last = 0;
+  std::unordered_map<std::uint32_t, std::uint32_t> placedAt;  // a marked line's address
+  ForEachCodeLine(outputs.cod, [&](std::uint32_t number, std::uint32_t address) {
+    if (number + 0x8000 < last) epoch += 0x10000;
+    last = number;
+    const auto found = byLine.find(epoch + number);
+    if (found == byLine.end()) return;
+    AssembledLayout::Place& p = layout.marks[found->second->mark];
+    const auto [at, fresh] = placedAt.emplace(epoch + number, address);
+    // A line placed twice (the body of a macro used twice) has no one address.
+    if (!fresh && at->second != address) p.doubtful = true;
+    if (found->second->transfer) p.transfer = address;
+    if (p.first == AssembledLayout::kNowhere || address < p.first) p.first = address;
+  });
+
+  // The listing's symbol table: "NAME    VALUE", a name for no value (a
+  // macro) without the value.
+  bool inSymbols = false;
+  ForEachLine(outputs.listing, [&](std::string_view line) {
+    if (!inSymbols) {
+      inSymbols = line.rfind("SYMBOL TABLE", 0) == 0;
+      layout.listed = inSymbols;
+      return;
+    }
+    const std::size_t end = line.find(' ');
+    if (end == 0 || end == std::string_view::npos) return;
+    const std::size_t value = line.find_first_not_of(' ', end);
+    if (value == std::string_view::npos || line.size() - value != 8) return;
+    std::uint32_t number = 0;
+    for (std::size_t i = value; i < line.size(); ++i) {
+      const int v = HexDigit(line[i]);
+      if (v < 0) return;
+      number = number * 16 + static_cast<std::uint32_t>(v);
+    }
+    layout.symbols[Upper(line.substr(0, end))] = number;
+  });
+  return layout;
+}

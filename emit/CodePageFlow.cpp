@@ -1,0 +1,371 @@
+#include "emit/CodePageFlow.h"
+
+#include <deque>
+
+namespace {
+
+// The interrupted code's page bits, as the handler entered with them.
+constexpr std::uint8_t kSaved = 0x10;
+// Rounds of the outer fixed point before the flow gives up on its findings.
+constexpr int kMaxRounds = 64;
+
+} // namespace
+
+CodePageFlow::CodePageFlow(const CodePageImage& image) : core_(image.core), interruptVector_(image.interruptVector) {
+  pageShift_ = core_ == 12 ? 9 : 11;
+  const auto size = static_cast<std::uint32_t>(image.words.size());
+  std::uint32_t pages = (size + (1u << pageShift_) - 1) >> pageShift_;
+  if (pages < 1) pages = 1;
+  if (pages > 4) pages = 4;
+  allPages_ = static_cast<std::uint8_t>((1u << pages) - 1);
+  // The page bits the hardware looks at: a device of two pages ignores the
+  // second bit.
+  valueMask_ = pages <= 1 ? 0 : pages == 2 ? 1 : 3;
+  if (core_ == 12 && size > 0) resetWord_ = size - 1;
+  if (core_ != 14 || size <= 4) interruptVector_ = false;
+  Decode(image);
+  handler_.assign(size, false);
+  // The vector's entry, up to its first jump: the handler's first part.
+  for (std::uint32_t a = 4; interruptVector_ && a < size; ++a) {
+    handler_[a] = true;
+    if (ops_[a].kind == Op::Goto || ops_[a].kind == Op::Return) break;
+  }
+  slots_.assign(128, false);
+  // The registers that keep the interrupted code's page bits are found with
+  // the interrupt's effect left out: the handler itself is not interrupted.
+  Settle(false);
+  if (interruptVector_) {
+    FindSaveRegisters();
+    Settle(true);
+  }
+}
+
+void CodePageFlow::Settle(bool interrupts) {
+  const std::size_t size = ops_.size();
+  in_.assign(size, 0);
+  callReturns_.assign(size, 0);
+  called_.assign(size, false);
+  interruptReturns_ = 0;
+  seen_ = 0;
+  for (int round = 1; Propagate(interrupts); ++round) {
+    if (round == kMaxRounds) {
+      // Never seen settle: every instruction may find the bits anywhere.
+      in_.assign(size, static_cast<std::uint8_t>(allPages_ | kSaved));
+      return;
+    }
+  }
+}
+
+// The registers the handler saves the page bits in: a Movwf right after it
+// read the page register it entered with. And the handler's extent.
+void CodePageFlow::FindSaveRegisters() {
+  const unsigned pageRegister = core_ == 12 ? 3 : 10;
+  for (std::size_t a = 1; a < ops_.size(); ++a) {
+    const Op& op = ops_[a];
+    const Op& before = ops_[a - 1];
+    if (op.storesW && before.readsIntoW && before.file == pageRegister && in_[a - 1] == kSaved)
+      slots_[op.file] = true;
+  }
+  // The whole handler: what the vector reaches without a call.
+  std::uint8_t returns = 0;
+  std::vector<bool> reached;
+  if (Reach(4, returns, &reached))
+    for (std::size_t a = 0; a < reached.size(); ++a) handler_[a] = handler_[a] || reached[a];
+}
+
+std::uint8_t CodePageFlow::PagesAt(std::uint32_t address) const {
+  return address < in_.size() ? in_[address] : static_cast<std::uint8_t>(allPages_ | kSaved);
+}
+
+bool CodePageFlow::LeavesStraightLine(std::uint32_t address) const {
+  if (address >= ops_.size()) return true;
+  const Op::Kind kind = ops_[address].kind;
+  return kind == Op::Goto || kind == Op::Call || kind == Op::Return || kind == Op::Computed;
+}
+
+void CodePageFlow::Decode(const CodePageImage& image) {
+  const bool twelve = core_ == 12;
+  const unsigned pageRegister = twelve ? 3 : 10, pcl = 2, firstPageBit = twelve ? 5 : 3;
+  ops_.assign(image.words.size(), Op{});
+  for (std::size_t a = 0; a < image.words.size(); ++a) {
+    const unsigned w = image.words[a] & (twelve ? 0xFFFu : 0x3FFFu);
+    Op& op = ops_[a];
+    // The fields of the two encodings.
+    const unsigned group = twelve ? w >> 10 : w >> 12;  // 0 byte, 1 bit, 2 control, 3 literal
+    const unsigned f = twelve ? w & 0x1F : w & 0x7F;
+    const unsigned d = twelve ? (w >> 5) & 1 : (w >> 7) & 1;
+    const unsigned byteOp = twelve ? (w >> 6) & 0xF : (w >> 8) & 0xF;
+    const unsigned bitOp = twelve ? (w >> 8) & 3 : (w >> 10) & 3;
+    const unsigned bit = twelve ? (w >> 5) & 7 : (w >> 7) & 7;
+    auto writes = [&](Op::Effect pageEffect) {
+      if (f == pcl) op.kind = Op::Computed;
+      else if (f == pageRegister) op.effect = pageEffect;
+    };
+    if (group == 0) {
+      if (byteOp == 0 && d == 0) {
+        if (!twelve && (w == 0x0008 || w == 0x0009)) op.kind = Op::Return;
+      } else if (byteOp == 0) {
+        writes(Op::FromW);
+        op.storesW = f != pageRegister && f != pcl;
+        op.file = static_cast<std::uint8_t>(f);
+      } else if (byteOp == 1) {
+        if (d == 1) writes(Op::Clear);
+        else op.loadsConstant = true;  // Clrw
+      } else {
+        if (byteOp == 0xB || byteOp == 0xF) op.kind = Op::Skip;
+        if (d == 1 && byteOp == 8) {
+          if (f == pcl) op.kind = Op::Computed;  // Movf PCL,F still loads the high bits
+        } else if (d == 1) {
+          writes(Op::Any);
+          op.relative = f == pcl && byteOp == 7;
+        } else if (byteOp == 8) {
+          op.readsIntoW = true;
+          op.file = static_cast<std::uint8_t>(f);
+        }
+      }
+    } else if (group == 1) {
+      if (bitOp >= 2) {
+        op.kind = Op::Skip;
+      } else if (f == pcl) {
+        op.kind = Op::Computed;
+      } else if (f == pageRegister && bit >= firstPageBit && bit < firstPageBit + 2) {
+        op.effect = bitOp == 1 ? Op::SetBit : Op::ClearBit;
+        op.bit = static_cast<std::uint8_t>(bit - firstPageBit);
+      }
+    } else if (twelve && group == 2) {
+      if ((w & 0xF00) == 0x800) op.kind = Op::Return;  // Retlw
+      else if ((w & 0xF00) == 0x900) op.kind = Op::Call, op.literal = static_cast<std::uint16_t>(w & 0xFF);
+      else op.kind = Op::Goto, op.literal = static_cast<std::uint16_t>(w & 0x1FF);
+    } else if (!twelve && group == 2) {
+      op.kind = (w & 0x800) ? Op::Goto : Op::Call;
+      op.literal = static_cast<std::uint16_t>(w & 0x7FF);
+    } else if (twelve ? (w & 0xF00) == 0xC00 : (w & 0x3C00) == 0x3000) {
+      op.loadsConstant = true;  // Movlw
+      op.literal = static_cast<std::uint16_t>(w & 0xFF);
+    } else if (!twelve && (w & 0x3C00) == 0x3400) {
+      op.kind = Op::Return;  // Retlw
+    }
+  }
+  // A computed jump that adds to PCL into the table right after it (LOOKUP's
+  // returns, BRANCH's jumps) goes no further than the table. One that loads
+  // PCL whole (Movwf PCL) may go anywhere: a data table's Retlw, the return
+  // address of a software stack.
+  for (std::size_t a = 0; a < ops_.size(); ++a) {
+    if (ops_[a].kind != Op::Computed || !ops_[a].relative || a + 1 >= ops_.size()) continue;
+    const Op::Kind entry = ops_[a + 1].kind;
+    if (entry != Op::Return && entry != Op::Goto) continue;
+    std::size_t end = a + 1;
+    while (end < ops_.size() && ops_[end].kind == entry) ++end;
+    ops_[a].tableEnd = static_cast<std::uint32_t>(end);
+  }
+  // The places a jump may arrive at other than from the instruction before:
+  // there W holds no constant loaded just before.
+  const auto size = static_cast<std::uint32_t>(ops_.size());
+  landing_.assign(size, false);
+  for (std::uint32_t entry : {0u, 4u, resetWord_})
+    if (entry < size) landing_[entry] = true;
+  for (std::uint32_t a = 0; a < size; ++a) {
+    const Op& op = ops_[a];
+    if (op.kind == Op::Goto || op.kind == Op::Call)
+      for (std::uint32_t page = 0; page < 4; ++page) {
+        const std::uint32_t t = (page << pageShift_) | op.literal;
+        if (t < size) landing_[t] = true;
+      }
+    for (std::uint32_t t = a + 1; op.tableEnd != 0 && t < op.tableEnd; ++t) landing_[t] = true;
+  }
+}
+
+// The page values W brings into a write of the page register at `address`:
+// the constant or the saved bits loaded by the instruction just before (not
+// one a skip may pass over), else any.
+std::uint8_t CodePageFlow::FromW(std::uint32_t address) const {
+  if (address == 0 || landing_[address]) return allPages_;
+  const Op& before = ops_[address - 1];
+  if (address >= 2 && ops_[address - 2].kind == Op::Skip) return allPages_;
+  if (before.loadsConstant) {
+    const unsigned value = (core_ == 12 ? before.literal >> 5 : before.literal >> 3) & valueMask_;
+    return static_cast<std::uint8_t>((1u << value) & allPages_);
+  }
+  if (before.readsIntoW && slots_[before.file]) return kSaved;
+  return allPages_;
+}
+
+std::vector<std::uint32_t> CodePageFlow::Targets(std::uint32_t address) const {
+  std::vector<std::uint32_t> targets;
+  const std::uint8_t held = in_[address];
+  const std::uint8_t values = static_cast<std::uint8_t>((held & allPages_) | ((held & kSaved) ? seen_ : 0));
+  for (unsigned v = 0; v < 4; ++v) {
+    if (!(values & (1u << v))) continue;
+    const std::uint32_t target = (v << pageShift_) | ops_[address].literal;
+    if (target < ops_.size()) targets.push_back(target);
+  }
+  return targets;
+}
+
+// The page values at the returns that a routine entered at `start` may reach
+// without a call of its own; false when a jump leads where the code does not
+// tell (a computed jump that is no table).
+bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector<bool>* visited) const {
+  const auto size = static_cast<std::uint32_t>(ops_.size());
+  std::vector<bool> local;
+  std::vector<bool>& seen = visited ? *visited : local;
+  seen.assign(size, false);
+  std::vector<std::uint32_t> stack{start};
+  auto visit = [&](std::uint32_t a) {
+    a %= size;
+    if (!seen[a]) {
+      seen[a] = true;
+      stack.push_back(a);
+    }
+  };
+  seen[start] = true;
+  while (!stack.empty()) {
+    const std::uint32_t a = stack.back();
+    stack.pop_back();
+    const Op& op = ops_[a];
+    switch (op.kind) {
+      case Op::Return:
+        returns |= in_[a];
+        break;
+      case Op::Goto:
+        for (std::uint32_t t : Targets(a)) visit(t);
+        break;
+      case Op::Computed:
+        if (op.tableEnd == 0) return false;
+        for (std::uint32_t t = a + 1; t < op.tableEnd; ++t) visit(t);
+        break;
+      case Op::Skip:
+        visit(a + 2);
+        visit(a + 1);
+        break;
+      default:
+        visit(a + 1);
+        break;
+    }
+  }
+  return true;
+}
+
+// One round: the page values at every address from the facts found so far
+// (what calls return with, the interrupt's effect), then those facts again
+// from the values. True when a fact changed.
+bool CodePageFlow::Propagate(bool interrupts) {
+  const auto size = static_cast<std::uint32_t>(ops_.size());
+  if (size == 0) return false;
+  // The ways in: the reset (the 12-bit core starts at its last word), the
+  // interrupt, and, once the handler may change the bits, every instruction
+  // it may interrupt.
+  const std::uint8_t interrupted = static_cast<std::uint8_t>(interruptReturns_ & ~kSaved);
+  in_.assign(size, interrupted);
+  in_[resetWord_ < size ? resetWord_ : 0] |= 1;
+  if (interruptVector_) in_[4] |= kSaved;
+  std::deque<std::uint32_t> work;
+  std::vector<bool> queued(size, true);
+  for (std::uint32_t a = 0; a < size; ++a) work.push_back(a);
+  auto flow = [&](std::uint32_t to, std::uint8_t value) {
+    to %= size;
+    if ((in_[to] | value) == in_[to]) return;
+    in_[to] |= value;
+    if (!queued[to]) {
+      queued[to] = true;
+      work.push_back(to);
+    }
+  };
+  // A jump arrives with the page bits holding its destination's page: it
+  // took its page from them.
+  auto arrive = [&](std::uint32_t at) { flow(at, static_cast<std::uint8_t>(1u << PageOf(at % size))); };
+  bool everywhere = false;  // a computed jump whose destinations the code does not tell
+  while (!work.empty()) {
+    const std::uint32_t a = work.front();
+    work.pop_front();
+    queued[a] = false;
+    if (in_[a] == 0) continue;
+    const Op& op = ops_[a];
+    std::uint8_t out = in_[a];
+    const std::uint8_t values = static_cast<std::uint8_t>((out & allPages_) | ((out & kSaved) ? seen_ : 0));
+    switch (op.effect) {
+      case Op::None: break;
+      case Op::Clear: out = 1; break;
+      case Op::Any: out = allPages_; break;
+      case Op::FromW: out = FromW(a); break;
+      case Op::SetBit:
+      case Op::ClearBit: {
+        out = 0;
+        for (unsigned v = 0; v < 4; ++v) {
+          if (!(values & (1u << v))) continue;
+          const unsigned changed = (op.effect == Op::SetBit ? v | (1u << op.bit) : v & ~(1u << op.bit)) & valueMask_;
+          out |= static_cast<std::uint8_t>((1u << changed) & allPages_);
+        }
+        break;
+      }
+    }
+    switch (op.kind) {
+      case Op::Return:
+        break;
+      case Op::Goto:
+        for (std::uint32_t t : Targets(a)) arrive(t);
+        break;
+      case Op::Computed:
+        if (op.tableEnd != 0) {
+          for (std::uint32_t t = a + 1; t < op.tableEnd; ++t) arrive(t);
+        } else if (!everywhere) {
+          // Anywhere but at a return (what a return finds in the bits
+          // reaches only the caller of this jump's routine, which learns
+          // nothing from a jump it cannot follow) and in the interrupt
+          // handler, which only the interrupt enters.
+          everywhere = true;
+          for (std::uint32_t t = 0; t < size; ++t)
+            if (ops_[t].kind != Op::Return && !handler_[t]) arrive(t);
+        }
+        break;
+      case Op::Call: {
+        std::uint8_t back = 0;
+        for (std::uint32_t t : Targets(a)) {
+          arrive(t);
+          back |= callReturns_[t];
+        }
+        flow(a + 1, back);
+        break;
+      }
+      case Op::Skip:
+        flow(a + 2, out);
+        flow(a + 1, out);
+        break;
+      default:
+        flow(a + 1, out);
+        break;
+    }
+  }
+
+  // The facts again from these values.
+  bool changed = false;
+  std::uint8_t seen = 0;
+  for (std::uint32_t a = 0; a < size; ++a) seen |= static_cast<std::uint8_t>(in_[a] & allPages_);
+  if (seen != seen_) seen_ = seen, changed = true;
+  for (std::uint32_t a = 0; a < size; ++a) {
+    if (ops_[a].kind != Op::Call) continue;
+    for (std::uint32_t t : Targets(a)) {
+      if (called_[t]) continue;
+      called_[t] = true;
+      changed = true;
+    }
+  }
+  for (std::uint32_t t = 0; t < size; ++t) {
+    if (!called_[t]) continue;
+    std::uint8_t returns = 0;
+    if (!Reach(t, returns)) returns = static_cast<std::uint8_t>(allPages_ | kSaved);
+    if ((returns | callReturns_[t]) != callReturns_[t]) {
+      callReturns_[t] |= returns;
+      changed = true;
+    }
+  }
+  if (interrupts) {
+    std::uint8_t returns = 0;
+    if (!Reach(4, returns)) returns = static_cast<std::uint8_t>(allPages_ | kSaved);
+    if ((returns | interruptReturns_) != interruptReturns_) {
+      interruptReturns_ |= returns;
+      changed = true;
+    }
+  }
+  return changed;
+}

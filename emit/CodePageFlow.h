@@ -1,0 +1,85 @@
+#pragma once
+// Where the page bits of the 12- and 14-bit cores may point, traced through a
+// program's machine code.
+//
+// Goto and Call take the high bits of their destination from the page bits
+// (PCLATH bits 3 and 4 on the 14-bit core, STATUS bits 5 and 6 on the 12-bit
+// core), not from the address they run at. A jump or call may go without
+// selecting a page only where those bits are known to hold its label's page.
+// This reads the assembled words and works out, for every address, the page
+// values the bits may hold when the instruction there starts:
+//   - every way into an instruction by a jump (Goto, Call, a computed jump)
+//     arrives with the bits holding that instruction's own page, since the
+//     jump took its page from them;
+//   - falling through (also past a page boundary, or over a skip) and
+//     returning from a call keep what the bits held: after a call, what they
+//     held at each return of the called routine;
+//   - a write of the bits gives the values written (a constant loaded just
+//     before, a clear, a bit set or cleared; anything else may be any page);
+//   - an interrupt handler that saves the bits on entry and loads them back
+//     before it returns leaves them as they were; one that does not may leave
+//     what it held at its return anywhere in the program.
+#include <cstdint>
+#include <vector>
+
+struct CodePageImage {
+  int core = 14;                  // 12 or 14
+  std::vector<std::uint16_t> words; // the whole program memory, unwritten words erased
+  bool interruptVector = false;   // 14-bit: address 4 is entered by interrupts
+};
+
+class CodePageFlow {
+ public:
+  explicit CodePageFlow(const CodePageImage& image);
+
+  std::uint32_t PageOf(std::uint32_t address) const { return address >> pageShift_; }
+  // Bit v set when the page bits may hold page v as the instruction at the
+  // address starts (any other bit: a value not known).
+  std::uint8_t PagesAt(std::uint32_t address) const;
+  // True when the bits are known to hold exactly `page` there.
+  bool HoldsPage(std::uint32_t address, std::uint32_t page) const { return PagesAt(address) == (1u << page); }
+  // True when the instruction at the address may leave the straight line
+  // (a jump, a call, a return; a skip does not).
+  bool LeavesStraightLine(std::uint32_t address) const;
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(in_.size()); }
+
+ private:
+  struct Op {
+    enum Kind : std::uint8_t { Plain, Skip, Goto, Call, Return, Computed };
+    enum Effect : std::uint8_t { None, Clear, SetBit, ClearBit, FromW, Any };
+    Kind kind = Plain;
+    Effect effect = None;
+    std::uint8_t bit = 0;        // the page-value bit a bit operation sets or clears
+    std::uint16_t literal = 0;   // a jump's or call's address bits, a Movlw constant
+    std::uint8_t file = 0;       // the register a Movwf writes or a Movf reads into W
+    bool loadsConstant = false;  // W := literal (Movlw, Clrw)
+    bool readsIntoW = false;     // Movf file,W
+    bool storesW = false;        // Movwf file, file not the page register
+    std::uint32_t tableEnd = 0;  // computed jump: end of the table of returns or jumps after it
+    bool relative = false;       // Addwf PCL,F: lands in the block it stands in
+  };
+
+  void Decode(const CodePageImage& image);
+  void Settle(bool interrupts);
+  void FindSaveRegisters();
+  bool Propagate(bool interrupts);
+  bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<bool>* visited = nullptr) const;
+  std::vector<std::uint32_t> Targets(std::uint32_t address) const;
+  std::uint8_t FromW(std::uint32_t address) const;
+
+  int core_ = 14;
+  int pageShift_ = 11;
+  std::uint8_t allPages_ = 1;
+  unsigned valueMask_ = 0;
+  std::vector<Op> ops_;
+  std::vector<std::uint8_t> in_;
+  std::vector<std::uint8_t> callReturns_; // per address: what a call of it returns with
+  std::vector<bool> called_;
+  std::vector<bool> slots_;               // registers holding the interrupted code's bits
+  std::uint8_t interruptReturns_ = 0;
+  std::uint8_t seen_ = 0;                 // every page value the bits hold anywhere
+  bool interruptVector_ = false;
+  std::uint32_t resetWord_ = 0xFFFFFFFF;  // 12-bit: the reset vector at the top
+  std::vector<bool> handler_;             // the interrupt handler's code
+  std::vector<bool> landing_;             // a jump, call or table may arrive here
+};
