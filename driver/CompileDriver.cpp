@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -407,17 +408,53 @@ bool SaveShapedText(const TransferPlan& plan, const TextList& unshaped, std::vec
   return saved;
 }
 
+// The layout of the last assembly.
+AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
+  auto& s = State();
+  const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
+  const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
+                    hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
+  return ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
+                             words, IsCore12() ? 0xFFF : IsCore14() ? 0x3FFF : 0xFFFF);
+}
+
+// A Goto or Call whose page bits may not hold its destination's page would
+// send the program into another page: the compile fails, naming the BASIC
+// line (or the library) where it stands.
+void RefuseStrayTransfers(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
+  if (IsCore16()) return;
+  auto& s = State();
+  const AssembledLayout layout = ReadLayout(plan, marked);
+  const std::vector<std::uint32_t> stray = plan.StrayTransfers(layout);
+  std::set<std::string> reported;
+  for (const std::uint32_t address : stray) {
+    std::string where = "Error";
+    const auto line = layout.sourceLines.find(address);
+    if (line != layout.sourceLines.end() && line->second >= 1 && line->second <= s.AsmLineSources.size()) {
+      const SourcePosition& at = s.AsmLineSources[line->second - 1];
+      const std::string& path = s.FileNames.Get(at.file);
+      if (at.file != 0 && !path.empty())
+        where = "Error at Line [" + std::to_string(at.line + 1) + "]\tIn file [" + path + "]";
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%04X", address);
+    const std::string message =
+        where + "\t*** The jump or call at address 0x" + hex +
+        (where == "Error" ? " in the library" : "") +
+        " may take the wrong code page: the page it needs is not selected there. Move the code, or use a device with "
+        "fewer pages ***";
+    if (reported.insert(where).second) s.MessageList.push_back(message);
+  }
+  if (stray.empty()) return;
+  s.WarningsIssued = false;
+  ++s.ErrorCount;
+}
+
 int AssembleWithSettledTransfers(TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
   constexpr int kMaxAssemblies = 12;
-  auto& s = State();
   int ran = RunAssembler();
   for (int assembly = 1; ran == 1 && plan.MarkCount() > 0; ++assembly) {
-    const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
-    const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
-                      hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
-    const AssembledLayout layout =
-        ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
-                            words, IsCore12() ? 0xFFF : IsCore14() ? 0x3FFF : 0xFFFF);
+    const AssembledLayout layout = ReadLayout(plan, marked);
     if (!plan.Refine(layout)) break;
     // A layout that does not settle takes the forms that hold anywhere.
     const bool last = assembly + 1 == kMaxAssemblies;
@@ -448,6 +485,8 @@ void RunOutputStage() {
           s.AssemblerErrorFlag = true;
           s.MessageList.emplace_back("ASSEMBLER ERROR/s! HEX file NOT created");
           ++s.ErrorCount;
+        } else {
+          RefuseStrayTransfers(plan, marked);
         }
       }
     }

@@ -89,6 +89,70 @@ std::vector<std::uint16_t> ProgramWords(std::string_view hex, std::uint32_t word
   return program;
 }
 
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '?' || c == '.'; }
+
+// A code line of the listing: the address in columns 0-3, the first word in
+// 7-10, the line number in 22-26 and the source text from 28. A Goto or Call
+// whose operand is `$`, `$ + n`, `$ - n` (decimal) gets its destination now;
+// one that names a label, once the symbol table is read. Any other operand (a
+// macro's parameter, an expression) tells nothing.
+void ReadListedTransfer(std::string_view line, std::unordered_map<std::uint32_t, std::uint32_t>& targets,
+                        std::vector<std::pair<std::uint32_t, std::string>>& named) {
+  if (line.size() < 29) return;
+  std::uint32_t address = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int v = HexDigit(line[i]);
+    if (v < 0) return;
+    address = address * 16 + static_cast<std::uint32_t>(v);
+  }
+  for (std::size_t i = 7; i < 11; ++i)
+    if (HexDigit(line[i]) < 0) return;
+  for (std::size_t i = 22; i < 27; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return;
+  std::string_view source = line.substr(28);
+  if (const std::size_t comment = source.find(';'); comment != std::string_view::npos) source = source.substr(0, comment);
+  std::size_t at = 0;
+  auto blanks = [&] {
+    while (at < source.size() && (source[at] == ' ' || source[at] == '\t')) ++at;
+  };
+  auto word = [&] {
+    const std::size_t start = at;
+    while (at < source.size() && IsNameChar(source[at])) ++at;
+    return source.substr(start, at - start);
+  };
+  if (!source.empty() && source[0] != ' ' && source[0] != '\t') {
+    word();
+    if (at < source.size() && source[at] == ':') ++at;
+  }
+  blanks();
+  const std::string mnemonic = Upper(word());
+  if (mnemonic != "GOTO" && mnemonic != "CALL") return;
+  blanks();
+  if (at < source.size() && source[at] == '$') {
+    ++at;
+    blanks();
+    if (at == source.size()) {
+      targets[address] = address;
+      return;
+    }
+    const char sign = source[at++];
+    if (sign != '+' && sign != '-') return;
+    blanks();
+    std::uint32_t offset = 0;
+    const std::size_t digits = at;
+    while (at < source.size() && std::isdigit(static_cast<unsigned char>(source[at])) && at - digits < 6)
+      offset = offset * 10 + static_cast<std::uint32_t>(source[at++] - '0');
+    blanks();
+    if (at == digits || at != source.size() || (sign == '-' && offset > address)) return;
+    targets[address] = sign == '+' ? address + offset : address - offset;
+    return;
+  }
+  const std::string_view label = word();
+  blanks();
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) || at != source.size()) return;
+  named.emplace_back(address, Upper(label));
+}
+
 } // namespace
 
 bool AssembledLayout::TargetAddress(const std::string& target, std::uint32_t& address) const {
@@ -150,6 +214,7 @@ AssembledLayout ReadAssembledLayout(const AssemblerOutputs& outputs, const std::
   ForEachCodeLine(outputs.cod, [&](std::uint32_t number, std::uint32_t address) {
     if (number + 0x8000 < last) epoch += 0x10000;
     last = number;
+    layout.sourceLines.emplace(address, epoch + number);
     const auto found = byLine.find(epoch + number);
     if (found == byLine.end()) return;
     AssembledLayout::Place& p = layout.marks[found->second->mark];
@@ -163,10 +228,12 @@ AssembledLayout ReadAssembledLayout(const AssemblerOutputs& outputs, const std::
   // The listing's symbol table: "NAME    VALUE", a name for no value (a
   // macro) without the value.
   bool inSymbols = false;
+  std::vector<std::pair<std::uint32_t, std::string>> named;  // a transfer's address and the label it names
   ForEachLine(outputs.listing, [&](std::string_view line) {
     if (!inSymbols) {
       inSymbols = line.rfind("SYMBOL TABLE", 0) == 0;
       layout.listed = inSymbols;
+      if (!inSymbols) ReadListedTransfer(line, layout.writtenTargets, named);
       return;
     }
     const std::size_t end = line.find(' ');
@@ -181,5 +248,9 @@ AssembledLayout ReadAssembledLayout(const AssemblerOutputs& outputs, const std::
     }
     layout.symbols[Upper(line.substr(0, end))] = number;
   });
+  for (const auto& [address, label] : named) {
+    const auto found = layout.symbols.find(label);
+    if (found != layout.symbols.end()) layout.writtenTargets[address] = found->second;
+  }
   return layout;
 }

@@ -31,6 +31,12 @@ struct AssembledLayout {
   std::unordered_map<std::string, std::uint32_t> symbols; // upper-case name -> value
   std::vector<std::uint16_t> words;                       // program memory by word
   bool listed = false;                                    // the listing's symbol table was read
+  // Every Goto and Call the listing shows whose destination its text names
+  // (a label, `$` or `$` and an offset): address -> that destination.
+  std::unordered_map<std::uint32_t, std::uint32_t> writtenTargets;
+  // The line of the assembled file that placed each address of its code
+  // (the library's addresses are not in it).
+  std::unordered_map<std::uint32_t, std::uint32_t> sourceLines;
 
   // The address of a mark's target: a decimal number or a symbol.
   bool TargetAddress(const std::string& target, std::uint32_t& address) const;

@@ -47,6 +47,11 @@ void CodePageFlow::Settle(bool interrupts) {
   called_.assign(size, false);
   interruptReturns_ = 0;
   seen_ = 0;
+  // The entries are arrived at; the other places as the flow finds a jump
+  // that may arrive there (every round repeats with those found before).
+  arrived_.assign(size, false);
+  for (std::uint32_t entry : {0u, 4u, resetWord_})
+    if (entry < size) arrived_[entry] = true;
   for (int round = 1; Propagate(interrupts); ++round) {
     if (round == kMaxRounds) {
       // Never seen settle: every instruction may find the bits anywhere.
@@ -90,6 +95,7 @@ void CodePageFlow::Decode(const CodePageImage& image) {
   for (std::size_t a = 0; a < image.words.size(); ++a) {
     const unsigned w = image.words[a] & (twelve ? 0xFFFu : 0x3FFFu);
     Op& op = ops_[a];
+    op.unwritten = w == (twelve ? 0xFFFu : 0x3FFFu);
     // The fields of the two encodings.
     const unsigned group = twelve ? w >> 10 : w >> 12;  // 0 byte, 1 bit, 2 control, 3 literal
     const unsigned f = twelve ? w & 0x1F : w & 0x7F;
@@ -158,28 +164,13 @@ void CodePageFlow::Decode(const CodePageImage& image) {
     while (end < ops_.size() && ops_[end].kind == entry) ++end;
     ops_[a].tableEnd = static_cast<std::uint32_t>(end);
   }
-  // The places a jump may arrive at other than from the instruction before:
-  // there W holds no constant loaded just before.
-  const auto size = static_cast<std::uint32_t>(ops_.size());
-  landing_.assign(size, false);
-  for (std::uint32_t entry : {0u, 4u, resetWord_})
-    if (entry < size) landing_[entry] = true;
-  for (std::uint32_t a = 0; a < size; ++a) {
-    const Op& op = ops_[a];
-    if (op.kind == Op::Goto || op.kind == Op::Call)
-      for (std::uint32_t page = 0; page < 4; ++page) {
-        const std::uint32_t t = (page << pageShift_) | op.literal;
-        if (t < size) landing_[t] = true;
-      }
-    for (std::uint32_t t = a + 1; op.tableEnd != 0 && t < op.tableEnd; ++t) landing_[t] = true;
-  }
 }
 
 // The page values W brings into a write of the page register at `address`:
 // the constant or the saved bits loaded by the instruction just before (not
-// one a skip may pass over), else any.
+// one a skip may pass over, nor where a jump may arrive), else any.
 std::uint8_t CodePageFlow::FromW(std::uint32_t address) const {
-  if (address == 0 || landing_[address]) return allPages_;
+  if (address == 0 || arrived_[address]) return allPages_;
   const Op& before = ops_[address - 1];
   if (address >= 2 && ops_[address - 2].kind == Op::Skip) return allPages_;
   if (before.loadsConstant) {
@@ -188,6 +179,13 @@ std::uint8_t CodePageFlow::FromW(std::uint32_t address) const {
   }
   if (before.readsIntoW && slots_[before.file]) return kSaved;
   return allPages_;
+}
+
+bool CodePageFlow::IsHead(std::uint32_t address) const {
+  if (address == 0 || ops_[address - 1].unwritten) return true;
+  const Op::Kind before = ops_[address - 1].kind;
+  const bool skipped = address >= 2 && ops_[address - 2].kind == Op::Skip;
+  return !skipped && (before == Op::Goto || before == Op::Return || before == Op::Computed);
 }
 
 std::vector<std::uint32_t> CodePageFlow::Targets(std::uint32_t address) const {
@@ -257,6 +255,10 @@ bool CodePageFlow::Propagate(bool interrupts) {
   // it may interrupt.
   const std::uint8_t interrupted = static_cast<std::uint8_t>(interruptReturns_ & ~kSaved);
   in_.assign(size, interrupted);
+  // The handler itself runs with interrupts off; no code runs in the erased
+  // words to be interrupted there.
+  for (std::uint32_t a = 0; a < size; ++a)
+    if (handler_[a] || ops_[a].unwritten) in_[a] = 0;
   in_[resetWord_ < size ? resetWord_ : 0] |= 1;
   if (interruptVector_) in_[4] |= kSaved;
   std::deque<std::uint32_t> work;
@@ -273,7 +275,12 @@ bool CodePageFlow::Propagate(bool interrupts) {
   };
   // A jump arrives with the page bits holding its destination's page: it
   // took its page from them.
-  auto arrive = [&](std::uint32_t at) { flow(at, static_cast<std::uint8_t>(1u << PageOf(at % size))); };
+  bool arrivedAnew = false;
+  auto arrive = [&](std::uint32_t at) {
+    at %= size;
+    if (!arrived_[at]) arrived_[at] = true, arrivedAnew = true;
+    flow(at, static_cast<std::uint8_t>(1u << PageOf(at)));
+  };
   bool everywhere = false;  // a computed jump whose destinations the code does not tell
   while (!work.empty()) {
     const std::uint32_t a = work.front();
@@ -303,7 +310,16 @@ bool CodePageFlow::Propagate(bool interrupts) {
       case Op::Return:
         break;
       case Op::Goto:
-        for (std::uint32_t t : Targets(a)) arrive(t);
+        // A Goto leaves the bits as they were: where they were the
+        // interrupted code's own, they still are, whatever page that is.
+        for (std::uint32_t t : Targets(a)) {
+          if (out == kSaved) {
+            if (!arrived_[t % size]) arrived_[t % size] = true, arrivedAnew = true;
+            flow(t, kSaved);
+          } else {
+            arrive(t);
+          }
+        }
         break;
       case Op::Computed:
         if (op.tableEnd != 0) {
@@ -312,10 +328,14 @@ bool CodePageFlow::Propagate(bool interrupts) {
           // Anywhere but at a return (what a return finds in the bits
           // reaches only the caller of this jump's routine, which learns
           // nothing from a jump it cannot follow) and in the interrupt
-          // handler, which only the interrupt enters.
+          // handler, which only the interrupt enters. The address is one the
+          // program computes: it lands at the head of a piece of code (a
+          // table's entry, a return point), never in the erased words, at
+          // the 12-bit reset word or where the instruction before falls in.
           everywhere = true;
           for (std::uint32_t t = 0; t < size; ++t)
-            if (ops_[t].kind != Op::Return && !handler_[t]) arrive(t);
+            if (ops_[t].kind != Op::Return && !handler_[t] && !ops_[t].unwritten && t != resetWord_ && IsHead(t))
+              arrive(t);
         }
         break;
       case Op::Call: {
@@ -338,7 +358,7 @@ bool CodePageFlow::Propagate(bool interrupts) {
   }
 
   // The facts again from these values.
-  bool changed = false;
+  bool changed = arrivedAnew;
   std::uint8_t seen = 0;
   for (std::uint32_t a = 0; a < size; ++a) seen |= static_cast<std::uint8_t>(in_[a] & allPages_);
   if (seen != seen_) seen_ = seen, changed = true;
@@ -350,10 +370,17 @@ bool CodePageFlow::Propagate(bool interrupts) {
       changed = true;
     }
   }
+  std::uint8_t anyReturn = 0;
+  for (std::uint32_t r = 1; r < size; ++r)
+    if (ops_[r].kind == Op::Return && !handler_[r] && (IsHead(r) || ops_[r - 1].kind == Op::Return))
+      anyReturn = static_cast<std::uint8_t>(anyReturn | (1u << PageOf(r)));
   for (std::uint32_t t = 0; t < size; ++t) {
     if (!called_[t]) continue;
     std::uint8_t returns = 0;
-    if (!Reach(t, returns)) returns = static_cast<std::uint8_t>(allPages_ | kSaved);
+    // A routine's computed jump that is no table lands on an entry of a
+    // data table (a run of returns): the routine returns with the page of
+    // one of those.
+    if (!Reach(t, returns)) returns = anyReturn;
     if ((returns | callReturns_[t]) != callReturns_[t]) {
       callReturns_[t] |= returns;
       changed = true;

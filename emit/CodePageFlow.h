@@ -18,7 +18,12 @@
 //     before, a clear, a bit set or cleared; anything else may be any page);
 //   - an interrupt handler that saves the bits on entry and loads them back
 //     before it returns leaves them as they were; one that does not may leave
-//     what it held at its return anywhere in the program.
+//     what it held at its return anywhere in the program (but in the handler
+//     itself and in the erased words). A Goto in the handler before the bits
+//     are written keeps them the interrupted code's own;
+//   - a computed jump that is no table lands at the head of a piece of code
+//     (no written instruction falls into it); a routine that makes one
+//     returns with the page of a data table's returns.
 #include <cstdint>
 #include <vector>
 
@@ -36,11 +41,21 @@ class CodePageFlow {
   // Bit v set when the page bits may hold page v as the instruction at the
   // address starts (any other bit: a value not known).
   std::uint8_t PagesAt(std::uint32_t address) const;
+  // The page values the bits may hold there, the interrupted code's own
+  // (inside the interrupt handler) taken as any the program uses.
+  std::uint8_t PageValuesAt(std::uint32_t address) const {
+    const std::uint8_t held = PagesAt(address);
+    return static_cast<std::uint8_t>((held & allPages_) | ((held & 0x10) ? seen_ : 0));
+  }
   // True when the bits are known to hold exactly `page` there.
   bool HoldsPage(std::uint32_t address, std::uint32_t page) const { return PagesAt(address) == (1u << page); }
   // True when the instruction at the address may leave the straight line
   // (a jump, a call, a return; a skip does not).
   bool LeavesStraightLine(std::uint32_t address) const;
+  // True when the word at the address is a Goto or Call.
+  bool IsTransfer(std::uint32_t address) const {
+    return address < ops_.size() && (ops_[address].kind == Op::Goto || ops_[address].kind == Op::Call);
+  }
   std::uint32_t Size() const { return static_cast<std::uint32_t>(in_.size()); }
 
  private:
@@ -57,6 +72,7 @@ class CodePageFlow {
     bool storesW = false;        // Movwf file, file not the page register
     std::uint32_t tableEnd = 0;  // computed jump: end of the table of returns or jumps after it
     bool relative = false;       // Addwf PCL,F: lands in the block it stands in
+    bool unwritten = false;      // an erased word: no jump of the program's own lands on it
   };
 
   void Decode(const CodePageImage& image);
@@ -65,6 +81,8 @@ class CodePageFlow {
   bool Propagate(bool interrupts);
   bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<bool>* visited = nullptr) const;
   std::vector<std::uint32_t> Targets(std::uint32_t address) const;
+  // No instruction of the program falls into it.
+  bool IsHead(std::uint32_t address) const;
   std::uint8_t FromW(std::uint32_t address) const;
 
   int core_ = 14;
@@ -81,5 +99,5 @@ class CodePageFlow {
   bool interruptVector_ = false;
   std::uint32_t resetWord_ = 0xFFFFFFFF;  // 12-bit: the reset vector at the top
   std::vector<bool> handler_;             // the interrupt handler's code
-  std::vector<bool> landing_;             // a jump, call or table may arrive here
+  std::vector<bool> arrived_;             // a jump, call, table or entry may arrive here
 };

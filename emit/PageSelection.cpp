@@ -134,6 +134,7 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
     pagesel_ = pageBits_ == PageBitCount(d.filePicPages);
   }
   watchdog_ = s.Declare.WATCHDOG != 0;
+  usbFirmware_ = core_ == 14 && d.ONBOARD_USB == 1;
   interruptVector_ = core_ == 14 && (!s.Dispatch.InterruptHandlerLabel.empty() ||
                                      s.Dispatch.SoftwareInterruptDeclared || d.ONBOARD_USB == 1);
 
@@ -380,4 +381,30 @@ bool TransferPlan::Refine(const AssembledLayout& layout) {
       return changed;
   }
   return changed;
+}
+
+std::vector<std::uint32_t> TransferPlan::StrayTransfers(const AssembledLayout& layout) const {
+  std::vector<std::uint32_t> stray;
+  const std::uint32_t pageWords = core_ == 12 ? 512 : 2048;
+  // The on-board USB firmware's handler shares routines with the program's
+  // own calls, which the trace cannot tell apart: it is not checked here.
+  if (core_ == 16 || layout.words.size() <= pageWords || usbFirmware_) return stray;
+  const CodePageFlow flow(CodePageImage{core_, layout.words, interruptVector_});
+  std::unordered_map<std::uint32_t, std::uint32_t> destinations = layout.writtenTargets;
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    AssembledLayout::Place place;
+    std::uint32_t target = 0;
+    if (Located(layout, n, place, target)) destinations[place.transfer] = target;
+  }
+  for (std::uint32_t a = 0; a < flow.Size(); ++a) {
+    if (!flow.IsTransfer(a)) continue;
+    if (flow.PagesAt(a) == 0) continue;  // never reached
+    // One page known for certain, and where the text names the destination,
+    // that destination's page.
+    const std::uint8_t pages = flow.PageValuesAt(a);
+    const bool single = pages != 0 && (pages & (pages - 1)) == 0;
+    const auto named = destinations.find(a);
+    if (!single || (named != destinations.end() && pages != (1u << flow.PageOf(named->second)))) stray.push_back(a);
+  }
+  return stray;
 }

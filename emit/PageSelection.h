@@ -45,6 +45,12 @@ class TransferPlan {
   // Every mark in the form that holds wherever the code lies.
   void UseLongForms();
 
+  // 12- and 14-bit cores, more than one page: the addresses of the Goto and
+  // Call words of the final layout (library and relative jumps included)
+  // where the page bits are not proved to hold the page of the destination
+  // (a mark's label, else what the line names) as the instruction runs.
+  std::vector<std::uint32_t> StrayTransfers(const AssembledLayout& layout) const;
+
   std::size_t MarkCount() const { return marks_.size(); }
 
   enum class Kind { Call, Jump, Page, BitJump };
@@ -83,5 +89,6 @@ class TransferPlan {
   bool pagesel_ = false;  // gpasm's pagesel gives those bits
   bool watchdog_ = false;
   bool interruptVector_ = false;
+  bool usbFirmware_ = false;
   std::uint32_t codeWords_ = 0;
 };

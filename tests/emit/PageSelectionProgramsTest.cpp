@@ -230,4 +230,42 @@ TEST(PageSelectionPrograms, AProgramInPageZeroSelectsNoPage) {
   }
 }
 
+// A jump written relative to its own address (an inline delay's loop) takes
+// its page from the page bits like any other. After a call into page 0 from a
+// higher page, or after the code fell through into the higher page, those bits
+// hold page 0: such a program must not compile into one that jumps into page
+// 0, and its error names the BASIC line of the jump.
+TEST(PageSelectionPrograms, ARelativeJumpWhosePageIsNotSelectedIsRefused) {
+  struct Case {
+    const char* device;
+    std::string source;
+    int line;  // the line of the delay whose loop would go astray
+  };
+  std::string fallThrough = "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\nGOTO P0\nORG 2040\nP0:\n";
+  for (int i = 0; i < 12; ++i) fallThrough += "DONE = DONE + 1\n";
+  fallThrough += "DELAYUS 2\nDONE = 2\nFIN: GOTO FIN\n";
+  const Case cases[] = {
+      {"16F877A",
+       "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\nGOTO P1\nORG 2100\nP1:\nDELAYUS 50\nDONE = 1\n"
+       "DELAYUS 2\nDONE = 2\nFIN: GOTO FIN\n",
+       10},
+      {"12F509",
+       "DEVICE 12F509\nXTAL 4\nDIM DONE AS BYTE\nDONE = 0\nGOTO P1\nORG 600\nP1:\nDELAYMS 1\nDONE = 1\n"
+       "DELAYUS 20\nDONE = 2\nFIN: GOTO FIN\n",
+       10},
+      {"16F877A", fallThrough, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    rig::TempDir dir;
+    const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", c.source);
+    EXPECT_FALSE(compiled.Succeeded());
+    EXPECT_EQ(compiled.statusLine, "ERROR");
+    EXPECT_NE(compiled.ResultText().find("Error at Line [" + std::to_string(c.line) + "]"), std::string::npos)
+        << compiled.ResultText();
+    EXPECT_NE(compiled.ResultText().find("may take the wrong code page"), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+  }
+}
+
 } // namespace
