@@ -31,7 +31,43 @@ namespace {
 
 // The blocks of an inline delay: N one cycle, P2/P4/P6 two, four and six, Lk
 // the counted loop of 3k + 1 cycles.
-void EmitDelay2Cycles() { IsCore16() ? EmitBra("$ + 2") : EmitGoto("$ + 1"); }
+//
+// On a 12- or 14-bit device of more than one code page a jump takes its page
+// from the page bits, which a call into another page or a run across a page
+// boundary leaves pointing elsewhere: there the two-cycle block is two Nops,
+// and a loop is preceded by the selection of its own page, whose cycles the
+// delay counts.
+int PageBitsToSelect() {
+  const std::int32_t pages = State().Device.PIC_PAGES;
+  if (IsCore16() || pages < 2) return 0;
+  return pages > 2 ? 2 : 1;
+}
+
+void EmitDelay2Cycles() {
+  if (IsCore16()) {
+    EmitBra("$ + 2");
+  } else if (PageBitsToSelect() > 0) {
+    EmitNop();
+    EmitNop();
+  } else {
+    EmitGoto("$ + 1");
+  }
+}
+
+// Sets each page bit to the page of the instruction that sets it.
+void SelectOwnPage() {
+  const char* reg = IsCore12() ? "STATUS" : "PCLATH";
+  const int firstBit = IsCore12() ? 5 : 3;
+  const int firstAddressBit = IsCore12() ? 9 : 11;
+  for (int i = 0; i < PageBitsToSelect(); ++i) {
+    const std::string bit = std::to_string(firstBit + i);
+    EmitLine("	if (($ >> " + std::to_string(firstAddressBit + i) + ") & 1)");
+    EmitLine(std::string("	Bsf ") + reg + "," + bit);
+    EmitLine("	else");
+    EmitLine(std::string("	Bcf ") + reg + "," + bit);
+    EmitLine("	endif");
+  }
+}
 void EmitDelay4Cycles() {
   EmitDelay2Cycles();
   EmitDelay2Cycles();
@@ -121,6 +157,11 @@ void EmitNestedDelayLoop(int outer) {
 // and for the longest the nested loops first.
 void EmitCycles(std::uint64_t cycles) {
   constexpr std::uint64_t kLongestLoop = 3 * 255 + 1;
+  const int pageBits = PageBitsToSelect();
+  if (pageBits > 0 && cycles > 6) {
+    SelectOwnPage();
+    cycles -= static_cast<std::uint64_t>(pageBits);
+  }
   if (cycles > 2 * kLongestLoop + 2) {
     const std::uint64_t outer = std::min<std::uint64_t>((cycles - 1) / NestedLoopPass(), 255);
     EmitNestedDelayLoop(static_cast<int>(outer));

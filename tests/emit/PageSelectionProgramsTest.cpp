@@ -235,37 +235,54 @@ TEST(PageSelectionPrograms, AProgramInPageZeroSelectsNoPage) {
 // higher page, or after the code fell through into the higher page, those bits
 // hold page 0: such a program must not compile into one that jumps into page
 // 0, and its error names the BASIC line of the jump.
-TEST(PageSelectionPrograms, ARelativeJumpWhosePageIsNotSelectedIsRefused) {
+// An inline delay's loop jumps relative to its own address with the page bits
+// as they stand: right after a call into another page, or past a page
+// boundary the code ran across, it selects its own page first and runs.
+TEST(PageSelectionPrograms, AnInlineDelayInAHigherPageRuns) {
   struct Case {
     const char* device;
     std::string source;
-    int line;  // the line of the delay whose loop would go astray
   };
   std::string fallThrough = "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\nGOTO P0\nORG 2040\nP0:\n";
   for (int i = 0; i < 12; ++i) fallThrough += "DONE = DONE + 1\n";
-  fallThrough += "DELAYUS 2\nDONE = 2\nFIN: GOTO FIN\n";
+  fallThrough += "DELAYUS 2\nDELAYUS 300\nDONE = 2\nFIN: GOTO FIN\n";
   const Case cases[] = {
       {"16F877A",
        "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\nGOTO P1\nORG 2100\nP1:\nDELAYUS 50\nDONE = 1\n"
-       "DELAYUS 2\nDONE = 2\nFIN: GOTO FIN\n",
-       10},
+       "DELAYUS 2\nDELAYUS 7\nDELAYMS 1\nDELAYUS 1000\nDONE = 2\nFIN: GOTO FIN\n"},
+      {"16F877A",
+       "DEVICE 16F877A\nXTAL 4\nDIM DONE AS BYTE\nDONE = 0\nGOTO P3\nORG 6200\nP3:\nDELAYMS 1\nDONE = 1\n"
+       "DELAYUS 7\nDELAYMS 1\nDELAYUS 100\nDONE = 2\nFIN: GOTO FIN\n"},
       {"12F509",
        "DEVICE 12F509\nXTAL 4\nDIM DONE AS BYTE\nDONE = 0\nGOTO P1\nORG 600\nP1:\nDELAYMS 1\nDONE = 1\n"
-       "DELAYUS 20\nDONE = 2\nFIN: GOTO FIN\n",
-       10},
-      {"16F877A", fallThrough, 20},
+       "DELAYUS 20\nDELAYMS 1\nDELAYUS 300\nDONE = 2\nFIN: GOTO FIN\n"},
+      {"16F877A", fallThrough},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     rig::TempDir dir;
     const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", c.source);
-    EXPECT_FALSE(compiled.Succeeded());
-    EXPECT_EQ(compiled.statusLine, "ERROR");
-    EXPECT_NE(compiled.ResultText().find("Error at Line [" + std::to_string(c.line) + "]"), std::string::npos)
-        << compiled.ResultText();
-    EXPECT_NE(compiled.ResultText().find("may take the wrong code page"), std::string::npos);
-    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FIN", 200'000);
+    ASSERT_TRUE(run.reachedLabel);
+    EXPECT_EQ(run.Byte("DONE"), 2);
   }
+}
+
+// A jump the program writes itself relative to its own address, where the
+// page bits may hold another page, is refused with its line: it would land in
+// another page.
+TEST(PageSelectionPrograms, ARelativeJumpWhosePageIsNotSelectedIsRefused) {
+  const std::string source =
+      "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\nGOTO P1\nORG 2100\nP1:\nDELAYUS 50\n"
+      "@ Goto $ + 1\nDONE = 2\nFIN: GOTO FIN\n";
+  rig::TempDir dir;
+  const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  EXPECT_FALSE(compiled.Succeeded());
+  EXPECT_EQ(compiled.statusLine, "ERROR");
+  EXPECT_NE(compiled.ResultText().find("Error at Line [9]"), std::string::npos) << compiled.ResultText();
+  EXPECT_NE(compiled.ResultText().find("may take the wrong code page"), std::string::npos);
+  EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
 }
 
 } // namespace

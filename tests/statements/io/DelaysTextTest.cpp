@@ -1,5 +1,5 @@
 // The lines DELAYUS, DELAYMS, NAP and SLEEP write, where their form is fixed
-// to the letter: the inline blocks, the split of a 16-bit count, the period
+// to the letter (the inline blocks on a device of one code page): the inline blocks, the split of a 16-bit count, the period
 // words, the bare Sleep and the reminder that a sleep without the watchdog
 // never ends.
 #include <gtest/gtest.h>
@@ -22,16 +22,21 @@ struct TextCase {
 
 const TextCase kCases[] = {
     {"16F877A", 4, "DELAYUS 0", {"; Blank "}},
-    {"16F877A", 4, "DELAYUS 10", {"\tMovlw 3", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1"}},
-    {"16F877A", 4, "DELAYUS 5", {"\tGoto $ + 1", "\tGoto $ + 1", "\tNop"}},
+    {"16F628A", 4, "DELAYUS 10", {"\tMovlw 3", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1"}},
+    {"16F628A", 4, "DELAYUS 5", {"\tGoto $ + 1", "\tGoto $ + 1", "\tNop"}},
     {"16F877A", 4, "DELAYUS 24", {"\tMovlw 24", "dl@us"}},
     // Nothing to wait: no call of the routine, which would last a microsecond.
     {"16F877A", 25, "DELAYUS 0", {"; Blank "}},
     // Shorter than a call: the cycles inline.
     {"18F452", 40, "DELAYUS 1", {"\tMovlw 3", "\tDecfsz WREG,F", "\tBra $ - 2", "\tNop"}},
-    {"16F877A", 12, "DELAYUS 1", {"\tNop", "\tGoto $ + 1"}},
+    {"16F628A", 12, "DELAYUS 1", {"\tNop", "\tGoto $ + 1"}},
+    // A device of more than one code page: a loop selects its own page first,
+    // its cycles counted, and the two-cycle blocks are Nops.
+    {"16F877A", 4, "DELAYUS 10", {"\tBcf PCLATH,3", "\tBcf PCLATH,4", "\tMovlw 2", "\tMovwf ZQ0", "\tDecfsz ZQ0,F",
+                                  "\tGoto $ - 1", "\tNop"}},
+    {"16F877A", 4, "DELAYUS 5", {"\tNop", "\tNop", "\tNop", "\tNop", "\tNop"}},
     // 3580 cycles at 14.32 MHz: four passes of the nested loops, then 503.
-    {"16F877A", 14, "DELAYUS 1000",
+    {"16F628A", 14, "DELAYUS 1000",
      {"\tMovlw 4", "\tMovwf ZQ0H", "\tMovlw 255", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1",
       "\tDecfsz ZQ0H,F", "\tGoto $ - 5", "\tMovlw 167", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1", "\tNop"}},
     {"16F877A", 4, "DELAYUS 300", {"\tMovlw 1", "\tMovwf ZQ0H", "\tMovlw 44", "dlus@w"}},
