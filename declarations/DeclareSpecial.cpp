@@ -1,4 +1,5 @@
 // DECLARE: the settings whose values are checked or have side effects.
+#include <cstdint>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -404,7 +405,15 @@ bool AdinTad(const Row&) {
       return false;
     }
   }
-  st.Declare.ADIN_TAD = ReadNumber();
+  // A number names the converter's clock bits (ADCS2..ADCS0): one beyond
+  // them would be cut to its low bits, another clock than the one asked for.
+  const std::uint32_t value = ReadNumber();
+  if (value > 7) {
+    const std::int64_t shown = value > INT32_MAX ? static_cast<std::int64_t>(static_cast<std::int32_t>(value)) : value;
+    ReportError(ERR_TEXT, "ADIN_TAD " + std::to_string(shown) + " is out of range (0 to 7)");
+    return false;
+  }
+  st.Declare.ADIN_TAD = value;
   return true;
 }
 

@@ -31,6 +31,7 @@ const RangeRow kRows[] = {
     {"HSERIAL2_SPBRG", 255, ""},
     {"HSERIAL2_TXSTA", 255, ""},
     {"HSERIAL2_RCSTA", 255, ""},
+    {"ADIN_TAD", 7, "B = ADIN 0"},
 };
 
 rig::Compilation CompileSetting(const rig::TempDir& dir, const std::string& device, const std::string& declare,
