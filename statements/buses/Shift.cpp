@@ -29,6 +29,7 @@
 #include "expressions/OperandLoader.h"
 #include "statements/buses/BusStrItems.h"
 #include "statements/io/IoOperands.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ void CallWithCount(const char* routine8, const char* routine, int count) {
   }
 }
 
+// The bits shifted in: more than 8 fill ZQ0:ZQ0H, fewer ZQ0.
+ReceivedValue Shifted(bool wide) { return {wide ? ReceivedValue::Word : ReceivedValue::Byte, "ZQ0"}; }
+
 bool IsStrItem() {
   PeekToken();
   return State().Statement.wordBuffer == "STR";
@@ -215,23 +219,10 @@ bool ShinItem() {
   default: return Fail(ERR_UNSUPPORTED_TYPE, token);
   }
   CallWithCount("Sh@in8", "Sh@in", *count);
-  const int bit = static_cast<int>(dst.size);
-  switch (dst.type) {
-  case TC_BYTE: wide ? MoveWordToByte("ZQ0", dst.text) : MoveByteToByte("ZQ0", dst.text); break;
-  case TC_WORD: wide ? MoveWordToWord("ZQ0", dst.text) : MoveByteToWord("ZQ0", dst.text); break;
-  case TC_DWORD: wide ? MoveWordToDword("ZQ0", dst.text) : MoveByteToDword("ZQ0", dst.text); break;
-  case TC_FLOAT: wide ? MoveWordToFloat("ZQ0", dst.text) : MoveByteToFloat("ZQ0", dst.text); break;
-  case TC_BIT: wide ? MoveWordToBit("ZQ0", dst.text, bit) : MoveByteToBit("ZQ0", dst.text, bit); break;
-  case TC_BYTE_ARRAY:
-    sb.wordBuffer = token;
-    StoreByteArrayElement(TC_BYTE, "ZQ0", 0);
-    break;
-  default:
-    // The routines clear the bits above the count, so ZQ0H is whole.
-    sb.wordBuffer = token;
-    StoreWordArrayElement(TC_WORD, "ZQ0", 0);
-    break;
-  }
+  // The routines clear the bits above the count, so ZQ0H is whole for an
+  // element.
+  if (!StoreReceivedElement({ReceivedValue::Word, "ZQ0"}, token, dst.type))
+    StoreReceived(Shifted(wide), dst.type, dst.text, static_cast<int>(dst.size));
   if (end != 0) {
     if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Seperator '\\' missing");
     sb.cursor = end;
@@ -271,16 +262,6 @@ void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t 
   if (!count) return done();
   if (bracket && SkipBlanksPeekChar() == ']') ++sb.cursor;
   CallWithCount("Sh@in8", "Sh@in", *count);
-  const bool wide = *count > 8;
-  switch (kind) {
-  case TC_BYTE:
-  case TC_BYTE_ARRAY: wide ? MoveWordToByte("ZQ0", name) : MoveByteToByte("ZQ0", name); break;
-  case TC_WORD:
-  case TC_WORD_ARRAY: wide ? MoveWordToWord("ZQ0", name) : MoveByteToWord("ZQ0", name); break;
-  case TC_DWORD: wide ? MoveWordToDword("ZQ0", name) : MoveByteToDword("ZQ0", name); break;
-  case TC_FLOAT: wide ? MoveWordToFloat("ZQ0", name) : MoveByteToFloat("ZQ0", name); break;
-  case TC_BIT: wide ? MoveWordToBit("ZQ0", name, bit) : MoveByteToBit("ZQ0", name, bit); break;
-  default: MoveByteToW("ZQ0"); break;
-  }
+  if (!StoreReceived(Shifted(*count > 8), kind == TC_BYTE_ARRAY ? TC_BYTE : kind, name, bit)) MoveByteToW("ZQ0");
   done();
 }

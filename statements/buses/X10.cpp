@@ -32,6 +32,7 @@
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ struct XinState {
 
 // One variable of XIN: a call, the time-out test, then the code stored.
 bool XinItem(const XinState& x) {
-  CompilerState& st = State();
-  StatementBuffer& sb = st.Statement;
   if (SkipBlanksPeekChar() == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
   std::string token;
   ResolvedOperand dst;
@@ -74,22 +73,8 @@ bool XinItem(const XinState& x) {
   }
   EmitCall(x.timeout ? "x@in2" : "x@in");
   if (x.timeout) EmitBitTestJump(0, "STATUS", 0, x.label);
-  const int bit = static_cast<int>(dst.size);
-  switch (dst.type) {
-  case TC_BYTE: MoveWordToByte("ZQ1", dst.text); break;
-  case TC_WORD: MoveWordToWord("ZQ1", dst.text); break;
-  case TC_DWORD: MoveWordToDword("ZQ1", dst.text); break;
-  case TC_FLOAT: MoveWordToFloat("ZQ1", dst.text); break;
-  case TC_BIT: MoveWordToBit("ZQ1", dst.text, bit); break;
-  case TC_BYTE_ARRAY:
-    sb.wordBuffer = token;
-    StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
-    break;
-  default:
-    sb.wordBuffer = token;
-    StoreWordArrayElement(TC_WORD, "ZQ1", 0);
-    break;
-  }
+  const ReceivedValue code{ReceivedValue::Word, "ZQ1"};
+  if (!StoreReceivedElement(code, token, dst.type)) StoreReceived(code, dst.type, dst.text, static_cast<int>(dst.size));
   return true;
 }
 
