@@ -280,6 +280,299 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra {to:next}\n"
      "{at:end}\treturn"},
 
+    // SERIN and SEROUT (LibrarySerin.cpp): the pin's port address in GEN
+    // (GENL on the 16-bit core), its mask in GENH, the mode word in ZQ5H:ZQ5.
+    // srin@d: one bit time less the pass ({K_HI}, {K_LO}: the addend that
+    // takes the pass's own cycles off); srin@h: half of it.
+    {"srin@d", k14 | k16, {}, {}, {},
+     "srin@d\tmovlw {K_HI}\n"
+     "\tmovwf ZQ0H\n"
+     "\tmovf ZQ5H,w\n"
+     "\tandlw 31\n"
+     "\taddwf ZQ0H,f\n"
+     "\tmovf ZQ5,w\n"
+     "\taddlw {K_LO}\n"
+     "\tbtfsc STATUS,0\n"
+     "\tincf ZQ0H,f\n"
+     "\tgoto dlus@w\n"
+     "srin@h\tmovlw {K_HI}\n"
+     "\tmovwf ZQ0H\n"
+     "\tmovf ZQ5H,w\n"
+     "\tandlw 31\n"
+     "\taddwf ZQ0H,f\n"
+     "\tmovf ZQ5,w\n"
+     "\taddlw {K_LO}\n"
+     "\tbtfsc STATUS,0\n"
+     "\tincf ZQ0H,f\n"
+     "\tmovwf ZQ0\n"
+     "\tbcf STATUS,0\n"
+     "\t{rrf} ZQ0H,f\n"
+     "\t{rrf} ZQ0,w\n"
+     "\tgoto dlus@w"},
+    // A pin's level as data into the carry (1 idle and stop), the pin made
+    // an input: the data pin ({LABEL} srin@b, {G} GEN) or the flow pin
+    // (sro@gf, GEN2). Both take the same cycles, so the time-out's passes
+    // are the same.
+    {"srin@b", k14 | k16, {}, {}, {},
+     "16: {LABEL} movff {G},FSR0L\n"
+     "16: \tmovff {G}L,FSR0H\n"
+     "16: \tmovlw 18\n"
+     "16: \taddwf FSR0L,f\n"
+     "16: \tmovf {G}H,w\n"
+     "16: \tiorwf INDF0,f\n"
+     "16: \tmovff {G},FSR0L\n"
+     "16: \tandwf INDF0,w\n"
+     "14: {LABEL} movf {G},w\n"
+     "14: \tmovwf FSR\n"
+     "14: \tbsf FSR,7\n"
+     "14: \tmovf {G}H,w\n"
+     "14: \tiorwf INDF,f\n"
+     "14: \tbcf FSR,7\n"
+     "14: \tandwf INDF,w\n"
+     "\tbtfsc ZQ5H,6\n"
+     "\txorwf {G}H,w\n"
+     "\taddlw 255\n"
+     "\treturn"},
+    // A wait of {FROM}H:{FROM} milliseconds for the pin that {READER} reads
+    // to show a 0 (26 cycles a pass, 30 on the 16-bit core); then on to
+    // {TARGET}, or out through i@nt with the carry clear when the time is up
+    // (a time of 0 looks at the pin not once). {STORE}: the byte to send
+    // kept in GPR first.
+    {"srin@t", k14 | k16, {}, {}, {},
+     "{if:!STORE}{LABEL} movf {FROM},w\n"
+     "{if:STORE}{LABEL} movwf GPR\n"
+     "{if:STORE}\tmovf {FROM},w\n"
+     "\tmovwf ZQ0\n"
+     "\tmovf {FROM}H,w\n"
+     "\tmovwf ZQ0H\n"
+     "{P}ms movf ZQ0,w\n"
+     "\tiorwf ZQ0H,w\n"
+     "\tbtfss STATUS,2\n"
+     "\t{bra} {P}go\n"
+     "\tbcf STATUS,0\n"
+     "\tgoto i@nt\n"
+     "{P}go movlw 1\n"
+     "\tsubwf ZQ0,f\n"
+     "\tbtfss STATUS,0\n"
+     "\tdecf ZQ0H,f\n"
+     "\tmovlw {PASS_LO}\n"
+     "\tmovwf ZQ1\n"
+     "\tmovlw {PASS_HI}\n"
+     "\tmovwf ZQ1H\n"
+     "{P}lp\t{WD}\n"
+     "\tcall {READER}\n"
+     "\tbtfss STATUS,0\n"
+     "\t{bra} {TARGET}\n"
+     "\tmovlw 1\n"
+     "\tsubwf ZQ1,f\n"
+     "\tbtfss STATUS,0\n"
+     "\tdecf ZQ1H,f\n"
+     "\tmovf ZQ1,w\n"
+     "\tiorwf ZQ1H,w\n"
+     "\tbtfss STATUS,2\n"
+     "\t{bra} {P}lp\n"
+     "\t{bra} {P}ms"},
+    // The flow pin (GEN2, GEN2L, GEN2H) driven to the level of W (0 or 255,
+    // as data: inverted by the mode) and made an output.
+    {"srf@on", k14 | k16, {}, {}, {},
+     "srf@on movlw 0\n"
+     "\tbtfsc ZQ5H,6\n"
+     "\tmovlw 255\n"
+     "\tgoto srf@dr\n"
+     "srf@of movlw 255\n"
+     "\tbtfsc ZQ5H,6\n"
+     "\tmovlw 0\n"
+     "srf@dr movwf ZQ0\n"
+     "16: \tmovff GEN2,FSR0L\n"
+     "16: \tmovff GEN2L,FSR0H\n"
+     "14: \tmovf GEN2,w\n"
+     "14: \tmovwf FSR\n"
+     "\tmovf ZQ0,w\n"
+     "\txorwf {IND},w\n"
+     "\tandwf GEN2H,w\n"
+     "\txorwf {IND},f\n"
+     "16: \tmovlw 18\n"
+     "16: \taddwf FSR0L,f\n"
+     "14: \tbsf FSR,7\n"
+     "\tcomf GEN2H,w\n"
+     "\tandwf {IND},f\n"
+     "14: \tbcf FSR,7\n"
+     "\treturn"},
+    // SERIN: with a flow pin ({F} srin@f, {FT} srin@ft) the pin says
+    // "ready" while a byte is awaited and "wait" again once it is in; W and
+    // the carry as the receive left them. The start bit seen (srin@s): to
+    // its middle, then the frame's {BITS} bits a bit time apart, each
+    // entering ZQ1 from the top, the ones counted after the bit is in
+    // ({TOGGLE}: with nine bits on the 16-bit core, where incf changes the
+    // carry that holds the first, bit 0 of the count is toggled instead).
+    // With parity the last bit is the parity bit: it leaves the data, and bit
+    // 0 of ZQ4 tells an error (the ones counted, the parity bit's among
+    // them, odd for EVEN, even for ODD). Nine bits: the first went out of the
+    // bottom into the carry and is brought back; fewer than eight: moved
+    // down to bit 0 ({SHIFTS}).
+    {"serin", k14 | k16, {}, {}, {},
+     "{if:F}srin@f call srf@on\n"
+     "{if:F}\tcall serin\n"
+     "{if:F}\t{bra} srf@ex\n"
+     "{if:FT}srin@ft call srf@on\n"
+     "{if:FT}\tcall srin@t\n"
+     "{if:FT}\tbtfss STATUS,0\n"
+     "{if:FT}\t{bra} srf@to\n"
+     "{if:FLOW}srf@ex call srf@of\n"
+     "{if:FLOW}\tmovf ZQ1,w\n"
+     "{if:FLOW}\tbsf STATUS,0\n"
+     "{if:FLOW}\tgoto i@nt\n"
+     "{if:FT}srf@to call srf@of\n"
+     "{if:FT}\tbcf STATUS,0\n"
+     "{if:FT}\tgoto i@nt\n"
+     "{DRIVE}\n"
+     "{READ}\n"
+     "{TIMED}\n"
+     "{if:PLAIN}serin\t{WD}\n"
+     "{if:PLAIN}\tcall srin@b\n"
+     "{if:PLAIN}\tbtfsc STATUS,0\n"
+     "{if:PLAIN}\t{bra} serin\n"
+     "srin@s call srin@h\n"
+     "\tmovlw {BITS}\n"
+     "\tmovwf ZQ1H\n"
+     "\tclrf ZQ4\n"
+     "srin@l call srin@d\n"
+     "\tcall srin@b\n"
+     "\t{rrf} ZQ1,f\n"
+     "\tbtfsc ZQ1,7\n"
+     "{if:TOGGLE}\tbtg ZQ4,0\n"
+     "{if:!TOGGLE}\tincf ZQ4,f\n"
+     "\t{bra} {next}\n"
+     "\t{bra} {next}\n"
+     "14: \tgoto {next}\n"
+     "\tdecfsz ZQ1H,f\n"
+     "\t{bra} srin@l\n"
+     "\tbtfss ZQ5H,5\n"
+     "\tclrf ZQ4\n"
+     "\tbtfsc ZQ5H,5\n"
+     "\tbcf ZQ1,7\n"
+     "{if:NINE}\t{rlf} ZQ1,f\n"
+     "{if:ODD}\tbtfsc ZQ5H,5\n"
+     "{if:ODD}\tincf ZQ4,f\n"
+     "{SHIFTS}\n"
+     "\tcall srin@d\n"
+     "\tbsf STATUS,0\n"
+     "\tmovf ZQ1,w\n"
+     "\tgoto i@nt"},
+    {"serin/shift", k14 | k16, {}, {}, {},
+     "\tbcf STATUS,0\n"
+     "\t{rrf} ZQ1,f"},
+    // SEROUT: with a flow pin ({FLOWF} sro@f, {TIMED} sro@t) the byte waits,
+    // in GPR, until the pin shows a 0: without limit, or ZQ9H:ZQ9
+    // milliseconds. The byte stays in GPR, ZQ1 shifts it out and ZQ1H counts
+    // the bits (the registers RSOUT uses, which the number routines keep
+    // clear of). With nine bits a frame ({NINE}) GPR holds the ninth instead
+    // (1, or the parity) and ZQ1 comes round to the byte again. Parity: the
+    // last bit of the frame ({LAST}) becomes the parity of the others. The
+    // start bit and the data bits, then the stop bit: each pass from one
+    // call of sro@b to the next is 6 cycles; then the pace, GEN3H:GEN3
+    // milliseconds.
+    {"serout", k14 | k16, {}, {}, {},
+     "{TWAIT}\n"
+     "{if:FLOWF}sro@f movwf GPR\n"
+     "{if:FLOWF}sof@w\t{WD}\n"
+     "{if:FLOWF}\tcall sro@gf\n"
+     "{if:FLOWF}\tbtfsc STATUS,0\n"
+     "{if:FLOWF}\t{bra} sof@w\n"
+     "{if:FLOWF}\t{bra} sro@x\n"
+     "{READ}\n"
+     "serout movwf GPR\n"
+     "sro@x movf GPR,w\n"
+     "\tmovwf ZQ1\n"
+     "{if:NINE}\tmovlw 1\n"
+     "{if:NINE}\tmovwf GPR\n"
+     "\tbtfss ZQ5H,5\n"
+     "\t{bra} sro@np\n"
+     "{if:NINE}\tmovf ZQ1,w\n"
+     "\tmovwf ZQ0\n"
+     "\tmovlw {COUNTED}\n"
+     "\tmovwf ZQ1H\n"
+     "\tclrf ZQ0H\n"
+     "{if:ODD}\tincf ZQ0H,f\n"
+     "sro@pc {rrf} ZQ0,f\n"
+     "\tbtfsc STATUS,0\n"
+     "\tincf ZQ0H,f\n"
+     "\tdecfsz ZQ1H,f\n"
+     "\t{bra} sro@pc\n"
+     "{if:NINE}\tmovf ZQ0H,w\n"
+     "{if:NINE}\tmovwf GPR\n"
+     "{if:!NINE}\tbcf ZQ1,{LAST}\n"
+     "{if:!NINE}\tbtfsc ZQ0H,0\n"
+     "{if:!NINE}\tbsf ZQ1,{LAST}\n"
+     "sro@np movlw {FRAME}\n"
+     "\tmovwf ZQ1H\n"
+     "\tbcf STATUS,0\n"
+     "sro@l call sro@b\n"
+     "\t{rrf} ZQ1,f\n"
+     "\tnop\n"
+     "\tnop\n"
+     "\tdecfsz ZQ1H,f\n"
+     "\t{bra} sro@l\n"
+     "{if:NINE}\t{rrf} GPR,w\n"
+     "{if:NINE}\tcall sro@b\n"
+     "{if:NINE}\t{bra} {next}\n"
+     "{if:NINE}\t{bra} {next}\n"
+     "{if:NINE}\tnop\n"
+     "\tbsf STATUS,0\n"
+     "\tcall sro@b\n"
+     "\tmovf GEN3H,w\n"
+     "\tmovwf ZQ1H\n"
+     "\tmovf GEN3,w\n"
+     "\tcall dly@w\n"
+     "{if:NINE}\tmovf ZQ1,w\n"
+     "{if:!NINE}\tmovf GPR,w\n"
+     "\tbsf STATUS,0\n"
+     "\tgoto i@nt\n"
+     // sro@b: the carry onto the pin, then a bit time. Driven: the port bit
+     // takes the level in one write and the pin is an output. Open drive:
+     // the port bit holds the active level and the direction bit drives it
+     // (carry clear) or releases the pin. FSR moves from the port to its
+     // direction register and back without changing a flag.
+     "16: sro@b\tmovff GEN,FSR0L\n"
+     "16: \tmovff GENL,FSR0H\n"
+     "14: sro@b\tmovf GEN,w\n"
+     "14: \tmovwf FSR\n"
+     "\tmovlw 0\n"
+     "\tbtfsc STATUS,0\n"
+     "\tmovlw 255\n"
+     "\tbtfsc ZQ5H,7\n"
+     "\t{bra} sro@od\n"
+     "\tbtfsc ZQ5H,6\n"
+     "\txorlw 255\n"
+     "\txorwf {IND},w\n"
+     "\tandwf GENH,w\n"
+     "\txorwf {IND},f\n"
+     "16: \tmovlw 18\n"
+     "16: \taddwf FSR0L,f\n"
+     "14: \tbsf FSR,7\n"
+     "\tcomf GENH,w\n"
+     "\tandwf {IND},f\n"
+     "16: \tmovff GEN,FSR0L\n"
+     "14: \tbcf FSR,7\n"
+     "\tgoto srin@d\n"
+     "sro@od movwf ZQ0\n"
+     "\tmovlw 0\n"
+     "\tbtfsc ZQ5H,6\n"
+     "\tmovlw 255\n"
+     "\txorwf {IND},w\n"
+     "\tandwf GENH,w\n"
+     "\txorwf {IND},f\n"
+     "16: \tmovlw 18\n"
+     "16: \taddwf FSR0L,f\n"
+     "14: \tbsf FSR,7\n"
+     "\tmovf ZQ0,w\n"
+     "\txorwf {IND},w\n"
+     "\tandwf GENH,w\n"
+     "\txorwf {IND},f\n"
+     "16: \tmovff GEN,FSR0L\n"
+     "14: \tbcf FSR,7\n"
+     "\tgoto srin@d"},
+
     // CSTR and ESTR: 0-ended texts in code memory (each program word holds
     // one character, in its low byte) and in the data EEPROM, at most 256
     // characters, through ch@snd. With the timed SEROUT in the program
