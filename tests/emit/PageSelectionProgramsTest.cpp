@@ -325,6 +325,39 @@ TEST(PageSelectionPrograms, AssemblerOfTheProgramsOwnRunsInEveryPage) {
   }
 }
 
+// With the in-circuit debugger declared the interrupt entry saves W in the
+// bank the code had selected and PCLATH before its first jump: interrupts
+// taken while page 1 runs, in banks 0 to 3, come back to where they were with
+// every register as it was.
+TEST(PageSelectionPrograms, AnInterruptWithTheDebuggerTakenInPageOneReturns) {
+  const std::string source =
+      "DEVICE 16F877A\nXTAL 4\nDECLARE ICD_REQ ON\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\nON_INTERRUPT GOTO ISR\n"
+      "DIM TICKS AS BYTE\nDIM XV AS WORD\n"
+      // V1, V2 and V3 fall into banks 1, 2 and 3.
+      "DIM FILL0[73] AS BYTE\nDIM V1 AS BYTE\nDIM FILL1[78] AS BYTE\nDIM V2 AS BYTE\nDIM FILL2[94] AS BYTE\n"
+      "DIM V3 AS BYTE\n"
+      "TICKS = 0 : XV = 0 : V1 = 0 : V2 = 0 : V3 = 0\nGOTO P1\n"
+      "ISR:\n  INC TICKS\n  INTCON.2 = 0\n  CONTEXT RESTORE\n"
+      "ORG 2300\nP1:\nOPTION_REG = $80\nTMR0 = 0\nINTCON = $A0\n"
+      "REPEAT\n  XV = XV + 1\n  V1 = V1 + 3\n  V2 = V2 + 5\n  V3 = V3 + 7\nUNTIL TICKS >= 20\n"
+      "INTCON = 0\nFIN: GOTO FIN\n";
+  rig::TempDir dir;
+  const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  const rig::SymbolTable& symbols = compiled.assembly.symbols;
+  ASSERT_EQ(symbols.Value("V1") >> 7, 1);
+  ASSERT_EQ(symbols.Value("V2") >> 7, 2);
+  ASSERT_EQ(symbols.Value("V3") >> 7, 3);
+  const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FIN", 400'000);
+  ASSERT_TRUE(run.reachedLabel);
+  const unsigned passes = run.Word("XV");
+  EXPECT_GE(run.Byte("TICKS"), 20);
+  EXPECT_GT(passes, 40u);
+  EXPECT_EQ(run.Byte("V1"), (passes * 3) & 0xFF);
+  EXPECT_EQ(run.Byte("V2"), (passes * 5) & 0xFF);
+  EXPECT_EQ(run.Byte("V3"), (passes * 7) & 0xFF);
+}
+
 // A jump the program writes itself into another page than its own, where
 // nothing selects that page, is refused with its line: it would land in the
 // page the bits hold.
