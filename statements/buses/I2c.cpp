@@ -217,43 +217,16 @@ struct Transfer {
 
   // One destination of a read list; last marks the list's last item.
   bool ReadItem(const ListItem& item, bool last) const {
-    CompilerState& st = State();
-    StatementBuffer& sb = st.Statement;
     if (item.kind == ListItemKind::Str) return ReadStr(last);
     if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
     std::string token;
     ResolvedOperand dst;
     if (!ReadListOperand(token, dst)) return false;
+    // The byte read is in W, in ZQ1 on the 12-bit core.
+    const ByteReceiver receiver{bus.read.byteOrder, [&](bool final) { Read(last && final); },
+                                IsCore12() ? ReceivedValue{ReceivedValue::Byte, "ZQ1"} : ReceivedValue{}, "ZQ1"};
+    if (ReceiveValueBytes(token, dst, receiver)) return true;
     switch (dst.type) {
-    case TC_BYTE: Read(last); StoreByte(dst.text); return true;
-    case TC_BIT: Read(last); StoreBit(dst.text, static_cast<int>(dst.size)); return true;
-    case TC_WORD:
-    case TC_DWORD:
-    case TC_FLOAT: {
-      const int bytes = dst.type == TC_WORD ? 2 : 4;
-      for (int i = bytes - 1; i >= 0; --i) {
-        Read(last && i == 0);
-        StoreByte(dst.text + kSuffix[i]);
-      }
-      return true;
-    }
-    case TC_BYTE_ARRAY:
-      Read(last);
-      if (!IsCore12()) MoveWToByte("ZQ1");
-      sb.wordBuffer = token;
-      StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
-      return true;
-    case TC_WORD_ARRAY: {
-      const std::string temporary = AllocTemporary(TC_WORD);
-      Read(false);
-      StoreByte(temporary + "H");
-      Read(last);
-      StoreByte(temporary);
-      sb.wordBuffer = token;
-      StoreWordArrayElement(TC_WORD, temporary, 0);
-      ReleaseTemporary();
-      return true;
-    }
     case TC_CONST:
     case TC_FLOAT_CONST:
       return Fail(ERR_TEXT, "A constant cannot receive a value read from the bus");

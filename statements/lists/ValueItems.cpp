@@ -152,6 +152,40 @@ bool StoreReceived(const ReceivedValue& value, std::uint8_t kind, const std::str
   return true;
 }
 
+bool ReceiveValueBytes(const std::string& token, const ResolvedOperand& dst, const ByteReceiver& r) {
+  const auto bytesInto = [&r](const std::string& name, int count) {
+    for (int k = 0; k < count; ++k) {
+      const int i = r.order == ByteOrder::LowFirst ? k : count - 1 - k;
+      r.receive(k + 1 == count);
+      StoreReceived(r.held, TC_BYTE, name + kByteSuffix[i], 0);
+    }
+  };
+  switch (dst.type) {
+  case TC_BYTE: bytesInto(dst.text, 1); return true;
+  case TC_WORD: bytesInto(dst.text, 2); return true;
+  case TC_DWORD:
+  case TC_FLOAT: bytesInto(dst.text, 4); return true;
+  case TC_BIT:
+    r.receive(true);
+    StoreReceived(r.held, TC_BIT, dst.text, static_cast<int>(dst.size));
+    return true;
+  case TC_BYTE_ARRAY: {
+    r.receive(true);
+    const ReceivedValue element{ReceivedValue::Byte, r.elementRegister};
+    if (r.held.width != element.width || r.held.reg != element.reg) StoreReceived(r.held, TC_BYTE, element.reg, 0);
+    return StoreReceivedElement(element, token, dst.type);
+  }
+  case TC_WORD_ARRAY: {
+    const std::string temporary = AllocTemporary(TC_WORD);
+    bytesInto(temporary, 2);
+    StoreReceivedElement({ReceivedValue::Word, temporary}, token, dst.type);
+    ReleaseTemporary();
+    return true;
+  }
+  default: return false;
+  }
+}
+
 bool StoreReceivedElement(const ReceivedValue& value, const std::string& token, std::uint8_t kind) {
   if (value.width == ReceivedValue::InW || (kind != TC_BYTE_ARRAY && kind != TC_WORD_ARRAY)) return false;
   State().Statement.wordBuffer = token;

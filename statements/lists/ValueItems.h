@@ -77,6 +77,22 @@ struct ReceivedValue {
 // item stores into an element through StoreReceivedElement first.
 bool StoreReceived(const ReceivedValue& value, std::uint8_t kind, const std::string& name, int bit);
 
+// A variable received a byte at a time (the serial inputs, BUSIN): each
+// byte comes in through receive (last: the variable's last byte) and is then
+// where held says; an array element's bytes go through elementRegister (a
+// BYTE element) or a WORD temporary.
+struct ByteReceiver {
+  ByteOrder order;
+  std::function<void(bool last)> receive;
+  ReceivedValue held;
+  std::string elementRegister;
+};
+
+// Receives the bytes of a BYTE, WORD, DWORD, FLOAT or BIT variable, or of an
+// element of a BYTE or WORD array named token (its index at the cursor), in
+// the receiver's order. False, with nothing emitted, for any other type.
+bool ReceiveValueBytes(const std::string& token, const ResolvedOperand& dst, const ByteReceiver& receiver);
+
 // The value into the element of the BYTE or WORD array named token (its
 // index at the cursor): a BYTE element takes the low byte, a WORD element
 // the register (a BYTE register zero-extended). A value in W is not stored

@@ -31,6 +31,7 @@
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
+#include "statements/lists/ValueItems.h"
 #include "statements/serial_display/SerialStatements.h"
 
 namespace {
@@ -552,26 +553,8 @@ struct Receiver {
     std::string token;
     ResolvedOperand dest;
     if (!ReadListOperand(token, dest)) return false;
-    static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
     switch (dest.type) {
     case TC_LABEL: case TC_CONST: case TC_FLOAT_CONST: case TC_QUOTED: return Fail(ERR_SYNTAX, "General");
-    case TC_BYTE_ARRAY:
-      Receive();
-      MoveWToByte("ZQ7");
-      sb.wordBuffer = token;
-      StoreByteArrayElement(TC_BYTE, "ZQ7", 0);
-      return true;
-    case TC_WORD_ARRAY: {
-      const std::string temp = AllocTemporary(TC_WORD);
-      Receive();
-      MoveWToByte(temp);
-      Receive();
-      MoveWToByte(temp + "H");
-      sb.wordBuffer = token;
-      StoreWordArrayElement(TC_WORD, temp, 0);
-      ReleaseTemporary();
-      return true;
-    }
     case TC_WORD:
       // The 12-bit core receives one byte into a WORD, its high byte cleared.
       if (IsCore12()) {
@@ -580,21 +563,12 @@ struct Receiver {
         EmitClrf(dest.text + "H");
         return true;
       }
-      [[fallthrough]];
-    case TC_BYTE: case TC_DWORD: case TC_FLOAT: {
-      const int bytes = dest.type == TC_BYTE ? 1 : dest.type == TC_WORD ? 2 : 4;
-      for (int i = 0; i < bytes; ++i) {
-        Receive();
-        MoveWToByte(dest.text + kSuffix[i]);
-      }
-      return true;
+      break;
+    default: break;
     }
-    case TC_BIT:
-      Receive();
-      MoveWToBit(dest.text, static_cast<int>(dest.size));
-      return true;
-    default: return Fail(ERR_UNSUPPORTED_TYPE, token);
-    }
+    // Each byte arrives in W.
+    const ByteReceiver receiver{row.byteOrder, [this](bool) { Receive(); }, {}, "ZQ7"};
+    return ReceiveValueBytes(token, dest, receiver) || Fail(ERR_UNSUPPORTED_TYPE, token);
   }
 
   bool Item(const ListItem& item) {
