@@ -1,14 +1,17 @@
-// BUSOUT and BUSIN on the software I2C bus. Each statement is a row of its
-// routines; the generators below only load W and call them in order:
-//   BUSOUT control, [address,] [items]   control through send, the address
-//                                         and items through send, the last
-//                                         byte through sendLast (STOP)
-//   BUSOUT value                          one byte alone (sendAlone)
-//   BUSIN control, [address,] [items]     control and address through send,
-//                                         the items through read, the last
-//                                         through readLast (NAK, STOP)
-//   BUSIN variable                        bytes alone (readAlone), each
-//                                         acknowledged before the next
+// BUSOUT and BUSIN on the software I2C bus, HBUSOUT and HBUSIN on the MSSP.
+// Each statement is its row of the list statements' table; the generators
+// below only load W and call the rows' routines in order:
+//   BUSOUT control, [address,] [items]   control, the address and the items
+//                                         through the byte routine, the last
+//                                         byte through the last-byte routine
+//                                         (STOP)
+//   BUSOUT value                          one byte alone
+//   BUSIN control, [address,] [items]     control and address through
+//                                         BUSOUT's byte routine, the items
+//                                         through BUSIN's, the last through
+//                                         its last-byte routine (NAK, STOP)
+//   BUSIN variable                        bytes alone, each acknowledged
+//                                         before the next
 // A byte the device does not acknowledge ends the transfer in the routine
 // (STOP, carry set); every call that can fail is followed by a jump on the
 // carry to the statement's end, so no later item starts a new transfer.
@@ -32,38 +35,28 @@
 #include "expressions/OperandLoader.h"
 #include "statements/buses/BusStrItems.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
 #include "statements/lists/ValueItems.h"
 
 namespace {
 
-struct BusRow {
-  const char* keyword;
-  const char* send;       // a byte of the transfer (the first call keeps the control byte)
-  const char* sendLast;   // the last byte, then STOP
-  const char* sendAlone;  // a byte alone: no START, no control byte
-  const char* stop;       // STOP
-  const char* read;       // a byte read and acknowledged
-  const char* readLast;   // the last byte: not acknowledged, then STOP
-  const char* readAlone;  // a byte read alone, no acknowledge clock
-  const char* ack;        // the acknowledge clock after a byte read alone
-  const char* writeBlock; // the routines' request labels
-  const char* aloneWriteBlock;
-  const char* readBlock;
-  const char* aloneReadBlock;
+// A bus is the rows of its two lists: the write list's (whose routines the
+// read list's control byte and address go through too) and the read list's.
+struct Bus {
+  const ListStatementRow& write;
+  const ListStatementRow& read;
 };
 
-constexpr BusRow kSoftwareBus{"BUSOUT", "Busout", "Busout2", "Busoutb", "bus@stp", "Busin", "Busin2",
-                              "Businb", "bus@ack", "busout", "busoutb", "busin", "businb"};
-constexpr BusRow kMsspBus{"HBUSOUT", "HBusout", "HBusout2", "HBusoutb", "Hbus@stp", "HBusin", "HBusin2",
-                          "HBusinb", "Hbus@ack", "hbusout", "hbusoutb", "hbusin", "hbusinb"};
+Bus SoftwareBus() { return {ListRow("BUSOUT"), ListRow("BUSIN")}; }
+Bus MsspBus() { return {ListRow("HBUSOUT"), ListRow("HBUSIN")}; }
 
-bool IsMssp(const BusRow& row) { return &row == &kMsspBus; }
+bool IsMssp(const Bus& bus) { return bus.write.device == ListDevice::Mssp; }
 
 // The MSSP forms need a module that can be master; checked before anything
 // is written. The start-up code sets the module up.
-bool DeviceAccepts(const BusRow& row) {
-  if (!IsMssp(row)) return true;
+bool DeviceAccepts(const Bus& bus) {
+  if (!IsMssp(bus)) return true;
   const int mssp = State().Device.MSSP_TYPE;
   if (mssp <= 1) {
     ReportErrorCode(mssp == 0 ? ERR_NO_MSSP : ERR_I2C_SLAVE_ONLY);
@@ -84,7 +77,7 @@ std::string NewEndLabel() { return "bs@lb" + std::to_string(State().Labelno.gene
 
 // One statement's generation.
 struct Transfer {
-  const BusRow& row;
+  const Bus& bus;
   std::string end;  // the statement's end: where a missing acknowledge jumps
   bool deviceCodeWritten = false;
 
@@ -97,7 +90,7 @@ struct Transfer {
     StrArrayItem str;
     if (!ReadBusStrItem(str)) return false;
     EmitStrSendLoop(str, [this] { SendW(false); });
-    if (last) EmitCall(row.stop);
+    if (last) EmitCall(bus.write.endRoutine);
     return true;
   }
 
@@ -115,12 +108,12 @@ struct Transfer {
       return Fail(ERR_NOT_ON_CORE12, (item.kind == ListItemKind::DecPrefix ? std::string(1, sb.Written(item.begin))
                                                                            : item.word) + " modifier");
     OutputItemContext context;
-    context.deviceCode = IsMssp(row) ? "1" : "3";
+    context.deviceCode = bus.write.deviceCode;
     if (!deviceCodeWritten) {
       deviceCodeWritten = true;
       LoadConstantToByte(context.deviceCode, "BPFH");
     }
-    RequestRoutine(IsMssp(row) ? "hbus@chr" : "bus@chr");
+    RequestRoutine(IsMssp(bus) ? "hbus@chr" : "bus@chr");
     bool ok = false;
     switch (item.kind) {
     case ListItemKind::Number:
@@ -150,21 +143,21 @@ struct Transfer {
     // The acknowledge of the item's last byte into the carry.
     EmitRrf("ZQ4", 0);
     JumpIfNotAcknowledged();
-    if (last) EmitCall(row.stop);
+    if (last) EmitCall(bus.write.endRoutine);
     return true;
   }
 
   void SendW(bool last) const {
-    EmitCall(last ? row.sendLast : row.send);
+    EmitCall(last ? bus.write.lastByteRoutine : bus.write.byteRoutine);
     JumpIfNotAcknowledged();
   }
   void SendConstant(std::uint32_t v, bool last) const {
     LoadConstantToW(std::to_string(v & 255));
     SendW(last);
   }
-  // The bytes of a value, most significant first.
+  // The bytes of a value, in the bus's order (most significant first).
   void SendBytes(const ValueBytes& value, bool last) const {
-    SendValueBytes(value, ByteOrder::HighFirst, [&](const ValueByte& byte, bool final) {
+    SendValueBytes(value, bus.write.byteOrder, [&](const ValueByte& byte, bool final) {
       LoadValueByte(byte);
       SendW(last && final);
     });
@@ -191,7 +184,7 @@ struct Transfer {
 
   bool SendText(bool last) const {
     std::string text;
-    if (!ReadQuotedText(row.keyword, text)) return false;
+    if (!ReadQuotedText(bus.write.keyword, text)) return false;
     for (std::size_t k = 0; k < text.size(); ++k)
       SendConstant(static_cast<unsigned char>(text[k]), last && k + 1 == text.size());
     return true;
@@ -208,7 +201,7 @@ struct Transfer {
   }
 
   void Read(bool last) const {
-    EmitCall(last ? row.readLast : row.read);
+    EmitCall(last ? bus.read.lastByteRoutine : bus.read.byteRoutine);
     JumpIfNotAcknowledged();
   }
 
@@ -217,7 +210,7 @@ struct Transfer {
   bool ReadStr(bool last) const {
     StrArrayItem str;
     if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
-    if (str.count == 0 && last) EmitCall(row.stop);
+    if (str.count == 0 && last) EmitCall(bus.write.endRoutine);
     EmitStrReceiveLoop(str, "ZQ1", [&](bool final) { Read(last && final); });
     return true;
   }
@@ -226,12 +219,7 @@ struct Transfer {
   bool ReadItem(const ListItem& item, bool last) const {
     CompilerState& st = State();
     StatementBuffer& sb = st.Statement;
-    if (item.kind == ListItemKind::Number || item.kind == ListItemKind::PrefixedNumber ||
-        item.kind == ListItemKind::Substring)
-      return Fail(62, item.word);
-    if (item.kind == ListItemKind::Text) return Fail(ERR_QUOTED_NOT_HERE, "");
     if (item.kind == ListItemKind::Str) return ReadStr(last);
-    if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "BUSIN " + item.word);
     if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "Expressions cannot be used in this position");
     std::string token;
     ResolvedOperand dst;
@@ -279,7 +267,7 @@ struct Transfer {
 // an error. The control byte's call only keeps it: it never fails.
 bool SendHeader(const Transfer& t) {
   if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
-  EmitCall(t.row.send);
+  EmitCall(t.bus.write.byteRoutine);
   if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
   if (SkipBlanksPeekChar() != '[') {
     if (!t.SendValue(false)) return false;
@@ -317,20 +305,20 @@ bool StartsWithStr() {
 }
 
 // BUSOUT STR array[\count]: the elements as bytes alone.
-void WriteStrAlone(const BusRow& row) {
+void WriteStrAlone(const Bus& bus) {
   if (IsCore12()) {
     Fail(ERR_NOT_ON_CORE12, "STR modifier");
     return;
   }
   EmitSourceLineLabel();
-  EnsureSystemVariables({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
-  RequestRoutine(row.writeBlock);
-  RequestRoutine(row.aloneWriteBlock);
-  const Transfer t{row, NewEndLabel()};
+  EnsureRowVariables(bus.write);
+  RequestRoutine(bus.write.request);
+  RequestRoutine(bus.write.aloneRequest);
+  const Transfer t{bus, NewEndLabel()};
   StrArrayItem str;
   if (!ReadBusStrItem(str)) return;
   EmitStrSendLoop(str, [&] {
-    EmitCall(row.sendAlone);
+    EmitCall(bus.write.aloneRoutine);
     t.JumpIfNotAcknowledged();
   });
   EmitLabelLine(t.end);
@@ -339,16 +327,16 @@ void WriteStrAlone(const BusRow& row) {
 
 // BUSIN STR array[\count]: the elements read as bytes alone, each but the
 // last acknowledged.
-void ReadStrAlone(const BusRow& row) {
+void ReadStrAlone(const Bus& bus) {
   EmitSourceLineLabel();
-  EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
-  RequestRoutine(row.readBlock);
-  RequestRoutine(row.aloneReadBlock);
+  EnsureRowVariables(bus.read);
+  RequestRoutine(bus.read.request);
+  RequestRoutine(bus.read.aloneRequest);
   StrArrayItem str;
   if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return;
   EmitStrReceiveLoop(str, "ZQ1", [&](bool last) {
-    EmitCall(row.readAlone);
-    if (!last) EmitCall(row.ack);
+    EmitCall(bus.read.aloneRoutine);
+    if (!last) EmitCall(bus.read.ackRoutine);
   });
   CheckEndOfStatement();
 }
@@ -358,73 +346,63 @@ void PlaceEnd(const Transfer& t) {
 }
 
 
-void WriteStatement(const BusRow& row) {
-  if (!DeviceAccepts(row)) return;
+void WriteStatement(const Bus& bus) {
+  if (!DeviceAccepts(bus)) return;
   if (StartsWithStr()) {
-    WriteStrAlone(row);
+    WriteStrAlone(bus);
     return;
   }
   EmitSourceLineLabel();
-  EnsureSystemVariables({"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
-  RequestRoutine(row.writeBlock);
-  Transfer t{row, NewEndLabel()};
+  EnsureRowVariables(bus.write);
+  RequestRoutine(bus.write.request);
+  Transfer t{bus, NewEndLabel()};
   if (!CommaFollowsFirstOperand()) {
     // One byte alone.
     if (!LoadNextOperand(TC_W, "", 0)) {
       Fail(ERR_MISSING_VALUE, "");
       return;
     }
-    RequestRoutine(row.aloneWriteBlock);
-    EmitCall(row.sendAlone);
+    RequestRoutine(bus.write.aloneRequest);
+    EmitCall(bus.write.aloneRoutine);
     CheckEndOfStatement();
     return;
   }
   if (!SendHeader(t)) return;
   ListRecord record;
   if (!ReadItems(record)) return;
-  if (record.items.empty()) EmitCall(row.stop);
-  for (std::size_t i = 0; i < record.items.size(); ++i) {
-    const ListItem& item = record.items[i];
-    PlaceCursorOn(record, item);
-    const bool last = i + 1 == record.items.size();
-    bool ok = false;
+  if (record.items.empty()) EmitCall(bus.write.endRoutine);
+  const bool sent = GenerateList(bus.write, record, [&](const ListItem& item, bool last) {
     switch (item.kind) {
-    case ListItemKind::Text: ok = t.SendText(last); break;
-    case ListItemKind::Value: ok = t.SendValue(last); break;
-    case ListItemKind::Str: ok = t.SendStr(last); break;
-    case ListItemKind::Number:
-    case ListItemKind::PrefixedNumber:
-    case ListItemKind::DecPrefix:
-    case ListItemKind::Rep: ok = t.SendFormatted(item, last); break;
-    case ListItemKind::Substring: ok = Fail(ERR_NOT_IN_THIS_VERSION, item.word); break;
-    default: ok = Fail(ERR_NOT_IN_THIS_VERSION, "BUSOUT " + item.word); break;
+    case ListItemKind::Text: return t.SendText(last);
+    case ListItemKind::Str: return t.SendStr(last);
+    case ListItemKind::Value: return t.SendValue(last);
+    default: return t.SendFormatted(item, last);
     }
-    if (!ok || !ItemFullyTaken(item)) return;
-  }
-  PlaceCursorAfter(record);
+  });
+  if (!sent) return;
   PlaceEnd(t);
   CheckEndOfStatement();
 }
 
-void ReadStatement(const BusRow& row) {
-  if (!DeviceAccepts(row)) return;
+void ReadStatement(const Bus& bus) {
+  if (!DeviceAccepts(bus)) return;
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (StartsWithStr()) {
-    ReadStrAlone(row);
+    ReadStrAlone(bus);
     return;
   }
   EmitSourceLineLabel();
-  EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
-  RequestRoutine(row.readBlock);
-  Transfer t{row, NewEndLabel()};
+  EnsureRowVariables(bus.read);
+  RequestRoutine(bus.read.request);
+  Transfer t{bus, NewEndLabel()};
   const std::uint32_t start = sb.cursor;
   ReadTokenWithDots();
   const std::string token = sb.wordBuffer;
   if (!token.empty() && IsStatementEnd(SkipBlanksPeekChar())) {
     // A variable alone: its bytes read alone, most significant first, each
     // but the last acknowledged.
-    RequestRoutine(row.aloneReadBlock);
+    RequestRoutine(bus.read.aloneRequest);
     st.Resolved.type = TC_NOT_FOUND;
     ResolveOperand(true, token);
     const ResolvedOperand dst = st.Resolved;
@@ -434,7 +412,7 @@ void ReadStatement(const BusRow& row) {
     case TC_WORD: bytes = 2; break;
     case TC_DWORD: case TC_FLOAT: bytes = 4; break;
     case TC_BIT:
-      EmitCall(row.readAlone);
+      EmitCall(bus.read.aloneRoutine);
       Transfer::StoreBit(dst.text, static_cast<int>(dst.size));
       return;
     case TC_CONST:
@@ -445,9 +423,9 @@ void ReadStatement(const BusRow& row) {
     default: Fail(ERR_UNSUPPORTED_TYPE, token); return;
     }
     for (int i = bytes - 1; i >= 0; --i) {
-      EmitCall(row.readAlone);
+      EmitCall(bus.read.aloneRoutine);
       Transfer::StoreByte(dst.text + kSuffix[i]);
-      if (i > 0) EmitCall(row.ack);
+      if (i > 0) EmitCall(bus.read.ackRoutine);
     }
     return;
   }
@@ -455,26 +433,22 @@ void ReadStatement(const BusRow& row) {
   if (!SendHeader(t)) return;
   ListRecord record;
   if (!ReadItems(record)) return;
-  if (record.items.empty()) EmitCall(row.stop);
-  for (std::size_t i = 0; i < record.items.size(); ++i) {
-    const ListItem& item = record.items[i];
-    PlaceCursorOn(record, item);
-    if (!t.ReadItem(item, i + 1 == record.items.size()) || !ItemFullyTaken(item)) return;
-  }
-  PlaceCursorAfter(record);
+  if (record.items.empty()) EmitCall(bus.write.endRoutine);
+  if (!GenerateList(bus.read, record, [&](const ListItem& item, bool last) { return t.ReadItem(item, last); }))
+    return;
   PlaceEnd(t);
   CheckEndOfStatement();
 }
 
-void ReadValue(const BusRow& row, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
+void ReadValue(const Bus& bus, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   const std::uint8_t entryType = st.Resolved.type;
-  if (!DeviceAccepts(row)) {
+  if (!DeviceAccepts(bus)) {
     st.Resolved.type = entryType;
     return;
   }
-  EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
-  RequestRoutine(row.readBlock);
+  EnsureRowVariables(bus.read);
+  RequestRoutine(bus.read.request);
   const int bytes = kind == TC_WORD ? 2 : kind == TC_DWORD || kind == TC_FLOAT ? 4 : 1;
   auto store = [&](int i) {
     if (kind == TC_BIT) Transfer::StoreBit(name, bit);
@@ -484,22 +458,22 @@ void ReadValue(const BusRow& row, std::uint8_t kind, const std::string& name, st
   };
   if (IsStatementEnd(SkipBlanksPeekChar()) || SkipBlanksPeekChar() == ')') {
     // Bytes alone, each but the last acknowledged.
-    RequestRoutine(row.aloneReadBlock);
+    RequestRoutine(bus.read.aloneRequest);
     for (int i = bytes - 1; i >= 0; --i) {
-      EmitCall(row.readAlone);
+      EmitCall(bus.read.aloneRoutine);
       store(i);
-      if (i > 0) EmitCall(row.ack);
+      if (i > 0) EmitCall(bus.read.ackRoutine);
     }
     st.Resolved.type = entryType;
     return;
   }
-  Transfer t{row, NewEndLabel()};
+  Transfer t{bus, NewEndLabel()};
   if (!LoadNextOperand(TC_W, "", 0)) {
     Fail(ERR_MISSING_VALUE, "");
     st.Resolved.type = entryType;
     return;
   }
-  EmitCall(row.send);
+  EmitCall(bus.write.byteRoutine);
   if (!ExpectComma()) {
     Fail(ERR_COMMA_MISSING, "");
     st.Resolved.type = entryType;
@@ -514,7 +488,7 @@ void ReadValue(const BusRow& row, std::uint8_t kind, const std::string& name, st
     // A byte left in W for the caller is read whatever the answer: the
     // carry tells the program.
     if (stored) t.Read(i == 0);
-    else EmitCall(row.readLast);
+    else EmitCall(bus.read.lastByteRoutine);
     store(i);
   }
   EmitLabelLine(t.end);
@@ -523,18 +497,18 @@ void ReadValue(const BusRow& row, std::uint8_t kind, const std::string& name, st
 
 }  // namespace
 
-void CompileBusout() { WriteStatement(kSoftwareBus); }
-void CompileHbusout() { WriteStatement(kMsspBus); }
-void CompileBusin() { ReadStatement(kSoftwareBus); }
-void CompileHbusin() { ReadStatement(kMsspBus); }
+void CompileBusout() { WriteStatement(SoftwareBus()); }
+void CompileHbusout() { WriteStatement(MsspBus()); }
+void CompileBusin() { ReadStatement(SoftwareBus()); }
+void CompileHbusin() { ReadStatement(MsspBus()); }
 void CompileBusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  ReadValue(kSoftwareBus, kind, name, bit);
+  ReadValue(SoftwareBus(), kind, name, bit);
 }
 void CompileHbusinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   // HBUSIN may hold its operands in parentheses.
   StatementBuffer& sb = State().Statement;
   const bool open = SkipBlanksPeekChar() == '(';
   if (open) ++sb.cursor;
-  ReadValue(kMsspBus, kind, name, bit);
+  ReadValue(MsspBus(), kind, name, bit);
   if (open && SkipBlanksPeekChar() == ')') ++sb.cursor;
 }

@@ -1,8 +1,9 @@
 // OREAD and OWRITE: the pin goes to GEN (GENL) and GENH, the mode to GPR, and
-// each item is one call of the library routine (Ow@in, ow@out), which moves
-// a byte (one bit in bit mode) in W (and ZQ1). The resets before and after
-// the transfer are Ow@rst2 and Ow@rst1; with a presence label, each is
-// followed by a jump to it when the carry is clear (no device answered).
+// each item is one call of the statement's byte routine (its row of the list
+// statements' table), which moves a byte (one bit in bit mode) in W (and
+// ZQ1). The row's start and end routines are the resets before and after the
+// transfer; with a presence label, each is followed by a jump to it when the
+// carry is clear (no device answered).
 #include "statements/buses/OneWire.h"
 
 #include <initializer_list>
@@ -26,20 +27,16 @@
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
 
 namespace {
 
-struct OneWireRow {
-  const char* keyword;
-  const char* before;  // the reset before the transfer
-  const char* after;   // the reset after it
-  const char* unknownLabel;
-};
-
-constexpr OneWireRow kOread{"OREAD", "Ow@rst2", "Ow@rst1", "Invalid LABEL name"};
-constexpr OneWireRow kOwrite{"OWRITE", "ow@rst2", "ow@rst1", "Presence LABEL not found"};
-constexpr OneWireRow kOreadValue{"OREAD", "Ow@rst2", "Ow@rst1", "Presence LABEL not found"};
+// What an unknown presence label is called: OREAD's statement form names
+// it an invalid label, OWRITE and OREAD's value form a presence label not
+// found.
+constexpr const char* kInvalidLabel = "Invalid LABEL name";
+constexpr const char* kPresenceNotFound = "Presence LABEL not found";
 
 // Ends the statement after an error already reported.
 bool Stop() {
@@ -47,14 +44,15 @@ bool Stop() {
   return false;
 }
 
-void Declare() {
+void Declare(const ListStatementRow& row) {
   if (IsCore16()) EnsureSystemVariable("GENL");
-  for (const char* name : {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"}) EnsureSystemVariable(name);
+  EnsureRowVariables(row);
 }
 
 // The statement's resets: the mode's low byte, and the presence label.
 struct Resets {
-  const OneWireRow& row;
+  const ListStatementRow& row;
+  const char* unknownLabel;
   std::uint32_t mode = 0;
   std::string label;
 
@@ -65,12 +63,12 @@ struct Resets {
   void Before() const {
     if (label.empty() && (mode & 1) == 0) return;
     LoadConstantToW(std::to_string(mode));
-    CallRoutine(row.before);
+    CallRoutine(row.startRoutine);
     Jump();
   }
   void After() const {
     if (label.empty() && (mode & 2) == 0) return;
-    CallRoutine(row.after);
+    CallRoutine(row.endRoutine);
     Jump();
   }
 };
@@ -111,7 +109,7 @@ bool ReadLabel(Resets& resets) {
   ReadToken();
   const std::string word = st.Statement.wordBuffer;
   if (word.empty()) return Fail(ERR_MISSING_VALUE, "");
-  if (st.CompilePass != 1 && FindLabel(false, word) != 1) return Fail(ERR_TEXT, resets.row.unknownLabel);
+  if (st.CompilePass != 1 && FindLabel(false, word) != 1) return Fail(ERR_TEXT, resets.unknownLabel);
   resets.label = word;
   RequestRoutine("ow@fin");
   return true;
@@ -176,33 +174,19 @@ void StoreRead(std::uint8_t kind, const std::string& name, int bit) {
   }
 }
 
-bool RefuseModifier(const ListItem& item) {
-  switch (item.kind) {
-  case ListItemKind::Number:
-  case ListItemKind::PrefixedNumber:
-  case ListItemKind::Substring:
-  case ListItemKind::Rep: return Fail(62, item.word);
-  case ListItemKind::DecPrefix: return Fail(62, "ASCII");
-  case ListItemKind::Text: return Fail(ERR_QUOTED_NOT_HERE, "");
-  default: return true;
-  }
-}
-
 bool ReadItem(const ListItem& item) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  if (!RefuseModifier(item)) return false;
   if (item.kind == ListItemKind::Str) {
     if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR");
     StrArrayItem str;
     if (!ReadStr(str) || !StrCountWithinArray(str)) return false;
     ElementLoop(str, [&](const ElementIndex& at) {
-      CallRoutine("Ow@in");
+      CallRoutine(ListRow("OREAD").byteRoutine);
       StoreArrayElement(str.array, at, TC_BYTE, "ZQ1", 0);
     });
     return true;
   }
-  if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "OREAD " + item.word);
   PeekWord();
   if (sb.wordBuffer == "SKIP") {
     SkipBlanksPeekChar();
@@ -214,7 +198,7 @@ bool ReadItem(const ListItem& item) {
     EmitLabelLine(loop);
     EmitMovfToW("GEN4H");
     EmitBitTestJump(1, "STATUS", 2, exit);
-    CallRoutine("Ow@in");
+    CallRoutine(ListRow("OREAD").byteRoutine);
     EmitDecf("GEN4H", 1);
     EmitJump(loop);
     EmitLabelLine(exit);
@@ -229,13 +213,13 @@ bool ReadItem(const ListItem& item) {
   const ResolvedOperand dst = st.Resolved;
   switch (dst.type) {
   case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
-    CallRoutine("Ow@in");
+    CallRoutine(ListRow("OREAD").byteRoutine);
     StoreRead(dst.type, dst.text, static_cast<int>(dst.size));
     return true;
   case TC_BYTE_ARRAY:
   case TC_WORD_ARRAY:
-    // Ow@in leaves the byte in ZQ1 on every core.
-    CallRoutine("Ow@in");
+    // The read routine leaves the byte in ZQ1 on every core.
+    CallRoutine(ListRow("OREAD").byteRoutine);
     sb.wordBuffer = token;
     if (dst.type == TC_BYTE_ARRAY) StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
     else StoreWordArrayElement(TC_BYTE, "ZQ1", 0);
@@ -248,46 +232,45 @@ bool ReadItem(const ListItem& item) {
 }
 
 bool WriteItem(const ListItem& item) {
-  if (!RefuseModifier(item)) return false;
   if (item.kind == ListItemKind::Str) {
     StrArrayItem str;
     if (!ReadStr(str)) return false;
     ElementLoop(str, [&](const ElementIndex& at) {
       LoadArrayElement(str.array, at, TC_W, "", 0);
-      CallRoutine("ow@out");
+      CallRoutine(ListRow("OWRITE").byteRoutine);
     });
     return true;
   }
-  if (item.kind != ListItemKind::Value) return Fail(ERR_NOT_IN_THIS_VERSION, "OWRITE " + item.word);
   if (RefuseMacroOperand()) return Stop();
   if (!LoadNextOperand(TC_W, "", 0)) return Stop();
-  CallRoutine("ow@out");
+  CallRoutine(ListRow("OWRITE").byteRoutine);
   return true;
 }
 
-template <typename Item> void Statement(const OneWireRow& row, Item item) {
+template <typename Item> void Statement(const ListStatementRow& row, const char* unknownLabel, Item item) {
   EmitSourceLineLabel();
-  Declare();
-  Resets resets{row, 0, {}};
+  Declare(row);
+  Resets resets{row, unknownLabel, 0, {}};
   if (!ReadHead(resets)) return;
   ListRecord record;
   if (!ReadLabelAndList(resets, record)) return;
   resets.Before();
-  if (!GenerateList(record, item)) return;
+  if (!GenerateList(row, record, item)) return;
   if (CheckEndOfStatement()) return;
   resets.After();
 }
 
 }  // namespace
 
-void CompileOread() { Statement(kOread, ReadItem); }
-void CompileOwrite() { Statement(kOwrite, WriteItem); }
+void CompileOread() { Statement(ListRow("OREAD"), kInvalidLabel, ReadItem); }
+void CompileOwrite() { Statement(ListRow("OWRITE"), kPresenceNotFound, WriteItem); }
 
 void CompileOreadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   const std::uint8_t entryType = st.Resolved.type;
-  Declare();
-  Resets resets{kOreadValue, 0, {}};
+  const ListStatementRow& row = ListRow("OREAD");
+  Declare(row);
+  Resets resets{row, kPresenceNotFound, 0, {}};
   if (ReadHead(resets)) {
     bool ok = true;
     if (SkipBlanksPeekChar() == ',') {
@@ -296,7 +279,7 @@ void CompileOreadInline(std::uint8_t kind, const std::string& name, std::uint8_t
     }
     if (ok) {
       resets.Before();
-      CallRoutine("Ow@in");
+      CallRoutine(ListRow("OREAD").byteRoutine);
       const bool stored = kind == TC_BYTE || kind == TC_WORD || kind == TC_DWORD || kind == TC_FLOAT || kind == TC_BIT;
       if (stored) StoreRead(kind, name, bit);
       resets.After();

@@ -30,13 +30,13 @@
 #include "expressions/OperandLoader.h"
 #include "statements/glcd/GlcdStatements.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
 #include "statements/serial_display/PrintStatements.h"
 
 namespace {
 
-
-constexpr const char* kLcdDeviceCode = "128";
+const ListStatementRow& PrintRow() { return ListRow("PRINT"); }
 
 void Clear12();  // the 12-bit core's clear: the command and its wait
 
@@ -115,7 +115,7 @@ struct PrintList {
 
   static OutputItemContext Context() {
     OutputItemContext item;
-    item.deviceCode = kLcdDeviceCode;
+    item.deviceCode = PrintRow().deviceCode;
     return item;
   }
 
@@ -123,15 +123,15 @@ struct PrintList {
   void SetDeviceCode() {
     if (deviceCodeWritten) return;
     deviceCodeWritten = true;
-    LoadConstantToByte(kLcdDeviceCode, "BPFH");
+    LoadConstantToByte(PrintRow().deviceCode, "BPFH");
   }
 
-  static void SendW() { EmitCall("Print"); }
+  static void SendW() { EmitCall(PrintRow().byteRoutine); }
 
   static bool Text() {
     std::string text;
     if (!ReadQuotedText("PRINT", text)) return false;
-    SendQuotedText(text, [] { CallRoutine("print@mstr"); }, SendW);
+    SendQuotedText(text, [] { CallRoutine(PrintRow().textRoutine); }, SendW);
     return true;
   }
 
@@ -186,7 +186,6 @@ struct PrintList {
       EmitCall("Cls");
       return true;
     case ListItemKind::At: return At();
-    case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
     case ListItemKind::Value: {
       PeekToken();
       const std::string word = sb.wordBuffer;
@@ -248,10 +247,11 @@ void CompilePrint() {
     State().Statement.cursor = State().Statement.lineLength;
     return;
   }
-  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
-  RequestRoutine("print");
+  const ListStatementRow& row = PrintRow();
+  EnsureRowVariables(row);
+  RequestRoutine(row.request);
   PrintList list;
-  if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
+  if (!GenerateList(row, record, [&](const ListItem& item) { return list.Item(item); }))
     State().Statement.cursor = State().Statement.lineLength;
 }
 

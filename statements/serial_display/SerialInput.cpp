@@ -29,6 +29,7 @@
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
 #include "statements/serial_display/SerialStatements.h"
 
@@ -41,22 +42,12 @@ enum class Header : std::uint8_t {
   Serin,   // SERIN pin, mode, [parity label,] [timeout, label,] [items]
 };
 
-struct InputStatementRow {
-  const char* keyword;
-  Header header;
-  int usart;                 // 0: the software serial pin; 1 or 2: that USART
-  const char* routine;       // without and with a time-out
-  const char* timedRoutine;
-  int code, timedCode;       // RPFH for the numeric readers
-  const char* parityRoutine; // asked for with a parity label; empty: no parity form
-};
-
-const InputStatementRow kRsin{"RSIN", Header::Rsin, 0, "rsin", "rsin2", 7, 6, ""};
-const InputStatementRow kHrsin{"HRSIN", Header::Hrsin, 1, "hrsin", "hrsin2", 1, 0, "hs@par"};
-const InputStatementRow kHrsin2{"HRSIN2", Header::Hrsin, 2, "hrsin@2", "hrsinto@2", 9, 8, "hs@par2"};
-const InputStatementRow kHserin{"HSERIN", Header::Hserin, 1, "hrsin", "hrsin2", 1, 0, "hs@par"};
-const InputStatementRow kHserin2{"HSERIN2", Header::Hserin, 2, "hrsin@2", "hrsinto@2", 9, 8, "hs@par2"};
-const InputStatementRow kSerin{"SERIN", Header::Serin, 0, "serin", "srin@t", 5, 3, ""};
+// The form of the statement's head, from its row.
+Header HeaderOf(const ListStatementRow& row) {
+  if (row.device == ListDevice::SerialPin) return Header::Serin;
+  if (row.Usart() == 0) return Header::Rsin;
+  return row.brackets ? Header::Hserin : Header::Hrsin;
+}
 
 // Ends the statement after an error.
 bool Expect(char c, ErrorCode code) {
@@ -68,9 +59,9 @@ bool Expect(char c, ErrorCode code) {
 // A label of the compiler's own, from the shared counter.
 std::string NewLabel(const char* stem) { return stem + std::to_string(++State().Labelno.general); }
 
-bool DeviceAccepts(const InputStatementRow& row) {
-  if (row.header == Header::Serin) return true;
-  if (row.usart != 0) return SerialUsartAccepts(row.keyword, row.usart, row.header == Header::Hserin);
+bool DeviceAccepts(const ListStatementRow& row) {
+  if (HeaderOf(row) == Header::Serin) return true;
+  if (row.Usart() != 0) return SerialUsartAccepts(row.keyword, row.Usart(), row.brackets);
   const DeclareSettings& d = State().Declare;
   if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
     return Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
@@ -80,8 +71,8 @@ bool DeviceAccepts(const InputStatementRow& row) {
 
 // One statement's (or inline form's) receive.
 struct Receiver {
-  explicit Receiver(const InputStatementRow& r) : row(r) {}
-  const InputStatementRow& row;
+  explicit Receiver(const ListStatementRow& r) : row(r) {}
+  const ListStatementRow& row;
   bool timeout = false;
   std::string timeoutLabel;
   bool parity = false;
@@ -91,14 +82,14 @@ struct Receiver {
 
   const char* Routine() const {
     if (flow) return timeout ? "srin@ft" : "srin@f";
-    return timeout ? row.timedRoutine : row.routine;
+    return timeout ? row.timedRoutine : row.byteRoutine;
   }
 
   void Request() const {
     RequestRoutine(Routine());
     if (parity && *row.parityRoutine) RequestRoutine(row.parityRoutine);
-    if (row.usart == 1) State().Requests.Request("UsartInit");
-    if (row.usart == 2) State().Requests.Request("Usart2Init");
+    if (row.Usart() == 1) State().Requests.Request("UsartInit");
+    if (row.Usart() == 2) State().Requests.Request("Usart2Init");
   }
 
   void Jumps() const {
@@ -119,8 +110,8 @@ struct Receiver {
     if (codeWritten) return;
     codeWritten = true;
     EnsureSystemVariable("RPFH");
-    const int code = flow ? (timeout ? 2 : 4) : timeout ? row.timedCode : row.code;
-    LoadConstantToByte(std::to_string(code), "RPFH");
+    const char* code = flow ? (timeout ? "2" : "4") : timeout ? row.timedDeviceCode : row.deviceCode;
+    LoadConstantToByte(code, "RPFH");
   }
 
   InputItemContext Numeric() const {
@@ -608,10 +599,6 @@ struct Receiver {
 
   bool Item(const ListItem& item) {
     StatementBuffer& sb = State().Statement;
-    // The 12-bit core has neither the numeric readers nor STR's loop.
-    if (IsCore12() && (item.kind == ListItemKind::Str || item.kind == ListItemKind::Number ||
-                       item.kind == ListItemKind::PrefixedNumber))
-      return Fail(ERR_NOT_ON_CORE12, item.word);
     switch (item.kind) {
     case ListItemKind::Str: return StrItem();
     case ListItemKind::Number:
@@ -623,8 +610,6 @@ struct Receiver {
                                     : CompileBinInputItem(input);
       }
       return Fail(62, item.word);
-    case ListItemKind::PrefixedNumber:
-    case ListItemKind::Substring: return Fail(62, item.word);
     case ListItemKind::Value: {
       PeekToken();
       const std::string token = sb.wordBuffer;
@@ -638,19 +623,20 @@ struct Receiver {
   }
 };
 
-void CompileInputStatement(const InputStatementRow& row) {
+void CompileInputStatement(const ListStatementRow& row) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (!DeviceAccepts(row)) return;
-  for (const char* n : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"}) EnsureSystemVariable(n);
+  EnsureRowVariables(row);
   EmitSourceLineLabel();
   Receiver receiver(row);
   bool ok = true;
-  switch (row.header) {
+  const Header header = HeaderOf(row);
+  switch (header) {
   case Header::Rsin:
   case Header::Hrsin:
     if (SkipBlanksPeekChar() == '{') {
-      ok = row.header == Header::Rsin ? receiver.RsinBrace() : receiver.HrsinBrace();
+      ok = header == Header::Rsin ? receiver.RsinBrace() : receiver.HrsinBrace();
       if (ok && !ExpectComma()) ok = Fail(ERR_COMMA_MISSING, "");
     }
     break;
@@ -659,20 +645,20 @@ void CompileInputStatement(const InputStatementRow& row) {
   }
   if (!ok) return;
   ListRecord record;
-  if (!ReadList(row.header == Header::Hserin || row.header == Header::Serin, record)) {
+  if (!ReadList(row.brackets, record)) {
     sb.cursor = sb.lineLength;
     return;
   }
   receiver.Request();
   // HSERIN asks for the plain routine also when it waits with a time-out.
-  if (row.header == Header::Hserin) RequestRoutine(row.routine);
-  if (!GenerateList(record, [&](const ListItem& item) { return receiver.Item(item); })) sb.cursor = sb.lineLength;
+  if (header == Header::Hserin) RequestRoutine(row.byteRoutine);
+  if (!GenerateList(row, record, [&](const ListItem& item) { return receiver.Item(item); })) sb.cursor = sb.lineLength;
 }
 
 // ---- inline forms
 
 struct InlineRow {
-  const InputStatementRow& row;
+  const ListStatementRow& row;
   const char* modifierMessage;
 };
 
@@ -681,7 +667,7 @@ void CompileInline(const InlineRow& form, std::uint8_t kind, const std::string& 
   StatementBuffer& sb = st.Statement;
   const std::uint8_t savedType = st.Resolved.type;
   if (!DeviceAccepts(form.row)) return;
-  for (const char* n : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"}) EnsureSystemVariable(n);
+  EnsureRowVariables(form.row);
   Receiver receiver(form.row);
   const std::uint32_t saved = sb.cursor;
   bool brace = false;
@@ -689,7 +675,7 @@ void CompileInline(const InlineRow& form, std::uint8_t kind, const std::string& 
     ++sb.cursor;
     if (SkipBlanksPeekChar() == '{') {
       brace = true;
-      const bool ok = form.row.header == Header::Rsin ? receiver.RsinBrace() : receiver.HrsinBrace();
+      const bool ok = HeaderOf(form.row) == Header::Rsin ? receiver.RsinBrace() : receiver.HrsinBrace();
       if (!ok) return;
     } else {
       PeekToken();
@@ -730,20 +716,20 @@ void CompileInline(const InlineRow& form, std::uint8_t kind, const std::string& 
 
 } // namespace
 
-void CompileRsin() { CompileInputStatement(kRsin); }
-void CompileHrsin() { CompileInputStatement(kHrsin); }
-void CompileHrsin2() { CompileInputStatement(kHrsin2); }
-void CompileHserin() { CompileInputStatement(kHserin); }
-void CompileHserin2() { CompileInputStatement(kHserin2); }
-void CompileSerin() { CompileInputStatement(kSerin); }
-void CompileRsinCore12() { CompileInputStatement(kRsin); }
+void CompileRsin() { CompileInputStatement(ListRow("RSIN")); }
+void CompileHrsin() { CompileInputStatement(ListRow("HRSIN")); }
+void CompileHrsin2() { CompileInputStatement(ListRow("HRSIN2")); }
+void CompileHserin() { CompileInputStatement(ListRow("HSERIN")); }
+void CompileHserin2() { CompileInputStatement(ListRow("HSERIN2")); }
+void CompileSerin() { CompileInputStatement(ListRow("SERIN")); }
+void CompileRsinCore12() { CompileInputStatement(ListRow("RSIN")); }
 
 void CompileRsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileInline({kRsin, "Cannot use a MODIFIER with inline version of RSIN"}, kind, name, bit);
+  CompileInline({ListRow("RSIN"), "Cannot use a MODIFIER with inline version of RSIN"}, kind, name, bit);
 }
 void CompileHrsinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileInline({kHrsin, "Cannot use a MODIFIER with inline version of HRSIN"}, kind, name, bit);
+  CompileInline({ListRow("HRSIN"), "Cannot use a MODIFIER with inline version of HRSIN"}, kind, name, bit);
 }
 void CompileHrsin2Inline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  CompileInline({kHrsin2, "Cannot use a MODIFIER with inline version of HRSIN2"}, kind, name, bit);
+  CompileInline({ListRow("HRSIN2"), "Cannot use a MODIFIER with inline version of HRSIN2"}, kind, name, bit);
 }

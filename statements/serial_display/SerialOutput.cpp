@@ -1,6 +1,7 @@
-// RSOUT (and DEBUG), HRSOUT, HSEROUT, HRSOUT2 and HSEROUT2 on the 14- and
-// 16-bit cores. Each statement is a row: its byte routine, the device code
-// that ch@snd sends by, its request and its list form. The items are read
+// RSOUT (and DEBUG), HRSOUT, HSEROUT, HRSOUT2, HSEROUT2 and SEROUT on the
+// 14- and 16-bit cores. Each statement is its row of the list statements'
+// table: its byte routine, the device code that ch@snd sends by, its
+// request and its list form. The items are read
 // into a record first (ListStatement.h) and then generated: quoted text and
 // raw values go to the byte routine one byte at a time; numbers, STR and REP
 // go through the shared output items, which send through ch@snd.
@@ -28,6 +29,7 @@
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
 #include "statements/lists/ValueItems.h"
 #include "statements/serial_display/PrintStatements.h"
@@ -39,46 +41,20 @@ namespace {
 // element goes through ZQ7.
 constexpr ValueItemForm kSerialValues{FloatExpression::Float, true};
 
-struct SerialStatementRow {
-  const char* keyword;
-  bool brackets;
-  int usart;               // 0: the software serial pin; 1 or 2: that USART
-  const char* byteRoutine;
-  const char* deviceCode;  // ch@snd's destination, as BPFH holds it
-  std::string_view request;
-  const char* textSender;  // the 16-bit core's sender of a text in code memory (or none)
-  std::string_view textRequest;
-  std::initializer_list<const char*> variables;
-  bool pinHeader = false;  // SEROUT: the pin, the mode and the pace come first
-};
+// SEROUT names its pin, its mode and its pace before the list.
+bool PinHeader(const ListStatementRow& row) { return row.device == ListDevice::SerialPin; }
 
-const SerialStatementRow kRsout{"RSOUT", false, 0, "Rsout", "64", "rsout", "rsout@mstr", "rsout@mstr",
-                                {"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}};
-const SerialStatementRow kHrsout{"HRSOUT", false, 1, "HRsout", "4", "hrsout", "hrsout@mstr", "hrsout@mstr",
-                                 {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
-const SerialStatementRow kHserout{"HSEROUT", true, 1, "HRsout", "4", "hrsout", "hrsout@mstr", "hrsout@mstr",
-                                  {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
-const SerialStatementRow kHrsout2{"HRSOUT2", false, 2, "HRsout@2", "0", "hrsout@2", "hrsout2@mstr", "hrsout2@mstr",
-                                  {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"}};
-const SerialStatementRow kHserout2{"HSEROUT2", true, 2, "HRsout@2", "0", "hrsout@2", "hrsout2@mstr", "hrsout2@mstr",
-                                   {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"}};
-const SerialStatementRow kSerout{"SEROUT", true, 0, "serout", "32", "serout", nullptr, {},
-                                 {"GPR", "BPFH", "GEN", "GENH", "GEN3", "GEN3H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2",
-                                  "ZQ3", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H"},
-                                 true};
-
-// Ends the statement after an error.
 // The statement's device checks; false after an error (nothing emitted).
-bool DeviceAccepts(const SerialStatementRow& row) {
+bool DeviceAccepts(const ListStatementRow& row) {
   const DeclareSettings& d = State().Declare;
-  if (row.pinHeader) return true;
-  if (row.usart == 0) {
+  if (PinHeader(row)) return true;
+  if (row.Usart() == 0) {
     if (!ComputeSoftSerialTiming(d.XTAL, d.SERIAL_BAUD, IsCore16()).reachable)
       return Fail(ERR_TEXT, "SERIAL_BAUD " + std::to_string(d.SERIAL_BAUD) + " cannot be reached with XTAL " +
                                 std::to_string(d.XTAL));
     return true;
   }
-  return SerialUsartAccepts(row.keyword, row.usart, row.brackets);
+  return SerialUsartAccepts(row.keyword, row.Usart(), row.brackets);
 }
 
 // SEROUT's forms: the byte routine and ch@snd's device code of each. A
@@ -92,13 +68,13 @@ struct SeroutForm {
 
 // One statement's generation.
 struct SerialList {
-  const SerialStatementRow& row;
+  const ListStatementRow& row;
   const char* byteRoutine;
   std::string deviceCode;
   std::string timeoutLabel;
   bool deviceCodeWritten = false;
 
-  explicit SerialList(const SerialStatementRow& r, const SeroutForm* form = nullptr)
+  explicit SerialList(const ListStatementRow& r, const SeroutForm* form = nullptr)
       : row(r), byteRoutine(form ? form->byteRoutine : r.byteRoutine), deviceCode(form ? form->deviceCode : r.deviceCode),
         timeoutLabel(form ? form->timeoutLabel : "") {}
 
@@ -107,7 +83,7 @@ struct SerialList {
     item.deviceCode = deviceCode;
     item.jumpFlag = !timeoutLabel.empty();
     item.jumpLabel = timeoutLabel;
-    if (row.pinHeader) item.multiBankSender = "somb@st";
+    if (PinHeader(row)) item.multiBankSender = "somb@st";
     return item;
   }
 
@@ -129,9 +105,9 @@ struct SerialList {
     LoadConstantToW(std::to_string(v & 255));
     SendW();
   }
-  // The bytes of a value, lowest first.
+  // The bytes of a value, in the row's order.
   void SendBytes(const ValueBytes& value) const {
-    SendValueBytes(value, ByteOrder::LowFirst, [this](const ValueByte& byte, bool) {
+    SendValueBytes(value, row.byteOrder, [this](const ValueByte& byte, bool) {
       LoadValueByte(byte);
       SendW();
     });
@@ -148,10 +124,10 @@ struct SerialList {
     if (!ReadQuotedText(row.keyword, text)) return false;
     // The statement's table sender sends a longer text from code memory.
     std::function<void()> sendTable;
-    if (row.textSender)
+    if (*row.textRoutine)
       sendTable = [this] {
-        State().Requests.Request(row.textRequest);
-        EmitCall(row.textSender);
+        State().Requests.Request(row.textRoutine);
+        EmitCall(row.textRoutine);
       };
     SendQuotedText(text, sendTable, [this] { SendW(); });
     return true;
@@ -214,7 +190,7 @@ struct SerialList {
   // display routines work in SEROUT's pin and mode registers (GEN, ZQ5), so
   // SEROUT sends the bytes itself, each with its time-out jump.
   bool Cls() {
-    if (!row.pinHeader) {
+    if (!PinHeader(row)) {
       SetDeviceCode();
       RequestRoutine("cls");
       EmitCall("Cls");
@@ -231,7 +207,7 @@ struct SerialList {
 
   // AT line, column: 254 and the display command of the position.
   bool At() {
-    if (!row.pinHeader) {
+    if (!PinHeader(row)) {
       SetDeviceCode();
       return CompileLcdPosition("curs@", "Cursor");
     }
@@ -257,7 +233,6 @@ struct SerialList {
     case ListItemKind::At:
       sb.cursor += 2;
       return At();
-    case ListItemKind::Substring: return Fail(ERR_NOT_IN_THIS_VERSION, item.word);
     case ListItemKind::Value: return Value();
     default: break;
     }
@@ -335,11 +310,11 @@ bool SeroutHeader(SeroutForm& form) {
   return true;
 }
 
-void CompileSerialStatement(const SerialStatementRow& row) {
+void CompileSerialStatement(const ListStatementRow& row) {
   if (!DeviceAccepts(row)) return;
   SeroutForm form;
-  if (row.pinHeader) {
-    EnsureSystemVariables(row.variables);
+  if (PinHeader(row)) {
+    EnsureRowVariables(row);
     EmitSourceLineLabel();
     if (!SeroutHeader(form)) return;
   }
@@ -348,17 +323,17 @@ void CompileSerialStatement(const SerialStatementRow& row) {
     State().Statement.cursor = State().Statement.lineLength;
     return;
   }
-  if (!row.pinHeader) {
+  if (!PinHeader(row)) {
     EmitSourceLineLabel();
-    EnsureSystemVariables(row.variables);
+    EnsureRowVariables(row);
   }
   State().Requests.Request(row.request);
-  if (row.pinHeader && std::string(form.byteRoutine) != "serout") RequestRoutine(form.byteRoutine);
+  if (PinHeader(row) && std::string(form.byteRoutine) != "serout") RequestRoutine(form.byteRoutine);
   // The start-up code sets the USART up.
-  if (row.usart == 1) State().Requests.Request("UsartInit");
-  if (row.usart == 2) State().Requests.Request("Usart2Init");
-  SerialList list(row, row.pinHeader ? &form : nullptr);
-  if (!GenerateList(record, [&](const ListItem& item) { return list.Item(item); }))
+  if (row.Usart() == 1) State().Requests.Request("UsartInit");
+  if (row.Usart() == 2) State().Requests.Request("Usart2Init");
+  SerialList list(row, PinHeader(row) ? &form : nullptr);
+  if (!GenerateList(row, record, [&](const ListItem& item) { return list.Item(item); }))
     State().Statement.cursor = State().Statement.lineLength;
 }
 
@@ -385,9 +360,9 @@ bool SerialUsartAccepts(const char* keyword, int usart, bool brackets) {
   return refusal.empty() || Fail(ERR_TEXT, refusal);
 }
 
-void CompileRsout() { CompileSerialStatement(kRsout); }
-void CompileHrsout() { CompileSerialStatement(kHrsout); }
-void CompileHserout() { CompileSerialStatement(kHserout); }
-void CompileHrsout2() { CompileSerialStatement(kHrsout2); }
-void CompileHserout2() { CompileSerialStatement(kHserout2); }
-void CompileSerout() { CompileSerialStatement(kSerout); }
+void CompileRsout() { CompileSerialStatement(ListRow("RSOUT")); }
+void CompileHrsout() { CompileSerialStatement(ListRow("HRSOUT")); }
+void CompileHserout() { CompileSerialStatement(ListRow("HSEROUT")); }
+void CompileHrsout2() { CompileSerialStatement(ListRow("HRSOUT2")); }
+void CompileHserout2() { CompileSerialStatement(ListRow("HSEROUT2")); }
+void CompileSerout() { CompileSerialStatement(ListRow("SEROUT")); }

@@ -1,0 +1,108 @@
+#pragma once
+// Every statement that takes a list is a row of one table, found by its
+// keyword: whether its list stands in brackets, the device it talks to, the
+// routines that move a byte (the list's last byte, a byte alone, with a
+// time-out), the routines around the transfer, the device code the shared
+// output items send by, the order a value's bytes go in, the library blocks
+// it asks for, the system variables it works in and the item kinds its list
+// takes. The statements' generators read their row; the list interpreter
+// (GenerateList) hands an item of a kind the row does not take to the row's
+// refusal, so a statement's own generator meets only the kinds it takes.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "core/ErrorCodes.h"
+#include "statements/lists/ListStatement.h"
+#include "statements/lists/ValueItems.h"
+
+enum class ListDevice : std::uint8_t {
+  SoftwareSerial,  // the pin DECLAREd for RSOUT and RSIN
+  SerialPin,       // a pin and a mode written in the statement (SEROUT, SERIN)
+  Usart1,
+  Usart2,
+  TextLcd,
+  GraphicLcd,
+  SoftwareI2c,
+  Mssp,
+  OneWire,
+  ShiftPins,
+  X10Pins,
+  DataEeprom,
+  TonePin,
+  Choice,  // no device: the list is a table the statement chooses from
+};
+
+// A set of item kinds, one bit a kind.
+using ListItemKinds = std::uint16_t;
+
+constexpr ListItemKinds KindsOf(std::initializer_list<ListItemKind> kinds) {
+  ListItemKinds set = 0;
+  for (ListItemKind kind : kinds) set = static_cast<ListItemKinds>(set | (1u << static_cast<unsigned>(kind)));
+  return set;
+}
+
+// How a statement refuses an item of a kind it does not take (the message's
+// code and what the message names), one entry a kind.
+struct ItemRefusal {
+  enum Names : std::uint8_t { Word, KeywordAndWord, Fixed };
+  ErrorCode code;
+  Names names;
+  const char* text = "";  // Fixed: the text the message names
+};
+using ListRefusals = ItemRefusal[12];
+
+struct ListStatementRow {
+  const char* keyword;
+  bool brackets = false;
+  ListDevice device = ListDevice::Choice;
+  const char* byteRoutine = "";      // a byte of the list (sent, received or read)
+  const char* lastByteRoutine = "";  // the list's last byte, where it ends the transfer
+  const char* aloneRoutine = "";     // a byte alone, outside a transfer
+  const char* timedRoutine = "";     // a byte received with a time-out
+  const char* startRoutine = "";     // before the transfer
+  const char* endRoutine = "";       // after it, or to end it early
+  const char* ackRoutine = "";       // the acknowledge after a byte read alone
+  const char* textRoutine = "";      // the 16-bit core's sender of a text in code memory
+  const char* parityRoutine = "";    // asked for with a parity label
+  const char* deviceCode = "";       // the shared output items' destination (BPFH), or the receive code (RPFH)
+  const char* timedDeviceCode = "";  // the receive code with a time-out
+  ByteOrder byteOrder = ByteOrder::LowFirst;
+  const char* request = "";          // the library block of the byte routine
+  const char* aloneRequest = "";     // the library block of a byte alone
+  std::span<const char* const> variables = {};  // the system variables the statement works in
+  ListItemKinds items = 0;
+  ListItemKinds notOnCore12 = 0;  // kinds it takes on the 14- and 16-bit cores only
+  const ListRefusals* refusals = nullptr;
+
+  bool Takes(ListItemKind kind) const { return (items >> static_cast<unsigned>(kind)) & 1u; }
+  int Usart() const { return device == ListDevice::Usart1 ? 1 : device == ListDevice::Usart2 ? 2 : 0; }
+};
+
+// The row of a list statement; the table holds every keyword the compiler
+// asks it for (an unknown one is a fault of the compiler, not of a program).
+const ListStatementRow& ListRow(std::string_view keyword);
+
+// Declares the system variables the row's statement works in.
+void EnsureRowVariables(const ListStatementRow& row);
+
+// The table, in its order (for tests that go over every row).
+std::span<const ListStatementRow> ListRows();
+
+// True when the row takes the item on this core; otherwise the item is
+// reported as the row refuses it (and the statement ends).
+bool RowTakesItem(const ListStatementRow& row, const ListItem& item);
+
+// GenerateList for a statement's row: an item the row does not take is
+// refused before generate sees it.
+template <typename Generate>
+bool GenerateList(const ListStatementRow& row, ListRecord& record, Generate&& generate) {
+  if constexpr (std::is_invocable_v<Generate, const ListItem&, bool>)
+    return GenerateList(record, [&](const ListItem& item, bool last) {
+      return RowTakesItem(row, item) && generate(item, last);
+    });
+  else
+    return GenerateList(record, [&](const ListItem& item) { return RowTakesItem(row, item) && generate(item); });
+}
