@@ -19,7 +19,7 @@ constexpr LibraryBlockTable (*kTables[])() = {
     LibraryBlocks12,      LibraryBlocks14,     LibraryBlocks16,    LibraryBlocksMaths, LibraryBlocksDelays,
     LibraryBlocksPins,    LibraryBlocksArrays, LibraryBlocksOutput, LibraryBlocksCompare, LibraryBlocksInput,
     LibraryBlocksIo,      LibraryBlocksPulses, LibraryBlocksSound, LibraryBlocksEeprom, LibraryBlocksLcd,
-    LibraryBlocksGlcd,    LibraryBlocksBuses,  LibraryBlocksX10};
+    LibraryBlocksGlcd,    LibraryBlocksBuses,  LibraryBlocksX10,   LibraryBlocksSerial};
 
 // A fault in the writer's own rows, never in the user's program.
 [[noreturn]] void RowFault(std::string_view what, std::string_view name, unsigned core) {
@@ -214,7 +214,9 @@ bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& o
         else if (word == "{after}") jumps.push_back({lines.size(), written.size(), "}after"});
         else if (!MarkName(word, "to:").empty())
           jumps.push_back({lines.size(), written.size(), std::string(MarkName(word, "to:"))});
-        else if (!MarkName(word, "at:").empty()) {
+        else if (!MarkName(word, "if:").empty()) {
+          // the check of the rows reads every conditional line
+        } else if (!MarkName(word, "at:").empty()) {
           const std::string name(MarkName(word, "at:"));
           for (const auto& target : targets)
             if (target.first == name) { fault = "the target " + name + " is named twice"; return false; }
@@ -285,36 +287,76 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Whether a line's {if:NAME} and {if:!NAME} words keep it: NAME given a value
+// other than "" and "0" (or, with '!', not given one). A line without the
+// word is kept.
+bool KeptByCondition(std::string_view line, std::initializer_list<TemplateValue> values) {
+  for (std::size_t open; (open = line.find("{if:")) != std::string_view::npos;) {
+    const std::size_t close = line.find('}', open);
+    std::string_view name = line.substr(open + 4, close - open - 4);
+    line.remove_prefix(close + 1);
+    const bool negated = !name.empty() && name[0] == '!';
+    if (negated) name.remove_prefix(1);
+    auto given = std::find_if(values.begin(), values.end(), [&](const TemplateValue& v) { return v.first == name; });
+    const bool set = given != values.end() && !given->second.empty() && given->second != "0";
+    if (set == negated) return false;
+  }
+  return true;
+}
+
+// The {at:NAME} words of a line, which a line left out hands on to the next
+// line written.
+std::string TargetsOf(std::string_view line) {
+  std::string targets;
+  for (std::size_t open; (open = line.find("{at:")) != std::string_view::npos;) {
+    const std::size_t close = line.find('}', open);
+    targets.append(line.substr(open, close - open + 1));
+    line.remove_prefix(close + 1);
+  }
+  return targets;
+}
+
 // The text with the given values put in for their placeholders (the others
 // stay for the writer), so that the jumps are counted over the lines the
-// writer puts in; a line that comes out empty is left out, as the writer
-// leaves it out.
+// writer puts in; a line that comes out empty, or whose {if:NAME} the values
+// do not meet, is left out, as the writer leaves it out (a target it holds
+// moves to the next line written).
 std::string WithValues(std::string_view text, std::initializer_list<TemplateValue> values) {
-  if (values.size() == 0) return std::string(text);
+  if (values.size() == 0 && text.find("{if:") == std::string_view::npos) return std::string(text);
   std::string out;
+  std::string carried;  // the targets of lines left out
   while (true) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    std::string written;
-    for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
-      const std::size_t close = line.find('}', open);
-      if (close == std::string_view::npos) break;
-      const std::string_view key = line.substr(open + 1, close - open - 1);
-      written.append(line.substr(0, open));
-      auto given = std::find_if(values.begin(), values.end(), [&](const TemplateValue& v) { return v.first == key; });
-      if (given != values.end()) written += given->second;
-      else written.append(line.substr(open, close - open + 1));
-      line.remove_prefix(close + 1);
-    }
-    written.append(line);
-    // A line (after its core mark, if any) that a value empties is left out;
-    // the lines of a value put in a marked line belong to the mark's cores.
     const std::string_view given = text.substr(0, end);
     const std::size_t mark = LineMark(given).second;
-    if (mark != 0)
-      for (std::size_t cut = written.find('\n'); cut != std::string::npos; cut = written.find('\n', cut + 1))
-        if (LineMark(std::string_view(written).substr(cut + 1)).first == 0) written.insert(cut + 1, given.substr(0, mark));
-    if (written.size() != mark || given.size() == mark) out += written + '\n';
+    std::string written;
+    if (!KeptByCondition(line, values)) {
+      carried += TargetsOf(line);
+    } else {
+      for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
+        const std::size_t close = line.find('}', open);
+        if (close == std::string_view::npos) break;
+        const std::string_view key = line.substr(open + 1, close - open - 1);
+        written.append(line.substr(0, open));
+        auto value = std::find_if(values.begin(), values.end(), [&](const TemplateValue& v) { return v.first == key; });
+        if (value != values.end()) written += value->second;
+        else if (key.substr(0, 3) != "if:") written.append(line.substr(open, close - open + 1));
+        line.remove_prefix(close + 1);
+      }
+      written.append(line);
+      // A line (after its core mark, if any) that a value empties is left out;
+      // the lines of a value put in a marked line belong to the mark's cores.
+      if (mark != 0)
+        for (std::size_t cut = written.find('\n'); cut != std::string::npos; cut = written.find('\n', cut + 1))
+          if (LineMark(std::string_view(written).substr(cut + 1)).first == 0) written.insert(cut + 1, given.substr(0, mark));
+      if (written.size() != mark || given.size() == mark) {
+        if (!carried.empty()) written.insert(mark, carried), carried.clear();
+        out += written + '\n';
+      } else {
+        carried += TargetsOf(given);
+      }
+    }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -401,6 +443,18 @@ const std::string& TwoCycleLine(std::uint8_t core) {
   };
   static const std::string lines[] = {line(k12), line(k14), line(k16)};
   return lines[core == k12 ? 0 : core == k14 ? 1 : 2];
+}
+
+std::string LibraryRowText(std::string_view name, std::uint8_t core, std::initializer_list<TemplateValue> values) {
+  return WithValues(Row(name, core).text, values);
+}
+
+std::string FillerLines(int cycles) {
+  std::string lines;
+  for (int i = 0; i < cycles / 2; ++i) lines += "\t{bra} {next}\n";
+  if (cycles % 2) lines += "\tnop\n";
+  if (!lines.empty()) lines.pop_back();
+  return lines;
 }
 
 std::vector<LibraryBlockTable> LibraryBlockTables() {

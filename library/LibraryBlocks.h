@@ -39,6 +39,12 @@
 // the rows takes it for one instruction, and the writer's values are put in
 // before the jumps are counted.
 //
+// A line that holds {if:NAME} is written only when the writer gives NAME a
+// value other than "" and "0"; {if:!NAME} only when it does not. A target
+// ({at:NAME}) on a line left out, by its condition or by a value that
+// empties it, names the next line written. (The check of the rows reads
+// every conditional line.)
+//
 // Blocks that come in variants (one text per crystal) are rows named
 // "<label>/<variant>", such as "dl@us/20".
 #include <cstddef>
@@ -97,6 +103,7 @@ LibraryBlockTable LibraryBlocksLcd();
 LibraryBlockTable LibraryBlocksGlcd();
 LibraryBlockTable LibraryBlocksBuses();
 LibraryBlockTable LibraryBlocksX10();
+LibraryBlockTable LibraryBlocksSerial();
 
 // Every table above, in the order they are searched.
 std::vector<LibraryBlockTable> LibraryBlockTables();
@@ -126,6 +133,17 @@ std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core,
 // The same for a bare text; a fault in it (a jump whose offset cannot be
 // computed) is described in `fault`, else `fault` is left empty.
 std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault);
+
+// A row's text with the given values put in and its conditions met (marks,
+// dialect words and the other placeholders still in it), for a value another
+// row's line takes in ("{WAIT}"): its lines are then read with that row's.
+// A name the core lacks is a fault of the writer.
+std::string LibraryRowText(std::string_view name, std::uint8_t core,
+                           std::initializer_list<TemplateValue> values = {});
+
+// Lines that spend `cycles` cycles and do nothing else, two cycles a word
+// ("\t{bra} {next}") and a nop for an odd one, as a value for a row's line.
+std::string FillerLines(int cycles);
 
 // The one-word line that takes two cycles, a jump to the next word: "\t{bra}
 // {next}" as the core reads it.
