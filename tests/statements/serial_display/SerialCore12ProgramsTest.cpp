@@ -124,7 +124,7 @@ TEST(Serial12Messages, RefusedWithTheirMessages) {
       {"12F509", "DIM X AS BYTE\nRSIN DEC X", "DEC not supported with 12-bit core devices"},
       {"12F509", "DECLARE SERIAL_BAUD 115200\nRSOUT 65", "SERIAL_BAUD 115200 cannot be reached with XTAL 4"},
       {"12F509", "RSOUT DEC 70000", "Value 70000 out of range for DEC on a 12-bit core (0 to 65535)"},
-      {"12F509", "DEBUG DEC $10000", "Value $10000 out of range for DEC on a 12-bit core (0 to 65535)"},
+      {"12F509", "DEBUG DEC $10000", "Value 65536 out of range for DEC on a 12-bit core (0 to 65535)"},
   };
   serialtest::ExpectRefusals(kRefusals);
 }
