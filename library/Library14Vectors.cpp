@@ -50,6 +50,47 @@ void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusS
       {{"W", ws}, {"S", ss}});
 }
 
+// With several code pages the save above would jump before PCLATH is saved,
+// with the interrupted code's page bits: from code outside page 0 it would
+// land in that page. The allocation keeps the first byte of every further
+// bank for the context; where those bytes lie at the W slot's offset in banks
+// 0 and 1 and at one offset in banks 2 and 3, W goes into the byte of the bank
+// the code had selected (skips and stores leave W and the flags alone), and
+// from there into bank 0 once STATUS is saved: no jump until PCLATH is saved
+// and loaded. The offsets of the two pairs, or none where they do not line up.
+bool SpareBankBytes(const LibraryContext& ctx, std::uint32_t wSlot, std::uint32_t& low, std::uint32_t& high) {
+  if (ctx.pages <= 1 || ctx.ramBanks < 4) return false;
+  low = wSlot & 0x7F;
+  high = (ctx.bankStart[2] - 1) & 0x7F;
+  return ctx.bankStart[0] > wSlot && ((ctx.bankStart[1] - 1) & 0x7F) == low &&
+         ((ctx.bankStart[3] - 1) & 0x7F) == high && ctx.bankStart[1] - 1 == 0x80 + low &&
+         ctx.bankStart[2] - 1 == 0x100 + high && ctx.bankStart[3] - 1 == 0x180 + high;
+}
+
+void IcdContextSaveBeforeJumps(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot, std::uint32_t low,
+                               std::uint32_t high) {
+  w.Template(LibraryText(k14,
+                         "\tbtfss STATUS,6\n"
+                         "\tmovwf {LOW}\n"
+                         "\tbtfsc STATUS,6\n"
+                         "\tmovwf {HIGH}\n"
+                         "\tswapf STATUS,W\n"
+                         "\tclrf STATUS\n"
+                         "\tmovwf {S}\n"
+                         "\tswapf {S},F\n"
+                         "\tmovfw {S}\n"
+                         "\tandlw 96\n"
+                         "\tmovwf STATUS\n"
+                         "\tbtfss STATUS,6\n"
+                         "\tmovfw {LOW}\n"
+                         "\tbtfsc STATUS,6\n"
+                         "\tmovfw {HIGH}\n"
+                         "\tclrf STATUS\n"
+                         "\tmovwf {W}"),
+             {{"W", std::to_string(wSlot)}, {"S", std::to_string(statusSlot)}, {"LOW", std::to_string(low)},
+              {"HIGH", std::to_string(high)}});
+}
+
 void InterruptVector(LibraryWriter& w, const std::string& isr) {
   const LibraryContext& ctx = w.Context();
   if (!ctx.bootloader) Org4(w);
@@ -58,7 +99,11 @@ void InterruptVector(LibraryWriter& w, const std::string& isr) {
   if (ctx.icdReq) {
     const bool paged = ctx.pages > 1;
     const std::uint32_t top = paged ? s - 4 : s - 3; // W, STATUS, FSR, PCLATH upward
-    IcdContextSave(w, top, top + 1);
+    std::uint32_t low = 0, high = 0;
+    if (SpareBankBytes(ctx, top, low, high))
+      IcdContextSaveBeforeJumps(w, top, top + 1, low, high);
+    else
+      IcdContextSave(w, top, top + 1);
     if (ctx.fsrContextSave) {
       w.Line("\tmovfw FSR");
       w.Line("\tmovwf " + std::to_string(top + 2));
