@@ -646,6 +646,42 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {CSTR@CT},f\n"
      "\tbra cs@lb1\n"
      "cs@end goto i@nt"},
+    // The same texts copied into RAM at FSR0 (a string assigned from CSTR
+    // or ESTR) instead of sent.
+    {"e@strstr", k16, {}, {}, {},
+     "e@strstr movwf EEADR\n"
+     "{if:WIDE}\tclrf EEADRH\n"
+     "e@strstrW clrf {CSTR@CT}\n"
+     "ess@lb1 clrf EECON1\n"
+     "\tbsf EECON1,RD\n"
+     "\tmovff EEDATA,{GEN4}\n"
+     "\tincf EEADR,f\n"
+     "{if:WIDE}\tbtfsc STATUS,2\n"
+     "{if:WIDE}\tincf EEADRH,f\n"
+     "\tmovf {GEN4},w\n"
+     "\tbz ess@end\n"
+     "\tmovwf POSTINC0\n"
+     "\tincfsz {CSTR@CT},f\n"
+     "\tbra ess@lb1\n"
+     "ess@end goto i@nt"},
+    {"c@strstr", k16, {}, {}, {},
+     "c@strstr movwf {GEN4}\n"
+     "c@strstrW clrf TBLPTRU\n"
+     "\tclrf EECON1\n"
+     "\tbsf EECON1,EEPGD\n"
+     "\tclrf {CSTR@CT}\n"
+     "css@lb1 movff {GEN4},TBLPTRL\n"
+     "\tmovff {GEN4H},TBLPTRH\n"
+     "\ttblrd *\n"
+     "\tmovf TABLAT,w\n"
+     "\tbz css@end\n"
+     "\tmovwf POSTINC0\n"
+     "\tincf {GEN4},f\n"
+     "\tbtfsc STATUS,2\n"
+     "\tincf {GEN4H},f\n"
+     "\tincfsz {CSTR@CT},f\n"
+     "\tbra css@lb1\n"
+     "css@end goto i@nt"},
     // A character through ch@snd, as {SEND} of the texts above.
     {"ch@snd/send", k14 | k16, {}, {}, {},
      "{if:TIMED}\tbsf STATUS,0\n"
