@@ -13,79 +13,19 @@ void Org4(LibraryWriter& w) {
   w.SetWordCount(4);
 }
 
-// Context save for in-circuit debugging: the save slots lie just below
-// BANK0_START, in bank 0. W can only be stored before STATUS is touched, so
-// the bank that the interrupted code had selected is left first, one path per
-// bank, and its bank bits are put back into the saved copy of STATUS; W and
-// the flags pass every path unchanged (bit operations, skips and jumps leave
-// them alone, and iorlw only changes the Z flag after STATUS has been read).
-void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot) {
-  const std::string ws = std::to_string(wSlot), ss = std::to_string(statusSlot);
-  w.Template(LibraryText(k14,
-                         "\tbtfsc STATUS,6\n"
-                         "\tgoto {to:bank23}\n"
-                         "\tbtfss STATUS,5\n"
-                         "\tgoto {to:bank0}\n"
-                         "\tbcf STATUS,5\n"
-                         "\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "\tiorlw 32\n"
-                         "\tgoto {to:save}\n"
-                         "{at:bank23}\tbcf STATUS,6\n"
-                         "\tbtfss STATUS,5\n"
-                         "\tgoto {to:bank2}\n"
-                         "\tbcf STATUS,5\n"
-                         "\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "\tiorlw 96\n"
-                         "\tgoto {to:save}\n"
-                         "{at:bank2}\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "\tiorlw 64\n"
-                         "\tgoto {to:save}\n"
-                         "{at:bank0}\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "{at:save}\tclrf STATUS\n"
-                         "\tmovwf {S}"),
-      {{"W", ws}, {"S", ss}});
-}
-
 void InterruptVector(LibraryWriter& w, const std::string& isr) {
   const LibraryContext& ctx = w.Context();
   if (!ctx.bootloader) Org4(w);
-  if (ctx.watchdog) w.Line("\tclrwdt");
   const std::uint32_t s = ctx.bankStart[0];
-  if (ctx.icdReq) {
-    const bool paged = ctx.pages > 1;
-    const std::uint32_t top = paged ? s - 4 : s - 3; // W, STATUS, FSR, PCLATH upward
-    IcdContextSave(w, top, top + 1);
-    if (ctx.fsrContextSave) {
-      w.Line("\tmovfw FSR");
-      w.Line("\tmovwf " + std::to_string(top + 2));
-    }
-    if (paged) {
-      w.Line("\tmovfw PCLATH");
-      w.Line("\tmovwf " + std::to_string(s - 1));
-      w.Line("\tmovlw high " + isr);
-      w.Line("\tmovwf PCLATH");
-    }
-  } else {
-    w.Line("\tmovwf wsave");
-    w.Line("\tmovfw " + w.Addr("STATUS"));
-    w.Line("\tclrf " + w.Addr("STATUS"));
-    w.Line("\tmovwf ssave");
-    if (ctx.fsrContextSave) {
-      w.Line("\tmovfw " + w.Addr("FSR"));
-      w.Line("\tmovwf fsrsave");
-    }
-    if (ctx.pages > 1) {
-      w.Line("\tmovfw " + w.Addr("PCLATH"));
-      w.Line("\tmovwf psave");
-      w.Line("\tmovlw high " + isr);
-      w.Line("\tmovwf " + w.Addr("PCLATH"));
-    }
-  }
-  w.Line("\tgoto " + isr);
+  const bool paged = ctx.pages > 1;
+  const std::uint32_t top = paged ? s - 4 : s - 3;  // W, STATUS, FSR, PCLATH upward
+  const std::string save =
+      ctx.icdReq ? LibraryRowText("int@vec/icd", k14, {{"W_SLOT", std::to_string(top)}, {"S_SLOT", std::to_string(top + 1)}})
+                 : "";
+  WriteLibraryBlockText(w, "int@vec", {{"WDT", ctx.watchdog ? "1" : ""}, {"ICD", ctx.icdReq ? "1" : ""},
+                                       {"SAVE", save}, {"SAVE_FSR", ctx.fsrContextSave ? "1" : ""},
+                                       {"PAGED", paged ? "1" : ""}, {"FSR_SLOT", std::to_string(top + 2)},
+                                       {"PCLATH_SLOT", std::to_string(s - 1)}, {"ISR", isr}});
 }
 
 } // namespace
@@ -94,21 +34,9 @@ bool UsesUsbFirmware(const LibraryContext& ctx) { return ctx.usb == 1 && ctx.usb
 
 void WriteVectors14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  if (ctx.icdReq && !ctx.bootloader) w.Line("\tnop");
-  if (ctx.bootloader) {
-    w.Line("\tnop");
-    if (ctx.pages <= 1) {
-      w.Line("\tnop");
-      w.Line("\tnop");
-    } else {
-      w.Line("\tmovlw high Start@");
-      w.Line("\tmovwf " + w.Addr("PCLATH"));
-    }
-    w.Line("\tgoto Start@");
-    Org4(w);
-  } else {
-    w.Line("\tgoto Start@");
-  }
+  WriteLibraryBlockText(w, "Start@/vector", {{"ICD", ctx.icdReq && !ctx.bootloader ? "1" : ""},
+                                             {"BOOT", ctx.bootloader ? "1" : ""}, {"PAGED", ctx.pages > 1 ? "1" : ""}});
+  if (ctx.bootloader) Org4(w);
 
   // A USB device's program has neither kind of interrupt of its own (both
   // are refused there): the interrupt is the USB firmware's, which restores
@@ -146,35 +74,14 @@ void WriteStartup14(LibraryWriter& w) {
     if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
   w.Text("Start@");
 
-  const std::string bank1 = "\tbsf {STATUS},5\n", bank0 = "\tbcf {STATUS},5\n";
-  const std::string usartBank1 =
-      "\tmovlw {SPBRGV}\n\tmovwf {SPBRG}\n\tmovlw {TXSTAV}\n\tmovwf {TXSTA}\n";
-  const std::string usartBank0 = "\tmovlw {RCSTAV}\n\tmovwf {RCSTA}";
-  const std::string msspBank1 = "\tmovlw {SSPADDV}\n\tmovwf {SSPADD}\n\tmovlw B'10000000'\n\tmovwf {SSPSTAT}\n";
-  const std::string msspOn = "\tmovlw 40\n\tmovwf {SSPCON}";
   const bool usart = ctx.requests.Requested("UsartInit"), mssp = ctx.requests.Requested("MsspInit");
-  std::string setup;
-  if (usart && mssp)
-    setup = bank1 + usartBank1 + msspBank1 + bank0 + usartBank0 + "\n" + msspOn;
-  else if (usart)
-    setup = bank1 + usartBank1 + bank0 + usartBank0;
-  else if (mssp)
-    setup = msspOn + "\n" + bank1 + msspBank1 + "\tbcf {STATUS},5";
-  if (!setup.empty())
-    w.Template(setup, {{"SPBRGV", std::to_string(ctx.hserialSpbrg)},
-                       {"TXSTAV", std::to_string(ctx.hserialTxsta)},
-                       {"RCSTAV", std::to_string(ctx.hserialRcsta)},
-                       {"SSPADDV", std::to_string(ctx.hbusBitrate)}});
-
-  for (auto [flag, address] : {std::pair{ctx.setOsccal1K, "1023"}, std::pair{ctx.setOsccal2K, "2047"}})
-    if (flag)
-      w.Template("\tcall " + std::string(address) + "\n" + bank1 + "\tmovwf OSCCAL\n\tbcf {STATUS},5");
-
-  if (ctx.Find("_FP_FLAGS")) {
-    w.Line("\tmovlw B'1100000'");
-    w.Line("\tmovwf _FP_FLAGS");
-  }
-  if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
+  WriteLibraryBlockText(w, "Start@", {{"USART", usart ? "1" : ""}, {"MSSP", mssp ? "1" : ""},
+                                      {"SPBRGV", std::to_string(ctx.hserialSpbrg)},
+                                      {"TXSTAV", std::to_string(ctx.hserialTxsta)},
+                                      {"RCSTAV", std::to_string(ctx.hserialRcsta)},
+                                      {"SSPADDV", std::to_string(ctx.hbusBitrate)},
+                                      {"OSCCAL1K", ctx.setOsccal1K ? "1" : ""}, {"OSCCAL2K", ctx.setOsccal2K ? "1" : ""},
+                                      {"FP", ctx.Find("_FP_FLAGS") ? "1" : ""}, {"CLEAR_BPF", ctx.Find("BPF") ? "1" : ""}});
   for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
     if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
   if (ctx.glcdExternalPrint && ctx.requests.Requested("print") && ctx.lcdType == 1) {

@@ -107,12 +107,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {EEDAT}\n"
      "\tgoto i@nt"},
     // The 16-bit core's: the byte at the table pointer in W and the byte
-    // after it in TABLAT, the pointer one byte on. {EEPGD}: the lines that
-    // point EECON1 at program memory, on devices that have it.
+    // after it in TABLAT, the pointer one byte on. {EEPGD}: EECON1 pointed at
+    // program memory, on devices that have it.
     {"c@read", k16, "c@read", {"i@nt"}, "CREAD",
      "c@read\n"
      "\tclrf {TBLPTRU}\n"
-     "{EEPGD}\n"
+     "{if:EEPGD}\tclrf {EECON1}\n"
+     "{if:EEPGD}\tbsf {EECON1},7\n"
      "\tTBLRD*+\n"
      "\tmovfw {TABLAT}\n"
      "\tTBLRD*\n"
