@@ -94,7 +94,9 @@ void CompileSAsm() {
   std::string text = b.writtenText.substr(at, b.lineLength - at);
   if (!text.empty() && text[0] == '@') text[0] = ' ';
   NoteConfigurationDirective(text);
+  BeginOwnPageBlock();
   EmitLine(text);
+  EndOwnPageBlock();
   b.cursor = b.lineLength;
 }
 
@@ -112,13 +114,17 @@ void CompileAsmBlock(std::uint32_t asmLineNumber) {
       if (word == "ASM") {
         Remark(";[Start of Inline Code.]");
         ResetRamBank();
+        BeginOwnPageBlock();
       } else if (word == "ASM-") {
         Remark(";[Start of Inline Code. No Bank Reset.]");
+        BeginOwnPageBlock();
       } else if (word == "ENDASM") {
+        EndOwnPageBlock();
         ResetRamBank();
         Remark(";[End of Inline Code.]");
         closed = true;
       } else if (word == "ENDASM-") {
+        EndOwnPageBlock();
         Remark(";[End of Inline Code. No Bank Reset.]");
         closed = true;
       } else if (LeadingWord() == "INCLUDE") {

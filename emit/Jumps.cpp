@@ -160,4 +160,14 @@ void EmitAlignTo512Words() {
   EmitLine("\tendif");
 }
 
+// The marks the page plan reads (emit/PageSelection.h); they write nothing
+// where the selection is not needed.
+void BeginOwnPageBlock() {
+  if (!IsCore16() && State().Device.PIC_PAGES > 1) EmitLine("\town@page");
+}
+
+void EndOwnPageBlock() {
+  if (!IsCore16() && State().Device.PIC_PAGES > 1) EmitLine("\town@end");
+}
+
 std::string NewPageLoopLabel() { return "P@LB" + std::to_string(State().Labelno.comparisons++); }

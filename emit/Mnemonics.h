@@ -161,6 +161,13 @@ void EmitDebugHook();
 std::string PlaceUniqueLabel();
 void EmitPageCrossingGuard(const std::string& sizeText);
 void EmitAlignTo512Words();
+// Around code the program writes in assembler itself (and the compiler's own
+// relative jumps among it): on a 12- or 14-bit device of several code pages
+// its jumps and calls take their page from the page bits as they stand, so
+// the block is preceded by the selection of its own page wherever the
+// assembled layout does not prove the bits already hold it.
+void BeginOwnPageBlock();
+void EndOwnPageBlock();
 // The next "P@LB" loop label. Every P@LB label, whoever makes it, takes its
 // number from this one series so that no two can collide.
 std::string NewPageLoopLabel();

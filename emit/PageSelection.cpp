@@ -1,5 +1,6 @@
 #include "emit/PageSelection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
@@ -119,6 +120,74 @@ bool MaySkip(const std::string& line) {
 // selection and the bit test between them.
 constexpr std::size_t kPageMarkReach = 24;
 
+constexpr std::string_view kOwnPage = "\town@page";
+constexpr std::string_view kOwnEnd = "\town@end";
+
+bool IsOneOf(const std::string& word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (word == w) return true;
+  return false;
+}
+
+// The words of the assembler that jump or call with the page bits as they
+// stand (the branch pseudo-instructions are a skip and a Goto).
+bool IsPagedTransfer(const std::string& word) {
+  return IsOneOf(word, {"GOTO", "CALL", "B", "BC", "BNC", "BZ", "BNZ", "BDC", "BNDC"});
+}
+
+bool IsSkip(const std::string& word) {
+  return IsOneOf(word, {"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "SKPC", "SKPNC", "SKPZ", "SKPNZ", "SKPDC", "SKPNDC"});
+}
+
+// The instruction words of the 12- and 14-bit cores and the assembler's
+// pseudo-instructions: written from the line's first column (as the program's
+// own assembler may be) they are no label.
+bool IsInstructionWord(const std::string& word) {
+  return IsPagedTransfer(word) || IsSkip(word) ||
+         IsOneOf(word, {"ADDWF", "ANDWF", "CLRF", "CLRW", "COMF", "DECF", "INCF", "IORWF", "MOVF", "MOVWF", "NOP",
+                        "RLF", "RRF", "SUBWF", "SWAPF", "XORWF", "BCF", "BSF", "ADDLW", "ANDLW", "CLRWDT", "IORLW",
+                        "MOVLW", "RETFIE", "RETLW", "RETURN", "SLEEP", "SUBLW", "XORLW", "OPTION", "TRIS", "MOVFW",
+                        "SETC", "CLRC", "SETZ", "CLRZ", "SETDC", "CLRDC", "TSTF", "NEGF", "LGOTO", "LCALL",
+                        "PAGESEL", "BANKSEL", "BANKISEL", "ADDCF", "SUBCF", "ADDDCF", "SUBDCF"});
+}
+
+// An assembler line split into its operation word (upper-cased, "" for a
+// comment, a blank line or a label alone) and operand (upper-cased, without
+// blanks).
+struct AsmLine {
+  std::string operation, operand;
+};
+
+// A line that places no instruction: a directive, data, a comment or a label.
+bool PlacesNoInstruction(const std::string& word) {
+  return word.empty() || word[0] == '#' || word[0] == '_' ||
+         IsOneOf(word, {"ORG", "EQU", "SET", "CBLOCK", "ENDC", "IF", "IFDEF", "IFNDEF", "ELSE", "ENDIF", "ENDW",
+                        "WHILE", "LIST", "NOLIST", "CONFIG", "INCLUDE", "VARIABLE", "LOCAL", "MACRO", "ENDM",
+                        "EXITM", "ERRORLEVEL", "RADIX", "TITLE", "SUBTITLE", "SPACE", "PAGE", "MESSG", "ERROR",
+                        "EXPAND", "NOEXPAND", "CONSTANT", "DA", "DATA", "DB", "DE", "DT", "DW", "FILL", "RES"});
+}
+
+bool IsOperation(const std::string& word) {
+  return IsInstructionWord(word) || (!word.empty() && PlacesNoInstruction(word));
+}
+
+AsmLine SplitAsmLine(std::string_view line) {
+  AsmLine out;
+  line = line.substr(0, line.find(';'));
+  if (!line.empty() && !IsBlank(line[0])) {
+    const std::string_view label = FirstWord(line, false);
+    if (!IsOperation(Upper(label))) {
+      line.remove_prefix(label.size());
+      if (!line.empty() && line[0] == ':') line.remove_prefix(1);
+    }
+  }
+  const std::string_view word = FirstWord(line, true);
+  out.operation = Upper(word);
+  line.remove_prefix(static_cast<std::size_t>(word.data() - line.data()) + word.size());
+  for (char c : line)
+    if (!IsBlank(c)) out.operand += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
 
 } // namespace
 
@@ -194,6 +263,92 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
     if (mark.kind == Kind::Page && mark.transfer > i) servedLine_[mark.transfer] = number + 1;
     if (mark.kind == Kind::BitJump) servedLine_[mark.transfer] = number + 1;
   }
+  ReadOwnPageBlocks();
+}
+
+// The blocks between own@page and own@end. Blocks with nothing but comments
+// between them make one run, served by one mark in front of the first: so a
+// selection never parts a skip at the end of one block from what it skips in
+// the next. A run that follows a skip of the compiler's own code selects
+// nothing (the final check stands for it), and a run without a Goto or Call
+// is written as it was.
+void TransferPlan::ReadOwnPageBlocks() {
+  silent_.assign(text_.size(), false);
+  ownLines_.assign(marks_.size(), {0, 0});
+  auto isComment = [&](std::size_t j) {
+    const std::size_t at = text_[j].find_first_not_of(" \t");
+    return at == std::string::npos || text_[j][at] == ';';
+  };
+  struct Run {
+    std::size_t start = 0, end = 0, first = 0;
+    bool transfer = false, afterSkip = false;
+  };
+  std::vector<Run> runs;
+  std::size_t lastEnd = 0;  // the own@end line of the block before + 1
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    if (text_[i] == kOwnEnd) {
+      silent_[i] = true;
+      continue;
+    }
+    if (text_[i] != kOwnPage) continue;
+    silent_[i] = true;
+    std::size_t end = i + 1;
+    while (end < text_.size() && text_[end] != kOwnEnd && text_[end] != kOwnPage) ++end;
+    bool joined = lastEnd != 0;
+    for (std::size_t j = lastEnd; joined && j < i; ++j) joined = isComment(j);
+    if (!joined) {
+      Run run;
+      run.start = i;
+      std::size_t k = i;
+      while (k > 0 && isComment(k - 1)) --k;
+      run.afterSkip = k > 0 && IsSkip(SplitAsmLine(text_[k - 1]).operation);
+      runs.push_back(run);
+    }
+    Run& run = runs.back();
+    run.end = end;
+    lastEnd = end < text_.size() && text_[end] == kOwnEnd ? end + 1 : 0;
+  }
+  for (Run& run : runs) {
+    // Only a jump or call within the run is served: one to a label elsewhere
+    // goes where the program's own selection sends it, and keeps it.
+    std::vector<std::string> labels;
+    for (std::size_t j = run.start + 1; j < run.end; ++j) {
+      const std::string label = PlacedLabel(text_[j]);
+      if (!label.empty() && !IsOperation(label)) labels.push_back(label);
+    }
+    for (std::size_t j = run.start + 1; j < run.end; ++j) {
+      if (text_[j] == kOwnPage || text_[j] == kOwnEnd) continue;
+      const AsmLine line = SplitAsmLine(text_[j]);
+      if (run.first == 0 && !PlacesNoInstruction(line.operation)) run.first = j;
+      if (!IsPagedTransfer(line.operation)) continue;
+      const std::string& operand = line.operand;
+      run.transfer = run.transfer || (!operand.empty() && operand[0] == '$') ||
+                     std::find(labels.begin(), labels.end(), operand) != labels.end();
+    }
+    if (!run.transfer || run.afterSkip) continue;
+    bool inMacro = false;
+    for (std::size_t j = run.start; j-- > 0;) {
+      if (Upper(FirstWord(text_[j], true)) == "ENDM") break;
+      if (!text_[j].empty() && !IsBlank(text_[j][0]) && WordAfterLabel(text_[j]) == "MACRO") {
+        inMacro = true;
+        break;
+      }
+    }
+    Mark mark{};
+    mark.kind = Kind::Own;
+    mark.line = run.start;
+    mark.transfer = run.first;
+    // A block inside a macro stands for code at every place it is used.
+    const bool fixed = inMacro && pageBits_ > 0;
+    if (fixed) mark.form = kLong;
+    const std::size_t number = marks_.size();
+    marks_.push_back(mark);
+    fixed_.push_back(fixed);
+    ownLines_.push_back({run.start, run.end});
+    silent_[run.start] = false;
+    markAtLine_[run.start] = number + 1;
+    if (run.first != 0) servedLine_[run.first] = number + 1;
+  }
 }
 
 void TransferPlan::UseLongForms() {
@@ -208,6 +363,7 @@ class TransferPlan::Writer {
   void Line(std::string text) { Add(std::move(text), 0, Role::None); }
   void Selection(std::string text, std::size_t mark) { Add(std::move(text), mark, Role::Selection); }
   void Transfer(std::string text, std::size_t mark) { Add(std::move(text), mark, Role::Transfer); }
+  std::uint32_t NextLine() const { return line_; }
 
  private:
   enum class Role { None, Selection, Transfer };
@@ -227,7 +383,19 @@ TextList TransferPlan::Text(std::vector<MarkedLine>* marked) const {
   TextList out;
   out.reserve(text_.size() + marks_.size() * 2);
   Writer w(out, marked);
+  ownAsmLines_.assign(marks_.size(), {0, 0});
+  std::vector<std::size_t> ownEndAt(text_.size() + 1, 0);
+  for (std::size_t n = 0; n < marks_.size(); ++n)
+    if (marks_[n].kind == Kind::Own) ownEndAt[ownLines_[n].second] = n + 1;
   for (std::size_t i = 0; i < text_.size(); ++i) {
+    if (ownEndAt[i] != 0) ownAsmLines_[ownEndAt[i] - 1].second = w.NextLine();
+    if (silent_[i]) continue;
+    if (markAtLine_[i] != 0 && marks_[markAtLine_[i] - 1].kind == Kind::Own) {
+      const std::size_t number = markAtLine_[i] - 1;
+      ownAsmLines_[number].first = w.NextLine();
+      if (marks_[number].form == kLong && pageBits_ > 0) WriteOwnPageBits(w, number);
+      continue;
+    }
     if (markAtLine_[i] != 0) {
       WriteMark(w, markAtLine_[i] - 1, marks_[markAtLine_[i] - 1]);
       continue;
@@ -238,11 +406,28 @@ TextList TransferPlan::Text(std::vector<MarkedLine>* marked) const {
     }
     const std::size_t number = servedLine_[i] - 1;
     const Mark& mark = marks_[number];
-    if (mark.kind == Kind::Page) w.Transfer(text_[i], number);
+    if (mark.kind == Kind::Page || mark.kind == Kind::Own) w.Transfer(text_[i], number);
     else if (mark.form > 0 || !mark.fusable) w.Selection(text_[i], number);
     // A fused test is written with its branch, at the mark.
   }
+  if (ownEndAt[text_.size()] != 0) ownAsmLines_[ownEndAt[text_.size()] - 1].second = w.NextLine();
   return out;
+}
+
+// Each page bit set to the page of the first instruction after the
+// selection: the bits are written one word each, so the n-th of `count` lies
+// count - n words before it.
+void TransferPlan::WriteOwnPageBits(Writer& w, std::size_t number) const {
+  const std::string reg = core_ == 12 ? "STATUS" : "PCLATH";
+  const int firstBit = core_ == 12 ? 5 : 3, pageWords = core_ == 12 ? 512 : 2048;
+  for (int bit = 0; bit < pageBits_; ++bit) {
+    const std::string n = std::to_string(firstBit + bit);
+    w.Line("\tif ((($ + " + std::to_string(pageBits_ - bit) + ") & " + std::to_string(pageWords << bit) + ") == 0)");
+    w.Selection("\tBcf " + reg + "," + n, number);
+    w.Line("\telse");
+    w.Selection("\tBsf " + reg + "," + n, number);
+    w.Line("\tendif");
+  }
 }
 
 void TransferPlan::WritePageBits(Writer& w, const std::string& x, std::size_t number) const {
@@ -304,6 +489,12 @@ bool TransferPlan::Located(const AssembledLayout& layout, std::size_t number, As
                            std::uint32_t& target) const {
   if (!layout.listed || number >= layout.marks.size()) return false;
   place = layout.marks[number];
+  if (marks_[number].kind == Kind::Own) {
+    // Its "label" is the first instruction of its block.
+    target = place.transfer;
+    return !place.doubtful && place.transfer != AssembledLayout::kNowhere && place.first <= place.transfer &&
+           place.transfer < layout.words.size();
+  }
   if (place.doubtful || place.transfer == AssembledLayout::kNowhere || place.first > place.transfer ||
       !layout.TargetAddress(marks_[number].label, target))
     return false;
@@ -321,8 +512,16 @@ bool TransferPlan::Located(const AssembledLayout& layout, std::size_t number, As
 bool TransferPlan::HoldsBare(const AssembledLayout& layout, const CodePageFlow& flow, std::size_t number) const {
   AssembledLayout::Place place;
   std::uint32_t target = 0;
-  return Located(layout, number, place, target) &&
-         flow.HoldsPage(place.transfer, flow.PageOf(target));
+  if (!Located(layout, number, place, target)) return false;
+  if (marks_[number].kind != Kind::Own) return flow.HoldsPage(place.transfer, flow.PageOf(target));
+  // A block holds bare where each of its jumps and calls does as it stands
+  // (the program may have selected their pages itself).
+  const auto [first, end] = ownAsmLines_[number];
+  const auto destinations = Destinations(layout);
+  for (const auto& [address, line] : layout.sourceLines)
+    if (line >= first && line < end && flow.IsTransfer(address) && !TransferHolds(flow, destinations, address))
+      return false;
+  return true;
 }
 
 // A mark with its page selected may go bare where the bits already hold the
@@ -383,6 +582,30 @@ bool TransferPlan::Refine(const AssembledLayout& layout) {
   return changed;
 }
 
+// The destination of each Goto and Call the text names: a mark's label, else
+// what its line names.
+std::unordered_map<std::uint32_t, std::uint32_t> TransferPlan::Destinations(const AssembledLayout& layout) const {
+  std::unordered_map<std::uint32_t, std::uint32_t> destinations = layout.writtenTargets;
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    AssembledLayout::Place place;
+    std::uint32_t target = 0;
+    if (marks_[n].kind != Kind::Own && Located(layout, n, place, target)) destinations[place.transfer] = target;
+  }
+  return destinations;
+}
+
+// One page known for certain at the transfer, and where the text names the
+// destination, that destination's page (or the transfer is never reached).
+bool TransferPlan::TransferHolds(const CodePageFlow& flow,
+                                 const std::unordered_map<std::uint32_t, std::uint32_t>& destinations,
+                                 std::uint32_t address) {
+  if (flow.PagesAt(address) == 0) return true;
+  const std::uint8_t pages = flow.PageValuesAt(address);
+  const bool single = pages != 0 && (pages & (pages - 1)) == 0;
+  const auto named = destinations.find(address);
+  return single && (named == destinations.end() || pages == (1u << flow.PageOf(named->second)));
+}
+
 std::vector<std::uint32_t> TransferPlan::StrayTransfers(const AssembledLayout& layout) const {
   std::vector<std::uint32_t> stray;
   const std::uint32_t pageWords = core_ == 12 ? 512 : 2048;
@@ -390,21 +613,8 @@ std::vector<std::uint32_t> TransferPlan::StrayTransfers(const AssembledLayout& l
   // own calls, which the trace cannot tell apart: it is not checked here.
   if (core_ == 16 || layout.words.size() <= pageWords || usbFirmware_) return stray;
   const CodePageFlow flow(CodePageImage{core_, layout.words, interruptVector_});
-  std::unordered_map<std::uint32_t, std::uint32_t> destinations = layout.writtenTargets;
-  for (std::size_t n = 0; n < marks_.size(); ++n) {
-    AssembledLayout::Place place;
-    std::uint32_t target = 0;
-    if (Located(layout, n, place, target)) destinations[place.transfer] = target;
-  }
-  for (std::uint32_t a = 0; a < flow.Size(); ++a) {
-    if (!flow.IsTransfer(a)) continue;
-    if (flow.PagesAt(a) == 0) continue;  // never reached
-    // One page known for certain, and where the text names the destination,
-    // that destination's page.
-    const std::uint8_t pages = flow.PageValuesAt(a);
-    const bool single = pages != 0 && (pages & (pages - 1)) == 0;
-    const auto named = destinations.find(a);
-    if (!single || (named != destinations.end() && pages != (1u << flow.PageOf(named->second)))) stray.push_back(a);
-  }
+  const auto destinations = Destinations(layout);
+  for (std::uint32_t a = 0; a < flow.Size(); ++a)
+    if (flow.IsTransfer(a) && !TransferHolds(flow, destinations, a)) stray.push_back(a);
   return stray;
 }

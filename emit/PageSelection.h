@@ -11,6 +11,12 @@
 //     selected first;
 //   - 16-bit core: Bra and Rcall, a conditional branch for a test of a STATUS
 //     flag (Bc, Bnz ...), the test with Bra, or the long Goto and Call.
+// On the 12- and 14-bit cores "\town@page" and "\town@end" stand around code
+// written in assembler by the program (or a relative jump of the compiler's
+// among it): where that code holds a Goto or Call, the mark selects the page
+// of the code's first instruction, bare (nothing) where the page bits hold it
+// already. A block that follows a skip is served by the mark of the block the
+// skip stands in, never split from it. The marks write nothing elsewhere.
 // Every mark starts in its shortest form. After each assembly the layout is
 // read back and the text assembled anew until the forms settle at a layout
 // in which every short form has been checked:
@@ -24,6 +30,8 @@
 //     never to go bare again.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "emit/AssembledLayout.h"
@@ -53,12 +61,13 @@ class TransferPlan {
 
   std::size_t MarkCount() const { return marks_.size(); }
 
-  enum class Kind { Call, Jump, Page, BitJump };
+  enum class Kind { Call, Jump, Page, BitJump, Own };
   struct Mark {
     Kind kind;
     std::string label;
     std::size_t line = 0;      // the mark's line
-    std::size_t transfer = 0;  // Page: the Goto or Call line it serves; BitJump: the test line before it
+    std::size_t transfer = 0;  // Page: the Goto or Call line it serves; BitJump: the test line before it;
+                               // Own: the first instruction of its block
     int form = 0;              // 0 the shortest ... kLong
     bool forward = false;      // the label is placed later in the text
     bool fusable = false;      // BitJump on a STATUS flag with a branch of its own
@@ -69,10 +78,15 @@ class TransferPlan {
   class Writer;
   void WriteMark(Writer& w, std::size_t number, const Mark& mark) const;
   void WritePageBits(Writer& w, const std::string& label, std::size_t number) const;
+  void WriteOwnPageBits(Writer& w, std::size_t number) const;
+  void ReadOwnPageBlocks();
   bool Located(const AssembledLayout& layout, std::size_t number, AssembledLayout::Place& place,
                std::uint32_t& target) const;
   bool HoldsBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
   bool MayGoBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
+  std::unordered_map<std::uint32_t, std::uint32_t> Destinations(const AssembledLayout& layout) const;
+  static bool TransferHolds(const class CodePageFlow& flow,
+                            const std::unordered_map<std::uint32_t, std::uint32_t>& destinations, std::uint32_t address);
 
   // 12- and 14-bit cores: every mark bare first; if that does not hold, every
   // page selected, then bare where that layout shows it may be, then checked.
@@ -84,6 +98,11 @@ class TransferPlan {
   std::vector<Mark> marks_;
   std::vector<std::size_t> markAtLine_;  // line -> mark number + 1 (0: none)
   std::vector<std::size_t> servedLine_;  // line -> mark number + 1 whose transfer or test it is
+  std::vector<bool> silent_;              // own@page and own@end lines without a mark: written as nothing
+  // Own marks: the text lines of their run [start, end), and the lines of the
+  // assembled file the run took in the last text written.
+  std::vector<std::pair<std::size_t, std::size_t>> ownLines_;
+  mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> ownAsmLines_;
   int core_ = 14;
   int pageBits_ = 0;      // page-select bits a kept mark writes
   bool pagesel_ = false;  // gpasm's pagesel gives those bits

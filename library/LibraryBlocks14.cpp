@@ -15,65 +15,6 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {STATUS},6\n"
      "\t{WD}\n"
      "\treturn"},
-    // The interrupt vector's context save, then the jump to the handler
-    // {ISR}: W, STATUS (bank 0 selected), FSR ({SAVE_FSR}) and PCLATH ({PAGED},
-    // the handler's page selected) into the save registers; with in-circuit
-    // debugging ({ICD}) into the slots just below BANK0_START ({SAVE}: the
-    // lines that store W and STATUS from whichever bank was selected, {FSR_SLOT}
-    // and {PCLATH_SLOT}).
-    {"int@vec", k14, {}, {}, {},
-     "{if:WDT}\tclrwdt\n"
-     "{if:ICD}{SAVE}\n"
-     "{if:ICD}{if:SAVE_FSR}\tmovfw FSR\n"
-     "{if:ICD}{if:SAVE_FSR}\tmovwf {FSR_SLOT}\n"
-     "{if:ICD}{if:PAGED}\tmovfw PCLATH\n"
-     "{if:ICD}{if:PAGED}\tmovwf {PCLATH_SLOT}\n"
-     "{if:ICD}{if:PAGED}\tmovlw high {ISR}\n"
-     "{if:ICD}{if:PAGED}\tmovwf PCLATH\n"
-     "{if:!ICD}\tmovwf wsave\n"
-     "{if:!ICD}\tmovfw {STATUS}\n"
-     "{if:!ICD}\tclrf {STATUS}\n"
-     "{if:!ICD}\tmovwf ssave\n"
-     "{if:!ICD}{if:SAVE_FSR}\tmovfw {FSR}\n"
-     "{if:!ICD}{if:SAVE_FSR}\tmovwf fsrsave\n"
-     "{if:!ICD}{if:PAGED}\tmovfw {PCLATH}\n"
-     "{if:!ICD}{if:PAGED}\tmovwf psave\n"
-     "{if:!ICD}{if:PAGED}\tmovlw high {ISR}\n"
-     "{if:!ICD}{if:PAGED}\tmovwf {PCLATH}\n"
-     "\tgoto {ISR}"},
-    // Context save for in-circuit debugging: the save slots ({W_SLOT},
-    // {S_SLOT}) lie just below BANK0_START, in bank 0. W can only be stored
-    // before STATUS is touched, so the bank that the interrupted code had
-    // selected is left first, one path per bank, and its bank bits are put
-    // back into the saved copy of STATUS; W and the flags pass every path
-    // unchanged (bit operations, skips and jumps leave them alone, and iorlw
-    // only changes the Z flag after STATUS has been read).
-    {"int@vec/icd", k14, {}, {}, {},
-     "\tbtfsc STATUS,6\n"
-     "\tgoto {to:bank23}\n"
-     "\tbtfss STATUS,5\n"
-     "\tgoto {to:bank0}\n"
-     "\tbcf STATUS,5\n"
-     "\tmovwf {W_SLOT}\n"
-     "\tmovfw STATUS\n"
-     "\tiorlw 32\n"
-     "\tgoto {to:save}\n"
-     "{at:bank23}\tbcf STATUS,6\n"
-     "\tbtfss STATUS,5\n"
-     "\tgoto {to:bank2}\n"
-     "\tbcf STATUS,5\n"
-     "\tmovwf {W_SLOT}\n"
-     "\tmovfw STATUS\n"
-     "\tiorlw 96\n"
-     "\tgoto {to:save}\n"
-     "{at:bank2}\tmovwf {W_SLOT}\n"
-     "\tmovfw STATUS\n"
-     "\tiorlw 64\n"
-     "\tgoto {to:save}\n"
-     "{at:bank0}\tmovwf {W_SLOT}\n"
-     "\tmovfw STATUS\n"
-     "{at:save}\tclrf STATUS\n"
-     "\tmovwf {S_SLOT}"},
     // The reset vector's jump to the start-up code; behind a bootloader
     // three words ahead of it ({PAGED}: PCLATH pointed at its page).
     {"Start@/vector", k14, {}, {}, {},

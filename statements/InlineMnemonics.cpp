@@ -338,7 +338,12 @@ bool CompileSpecial(const std::string& word) {
     else if (word == "CLRWDT") EmitClrwdt();
     else if (word == "NOP") EmitNop();
     else if (word == "OPTION") EmitOption();
-    else IsCore16() ? EmitRaw("Bra", "$ + 4") : EmitGoto("$ + 2");
+    else if (IsCore16()) EmitRaw("Bra", "$ + 4");
+    else {
+      BeginOwnPageBlock();
+      EmitGoto("$ + 2");
+      EndOwnPageBlock();
+    }
     CheckEndOfStatement();
   } else if (word == "RETFIE") CompileRetfie(word);
   else if (word == "SETF") CompileSetf();

@@ -29,6 +29,7 @@
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
@@ -161,17 +162,10 @@ template <typename Body> void ElementLoop(const StrArrayItem& item, Body body) {
   ReleaseTemporary();
 }
 
-// The byte read (W; ZQ1 on the 12-bit core) into a destination of the kind.
+// The byte read: in W, in ZQ1 on the 12-bit core (and for an element on
+// every core).
 void StoreRead(std::uint8_t kind, const std::string& name, int bit) {
-  const bool c12 = IsCore12();
-  switch (kind) {
-  case TC_BYTE: c12 ? MoveByteToByte("ZQ1", name) : MoveWToByte(name); break;
-  case TC_WORD: c12 ? MoveByteToWord("ZQ1", name) : MoveWToWord(name); break;
-  case TC_DWORD: c12 ? MoveByteToDword("ZQ1", name) : MoveWToDword(name); break;
-  case TC_FLOAT: c12 ? MoveByteToFloat("ZQ1", name) : MoveWToFloat(name); break;
-  case TC_BIT: c12 ? MoveByteToBit("ZQ1", name, bit) : MoveWToBit(name, bit); break;
-  default: break;
-  }
+  StoreReceived(IsCore12() ? ReceivedValue{ReceivedValue::Byte, "ZQ1"} : ReceivedValue{}, kind, name, bit);
 }
 
 bool ReadItem(const ListItem& item) {
@@ -220,9 +214,7 @@ bool ReadItem(const ListItem& item) {
   case TC_WORD_ARRAY:
     // The read routine leaves the byte in ZQ1 on every core.
     CallRoutine(ListRow("OREAD").byteRoutine);
-    sb.wordBuffer = token;
-    if (dst.type == TC_BYTE_ARRAY) StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
-    else StoreWordArrayElement(TC_BYTE, "ZQ1", 0);
+    StoreReceivedElement({ReceivedValue::Byte, "ZQ1"}, token, dst.type);
     return true;
   case TC_CONST: return Fail(ERR_TEXT, "A constant cannot receive a value read from the bus");
   case TC_NOT_FOUND: return Stop();

@@ -24,11 +24,13 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "emit/Moves.h"
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
 #include "statements/buses/BusStrItems.h"
 #include "statements/io/IoOperands.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
@@ -142,45 +144,43 @@ std::optional<int> ItemCount(std::uint32_t& end) {
   return count;
 }
 
-void CallWithCount(const char* routine8, const char* routine, int count) {
+// Eight bits through the byte routine, any other count through the bits
+// routine.
+void CallWithCount(const ListStatementRow& row, int count) {
   if (count == 8) {
-    EmitCall(routine8);
+    EmitCall(row.byteRoutine);
   } else {
     LoadConstantToW(std::to_string(count));
-    EmitCall(routine);
+    EmitCall(row.countedRoutine);
   }
 }
 
-bool IsStrItem() {
-  PeekToken();
-  return State().Statement.wordBuffer == "STR";
-}
+// The bits shifted in: more than 8 fill ZQ0:ZQ0H, fewer ZQ0.
+ReceivedValue Shifted(bool wide) { return {wide ? ReceivedValue::Word : ReceivedValue::Byte, "ZQ0"}; }
 
 // STR array[\count]: every element goes out (comes in) as 8 bits.
-bool ShoutStr() {
+bool ShoutStr(const ListStatementRow& row) {
   if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
   StrArrayItem str;
   if (!ReadBusStrItem(str)) return false;
-  EmitStrSendLoop(str, [] {
+  EmitStrSendLoop(str, [&row] {
     MoveWToByte("ZQ0");
-    EmitCall("Sh@ot8");
+    EmitCall(row.byteRoutine);
   });
   return true;
 }
 
-bool ShinStr() {
+bool ShinStr(const ListStatementRow& row) {
   if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
   StrArrayItem str;
   if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
-  EmitStrReceiveLoop(str, "ZQ0", [](bool) { EmitCall("Sh@in8"); });
+  EmitStrReceiveLoop(str, "ZQ0", [&row](bool) { EmitCall(row.byteRoutine); });
   return true;
 }
 
-bool ShoutItem() {
+bool ShoutItem(const ListStatementRow& row, const ListItem& item) {
   StatementBuffer& sb = State().Statement;
-  if (IsStrItem()) return ShoutStr();
-  if (IsStatementEnd(SkipBlanksPeekChar()) || SkipBlanksPeekChar() == ']' || SkipBlanksPeekChar() == ',')
-    return Fail(ERR_MISSING_VALUE, "");
+  if (item.kind == ListItemKind::Str) return ShoutStr(row);
   std::uint32_t end = 0;
   const std::optional<int> count = ItemCount(end);
   if (!count) return false;
@@ -190,14 +190,14 @@ bool ShoutItem() {
     if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Seperator '\\' missing");
     sb.cursor = end;
   }
-  CallWithCount("Sh@ot8", "Sh@ot", *count);
+  CallWithCount(row, *count);
   return true;
 }
 
-bool ShinItem() {
+bool ShinItem(const ListStatementRow& row, const ListItem& item) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  if (IsStrItem()) return ShinStr();
+  if (item.kind == ListItemKind::Str) return ShinStr(row);
   std::uint32_t end = 0;
   const std::optional<int> count = ItemCount(end);
   if (!count) return false;
@@ -214,24 +214,11 @@ bool ShinItem() {
   case TC_FLOAT_CONST: return Fail(ERR_TEXT, "A constant cannot receive the bits shifted in");
   default: return Fail(ERR_UNSUPPORTED_TYPE, token);
   }
-  CallWithCount("Sh@in8", "Sh@in", *count);
-  const int bit = static_cast<int>(dst.size);
-  switch (dst.type) {
-  case TC_BYTE: wide ? MoveWordToByte("ZQ0", dst.text) : MoveByteToByte("ZQ0", dst.text); break;
-  case TC_WORD: wide ? MoveWordToWord("ZQ0", dst.text) : MoveByteToWord("ZQ0", dst.text); break;
-  case TC_DWORD: wide ? MoveWordToDword("ZQ0", dst.text) : MoveByteToDword("ZQ0", dst.text); break;
-  case TC_FLOAT: wide ? MoveWordToFloat("ZQ0", dst.text) : MoveByteToFloat("ZQ0", dst.text); break;
-  case TC_BIT: wide ? MoveWordToBit("ZQ0", dst.text, bit) : MoveByteToBit("ZQ0", dst.text, bit); break;
-  case TC_BYTE_ARRAY:
-    sb.wordBuffer = token;
-    StoreByteArrayElement(TC_BYTE, "ZQ0", 0);
-    break;
-  default:
-    // The routines clear the bits above the count, so ZQ0H is whole.
-    sb.wordBuffer = token;
-    StoreWordArrayElement(TC_WORD, "ZQ0", 0);
-    break;
-  }
+  CallWithCount(row, *count);
+  // The routines clear the bits above the count, so ZQ0H is whole for an
+  // element.
+  if (!StoreReceivedElement({ReceivedValue::Word, "ZQ0"}, token, dst.type))
+    StoreReceived(Shifted(wide), dst.type, dst.text, static_cast<int>(dst.size));
   if (end != 0) {
     if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Seperator '\\' missing");
     sb.cursor = end;
@@ -242,19 +229,21 @@ bool ShinItem() {
 }  // namespace
 
 void CompileShout() {
+  const ListStatementRow& row = ListRow("SHOUT");
   EmitSourceLineLabel();
   Declare(false);
-  RequestRoutine("sh@ot");
-  if (!CompileHead(kShoutModes) || !ExpectOpenBracket()) return;
-  BracketList(ShoutItem);
+  RequestRoutine(row.request);
+  if (!CompileHead(kShoutModes)) return;
+  CompileList(row, [&row](const ListItem& item) { return ShoutItem(row, item); });
 }
 
 void CompileShin() {
+  const ListStatementRow& row = ListRow("SHIN");
   EmitSourceLineLabel();
   Declare(true);
-  RequestRoutine("sh@in");
-  if (!CompileHead(kShinModes) || !ExpectOpenBracket()) return;
-  BracketList(ShinItem);
+  RequestRoutine(row.request);
+  if (!CompileHead(kShinModes)) return;
+  CompileList(row, [&row](const ListItem& item) { return ShinItem(row, item); });
 }
 
 void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -262,25 +251,16 @@ void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t 
   StatementBuffer& sb = st.Statement;
   const std::uint8_t entryType = st.Resolved.type;
   auto done = [&] { st.Resolved.type = entryType; };
+  const ListStatementRow& row = ListRow("SHIN");
   Declare(true);
-  RequestRoutine("sh@in");
+  RequestRoutine(row.request);
   if (!CompileHead(kShinModes)) return done();
   const bool bracket = SkipBlanksPeekChar() == '[';
   if (bracket) ++sb.cursor;
   const std::optional<int> count = ReadCount();
   if (!count) return done();
   if (bracket && SkipBlanksPeekChar() == ']') ++sb.cursor;
-  CallWithCount("Sh@in8", "Sh@in", *count);
-  const bool wide = *count > 8;
-  switch (kind) {
-  case TC_BYTE:
-  case TC_BYTE_ARRAY: wide ? MoveWordToByte("ZQ0", name) : MoveByteToByte("ZQ0", name); break;
-  case TC_WORD:
-  case TC_WORD_ARRAY: wide ? MoveWordToWord("ZQ0", name) : MoveByteToWord("ZQ0", name); break;
-  case TC_DWORD: wide ? MoveWordToDword("ZQ0", name) : MoveByteToDword("ZQ0", name); break;
-  case TC_FLOAT: wide ? MoveWordToFloat("ZQ0", name) : MoveByteToFloat("ZQ0", name); break;
-  case TC_BIT: wide ? MoveWordToBit("ZQ0", name, bit) : MoveByteToBit("ZQ0", name, bit); break;
-  default: MoveByteToW("ZQ0"); break;
-  }
+  CallWithCount(row, *count);
+  if (!StoreReceived(Shifted(*count > 8), kind == TC_BYTE_ARRAY ? TC_BYTE : kind, name, bit)) MoveByteToW("ZQ0");
   done();
 }

@@ -32,6 +32,8 @@
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
+#include "statements/lists/ValueItems.h"
 
 namespace {
 
@@ -56,10 +58,7 @@ struct XinState {
 };
 
 // One variable of XIN: a call, the time-out test, then the code stored.
-bool XinItem(const XinState& x) {
-  CompilerState& st = State();
-  StatementBuffer& sb = st.Statement;
-  if (SkipBlanksPeekChar() == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
+bool XinItem(const ListStatementRow& row, const XinState& x) {
   std::string token;
   ResolvedOperand dst;
   if (!ReadListOperand(token, dst)) return false;
@@ -72,24 +71,10 @@ bool XinItem(const XinState& x) {
   case TC_FLOAT_CONST: return Fail(ERR_TEXT, "A constant cannot receive an X-10 code");
   default: return Fail(ERR_UNSUPPORTED_TYPE, token);
   }
-  EmitCall(x.timeout ? "x@in2" : "x@in");
+  EmitCall(x.timeout ? row.timedRoutine : row.byteRoutine);
   if (x.timeout) EmitBitTestJump(0, "STATUS", 0, x.label);
-  const int bit = static_cast<int>(dst.size);
-  switch (dst.type) {
-  case TC_BYTE: MoveWordToByte("ZQ1", dst.text); break;
-  case TC_WORD: MoveWordToWord("ZQ1", dst.text); break;
-  case TC_DWORD: MoveWordToDword("ZQ1", dst.text); break;
-  case TC_FLOAT: MoveWordToFloat("ZQ1", dst.text); break;
-  case TC_BIT: MoveWordToBit("ZQ1", dst.text, bit); break;
-  case TC_BYTE_ARRAY:
-    sb.wordBuffer = token;
-    StoreByteArrayElement(TC_BYTE, "ZQ1", 0);
-    break;
-  default:
-    sb.wordBuffer = token;
-    StoreWordArrayElement(TC_WORD, "ZQ1", 0);
-    break;
-  }
+  const ReceivedValue code{ReceivedValue::Word, "ZQ1"};
+  if (!StoreReceivedElement(code, token, dst.type)) StoreReceived(code, dst.type, dst.text, static_cast<int>(dst.size));
   return true;
 }
 
@@ -125,11 +110,10 @@ bool ReadRepeats(int& repeats) {
   return true;
 }
 
-bool XoutItem(int& repeats) {
+bool XoutItem(const ListStatementRow& row, int& repeats) {
   StatementBuffer& sb = State().Statement;
   const char first = SkipBlanksPeekChar();
-  if (first == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
-  if (IsStatementEnd(first) || first == ']' || first == ',' || first == '\\') return Fail(ERR_MISSING_VALUE, "");
+  if (first == '\\') return Fail(ERR_MISSING_VALUE, "");
   if (!LoadNextOperand(TC_BYTE, "ZQ5H", 0)) return Fail(ERR_MISSING_VALUE, "");
   if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Variable seperator '\\' missing");
   ++sb.cursor;
@@ -141,11 +125,12 @@ bool XoutItem(int& repeats) {
     ++sb.cursor;
     if (!ReadRepeats(repeats)) return false;
   }
+  // The byte routine sends a code twice, the counted one as often as W says.
   if (repeats == 2) {
-    EmitCall("x@out2");
+    EmitCall(row.byteRoutine);
   } else {
     LoadConstantToW(std::to_string(repeats));
-    EmitCall("x@out");
+    EmitCall(row.countedRoutine);
   }
   return true;
 }
@@ -157,18 +142,19 @@ void CompileXin() {
   EmitSourceLineLabel();
   Declare({"ZQ6", "ZQ6H"});
   if (!Pins()) return;
+  const ListStatementRow& row = ListRow("XIN");
   XinState x;
   if (SkipBlanksPeekChar() != '[' && !XinTimeout(x)) return;
-  st.Requests.Request("x@in2");
-  if (!ExpectOpenBracket()) return;
-  BracketList([&] { return XinItem(x); });
+  st.Requests.Request(row.request);
+  CompileList(row, [&](const ListItem&) { return XinItem(row, x); });
 }
 
 void CompileXout() {
   EmitSourceLineLabel();
   Declare({"ZQ3", "ZQ3H", "ZQ5", "ZQ5H"});
-  if (!Pins() || !ExpectOpenBracket()) return;
-  State().Requests.Request("x@out");
+  const ListStatementRow& row = ListRow("XOUT");
+  if (!Pins()) return;
+  State().Requests.Request(row.request);
   int repeats = 2;
-  BracketList([&] { return XoutItem(repeats); });
+  CompileList(row, [&](const ListItem&) { return XoutItem(row, repeats); });
 }

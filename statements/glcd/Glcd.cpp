@@ -2,6 +2,7 @@
 // Coordinates are bytes: x 0-127 (columns), y 0-63 (rows), page 0-7; a point
 // off the display is drawn nowhere.
 #include "statements/glcd/GlcdStatements.h"
+#include "statements/lists/ValueItems.h"
 
 #include <initializer_list>
 
@@ -138,15 +139,7 @@ void Finish(const char* routine) {
 
 // The result of PIXEL and LCDREAD, in W, into the caller's destination.
 void StoreW(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  switch (kind) {
-  case TC_BYTE: MoveWToByte(name); break;
-  case TC_WORD:
-  case TC_WORD_ARRAY: MoveWToWord(name); break;
-  case TC_DWORD: MoveWToDword(name); break;
-  case TC_BIT: MoveWToBit(name, bit); break;
-  case TC_FLOAT: MoveWToFloat(name); break;
-  default: break;  // the value stays in W
-  }
+  StoreReceived({}, kind, name, bit);  // any other kind: the value stays in W
 }
 
 // A value function: y into GEN, x (page and column) into W, the routine's

@@ -32,6 +32,7 @@
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/ValueItems.h"
 
 namespace {
@@ -356,20 +357,24 @@ void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
 }
 
 void CompileCwrite() {
-  if (!StartProgramWrite("c@write")) return;
+  const ListStatementRow& row = ListRow("CWRITE");
+  if (!StartProgramWrite(row.request)) return;
   if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
   // The 16-bit core writes a block of program memory once its holding
   // registers are filled: the last, part-filled block is written here.
-  if (WriteItemList({"CWRITE", "c@write", IsCore14(), false, IsCore16()}) && IsCore16()) EmitCall("c@wrend");
+  if (WriteItemList({row.keyword, row.byteRoutine, IsCore14(), false, IsCore16()}) && IsCore16())
+    EmitCall(row.endRoutine);
 }
 
 void CompileEwrite() {
+  const ListStatementRow& row = ListRow("EWRITE");
   EmitSourceLineLabel();
   if (RefuseWithoutEeprom()) return;
-  RequestRoutine("ee@wr");
+  RequestRoutine(row.request);
+  // A data EEPROM beyond 256 bytes takes its address as a WORD.
   const bool large = LargeEeprom();
   if (!LoadAddress(large ? TC_WORD : TC_BYTE, "EEADR", true)) return;
-  WriteItemList({"EWRITE", large ? "ee@wr@w" : "ee@wr", false, true, false});
+  WriteItemList({row.keyword, large ? "ee@wr@w" : row.byteRoutine, false, true, false});
 }
 
 void CompileCerase() {

@@ -15,6 +15,8 @@
 #include "expressions/OperandLoader.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
+#include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 
 namespace {
 
@@ -67,11 +69,12 @@ void CompileDtmfout() {
   StatementBuffer& sb = st.Statement;
   DeclareToneRegisters();
   EnsureSystemVariables({"GEN4", "GEN4H"});
-  RequestRoutine("dtmf@o");
+  const ListStatementRow& row = ListRow("DTMFOUT");
+  RequestRoutine(row.request);
   EmitSourceLineLabel();
   if (!LoadTonePin() || !ExpectComma()) return;
+  // The list's bracket is left for the list's reader.
   if (SkipBlanksPeekChar() == '[') {
-    ++sb.cursor;
     LoadConstantToWord("200", "GEN2");
     LoadConstantToWord("50", "GEN4");
   } else {
@@ -80,19 +83,18 @@ void CompileDtmfout() {
       const std::uint32_t comma = sb.cursor;
       ++sb.cursor;
       if (SkipBlanksPeekChar() == '[') {
-        ++sb.cursor;
         LoadConstantToWord("50", "GEN4");
       } else {
         sb.cursor = comma;
-        if (!CommaAndWord("GEN4") || !ExpectComma() || !ExpectOpenBracket()) return;
+        if (!CommaAndWord("GEN4") || !ExpectComma()) return;
       }
     } else if (!ExpectComma()) {
       return;
     }
   }
-  BracketList([] {
+  CompileList(row, [&row](const ListItem&) {
     if (!LoadNextOperand(TC_W, "", 0)) return false;
-    EmitCall("dtmf@o");
+    EmitCall(row.byteRoutine);
     return true;
   });
 }
@@ -107,12 +109,15 @@ void CompileSound() {
   if (st.Declare.XTAL > 7 && !IsCore12()) EnsureSystemVariables({"ZQ3", "ZQ3H"});
   // The seed of the noise, a WORD of its own on every core.
   EnsureSystemVariables({"QMZ#RND", "QMZ#RNDH"});
+  // A list of pairs (note, duration), so not one item a comma: read by the
+  // bracket list's own stepper.
+  const ListStatementRow& row = ListRow("SOUND");
   RequestRoutine("rn@dm");
-  RequestRoutine("noise");
+  RequestRoutine(row.request);
   if (!LoadTonePin() || !ExpectComma() || !ExpectOpenBracket()) return;
-  BracketList([] {
+  BracketList([&row] {
     if (!LoadNextOperand(TC_BYTE, "ZQ1", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return false;
-    EmitCall("Noise");
+    EmitCall(row.byteRoutine);
     return true;
   });
 }
@@ -125,15 +130,16 @@ void CompileSound2() {
   if (IsCore16()) EnsureSystemVariables({"GENL", "GEN2L"});
   EnsureSystemVariables({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3",
                          "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
-  RequestRoutine("snd@2");
+  const ListStatementRow& row = ListRow("SOUND2");
+  RequestRoutine(row.request);
   EmitSourceLineLabel();
   if (!LoadTonePin() || !ExpectComma() || !LoadTonePin2()) return;
-  if (!ExpectComma() || !ExpectOpenBracket()) return;
-  BracketList([] {
+  if (!ExpectComma()) return;
+  CompileList(row, [&row](const ListItem&) {
     if (!LoadNextOperand(TC_WORD, "ZQ1", 0) || !Backslash() || !LoadNextOperand(TC_WORD, "ZQ2", 0) ||
         !Backslash() || !LoadNextOperand(TC_WORD, "ZQ0", 0))
       return false;
-    EmitCall("snd@2");
+    EmitCall(row.byteRoutine);
     return true;
   });
 }

@@ -115,6 +115,9 @@ ListItem ClassifyListItem() {
   const std::string word = sb.wordBuffer;
   for (const ItemWord& row : kItemWords) {
     if ((row.wholeToken ? token : word) != row.word) continue;
+    // Only a number's word takes digits after it (DEC4): AT1, STR2 or REP3
+    // is a variable of that name.
+    if (!IsNumberKind(row.kind) && IsDigit(sb.Upper(item.begin + static_cast<std::uint32_t>(word.size())))) break;
     item.kind = row.kind;
     item.word = row.word;
     return item;

@@ -29,10 +29,11 @@ constexpr ListRefusals kSendRefusals = {kNotInVersion, kNotInVersion, kNotInVers
 constexpr ListRefusals kBusReadRefusals = {kQuoted,       kModifier,     kModifier,     kNotInVersion,
                                            kNotInVersion, kNotInVersion, kNotInVersion, kNotInVersion,
                                            kNotInVersion, kNotInVersion, kModifier,     kNotInVersion};
-// The 1-wire lists, which move plain bytes either way.
-constexpr ListRefusals kOneWireRefusals = {kQuoted,       kModifier,     kModifier,
+// The lists of plain values either way (1-wire, shift registers, X-10,
+// tones, EEPROM writes): no numbers as text, no display commands.
+constexpr ListRefusals kValueRefusals = {kQuoted,       kModifier,     kModifier,
                                            {kModifierNotHere, R::Fixed, "ASCII"},
-                                           kNotInVersion, kModifier,     kNotInVersion, kNotInVersion,
+                                           kModifier,     kModifier,     kNotInVersion, kNotInVersion,
                                            kNotInVersion, kNotInVersion, kModifier,     kNotInVersion};
 // A serial input list.
 constexpr R kGeneral{ERR_SYNTAX, R::Fixed, "General"};
@@ -128,30 +129,33 @@ const ListStatementRow kRows[] = {
     // ---- 1-wire: a reset before and after the transfer, as the mode asks
     {.keyword = "OWRITE", .brackets = true, .device = ListDevice::OneWire, .byteRoutine = "ow@out",
      .startRoutine = "ow@rst2", .endRoutine = "ow@rst1", .variables = kOneWire, .items = kArraysAndValues,
-     .refusals = &kOneWireRefusals},
+     .refusals = &kValueRefusals},
     {.keyword = "OREAD", .brackets = true, .device = ListDevice::OneWire, .byteRoutine = "Ow@in",
      .startRoutine = "Ow@rst2", .endRoutine = "Ow@rst1", .variables = kOneWire, .items = kArraysAndValues,
-     .refusals = &kOneWireRefusals},
-    // ---- data EEPROM: values low byte first
+     .refusals = &kValueRefusals},
+    // ---- data EEPROM and program memory: values low byte first; a text
+    // read as written (a backslash is a character of it)
     {.keyword = "EWRITE", .brackets = true, .device = ListDevice::DataEeprom, .byteRoutine = "ee@wr",
      .request = "ee@wr", .items = kTextAndValues},
+    {.keyword = "CWRITE", .brackets = true, .device = ListDevice::ProgramMemory, .byteRoutine = "c@write",
+     .endRoutine = "c@wrend", .request = "c@write", .items = kTextAndValues},
     // ---- shift registers: each value with its bit count (value\bits)
     {.keyword = "SHOUT", .brackets = true, .device = ListDevice::ShiftPins, .byteRoutine = "Sh@ot8",
-     .request = "sh@ot", .items = kArraysAndValues},
+     .countedRoutine = "Sh@ot", .request = "sh@ot", .items = kArraysAndValues, .refusals = &kValueRefusals},
     {.keyword = "SHIN", .brackets = true, .device = ListDevice::ShiftPins, .byteRoutine = "Sh@in8",
-     .request = "sh@in", .items = kArraysAndValues},
+     .countedRoutine = "Sh@in", .request = "sh@in", .items = kArraysAndValues, .refusals = &kValueRefusals},
     // ---- house\key[\repeats] out, codes in
     {.keyword = "XOUT", .brackets = true, .device = ListDevice::X10Pins, .byteRoutine = "x@out2",
-     .request = "x@out", .items = kValues},
+     .countedRoutine = "x@out", .request = "x@out", .items = kValues, .refusals = &kValueRefusals},
     {.keyword = "XIN", .brackets = true, .device = ListDevice::X10Pins, .byteRoutine = "x@in",
-     .timedRoutine = "x@in2", .request = "x@in2", .items = kValues},
+     .timedRoutine = "x@in2", .request = "x@in2", .items = kValues, .refusals = &kValueRefusals},
     // ---- tones: each value (or group) one call
     {.keyword = "SOUND", .brackets = true, .device = ListDevice::TonePin, .byteRoutine = "Noise",
      .request = "noise", .items = kValues},
     {.keyword = "SOUND2", .brackets = true, .device = ListDevice::TonePin, .byteRoutine = "snd@2",
-     .request = "snd@2", .items = kValues},
+     .request = "snd@2", .items = kValues, .refusals = &kValueRefusals},
     {.keyword = "DTMFOUT", .brackets = true, .device = ListDevice::TonePin, .byteRoutine = "dtmf@o",
-     .request = "dtmf@o", .items = kValues},
+     .request = "dtmf@o", .items = kValues, .refusals = &kValueRefusals},
     // ---- tables a statement chooses from
     {.keyword = "LOOKUP", .brackets = true, .items = kTextAndValues},
     {.keyword = "LOOKUPL", .brackets = true, .items = kTextAndValues},

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "core/ErrorCodes.h"
+#include "state/CompilerState.h"
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/ValueItems.h"
 
@@ -31,6 +32,7 @@ enum class ListDevice : std::uint8_t {
   ShiftPins,
   X10Pins,
   DataEeprom,
+  ProgramMemory,
   TonePin,
   Choice,  // no device: the list is a table the statement chooses from
 };
@@ -65,6 +67,7 @@ struct ListStatementRow {
   const char* startRoutine = "";     // before the transfer
   const char* endRoutine = "";       // after it, or to end it early
   const char* ackRoutine = "";       // the acknowledge after a byte read alone
+  const char* countedRoutine = "";   // a value of a given count of bits or frames (the count in W)
   const char* textRoutine = "";      // the 16-bit core's sender of a text in code memory
   const char* parityRoutine = "";    // asked for with a parity label
   const char* deviceCode = "";       // the shared output items' destination (BPFH), or the receive code (RPFH)
@@ -97,6 +100,19 @@ bool RowTakesItem(const ListStatementRow& row, const ListItem& item);
 
 // GenerateList for a statement's row: an item the row does not take is
 // refused before generate sees it.
+template <typename Generate>
+bool GenerateList(const ListStatementRow& row, ListRecord& record, Generate&& generate);
+
+// The whole list of a statement whose row holds all it needs: read (in
+// brackets when the row says so), then generated item by item. False after
+// an error (reported), with the rest of the statement given up.
+template <typename Generate> bool CompileList(const ListStatementRow& row, Generate&& generate) {
+  ListRecord record;
+  if (ReadList(row.brackets, record) && GenerateList(row, record, generate)) return true;
+  State().Statement.cursor = State().Statement.lineLength;
+  return false;
+}
+
 template <typename Generate>
 bool GenerateList(const ListStatementRow& row, ListRecord& record, Generate&& generate) {
   if constexpr (std::is_invocable_v<Generate, const ListItem&, bool>)

@@ -21,6 +21,18 @@ void DeclareBytes(const std::string& name, int count) {
   for (int i = 0; i < count; ++i) EnsureSystemVariable(name + kByteSuffix[i]);
 }
 
+// The moves into one kind of variable, from W, a BYTE and a WORD register.
+struct MovesInto {
+  void (*fromW)(const std::string& dst);
+  void (*fromByte)(const std::string& src, const std::string& dst);
+  void (*fromWord)(const std::string& src, const std::string& dst);
+};
+
+constexpr MovesInto kIntoByte{MoveWToByte, MoveByteToByte, MoveWordToByte};
+constexpr MovesInto kIntoWord{MoveWToWord, MoveByteToWord, MoveWordToWord};
+constexpr MovesInto kIntoDword{MoveWToDword, MoveByteToDword, MoveWordToDword};
+constexpr MovesInto kIntoFloat{MoveWToFloat, MoveByteToFloat, MoveWordToFloat};
+
 }  // namespace
 
 ValueByte ConstantByte(std::uint32_t value) { return {ValueByte::Constant, std::to_string(value & 255), 0, {}}; }
@@ -113,4 +125,37 @@ void SendValueBytes(const ValueBytes& value, ByteOrder order,
     const std::size_t i = order == ByteOrder::LowFirst ? k : n - 1 - k;
     send(value.bytes[i], k + 1 == n);
   }
+}
+
+bool StoreReceived(const ReceivedValue& value, std::uint8_t kind, const std::string& name, int bit) {
+  const MovesInto* moves = nullptr;
+  switch (kind) {
+  case TC_BYTE: moves = &kIntoByte; break;
+  case TC_WORD:
+  case TC_WORD_ARRAY: moves = &kIntoWord; break;
+  case TC_DWORD: moves = &kIntoDword; break;
+  case TC_FLOAT: moves = &kIntoFloat; break;
+  case TC_BIT:
+    switch (value.width) {
+    case ReceivedValue::InW: MoveWToBit(name, bit); break;
+    case ReceivedValue::Byte: MoveByteToBit(value.reg, name, bit); break;
+    case ReceivedValue::Word: MoveWordToBit(value.reg, name, bit); break;
+    }
+    return true;
+  default: return false;
+  }
+  switch (value.width) {
+  case ReceivedValue::InW: moves->fromW(name); break;
+  case ReceivedValue::Byte: moves->fromByte(value.reg, name); break;
+  case ReceivedValue::Word: moves->fromWord(value.reg, name); break;
+  }
+  return true;
+}
+
+bool StoreReceivedElement(const ReceivedValue& value, const std::string& token, std::uint8_t kind) {
+  if (value.width == ReceivedValue::InW || (kind != TC_BYTE_ARRAY && kind != TC_WORD_ARRAY)) return false;
+  State().Statement.wordBuffer = token;
+  if (kind == TC_BYTE_ARRAY) StoreByteArrayElement(TC_BYTE, value.reg, 0);
+  else StoreWordArrayElement(value.width == ReceivedValue::Word ? TC_WORD : TC_BYTE, value.reg, 0);
+  return true;
 }

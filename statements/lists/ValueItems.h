@@ -63,3 +63,22 @@ bool OperandBytes(const std::string& token, const ResolvedOperand& value, const 
 // Runs send for each byte in the order; last tells the value's last byte.
 void SendValueBytes(const ValueBytes& value, ByteOrder order,
                     const std::function<void(const ValueByte& byte, bool last)>& send);
+
+// ---- values received: what a statement has read (into W, or into a BYTE
+// or WORD register) goes into the variable that receives it.
+struct ReceivedValue {
+  enum Width : std::uint8_t { InW, Byte, Word } width = InW;
+  std::string reg;  // Byte, Word: the register that holds it
+};
+
+// The value into a BYTE, WORD, DWORD, FLOAT or BIT variable (a WORD array
+// taken as a WORD: a value form's destination), widened or cut as the
+// variable holds it. False, with nothing emitted, for any other kind. A list
+// item stores into an element through StoreReceivedElement first.
+bool StoreReceived(const ReceivedValue& value, std::uint8_t kind, const std::string& name, int bit);
+
+// The value into the element of the BYTE or WORD array named token (its
+// index at the cursor): a BYTE element takes the low byte, a WORD element
+// the register (a BYTE register zero-extended). A value in W is not stored
+// in an element: false, nothing emitted, as for any other kind.
+bool StoreReceivedElement(const ReceivedValue& value, const std::string& token, std::uint8_t kind);

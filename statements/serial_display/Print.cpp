@@ -32,6 +32,7 @@
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
+#include "statements/lists/ValueItems.h"
 #include "statements/serial_display/PrintStatements.h"
 
 namespace {
@@ -424,22 +425,12 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
   const bool core12 = IsCore12();
   EnsureSystemVariables({core12 ? "ZQ0" : "ZQ7"});
   CallRoutine("inkey");
+  // The key in ZQ0 on the 12-bit core, else in W. A key for W, or for a
+  // BYTE array element stored from W, stays in W.
   if (core12) {
-    switch (kind) {
-    case TC_BYTE: MoveByteToByte("ZQ0", name); break;
-    case TC_WORD: case TC_WORD_ARRAY: MoveByteToWord("ZQ0", name); break;
-    case TC_BIT: MoveByteToBit("ZQ0", name, bit); break;
-    default: MoveByteToW("ZQ0"); break;
-    }
+    if (!StoreReceived({ReceivedValue::Byte, "ZQ0"}, kind, name, bit)) MoveByteToW("ZQ0");
   } else {
-    switch (kind) {
-    case TC_BYTE: MoveWToByte(name); break;
-    case TC_WORD: case TC_WORD_ARRAY: MoveWToWord(name); break;
-    case TC_DWORD: MoveWToDword(name); break;
-    case TC_FLOAT: MoveWToFloat(name); break;
-    case TC_BIT: MoveWToBit(name, bit); break;
-    default: break;  // W, or a BYTE array element stored from W
-    }
+    StoreReceived({}, kind, name, bit);
   }
   st.Resolved.type = savedType;
   SkipBlanksPeekChar();

@@ -171,8 +171,10 @@ TEST(DirsStatementsSim, HardwareInterruptHandlerKeepsWAndStatus) {
 
 // With the in-circuit debugger the context lies in bank 0 below BANK0_START.
 // The main loop runs in bank 1, so every interrupt comes from there: W, the
-// carry and the bank must come back, and the bytes at the slots' offsets in
-// bank 1 must stay as they are ($63 counts lost banks, $A4 lost W or carry).
+// carry and the bank must come back, and the program's bytes at the slots'
+// offsets in bank 1 must stay as they are ($63 counts lost banks, $A4 lost W
+// or carry). $A0, the byte the allocation keeps at the bottom of bank 1, may
+// hold W on its way to bank 0 on a device of several code pages.
 TEST(DirsStatementsSim, DebuggerContextComesBackToTheInterruptedBank) {
   for (const char* device : {"16F818", "16F877A"}) {
     SCOPED_TRACE(device);
@@ -197,7 +199,7 @@ TEST(DirsStatementsSim, DebuggerContextComesBackToTheInterruptedBank) {
     EXPECT_EQ(run.At(0x60), 20);
     EXPECT_EQ(run.At(0x63), 0);
     EXPECT_EQ(run.At(0xA4), 0);
-    for (int a = 0xA0; a <= 0xA3; ++a) EXPECT_EQ(run.At(a), 0x5A) << a;
+    for (int a = 0xA1; a <= 0xA3; ++a) EXPECT_EQ(run.At(a), 0x5A) << a;
   }
 }
 

@@ -269,18 +269,107 @@ TEST(PageSelectionPrograms, AnInlineDelayInAHigherPageRuns) {
   }
 }
 
-// A jump the program writes itself relative to its own address, where the
-// page bits may hold another page, is refused with its line: it would land in
-// another page.
-TEST(PageSelectionPrograms, ARelativeJumpWhosePageIsNotSelectedIsRefused) {
+// Assembler the program writes itself (and the SKIP word, which the compiler
+// writes as a jump relative to its own address) jumps with the page bits as
+// they stand: after a call into page 0 from a higher page, or past a page
+// boundary the code ran across, the block selects its own page first and
+// runs. A run of @ lines is one block, so a skip at the end of one line still
+// skips the next line's jump.
+//
+// RA counts 3 for each block's relative loop; RB must stay 0 (increments
+// that SKIP and a skip of the program's own pass over); RC counts the lines
+// after those.
+std::string CountingBlock() {
+  return "ASM\n  movlw 3\n  movwf CNT\n  incf RA,F\n  decfsz CNT,F\n  goto $ - 2\nENDASM\n";
+}
+
+std::string SkippingLines() {
+  return "SKIP\n@ incf RB,F\nINC RC\n"
+         "@ movf RC,W\n@ btfsc STATUS,Z\n@ goto $ + 2\n@ goto $ + 2\n@ incf RB,F\nINC RC\n";
+}
+
+TEST(PageSelectionPrograms, AssemblerOfTheProgramsOwnRunsInEveryPage) {
+  struct Case {
+    const char* device;
+    std::string source;
+    int ra, rc;
+  };
+  const std::string declarations = "XTAL 4\nDIM RA AS BYTE\nDIM RB AS BYTE\nDIM RC AS BYTE\nDIM CNT AS BYTE\n"
+                                   "RA = 0 : RB = 0 : RC = 0\n";
+  // 16F877A: page 1 and page 3 after a call into page 0, and just past the
+  // fall-through from page 0 into page 1.
+  std::string edge;
+  for (int i = 0; i < 10; ++i) edge += "INC RC\n";
+  const std::string big = "DEVICE 16F877A\n" + declarations + "GOTO P1\nSUB0:\n  RETURN\n"
+                          "ORG 2300\nP1:\nGOSUB SUB0\n" + CountingBlock() + "GOSUB SUB0\n" + SkippingLines() +
+                          "GOTO P3\n"
+                          "ORG 2040\nEDGE:\n" + edge + CountingBlock() + "GOTO FIN\n"
+                          "ORG 6300\nP3:\nGOSUB SUB0\n" + CountingBlock() + "GOSUB SUB0\n" + SkippingLines() +
+                          "GOTO EDGE\n"
+                          "FIN: GOTO FIN\n";
+  // 12F509: page 1 after DELAYMS, a call into the library in page 0.
+  const std::string small = "DEVICE 12F509\n" + declarations + "GOTO P1\n"
+                            "ORG 600\nP1:\nDELAYMS 1\n" + CountingBlock() + "DELAYMS 1\n" + SkippingLines() +
+                            "FIN: GOTO FIN\n";
+  const Case cases[] = {{"16F877A", big, 9, 2 + 2 + 10}, {"12F509", small, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    rig::TempDir dir;
+    const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", c.source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FIN", 200'000);
+    ASSERT_TRUE(run.reachedLabel);
+    EXPECT_EQ(run.Byte("RA"), c.ra);
+    EXPECT_EQ(run.Byte("RB"), 0);
+    EXPECT_EQ(run.Byte("RC"), c.rc);
+  }
+}
+
+// With the in-circuit debugger declared the interrupt entry saves W in the
+// bank the code had selected and PCLATH before its first jump: interrupts
+// taken while page 1 runs, in banks 0 to 3, come back to where they were with
+// every register as it was.
+TEST(PageSelectionPrograms, AnInterruptWithTheDebuggerTakenInPageOneReturns) {
   const std::string source =
-      "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\nGOTO P1\nORG 2100\nP1:\nDELAYUS 50\n"
-      "@ Goto $ + 1\nDONE = 2\nFIN: GOTO FIN\n";
+      "DEVICE 16F877A\nXTAL 4\nDECLARE ICD_REQ ON\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\nON_INTERRUPT GOTO ISR\n"
+      "DIM TICKS AS BYTE\nDIM XV AS WORD\n"
+      // V1, V2 and V3 fall into banks 1, 2 and 3.
+      "DIM FILL0[73] AS BYTE\nDIM V1 AS BYTE\nDIM FILL1[78] AS BYTE\nDIM V2 AS BYTE\nDIM FILL2[94] AS BYTE\n"
+      "DIM V3 AS BYTE\n"
+      "TICKS = 0 : XV = 0 : V1 = 0 : V2 = 0 : V3 = 0\nGOTO P1\n"
+      "ISR:\n  INC TICKS\n  INTCON.2 = 0\n  CONTEXT RESTORE\n"
+      "ORG 2300\nP1:\nOPTION_REG = $80\nTMR0 = 0\nINTCON = $A0\n"
+      "REPEAT\n  XV = XV + 1\n  V1 = V1 + 3\n  V2 = V2 + 5\n  V3 = V3 + 7\nUNTIL TICKS >= 20\n"
+      "INTCON = 0\nFIN: GOTO FIN\n";
+  rig::TempDir dir;
+  const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  const rig::SymbolTable& symbols = compiled.assembly.symbols;
+  ASSERT_EQ(symbols.Value("V1") >> 7, 1);
+  ASSERT_EQ(symbols.Value("V2") >> 7, 2);
+  ASSERT_EQ(symbols.Value("V3") >> 7, 3);
+  const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FIN", 400'000);
+  ASSERT_TRUE(run.reachedLabel);
+  const unsigned passes = run.Word("XV");
+  EXPECT_GE(run.Byte("TICKS"), 20);
+  EXPECT_GT(passes, 40u);
+  EXPECT_EQ(run.Byte("V1"), (passes * 3) & 0xFF);
+  EXPECT_EQ(run.Byte("V2"), (passes * 5) & 0xFF);
+  EXPECT_EQ(run.Byte("V3"), (passes * 7) & 0xFF);
+}
+
+// A jump the program writes itself into another page than its own, where
+// nothing selects that page, is refused with its line: it would land in the
+// page the bits hold.
+TEST(PageSelectionPrograms, AJumpOfTheProgramsOwnIntoAnotherPageIsRefused) {
+  const std::string source =
+      "DEVICE 16F877A\nXTAL 20\nDIM DONE AS BYTE\nDONE = 0\n@ Goto P1\nDONE = 1\nORG 2100\nP1:\n"
+      "DONE = 2\nFIN: GOTO FIN\n";
   rig::TempDir dir;
   const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
   EXPECT_FALSE(compiled.Succeeded());
   EXPECT_EQ(compiled.statusLine, "ERROR");
-  EXPECT_NE(compiled.ResultText().find("Error at Line [9]"), std::string::npos) << compiled.ResultText();
+  EXPECT_NE(compiled.ResultText().find("Error at Line [5]"), std::string::npos) << compiled.ResultText();
   EXPECT_NE(compiled.ResultText().find("may take the wrong code page"), std::string::npos);
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
 }

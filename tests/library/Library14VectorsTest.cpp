@@ -96,37 +96,53 @@ TEST(Library14Vectors, EachVariantWritesItsLinesAndCountsItsWords) {
 
 // With in-circuit debugging the save slots lie in bank 0 below BANK0_START;
 // an interrupt taken in any bank must save W there and keep the original
-// STATUS, without touching the same offsets in the other banks.
+// STATUS, without touching the program's bytes in the other banks. Where the
+// allocation also keeps the first byte of every further bank (at the W slot's
+// offset in bank 1 and at one offset in banks 2 and 3), W passes through the
+// kept byte of the bank the code had selected and no jump comes before PCLATH
+// is saved.
 TEST(Library14Vectors, DebuggerContextSaveWorksFromEveryBank) {
-  for (int bank = 0; bank < 4; ++bank) {
-    SCOPED_TRACE("bank " + std::to_string(bank));
-    rig::TempDir folder;
-    LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
-    ctx.bootloader = false;
-    ctx.icdReq = true;
-    ctx.interruptHandler = "ISR";
-    ctx.bankStart[0] += 4; // the allocation leaves four bytes for the context
-    WriteLibrary14Bit(ctx);
-    const std::string banks[] = {"", "\tbsf STATUS,5\n", "\tbsf STATUS,6\n", "\tbsf STATUS,5\n\tbsf STATUS,6\n"};
-    // Mark the W slot's offset in every bank, then enter the vector by a call
-    // with W = 0xA5 and carry set.
-    std::string program;
-    for (int b = 0; b < 4; ++b)
-      program += "\tmovlw " + std::to_string(b * 128 + 32) +
-                 "\n\tmovwf FSR\n" + (b >= 2 ? "\tbsf STATUS,7\n" : "\tbcf STATUS,7\n") +
-                 "\tmovlw 0x11\n\tmovwf INDF\n";
-    program += "\tbcf STATUS,7\n" + banks[bank] + "\tsetc\n\tmovlw 0xA5\n\tcall 4\n"
-               "ISR\tbcf STATUS,5\n\tbcf STATUS,6\n\tbcf STATUS,7\ndone\tgoto done";
-    rig::Assembly built = AssembleWithLibrary(folder.Path(), program);
-    ASSERT_TRUE(built.Clean()) << built.ErrorText();
-    const std::string out = RunGpsim(built, {"break c 10000", "break e done", "run", "echo @@@r", "ramData[32]",
-                                             "echo @@@r", "ramData[33]", "echo @@@r", "ramData[160]",
-                                             "echo @@@r", "ramData[288]", "echo @@@r", "ramData[416]"});
-    const auto v = MarkedValues(out, "r");
-    ASSERT_EQ(v.size(), 5u) << out;
-    EXPECT_EQ(v[0], 0xA5u);                    // W saved in bank 0
-    EXPECT_EQ(v[1] & 0x61u, bank * 32u + 1u);  // saved STATUS: the bank bits and the carry
-    for (int b = 1; b < 4; ++b) EXPECT_EQ(v[1 + b], 0x11u); // other banks untouched
+  for (const bool keptBytes : {false, true}) {
+    for (int bank = 0; bank < 4; ++bank) {
+      SCOPED_TRACE("bank " + std::to_string(bank) + (keptBytes ? ", a byte kept in every bank" : ""));
+      rig::TempDir folder;
+      LibraryContext ctx = MakeContext14(Device14("16F877A"), folder.Path());
+      ctx.bootloader = false;
+      ctx.icdReq = true;
+      ctx.interruptHandler = "ISR";
+      ctx.bankStart[0] += 4; // the allocation leaves four bytes for the context
+      if (keptBytes)
+        for (int b = 1; b < 4; ++b) ++ctx.bankStart[b];
+      WriteLibrary14Bit(ctx);
+      const std::string vector = VectorText(ctx.libraryPath);
+      const std::size_t entry = vector.find("\torg 4");
+      EXPECT_EQ(vector.find("goto", entry) < vector.find("movwf PCLATH", entry), !keptBytes) << vector;
+      const std::string banks[] = {"", "\tbsf STATUS,5\n", "\tbsf STATUS,6\n", "\tbsf STATUS,5\n\tbsf STATUS,6\n"};
+      // Mark the W slot's offset and the program's first byte in every bank,
+      // then enter the vector by a call with W = 0xA5 and carry set.
+      const unsigned marked[] = {32, 160, 288, 416, 161, 273, 401};
+      std::string program;
+      for (unsigned address : marked)
+        program += "\tmovlw " + std::to_string(address & 0xFF) + "\n\tmovwf FSR\n" +
+                   (address >= 256 ? "\tbsf STATUS,7\n" : "\tbcf STATUS,7\n") + "\tmovlw 0x11\n\tmovwf INDF\n";
+      program += "\tbcf STATUS,7\n" + banks[bank] + "\tsetc\n\tmovlw 0xA5\n\tcall 4\n"
+                 "ISR\tbcf STATUS,5\n\tbcf STATUS,6\n\tbcf STATUS,7\ndone\tgoto done";
+      rig::Assembly built = AssembleWithLibrary(folder.Path(), program);
+      ASSERT_TRUE(built.Clean()) << built.ErrorText();
+      std::vector<std::string> commands = {"break c 10000", "break e done", "run", "echo @@@r", "ramData[33]"};
+      for (unsigned address : marked) {
+        commands.push_back("echo @@@r");
+        commands.push_back("ramData[" + std::to_string(address) + "]");
+      }
+      const auto v = MarkedValues(RunGpsim(built, commands), "r");
+      ASSERT_EQ(v.size(), 8u);
+      EXPECT_EQ(v[0] & 0x61u, bank * 32u + 1u);  // saved STATUS: the bank bits and the carry
+      EXPECT_EQ(v[1], 0xA5u);                    // W saved in bank 0
+      // The same offset in the other banks (but a kept byte) and the
+      // program's first byte of each bank untouched.
+      for (int b = 1; b < 7; ++b)
+        if (!keptBytes || marked[b] != 160) EXPECT_EQ(v[1 + b], 0x11u) << marked[b];
+    }
   }
 }
 

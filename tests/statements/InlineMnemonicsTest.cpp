@@ -108,7 +108,7 @@ TEST(DirsInline, LinesOnTheFourteenBitCore) {
       {"SKPNZ", "~Btfsc STATUS,Z"},
       {"SKPDC", "~Btfss STATUS,1"},
       {"SETC", "~Bsf STATUS,C"},
-      {"SKIP", "~Goto $ + 2"},
+      {"SKIP", "~own@page|~Goto $ + 2|~own@end"},
       {"RET", "~Return"},
       {"RETFIE", "~Retfie"},
       {"NOP", "~Nop"},

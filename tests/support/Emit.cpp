@@ -185,6 +185,10 @@ std::string Program(const std::vector<std::string>& body, const std::vector<std:
     out << "set@page macro dest_\n\tpagesel dest_\n\tendm\n";
     out << "F@Jump macro dest_\n\tpagesel dest_\n\tgoto dest_\n\tendm\n";
     out << "F@Call macro dest_\n\tpagesel dest_\n\tcall dest_\n\tpagesel $\n\tendm\n";
+    // The marks around the program's own assembler: in page 0 they write nothing.
+    // (gpasm fails on a macro of no lines.)
+    out << "own@page macro\n\tlocal o@p\n\tendm\n";
+    out << "own@end macro\n\tlocal o@e\n\tendm\n";
   }
   for (const VariableRow& row : st.Variables.Rows()) {
     if (row.kind == SK_PREDEFINED) continue;

@@ -2,8 +2,10 @@
 // (quoted text, a number shown as text, an I-prefixed number, a value after
 // '@', STR, REP, CSTR, ESTR, CLS, AT, a substring, a plain value) is put in
 // each statement's list, one line a kind, and the line either compiles or
-// is refused with the statement's own message naming the item (an MSSP
-// statement names itself, not the software bus's statement).
+// is refused with the statement's own message naming the item: an MSSP
+// statement names itself, not the software bus's statement, and a word a
+// list of plain values does not take is named as such, not taken for an
+// unknown variable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,11 +67,13 @@ Outcomes BusReads(const std::string& keyword) {
   return o;
 }
 
-// 1-wire, either way: STR and values only.
-Outcomes OneWire(const std::string& keyword) {
+// The lists of plain values either way (1-wire, shift registers, X-10,
+// tones): STR where the statement moves arrays, and values.
+Outcomes Values(const std::string& keyword, bool arrays) {
   Outcomes o;
   o[Text] = kQuoted;
   for (Kind k : {Number, Prefixed, Rep, Substring}) o[k] = NotWithCommand(kWords[k]);
+  if (!arrays) o[Str] = NotWithCommand("STR");
   o[DecPrefix] = NotWithCommand("ASCII");
   for (Kind k : {Cstr, Estr, Cls, At}) o[k] = NotInVersion(keyword + " " + kWords[k]);
   return o;
@@ -98,8 +102,14 @@ std::vector<StatementCase> Cases() {
     cases.push_back({device, "HBUSOUT $A0, 0, [%]", BusSends("HBUSOUT")});
     cases.push_back({device, "BUSIN $A0, 0, [%]", BusReads("BUSIN")});
     cases.push_back({device, "HBUSIN $A0, 0, [%]", BusReads("HBUSIN")});
-    cases.push_back({device, "OWRITE PORTB.0, 1, [%]", OneWire("OWRITE")});
-    cases.push_back({device, "OREAD PORTB.0, 1, [%]", OneWire("OREAD")});
+    cases.push_back({device, "OWRITE PORTB.0, 1, [%]", Values("OWRITE", true)});
+    cases.push_back({device, "OREAD PORTB.0, 1, [%]", Values("OREAD", true)});
+    cases.push_back({device, "SHOUT PORTB.0, PORTB.1, MSBFIRST, [%]", Values("SHOUT", true)});
+    cases.push_back({device, "SHIN PORTB.0, PORTB.1, MSBPRE, [%]", Values("SHIN", true)});
+    cases.push_back({device, "XOUT PORTB.0, PORTB.1, [%\\B]", Values("XOUT", false)});
+    cases.push_back({device, "XIN PORTB.0, PORTB.1, [%]", Values("XIN", false)});
+    cases.push_back({device, "DTMFOUT PORTB.0, [%]", Values("DTMFOUT", false)});
+    cases.push_back({device, "SOUND2 PORTB.0, PORTB.1, [%\\B\\B]", Values("SOUND2", false)});
   }
   for (const char* s : {"HSEROUT2 [%]", "HRSOUT2 %"}) cases.push_back({"18F26K22", s, Sends()});
   for (const char* s : {"HSERIN2 [%]", "HRSIN2 %"}) cases.push_back({"18F26K22", s, SerialReads()});
@@ -112,9 +122,12 @@ std::vector<StatementCase> Cases() {
                      o[DecPrefix] = NotOnCore12("@ modifier");
                    })});
   cases.push_back({"16F505", "BUSIN $A0, 0, [%]", BusReads("BUSIN")});
-  cases.push_back({"16F505", "OWRITE PORTB.0, 1, [%]", OneWire("OWRITE")});
+  cases.push_back({"16F505", "OWRITE PORTB.0, 1, [%]", Values("OWRITE", true)});
   cases.push_back({"16F505", "OREAD PORTB.0, 1, [%]",
-                   With(OneWire("OREAD"), [](Outcomes& o) { o[Str] = NotOnCore12("STR"); })});
+                   With(Values("OREAD", true), [](Outcomes& o) { o[Str] = NotOnCore12("STR"); })});
+  const auto noStrOnCore12 = [](Outcomes& o) { o[Str] = NotOnCore12("STR modifier"); };
+  cases.push_back({"16F505", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [%]", With(Values("SHOUT", true), noStrOnCore12)});
+  cases.push_back({"16F505", "SHIN PORTB.0, PORTB.1, MSBPRE, [%]", With(Values("SHIN", true), noStrOnCore12)});
   return cases;
 }
 

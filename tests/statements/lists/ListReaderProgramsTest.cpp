@@ -3,13 +3,16 @@
 // the same machine code as with the list on one line), in every list
 // statement; an error in an item on a continued line names that line; and
 // a quote a bracketed list leaves open is reported as such, not as a missing
-// bracket.
+// bracket. A variable whose name begins with an item's word (AT1, STR1,
+// REP1) is a value, in the lists that take the item and in those that do
+// not.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/rig/SerialStimulus.h"
 
 namespace {
 
@@ -51,6 +54,10 @@ const Continued kStatements[] = {
     {"12F509", "RSIN ", ""},
     {"16F505", "PRINT ", ""},
     {"12F509", "BUSOUT $A0, 0, [", "]"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [", "]"},
+    {"16F877A", "SHIN PORTB.0, PORTB.1, MSBPRE, [", "]"},
+    {"16F877A", "XIN PORTB.0, PORTB.1, [", "]"},
+    {"16F877A", "DTMFOUT PORTB.0, [", "]"},
 };
 
 std::string Program(const Continued& c, const char* items) {
@@ -108,6 +115,29 @@ TEST(ListReaderPrograms, EachMessageNamesItsLine) {
     ASSERT_FALSE(c.messages.empty()) << c.ResultText();
     EXPECT_EQ(c.messages.front(), wanted);
   }
+}
+
+// The bytes go out on the USART as the variables hold them; the lists that
+// do not take AT, STR or REP take the variables as values too.
+TEST(ListReaderPrograms, AVariableNamedLikeAnItemWordIsAValue) {
+  rig::TempDir dir;
+  const std::string source =
+      "DEVICE 16F877A\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 9600\nDIM AT1 AS BYTE\nDIM STR1 AS BYTE\n"
+      "DIM REP1 AS BYTE\nAT1 = 65 : STR1 = 66 : REP1 = 67\nHSEROUT [AT1, STR1, REP1, \"Z\"]\n"
+      "GOTO FINISH\nBUSOUT $A0, 0, [AT1, STR1, REP1]\nSHOUT PORTB.0, PORTB.1, MSBFIRST, [AT1, STR1\\4]\n"
+      "XOUT PORTB.0, PORTB.1, [AT1\\STR1\\3, REP1\\AT1]\nDTMFOUT PORTB.0, [AT1, REP1]\nFINISH:\nSTOP\n";
+  const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  rig::SimRequest request;
+  request.stopAtLabel = "FINISH";
+  request.maxCycles = 200'000;
+  const std::string log = dir.File("io.log");
+  request.setup = {"log on " + log, "log w txreg"};
+  const rig::SimResult run = rig::Simulate(compiled.assembly, request);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  std::vector<unsigned> sent;
+  for (const rig::RegisterWrite& w : rig::RegisterWrites(log, "txreg")) sent.push_back(w.value);
+  EXPECT_EQ(sent, (std::vector<unsigned>{65, 66, 67, 'Z'}));
 }
 
 }  // namespace
