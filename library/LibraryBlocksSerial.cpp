@@ -285,30 +285,25 @@ constexpr LibraryBlockRow kRows[] = {
     // srin@d: one bit time less the pass ({K_HI}, {K_LO}: the addend that
     // takes the pass's own cycles off); srin@h: half of it.
     {"srin@d", k14 | k16, {}, {}, {},
-     "srin@d\tmovlw {K_HI}\n"
-     "\tmovwf ZQ0H\n"
-     "\tmovf ZQ5H,w\n"
-     "\tandlw 31\n"
-     "\taddwf ZQ0H,f\n"
-     "\tmovf ZQ5,w\n"
-     "\taddlw {K_LO}\n"
-     "\tbtfsc STATUS,0\n"
-     "\tincf ZQ0H,f\n"
+     "{FULL}\n"
      "\tgoto dlus@w\n"
-     "srin@h\tmovlw {K_HI}\n"
-     "\tmovwf ZQ0H\n"
-     "\tmovf ZQ5H,w\n"
-     "\tandlw 31\n"
-     "\taddwf ZQ0H,f\n"
-     "\tmovf ZQ5,w\n"
-     "\taddlw {K_LO}\n"
-     "\tbtfsc STATUS,0\n"
-     "\tincf ZQ0H,f\n"
+     "{HALF}\n"
      "\tmovwf ZQ0\n"
      "\tbcf STATUS,0\n"
      "\t{rrf} ZQ0H,f\n"
      "\t{rrf} ZQ0,w\n"
      "\tgoto dlus@w"},
+    // The bit time of the mode word less the addend, into ZQ0H:W.
+    {"srin@d/time", k14 | k16, {}, {}, {},
+     "{LABEL}\tmovlw {K_HI}\n"
+     "\tmovwf ZQ0H\n"
+     "\tmovf ZQ5H,w\n"
+     "\tandlw 31\n"
+     "\taddwf ZQ0H,f\n"
+     "\tmovf ZQ5,w\n"
+     "\taddlw {K_LO}\n"
+     "\tbtfsc STATUS,0\n"
+     "\tincf ZQ0H,f"},
     // A pin's level as data into the carry (1 idle and stop), the pin made
     // an input: the data pin ({LABEL} srin@b, {G} GEN) or the flow pin
     // (sro@gf, GEN2). Both take the same cycles, so the time-out's passes
@@ -459,6 +454,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf STATUS,0\n"
      "\tmovf ZQ1,w\n"
      "\tgoto i@nt"},
+    // The level of W onto the port's bit (masked by GENH), then FSR from
+    // the port to its direction register (no flag changes): sro@b's {LEVEL}.
+    {"sro@b/level", k14 | k16, {}, {}, {},
+     "\txorwf {IND},w\n"
+     "\tandwf GENH,w\n"
+     "\txorwf {IND},f\n"
+     "16: \tmovlw 18\n"
+     "16: \taddwf FSR0L,f\n"
+     "14: \tbsf FSR,7"},
     {"serin/shift", k14 | k16, {}, {}, {},
      "\tbcf STATUS,0\n"
      "\t{rrf} ZQ1,f"},
@@ -544,12 +548,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} sro@od\n"
      "\tbtfsc ZQ5H,6\n"
      "\txorlw 255\n"
-     "\txorwf {IND},w\n"
-     "\tandwf GENH,w\n"
-     "\txorwf {IND},f\n"
-     "16: \tmovlw 18\n"
-     "16: \taddwf FSR0L,f\n"
-     "14: \tbsf FSR,7\n"
+     "{LEVEL}\n"
      "\tcomf GENH,w\n"
      "\tandwf {IND},f\n"
      "16: \tmovff GEN,FSR0L\n"
@@ -559,12 +558,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw 0\n"
      "\tbtfsc ZQ5H,6\n"
      "\tmovlw 255\n"
-     "\txorwf {IND},w\n"
-     "\tandwf GENH,w\n"
-     "\txorwf {IND},f\n"
-     "16: \tmovlw 18\n"
-     "16: \taddwf FSR0L,f\n"
-     "14: \tbsf FSR,7\n"
+     "{LEVEL}\n"
      "\tmovf ZQ0,w\n"
      "\txorwf {IND},w\n"
      "\tandwf GENH,w\n"
