@@ -220,10 +220,12 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
   markAtLine_.assign(text_.size(), 0);
   servedLine_.assign(text_.size(), 0);
   bool inMacro = false;
+  std::vector<bool> macroLine(text_.size(), false);
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const std::string& line = text_[i];
     if (!line.empty() && !IsBlank(line[0]) && WordAfterLabel(line) == "MACRO") inMacro = true;
     if (Upper(FirstWord(line, true)) == "ENDM") inMacro = false;
+    macroLine[i] = inMacro;
     Mark mark{};
     if (!ReadMark(line, mark.kind, mark.label)) continue;
     const auto at = placed.find(Upper(mark.label));
@@ -263,7 +265,7 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
     if (mark.kind == Kind::Page && mark.transfer > i) servedLine_[mark.transfer] = number + 1;
     if (mark.kind == Kind::BitJump) servedLine_[mark.transfer] = number + 1;
   }
-  ReadOwnPageBlocks();
+  ReadOwnPageBlocks(macroLine);
 }
 
 // The blocks between own@page and own@end. Blocks with nothing but comments
@@ -272,7 +274,7 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
 // the next. A run that follows a skip of the compiler's own code selects
 // nothing (the final check stands for it), and a run without a Goto or Call
 // is written as it was.
-void TransferPlan::ReadOwnPageBlocks() {
+void TransferPlan::ReadOwnPageBlocks(const std::vector<bool>& macroLine) {
   silent_.assign(text_.size(), false);
   ownLines_.assign(marks_.size(), {0, 0});
   auto isComment = [&](std::size_t j) {
@@ -326,20 +328,12 @@ void TransferPlan::ReadOwnPageBlocks() {
                      std::find(labels.begin(), labels.end(), operand) != labels.end();
     }
     if (!run.transfer || run.afterSkip) continue;
-    bool inMacro = false;
-    for (std::size_t j = run.start; j-- > 0;) {
-      if (Upper(FirstWord(text_[j], true)) == "ENDM") break;
-      if (!text_[j].empty() && !IsBlank(text_[j][0]) && WordAfterLabel(text_[j]) == "MACRO") {
-        inMacro = true;
-        break;
-      }
-    }
     Mark mark{};
     mark.kind = Kind::Own;
     mark.line = run.start;
     mark.transfer = run.first;
     // A block inside a macro stands for code at every place it is used.
-    const bool fixed = inMacro && pageBits_ > 0;
+    const bool fixed = macroLine[run.start] && pageBits_ > 0;
     if (fixed) mark.form = kLong;
     const std::size_t number = marks_.size();
     marks_.push_back(mark);
@@ -517,10 +511,9 @@ bool TransferPlan::HoldsBare(const AssembledLayout& layout, const CodePageFlow& 
   // A block holds bare where each of its jumps and calls does as it stands
   // (the program may have selected their pages itself).
   const auto [first, end] = ownAsmLines_[number];
-  const auto destinations = Destinations(layout);
-  for (const auto& [address, line] : layout.sourceLines)
-    if (line >= first && line < end && flow.IsTransfer(address) && !TransferHolds(flow, destinations, address))
-      return false;
+  auto at = std::lower_bound(linePlaces_.begin(), linePlaces_.end(), std::make_pair(first, std::uint32_t{0}));
+  for (; at != linePlaces_.end() && at->first < end; ++at)
+    if (flow.IsTransfer(at->second) && !TransferHolds(flow, destinations_, at->second)) return false;
   return true;
 }
 
@@ -555,6 +548,10 @@ bool TransferPlan::Refine(const AssembledLayout& layout) {
   }
   if (pageBits_ == 0) return false;
   const CodePageFlow flow(CodePageImage{core_, layout.words, interruptVector_});
+  destinations_ = Destinations(layout);
+  linePlaces_.clear();
+  for (const auto& [address, line] : layout.sourceLines) linePlaces_.push_back({line, address});
+  std::sort(linePlaces_.begin(), linePlaces_.end());
   switch (phase_) {
     case Phase::Bare:
       // The whole program bare: done when every mark holds so. Otherwise the

@@ -79,7 +79,8 @@ class TransferPlan {
   void WriteMark(Writer& w, std::size_t number, const Mark& mark) const;
   void WritePageBits(Writer& w, const std::string& label, std::size_t number) const;
   void WriteOwnPageBits(Writer& w, std::size_t number) const;
-  void ReadOwnPageBlocks();
+  // macroLine: the text lines inside a macro definition.
+  void ReadOwnPageBlocks(const std::vector<bool>& macroLine);
   bool Located(const AssembledLayout& layout, std::size_t number, AssembledLayout::Place& place,
                std::uint32_t& target) const;
   bool HoldsBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
@@ -103,6 +104,10 @@ class TransferPlan {
   // assembled file the run took in the last text written.
   std::vector<std::pair<std::size_t, std::size_t>> ownLines_;
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> ownAsmLines_;
+  // The layout Refine reads: each transfer's destination, and each line of
+  // the assembled file with an address it placed, in line order.
+  std::unordered_map<std::uint32_t, std::uint32_t> destinations_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> linePlaces_;
   int core_ = 14;
   int pageBits_ = 0;      // page-select bits a kept mark writes
   bool pagesel_ = false;  // gpasm's pagesel gives those bits

@@ -31,6 +31,7 @@
 #include "emit/Routines.h"
 #include "expressions/OperandLoader.h"
 #include "statements/lists/ListStatement.h"
+#include "statements/lists/ListStatementRows.h"
 #include "statements/lists/OutputItems.h"
 
 namespace {
@@ -77,29 +78,30 @@ bool PrintReady() {
 }
 
 struct GlcdPrintList {
+  const ListStatementRow& row;
   bool deviceCodeWritten = false;
 
-  // BPFH = 128 (the display) before the first item that sends through ch@snd.
+  // BPFH (the display) before the first item that sends through ch@snd.
   void DeviceCode() {
     if (deviceCodeWritten) return;
     deviceCodeWritten = true;
-    LoadConstantToByte("128", "BPFH");
+    LoadConstantToByte(row.deviceCode, "BPFH");
   }
 
-  static OutputItemContext Context() {
+  OutputItemContext Context() const {
     OutputItemContext item;
-    item.deviceCode = "128";
+    item.deviceCode = row.deviceCode;
     return item;
   }
 
-  static bool Text() {
+  bool Text() const {
     std::string text;
     if (!ReadQuotedText("PRINT", text)) return false;
     int previous = -1;
     for (unsigned char c : text) {
       if (c != previous) LoadConstantToW(std::to_string(c));
       previous = c;
-      EmitCall("Print");
+      EmitCall(row.byteRoutine);
     }
     return true;
   }
@@ -144,7 +146,7 @@ struct GlcdPrintList {
     return true;
   }
 
-  bool Item() {
+  bool Item(const ListItem& item) {
     StatementBuffer& sb = State().Statement;
     PeekToken();
     const std::string token = sb.wordBuffer;
@@ -158,7 +160,6 @@ struct GlcdPrintList {
       State().Requests.Request("FONT");
       return LoadNextOperand(TC_BYTE, "_GLCD_FONT", 0);
     }
-    const ListItem item = ClassifyListItem();
     if (IsSharedOutputItem(item.kind)) {
       DeviceCode();
       if (item.kind == ListItemKind::DecPrefix) EnsureSystemVariables({"ZQ1", "ZQ1H"});
@@ -173,14 +174,11 @@ struct GlcdPrintList {
       EnsureSystemVariables({"ZQ5H", "ZQ6", "ZQ6H"});
       CallRoutine("glcd@cls");
       return true;
-    case ListItemKind::Substring:
-      ReportError(ERR_NOT_IN_THIS_VERSION, item.word);
-      return false;
     default: break;
     }
     // Any other value is one character.
     if (!LoadNextOperand(TC_W, "", 0)) return false;
-    EmitCall("Print");
+    EmitCall(row.byteRoutine);
     return true;
   }
 };
@@ -188,27 +186,18 @@ struct GlcdPrintList {
 } // namespace
 
 void CompileGlcdPrint() {
-  CompilerState& st = State();
+  const ListStatementRow& row = ListRow("GLCD PRINT");
   EmitSourceLineLabel();
   if (!PrintReady()) return;
-  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4", "GPR", "GEN3", "GEN3H", "ZQ2", "ZQ2H",
-                         "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
-  RequestRoutine("print");
+  EnsureRowVariables(row);
+  RequestRoutine(row.request);
   if (ExternalPrint()) {
     DeclareExternalPrintVariables();
     RequestRoutine("glcd@p");
     RequestRoutine("glcd@g");
   }
-  GlcdPrintList list;
-  StatementBuffer& sb = st.Statement;
-  sb.itemCount = 0;
-  while (true) {
-    if (!list.Item()) return;
-    // A comma at the line's end asks for another item (reported missing).
-    const char next = SkipBlanksPeekChar();
-    const bool ends = next == '\0' || !sb.InsideLine();
-    if (!ExpectCommaOrEnd() || ends) return;
-  }
+  GlcdPrintList list{row};
+  CompileList(row, [&list](const ListItem& item) { return list.Item(item); });
 }
 
 void CompileGlcdCursor() {

@@ -57,6 +57,8 @@ constexpr const char* kSerialOutUsartBrackets[] = {"BPF", "BPFH", "ZQ0", "ZQ0H",
 constexpr const char* kSerout[] = {"GPR", "BPFH", "GEN", "GENH", "GEN3", "GEN3H", "ZQ0", "ZQ0H", "ZQ1",
                                    "ZQ1H", "ZQ2", "ZQ3", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H"};
 constexpr const char* kPrint[] = {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"};
+constexpr const char* kGlcdPrint[] = {"BPF",  "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4",  "GPR", "GEN3",
+                                     "GEN3H", "ZQ2", "ZQ2H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"};
 constexpr const char* kSerialIn[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"};
 constexpr const char* kBusOut[] = {"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
 constexpr const char* kBusIn[] = {"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
@@ -87,8 +89,8 @@ const ListStatementRow kRows[] = {
     {.keyword = "PRINT", .device = ListDevice::TextLcd, .byteRoutine = "Print", .textRoutine = "print@mstr",
      .deviceCode = "128", .request = "print", .variables = kPrint,
      .items = kSends, .refusals = &kSendRefusals},
-    {.keyword = "GLCD PRINT", .device = ListDevice::GraphicLcd, .byteRoutine = "Print", .request = "print",
-     .items = kSends, .refusals = &kSendRefusals},
+    {.keyword = "GLCD PRINT", .device = ListDevice::GraphicLcd, .byteRoutine = "Print", .deviceCode = "128",
+     .request = "print", .variables = kGlcdPrint, .items = kSends, .refusals = &kSendRefusals},
     // ---- serial inputs: the numeric readers take the receive code (RPFH)
     {.keyword = "RSIN", .device = ListDevice::SoftwareSerial, .byteRoutine = "rsin", .timedRoutine = "rsin2",
      .deviceCode = "7", .timedDeviceCode = "6", .variables = kSerialIn, .items = kSerialReads, .notOnCore12 = kSerialReadsNotOnCore12,
@@ -156,13 +158,6 @@ const ListStatementRow kRows[] = {
      .request = "snd@2", .items = kValues, .refusals = &kValueRefusals},
     {.keyword = "DTMFOUT", .brackets = true, .device = ListDevice::TonePin, .byteRoutine = "dtmf@o",
      .request = "dtmf@o", .items = kValues, .refusals = &kValueRefusals},
-    // ---- tables a statement chooses from
-    {.keyword = "LOOKUP", .brackets = true, .items = kTextAndValues},
-    {.keyword = "LOOKUPL", .brackets = true, .items = kTextAndValues},
-    {.keyword = "LOOKDOWN", .brackets = true, .items = kValues},
-    {.keyword = "LOOKDOWNL", .brackets = true, .items = kValues},
-    {.keyword = "BRANCH", .brackets = true, .items = kValues},
-    {.keyword = "BRANCHL", .brackets = true, .items = kValues},
 };
 
 }  // namespace

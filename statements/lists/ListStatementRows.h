@@ -34,7 +34,6 @@ enum class ListDevice : std::uint8_t {
   DataEeprom,
   ProgramMemory,
   TonePin,
-  Choice,  // no device: the list is a table the statement chooses from
 };
 
 // A set of item kinds, one bit a kind.
@@ -59,7 +58,7 @@ using ListRefusals = ItemRefusal[12];
 struct ListStatementRow {
   const char* keyword;
   bool brackets = false;
-  ListDevice device = ListDevice::Choice;
+  ListDevice device;
   const char* byteRoutine = "";      // a byte of the list (sent, received or read)
   const char* lastByteRoutine = "";  // the list's last byte, where it ends the transfer
   const char* aloneRoutine = "";     // a byte alone, outside a transfer
