@@ -239,8 +239,29 @@ private:
       std::stable_sort(rows.begin(), rows.end(),
                        [](const VariableRow& a, const VariableRow& b) { return a.name < b.name; });
     st_.SystemVariableCount = 0;
+    std::vector<VariableRow> sharing;
     for (VariableRow& row : rows) {
       if (Unused(row)) continue;
+      if (st_.SharedSystemRows.count(row.name)) {
+        sharing.push_back(std::move(row));
+        continue;
+      }
+      next_ = NextFreeAddress(next_);
+      Place(std::move(row), next_++);
+      st_.SystemVariableCount += 1;
+    }
+    // A row that shares another's byte takes its address; should that row
+    // have no byte of its own this time, the sharing one gets its own.
+    std::unordered_map<std::string, std::int32_t> placed;
+    for (const VariableRow& row : new_)
+      if (row.kind == SK_SYSTEM_FIXED && !st_.UnusedSystemRows.count(row.name)) placed.emplace(row.name, row.value);
+    for (VariableRow& row : sharing) {
+      const auto host = placed.find(st_.SharedSystemRows.at(row.name));
+      if (host != placed.end()) {
+        row.value = host->second;
+        new_.push_back(std::move(row));
+        continue;
+      }
       next_ = NextFreeAddress(next_);
       Place(std::move(row), next_++);
       st_.SystemVariableCount += 1;

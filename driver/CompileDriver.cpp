@@ -18,6 +18,7 @@
 #include "core/VariableDefinitions.h"
 #include "declarations/DataTables.h"
 #include "driver/PassReset.h"
+#include "driver/SystemRowSharing.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
 #include "core/SystemVariables.h"
@@ -44,8 +45,10 @@ enum class Next { NextPass, Checks, Output, Failed, Again, Trim };
 constexpr int kLastPassRounds = 4;
 // The rounds that leave out unused system rows: the first finds them, the
 // next runs without them (and the one after, should the new layout change
-// the code); the last takes back whatever a round left out and found used.
-constexpr int kTrimRounds = 3;
+// the code), then the round with temporaries sharing scratch bytes and the
+// one that drops the sharing should the new layout change the code; the
+// last takes back whatever a round left out and found used.
+constexpr int kTrimRounds = 5;
 
 std::string Plural(std::uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
@@ -206,7 +209,7 @@ Next RunPass3() {
 // row it leaves out is referred to after all (the layout changed the code).
 // Rows read by position from another row (the packed digits, the bit
 // variables, the parameter bytes) are never left out.
-bool UpdateUnusedSystemRows(bool mayGrow) {
+bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayGrow) {
   auto& s = State();
   auto base = [](std::string name) {
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -215,7 +218,7 @@ bool UpdateUnusedSystemRows(bool mayGrow) {
   };
   std::set<std::string> names, used;
   for (const std::string& line : s.AsmText) AddReferredNames(line, names);
-  for (const std::string& name : LibraryNamesUsed12()) names.insert(name);
+  names.insert(libraryNames.begin(), libraryNames.end());
   for (const std::string& name : names) used.insert(base(name));
   std::set<std::string> unused;
   bool referred = false;
@@ -237,8 +240,20 @@ bool UpdateUnusedSystemRows(bool mayGrow) {
   return true;
 }
 
+// The rows left out come first; the sharing is chosen over the layout
+// without them, and checked after every round that follows.
+bool UpdateSystemRows(bool mayChange) {
+  const std::vector<std::string> used = LibraryNamesUsed12();
+  const std::set<std::string> libraryNames(used.begin(), used.end());
+  if (UpdateUnusedSystemRows(libraryNames, mayChange)) return true;
+  return UpdateSharedSystemRows(libraryNames, mayChange);
+}
+
 Next RunPass4(bool mayRunAgain, bool mayTrim) {
   auto& s = State();
+  s.StatementStarts.clear();
+  s.HeldTemporaries.clear();
+  s.UserAssembler = false;
   const std::vector<std::string_view> pass3Requests = s.Requests.Keys();
   StartPass(4, "CREATING MNEMONICS");
   s.Emit.RecordBanks = s.Emit.UserAssemblerSeen;
@@ -272,7 +287,7 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
   if (next == Next::NextPass && s.ErrorCount == 0 && s.Requests.Keys() != pass3Requests) DeclareLibraryVariables();
   if (CarryRowsAddedInPass4(rows, mayRunAgain && next == Next::NextPass)) return Next::Again;
   if (!tooMany.empty()) {
-    if (next == Next::NextPass && s.ErrorCount == 0 && UpdateUnusedSystemRows(true)) return Next::Trim;
+    if (next == Next::NextPass && s.ErrorCount == 0 && UpdateSystemRows(true)) return Next::Trim;
     return Abandon(tooMany, true);
   }
   if (next != Next::NextPass) return next;
@@ -283,7 +298,7 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
     EmitLine("\r\n #include \"" + platform::FileNameOf(stringPath) + "\"");
   }
   EmitLine("\tEND\r\n");
-  if (IsCore12() && s.ErrorCount == 0 && UpdateUnusedSystemRows(mayTrim)) return Next::Trim;
+  if (IsCore12() && s.ErrorCount == 0 && UpdateSystemRows(mayTrim)) return Next::Trim;
   return Next::Checks;
 }
 
@@ -297,6 +312,8 @@ Next RunLastPasses() {
   // given; each round starts from the device as pass 2 left it.
   const DeviceInfo device = s.Device;
   s.UnusedSystemRows.clear();
+  s.SharedSystemRows.clear();
+  s.SharingTried = false;
   for (int round = 1, trims = 0;;) {
     s.MessageList.resize(messages);
     s.Device = device;

@@ -109,6 +109,18 @@ bool DispatchMacroParameterWord(const std::string& word) {
   return true;
 }
 
+// Where the statement's lines begin, and which expression temporaries stay
+// reserved while it runs (an enclosing FOR's limit, a SELECT's operand):
+// those hold a value from one statement to another. The program's own
+// assembler may use any byte.
+void NoteStatementStart(const std::string& word) {
+  auto& s = State();
+  s.StatementStarts.push_back(s.AsmText.size());
+  for (std::int32_t depth = 0; depth < s.TemporaryDepth; ++depth)
+    s.HeldTemporaries.insert("QMZ#VAR" + std::to_string(depth));
+  if (word == "S_ASM" || word.rfind("ASM", 0) == 0) s.UserAssembler = true;
+}
+
 }  // namespace
 
 void DispatchStatement(const std::string& exitLabel) {
@@ -117,6 +129,7 @@ void DispatchStatement(const std::string& exitLabel) {
   auto& d = s.Dispatch;
   const std::string word = b.statementKeyword;
   d.ExitLabel = exitLabel;
+  if (s.CompilePass == 4) NoteStatementStart(word);
 
   // 1-2: nothing to do; the statements of every pass.
   if (word.empty()) return;
@@ -163,7 +176,10 @@ void DispatchStatement(const std::string& exitLabel) {
   }
 
   // 12-13: macros, ENDM, EXITM, comments.
-  if (DispatchMacro()) return;
+  if (DispatchMacro()) {
+    s.UserAssembler = true;
+    return;
+  }
   if (word == "ENDM") {
     s.Declare.REMARKS = 1;
     CheckEndOfStatement();
@@ -188,7 +204,10 @@ void DispatchStatement(const std::string& exitLabel) {
   if (DispatchDirective(word)) return;
 
   // 17: inline mnemonics.
-  if (IsInlineMnemonic(word) && !AssignsVariableNamedLikeAMnemonic(word)) return CompileInlineMnemonic(word);
+  if (IsInlineMnemonic(word) && !AssignsVariableNamedLikeAMnemonic(word)) {
+    s.UserAssembler = true;
+    return CompileInlineMnemonic(word);
+  }
 
   // 18-21: the prologue once for all that follow.
   EmitStatementPrologue();

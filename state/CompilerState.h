@@ -6,6 +6,7 @@
 // subsystem that owns it; scalar members that belong to the driver live here.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -114,6 +115,18 @@ public:
   // take no RAM byte and have no definition, so a reference the rounds did
   // not see fails in the assembler instead of reaching another byte.
   std::set<std::string> UnusedSystemRows;
+  // 12-bit core: expression temporaries that share the byte of a scratch
+  // row (temporary -> scratch row), found after a round of the last passes
+  // from the rows no statement uses together; kept across the rounds.
+  std::map<std::string, std::string> SharedSystemRows;
+  bool SharingTried = false;
+  // What the last pass saw of its statements, for the sharing: where each
+  // statement's lines begin in AsmText, the temporaries that stayed reserved
+  // while another statement ran (a FOR limit, a SELECT operand), and whether
+  // the program wrote assembler of its own or called a macro.
+  std::vector<std::size_t> StatementStarts;
+  std::set<std::string> HeldTemporaries;
+  bool UserAssembler = false;
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;

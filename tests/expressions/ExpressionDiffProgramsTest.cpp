@@ -238,7 +238,10 @@ public:
     int made = 0, budget = device_.destinationBytes;
     while (budget > 0) {
       constexpr int kSizes[] = {1, 2, 4};
-      const int bytes = kSizes[random_.Below(device_.dwords ? 3 : 2)];
+      // The destinations stay within their RAM: the last one, and a folded
+      // twin, only as wide as the bytes left.
+      int bytes = kSizes[random_.Below(device_.dwords ? 3 : 2)];
+      while (bytes > budget) bytes /= 2;
       const int maxOperands = bytes == 4 ? 3 : 4;
       const int operands = 1 + static_cast<int>(random_.Below(static_cast<std::uint32_t>(maxOperands)));
       // An element of a destination array, or a variable that may be an
@@ -275,7 +278,7 @@ public:
       checks.push_back(Check{element ? std::string(resultArray[bytes - 1]) : dest,
                              element ? nextElement[bytes - 1] - 1 : -1, bytes,
                              preset.empty() ? statement : preset + " : " + statement, expected});
-      if (random_.Chance(static_cast<unsigned>(device_.foldPercent))) {
+      if (random_.Chance(static_cast<unsigned>(device_.foldPercent)) && budget >= bytes) {
         const std::string twin = "R" + std::to_string(made++);
         dims += "DIM " + twin + " AS " + TypeName(bytes) + "\n";
         budget -= bytes;
