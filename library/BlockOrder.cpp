@@ -60,6 +60,8 @@ constexpr BlockOrderRow kBlockOrder[] = {
     // Number input and output, text, the LCDs.
     {"valdec@32", k16, WriteValEntries16},
     {"in@bin in@hex in@dec in@bnf in@bin32 in@hex32 in@dec32 in@bnf32", k14 | k16, WriteNumberInput},
+    // The 32-bit decimal routines send their digits through send@it, which stands ahead.
+    {"-send@it out@dec32 out@sdec32", k14 | k16},
     {"out@sbin32", k14, WriteBinHexOutput14}, {"out@sbin32", k16, WriteNumberOutput16},
     {"out@sdecb", k14, WriteDecimalOutput14}, {"out@float", k14, WriteFloatAndDec32Output14},
     {"sb@strout rep", k14, WriteStringOutput14}, {"sb@strout print@mstr", k16, WriteStringOutput16},
@@ -143,7 +145,7 @@ constexpr BlockOrderRow kBlockOrder[] = {
     {"l@div", k14, WriteLongDivide14}, {"l@div", k16, WriteLongDivide16},
     {"dv@32", kAll},
     {"dv@32w", k12}, {"dv@32w", k14, WriteDivide32Word14}, {"dv@32w", k16, WriteDivide32Word16},
-    {"d@vd", kAll}, {"al@mul", k14 | k16}, {"m@py", kAll}, {"m@py8", k12 | k14}, {"d@vd8", kAll}, {"bcd@16", kAll},
+    {"d@vd", kAll}, {"al@mul", k14 | k16}, {"m@py", kAll}, {"m@py8", k12 | k14}, {"d@vd8", kAll}, {"bcd@32", k14 | k16}, {"bcd@16", kAll},
     {"r@bs32", k14 | k16}, {"r@bs", kAll},
     {"abs@w32", k14 | k16}, {"ab@s", k14 | k16}, {"abs@w", k14 | k16},
     {"n@gt32", k14 | k16}, {"n@gt", k14 | k16}, {"i@zq0", k14 | k16},

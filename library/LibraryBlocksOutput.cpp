@@ -348,6 +348,68 @@ constexpr LibraryBlockRow kRows[] = {
      "14/16: \tmovf {ZQ3},w\n"
      "\t{return}"},
 
+    // The ten decimal digits of ZQ7HHH..ZQ7 without a division: bcd@16 gives
+    // those of the high word, then the low word's bits, from the top, are
+    // shifted into the decimal number, which doubles it each time; a digit of
+    // 5 or more gets 3 first, so that it carries into the next one (double
+    // dabble). Adding 51 to a byte and taking back the 3 of each half that
+    // stayed below 8 adjusts both its digits; the top digit is at most 2
+    // before a shift (the number is below 2^31 then), so the top byte's low
+    // digit alone is adjusted. The digits, packed two to a byte from the top:
+    // ZQ7HHH, ZQ7HH, ZQ3, ZQ2H, ZQ2. The low word is shifted out.
+    {"bcd@32", k14 | k16, "bcd@32", {"bcd@16"}, {},
+     "bcd@32 movf {ZQ7HH},w\n"
+     "\tmovwf {ZQ2}\n"
+     "\tmovf {ZQ7HHH},w\n"
+     "\tmovwf {ZQ2H}\n"
+     "\t{rcall} bcd@16\n"
+     "\tclrf {ZQ7HH}\n"
+     "\tclrf {ZQ7HHH}\n"
+     "\tmovlw 16\n"
+     "\tmovwf {GEN4}\n"
+     "{at:bit}\tmovlw 51\n"
+     "\taddwf {ZQ2},f\n"
+     "\tbtfsc {ZQ2},3\n"
+     "\tandlw 240\n"
+     "\tbtfsc {ZQ2},7\n"
+     "\tandlw 15\n"
+     "\tsubwf {ZQ2},f\n"
+     "\tmovlw 51\n"
+     "\taddwf {ZQ2H},f\n"
+     "\tbtfsc {ZQ2H},3\n"
+     "\tandlw 240\n"
+     "\tbtfsc {ZQ2H},7\n"
+     "\tandlw 15\n"
+     "\tsubwf {ZQ2H},f\n"
+     "\tmovlw 51\n"
+     "\taddwf {ZQ3},f\n"
+     "\tbtfsc {ZQ3},3\n"
+     "\tandlw 240\n"
+     "\tbtfsc {ZQ3},7\n"
+     "\tandlw 15\n"
+     "\tsubwf {ZQ3},f\n"
+     "\tmovlw 51\n"
+     "\taddwf {ZQ7HH},f\n"
+     "\tbtfsc {ZQ7HH},3\n"
+     "\tandlw 240\n"
+     "\tbtfsc {ZQ7HH},7\n"
+     "\tandlw 15\n"
+     "\tsubwf {ZQ7HH},f\n"
+     "\tmovlw 3\n"
+     "\taddwf {ZQ7HHH},f\n"
+     "\tbtfss {ZQ7HHH},3\n"
+     "\tsubwf {ZQ7HHH},f\n"
+     "\t{rlf} {ZQ7},f\n"
+     "\t{rlf} {ZQ7H},f\n"
+     "\t{rlf} {ZQ2},f\n"
+     "\t{rlf} {ZQ2H},f\n"
+     "\t{rlf} {ZQ3},f\n"
+     "\t{rlf} {ZQ7HH},f\n"
+     "\t{rlf} {ZQ7HHH},f\n"
+     "\tdecfsz {GEN4},f\n"
+     "\t{bra} {to:bit}\n"
+     "\treturn"},
+
     // The 14-bit core: the digit filter: positions before the count asked for and leading zeros are
     // dropped; the last position is always sent.
     // The 16-bit core: GEN4 counts the positions down; the last always ends the suppression, so at
@@ -500,36 +562,42 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz _AEXP,f\n\tbra fl@out\n"
      "{FLEND}\n\tgoto i@nt"},
 
-    // The 14-bit core: 32-bit decimal: each digit from as many divisions by 10 as its position
-    // The 16-bit core: 32-bit decimal: the digit of position p is the last remainder of p divisions
-    // of the unchanged value by 10 (the subtraction that ends the count leaves the carry set for
-    // the time-out test of a zero that is not printed). {DIV} divides ZQ0..ZQ0HHH by ZQ2..ZQ2HHH
-    // (10), the remainder into ZQ2: l@div where it divides without sign, else the divider by 10 of
-    // its own that {DIV10} then writes after the routine.
+    // 32-bit decimal: the ten digits from bcd@32, two from its top byte a
+    // pass, the lower bytes moved up after each pass.
     {"out@sdec32", k14 | k16, "out@sdec32", {"out@dec32", "out@sign32"}, {},
      "out@sdec32\n"
      "\t{rcall} out@sign32\n"
      "{TO}"},
-    {"out@dec32", k14, "out@dec32", {"ch@snd", "i@nt", "l@div"}, {},
-     "out@dec32\n\tbcf {BPF},3\n\tmovf {GEN4H},f\n\tskpz\n\tgoto {to:skip}\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
-     "{at:skip}o@d32l1\n\tmovf {ZQ7},w\n\tmovwf {ZQ0}\n\tmovf {ZQ7H},w\n\tmovwf {ZQ0H}\n\tmovf {ZQ7HH},w\n\tmovwf {ZQ0HH}\n"
-     "\tmovf {ZQ7HHH},w\n\tmovwf {ZQ0HHH}\n\tclrf {GEN4}\n"
-     "o@d32l2\n\tmovlw 10\n\tmovwf {ZQ2}\n\tclrf {ZQ2H}\n\tclrf {ZQ2HH}\n\tclrf {ZQ2HHH}\n\tcall l@div\n"
-     "\tincf {GEN4},f\n\tmovf {GEN4},w\n\tsubwf {GEN4H},w\n\tbtfss {STATUS},2\n\tgoto o@d32l2\n"
-     "\tmovf {ZQ2},f\n\tskpz\n\tbcf {BPF},3\n\tbtfss {BPF},3\n\tgoto o@d32skp\n\tdecf {GEN4H},w\n\tskpz\n"
-     "\tgoto o@d32l3\n"
-     "o@d32skp\n\tmovf {ZQ2},w\n\taddlw 48\n\tcall ch@snd\n{TO}\n"
-     "o@d32l3\n\tdecfsz {GEN4H},f\n\tgoto o@d32l1\n\tgoto i@nt"},
-    {"out@dec32", k16, "out@dec32", {"ch@snd", "i@nt"}, {},
-     "out@dec32\n\tbcf {BPF},3\n\tmovfw {GEN4H}\n\tbnz\to@d32l1\n\tbsf {BPF},3\n\tmovlw 10\n\tmovwf {GEN4H}\n"
-     "o@d32l1\n\tmovff ZQ7HHH,ZQ0HHH\n\tmovff ZQ7HH,ZQ0HH\n\tmovff {ZQ7H},{ZQ0H}\n\tmovff {ZQ7},{ZQ0}\n"
-     "\tclrf {GEN4}\n"
-     "o@d32l2\n\tclrf ZQ2HHH\n\tclrf ZQ2HH\n\tclrf {ZQ2H}\n\tmovlw 10\n\tmovwf {ZQ2}\n{DIV}\n"
-     "\tincf {GEN4},f\n\tmovfw {GEN4}\n\tsubwf {GEN4H},w\n\tbtfss {STATUS},Z\n\tbra o@d32l2\n"
-     "\tmovfw {ZQ2}\n\tbtfss {STATUS},Z\n\tbcf {BPF},3\n\tbtfss {BPF},3\n\tbra o@d32skp\n"
-     "\tdecfsz {GEN4H},w\n\tbra o@d32l3\n"
-     "o@d32skp\n\tmovfw {ZQ2}\n\taddlw 48\n\tcall ch@snd\n"
-     "o@d32l3\n{TO}\n\tdecfsz {GEN4H},f\n\tbra o@d32l1\n\tgoto i@nt\n{DIV10}"},
+    {"out@dec32", k14 | k16, "out@dec32", {"bcd@32", "send@it", "i@nt"}, {},
+     "out@dec32\n"
+     "\tbcf {BPF},3\n"
+     "\tmovf {GEN4H},f\n"
+     "\tskpnz\n"
+     "\tbsf {BPF},3\n"
+     "\tcall bcd@32\n"
+     "\tmovlw 10\n"
+     "\tmovwf {GEN4}\n"
+     "o@d32p\n"
+     "\tswapf {ZQ7HHH},w\n"
+     "\tandlw 15\n"
+     "\tcall send@it\n"
+     "{TO}\n"
+     "\tmovf {ZQ7HHH},w\n"
+     "\tandlw 15\n"
+     "\tcall send@it\n"
+     "{TO}\n"
+     "\tmovf {GEN4},f\n"
+     "\tskpnz\n"
+     "\tgoto i@nt\n"
+     "\tmovf {ZQ7HH},w\n"
+     "\tmovwf {ZQ7HHH}\n"
+     "\tmovf {ZQ3},w\n"
+     "\tmovwf {ZQ7HH}\n"
+     "\tmovf {ZQ2H},w\n"
+     "\tmovwf {ZQ3}\n"
+     "\tmovf {ZQ2},w\n"
+     "\tmovwf {ZQ2H}\n"
+     "\t{bra} o@d32p"},
     {"out@sign32", k14, "out@sign32", {}, {},
      "out@sign32\n{SETC}\n\tbtfss {ZQ7HHH},7\n\treturn\n\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf {ZQ7HH},f\n"
      "\tcomf {ZQ7HHH},f\n\tincf {ZQ7},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7H},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7HH},f\n"
@@ -573,14 +641,6 @@ constexpr LibraryBlockRow kRows[] = {
     {"rep", k16, "rep", {"i@nt", "ch@snd"}, {},
      "rep movwf {GEN4}\nrep@lp movfw {GEN4H}\n{SETC}\n\tbnz rp@sk1\n\tgoto i@nt\n"
      "rp@sk1 movfw {GEN4}\n\tcall ch@snd\n{TOI}\n\tdecf {GEN4H},f\n\tbra rep@lp"},
-
-    // Restoring division of ZQ0..ZQ0HHH by 10, one quotient bit a pass; the
-    // remainder stays below 20 and so fits ZQ2.
-    {"o@d32div", k16, {}, {}, {},
-     "o@d32div clrf {ZQ2}\n\tmovlw 32\n\tmovwf {ZQ3}\n"
-     "o@d32dl clrc\n\trlcf {ZQ0},f\n\trlcf {ZQ0H},f\n\trlcf ZQ0HH,f\n\trlcf ZQ0HHH,f\n\trlcf {ZQ2},f\n"
-     "\tmovlw 10\n\tsubwf {ZQ2},w\n\tbnc {to:skip}\n\tmovwf {ZQ2}\n\tbsf {ZQ0},0\n{at:skip}\tdecfsz {ZQ3},f\n"
-     "\tbra o@d32dl\n\treturn"},
 
     // print@mstr: a 0-ended text in code memory to the LCD's print. The text
     // LCD reads it through the table pointer; the graphic print moves the

@@ -30,19 +30,6 @@ bool WriteOutputBlock(LibraryWriter& w, const TimeOutLines& t, const char* name,
                             {"FLEND", t.setc.empty() ? "\tclrc" : t.setc}}) == BlockState::Write;
 }
 
-// out@dec32 prints values up to 2^32 - 1. The l@div written in place (with
-// SIGNED_DWORD_TERMS) takes a value of 2^31 or more for a negative one, so
-// then the routine divides by 10 itself.
-void WriteDecimal32(LibraryWriter& w, const TimeOutLines& t) {
-  const bool ownDivider = w.Context().signedDwordTerms;
-  if (!w.Requested("out@dec32")) return;
-  const std::string divider = ownDivider ? w.Expand(LibraryBlockText(*FindLibraryBlock("o@d32div", k16), k16)) : "";
-  const BlockState state =
-      WriteLibraryBlock(w, "out@dec32",
-                        {{"TO", t.to}, {"DIV", ownDivider ? "\trcall o@d32div" : "\tcall l@div"}, {"DIV10", divider}});
-  if (state == BlockState::Write && !ownDivider) w.Request("l@div");
-}
-
 // A signed entry jumps to its routine only when the unsigned byte entries
 // stand between them; otherwise it falls in.
 std::string JumpOverByteEntries(bool byteEntries, const char* routine) {
@@ -92,7 +79,7 @@ void WriteNumberOutput16(LibraryWriter& w) {
     }
   }
   WriteOutputBlock(w, t, "out@sdec32");
-  WriteDecimal32(w, t);
+  WriteOutputBlock(w, t, "out@dec32");
   WriteOutputBlock(w, t, "out@sign32");
 }
 

@@ -77,9 +77,9 @@ std::string FloatRegister() { return LargeFloatDisplay() ? "QMZ_AARG" : "ZQ7"; }
 
 void DeclareDwordSet(const RoutineBase& b) {
   EnsureSystemVariables({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
-  if (b.decimal)
-    EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ0HH", "ZQ0HHH", "ZQ2HH", "ZQ2HHH", "ZQ3", "ZQ3H", "ZQZ", "ZQZH", "ZQZHH",
-                           "ZQZHHH"});
+  // The decimal digits are worked out in the value's own bytes and the word
+  // scratch bytes, without a division.
+  if (b.decimal) EnsureSystemVariables({"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "GEN4"});
 }
 
 void DeclareFloatSet() {
@@ -166,7 +166,6 @@ struct NumericItem {
   void DwordClass() const {
     DeclareDwordSet(base);
     State().Requests.Request(base.dword);
-    if (base.decimal) RequestRoutine("l@div");
     LoadCount();
     Call(std::string(base.base) + "32");
   }

@@ -321,6 +321,8 @@ bool Decimal12(bool byteOnly) {
     if (!token.empty()) ResolveOperand(false, token);
     const ResolvedOperand value = st.Resolved;
     st.Resolved = saved;
+    if (value.type == TC_CONST && ParseConstantValue(value.text) > 65535)
+      return Fail(ERR_TEXT, DecimalRangeText(value.text));
     byteSized = value.type == TC_BYTE || value.type == TC_BIT || value.type == TC_BYTE_ARRAY ||
                 (value.type == TC_CONST && ParseConstantValue(value.text) <= 255);
   }
@@ -434,4 +436,10 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
   }
   st.Resolved.type = savedType;
   SkipBlanksPeekChar();
+}
+
+// The 12-bit core holds no value beyond a WORD: a larger constant would be
+// printed wrapped.
+std::string DecimalRangeText(const std::string& constant) {
+  return "Value " + constant + " out of range for DEC on a 12-bit core (0 to 65535)";
 }

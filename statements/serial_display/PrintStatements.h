@@ -6,6 +6,10 @@
 
 void CompilePrint();        // 14- and 16-bit cores
 void CompilePrintCore12();  // 12-bit core
+
+// The error text of a DEC item's constant beyond a WORD on the 12-bit core
+// (PRINT, RSOUT, DEBUG).
+std::string DecimalRangeText(const std::string& constant);
 void CompileCls();
 void CompileCursor();
 

@@ -75,7 +75,10 @@ bool Decimal(int width) {
   if (!ReadListOperand(token, value)) return false;
   switch (value.type) {
   case TC_CONST: {
-    const bool word = width == 5 && ParseConstantValue(value.text) > 255 && sign == ' ';
+    const std::uint32_t constant = ParseConstantValue(value.text);
+    if (width == 5 && constant > 65535) return Fail(ERR_TEXT, DecimalRangeText(value.text));
+    // The sign applies to the value in the width chosen by its size alone.
+    const bool word = width == 5 && constant > 255;
     if (!LoadValueInto(sign, TC_CONST, value.text, 0, word ? TC_WORD : TC_BYTE, "ZQ2", 0)) return false;
     return send(word);
   }

@@ -200,7 +200,7 @@ TEST(Library16Output, SignedEntriesFallIntoTheirRoutines) {
 
 TEST(Library16Output, ThirtyTwoBitValuesInEveryBase) {
   for (bool signedTerms : {false, true}) {
-    SCOPED_TRACE(signedTerms ? "l@div written in place" : "l@div included");
+    SCOPED_TRACE(signedTerms ? "with signed DWORD terms" : "without signed DWORD terms");
     Batch b;
     const std::uint32_t values[] = {0u, 7u, 123456u, 1234567890u, 0x7FFFFFFFu, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu};
     for (std::uint32_t v : values) {
@@ -323,7 +323,7 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
   const double bitCycles = rig::CyclesPerBit(xtal, baud), charCycles = 10 * bitCycles;
   const int mode = (1000000 + baud / 2) / baud - 20;
   for (bool signedTerms : {false, true}) {
-    SCOPED_TRACE(signedTerms ? "out@dec32 divides itself" : "out@dec32 through l@div");
+    SCOPED_TRACE(signedTerms ? "with signed DWORD terms" : "without signed DWORD terms");
     rig::TempDir dir;
     LibraryContext ctx = MakeContext16(dir, xtal);
     AddOutputVariables(ctx);
@@ -357,8 +357,8 @@ TEST(Library16Output, ATimedOutCharacterEndsTheItem) {
                  {FloatTo("ZQ7", 12.5) + CallWithW("out@float", 2), "12.c"},
                  {FloatTo("ZQ7", 1234.5) + CallWithW("out@float", 2), "123c"},
                  {FloatTo("ZQ7", -1.25) + CallWithW("out@float", 2), "-1.c"}};
-    // (A 32-bit number's leading zeros take p divisions each before the
-    // first digit: 42 leaves the window room for its two.)
+    // (A 32-bit number's digits are all worked out before the first is
+    // sent: 42 leaves the window room for its two.)
     const std::size_t n = std::size(cases);
     // The line: RB0 (mask 1) and the flow pin RB1 (mask 2), 2 ms to wait.
     std::string body = "\tlfsr 1,0x500\n";

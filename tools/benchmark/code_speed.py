@@ -43,6 +43,7 @@ class Program:
         if not re.match(r"^\w+,\d+,\d+,", qmr.splitlines()[0] if qmr else ""):
             sys.exit(f"{name}: the program does not compile:\n{qmr}\n{run.stdout}")
         self.ram = int(qmr.splitlines()[0].split(",")[2])  # the RAM bytes the variables use
+        self.size = int(qmr.splitlines()[0].split(",")[1])  # program words (bytes on the 16-bit core)
         self.cod = os.path.join(folder, name + ".cod")
         self.symbols = {}
         for line in open(os.path.join(folder, name + ".lst"), errors="replace"):
@@ -159,24 +160,15 @@ def array_read(ctx, device):
     return spread(case_spans(ctx.compile("ARR", device, text), len(indices)))
 
 
-def decimal_text(ctx, device, item="DEC"):
-    """HSEROUT [DEC VW] (or another item of VW) at XTAL 20 and 312,500
-    baud (at SPBRG 0 gpsim's USART can leave TXIF clear for good once two
-    characters follow closely), without the time the USART keeps the sender
-    waiting: cycles per character of a text with five digits (the sign of SDEC counts as a
-    character), and for the whole item of such a value; DEC3 sends three
-    digits of any value."""
-    values = [0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345, 54321, 59999, 65535]
-    values += [RANDOM.randint(0, 65535) for _ in range(10)]
-    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 312500\nDIM VW AS WORD\n"
-            + cases_text([f"VW = {v}" for v in values], f"HSEROUT [{item} VW]") + "FINISH:\nSTOP\n")
-    program = ctx.compile(item, device, text)
-    # The sender's wait loop is its first two words: from hrsout to the store
-    # into TXREG the time beyond the two cycles of a test that does not wait
-    # is the USART's, not the routine's.
-    wait, store = program.address("hrsout"), program.address("hrsout") + 2
-    starts = {program.address(f"M_S{n}"): n for n in range(len(values))}
-    ends = {program.address(f"M_E{n}"): n for n in range(len(values))}
+def usart_spans(program, count):
+    """The cycles of each case n, from M_S<n> to M_E<n>, less the time the
+    sender waited for the USART. The sender's wait loop is its first two
+    words: from hrsout to the store into TXREG the time beyond the two cycles
+    of a test that does not wait is the USART's, not the routine's."""
+    wait = program.address("hrsout")
+    store = wait + (4 if program.core16 else 2)
+    starts = {program.address(f"M_S{n}"): n for n in range(count)}
+    ends = {program.address(f"M_E{n}"): n for n in range(count)}
     spans, begun, waited = {}, {}, 0
     entered = None
     for address, cycle in program.stops(list(starts) + list(ends) + [wait, store], runs=20000):
@@ -190,6 +182,22 @@ def decimal_text(ctx, device, item="DEC"):
         elif address in ends:
             n = ends[address]
             spans[n] = cycle - begun[n] - waited
+    return spans
+
+
+def decimal_text(ctx, device, item="DEC"):
+    """HSEROUT [DEC VW] (or another item of VW) at XTAL 20 and 312,500
+    baud (at SPBRG 0 gpsim's USART can leave TXIF clear for good once two
+    characters follow closely), without the time the USART keeps the sender
+    waiting: cycles per character of a text with five digits (the sign of SDEC counts as a
+    character), and for the whole item of such a value; DEC3 sends three
+    digits of any value."""
+    values = [0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345, 54321, 59999, 65535]
+    values += [RANDOM.randint(0, 65535) for _ in range(10)]
+    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 312500\nDIM VW AS WORD\n"
+            + cases_text([f"VW = {v}" for v in values], f"HSEROUT [{item} VW]") + "FINISH:\nSTOP\n")
+    program = ctx.compile(item, device, text)
+    spans = usart_spans(program, len(values))
     def text(v):
         if item == "DEC3":
             return f"{v % 1000:03}"
@@ -201,6 +209,26 @@ def decimal_text(ctx, device, item="DEC"):
     if not five:
         return f"{spread(per)} ({spread(every)} for any value)"
     return f"{spread(per)} ({spread(five)} for five digits, {spread(every)} for any value)"
+
+
+def dword_decimal_text(ctx, device):
+    """HSEROUT [DEC D] of a DWORD, as decimal_text times a WORD's: the whole
+    item of a ten-digit value and the worst of any value (edges and a fixed
+    sample of its own), and the program's words (code bytes on the 16-bit
+    core)."""
+    sample = random.Random(32)
+    ten = [1000000000, 1999999999, 2147483648, 3999999999, 4000000000, 4294967295]
+    ten += [sample.randint(1000000000, 4294967295) for _ in range(10)]
+    values = ten + [0, 9, 99999, 100000, 999999999] + [sample.randint(0, 999999999) for _ in range(5)]
+    text = (f"DEVICE {device}\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 312500\nDIM D AS DWORD\n"
+            + cases_text([f"D = {v - (1 << 32) if v >= 1 << 31 else v}" for v in values], "HSEROUT [DEC D]")
+            + "FINISH:\nSTOP\n")
+    spans = usart_spans(ctx.compile("DEC32", device, text), len(values))
+    size = ctx.compile("DEC32SIZE", device, "DEVICE " + device + "\nDECLARE XTAL 20\nDECLARE HSERIAL_BAUD 312500\n"
+                       "DIM D AS DWORD\nHSEROUT [DEC D]\nSTOP\n").size
+    unit = "bytes" if device.upper().startswith("18F") else "words"
+    return (f"{spread([spans[n] for n in range(len(ten))])} for ten digits, {max(spans.values())} worst; "
+            f"{size} {unit} for the program")
 
 
 def float_add(ctx, device):
@@ -308,6 +336,7 @@ ROWS = [
     ("dec", "`HSEROUT [DEC VW]`, per character", [("16F877A", decimal_text)]),
     ("sdec", "`HSEROUT [SDEC VW]`, per character", [("16F877A", lambda c, d: decimal_text(c, d, "SDEC"))]),
     ("dec3", "`HSEROUT [DEC3 VW]`, per character", [("16F877A", lambda c, d: decimal_text(c, d, "DEC3"))]),
+    ("dec32", "`HSEROUT [DEC D]` (DWORD)", [(d, dword_decimal_text) for d in ("16F877A", "18F452")]),
     ("fadd", "FLOAT add, worst case", [("16F877A", float_add)]),
     ("i2c", "software I2C byte (`BUSOUT`), XTAL 20", [(d, i2c_byte) for d in ("16F877A", "18F452", "16F505")]),
     ("sin", "`F = SIN(F1)`", [("18F452", lambda c, d: float_trig(c, d, "SIN"))]),

@@ -415,6 +415,7 @@ TEST(TextLcdCore12, RefusedItemsAndDevices) {
       {"12F509", "CLS", "Not Enough Pins for an LCD on this Device"},
       {"16F505", "DIM B AS BYTE\nPRINT HEX B", "HEX not supported with 12-bit core devices"},
       {"16F505", "DIM B AS BYTE\nPRINT DEC4 B", "Only DEC or DEC3 modifier supported with 12-bit devices"},
+      {"16F505", "PRINT DEC 70000", "Value 70000 out of range for DEC on a 12-bit core (0 to 65535)"},
       {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT with a variable position not supported"},
       {"16F505", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
       {"16F505", "DECLARE LCD_TYPE GRAPHIC\nPRINT \"a\"", "Graphic LCD not supported with 12-bit CORE devices"},

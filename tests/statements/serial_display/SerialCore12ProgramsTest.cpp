@@ -37,10 +37,11 @@ class Rsout12 : public ::testing::TestWithParam<Line12> {};
 
 TEST_P(Rsout12, EveryBitLastsOneBitTime) {
   const Line12 c = GetParam();
-  const std::string text = std::string("Hi\r7") + "65535" + "100" + "0" + "255" + "65535" + "\x08" + "3";
+  // A constant above 255 is a WORD (the low byte alone would print 44).
+  const std::string text = std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "65535" + "\x08" + "3";
   const std::string source = Header(c) +
                              "DIM B AS BYTE\nDIM W AS WORD\nDIM S1 AS BYTE\nS1 = 77 : B = 7 : W = 65535\n"
-                             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC3 W, @W, B + 1\n"
+                             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, @W, B + 1\n"
                              "DEBUG DEC W / 21845\nFINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", c.device, source);
@@ -122,6 +123,8 @@ TEST(Serial12Messages, RefusedWithTheirMessages) {
       {"12F509", "DIM A[2] AS BYTE\nRSIN STR A\\2", "STR not supported with 12-bit core devices"},
       {"12F509", "DIM X AS BYTE\nRSIN DEC X", "DEC not supported with 12-bit core devices"},
       {"12F509", "DECLARE SERIAL_BAUD 115200\nRSOUT 65", "SERIAL_BAUD 115200 cannot be reached with XTAL 4"},
+      {"12F509", "RSOUT DEC 70000", "Value 70000 out of range for DEC on a 12-bit core (0 to 65535)"},
+      {"12F509", "DEBUG DEC $10000", "Value 65536 out of range for DEC on a 12-bit core (0 to 65535)"},
   };
   serialtest::ExpectRefusals(kRefusals);
 }

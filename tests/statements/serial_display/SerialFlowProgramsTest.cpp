@@ -104,7 +104,7 @@ TEST_P(TimedSerout, ACharacterTheFlowPinHoldsBackEndsTheStatementAtItsLabel) {
   // The flow pin is high (hold) but for a window of two and a half
   // characters per item.
   // A case that times out takes its three characters, the time before the
-  // first (a 32-bit number's divisions) and its 2 ms: the next window opens
+  // first (a 32-bit number's conversion) and its 2 ms: the next window opens
   // well after.
   const double first = 40 * kCyclesPerMs, spacing = 3 * charCycles + 40 * kCyclesPerMs;
   std::vector<rig::LevelChange> windows;
