@@ -139,21 +139,9 @@ bool UsesUsbFirmware(const LibraryContext& ctx) { return ctx.usb == 1 && ctx.usb
 
 void WriteVectors14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  if (ctx.icdReq && !ctx.bootloader) w.Line("\tnop");
-  if (ctx.bootloader) {
-    w.Line("\tnop");
-    if (ctx.pages <= 1) {
-      w.Line("\tnop");
-      w.Line("\tnop");
-    } else {
-      w.Line("\tmovlw high Start@");
-      w.Line("\tmovwf " + w.Addr("PCLATH"));
-    }
-    w.Line("\tgoto Start@");
-    Org4(w);
-  } else {
-    w.Line("\tgoto Start@");
-  }
+  WriteLibraryBlockText(w, "Start@/vector", {{"ICD", ctx.icdReq && !ctx.bootloader ? "1" : ""},
+                                             {"BOOT", ctx.bootloader ? "1" : ""}, {"PAGED", ctx.pages > 1 ? "1" : ""}});
+  if (ctx.bootloader) Org4(w);
 
   // A USB device's program has neither kind of interrupt of its own (both
   // are refused there): the interrupt is the USB firmware's, which restores
@@ -191,35 +179,14 @@ void WriteStartup14(LibraryWriter& w) {
     if (row.kind == kKindNoListConstant) w.Equate(row.name, row.address);
   w.Text("Start@");
 
-  const std::string bank1 = "\tbsf {STATUS},5\n", bank0 = "\tbcf {STATUS},5\n";
-  const std::string usartBank1 =
-      "\tmovlw {SPBRGV}\n\tmovwf {SPBRG}\n\tmovlw {TXSTAV}\n\tmovwf {TXSTA}\n";
-  const std::string usartBank0 = "\tmovlw {RCSTAV}\n\tmovwf {RCSTA}";
-  const std::string msspBank1 = "\tmovlw {SSPADDV}\n\tmovwf {SSPADD}\n\tmovlw B'10000000'\n\tmovwf {SSPSTAT}\n";
-  const std::string msspOn = "\tmovlw 40\n\tmovwf {SSPCON}";
   const bool usart = ctx.requests.Requested("UsartInit"), mssp = ctx.requests.Requested("MsspInit");
-  std::string setup;
-  if (usart && mssp)
-    setup = bank1 + usartBank1 + msspBank1 + bank0 + usartBank0 + "\n" + msspOn;
-  else if (usart)
-    setup = bank1 + usartBank1 + bank0 + usartBank0;
-  else if (mssp)
-    setup = msspOn + "\n" + bank1 + msspBank1 + "\tbcf {STATUS},5";
-  if (!setup.empty())
-    w.Template(setup, {{"SPBRGV", std::to_string(ctx.hserialSpbrg)},
-                       {"TXSTAV", std::to_string(ctx.hserialTxsta)},
-                       {"RCSTAV", std::to_string(ctx.hserialRcsta)},
-                       {"SSPADDV", std::to_string(ctx.hbusBitrate)}});
-
-  for (auto [flag, address] : {std::pair{ctx.setOsccal1K, "1023"}, std::pair{ctx.setOsccal2K, "2047"}})
-    if (flag)
-      w.Template("\tcall " + std::string(address) + "\n" + bank1 + "\tmovwf OSCCAL\n\tbcf {STATUS},5");
-
-  if (ctx.Find("_FP_FLAGS")) {
-    w.Line("\tmovlw B'1100000'");
-    w.Line("\tmovwf _FP_FLAGS");
-  }
-  if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
+  WriteLibraryBlockText(w, "Start@", {{"USART", usart ? "1" : ""}, {"MSSP", mssp ? "1" : ""},
+                                      {"SPBRGV", std::to_string(ctx.hserialSpbrg)},
+                                      {"TXSTAV", std::to_string(ctx.hserialTxsta)},
+                                      {"RCSTAV", std::to_string(ctx.hserialRcsta)},
+                                      {"SSPADDV", std::to_string(ctx.hbusBitrate)},
+                                      {"OSCCAL1K", ctx.setOsccal1K ? "1" : ""}, {"OSCCAL2K", ctx.setOsccal2K ? "1" : ""},
+                                      {"FP", ctx.Find("_FP_FLAGS") ? "1" : ""}, {"CLEAR_BPF", ctx.Find("BPF") ? "1" : ""}});
   for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
     if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
   if (ctx.glcdExternalPrint && ctx.requests.Requested("print") && ctx.lcdType == 1) {

@@ -10,14 +10,11 @@
 
 void WriteFindAddress12(LibraryWriter& w) {
   const LibraryRequestSet& r = w.Requests();
-  const std::string zq4 = w.Addr("ZQ4");
-  const std::string word = r.Requested("find@addressw") ? "find@addressw\n\tbcf " + w.Addr("STATUS") + ",0\n\trlf " + zq4 + ",f\n" : "";
   std::string fix;
   for (int boundary = 32; boundary < 32 * w.Context().ramBanks; boundary += 32)
-    fix += LibraryText(w.Core(), "\tmovlw " + std::to_string(boundary) + "\n\tsubwf " + zq4 + ",w\n\tbtfss " +
-                                     w.Addr("STATUS") + ",0\n\tgoto {after}\n\tmovlw 16\n\taddwf " + zq4 + ",f\n");
-  if (!fix.empty()) fix.pop_back();
-  WriteLibraryBlock(w, "find@address", {{"WORD", word}, {"FIX", fix}});
+    fix += (fix.empty() ? "" : "\n") +
+           LibraryText(w.Core(), LibraryRowText("find@address/fix", k12, {{"BOUNDARY", std::to_string(boundary)}}));
+  WriteLibraryBlock(w, "find@address", {{"WORD", r.Requested("find@addressw") ? "1" : ""}, {"FIX", fix}});
 }
 
 void WriteFindAddress14(LibraryWriter& w) {
@@ -40,7 +37,7 @@ void WriteFindAddress14(LibraryWriter& w) {
 
 void WriteLookupL12(LibraryWriter& w) {
   const bool banked = w.Context().ramBanks > 1;
-  WriteLibraryBlock(w, "l@kl", {{"BANK0", banked ? "\n\tclrf " + w.Addr("FSR") : ""}});
+  WriteLibraryBlock(w, "l@kl", {{"BANKED", banked ? "1" : ""}});
 }
 
 void WriteClear14(LibraryWriter& w) {
@@ -51,9 +48,7 @@ void WriteClear14(LibraryWriter& w) {
 }
 
 void WriteCodeRead16(LibraryWriter& w) {
-  const bool hasEecon1 = w.Context().Find("EECON1") != nullptr;
-  const std::string eecon1 = hasEecon1 ? w.Addr("EECON1") : "";
-  WriteLibraryBlock(w, "c@read", {{"EEPGD", hasEecon1 ? "\tclrf " + eecon1 + "\n\tbsf " + eecon1 + ",7" : ""}});
+  WriteLibraryBlock(w, "c@read", {{"EEPGD", w.Context().Find("EECON1") ? "1" : ""}});
 }
 
 void WriteTailBlock14(LibraryWriter& w, const char* name) {

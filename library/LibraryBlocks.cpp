@@ -201,7 +201,9 @@ bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& o
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     const auto [cores, length] = LineMark(line);
-    if (cores == 0 || (cores & core)) {
+    // A line still on a condition is read as the check of the rows reads it:
+    // every {if:NAME} met, so an {if:!NAME} line is left out.
+    if ((cores == 0 || (cores & core)) && line.find("{if:!") == std::string_view::npos) {
       line.remove_prefix(length);
       std::string written;
       for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
@@ -449,10 +451,11 @@ std::string LibraryRowText(std::string_view name, std::uint8_t core, std::initia
   return WithValues(Row(name, core).text, values);
 }
 
-std::string FillerLines(int cycles) {
+std::string FillerLines(int cycles, bool nopFirst) {
   std::string lines;
+  if (nopFirst && cycles % 2) lines += "\tnop\n";
   for (int i = 0; i < cycles / 2; ++i) lines += "\t{bra} {next}\n";
-  if (cycles % 2) lines += "\tnop\n";
+  if (!nopFirst && cycles % 2) lines += "\tnop\n";
   if (!lines.empty()) lines.pop_back();
   return lines;
 }

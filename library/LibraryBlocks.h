@@ -42,11 +42,14 @@
 // A line that holds {if:NAME} is written only when the writer gives NAME a
 // value other than "" and "0"; {if:!NAME} only when it does not. A target
 // ({at:NAME}) on a line left out, by its condition or by a value that
-// empties it, names the next line written. (The check of the rows reads
-// every conditional line.)
+// empties it, names the next line written. The check of the rows reads the
+// rows with every condition met: the {if:NAME} lines in, the {if:!NAME}
+// lines out (alternatives that carry one target put it on the {if:NAME}
+// line).
 //
-// Blocks that come in variants (one text per crystal) are rows named
-// "<label>/<variant>", such as "dl@us/20".
+// Blocks that come in variants (a shape, a crystal) are rows named
+// "<label>/<variant>", such as "dl@us/loop"; parts that other rows take in
+// are named by a label they serve ("rsin2/wait").
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -142,8 +145,9 @@ std::string LibraryRowText(std::string_view name, std::uint8_t core,
                            std::initializer_list<TemplateValue> values = {});
 
 // Lines that spend `cycles` cycles and do nothing else, two cycles a word
-// ("\t{bra} {next}") and a nop for an odd one, as a value for a row's line.
-std::string FillerLines(int cycles);
+// ("\t{bra} {next}") and a nop for an odd one (last, or first), as a value
+// for a row's line.
+std::string FillerLines(int cycles, bool nopFirst = false);
 
 // The one-word line that takes two cycles, a jump to the next word: "\t{bra}
 // {next}" as the core reads it.

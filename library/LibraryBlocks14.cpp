@@ -1,5 +1,5 @@
 // Routine blocks only the 14-bit core has (see LibraryBlocks.h): the common
-// exit.
+// exit, the vectors and the start-up code's settings.
 #include "library/LibraryBlocks.h"
 
 #include <iterator>
@@ -15,6 +15,50 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {STATUS},6\n"
      "\t{WD}\n"
      "\treturn"},
+    // The reset vector's jump to the start-up code; behind a bootloader
+    // three words ahead of it ({PAGED}: PCLATH pointed at its page).
+    {"Start@/vector", k14, {}, {}, {},
+     "{if:ICD}\tnop\n"
+     "{if:BOOT}\tnop\n"
+     "{if:BOOT}{if:!PAGED}\tnop\n"
+     "{if:BOOT}{if:!PAGED}\tnop\n"
+     "{if:BOOT}{if:PAGED}\tmovlw high Start@\n"
+     "{if:BOOT}{if:PAGED}\tmovwf {PCLATH}\n"
+     "\tgoto Start@"},
+    // The start-up code's settings: the USART ({USART}: its rate and modes)
+    // and the MSSP ({MSSP}: its bit rate, the master mode on), the internal
+    // oscillator's calibration from the last word of a 1K or 2K device
+    // ({OSCCAL}), the floating-point flags ({FP}) and BPF cleared ({CLEAR_BPF}).
+    {"Start@", k14, {}, {}, {},
+     "{if:USART}\tbsf {STATUS},5\n"
+     "{if:USART}\tmovlw {SPBRGV}\n"
+     "{if:USART}\tmovwf {SPBRG}\n"
+     "{if:USART}\tmovlw {TXSTAV}\n"
+     "{if:USART}\tmovwf {TXSTA}\n"
+     "{if:MSSP}{if:!USART}\tmovlw 40\n"
+     "{if:MSSP}{if:!USART}\tmovwf {SSPCON}\n"
+     "{if:MSSP}{if:!USART}\tbsf {STATUS},5\n"
+     "{if:MSSP}\tmovlw {SSPADDV}\n"
+     "{if:MSSP}\tmovwf {SSPADD}\n"
+     "{if:MSSP}\tmovlw B'10000000'\n"
+     "{if:MSSP}\tmovwf {SSPSTAT}\n"
+     "{if:USART}\tbcf {STATUS},5\n"
+     "{if:USART}\tmovlw {RCSTAV}\n"
+     "{if:USART}\tmovwf {RCSTA}\n"
+     "{if:MSSP}{if:USART}\tmovlw 40\n"
+     "{if:MSSP}{if:USART}\tmovwf {SSPCON}\n"
+     "{if:MSSP}{if:!USART}\tbcf {STATUS},5\n"
+     "{if:OSCCAL1K}\tcall 1023\n"
+     "{if:OSCCAL1K}\tbsf {STATUS},5\n"
+     "{if:OSCCAL1K}\tmovwf OSCCAL\n"
+     "{if:OSCCAL1K}\tbcf {STATUS},5\n"
+     "{if:OSCCAL2K}\tcall 2047\n"
+     "{if:OSCCAL2K}\tbsf {STATUS},5\n"
+     "{if:OSCCAL2K}\tmovwf OSCCAL\n"
+     "{if:OSCCAL2K}\tbcf {STATUS},5\n"
+     "{if:FP}\tmovlw B'1100000'\n"
+     "{if:FP}\tmovwf _FP_FLAGS\n"
+     "{if:CLEAR_BPF}\tclrf {BPF}"},
 };
 
 } // namespace

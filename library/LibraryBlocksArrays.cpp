@@ -103,8 +103,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0},f\n"
      "\tgoto i@nt"},
 
-    // LOOKUPL entry fetch; {BANK0} clears FSR after each indirect read on a
-    // banked device.
+    // LOOKUPL entry fetch; {BANKED}: FSR cleared after each indirect read on
+    // a banked device.
     {"l@kl", k12, "l@kl", {"c@bt", "i@nt"}, {},
      "l@kl iorlw 0\n"
      "\tbtfsc {STATUS},2\n"
@@ -117,20 +117,23 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ4},7\n"
      "\tgoto {to:bit}\n"
      "\tmovwf {FSR}\n"
-     "\tmovfw {INDF}{BANK0}\n"
+     "\tmovfw {INDF}\n"
+     "{if:BANKED}\tclrf {FSR}\n"
      "\tmovwf {ZQ0}\n"
      "\tbtfss {ZQ4},1\n"
      "\tgoto i@nt\n"
      "\tincf {ZQ1},w\n"
      "\tmovwf {FSR}\n"
-     "\tmovfw {INDF}{BANK0}\n"
+     "\tmovfw {INDF}\n"
+     "{if:BANKED}\tclrf {FSR}\n"
      "\tmovwf {ZQ0H}\n"
      "\tgoto i@nt\n"
      "{at:bit}\tcall c@bt\n"
      "\tmovwf {ZQ1H}\n"
      "\tmovfw {ZQ1}\n"
      "\tmovwf {FSR}\n"
-     "\tmovfw {INDF}{BANK0}\n"
+     "\tmovfw {INDF}\n"
+     "{if:BANKED}\tclrf {FSR}\n"
      "\tandwf {ZQ1H},w\n"
      "\tbtfss {STATUS},2\n"
      "\tincf {ZQ0},f\n"
@@ -201,15 +204,25 @@ constexpr LibraryBlockRow kRows[] = {
     // banks: ZQ4 (the byte offset; find@addressw doubles an element number
     // first) plus W (the array's address, counted as if the banks' 16-byte
     // windows followed each other from 16), then 16 added at each bank
-    // boundary passed ({FIX}). ZQ4 and FSR are left at the element. ZQ4 lies
-    // below 16, which every bank reaches.
+    // boundary passed ({FIX}: a find@address/fix for each). ZQ4 and FSR are
+    // left at the element. ZQ4 lies below 16, which every bank reaches.
     {"find@address", k12, "find@address", {"i@nt"}, {},
-     "{WORD}find@address\n"
+     "{if:WORD}find@addressw\n"
+     "{if:WORD}\tbcf {STATUS},0\n"
+     "{if:WORD}\trlf {ZQ4},f\n"
+     "find@address\n"
      "\taddwf {ZQ4},f\n"
      "{FIX}\n"
      "\tmovfw {ZQ4}\n"
      "\tmovwf {FSR}\n"
      "\tretlw 0"},
+    {"find@address/fix", k12, {}, {}, {},
+     "\tmovlw {BOUNDARY}\n"
+     "\tsubwf {ZQ4},w\n"
+     "\tbtfss {STATUS},0\n"
+     "\tgoto {after}\n"
+     "\tmovlw 16\n"
+     "\taddwf {ZQ4},f"},
     {"find@address/1", k14, {}, {}, {}, "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_EXIT},
     {"find@address/2", k14, {}, {}, {},
      "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0)

@@ -75,9 +75,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {EECON1},WREN\n"
      UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
      INTERRUPTS_BACK
-     "{WAIT}\n"
+     "{at:wait}{if:WDT}\tclrwdt\n"
+     "\tbtfsc {EECON1},WR\n"
+     "\tgoto {to:wait}\n"
      "\tbcf {EECON1},WREN\n"
-     "{BACK}\n"
+     "{if:BACK}\tbcf {STATUS},5\n"
      "\tincf {EEADR},f\n"
      "\tgoto i@nt"},
     {"ee@wr/0", k14, {}, {}, {},
@@ -105,12 +107,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {EEDAT}\n"
      "\tgoto i@nt"},
     // The 16-bit core's: the byte at the table pointer in W and the byte
-    // after it in TABLAT, the pointer one byte on. {EEPGD}: the lines that
-    // point EECON1 at program memory, on devices that have it.
+    // after it in TABLAT, the pointer one byte on. {EEPGD}: EECON1 pointed at
+    // program memory, on devices that have it.
     {"c@read", k16, "c@read", {"i@nt"}, "CREAD",
      "c@read\n"
      "\tclrf {TBLPTRU}\n"
-     "{EEPGD}\n"
+     "{if:EEPGD}\tclrf {EECON1}\n"
+     "{if:EEPGD}\tbsf {EECON1},7\n"
      "\tTBLRD*+\n"
      "\tmovfw {TABLAT}\n"
      "\tTBLRD*\n"
@@ -135,31 +138,37 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {EEADRH},f\n"
      "\tgoto i@nt"},
 
-    // ---- 16-bit core. {HIGH}: EEADRH cleared where the EEPROM is larger
-    // than 256 bytes (the 8-bit entries); {NEXT}: the address stepped on.
+    // ---- 16-bit core. {LARGE}: an EEPROM larger than 256 bytes, whose
+    // 8-bit entries clear EEADRH and whose address steps on through it.
     {"Ee@rd", k16, "Ee@rd", {"i@nt"}, "EREAD",
      "Ee@rd\n"
-     "{HIGH}\n"
+     "{if:LARGE}\tclrf {EEADRH}\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\tclrf {EECON1}\n"
      "\tbsf\t{EECON1},RD\n"
      "\tmovfw {EEDATA}\n"
-     "{NEXT}\n"
+     "\tincf {EEADR},f\n"
+     "{if:LARGE}\tskpnz\n"
+     "{if:LARGE}\tincf {EEADRH},f\n"
      "\tgoto i@nt"},
     {"ee@wr", k16, "ee@wr", {"i@nt"}, "EWRITE",
      "ee@wr\n"
-     "{HIGH}\n"
+     "{if:LARGE}\tclrf {EEADRH}\n"
      "ee@wr@w\n"
      "\tmovwf {EEDATA}\n"
      "\tclrf {EECON1}\n"
      "\tbsf\t{EECON1},WREN\n"
      UNLOCK_AND_WRITE("\tbsf\t{EECON1},WR")
      INTERRUPTS_BACK
-     "{WAIT}\n"
+     "{if:WDT}wr@lp clrwdt\n"
+     "{if:WDT}\tbtfsc {EECON1},WR\n"
+     "{if:!WDT}wr@lp btfsc {EECON1},WR\n"
+     "\tbra wr@lp\n"
      "\tbcf\t{EECON1},WREN\n"
      "\tincf {EEADR},f\n"
-     "{CARRY}\n"
+     "{if:LARGE}\tclrw\n"
+     "{if:LARGE}\taddwfc {EEADRH},f\n"
      "\tgoto i@nt"},
     // The byte in W to the holding register at the table pointer. The
     // device writes program memory eight bytes at a time, from its holding
@@ -168,7 +177,7 @@ constexpr LibraryBlockRow kRows[] = {
     // at the end of a statement (the pointer then stands inside it).
     {"c@write", k16, "c@write", {"i@nt"}, {},
      "c@write\n"
-     "{CLRWDT}\n"
+     "{if:WDT}\tclrwdt\n"
      "\tclrf {TBLPTRU}\n"
      "\tmovwf {TABLAT}\n"
      "\ttblwt*\n"

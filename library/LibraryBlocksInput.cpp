@@ -169,6 +169,54 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
     {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra {after}\n\tiorlw 0\n\tbnz {after}\n\tgoto in@bnf32"},
+    // ch@rcv: the next character of a number reader, from the receive
+    // routine RPFH names (its code: 0 hrsin2, 1 hrsin, 2 srin@ft ... 7 rsin,
+    // on the 16-bit core 8 hrsinto@2 and 9 hrsin@2), or with bit 7 set from
+    // RAM at FSR (a VAL entry's text). A test stands only where the program
+    // has the routine ({if:} by its label); {TIMEOUT}: the carry set for a
+    // reader that tests it.
+    {"ch@rcv", k14, {}, {}, {},
+     "ch@rcv\n"
+     "{if:HRSIN2}\tmovf {RPFH},f\n"
+     "{if:HRSIN2}\tskpnz\n"
+     "{if:HRSIN2}\tgoto hrsin2\n"
+     "{if:HRSIN}\tdecf {RPFH},w\n"
+     "{if:HRSIN}\tskpnz\n"
+     "{if:HRSIN}\tgoto hrsin\n"
+     "{RECEIVERS}\n"
+     "{if:VAL}{if:TIMEOUT}\tsetc\n"
+     "{if:VAL}\tbtfss {RPFH},7\n"
+     "{if:VAL}\treturn\n"
+     "{if:VAL}\tmovfw {INDF}\n"
+     "{if:VAL}\tincf {FSR},f\n"
+     "{if:VAL}\treturn"},
+    {"ch@rcv", k16, {}, {}, {},
+     "ch@rcv\n"
+     "{if:HRSIN2}\tmovf {RPFH},f\n"
+     "{if:HRSIN2}\tbz hrsin2\n"
+     "{if:HRSIN}\tdecf {RPFH},w\n"
+     "{if:HRSIN}\tbz hrsin\n"
+     "{if:HRSINTO2}\tmovfw {RPFH}\n"
+     "{if:HRSINTO2}\txorlw 8\n"
+     "{if:HRSINTO2}\tbz hrsinto@2\n"
+     "{if:HRSIN_2}\tmovfw {RPFH}\n"
+     "{if:HRSIN_2}\txorlw 9\n"
+     "{if:HRSIN_2}\tbz hrsin@2\n"
+     "{RECEIVERS}\n"
+     "{if:VAL}{if:TIMEOUT}\tsetc\n"
+     "{if:VAL}\tbtfsc {RPFH},7\n"
+     "{if:VAL}\tmovfw POSTINC0\n"
+     "{if:VAL}\treturn"},
+    // One receive code's test ({CODE}) and the jump to its routine
+    // ({TARGET}; {FAR}: a goto on the 16-bit core, where the routine may
+    // stand beyond a bra's reach).
+    {"ch@rcv/code", k14 | k16, {}, {}, {},
+     "\tmovfw {RPFH}\n"
+     "\txorlw {CODE}\n"
+     "\tskpnz\n"
+     "14: \tgoto {TARGET}\n"
+     "16: {if:FAR}\tgoto {TARGET}\n"
+     "16: {if:!FAR}\tbra {TARGET}"},
 };
 
 #undef IN16_START

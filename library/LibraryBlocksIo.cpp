@@ -148,10 +148,10 @@ constexpr LibraryBlockRow kRows[] = {
     // {CHANNELS} is the channel field's mask before the shift, {KEEP} the
     // ADCON0 bits kept, {CLOCK} the clock bits (with the converter's on bit
     // in B) the writer computes from ADIN_TAD, {CLOCKKEEP} the clock
-    // register's bits kept, {CLOCKBANK} and {CLOCKBACK} select its bank and
-    // bank 0 again. In B, {ROTATE} shifts the channel into place
-    // with the last shift into W, and {HIGHCHANNEL} copies a channel bit the
-    // device keeps apart from the others.
+    // register's bits kept, {CLOCKBANK} the clock register in bank 1. {SHIFTS}
+    // shift the channel into place (in B the last shift, into W, follows),
+    // and in B {HIGH} copies a channel bit the device keeps apart from the
+    // others ({HIGHBIT} of ZQ3 into {HIGHMASK}).
     {"rd@ad/A", k14, {}, {}, {},
      "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
@@ -168,21 +168,23 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorlw 1"},
     {"rd@ad/B", k14, {}, {}, {},
      "\tmovwf {ZQ3}\n"
-     "{ROTATE}"
+     "{SHIFTS}\n"
+     "\trlf {ZQ3},w\n"
      "\tandlw {CHANNELS}\n"
-     "\tiorlw {CLOCK}"
-     "{HIGHCHANNEL}"},
+     "\tiorlw {CLOCK}\n"
+     "{if:HIGH}\tbtfsc {ZQ3},{HIGHBIT}\n"
+     "{if:HIGH}\tiorlw {HIGHMASK}"},
     {"rd@ad/C", k14, {}, {}, {},
      "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
-     "{ROTATE}"
-     "{CLOCKBANK}"
+     "{SHIFTS}\n"
+     "{if:CLOCKBANK}\tbsf {STATUS},5\n"
      "\tmovfw {CLOCKREG}\n"
      "\tandlw {CLOCKKEEP}\n"
      "\tiorlw {CLOCK}\n"
      "\tmovwf {CLOCKREG}\n"
-     "{CLOCKBACK}"
+     "{if:CLOCKBANK}\tbcf {STATUS},5\n"
      "\tmovfw {ADCON0}\n"
      "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
@@ -242,6 +244,74 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ADRES}\n"
      "\tmovwf {ZQ7}\n"
      "\tgoto i@nt"},
+    // The shifts of the channel (rd@ad/B; rd@ad/C writes them with a tab).
+    {"rd@ad/shift", k14, {}, {}, {},
+     "\trlf {ZQ3},f"},
+    {"rd@ad/tabshift", k14, {}, {}, {},
+     "\trlf\t{ZQ3},f"},
+    // The result into W and ZQ7H: {WIDE} both result registers (ADRESL in
+    // bank 1 on the 14-bit core where {LOWBANK}), else the one of 8 bits,
+    // {RESULT}, and ZQ7H cleared.
+    {"rd@ad/fetch", k14 | k16, {}, {}, {},
+     "14: {if:WIDE}\tmovfw {ADRESH}\n"
+     "14: {if:WIDE}\tmovwf {ZQ7H}\n"
+     "14: {if:WIDE}{if:LOWBANK}\tbsf {STATUS},5\n"
+     "14: {if:WIDE}\tmovfw {ADRESL}\n"
+     "14: {if:WIDE}{if:LOWBANK}\tbcf {STATUS},5\n"
+     "16: {if:WIDE}\tmovff {ADRESH},{ZQ7H}\n"
+     "16: {if:WIDE}\tmovfw {ADRESL}\n"
+     "{if:!WIDE}\tclrf {ZQ7H}\n"
+     "{if:!WIDE}\tmovfw {RESULT}"},
+    // The acquisition wait: dl@us up to 255 us, dlus@w (ZQ0H:W) beyond
+    // ({WIDE}).
+    {"rd@ad/acquire", k12 | k14 | k16, {}, {}, {},
+     "{if:!WIDE}\tmovlw {US}\n"
+     "{if:!WIDE}\tcall dl@us\n"
+     "{if:WIDE}\tmovlw {US_HI}\n"
+     "{if:WIDE}\tmovwf {ZQ0H}\n"
+     "{if:WIDE}\tmovlw {US_LO}\n"
+     "{if:WIDE}\tcall dlus@w"},
+    // The wait for the conversion's end.
+    {"rd@ad/wait", k12 | k14 | k16, {}, {}, {},
+     "{at:wait}{if:WDT}\tclrwdt\n"
+     "\tbtfsc {ADCON0},GO_DONE\n"
+     "\t{bra} {to:wait}"},
+    // The settings the program's own routine reads when ADIN is disabled
+    // ({EQ}: " = ", "=" on the 16-bit core), written whenever the routine is
+    // requested.
+    {"rd@ad/equates", k12 | k14 | k16, {}, {}, {},
+     "ADIN_STIME{EQ}{STIME}\n"
+     "ADIN_TAD{EQ}{TAD}\n"
+     "ADIN_RES{EQ}{RES}"},
+    // BUTTON's debounce wait: on the 14- and 16-bit cores dl@ms for up to
+    // 255 ms, its 16-bit entry dly@w (ZQ1H:W milliseconds) beyond ({WIDE}),
+    // so that the setting is never cut to its low byte; on the 12-bit core,
+    // which may call only a routine that calls nothing, a count of
+    // milliseconds in ZQ1 (ZQ1H: {WIDE}, {HIGH} passes of 256, the low
+    // byte's count first) around calls of dlus@w, which waits one
+    // millisecond less the loop's own cycles ({PASS_HI}, {PASS_LO}).
+    {"but@n/debounce", k14 | k16, {}, {}, {},
+     "{if:!WIDE}\tmovlw {MS}\n"
+     "{if:!WIDE}\tcall dl@ms\n"
+     "{if:WIDE}\tmovlw {MS_HI}\n"
+     "{if:WIDE}\tmovwf {ZQ1H}\n"
+     "{if:WIDE}\tmovlw {MS_LO}\n"
+     "{if:WIDE}\tcall dly@w"},
+    {"but@n/debounce", k12, {}, {}, {},
+     "\tmovlw {MS_LO}\n"
+     "\tmovwf {ZQ1}\n"
+     "{if:WIDE}\tmovlw {HIGH}\n"
+     "{if:WIDE}\tmovwf {ZQ1H}\n"
+     "{at:pass}\tmovlw {PASS_HI}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw {PASS_LO}\n"
+     "\tcall dlus@w\n"
+     "\tdecfsz {ZQ1},f\n"
+     "\tgoto {to:pass}\n"
+     "{if:WIDE}\tdecfsz {ZQ1H},f\n"
+     "{if:WIDE}\tgoto {to:pass}"},
+    {"but@n/disabled", k12 | k14 | k16, {}, {}, {},
+     "BUTTON#DELAY = {DELAY}"},
 };
 
 } // namespace

@@ -110,14 +110,26 @@ constexpr LibraryBlockRow kRows[] = {
      "{EXIT}"},
 
     // Directions through the TRIS copies; the port by FSR bits 1 and 0
-    // (5 PORTA, 6 PORTB or GPIO, 7 PORTC). {ABRANCH}, {CBRANCH} and {AENTRY}
-    // are the branches of the ports A and C the device has.
+    // (5 PORTA, 6 PORTB or GPIO, 7 PORTC), with branches for the ports A
+    // ({A}) and C ({C}) the device has.
     {"i@bi", k12, "i@bi", {"i@nt"}, {},
-     "i@bi{ABRANCH}{CBRANCH}\n"
+     "i@bi\n"
+     "{if:A}\tbtfss\t{FSR},1\n"
+     "{if:A}\tgoto in@a\n"
+     "{if:C}\tbtfss {FSR},0\n"
+     "{if:C}\tgoto in@b\n"
+     "{if:C}\tiorwf {TRISC},w\n"
+     "{if:C}\tmovwf {TRISC}\n"
+     "{if:C}\ttris {PORTC}\n"
+     "{if:C}\tgoto i@nt\n"
      "in@b iorwf {TRISB},w\n"
      "\tmovwf {TRISB}\n"
      "\ttris {PORTB}\n"
-     "\tgoto i@nt{AENTRY}"},
+     "\tgoto i@nt\n"
+     "{if:A}in@a iorwf {TRISA},w\n"
+     "{if:A}\tmovwf {TRISA}\n"
+     "{if:A}\ttris {PORTA}\n"
+     "{if:A}\tgoto i@nt"},
     {"output", k12 | k14 | k16, "output", {"c@pin", "out@t"}, {}, "output {rcall} c@pin"},
     {"out@t", k12 | k14 | k16, "out@t", {"o@bi"}, {}, "out@t xorlw 255"},
     {"o@bi", k14, "o@bi", {"i@nt"}, {},
@@ -127,11 +139,24 @@ constexpr LibraryBlockRow kRows[] = {
      "o@bi bsf {FSR0L},4\n"
      "\tincf {FSR0L},f\n"
      "\tandwf {PREINC0},f"},
+    // o@bi's last branch falls into i@nt, which follows it.
     {"o@bi", k12, "o@bi", {"i@nt"}, {},
-     "o@bi{ABRANCH}{CBRANCH}\n"
+     "o@bi\n"
+     "{if:A}\tbtfss {FSR},1\n"
+     "{if:A}\tgoto out@a\n"
+     "{if:C}\tbtfss {FSR},0\n"
+     "{if:C}\tgoto out@b\n"
+     "{if:C}\tandwf {TRISC},w\n"
+     "{if:C}\tmovwf {TRISC}\n"
+     "{if:C}\ttris {PORTC}\n"
+     "{if:C}\tgoto i@nt\n"
      "out@b andwf {TRISB},w\n"
      "\tmovwf {TRISB}\n"
-     "\ttris {PORTB}{AENTRY}"},
+     "\ttris {PORTB}\n"
+     "{if:A}\tgoto i@nt\n"
+     "{if:A}out@a andwf {TRISA},w\n"
+     "{if:A}\tmovwf {TRISA}\n"
+     "{if:A}\ttris {PORTA}"},
     {"c@pin/bytes", k16, "c@pin", {"c@bt"}, {},
      "c@pin movwf {ZQ4}\n"
      "\tmovlw low {LO}\n"

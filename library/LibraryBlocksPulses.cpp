@@ -161,13 +161,18 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ1}"},
     // Counts 10-cycle passes while the pin's bit equals ZQ1 (flipped first);
     // the count + 1 in ZQ0:ZQ0H with the zero flag clear, or 0 with it set on
-    // a time-out. {START} starts the counter, {LEAVE} leaves on a change;
+    // a time-out. {START_LO} and {START_HI} start the counter ({LIMIT}: a
+    // PULSIN_MAXIMUM, else 1), {LEAVE} leaves on a change;
     // with PULSIN_MAXIMUM the counter starts that much higher and fl@stext
     // takes it off again.
     {"fl@st", k14, "fl@st", {}, {},
      "fl@st movfw {GEN}\n"
      "\txorwf {ZQ1},f\n"
-     "{START}\n"
+     "\tmovlw {START_LO}\n"
+     "\tmovwf {ZQ0}\n"
+     "{if:LIMIT}\tmovlw {START_HI}\n"
+     "{if:LIMIT}\tmovwf {ZQ0H}\n"
+     "{if:!LIMIT}\tclrf {ZQ0H}\n"
      "{at:loop}\tmovfw {INDF}\n"
      "\tandwf {GEN},w\n"
      "\txorwf {ZQ1},w\n"
@@ -436,7 +441,11 @@ constexpr LibraryBlockRow kRows[] = {
     {"fl@st", k16, "fl@st", {}, {},
      "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
-     "{START}\n"
+     "\tmovlw {START_LO}\n"
+     "\tmovwf {ZQ0}\n"
+     "{if:LIMIT}\tmovlw {START_HI}\n"
+     "{if:LIMIT}\tmovwf {ZQ0H}\n"
+     "{if:!LIMIT}\tclrf {ZQ0H}\n"
      "{at:loop}\tmovfw {INDF0}\n"
      "\tandwf {GENH},w\n"
      "\txorwf {ZQ1},w\n"
@@ -652,7 +661,11 @@ constexpr LibraryBlockRow kRows[] = {
     {"fl@st", k12, "fl@st", {}, {},
      "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
-     "{START}\n"
+     "\tmovlw {START_LO}\n"
+     "\tmovwf {ZQ0}\n"
+     "{if:LIMIT}\tmovlw {START_HI}\n"
+     "{if:LIMIT}\tmovwf {ZQ0H}\n"
+     "{if:!LIMIT}\tclrf {ZQ0H}\n"
      "{at:loop}\tmovfw {INDF}\n"
      "\tandwf {GENH},w\n"
      "\txorwf {ZQ1},w\n"

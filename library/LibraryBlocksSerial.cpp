@@ -285,30 +285,25 @@ constexpr LibraryBlockRow kRows[] = {
     // srin@d: one bit time less the pass ({K_HI}, {K_LO}: the addend that
     // takes the pass's own cycles off); srin@h: half of it.
     {"srin@d", k14 | k16, {}, {}, {},
-     "srin@d\tmovlw {K_HI}\n"
-     "\tmovwf ZQ0H\n"
-     "\tmovf ZQ5H,w\n"
-     "\tandlw 31\n"
-     "\taddwf ZQ0H,f\n"
-     "\tmovf ZQ5,w\n"
-     "\taddlw {K_LO}\n"
-     "\tbtfsc STATUS,0\n"
-     "\tincf ZQ0H,f\n"
+     "{FULL}\n"
      "\tgoto dlus@w\n"
-     "srin@h\tmovlw {K_HI}\n"
-     "\tmovwf ZQ0H\n"
-     "\tmovf ZQ5H,w\n"
-     "\tandlw 31\n"
-     "\taddwf ZQ0H,f\n"
-     "\tmovf ZQ5,w\n"
-     "\taddlw {K_LO}\n"
-     "\tbtfsc STATUS,0\n"
-     "\tincf ZQ0H,f\n"
+     "{HALF}\n"
      "\tmovwf ZQ0\n"
      "\tbcf STATUS,0\n"
      "\t{rrf} ZQ0H,f\n"
      "\t{rrf} ZQ0,w\n"
      "\tgoto dlus@w"},
+    // The bit time of the mode word less the addend, into ZQ0H:W.
+    {"srin@d/time", k14 | k16, {}, {}, {},
+     "{LABEL}\tmovlw {K_HI}\n"
+     "\tmovwf ZQ0H\n"
+     "\tmovf ZQ5H,w\n"
+     "\tandlw 31\n"
+     "\taddwf ZQ0H,f\n"
+     "\tmovf ZQ5,w\n"
+     "\taddlw {K_LO}\n"
+     "\tbtfsc STATUS,0\n"
+     "\tincf ZQ0H,f"},
     // A pin's level as data into the carry (1 idle and stop), the pin made
     // an input: the data pin ({LABEL} srin@b, {G} GEN) or the flow pin
     // (sro@gf, GEN2). Both take the same cycles, so the time-out's passes
@@ -459,6 +454,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf STATUS,0\n"
      "\tmovf ZQ1,w\n"
      "\tgoto i@nt"},
+    // The level of W onto the port's bit (masked by GENH), then FSR from
+    // the port to its direction register (no flag changes): sro@b's {LEVEL}.
+    {"sro@b/level", k14 | k16, {}, {}, {},
+     "\txorwf {IND},w\n"
+     "\tandwf GENH,w\n"
+     "\txorwf {IND},f\n"
+     "16: \tmovlw 18\n"
+     "16: \taddwf FSR0L,f\n"
+     "14: \tbsf FSR,7"},
     {"serin/shift", k14 | k16, {}, {}, {},
      "\tbcf STATUS,0\n"
      "\t{rrf} ZQ1,f"},
@@ -544,12 +548,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} sro@od\n"
      "\tbtfsc ZQ5H,6\n"
      "\txorlw 255\n"
-     "\txorwf {IND},w\n"
-     "\tandwf GENH,w\n"
-     "\txorwf {IND},f\n"
-     "16: \tmovlw 18\n"
-     "16: \taddwf FSR0L,f\n"
-     "14: \tbsf FSR,7\n"
+     "{LEVEL}\n"
      "\tcomf GENH,w\n"
      "\tandwf {IND},f\n"
      "16: \tmovff GEN,FSR0L\n"
@@ -559,12 +558,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw 0\n"
      "\tbtfsc ZQ5H,6\n"
      "\tmovlw 255\n"
-     "\txorwf {IND},w\n"
-     "\tandwf GENH,w\n"
-     "\txorwf {IND},f\n"
-     "16: \tmovlw 18\n"
-     "16: \taddwf FSR0L,f\n"
-     "14: \tbsf FSR,7\n"
+     "{LEVEL}\n"
      "\tmovf ZQ0,w\n"
      "\txorwf {IND},w\n"
      "\tandwf GENH,w\n"
@@ -646,6 +640,42 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {CSTR@CT},f\n"
      "\tbra cs@lb1\n"
      "cs@end goto i@nt"},
+    // The same texts copied into RAM at FSR0 (a string assigned from CSTR
+    // or ESTR) instead of sent.
+    {"e@strstr", k16, {}, {}, {},
+     "e@strstr movwf EEADR\n"
+     "{if:WIDE}\tclrf EEADRH\n"
+     "e@strstrW clrf {CSTR@CT}\n"
+     "ess@lb1 clrf EECON1\n"
+     "\tbsf EECON1,RD\n"
+     "\tmovff EEDATA,{GEN4}\n"
+     "\tincf EEADR,f\n"
+     "{if:WIDE}\tbtfsc STATUS,2\n"
+     "{if:WIDE}\tincf EEADRH,f\n"
+     "\tmovf {GEN4},w\n"
+     "\tbz ess@end\n"
+     "\tmovwf POSTINC0\n"
+     "\tincfsz {CSTR@CT},f\n"
+     "\tbra ess@lb1\n"
+     "ess@end goto i@nt"},
+    {"c@strstr", k16, {}, {}, {},
+     "c@strstr movwf {GEN4}\n"
+     "c@strstrW clrf TBLPTRU\n"
+     "\tclrf EECON1\n"
+     "\tbsf EECON1,EEPGD\n"
+     "\tclrf {CSTR@CT}\n"
+     "css@lb1 movff {GEN4},TBLPTRL\n"
+     "\tmovff {GEN4H},TBLPTRH\n"
+     "\ttblrd *\n"
+     "\tmovf TABLAT,w\n"
+     "\tbz css@end\n"
+     "\tmovwf POSTINC0\n"
+     "\tincf {GEN4},f\n"
+     "\tbtfsc STATUS,2\n"
+     "\tincf {GEN4H},f\n"
+     "\tincfsz {CSTR@CT},f\n"
+     "\tbra css@lb1\n"
+     "css@end goto i@nt"},
     // A character through ch@snd, as {SEND} of the texts above.
     {"ch@snd/send", k14 | k16, {}, {}, {},
      "{if:TIMED}\tbsf STATUS,0\n"

@@ -25,15 +25,34 @@
 namespace {
 
 constexpr LibraryBlockRow kRows[] = {
-    // {ENTRY} the entry lines, {COPY} the time-out count into ZQ1:ZQ1H,
-    // {COUNT} its count-down (time-out: carry clear), {SETC} the carry of a
-    // code received, {TRANS} the translation of a received code.
+    // The entries: x@in2 with a time-out ({TIMEOUT}: the count ZQ6H:ZQ6
+    // copied into ZQ1:ZQ1H and counted down each time the search starts
+    // again; past 0 the routine ends with the carry clear, and the carry is
+    // set for a code received), x@in without; with both ({BOTH}) x@in2 sets
+    // GPR bit 4 and x@in clears it, and the count-down runs only with the
+    // bit set. {TRANSLATE}: the translation of a received code.
     {"x@in2", k14 | k16, {}, {"i@nt", "dl@us"}, {},
-     "{ENTRY}\n"
-     "{COPY}\n"
+     "{if:BOTH}x@in2 bsf {GPR},4\n"
+     "{if:BOTH}\tbtfss {GPR},4\n"
+     "{if:BOTH}x@in bcf {GPR},4\n"
+     "{if:!BOTH}{if:TIMEOUT}x@in2\n"
+     "{if:!BOTH}{if:!TIMEOUT}x@in\n"
+     "14: {if:TIMEOUT}\tmovfw {ZQ6}\n"
+     "14: {if:TIMEOUT}\tmovwf {ZQ1}\n"
+     "14: {if:TIMEOUT}\tmovfw {ZQ6H}\n"
+     "14: {if:TIMEOUT}\tmovwf {ZQ1H}\n"
+     "16: {if:TIMEOUT}\tmovff {ZQ6},{ZQ1}\n"
+     "16: {if:TIMEOUT}\tmovff {ZQ6H},{ZQ1H}\n"
      "x@insl movlw 3\n"
      "\tmovwf {ZQ2}\n"
-     "{COUNT}\n"
+     "{if:BOTH}\tbtfss {GPR},4\n"
+     "{if:BOTH}\t{bra} xi@sk1\n"
+     "{if:TIMEOUT}\tmovlw 255\n"
+     "{if:TIMEOUT}\taddwf {ZQ1},f\n"
+     "{if:TIMEOUT}\tskpc\n"
+     "{if:TIMEOUT}\taddwf {ZQ1H},f\n"
+     "{if:TIMEOUT}\tskpc\n"
+     "{if:TIMEOUT}\tgoto i@nt\n"
      "xi@sk1 {rcall} x@ingb\n"
      "\tskpc\n"
      "\t{bra} x@insl\n"
@@ -51,7 +70,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {ZQ1},4\n"
      "\t{rcall} x@zn\n"
      "\tmovfw {ZQ1}\n"
-     "{SETC}\n"
+     "{if:TIMEOUT}\tsetc\n"
      "\tgoto i@nt\n"
      "x@ingb call x@zn\n"
      "\tmovlw 250\n"
@@ -81,11 +100,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ2H},f\n"
      "\t{bra} xnr@lp\n"
      "\tswapf {ZQ2},w\n"
-     "{TRANS}\n"
+     "{if:TRANSLATE}\taddlw 252\n"
+     "{if:TRANSLATE}\tmovwf {ZQ0}\n"
+     "{if:TRANSLATE}\tbtfss {ZQ0},2\n"
+     "{if:TRANSLATE}\txorlw 2\n"
      "\tandlw 15\n"
      "\treturn"},
-    // {HOUSE} and {KEY} translate the codes before they go out (house code
-    // in W; key code in W, its function bit kept).
+    // {TRANSLATE}: the codes translated before they go out (house code in
+    // W; key code in W, its function bit kept).
     {"x@out2", k14 | k16, {}, {"i@nt", "dl@us", "b@lo"}, {},
      "x@out2 movlw 2\n"
      "x@out movwf {ZQ2}\n"
@@ -104,7 +126,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} x@ot1\n"
      "\t{rcall} x@ot10\n"
      "\tmovfw {ZQ5H}\n"
-     "{HOUSE}\n"
+     "{if:TRANSLATE}\tcall x@otlt\n"
      "\tmovwf {ZQ3}\n"
      "\tmovlw 4\n"
      "\tmovwf {ZQ2H}\n"
@@ -114,7 +136,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ2H},f\n"
      "\t{bra} xoh@lp\n"
      "\tmovfw {ZQ5}\n"
-     "{KEY}\n"
+     "{if:TRANSLATE}\t{rcall} x@otlt\n"
+     "{if:TRANSLATE}\tandlw 15\n"
+     "{if:TRANSLATE}\tbtfsc {ZQ5},4\n"
+     "{if:TRANSLATE}\tiorlw 16\n"
      "\tmovwf {ZQ3}\n"
      "\tmovlw 5\n"
      "\tmovwf {ZQ2H}\n"
@@ -190,6 +215,14 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tgoto xzn@lp\n"
      "16: \tbz xzn@lp\n"
      "\treturn"},
+    // The #DISABLE forms' settings.
+    {"x@in2/disabled", k14 | k16, {}, {}, {},
+     "{if:TRANSLATE}XIN_TRANSLATE#REQ = 1\n"
+     "{if:TIMEOUT}XINTO#REQ = 1\n"
+     "XIN#REQ = 1"},
+    {"x@out2/disabled", k14 | k16, {}, {}, {},
+     "{if:TRANSLATE}XOUT_TRANSLATE#REQ = 1\n"
+     "XOUT#REQ = 1"},
 };
 
 }  // namespace

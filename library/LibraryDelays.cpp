@@ -36,11 +36,64 @@ void WriteDelayMs(LibraryWriter& w) {
   }
 }
 
+namespace {
+
+// The microsecond routine of the crystals that share a shape: the shape's
+// row, the cores that have it at that crystal, and its constants (a
+// deduction of 256 - deduct microseconds, passes of 256 - step, the fast
+// shape's cycles before the first pass and before each pass).
+struct DelayUsForm {
+  int xtal;
+  std::string_view shape;
+  std::uint8_t cores;
+  int deduct, deduct12, step;
+  int pre = 0;
+  int pads[4] = {};
+  bool four = false;  // four passes unrolled
+};
+
+constexpr DelayUsForm kDelayUsForms[] = {
+    {4, "dl@us/loop", k12 | k14 | k16, 232, 231, 252},
+    {8, "dl@us/loop", k12 | k14 | k16, 244, 244, 254},
+    {16, "dl@us/loop", k12 | k14 | k16, 251, 251, 255},
+    {12, "dl@us/reload", k12 | k14 | k16, 247, 247, 254},
+    {20, "dl@us/reload", k12 | k14 | k16, 252, 252, 255},
+    {25, "dl@us/pass", k14 | k16, 253, 253, 255, 0, {0, 1, 1, 0}, true},
+    {32, "dl@us/pass", k14 | k16, 253, 253, 255, 1, {0}},
+    {33, "dl@us/pass", k14 | k16, 253, 253, 255, 0, {2, 3, 3, 2}, true},
+    {40, "dl@us/pass", k14 | k16, 253, 253, 255, 2, {2}},
+    {64, "dl@us/pass", k14 | k16, 253, 253, 255, 9, {8}},
+};
+
+std::string Filler(int cycles) { return FillerLines(cycles, true); }
+
+// Writes the crystal's microsecond routine; false when the core has none at
+// that crystal.
+bool WriteDelayUsForm(LibraryWriter& w) {
+  const int xtal = w.Context().xtal;
+  const std::uint8_t core = w.Core();
+  for (const DelayUsForm& f : kDelayUsForms) {
+    if (f.xtal != xtal || !(f.cores & core)) continue;
+    const int bitsLeft = f.step == 252 ? 2 : f.step == 254 ? 1 : 0;
+    WriteLibraryBlockText(w, f.shape,
+                          {{"WD", WatchdogOrNop(w)}, {"DEDUCT", std::to_string(core == k12 ? f.deduct12 : f.deduct)},
+                           {"STEP", std::to_string(f.step)}, {"TWO", bitsLeft == 2 ? "1" : ""},
+                           {"ONE", bitsLeft == 1 ? "1" : ""}, {"SLOW", f.step == 254 ? "1" : ""},
+                           {"PRE", Filler(f.pre)}, {"PAD1", Filler(f.pads[0])}, {"PAD2", Filler(f.pads[1])},
+                           {"PAD3", Filler(f.pads[2])}, {"PAD4", Filler(f.pads[3])}, {"FOUR", f.four ? "1" : ""}});
+    return true;
+  }
+  const std::string own = "dl@us/" + std::to_string(xtal);
+  if (!FindLibraryBlock(own, core)) return false;
+  WriteLibraryBlockText(w, own, {{"WD", WatchdogOrNop(w)}});
+  return true;
+}
+
+} // namespace
+
 // Crystals without a form get none; the compiler accepts none of them here.
 void WriteDelayUs12(LibraryWriter& w) {
-  const std::string form = "dl@us/" + std::to_string(w.Context().xtal);
-  if (w.Requested("dl@us") && FindLibraryBlock(form, k12))
-    WriteLibraryBlockText(w, form, {{"WD", WatchdogOrNop(w)}});
+  if (w.Requested("dl@us")) WriteDelayUsForm(w);
 }
 
 // DELAYUS has no request test of its own: a #DISABLE writes its symbol
@@ -49,8 +102,7 @@ void WriteDelayUs14(LibraryWriter& w) {
   if (w.Disabled("DELAYUS")) {
     w.Text("DELAYUS#REQ = 1");
   } else if (w.Requested("dl@us")) {
-    const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
-    if (FindLibraryBlock(variant, w.Core())) WriteLibraryBlockText(w, variant, {{"WD", WatchdogOrNop(w)}});
+    WriteDelayUsForm(w);
   }
 }
 
@@ -60,14 +112,10 @@ void WriteDelayUs16(LibraryWriter& w) {
     return;
   }
   if (!w.Requested("dl@us")) return;
-  const std::string variant = "dl@us/" + std::to_string(w.Context().xtal);
-  if (FindLibraryBlock(variant, w.Core())) {
-    WriteLibraryBlockText(w, variant, {{"WD", WatchdogOrNop(w)}});
-  } else {
-    // A crystal without a timed variant: the assembler stops with this text
-    // rather than at an undefined label.
-    w.Text("\terror \"DELAYUS has no timing for XTAL " + std::to_string(w.Context().xtal) + "\"");
-  }
+  // A crystal without a timed variant: the assembler stops with this text
+  // rather than at an undefined label.
+  if (!WriteDelayUsForm(w))
+    w.TextTemplate("\terror \"DELAYUS has no timing for XTAL {XTAL}\"", {{"XTAL", std::to_string(w.Context().xtal)}});
 }
 
 void WriteSnooze14(LibraryWriter& w) {

@@ -30,14 +30,9 @@ void WriteEeprom14(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   const std::string bank = std::to_string(EepromBank(w));
   if (r.Requested("Ee@rd")) WriteLibraryBlock(w, "Ee@rd", {{"ENTRY", Expanded(w, "Ee@rd/" + bank)}});
-  if (r.Requested("ee@wr")) {
-    const std::string eecon1 = w.Addr("EECON1");
-    const std::string test = "\tbtfsc " + eecon1 + ",WR\n";
-    const std::string wait =
-        LibraryText(w.Core(), "{at:wait}" + (w.Context().watchdog ? "\tclrwdt\n" + test : test) + "\tgoto {to:wait}");
-    const std::string back = bank == "1" ? "" : "\tbcf " + w.Addr("STATUS") + ",5";
-    WriteLibraryBlock(w, "ee@wr", {{"ENTRY", Expanded(w, "ee@wr/" + bank)}, {"WAIT", wait}, {"BACK", back}});
-  }
+  if (r.Requested("ee@wr"))
+    WriteLibraryBlock(w, "ee@wr", {{"ENTRY", Expanded(w, "ee@wr/" + bank)}, {"WDT", w.Context().watchdog ? "1" : ""},
+                                   {"BACK", bank == "1" ? "" : "1"}});
   WriteTextSenders14(w);
   WriteLibraryBlock(w, "c@read");
   WriteLibraryBlock(w, "c@write");
@@ -45,24 +40,14 @@ void WriteEeprom14(LibraryWriter& w) {
 
 void WriteEepromRead16(LibraryWriter& w) {
   if (!w.Requested("Ee@rd")) return;
-  const bool large = LargeEeprom(w);
-  const std::string next = "\tincf " + w.Addr("EEADR") + ",f" +
-                           (large ? "\n\tskpnz\n\tincf " + w.Addr("EEADRH") + ",f" : std::string());
-  WriteLibraryBlock(w, "Ee@rd", {{"HIGH", large ? "\tclrf " + w.Addr("EEADRH") : ""}, {"NEXT", next}});
+  WriteLibraryBlock(w, "Ee@rd", {{"LARGE", LargeEeprom(w) ? "1" : ""}});
 }
 
 void WriteEepromWrite16(LibraryWriter& w) {
   if (!w.Requested("ee@wr")) return;
-  const bool large = LargeEeprom(w);
-  const std::string eecon1 = w.Addr("EECON1");
-  const std::string wait = w.Context().watchdog ? "wr@lp clrwdt\n\tbtfsc " + eecon1 + ",WR\n\tbra wr@lp"
-                                                : "wr@lp btfsc " + eecon1 + ",WR\n\tbra wr@lp";
-  WriteLibraryBlock(w, "ee@wr",
-                    {{"HIGH", large ? "\tclrf " + w.Addr("EEADRH") : ""},
-                     {"WAIT", wait},
-                     {"CARRY", large ? "\tclrw\n\taddwfc " + w.Addr("EEADRH") + ",f" : ""}});
+  WriteLibraryBlock(w, "ee@wr", {{"LARGE", LargeEeprom(w) ? "1" : ""}, {"WDT", w.Context().watchdog ? "1" : ""}});
 }
 
 void WriteCodeWrite16(LibraryWriter& w) {
-  WriteLibraryBlock(w, "c@write", {{"CLRWDT", w.Context().watchdog ? "\tclrwdt" : ""}});
+  WriteLibraryBlock(w, "c@write", {{"WDT", w.Context().watchdog ? "1" : ""}});
 }

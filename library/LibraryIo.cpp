@@ -16,33 +16,29 @@ constexpr std::uint32_t kLongestWait = 65535;
 
 std::string Text(std::uint32_t value) { return std::to_string(value); }
 
-// The debounce wait of the 14- and 16-bit routines: dl@ms for up to 255 ms,
-// its 16-bit entry dly@w (ZQ1H:W milliseconds) beyond, so that the setting is
-// never cut to its low byte. The jumps over it are counted from its lines.
-std::string MillisecondDebounce(const LibraryWriter& w, const char* call) {
+// The debounce wait (but@n/debounce), its count of milliseconds never cut to
+// its low byte.
+std::string MillisecondDebounce(const LibraryWriter& w) {
   const std::uint32_t ms = w.Context().buttonDelay;
-  if (ms <= 255) return "\tmovlw " + Text(ms) + "\n\t" + call + " dl@ms";
-  return "\tmovlw " + Text(ms >> 8) + "\n\tmovwf " + w.Addr("ZQ1H") + "\n\tmovlw " + Text(ms & 255) + "\n\t" + call +
-         " dly@w";
+  return LibraryRowText("but@n/debounce", w.Core(), {{"WIDE", ms > 255 ? "1" : ""}, {"MS", Text(ms)},
+                                                     {"MS_HI", Text(ms >> 8)}, {"MS_LO", Text(ms & 255)}});
 }
 
-// The 12-bit routine may call only a routine that calls nothing: it counts
-// the milliseconds itself in ZQ1 (ZQ1H) around calls of dlus@w, which waits
-// one millisecond less the loop's own cycles each pass.
+// The 12-bit wait counts the milliseconds itself around calls of dlus@w,
+// each a millisecond less the loop's own cycles. Its jumps are counted here:
+// the routine's own rows jump over it.
 std::string LoopDebounce(LibraryWriter& w) {
   const std::uint32_t ms = w.Context().buttonDelay;
   if (ms == 0) return {};
   w.Request("dl@us");
   const unsigned pass = DelayMsCount(k12, w.Context().xtal);
-  const std::string wait = "{at:pass}\tmovlw " + Text(pass >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
-                           Text(pass & 255) + "\n\tcall dlus@w\n\tdecfsz " + w.Addr("ZQ1") + ",f\n\tgoto {to:pass}";
-  if (ms <= 255) return LibraryText(w.Core(), "\tmovlw " + Text(ms) + "\n\tmovwf " + w.Addr("ZQ1") + "\n" + wait);
   // The low byte's count runs first (256 when it is 0), then 256 for each
   // further count of the high byte.
   const std::uint32_t high = (ms >> 8) + ((ms & 255) != 0 ? 1 : 0);
-  return LibraryText(w.Core(), "\tmovlw " + Text(ms & 255) + "\n\tmovwf " + w.Addr("ZQ1") + "\n\tmovlw " + Text(high) +
-                                    "\n\tmovwf " + w.Addr("ZQ1H") + "\n" + wait + "\n\tdecfsz " + w.Addr("ZQ1H") +
-                                    ",f\n\tgoto {to:pass}");
+  return LibraryText(w.Core(), LibraryRowText("but@n/debounce", w.Core(),
+                                              {{"WIDE", ms > 255 ? "1" : ""}, {"MS_LO", Text(ms & 255)},
+                                               {"HIGH", Text(high)}, {"PASS_HI", Text(pass >> 8)},
+                                               {"PASS_LO", Text(pass & 255)}}));
 }
 
 bool ButtonDelayFits(LibraryWriter& w) {
@@ -58,14 +54,14 @@ bool ButtonWanted(LibraryWriter& w) {
   if (!w.Requested("but@n")) return false;
   if (w.Disabled("BUTTON")) {
     WriteLibraryBlock(w, "but@n");
-    w.Text("BUTTON#DELAY = " + Text(w.Context().buttonDelay));
+    WriteLibraryBlockText(w, "but@n/disabled", {{"DELAY", Text(w.Context().buttonDelay)}});
     return false;
   }
   return ButtonDelayFits(w);
 }
 
-// The acquisition wait: dl@us up to 255 µs, dlus@w (ZQ0H:W) beyond, none for 0.
-std::string Acquisition(LibraryWriter& w, const char* call) {
+// The acquisition wait (rd@ad/acquire), none for 0.
+std::string Acquisition(LibraryWriter& w) {
   const std::uint32_t us = w.Context().adinStime;
   if (us == 0) return {};
   if (us > kLongestWait) {
@@ -73,14 +69,12 @@ std::string Acquisition(LibraryWriter& w, const char* call) {
     return {};
   }
   w.Request("dl@us");
-  if (us <= 255) return "\tmovlw " + Text(us) + "\n\t" + call + " dl@us";
-  return "\tmovlw " + Text(us >> 8) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " + Text(us & 255) + "\n\t" + call +
-         " dlus@w";
+  return LibraryRowText("rd@ad/acquire", w.Core(), {{"WIDE", us > 255 ? "1" : ""}, {"US", Text(us)},
+                                                    {"US_HI", Text(us >> 8)}, {"US_LO", Text(us & 255)}});
 }
 
-std::string ConversionWait(const LibraryWriter& w, const std::string& adcon0) {
-  const std::string test = "\tbtfsc " + adcon0 + ",GO_DONE\n";
-  return LibraryText(w.Core(), "{at:wait}" + (w.Context().watchdog ? "\tclrwdt\n" + test : test) + "\t{bra} {to:wait}");
+std::string ConversionWait(const LibraryWriter& w) {
+  return LibraryRowText("rd@ad/wait", w.Core(), {{"WDT", w.Context().watchdog ? "1" : ""}});
 }
 
 // The equates the program's own routine reads when ADIN is disabled; they
@@ -88,9 +82,8 @@ std::string ConversionWait(const LibraryWriter& w, const std::string& adcon0) {
 bool AdinWanted(LibraryWriter& w, const char* equals) {
   const LibraryContext& ctx = w.Context();
   if (!w.Requested("rd@ad")) return false;
-  w.Text(std::string("ADIN_STIME") + equals + Text(ctx.adinStime));
-  w.Text(std::string("ADIN_TAD") + equals + Text(ctx.adinTad));
-  w.Text(std::string("ADIN_RES") + equals + Text(ctx.adinRes));
+  WriteLibraryBlockText(w, "rd@ad/equates", {{"EQ", equals}, {"STIME", Text(ctx.adinStime)},
+                                             {"TAD", Text(ctx.adinTad)}, {"RES", Text(ctx.adinRes)}});
   if (w.Disabled("ADIN")) {
     WriteLibraryBlock(w, "rd@ad");
     return false;
@@ -155,16 +148,14 @@ std::optional<ConverterFields> ReadConverterFields(const LibraryContext& ctx) {
   return std::nullopt;
 }
 
-// The lines that select the bank of a register of bank 0 or 1 and return to
-// bank 0 (none for bank 0), each line ending in a newline.
-struct BankLines {
-  std::string select, back;
-};
+// A register of bank 1 (one of bank 0 needs no bank selection).
+bool InBank1(const LibraryWriter& w, const std::string& reg) { return w.Context().Address(reg) >= 128; }
 
-BankLines Bank1Lines(const LibraryWriter& w, const std::string& reg) {
-  if (w.Context().Address(reg) < 128) return {};
-  const std::string status = w.Addr("STATUS");
-  return {"\tbsf " + status + ",5\n", "\tbcf " + status + ",5\n"};
+// n shifts of the channel, in the form of the row named.
+std::string Shifts(const LibraryWriter& w, const char* row, int n) {
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += (lines.empty() ? "" : "\n") + LibraryRowText(row, w.Core());
+  return lines;
 }
 
 // ADCON0's new value in W, by the layout the device's bits call for: the
@@ -174,46 +165,38 @@ BankLines Bank1Lines(const LibraryWriter& w, const std::string& reg) {
 std::string Adin14Select(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   const std::uint32_t tad = ctx.adinTad;
-  const std::string zq3 = w.Addr("ZQ3");
   const std::optional<ConverterFields> bits = ReadConverterFields(ctx);
   const bool ansel145 = ctx.Find("ADCON1") && ctx.Find("ANSEL") && ctx.Address("ANSEL") == 145;
   if (!bits) {
-    if (!ctx.Find("ADCON1")) {
-      const BankLines bank = Bank1Lines(w, "ANSEL");
-      return Expanded(w, "rd@ad/C", {{"CHANNELS", "3"}, {"ROTATE", "\trlf\t" + zq3 + ",f\n\trlf\t" + zq3 + ",f\n"},
-                                     {"CLOCKBANK", bank.select}, {"CLOCKREG", w.Addr("ANSEL")},
-                                     {"CLOCKKEEP", "143"}, {"CLOCK", Text((tad & 7) << 4)},
-                                     {"CLOCKBACK", bank.back}, {"KEEP", "243"}});
-    }
-    if (ansel145) return Expanded(w, "rd@ad/A", {{"CHANNELS", "7"}, {"CLOCK", Text((tad & 7) << 4)}, {"KEEP", "227"}});
-    return Expanded(w, "rd@ad/B", {{"ROTATE", "\trlf " + zq3 + ",f\n\trlf " + zq3 + ",f\n\trlf " + zq3 + ",w\n"},
-                                   {"CHANNELS", "56"}, {"CLOCK", Text((tad & 3) * 64 + 1)}, {"HIGHCHANNEL", ""}});
+    if (!ctx.Find("ADCON1"))
+      return LibraryRowText("rd@ad/C", k14, {{"CHANNELS", "3"}, {"SHIFTS", Shifts(w, "rd@ad/tabshift", 2)},
+                                             {"CLOCKBANK", InBank1(w, "ANSEL") ? "1" : ""}, {"CLOCKREG", w.Addr("ANSEL")},
+                                             {"CLOCKKEEP", "143"}, {"CLOCK", Text((tad & 7) << 4)}, {"KEEP", "243"}});
+    if (ansel145)
+      return LibraryRowText("rd@ad/A", k14, {{"CHANNELS", "7"}, {"CLOCK", Text((tad & 7) << 4)}, {"KEEP", "227"}});
+    return LibraryRowText("rd@ad/B", k14, {{"SHIFTS", Shifts(w, "rd@ad/shift", 2)}, {"CHANNELS", "56"},
+                                           {"CLOCK", Text((tad & 3) * 64 + 1)}});
   }
   const ConverterFields& f = *bits;
   const std::uint32_t field = f.channels << f.channelShift;
   const std::string clock = Text((tad & f.clocks) << f.clockShift);
   if (f.clockRegister == "ADCON0") {
     // ADCON0 holds nothing but the converter's own fields: written whole.
-    std::string rotate;
-    for (int n = 1; n < f.channelShift; ++n) rotate += "\trlf " + zq3 + ",f\n";
-    rotate += "\trlf " + zq3 + ",w\n";
-    std::string high;
-    if (f.highChannelBit >= 0)
-      high = "\n\tbtfsc " + zq3 + "," + Text(static_cast<std::uint32_t>(f.highChannelFrom + f.channelShift - 1)) +
-             "\n\tiorlw " + Text(1u << f.highChannelBit);
-    return Expanded(w, "rd@ad/B", {{"ROTATE", rotate}, {"CHANNELS", Text(field)},
-                                   {"CLOCK", Text(((tad & f.clocks) << f.clockShift) | 1)}, {"HIGHCHANNEL", high}});
+    const bool high = f.highChannelBit >= 0;
+    return LibraryRowText(
+        "rd@ad/B", k14,
+        {{"SHIFTS", Shifts(w, "rd@ad/shift", f.channelShift - 1)}, {"CHANNELS", Text(field)},
+         {"CLOCK", Text(((tad & f.clocks) << f.clockShift) | 1)}, {"HIGH", high ? "1" : ""},
+         {"HIGHBIT", high ? Text(static_cast<std::uint32_t>(f.highChannelFrom + f.channelShift - 1)) : ""},
+         {"HIGHMASK", high ? Text(1u << f.highChannelBit) : ""}});
   }
   const std::string keep = Text(~field & 255);
   if (ansel145 && f.clockRegister == "ADCON1" && !f.clockRegisterShared && f.channelShift == 2)
-    return Expanded(w, "rd@ad/A", {{"CHANNELS", Text(f.channels)}, {"CLOCK", clock}, {"KEEP", keep}});
-  std::string rotate;
-  for (int n = 0; n < f.channelShift; ++n) rotate += "\trlf\t" + zq3 + ",f\n";
-  const BankLines bank = Bank1Lines(w, f.clockRegister);
-  return Expanded(w, "rd@ad/C", {{"CHANNELS", Text(f.channels)}, {"ROTATE", rotate}, {"CLOCKBANK", bank.select},
-                                 {"CLOCKREG", w.Addr(f.clockRegister)},
-                                 {"CLOCKKEEP", Text(~(f.clocks << f.clockShift) & 255)}, {"CLOCK", clock},
-                                 {"CLOCKBACK", bank.back}, {"KEEP", keep}});
+    return LibraryRowText("rd@ad/A", k14, {{"CHANNELS", Text(f.channels)}, {"CLOCK", clock}, {"KEEP", keep}});
+  return LibraryRowText("rd@ad/C", k14,
+                        {{"CHANNELS", Text(f.channels)}, {"SHIFTS", Shifts(w, "rd@ad/tabshift", f.channelShift)},
+                         {"CLOCKBANK", InBank1(w, f.clockRegister) ? "1" : ""}, {"CLOCKREG", w.Addr(f.clockRegister)},
+                         {"CLOCKKEEP", Text(~(f.clocks << f.clockShift) & 255)}, {"CLOCK", clock}, {"KEEP", keep}});
 }
 
 } // namespace
@@ -238,13 +221,13 @@ void WriteButton14(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
   w.Request("dl@ms");
   if (HasPortWithDirectionElsewhere(w.Context())) WriteLibraryBlockText(w, "but@nd");
-  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call")}});
+  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w)}});
 }
 
 void WriteButton16(LibraryWriter& w) {
   if (!ButtonWanted(w)) return;
   w.Request("dl@ms");
-  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w, "call")}});
+  WriteLibraryBlock(w, "but@n", {{"DEBOUNCE", MillisecondDebounce(w)}});
 }
 
 void WriteButton12(LibraryWriter& w) {
@@ -260,20 +243,13 @@ void WriteAdin14(LibraryWriter& w) {
   // A converter of 8 bits has no ADRESL: its one result register is read
   // whatever resolution the program declared.
   const bool wide = ctx.adinRes > 8 && ctx.Find("ADRESL");
-  std::string fetch;
-  if (wide) {
-    const BankLines low = Bank1Lines(w, "ADRESL");
-    fetch = "\tmovfw " + w.Addr("ADRESH") + "\n\tmovwf " + w.Addr("ZQ7H") + "\n" + low.select + "\tmovfw " +
-            w.Addr("ADRESL") + "\n" + low.back;
-  } else {
-    fetch = "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr(ctx.Find("ADRES") ? "ADRES" : "ADRESH") + "\n";
-  }
-  fetch.pop_back();
   WriteLibraryBlock(w, "rd@ad",
                     {{"SELECT", select},
-                     {"ACQUIRE", Acquisition(w, "call")},
-                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"))},
-                     {"FETCH", fetch}});
+                     {"ACQUIRE", Acquisition(w)},
+                     {"WAIT", ConversionWait(w)},
+                     {"FETCH", LibraryRowText("rd@ad/fetch", k14,
+                                              {{"WIDE", wide ? "1" : ""}, {"LOWBANK", wide && InBank1(w, "ADRESL") ? "1" : ""},
+                                               {"RESULT", wide ? "" : w.Addr(ctx.Find("ADRES") ? "ADRES" : "ADRESH")}})}});
 }
 
 namespace {
@@ -306,20 +282,18 @@ void WriteAdin16(LibraryWriter& w) {
   const bool clockApart = bits ? bits->clockRegister != "ADCON0" : ctx.Find("ADCON2") != nullptr;
   const std::string select = clockApart ? Adin16ClockApartSelect(w, bits)
                                         : Expanded(w, "rd@ad/ADCON0", {{"CLOCK", Text((tad & 3) * 64 + 1)}});
-  const std::string fetch = ctx.adinRes > 8 && ctx.Find("ADRESL")
-                                ? "\tmovff " + w.Addr("ADRESH") + "," + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESL")
-                                : "\tclrf " + w.Addr("ZQ7H") + "\n\tmovfw " + w.Addr("ADRESH");
+  const bool wide = ctx.adinRes > 8 && ctx.Find("ADRESL");
   WriteLibraryBlock(w, "rd@ad",
                     {{"SELECT", select},
-                     {"ACQUIRE", Acquisition(w, "call")},
-                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"))},
-                     {"FETCH", fetch}});
+                     {"ACQUIRE", Acquisition(w)},
+                     {"WAIT", ConversionWait(w)},
+                     {"FETCH", LibraryRowText("rd@ad/fetch", k16, {{"WIDE", wide ? "1" : ""}, {"RESULT", w.Addr("ADRESH")}})}});
 }
 
 void WriteAdin12(LibraryWriter& w) {
   if (!w.Requested("rd@ad")) return;
   WriteLibraryBlock(w, "rd@ad",
                     {{"CLOCK", Text(((w.Context().adinTad & 3) << 4) | 1)},
-                     {"ACQUIRE", Acquisition(w, "call")},
-                     {"WAIT", ConversionWait(w, w.Addr("ADCON0"))}});
+                     {"ACQUIRE", Acquisition(w)},
+                     {"WAIT", ConversionWait(w)}});
 }

@@ -25,7 +25,8 @@ namespace {
 // {EN} {RS}: the pins ("address,bit"); {DT}: the data port's address;
 // {DIR}: the lines that make the data pins outputs; {START} {BYTE} {NIBBLE}:
 // the set-up's extra nibble (4-bit bus); {FUNCTION}: the function set;
-// {SEND}: the transfer; {SETC}: the carry set on return where a caller tests it.
+// {SEND}: the transfer; {SETC}: the carry set on return where a caller tests
+// it; {DECIMAL}: the 12-bit entry printd of the decimal numbers.
 constexpr LibraryBlockRow kRows[] = {
     {"print", k14, "print", {"i@nt", "ch@snd", "dl@us"}, "PRINT",
      "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbsf {STATUS},5\n\tbcf {EN}\n\tbcf {RS}\n{DIR}\n"
@@ -81,7 +82,7 @@ constexpr LibraryBlockRow kRows[] = {
     // first; the transfers and waits are called from there and call
     // nothing, and return through the delays, which they reach by jumps.
     {"print", k12, "print", {"i@nt", "dl@us"}, {},
-     "print\n{DECENTRY}\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
+     "print\n{if:DECIMAL}\tbcf {GPR},5\n{if:DECIMAL}printd\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
      "\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto lcd@1\n"
      "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall lcd@l\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\tcall lcd@l\n"
@@ -90,7 +91,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {BPF},1\n\tmovf {ZQ3H},w\n\tgoto lcd@1\n"
      "lcd@cm bsf {BPF},0\nlcd@1 movwf {ZQ3}\n\tbcf {RS}\n\tbtfsc {BPF},0\n\tgoto lcd@tx\n"
      "lcd@ch bsf {BPF},0\n\tmovlw 254\n\tsubwf {ZQ3},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n\tbsf {RS}\nlcd@tx\n{SEND}\n"
-     "\tbtfss {RS}\n\tgoto lcd@lg\n\tmovlw 50\n{DATAEND}\n"
+     "\tbtfss {RS}\n\tgoto lcd@lg\n\tmovlw 50\n{if:DECIMAL}\tbtfss {GPR},5\n\tgoto dl@us\n"
+     "{if:DECIMAL}\tcall dl@us\n{if:DECIMAL}\tgoto pr@g\n"
      "lcd@lg movlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tgoto dlus@w"},
     // A number in ZQ2:ZQ2H (pr@dec2b: a byte in ZQ2) in decimal without
     // leading zeros: the five digits from bcd@16, each printed by a jump into
@@ -127,6 +129,51 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {KP},4\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},5\n\tretlw 0\n\tincf {ZQ0},f\n"
      "\tbtfss {KP},6\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},7\n\tretlw 0\n\tincf {ZQ0},f\n"
      "\tbcf {STATUS},0\n\tretlw 0"},
+    // The parts of the text LCD's print by its bus: {DIR} the data pins
+    // made outputs ({DT} the data port, {DTDIR} its direction register;
+    // the 12-bit core through the TRIS copies), {NIBBLE} the switch to the
+    // 4-bit interface, {SEND} the transfer of ZQ3 through the enable pin
+    // ({L} the transfer's label, {SEP} what follows it; {KEEP}, {DATA}: the port's other bits and
+    // the data bits of a 4-bit bus; {STRETCH} the enable pulse lengthened
+    // for the crystal).
+    {"print/dir", k12 | k14 | k16, {}, {}, {},
+     "12: {if:EIGHT}\ttris_num_byte 0,{DT}\n"
+     "12: {if:!EIGHT}\ttris_byte_wreg {DT}\n"
+     "12: {if:!EIGHT}\tandlw {KEEP}\n"
+     "12: {if:!EIGHT}\ttris_wreg_byte {DT}\n"
+     "14/16: {if:EIGHT}\tclrf {DTDIR}\n"
+     "14/16: {if:!EIGHT}\tmovlw {KEEP}\n"
+     "14/16: {if:!EIGHT}\tandwf {DTDIR},f\n"
+     "16: {if:!EIGHT}\tmovfw {ZQ3H}"},
+    {"print/nibble", k12 | k14 | k16, {}, {}, {},
+     "\tmovlw 34\n"
+     "\tmovwf {ZQ3}\n"
+     "\t{rcall} {L}"},
+    {"print/send8", k12 | k14 | k16, {}, {}, {},
+     "{L}{SEP}bsf {EN}\n"
+     "16: \tmovfw {ZQ3}\n"
+     "12/14: \tmovf {ZQ3},w\n"
+     "\tmovwf {DT}\n"
+     "{STRETCH}\n"
+     "\tbcf {BPF},0\n"
+     "\tbcf {EN}"},
+    {"print/send4", k12 | k14 | k16, {}, {}, {},
+     "{if:LOW}\tswapf {ZQ3},f\n"
+     "\tbtfss {BPF},0\n"
+     "{L} bcf {BPF},0\n"
+     "\tbsf {EN}\n"
+     "\tmovlw {KEEP}\n"
+     "\tandwf {DT},f\n"
+     "16: \tmovfw {ZQ3}\n"
+     "12/14: \tmovf {ZQ3},w\n"
+     "\tandlw {DATA}\n"
+     "\tiorwf {DT},f\n"
+     "{STRETCH}\n"
+     "\tbcf {EN}\n"
+     "\tswapf {ZQ3},f\n"
+     "{STRETCH}\n"
+     "\tbtfsc {BPF},0\n"
+     "\t{bra} {L}"},
 };
 
 // "address,bit" of a pin's level, or (offset 18, 16-bit core) of its
@@ -176,35 +223,26 @@ void WriteTextLcd(LibraryWriter& w) {
   const std::string keep = lowNibble ? "240" : "15", data = lowNibble ? "15" : "240";
   const bool oneLine = ctx.lcdLineCount == 1;
   const std::string function = eightBit ? (oneLine ? "48" : "56") : (oneLine ? "32" : "40");
-  const std::string move = core16 ? "\tmovfw {ZQ3}" : "\tmovf {ZQ3},w";
   const std::uint32_t port = ctx.Address(ctx.lcdDataPin.port);
   const std::string dt = std::to_string(port);
   const std::string dtDir = std::to_string(core16 ? port + 18 : port & 127);
   const std::string en = PinText(w, ctx.lcdEnPin), rs = PinText(w, ctx.lcdRsPin);
-  std::string stretch = Stretch(w, eightBit);
-  if (!stretch.empty()) stretch += "\n";
-  std::string dir, send;
-  if (eightBit) {
-    dir = "\tclrf " + dtDir;
-    send = "pr@lp\tbsf " + en + "\n" + move + "\n\tmovwf " + dt + "\n" + stretch + "\tbcf {BPF},0\n\tbcf " + en;
-  } else {
-    dir = "\tmovlw " + keep + "\n\tandwf " + dtDir + ",f" + (core16 ? "\n\tmovfw {ZQ3H}" : "");
-    send = std::string(lowNibble ? "\tswapf {ZQ3},f\n" : "") + "\tbtfss {BPF},0\npr@lp bcf {BPF},0\n\tbsf " + en +
-           "\n\tmovlw " + keep + "\n\tandwf " + dt + ",f\n" + move + "\n\tandlw " + data + "\n\tiorwf " + dt +
-           ",f\n" + stretch + "\tbcf " + en + "\n\tswapf {ZQ3},f\n" + stretch + "\tbtfsc {BPF},0\n" +
-           (core16 ? "\tbra pr@lp" : "\tgoto pr@lp");
-  }
-  const std::string nibble =
-      eightBit ? "" : std::string("\tmovlw 34\n\tmovwf {ZQ3}\n") + (core16 ? "\trcall pr@lp" : "\tcall pr@lp");
+  const std::uint8_t core = w.Core();
+  const std::string dir = LibraryRowText("print/dir", core, {{"EIGHT", eightBit ? "1" : ""}, {"DTDIR", dtDir}, {"KEEP", keep}});
+  const std::string nibble = eightBit ? "" : LibraryRowText("print/nibble", core, {{"L", "pr@lp"}});
+  const std::string send =
+      LibraryRowText(eightBit ? "print/send8" : "print/send4", core,
+                     {{"L", "pr@lp"}, {"SEP", "\t"}, {"EN", en}, {"DT", dt}, {"STRETCH", Stretch(w, eightBit)},
+                      {"LOW", lowNibble ? "1" : ""}, {"KEEP", keep}, {"DATA", data}});
   WriteLibraryBlock(w, block,
                     {{"EN", en},
                      {"RS", rs},
                      {"ENTRIS", PinText(w, ctx.lcdEnPin, 18)},
                      {"RSTRIS", PinText(w, ctx.lcdRsPin, 18)},
-                     {"DIR", w.Expand(dir)},
-                     {"NIBBLE", w.Expand(nibble)},
+                     {"DIR", dir},
+                     {"NIBBLE", nibble},
                      {"FUNCTION", function},
-                     {"SEND", w.Expand(send)},
+                     {"SEND", send},
                      {"SETC", w.Requested("sro@t") ? "\tsetc" : ""}});
 }
 
@@ -249,20 +287,14 @@ void WriteTextLcd12(LibraryWriter& w) {
   const std::string dt = ctx.lcdDataPin.port;
   const auto pin = [](const LibraryPin& p) { return p.port + "," + std::to_string(p.bit); };
   const std::string en = pin(ctx.lcdEnPin), rs = pin(ctx.lcdRsPin);
-  std::string dir, send;
-  std::uint32_t macroWords = 4;  // the two tris_num_bit lines: three words each
-  if (eightBit) {
-    dir = "\ttris_num_byte 0," + dt;
-    macroWords += 2;
-    send = "lcd@l bsf " + en + "\n\tmovf {ZQ3},w\n\tmovwf " + dt + "\n" + (ctx.xtal > 16 ? "\tnop\n" : "") +
-           "\tbcf {BPF},0\n\tbcf " + en;
-  } else {
-    dir = "\ttris_byte_wreg " + dt + "\n\tandlw " + keep + "\n\ttris_wreg_byte " + dt;
-    macroWords += 1;
-    send = std::string(lowNibble ? "\tswapf {ZQ3},f\n" : "") + "\tbtfss {BPF},0\nlcd@l bcf {BPF},0\n\tbsf " + en +
-           "\n\tmovlw " + keep + "\n\tandwf " + dt + ",f\n\tmovf {ZQ3},w\n\tandlw " + data + "\n\tiorwf " + dt +
-           ",f\n\tbcf " + en + "\n\tswapf {ZQ3},f\n\tbtfsc {BPF},0\n\tgoto lcd@l";
-  }
+  // The two tris_num_bit lines take three words each, and the direction
+  // macros of the data port theirs.
+  const std::uint32_t macroWords = 4 + (eightBit ? 2 : 1);
+  const std::string dir = LibraryRowText("print/dir", k12, {{"EIGHT", eightBit ? "1" : ""}, {"DT", dt}, {"KEEP", keep}});
+  const std::string send =
+      LibraryRowText(eightBit ? "print/send8" : "print/send4", k12,
+                     {{"L", "lcd@l"}, {"SEP", " "}, {"EN", en}, {"DT", dt}, {"STRETCH", eightBit && ctx.xtal > 16 ? "\tnop" : ""},
+                      {"LOW", lowNibble ? "1" : ""}, {"KEEP", keep}, {"DATA", data}});
   for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
            {"LCD_DTPORT", dt}, {"LCD_DTPIN", std::to_string(ctx.lcdDataPin.bit)},
            {"LCD_RSPORT", ctx.lcdRsPin.port}, {"LCD_RSPIN", std::to_string(ctx.lcdRsPin.bit)},
@@ -271,14 +303,13 @@ void WriteTextLcd12(LibraryWriter& w) {
     w.Text(std::string(name) + " = " + value);
   const BlockState state = WriteLibraryBlock(
       w, "print",
-      {{"DECENTRY", decimal ? w.Expand("\tbcf {GPR},5\nprintd") : ""},
+      {{"DECIMAL", decimal ? "1" : ""},
        {"EN", en},
        {"RS", rs},
        {"DIR", dir},
-       {"NIBBLE", eightBit ? "" : w.Expand("\tmovlw 34\n\tmovwf {ZQ3}\n\tcall lcd@l")},
+       {"NIBBLE", eightBit ? "" : LibraryRowText("print/nibble", k12, {{"L", "lcd@l"}})},
        {"FUNCTION", function},
-       {"SEND", w.Expand(send)},
-       {"DATAEND", decimal ? w.Expand("\tbtfss {GPR},5\n\tgoto dl@us\n\tcall dl@us\n\tgoto pr@g") : "\tgoto dl@us"}});
+       {"SEND", send}});
   if (state == BlockState::Write) w.SetWordCount(w.WordCount() + macroWords);
 }
 

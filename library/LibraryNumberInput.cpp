@@ -41,59 +41,40 @@ void WriteNumberInput(LibraryWriter& w) {
 namespace {
 
 // The tests of the receive codes whose routines the program has, in order;
-// the RAM source (bit 7) last.
+// the RAM source (bit 7) last. The 16-bit library reaches the software
+// serial receivers by bra, the others by goto.
 struct ReceiveRow {
   std::string_view flag;
   const char* code;
   const char* target;
+  bool near16;
 };
+
+constexpr ReceiveRow kReceivers[] = {{"srin@ft", "2", "Srin@ft", false}, {"srin@t", "3", "Srin@t", false},
+                                     {"srin@f", "4", "Srin@f", false},   {"serin", "5", "serin", false},
+                                     {"rsin2", "6", "rsin2", true},       {"rsin", "7", "rsin", true}};
+
+void WriteCharReceive(LibraryWriter& w) {
+  using R = LibraryRequestSet;
+  const R& r = w.Requests();
+  if (!r.Requested("ch@rcv")) return;
+  std::string receivers;
+  for (const ReceiveRow& row : kReceivers)
+    if (r.Requested(row.flag))
+      receivers += (receivers.empty() ? "" : "\n") +
+                   LibraryRowText("ch@rcv/code", w.Core(),
+                                  {{"CODE", row.code}, {"TARGET", row.target}, {"FAR", row.near16 ? "" : "1"}});
+  auto has = [&](std::string_view label) { return r.Requested(label) ? "1" : ""; };
+  WriteLibraryBlockText(w, "ch@rcv",
+                        {{"HRSIN2", has("hrsin2")}, {"HRSIN", has("hrsin")}, {"HRSINTO2", has("hrsinto@2")},
+                         {"HRSIN_2", has("hrsin@2")}, {"RECEIVERS", receivers},
+                         {"VAL", ValRequested(r) ? "1" : ""}, {"TIMEOUT", CanTimeOut(r) ? "1" : ""}});
+}
 
 } // namespace
 
-void WriteCharReceive14(LibraryWriter& w) {
-  using R = LibraryRequestSet;
-  const R& r = w.Requests();
-  if (!r.Requested("ch@rcv")) return;
-  const std::string rpfh = w.Addr("RPFH");
-  w.Line("ch@rcv");
-  if (r.Requested("hrsin2")) w.Template("\tmovf " + rpfh + ",f\n\tskpnz\n\tgoto hrsin2");
-  if (r.Requested("hrsin")) w.Template("\tdecf " + rpfh + ",w\n\tskpnz\n\tgoto hrsin");
-  constexpr ReceiveRow kRows[] = {{"srin@ft", "2", "Srin@ft"}, {"srin@t", "3", "Srin@t"},
-                                  {"srin@f", "4", "Srin@f"},   {"serin", "5", "serin"},
-                                  {"rsin2", "6", "rsin2"},     {"rsin", "7", "rsin"}};
-  for (const ReceiveRow& row : kRows)
-    if (r.Requested(row.flag))
-      w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n\tskpnz\n\tgoto " + row.target);
-  if (ValRequested(r)) {
-    if (CanTimeOut(r)) w.Line("\tsetc");
-    w.Template("\tbtfss " + rpfh + ",7\n\treturn\n\tmovfw " + w.Addr("INDF") + "\n\tincf " + w.Addr("FSR") +
-           ",f\n\treturn");
-  }
-}
-
-void WriteCharReceive16(LibraryWriter& w) {
-  using R = LibraryRequestSet;
-  const R& r = w.Requests();
-  if (!r.Requested("ch@rcv")) return;
-  const std::string rpfh = w.Addr("RPFH");
-  w.Line("ch@rcv");
-  if (r.Requested("hrsin2")) w.Template("\tmovf " + rpfh + ",f\n\tbz hrsin2");
-  if (r.Requested("hrsin")) w.Template("\tdecf " + rpfh + ",w\n\tbz hrsin");
-  if (r.Requested("hrsinto@2")) w.Template("\tmovfw " + rpfh + "\n\txorlw 8\n\tbz hrsinto@2");
-  if (r.Requested("hrsin@2")) w.Template("\tmovfw " + rpfh + "\n\txorlw 9\n\tbz hrsin@2");
-  constexpr ReceiveRow kRows[] = {{"srin@ft", "2", "\tskpnz\n\tgoto Srin@ft"},
-                                  {"srin@t", "3", "\tskpnz\n\tgoto Srin@t"},
-                                  {"srin@f", "4", "\tskpnz\n\tgoto Srin@f"},
-                                  {"serin", "5", "\tskpnz\n\tgoto serin"},
-                                  {"rsin2", "6", "\tskpnz\n\tbra rsin2"},
-                                  {"rsin", "7", "\tskpnz\n\tbra rsin"}};
-  for (const ReceiveRow& row : kRows)
-    if (r.Requested(row.flag)) w.Template("\tmovfw " + rpfh + "\n\txorlw " + row.code + "\n" + row.target);
-  if (ValRequested(r)) {
-    if (CanTimeOut(r)) w.Line("\tsetc");
-    w.Template("\tbtfsc " + rpfh + ",7\n\tmovfw POSTINC0\n\treturn");
-  }
-}
+void WriteCharReceive14(LibraryWriter& w) { WriteCharReceive(w); }
+void WriteCharReceive16(LibraryWriter& w) { WriteCharReceive(w); }
 
 void WriteValEntries14(LibraryWriter& w) {
   for (const char* name : {"valdec@32", "valhex@32", "valbin@32"}) WriteTailBlock14(w, name);

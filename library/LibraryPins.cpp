@@ -39,19 +39,7 @@ namespace {
 // write the copy to the port's TRIS.
 void WritePinDirection12(LibraryWriter& w, bool in) {
   const Library12Frame frame = Library12FrameOf(w.Context());
-  const std::string op = in ? "iorwf " : "andwf ", label = in ? "in@" : "out@", fsr = w.Addr("FSR");
-  auto branch = [&](const char* port, const char* copy) {
-    return op + w.Addr(copy) + ",w\n\tmovwf " + w.Addr(copy) + "\n\ttris " + w.Addr(port);
-  };
-  const std::string a = frame.portA ? (in ? "\n\tbtfss\t" : "\n\tbtfss ") + fsr + ",1\n\tgoto " + label + "a" : "";
-  const std::string c = frame.portC ? "\n\tbtfss " + fsr + ",0\n\tgoto " + label + "b\n\t" +
-                                          branch("PORTC", "TRISC") + "\n\tgoto i@nt"
-                                    : "";
-  // o@bi's last branch falls into i@nt, which follows it.
-  const std::string entry = !frame.portA ? ""
-                            : in         ? "\nin@a " + branch("PORTA", "TRISA") + "\n\tgoto i@nt"
-                                         : "\n\tgoto i@nt\nout@a " + branch("PORTA", "TRISA");
-  WriteLibraryBlock(w, in ? "i@bi" : "o@bi", {{"ABRANCH", a}, {"CBRANCH", c}, {"AENTRY", entry}});
+  WriteLibraryBlock(w, in ? "i@bi" : "o@bi", {{"A", frame.portA ? "1" : ""}, {"C", frame.portC ? "1" : ""}});
 }
 
 } // namespace

@@ -31,8 +31,8 @@ constexpr PulseFamily kRcin{"RCIN", "RCIN", "rc@inn", "rc@in"};
 void WriteFamily(LibraryWriter& w, const PulseFamily& f, std::initializer_list<TemplateValue> values) {
   if (w.Disabled(f.disable)) {
     w.Request("i@nt");
-    if (f.disable == kPulsin.disable) w.Text("PULSIN#MAX = " + Text(w.Context().pulsinMaximum));
-    w.Text(std::string(f.keyword) + "#REQ = 1");
+    if (f.disable == kPulsin.disable) w.TextTemplate("PULSIN#MAX = {MAX}", {{"MAX", Text(w.Context().pulsinMaximum)}});
+    w.TextTemplate("{KEYWORD}#REQ = 1", {{"KEYWORD", f.keyword}});
     return;
   }
   WriteLibraryBlock(w, f.numberEntry);
@@ -71,25 +71,23 @@ std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
 void WriteEdgeCounter(LibraryWriter& w) {
   if (!w.Requested("fl@st")) return;
   const std::uint32_t limit = w.Context().pulsinMaximum;
-  const std::string zq0 = w.Addr("ZQ0"), zq0h = w.Addr("ZQ0H");
   const std::uint8_t core = w.Core();
   const char* leave = core == k12 ? "retlw 0" : "return";
   if (limit == 0) {
-    WriteLibraryBlock(w, "fl@st", {{"START", "\tmovlw 1\n\tmovwf " + zq0 + "\n\tclrf " + zq0h}, {"LEAVE", leave}});
+    WriteLibraryBlock(w, "fl@st", {{"START_LO", "1"}, {"LEAVE", leave}});
     return;
   }
   const std::uint32_t start = (65537u - limit) & 0xFFFFu;
-  const std::string begin = "\tmovlw " + Text(start & 255) + "\n\tmovwf " + zq0 + "\n\tmovlw " + Text(start >> 8) +
-                            "\n\tmovwf " + zq0h;
+  const std::string startLo = Text(start & 255), startHi = Text(start >> 8);
   const std::string low = Text(limit & 255), high = Text(limit >> 8);
   if (core == k12) {
-    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto {after}"}});
+    WriteLibraryBlock(w, "fl@st", {{"START_LO", startLo}, {"START_HI", startHi}, {"LIMIT", "1"}, {"LEAVE", "goto {after}"}});
     WriteLibraryBlockText(w, "fl@st/limit", {{"LOW", low}, {"HIGH", high}, {"HIGHPLUS", Text((limit >> 8) + 1)}});
   } else if (core == k16) {
-    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "bra fl@ex"}});
+    WriteLibraryBlock(w, "fl@st", {{"START_LO", startLo}, {"START_HI", startHi}, {"LIMIT", "1"}, {"LEAVE", "bra fl@ex"}});
     WriteLibraryBlockText(w, "fl@ex", {{"LOW", low}, {"HIGH", high}});
   } else {
-    WriteLibraryBlock(w, "fl@st", {{"START", begin}, {"LEAVE", "goto fl@stext"}});
+    WriteLibraryBlock(w, "fl@st", {{"START_LO", startLo}, {"START_HI", startHi}, {"LIMIT", "1"}, {"LEAVE", "goto fl@stext"}});
     WriteLibraryBlockText(w, "fl@stext", {{"LOW", low}, {"HIGH", high}});
   }
 }

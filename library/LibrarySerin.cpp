@@ -90,7 +90,8 @@ void WriteSerout(LibraryWriter& w) {
        {"FLOWF", flow ? "1" : ""}, {"WD", WatchdogOrNop(w)},
        {"READ", flow || timed ? PinRead(w, "sro@gf", "GEN2") : ""}, {"NINE", bits == 9 ? "1" : ""},
        {"COUNTED", Num(bits == 9 ? 8 : bits - 1)}, {"ODD", ctx.serialParityOdd ? "1" : ""},
-       {"LAST", Num(bits - 1)}, {"FRAME", Num(bits == 9 ? 9 : bits + 1)}, {"IND", Indirect(w)}});
+       {"LAST", Num(bits - 1)}, {"FRAME", Num(bits == 9 ? 9 : bits + 1)}, {"IND", Indirect(w)},
+       {"LEVEL", LibraryRowText("sro@b/level", w.Core(), {{"IND", Indirect(w)}})}});
 }
 
 void WriteSerinSerout(LibraryWriter& w) {
@@ -104,7 +105,10 @@ void WriteSerinSerout(LibraryWriter& w) {
   if (in) WriteSerin(w);
   if (out) WriteSerout(w);
   const std::int64_t k = AddendK(w.Context().xtal, w.Core() == k16) & 0xFFFF;
-  WriteLibraryBlockText(w, "srin@d", {{"K_HI", Num(k >> 8)}, {"K_LO", Num(k & 255)}});
+  auto time = [&](const char* label) {
+    return LibraryRowText("srin@d/time", w.Core(), {{"LABEL", label}, {"K_HI", Num(k >> 8)}, {"K_LO", Num(k & 255)}});
+  };
+  WriteLibraryBlockText(w, "srin@d", {{"FULL", time("srin@d")}, {"HALF", time("srin@h")}});
 }
 
 } // namespace

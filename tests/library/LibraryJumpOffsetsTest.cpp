@@ -157,9 +157,9 @@ struct ValuesCase {
 // must for whatever the writer puts there.
 TEST(LibraryJumpOffsets, TheWritersLinesAreCountedAsWritten) {
   const ValuesCase cases[] = {
-      {"a one-word leave", "fl@st", k16, {{"START", "\tclrf {ZQ0}"}, {"LEAVE", "bra fl@ex"}}, "\tbra $ - 16"},
-      {"a two-word leave", "fl@st", k16, {{"START", "\tclrf {ZQ0}"}, {"LEAVE", "goto fl@ex"}}, "\tbra $ - 18"},
-      {"a leave that jumps past the block", "fl@st", k12, {{"START", "\tclrf {ZQ0}"}, {"LEAVE", "goto {after}"}},
+      {"a one-word leave", "fl@st", k16, {{"START_LO", "1"}, {"LEAVE", "bra fl@ex"}}, "\tbra $ - 16"},
+      {"a two-word leave", "fl@st", k16, {{"START_LO", "1"}, {"LEAVE", "goto fl@ex"}}, "\tbra $ - 18"},
+      {"a leave that jumps past the block", "fl@st", k12, {{"START_LO", "1"}, {"LEAVE", "goto {after}"}},
        "\tgoto $ + 6"},
       {"a debounce of two words", "but@n", k14, {{"DEBOUNCE", "\tmovlw 10\n\tcall dl@ms"}}, "\tgoto $ + 20"},
       {"a debounce of four words", "but@n", k14,
@@ -173,9 +173,13 @@ TEST(LibraryJumpOffsets, TheWritersLinesAreCountedAsWritten) {
       {"a short call to it", "print@mstr/graphic", k16, {{"PRINT", "\trcall Print"}}, "\tbra $ - 24"},
       {"an entry that runs into the block that follows, whose own jumps pass a filled line", "but@nd", k14, {},
        "\tgoto $ + 8"},
-      {"a lookup entry on a device of one bank", "l@kl", k12, {{"BANK0", ""}}, "\tgoto $ + 11"},
-      {"a lookup entry on a banked device: lines put in within a line", "l@kl", k12, {{"BANK0", "\n\tclrf 4"}},
+      {"a lookup entry on a device of one bank", "l@kl", k12, {{"BANKED", ""}}, "\tgoto $ + 11"},
+      {"a lookup entry on a banked device: the lines its condition keeps", "l@kl", k12, {{"BANKED", "1"}},
        "\tgoto $ + 13"},
+      {"a jump whose target line its condition leaves out", "hrsout", k14,
+       {{"LABEL", "hrsout"}, {"WDT", ""}, {"USART_PIR", "PIR1"}, {"USART_TX", "TXREG"}}, "\tgoto $ - 1"},
+      {"the same with the line kept", "hrsout", k14,
+       {{"LABEL", "hrsout"}, {"WDT", "1"}, {"USART_PIR", "PIR1"}, {"USART_TX", "TXREG"}}, "\tgoto $ - 2"},
   };
   for (const ValuesCase& c : cases) {
     const LibraryBlockRow* row = FindLibraryBlock(c.block, c.core);
