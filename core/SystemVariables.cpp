@@ -85,10 +85,10 @@ bool IsSystemVariableName(const std::string& name) {
   return kNames.count(name) != 0;
 }
 
-void AddReferredNames(std::string_view line, std::set<std::string>& names) {
+std::vector<AsmWord> AsmLineWords(std::string_view line) {
   line = line.substr(0, line.find(';'));
   auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@'; };
-  bool first = true;
+  std::vector<AsmWord> words;
   for (std::size_t i = 0; i < line.size();) {
     if (!word(line[i])) {
       ++i;
@@ -97,12 +97,19 @@ void AddReferredNames(std::string_view line, std::set<std::string>& names) {
     std::size_t end = i;
     while (end < line.size() && word(line[end])) ++end;
     std::string name(line.substr(i, end - i));
-    const bool defined = first && i == 0 && line.substr(end, 3) == " = ";
-    first = false;
-    i = end;
-    if (defined) continue;
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    names.insert(std::move(name));
+    words.push_back({i, std::move(name)});
+    i = end;
+  }
+  return words;
+}
+
+void AddReferredNames(std::string_view line, std::set<std::string>& names) {
+  const std::vector<AsmWord> words = AsmLineWords(line);
+  for (std::size_t n = 0; n < words.size(); ++n) {
+    const AsmWord& w = words[n];
+    const bool defined = n == 0 && w.at == 0 && line.substr(w.word.size(), 3) == " = ";
+    if (!defined) names.insert(w.word);
   }
 }
 

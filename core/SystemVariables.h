@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True for the fixed system-variable names (GEN, ZQ0..ZQ12HHH, QMZ#VAR0..6HHH,
 // the float accumulator ...).
@@ -29,6 +30,13 @@ std::string FloatDigitByteName(int index);
 inline constexpr const char* kStrPointer = "STR#PTR";
 inline constexpr const char* kStrPointerBank = "STR#PTRH";
 
+// The words of an assembler line outside its comment, upper case, each with
+// the place it begins at.
+struct AsmWord {
+  std::size_t at;
+  std::string word;
+};
+std::vector<AsmWord> AsmLineWords(std::string_view line);
 // Adds to `names` the names an assembler line refers to, upper case: its
 // words outside the comment, less the name an equate (NAME = ...) defines.
 void AddReferredNames(std::string_view line, std::set<std::string>& names);

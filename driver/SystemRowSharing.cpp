@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SystemVariables.h"
 #include "state/CompilerState.h"
 
 namespace {
@@ -46,10 +47,6 @@ bool IsLiteralInstruction(const std::string& word) {
   return word == "MOVLW" || word == "ANDLW" || word == "IORLW" || word == "XORLW" || word == "RETLW";
 }
 
-bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@' || c == '.';
-}
-
 struct Analysis {
   // Per statement, the families of the candidate rows it uses.
   std::vector<std::set<std::string>> units;
@@ -70,12 +67,10 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
     known.insert(Upper(row.name));
     known.insert(Upper(row.text));
   }
-  for (const std::string& line : s.AsmText)
-    if (!line.empty() && IsWordChar(line[0])) {
-      std::size_t end = 0;
-      while (end < line.size() && IsWordChar(line[end])) ++end;
-      known.insert(Upper(std::string_view(line).substr(0, end)));
-    }
+  for (const std::string& line : s.AsmText) {
+    const std::vector<AsmWord> words = AsmLineWords(line);
+    if (!words.empty() && words[0].at == 0) known.insert(words[0].word);
+  }
   std::set<std::string> library;
   for (const std::string& name : libraryNames) {
     const std::string family = Family(name);
@@ -94,18 +89,10 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
       std::string_view line = s.AsmText[i];
       line = line.substr(0, line.find(';'));
       const bool arithmetic = line.find_first_of("+-*/()") != std::string_view::npos;
+      // A word at the start of the line is a label the program defines.
       std::vector<std::string> words;
-      for (std::size_t at = 0; at < line.size();) {
-        if (!IsWordChar(line[at])) {
-          ++at;
-          continue;
-        }
-        std::size_t end = at;
-        while (end < line.size() && IsWordChar(line[end])) ++end;
-        // A word at the start of the line is a label the program defines.
-        if (at > 0) words.push_back(Upper(line.substr(at, end - at)));
-        at = end;
-      }
+      for (AsmWord& w : AsmLineWords(line))
+        if (w.at > 0) words.push_back(std::move(w.word));
       const bool literal = !words.empty() && IsLiteralInstruction(words[0]);
       for (const std::string& word : words) {
         if (std::isdigit(static_cast<unsigned char>(word[0]))) continue;
