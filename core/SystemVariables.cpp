@@ -153,6 +153,24 @@ std::string AllocTemporary(std::uint8_t typeCode) {
   return name;
 }
 
+std::string AllocHeldTemporary(std::uint8_t typeCode) {
+  CompilerState& st = State();
+  const std::string name = "QMZ#HLD" + std::to_string(st.HeldTemporaryCount);
+  {
+    SavedResolved keep;
+    auto add = [](std::uint8_t type, const std::string& row) { AddSystemRow(type, row, SK_SYSTEM_FIXED); };
+    add(typeCode, name);
+    AddByteRows(typeCode, name, add);
+  }
+  st.HeldTemporaryCount += 1;
+  return name;
+}
+
+void ReleaseHeldTemporary() {
+  CompilerState& st = State();
+  if (st.HeldTemporaryCount > 0) st.HeldTemporaryCount -= 1;
+}
+
 void ReleaseTemporary() {
   CompilerState& st = State();
   st.TemporaryDepth -= 1;

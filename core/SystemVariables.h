@@ -60,3 +60,12 @@ bool IsCarriedSystemKind(std::uint8_t kind);
 std::string AllocTemporary(std::uint8_t typeCode);
 // Releases the innermost temporary.
 void ReleaseTemporary();
+// A value a statement keeps while other statements run (a FOR's end value, a
+// SELECT's operand): those statements may call a subroutine anywhere in the
+// program, whose expressions use the temporaries from depth 0, so the value
+// gets a row of its own, "QMZ#HLD" + the number of such values before it in
+// the program, outside the temporaries' stack.
+std::string AllocHeldTemporary(std::uint8_t typeCode);
+// Gives back the held row made last, when the value it was made for was not
+// compiled after all.
+void ReleaseHeldTemporary();

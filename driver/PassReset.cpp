@@ -28,6 +28,7 @@ void ResetPassState() {
   s.EdataCount = 0;
   s.EdataItemList.clear();
   s.TemporaryDepth = 0;
+  s.HeldTemporaryCount = 0;
   s.Emit.BankCache = 0;
   s.Emit.UniqueLabel.clear();
   s.Labelno = InternalLabelCounters{};

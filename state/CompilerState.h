@@ -177,6 +177,7 @@ public:
   ArrayIndexState ArrayIndex;
 
   std::int32_t TemporaryDepth = 0;
+  std::int32_t HeldTemporaryCount = 0; // QMZ#HLD rows made so far in the pass
   std::string TemporaryName; // the expression temporary made last
 
   ExpressionState Expr;

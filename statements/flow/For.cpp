@@ -70,13 +70,14 @@ bool RefusedMacro(const std::string& word) {
   return true;
 }
 
-// A macro's value into a new temporary of the macro's type.
-bool MacroValue(const std::string& word, std::string_view floatRefusal, LoopOperand& into) {
+// A macro's value into a new temporary of the macro's type; a held one for
+// the end value, which the exit test reads on every pass.
+bool MacroValue(const std::string& word, std::string_view floatRefusal, LoopOperand& into, bool held) {
   const std::uint8_t type = State().Macros.CurrentMacroType;
   if (type == TC_FLOAT) return Fail("Macro call " + word + std::string(floatRefusal));
   if (!IsIntegerVariable(type)) return Fail(kNoBitValue);
   ReadToken();
-  const std::string temporary = AllocTemporary(type);
+  const std::string temporary = held ? AllocHeldTemporary(type) : AllocTemporary(type);
   InvokeMacro(1, word, type, temporary, 0);
   into = {temporary, type, 0};
   return true;
@@ -123,7 +124,7 @@ bool ReadStartValue(Loop& loop) {
   PeekToken();
   const std::string word = sb.wordBuffer;
   if (!word.empty() && FindMacro(false, word) == 1)
-    return MacroValue(word, " cannot return a Float type variable in a FOR-NEXT statement", loop.start);
+    return MacroValue(word, " cannot return a Float type variable in a FOR-NEXT statement", loop.start, false);
   if (CountExpressionOperands() > 1) {
     if (!FoldConstants(loop.start)) {
       CompileExpression(v.type, v.name, 0);
@@ -171,7 +172,9 @@ bool IsByteFunction(const std::string& word) {
 }
 
 // The end value, once, into an operand the exit test reads on every pass: a
-// computed value goes into a temporary wide enough that it is not cut.
+// computed value goes into a held temporary wide enough that it is not cut
+// (the loop's body may call a subroutine whose expressions use the
+// temporaries' stack from its bottom).
 bool LoadForOperand(Loop& loop) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
@@ -179,11 +182,11 @@ bool LoadForOperand(Loop& loop) {
   PeekToken();
   const std::string word = sb.wordBuffer;
   if (!word.empty() && FindMacro(false, word) == 1)
-    return MacroValue(word, " cannot return a float type variable in a FOR-NEXT statement", loop.end);
+    return MacroValue(word, " cannot return a float type variable in a FOR-NEXT statement", loop.end, true);
   if (CountExpressionOperands() > 1) {
     if (FoldConstants(loop.end)) return true;
     const std::uint8_t type = v.type == TC_DWORD || st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
-    const std::string temporary = AllocTemporary(type);
+    const std::string temporary = AllocHeldTemporary(type);
     CompileExpression(type, temporary, 0);
     loop.end = {temporary, type, 0};
     return true;
@@ -191,13 +194,13 @@ bool LoadForOperand(Loop& loop) {
   if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
     const std::uint32_t before = sb.cursor;
     const std::uint8_t type = IsByteFunction(word) ? TC_BYTE : v.type == TC_DWORD ? TC_DWORD : TC_WORD;
-    const std::string temporary = AllocTemporary(type);
+    const std::string temporary = AllocHeldTemporary(type);
     ReadToken();
     if (CompileBuiltinFunction(word, type, temporary, 0)) {
       loop.end = {temporary, type, 0};
       return true;
     }
-    ReleaseTemporary();
+    ReleaseHeldTemporary();
     sb.cursor = before;
   }
   const std::optional<std::string> token = ReadResolvedOperand();
@@ -217,7 +220,7 @@ bool LoadForOperand(Loop& loop) {
   case TC_WORD_ARRAY: {
     const bool words = r.type == TC_WORD_ARRAY;
     const std::uint8_t type = words ? TC_WORD : TC_BYTE;
-    const std::string temporary = AllocTemporary(type);
+    const std::string temporary = AllocHeldTemporary(type);
     sb.wordBuffer = *token;
     words ? LoadWordArrayElement(type, temporary, 0) : LoadByteArrayElement(type, temporary, 0);
     loop.end = {temporary, type, 0};

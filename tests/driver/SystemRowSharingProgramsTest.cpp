@@ -16,14 +16,14 @@ namespace {
 
 const char kScratch[][5] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"};
 
-// The FOR limit (J + I) and the SELECT operand (B + I) live in QMZ#VAR0 over
-// statements that multiply and divide; the statements between them, and the
-// subroutine, hold their partial values in temporaries without a call. In
+// The FOR limit (J + I) keeps a row of its own and the SELECT operand (B + I)
+// lives in QMZ#VAR0 over statements that multiply and divide; the statements
+// between them, and the subroutine, hold their partial values in temporaries without a call. In
 // the loop a product waits in a temporary while the second is made, over
 // scratch bytes the multiply uses but the statement does not name.
 const char kProgram[] =
     "DEVICE 12F509\nCONFIG WDT_OFF\n"
-    "DIM A AS WORD\nDIM B AS WORD\nDIM C AS WORD\nDIM D AS BYTE\nDIM ARR[3] AS BYTE\n"
+    "DIM A AS WORD\nDIM B AS BYTE\nDIM C AS WORD\nDIM D AS BYTE\nDIM ARR[3] AS BYTE\n"
     "DIM I AS BYTE\nDIM J AS BYTE\nDIM K AS BYTE\n"
     "A = 1234 : B = 56 : I = 1 : J = 2 : D = 0\n"
     "ARR[I] = B + J\n"

@@ -135,6 +135,32 @@ TEST_P(ForNextPrograms, EveryLoopRunsItsPasses) {
   }
 }
 
+// A loop's computed end is read on every pass, while the body may call a
+// subroutine anywhere in the program: the subroutine's own expressions and
+// its own loop with a computed end must leave the end alone.
+TEST_P(ForNextPrograms, ASubroutineCalledFromTheBodyKeepsTheComputedEnd) {
+  const Target target = GetParam();
+  const std::string source = std::string(target.header) +
+                             "DIM I AS BYTE\nDIM J AS BYTE\nDIM K AS BYTE\nDIM M AS BYTE\nDIM N AS BYTE\n"
+                             "DIM PASSES AS BYTE\nDIM INNER AS BYTE\nDIM TOTAL AS WORD\n"
+                             "I = 3 : J = 4 : N = 0 : TOTAL = 0 : PASSES = 0 : INNER = 0\n"
+                             "FOR K = 0 TO J + I\n  GOSUB ADDUP\n  INC PASSES\nNEXT\n"
+                             "FOR K = 1 TO J - 1\n  GOSUB COUNTUP\nNEXT\n"
+                             "FINISH:\nSTOP\n"
+                             "ADDUP:\n  TOTAL = (TOTAL + 1) - (N - 9) + N\n  N = N + 1\n  RETURN\n"
+                             "COUNTUP:\n  FOR M = 0 TO I - 2\n    INC INNER\n  NEXT\n  RETURN\n";
+  unsigned t = 0;
+  for (unsigned n = 0; n < 8; ++n) t = ((t + 1) - (n - 9) + n) & 0xFFFF;
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", target.device, source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText() << "\n" << source;
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 200000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("PASSES"), 8u);
+  EXPECT_EQ(run.Word("TOTAL"), t);
+  EXPECT_EQ(run.Byte("INNER"), 6u);  // three calls of two passes
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ForNextPrograms,
                          ::testing::Values(Target{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"},
                                            Target{"16F628A", "DEVICE 16F628A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"},
