@@ -378,6 +378,21 @@ void RefuseLibrary(const std::string& message) {
   s.AssemblerRan = 0;
 }
 
+// Set when the 12-bit library did not fit the first 256 words.
+bool library12TooBig = false;
+
+// The 16-bit multiply and division of a 12-bit program that also calls the
+// byte routines serve its byte operands too, so that the library, which
+// must lie in the first 256 words, holds one routine of each; false when
+// there is none to share.
+bool ShareWideRoutinesWithBytes() {
+  auto& s = State();
+  if (!IsCore12() || !s.WideRoutinesForBytes.empty()) return false;
+  for (const auto& [wide, narrow] : {std::pair<const char*, const char*>{"m@py", "m@py8"}, {"d@vd", "d@vd8"}})
+    if (s.Requests.Requested(wide) && s.Requests.Requested(narrow)) s.WideRoutinesForBytes.insert(wide);
+  return !s.WideRoutinesForBytes.empty();
+}
+
 // Writes the library of the device's core; false when it is refused.
 bool WriteLibrary() {
   auto& s = State();
@@ -388,6 +403,7 @@ bool WriteLibrary() {
   if (platform::FileExists(s.LibraryPath)) platform::DeleteFile(s.LibraryPath);
   if (IsCore12()) {
     const std::string refusal = Library12Refusal(WriteLibrary12Bit());
+    library12TooBig = !refusal.empty();
     if (!refusal.empty()) {
       RefuseLibrary(refusal);
       return false;
@@ -621,12 +637,30 @@ int CompileProgram() {
     return FailureResult();
   }
 
+  s.WideRoutinesForBytes.clear();
+  library12TooBig = false;
   Next next = RunPass1();
   if (next == Next::NextPass) next = RunPass2();
+  // The last passes start again from here when a 12-bit library has no room
+  // for the byte routines beside the 16-bit ones.
+  const DeviceInfo device = s.Device;
+  const TextList messages = s.MessageList;
+  const bool warnings = s.WarningsIssued;
   if (next == Next::NextPass) next = RunLastPasses();
   if (next == Next::Failed) return FailureResult();
   if (next == Next::Checks) RunChecks();
   RunOutputStage();
+  if (library12TooBig && !s.CancelFlag && ShareWideRoutinesWithBytes()) {
+    s.Device = device;
+    s.MessageList = messages;
+    s.WarningsIssued = warnings;
+    s.ErrorCount = 0;
+    library12TooBig = false;
+    next = RunLastPasses();
+    if (next == Next::Failed) return FailureResult();
+    if (next == Next::Checks) RunChecks();
+    RunOutputStage();
+  }
 
   if (s.CancelFlag) {
     DiscardAssemblerOutputs();

@@ -19,8 +19,9 @@ const MemberRow kRows[] = {
     // A constant divisor above 65535 leaves 0 of a 16-bit dividend.
     {"Div.dvdc", "k>65535: Store 0 | Use Div.dvd"},
     // Byte operands (a constant below 256) through the byte division, unless
-    // the program brings its own division routine.
-    {"Div.byte", "lib(DIVIDE): DeclareByteDivVars; LoadW x; Movwf ZQ0; LoadW y; Movwf ZQ1; Call d@vd8; Result ZQ0"
+    // the program brings its own division routine or a 12-bit library has
+    // room for d@vd alone.
+    {"Div.byte", "lib(DIVIDE) !wide(d@vd): DeclareByteDivVars; LoadW x; Movwf ZQ0; LoadW y; Movwf ZQ1; Call d@vd8; Result ZQ0"
                  " | Use Div.dvd"},
 
     // ------------------------------------------------ BYTE operand 1

@@ -14,8 +14,9 @@ const MemberRow kRows[] = {
     {"Mod.long", "DeclareLongDivVars; Load32 x ZQ0; Load32 y ZQ2; Call l@mod; Result32 ZQ2"},
     {"Mod.cdvd", "12 k>65535: Error 52 | k>65535: Use Mod.long | Use Mod.dvd"},
     // Byte operands (a constant below 256) through the byte division, unless
-    // the program brings its own division routine.
-    {"Mod.byte", "lib(DIVIDE): DeclareByteDivVars; LoadW x; Movwf ZQ0; LoadW y; Movwf ZQ1; Call d@vd8; ResultOf ZQ2"
+    // the program brings its own division routine or a 12-bit library has
+    // room for d@vd alone.
+    {"Mod.byte", "lib(DIVIDE) !wide(d@vd): DeclareByteDivVars; LoadW x; Movwf ZQ0; LoadW y; Movwf ZQ1; Call d@vd8; ResultOf ZQ2"
                  " | Use Mod.dvd"},
 
     // ------------------------------------------------ BYTE operand 1

@@ -24,9 +24,10 @@ const MemberRow kRows[] = {
     {"Mul.hw32", "dv32: Use Mul.mpy32 | 16: Product | Use Mul.long"},
     {"Mul.hwlong", "16 !dv32: Product | Use Mul.long"},
     // Byte operands on the 12- and 14-bit cores: the byte multiplication
-    // (a constant's low byte), unless the program brings its own m@py.
-    {"Mul.byte", "lib(MULTIPLY): DeclareByteMulVars; LoadW y; Movwf ZQ2; LoadW x; Call m@py8; Result ZQ2 | Use Mul.mpy"},
-    {"Mul.bytek", "lib(MULTIPLY): DeclareByteMulVars; Movlw k0; Movwf ZQ2; LoadW x; Call m@py8; Result ZQ2 | Use Mul.mpy"},
+    // (a constant's low byte), unless the program brings its own m@py or a
+    // 12-bit library has room for m@py alone.
+    {"Mul.byte", "lib(MULTIPLY) !wide(m@py): DeclareByteMulVars; LoadW y; Movwf ZQ2; LoadW x; Call m@py8; Result ZQ2 | Use Mul.mpy"},
+    {"Mul.bytek", "lib(MULTIPLY) !wide(m@py): DeclareByteMulVars; Movlw k0; Movwf ZQ2; LoadW x; Call m@py8; Result ZQ2 | Use Mul.mpy"},
     // A BIT operand 2: the product is operand 1 or 0.
     {"Mul.bit", "dv32: Use Mul.mpy | MoveByteToW x; Btfss y.b; Clrw"},
 

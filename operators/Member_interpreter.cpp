@@ -230,6 +230,9 @@ bool Guard(const Run& run, std::string_view guard) {
   // The library writes the routine of this #DISABLE keyword itself: a
   // program that brings its own keeps every call on that routine.
   if (guard.substr(0, 4) == "lib(") return !State().Disables.Disabled(guard.substr(4, guard.size() - 5));
+  // The 16-bit routine serves bytes too: the library had no room for both.
+  if (guard.substr(0, 5) == "wide(")
+    return State().WideRoutinesForBytes.count(std::string(guard.substr(5, guard.size() - 6))) > 0;
   // The 16-bit core with every variable in the first RAM bank: compare-and-skip forms.
   if (guard == "fast") return IsCore16() && State().FitsInFirstBank;
   if (guard == "x=WREG") return !IsCore12() && run.x.text == "WREG";

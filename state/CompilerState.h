@@ -178,6 +178,10 @@ public:
 
   std::int32_t TemporaryDepth = 0;
   std::int32_t HeldTemporaryCount = 0; // QMZ#HLD rows made so far in the pass
+  // 12-bit core: the 16-bit routines ("m@py", "d@vd") that also serve byte
+  // operands, set for a compile whose library did not fit its first 256
+  // words with the byte routines beside them.
+  std::set<std::string> WideRoutinesForBytes;
   std::string TemporaryName; // the expression temporary made last
 
   ExpressionState Expr;

@@ -59,6 +59,28 @@ TEST_P(BytePairs, EveryPairGivesTheExactResult) {
 
 INSTANTIATE_TEST_SUITE_P(Cores, BytePairs, ::testing::Values("16F877A", "18F452", "12F509"));
 
+// On the 12-bit core the library must lie in the first 256 words: with the
+// 16-bit multiply and division, decimal output and the byte routines it has
+// no room, so the 16-bit routines serve the bytes too, every result as exact
+// (divisors 0, 51 ... 255 against every dividend).
+TEST(BytePairs, TwelveBitLibraryWithoutRoomSharesTheWideRoutines) {
+  std::string source = std::string("DECLARE RSOUT_PIN GPIO.0\n") + kEveryPair;
+  const std::string step = "Y = Y + 1\nUNTIL Y = 0\n";
+  source.replace(source.find(step), step.size(), "Y = Y + 51\nUNTIL Y < 51\n");
+  const std::string end = "CHECKS = 1\n";
+  source.replace(source.find(end), end.size(), "CHECKS = 1\nW = P * QW : W = W / P : W = QW // P\nRSOUT DEC W, 13\n");
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", "12F509", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_TRUE(c.assembly.symbols.Find("m@py").has_value());
+  EXPECT_FALSE(c.assembly.symbols.Find("m@py8").has_value());
+  EXPECT_FALSE(c.assembly.symbols.Find("d@vd8").has_value());
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 120'000'000);
+  ASSERT_TRUE(run.reachedLabel);
+  EXPECT_EQ(run.Byte("ERRS"), 0) << "last wrong pair: " << int(run.Byte("LX")) << ", " << int(run.Byte("LY"));
+  EXPECT_EQ(run.Byte("CHECKS"), 1);
+}
+
 // Routines of the program's own that give a value no arithmetic would:
 // whatever the operands, the product is 4660 and the quotient 77.
 const char* const kOwnRoutines =
