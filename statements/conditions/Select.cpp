@@ -87,9 +87,17 @@ std::uint8_t ExpressionType() {
   return scan.floatOperand ? TC_FLOAT : scan.dwordOperand ? TC_DWORD : TC_WORD;
 }
 
+// A new temporary of the type: for the SELECT operand a held one, which
+// keeps its value over the statements written before the first CASE (they
+// may call a subroutine whose expressions use the temporaries' stack from
+// its bottom).
+std::string NewTemporary(bool isValue, std::uint8_t type) {
+  return isValue ? AllocTemporary(type) : AllocHeldTemporary(type);
+}
+
 // Loads what stands at the cursor into a new temporary of the type.
-bool IntoTemporary(std::uint8_t type, SelectValue& out) {
-  out = {AllocTemporary(type), type, 0, ' '};
+bool IntoTemporary(bool isValue, std::uint8_t type, SelectValue& out) {
+  out = {NewTemporary(isValue, type), type, 0, ' '};
   return LoadNextOperand(type, out.text, 0);
 }
 
@@ -121,7 +129,7 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
       return false;
     }
     const std::uint8_t type = st.Macros.CurrentMacroType;
-    out = {AllocTemporary(type), type, 0, ' '};
+    out = {NewTemporary(false, type), type, 0, ' '};
     InvokeMacro(1, word, type, out.text, 0);
     return true;
   }
@@ -131,7 +139,7 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
       return false;
     }
     ReadToken();
-    out = {AllocTemporary(TC_WORD), TC_WORD, 0, ' '};
+    out = {NewTemporary(false, TC_WORD), TC_WORD, 0, ' '};
     if (!CompileBuiltinFunction(word, TC_WORD, out.text, 0)) return false;
     ReportReminder(REMINDER_COMPARED_AS, "WORD");
     return !sb.lineHasError;
@@ -169,18 +177,18 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
         return false;
       }
       sb.cursor = start;
-      return release(IntoTemporary(r.type == TC_BIT ? std::uint8_t{TC_BYTE} : r.type, out));
+      return release(IntoTemporary(isValue, r.type == TC_BIT ? std::uint8_t{TC_BYTE} : r.type, out));
     case TC_BYTE_ARRAY:
     case TC_WORD_ARRAY:
       sb.cursor = start;
-      return release(IntoTemporary(r.type == TC_BYTE_ARRAY ? TC_BYTE : TC_WORD, out));
+      return release(IntoTemporary(isValue, r.type == TC_BYTE_ARRAY ? TC_BYTE : TC_WORD, out));
     case TC_LABEL:
       if (sign != ' ') {
         ReportError(ERR_TEXT, "Cannot precede a label name with a sign or compliment");
         return false;
       }
       sb.cursor = start;
-      return release(IntoTemporary(TC_WORD, out));
+      return release(IntoTemporary(isValue, TC_WORD, out));
     case TC_NOT_FOUND:
       return false;  // reported by the resolver
     default:
@@ -197,7 +205,7 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
     out = {ConstantText(value), TC_CONST, 0, ' '};
     return !sb.lineHasError;
   }
-  return release(IntoTemporary(ExpressionType(), out));
+  return release(IntoTemporary(isValue, ExpressionType(), out));
 }
 
 // The relation written before a CASE value; "" after reporting a lone "!".

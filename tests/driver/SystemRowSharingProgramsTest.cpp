@@ -16,9 +16,9 @@ namespace {
 
 const char kScratch[][5] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"};
 
-// The FOR limit (J + I) keeps a row of its own and the SELECT operand (B + I)
-// lives in QMZ#VAR0 over statements that multiply and divide; the statements
-// between them, and the subroutine, hold their partial values in temporaries without a call. In
+// The SELECT operand (B + I) keeps a row of its own (QMZ#HLD0) over
+// statements that multiply and divide; the statements between them, and the
+// subroutine, hold their partial values in temporaries without a call. In
 // the loop a product waits in a temporary while the second is made, over
 // scratch bytes the multiply uses but the statement does not name.
 const char kProgram[] =
@@ -29,7 +29,7 @@ const char kProgram[] =
     "ARR[I] = B + J\n"
     "C = A * B\n"
     "ARR[J] = ARR[I] + A - I\n"
-    "FOR K = 0 TO J + I\n"
+    "FOR K = 0 TO 3\n"
     "  C = C + A * K\n"
     "  C = A * K + C * I\n"
     "  D = D + (A - B) + ARR[J]\n"
@@ -65,10 +65,12 @@ TEST(SystemRowSharingPrograms, TemporariesShareScratchWhereNoStatementUsesBoth) 
       const auto address = symbols.Find(name);
       if (address && scratch.count(*address)) sharing.insert(name);
     }
-  // QMZ#VAR3, used only in the subroutine's sum, takes a byte of ZQ3.
   EXPECT_GE(sharing.size(), 1u);
-  EXPECT_EQ(sharing.count("QMZ#VAR0"), 0u);
-  EXPECT_EQ(sharing.count("QMZ#VAR0H"), 0u);
+  for (const char* held : {"QMZ#HLD0", "QMZ#HLD0H"}) {
+    const auto address = symbols.Find(held);
+    ASSERT_TRUE(address.has_value()) << held;
+    EXPECT_EQ(scratch.count(*address), 0u) << held;
+  }
 
   const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH");
   ASSERT_TRUE(run.reachedLabel) << run.output;

@@ -154,6 +154,27 @@ TEST_P(SelectWidePrograms, SignedConstantsInTheOperandsWidth) {
 INSTANTIATE_TEST_SUITE_P(Devices, SelectWidePrograms, ::testing::Values("16F877A", "18F452"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// A computed operand keeps its value over statements written before the
+// first CASE that call a subroutine with expressions of its own.
+class SelectHeldOperandPrograms : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SelectHeldOperandPrograms, ASubroutineBeforeTheFirstCaseKeepsTheOperand) {
+  const std::string device = GetParam();
+  const std::string program = Header(device) +
+                              "DIM AV AS BYTE\nDIM BV AS BYTE\nDIM OUTV AS BYTE\nAV = 3 : BV = 4 : OUTV = 0\n"
+                              "SELECT AV + BV\n  GOSUB SUBR\n  CASE 7\n    OUTV = 1\n  CASE ELSE\n    OUTV = 2\n"
+                              "ENDSELECT\nFINISH:\nEND\n"
+                              "SUBR:\n  BV = (AV + 1) - (BV + 2) + AV\n  RETURN\n";
+  rig::SimResult run;
+  RunToFinish(device, program, run);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run.Byte("OUTV"), 1) << device;
+  EXPECT_EQ(run.Byte("BV"), 1) << device;  // 4 - 6 + 3
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SelectHeldOperandPrograms, ::testing::Values("16F877A", "18F452", "12F509"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The labels of SELECT X / CASE 1, 2 / a / CASE 3 TO 5 / b / CASE ELSE / c /
 // ENDSELECT: each placed label ("bc@LLn:") and each jump ("->bc@LLn") in
 // the order the .ASM holds them.
