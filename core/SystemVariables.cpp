@@ -138,16 +138,22 @@ void DeclareCarriedSystemRows() {
 
 bool IsCarriedSystemKind(std::uint8_t kind) { return kind == SK_SYSTEM || kind == SK_SYSTEM_FIXED; }
 
+namespace {
+
+// Declares a temporary's row and its byte rows, fixed like the system's own.
+void DeclareTemporaryRows(std::uint8_t typeCode, const std::string& name) {
+  SavedResolved keep;
+  auto add = [](std::uint8_t type, const std::string& row) { AddSystemRow(type, row, SK_SYSTEM_FIXED); };
+  add(typeCode, name);
+  AddByteRows(typeCode, name, add);
+}
+
+} // namespace
+
 std::string AllocTemporary(std::uint8_t typeCode) {
   CompilerState& st = State();
-  std::string name;
-  {
-    SavedResolved keep;
-    name = "QMZ#VAR" + std::to_string(st.TemporaryDepth);
-    auto add = [](std::uint8_t type, const std::string& row) { AddSystemRow(type, row, SK_SYSTEM_FIXED); };
-    add(typeCode, name);
-    AddByteRows(typeCode, name, add);
-  }
+  const std::string name = "QMZ#VAR" + std::to_string(st.TemporaryDepth);
+  DeclareTemporaryRows(typeCode, name);
   st.TemporaryName = name;
   st.TemporaryDepth += 1;
   return name;
@@ -156,12 +162,7 @@ std::string AllocTemporary(std::uint8_t typeCode) {
 std::string AllocHeldTemporary(std::uint8_t typeCode) {
   CompilerState& st = State();
   const std::string name = "QMZ#HLD" + std::to_string(st.HeldTemporaryCount);
-  {
-    SavedResolved keep;
-    auto add = [](std::uint8_t type, const std::string& row) { AddSystemRow(type, row, SK_SYSTEM_FIXED); };
-    add(typeCode, name);
-    AddByteRows(typeCode, name, add);
-  }
+  DeclareTemporaryRows(typeCode, name);
   st.HeldTemporaryCount += 1;
   return name;
 }
