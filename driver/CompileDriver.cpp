@@ -646,20 +646,19 @@ int CompileProgram() {
   const DeviceInfo device = s.Device;
   const TextList messages = s.MessageList;
   const bool warnings = s.WarningsIssued;
-  if (next == Next::NextPass) next = RunLastPasses();
-  if (next == Next::Failed) return FailureResult();
-  if (next == Next::Checks) RunChecks();
-  RunOutputStage();
-  if (library12TooBig && !s.CancelFlag && ShareWideRoutinesWithBytes()) {
+  for (;;) {
+    if (next == Next::NextPass) next = RunLastPasses();
+    if (next == Next::Failed) return FailureResult();
+    if (next == Next::Checks) RunChecks();
+    RunOutputStage();
+    // Runs again at most once: the routines are shared from then on.
+    if (!library12TooBig || s.CancelFlag || !ShareWideRoutinesWithBytes()) break;
     s.Device = device;
     s.MessageList = messages;
     s.WarningsIssued = warnings;
     s.ErrorCount = 0;
     library12TooBig = false;
-    next = RunLastPasses();
-    if (next == Next::Failed) return FailureResult();
-    if (next == Next::Checks) RunChecks();
-    RunOutputStage();
+    next = Next::NextPass;
   }
 
   if (s.CancelFlag) {
