@@ -80,6 +80,26 @@ std::vector<std::string> SplitOperands(std::string_view text) {
   return out;
 }
 
+// The text with each name the map holds (in lower case) replaced by its
+// value.
+std::string ReplaceNames(std::string_view text, const std::unordered_map<std::string, std::string>& values) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (NameChar(text[i]) && (i == 0 || !NameChar(text[i - 1]))) {
+      std::size_t end = i;
+      while (end < text.size() && NameChar(text[end])) ++end;
+      const std::string word(text.substr(i, end - i));
+      auto v = values.find(Lower(word));
+      out += v != values.end() ? v->second : word;
+      i = end;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------- bit sets
 
 class Bits {
@@ -553,22 +573,7 @@ struct RoutineGraph::Impl {
 
   // The line with every #define name replaced by its text.
   std::string Substitute(std::string_view line) const {
-    if (defines.empty()) return std::string(line);
-    std::string out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-      if (NameChar(line[i]) && (i == 0 || !NameChar(line[i - 1]))) {
-        std::size_t end = i;
-        while (end < line.size() && NameChar(line[end])) ++end;
-        const std::string word(line.substr(i, end - i));
-        auto d = defines.find(Lower(word));
-        out += d != defines.end() ? d->second : word;
-        i = end;
-      } else {
-        out += line[i++];
-      }
-    }
-    return out;
+    return defines.empty() ? std::string(line) : ReplaceNames(line, defines);
   }
 
   void ReadText(std::string_view text, int file) {
@@ -816,21 +821,7 @@ struct RoutineGraph::Impl {
     ++includeDepth;
     for (const std::string& text : macro.body) {
       // The parameters and the local labels put in.
-      std::string out;
-      std::size_t i = 0;
-      const std::string_view t = text;
-      while (i < t.size()) {
-        if (NameChar(t[i]) && (i == 0 || !NameChar(t[i - 1]))) {
-          std::size_t end = i;
-          while (end < t.size() && NameChar(t[end])) ++end;
-          const std::string w(t.substr(i, end - i));
-          auto v = values.find(Lower(w));
-          out += v != values.end() ? v->second : w;
-          i = end;
-        } else {
-          out += t[i++];
-        }
-      }
+      const std::string out = ReplaceNames(text, values);
       const std::string words = Lower(Trim(StripComment(out)));
       if (words.rfind("local ", 0) == 0 || words.rfind("local\t", 0) == 0) {
         for (const std::string& name : SplitOperands(words.substr(6)))

@@ -223,12 +223,18 @@ TEST_P(LibraryCallCheck, StatementsTogether) {
   ExpectChecked(Program(device, "", everything));
 }
 
+INSTANTIATE_TEST_SUITE_P(Devices, LibraryCallCheck,
+                         ::testing::Values("12F509", "16F57", "16F877A", "16F628A", "18F452", "18F6520"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The graphic LCD and #ENABLE, on the cores that have them (14- and 16-bit
+// devices whose PORTE takes the graphic LCD's lines by default).
+class LibraryCallCheckWide : public ::testing::TestWithParam<const char*> {};
+
 // The graphic LCD: its statements alone and together, with every sink.
-TEST_P(LibraryCallCheck, GraphicLcd) {
+TEST_P(LibraryCallCheckWide, GraphicLcd) {
   const std::string device = GetParam();
   const unsigned core = CoreOf(device);
-  if (core == k12) GTEST_SKIP() << "the 12-bit core has no graphic LCD";
-  if (device == "16F628A") GTEST_SKIP() << "the 16F628A has no PORTE for the graphic LCD's default pins";
   const std::string graphic = "DECLARE LCD_TYPE GRAPHIC\n";
   std::vector<std::string> all;
   for (const Statement& s : kGraphic) {
@@ -245,10 +251,8 @@ TEST_P(LibraryCallCheck, GraphicLcd) {
 
 // Every #ENABLE name alone, and all of them together, with a text LCD and
 // with a graphic one.
-TEST_P(LibraryCallCheck, EveryEnableName) {
+TEST_P(LibraryCallCheckWide, EveryEnableName) {
   const std::string device = GetParam();
-  if (CoreOf(device) == k12) GTEST_SKIP() << "the 12-bit core refuses #ENABLE";
-  if (device == "16F628A") GTEST_SKIP() << "the 16F628A has no PORTE for the graphic LCD's default pins";
   for (const char* declarations : {"", "DECLARE LCD_TYPE GRAPHIC\n"}) {
     std::vector<std::string> all;
     for (std::size_t i = 0; i < EnableNameCount(); ++i) {
@@ -260,8 +264,7 @@ TEST_P(LibraryCallCheck, EveryEnableName) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LibraryCallCheck,
-                         ::testing::Values("12F509", "16F57", "16F877A", "16F628A", "18F452", "18F6520"),
+INSTANTIATE_TEST_SUITE_P(Devices, LibraryCallCheckWide, ::testing::Values("16F877A", "18F452", "18F6520"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
