@@ -546,8 +546,8 @@ bool PoolMisplacedTables(std::string& refusal) {
                                     : "Error\t";
       refusal = where + "*** A table of " + std::to_string(unit.words) +
                 " words must lie in the first 256 words of a code page, and no first half has room for it: the "
-                "code fills the half of the page the table's statement stands in, and the first half of page 0 has " +
-                std::to_string(room > used ? room - used : 0) +
+                "code and tables before it fill the first half of every later page, and the first half of page 0 "
+                "has " + std::to_string(room > used ? room - used : 0) +
                 " words left for tables. Reduce the tables or the code before them, or switch to a device with "
                 "more program memory ***";
     }

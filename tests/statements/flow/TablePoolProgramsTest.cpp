@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "tests/rig/Rig.h"
 
 namespace {
@@ -68,6 +69,25 @@ TEST(TablesPastTheFirstHalf, CompileAndReadTheirEntries) {
       EXPECT_EQ(value, o.value) << k.device << " " << o.name;
     }
   }
+}
+
+// Where neither the first half of page 0 nor that of a later page has room,
+// the table is refused with its size and the room left, not sent past the end
+// of the device or into a page its jump cannot reach.
+TEST(TablesPastTheFirstHalf, ATableNoFirstHalfHoldsIsRefusedWithTheFigures) {
+  std::string entries;
+  for (int k = 0; k < 240; ++k) entries += (k ? (k % 16 == 0 ? ", _\n" : ", ") : "") + std::to_string(k);
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(
+      dir, "PROG.BAS", "DEVICE 12F508\n" + std::string(kDeclarations) + "F = 0\n" + Filler(95) +
+                           "R1 = LOOKUP I, [" + entries + "]\nSTOP\n");
+  EXPECT_FALSE(c.Succeeded());
+  const std::string text = c.ResultText();
+  EXPECT_NE(text.find("*** A table of 245 words must lie in the first 256 words of a code page"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("words left for tables"), std::string::npos) << text;
+  EXPECT_EQ(text.find("fewer pages"), std::string::npos) << text;
+  EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
 }
 
 } // namespace
