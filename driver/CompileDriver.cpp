@@ -535,7 +535,12 @@ bool PoolMisplacedTables(std::string& refusal) {
     const auto at = layout.symbols.find(Upper(unit.label));
     if (p.pooled.count(u) || at == layout.symbols.end()) continue;
     if (at->second < codeWords && (at->second & 256) == 0) continue;
-    if (unit.words > 0 && used + unit.words <= room) {
+    // A BRANCH table's Gotos reach its own page alone.
+    const bool reached = std::all_of(unit.reach.begin(), unit.reach.end(), [&](const std::string& label) {
+      const auto found = layout.symbols.find(Upper(label));
+      return found != layout.symbols.end() && found->second < 512;
+    });
+    if (reached && unit.words > 0 && used + unit.words <= room) {
       p.pooled.insert(u);
       used += unit.words;
       pooled = true;

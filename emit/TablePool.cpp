@@ -55,19 +55,29 @@ std::size_t WordsOfLines12(std::size_t first, std::size_t end) {
 bool NextTableUnitsPooled(std::size_t count) {
   if (!Pooling() || count == 0) return false;
   const TablePoolState& p = State().TablePool;
+  if (!p.startSeen) return false;
   for (std::size_t u = p.units.size(); u < p.units.size() + count; ++u)
     if (!p.pooled.count(u)) return false;
   return true;
 }
 
-void OpenTableUnit(const std::string& entries) {
+void OpenTableUnit(const std::string& entries, const std::vector<std::string>& reach) {
   if (!Pooling()) return;
   CompilerState& s = State();
   TablePoolState& p = s.TablePool;
   if (p.open) return;  // a run's routine inside the run's unit
   p.open = true;
   p.openEntry = s.AsmText.size();
-  p.units.push_back({entries, 0, {s.CurrentFileNumber, s.CurrentLineNumber}});
+  p.units.push_back({entries, 0, {s.CurrentFileNumber, s.CurrentLineNumber}, reach});
+}
+
+void OpenComputedJumpUnit(const std::string& entries, const std::vector<std::string>& reach) {
+  if (!Pooling()) return;
+  if (!NextTableUnitsPooled()) return OpenTableUnit(entries, reach);
+  const std::string start = "tu@lb" + std::to_string(++State().Labelno.general);
+  EmitPagedJump(start);
+  OpenTableUnit(entries, reach);
+  EmitLine(start);
 }
 
 void CloseTableUnit() {
@@ -103,6 +113,13 @@ void PlaceTablePool() {
   EmitPagedJump(over);
   TextList jump(s.AsmText.begin() + static_cast<std::ptrdiff_t>(count), s.AsmText.end());
   s.AsmText.resize(count);
+  // The statements left out their jumps past these tables: without the jump
+  // over the pool the code would run into them, so the compile stops here.
+  if (jump.empty()) {
+    s.MessageList.emplace_back("Error\t*** Internal fault: the tables placed at the program's start have no jump over them ***");
+    ++s.ErrorCount;
+    return;
+  }
 
   std::vector<bool> moved(count, false);
   TextList pool;

@@ -12,6 +12,7 @@
 // The state lives in State().TablePool.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // True when the next `count` units the last pass opens go to the start of
 // the program: the code before them then needs no jump over them.
@@ -22,7 +23,13 @@ bool NextTableUnitsPooled(std::size_t count = 1);
 // label `entries` (a unit open already takes them in). The table's code is
 // entered by a jump or call alone and ends with returns or jumps, so it may
 // stand anywhere.
-void OpenTableUnit(const std::string& entries);
+// `reach`: the labels its entries jump to without selecting their page.
+void OpenTableUnit(const std::string& entries, const std::vector<std::string>& reach = {});
+
+// The computed jump of a BRANCH or BRANCHL table (12-bit core), with W
+// holding the entry's offset and STATUS the table's page bits: the unit
+// opens here, and a pooled one is reached by a jump, which keeps both.
+void OpenComputedJumpUnit(const std::string& entries, const std::vector<std::string>& reach);
 void CloseTableUnit();
 
 // The program's first file marker: the pool goes in front of what follows.

@@ -60,6 +60,9 @@ struct TableUnit {
   std::string label;       // the label of its entries, which must lie in a first half
   std::uint32_t words = 0; // its size; 0 when a line of it has no known size
   SourcePosition at;       // its statement
+  // The labels its entries jump to bare (BRANCH): it goes to page 0 only
+  // where they all lie there.
+  std::vector<std::string> reach;
 };
 
 struct TablePoolState {

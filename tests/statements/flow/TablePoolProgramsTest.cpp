@@ -33,7 +33,15 @@ struct Outcome {
 
 const char* const kDeclarations =
     "DIM F AS BYTE\nDIM I AS BYTE\nDIM W AS WORD\nDIM R1 AS BYTE\nDIM R2 AS BYTE\nDIM R3 AS WORD\n"
-    "DIM R4 AS BYTE\nDIM R5 AS BYTE\nDIM R6 AS BYTE\n";
+    "DIM R4 AS BYTE\nDIM R5 AS BYTE\nDIM R6 AS BYTE\nDIM R7 AS BYTE\nDIM R8 AS BYTE\n";
+
+// BRANCH to labels in page 0 (its Gotos reach the table's page alone) and
+// BRANCHL, whose entries select their labels' pages.
+const char* const kBranchTargets =
+    "GOTO MAIN\nT0: R7 = 10 : GOTO BACK1\nT1: R7 = 11 : GOTO BACK1\nMAIN:\n";
+const char* const kBranches = "I = 1 : BRANCH I, [T0, T1]\nBACK1:\nI = 2 : BRANCHL I, [L0, L1, L2]\nBACK2:\n";
+const char* const kBranchlTargets =
+    "L0: R8 = 20 : GOTO BACK2\nL1: R8 = 21 : GOTO BACK2\nL2: R8 = 22 : GOTO BACK2\n";
 
 // Every table form after the code, each read twice (the second time with
 // an index past its end or a value it does not hold).
@@ -45,7 +53,8 @@ const char* const kTables =
     "I = 9 : R5 = 77 : R5 = LOOKUP I, [1, 2]\n"
     "R6 = LOOKDOWN I, [4, 9, 9]\n";
 
-const std::vector<Outcome> kOutcomes = {{"R1", 7}, {"R2", 1}, {"R3", 4000}, {"R4", 2}, {"R5", 77}, {"R6", 1}};
+const std::vector<Outcome> kOutcomes = {{"R1", 7}, {"R2", 1},  {"R3", 4000}, {"R4", 2},
+                                        {"R5", 77}, {"R6", 1}, {"R7", 11},   {"R8", 22}};
 
 struct Case {
   const char* device;
@@ -54,12 +63,12 @@ struct Case {
 };
 
 TEST(TablesPastTheFirstHalf, CompileAndReadTheirEntries) {
-  for (const Case& k : {Case{"12F509", 330, 820, 972}, Case{"12F508", 95, 410, 486}}) {
+  for (const Case& k : {Case{"12F509", 304, 820, 972}, Case{"12F508", 83, 410, 486}}) {
     rig::TempDir dir;
     const rig::Compilation c =
         rig::CompileBasic(dir, "PROG.BAS",
-                          "DEVICE " + std::string(k.device) + "\n" + kDeclarations + "F = 0\n" + Filler(k.fillerLines) +
-                              kTables + "FINISH:\nSTOP\n");
+                          "DEVICE " + std::string(k.device) + "\n" + kDeclarations + kBranchTargets + "F = 0\n" +
+                              Filler(k.fillerLines) + kTables + kBranches + "FINISH:\nSTOP\n" + kBranchlTargets);
     ASSERT_TRUE(c.Succeeded()) << k.device << "\n" << c.ResultText();
     EXPECT_GE(WordsUsed(c), k.leastWords) << k.device;
     EXPECT_LE(WordsUsed(c), k.mostWords) << k.device;
