@@ -581,7 +581,7 @@ bool ReadLongOperand(LongTable& t) {
     });
     // The whole value decides: one too wide for the table finds nothing.
     std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
-    if (st.Expr.Scan.loneInline) type = InlineCommandType(word);
+    if (st.Expr.Scan.loneInline && IsTableFunction(word)) type = InlineCommandType(word);
     t.operand = AllocTemporary(type);
     CompileExpression(type, t.operand, 0);
     ReleaseTemporary();

@@ -92,7 +92,7 @@ bool ReadTableOperand(const TableOperandRules& rules, TableOperand& out) {
   }
   if (CountExpressionOperands() > 1) {
     std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
-    if (st.Expr.Scan.loneInline) type = InlineCommandType(word);
+    if (st.Expr.Scan.loneInline && IsTableFunction(word)) type = InlineCommandType(word);
     out.name = AllocTemporary(type);
     CompileExpression(type, out.name, 0);
     ReleaseTemporary();
