@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "core/Diagnostics.h"
 #include "core/Symbols.h"
 
 namespace {
@@ -411,6 +412,20 @@ std::string ReservedByteOwner(std::uint32_t address) {
 std::uint32_t FirstRamAddress() {
   const DeviceInfo& d = State().Device;
   return U(IsCore16() ? d.BANKA_START : d.BANK0_START);
+}
+
+std::uint32_t DataAddressLimit() {
+  const DeviceInfo& d = State().Device;
+  const std::uint32_t banks = static_cast<std::uint32_t>(std::max(d.ACTUAL_BANKS, 0)) + 1;
+  return IsCore16() ? 4096u : IsCore12() ? banks * 32u : banks * 128u;
+}
+
+bool DataAddressWithinDevice(std::int64_t address) {
+  const std::uint32_t limit = DataAddressLimit();
+  if (address >= 0 && address < limit) return true;
+  ReportError(ERR_TEXT, "Address " + std::to_string(address) + " is outside the RAM of the " + State().DeviceName +
+                            " (0 to " + std::to_string(limit - 1) + ")");
+  return false;
 }
 
 void AddPositionFreeWarning(const std::string& text) {
