@@ -38,10 +38,11 @@ class Rsout12 : public ::testing::TestWithParam<Line12> {};
 TEST_P(Rsout12, EveryBitLastsOneBitTime) {
   const Line12 c = GetParam();
   // A constant above 255 is a WORD (the low byte alone would print 44).
-  const std::string text = std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "65535" + "\x08" + "3";
+  // DEC3 sends the low byte, without leading zeros.
+  const std::string text = std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "7" + "65535" + "\x08" + "3";
   const std::string source = Header(c) +
                              "DIM B AS BYTE\nDIM W AS WORD\nDIM S1 AS BYTE\nS1 = 77 : B = 7 : W = 65535\n"
-                             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, @W, B + 1\n"
+                             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, DEC3 B, @W, B + 1\n"
                              "DEBUG DEC W / 21845\nFINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", c.device, source);
