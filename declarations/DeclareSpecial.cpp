@@ -467,11 +467,12 @@ bool Core(const Row& row) {
     ReportOutOfRange(row.name, value, 0, 255);
     return false;
   }
-  if (value == 12 || value == 14 || value == 16) {
-    st.Device.CORE = value == 16 ? 18 : value;
+  const CoreSet core = ParseCoreSet(std::to_string(value));
+  if (core != kNoCore) {
+    st.Device.CORE = CoreRecordOf(core).deviceCore;
     return true;
   }
-  st.Device.CORE = 14;
+  st.Device.CORE = CoreRecordOf(k14).deviceCore;
   ReportWarning(ERR_TEXT, "Unknown CORE. Defaulting to 14-bit");
   return false;
 }
