@@ -415,9 +415,11 @@ std::uint32_t FirstRamAddress() {
 }
 
 std::uint32_t DataAddressLimit() {
-  const DeviceInfo& d = State().Device;
-  const std::uint32_t banks = static_cast<std::uint32_t>(std::max(d.ACTUAL_BANKS, 0)) + 1;
-  return IsCore16() ? 4096u : IsCore12() ? banks * 32u : banks * 128u;
+  // BSR reaches every bank of the 16-bit core, whatever the device has.
+  const CoreRecord& core = Core();
+  const std::uint32_t banks = core.Is16() ? (core.bankMask >> core.bankShift) + 1
+                                          : static_cast<std::uint32_t>(std::max(State().Device.ACTUAL_BANKS, 0)) + 1;
+  return banks << core.bankShift;
 }
 
 bool DataAddressWithinDevice(std::int64_t address) {

@@ -43,9 +43,9 @@ bool AllocateRam();
 // on, where the context-save rows are placed.
 std::string ReservedByteOwner(std::uint32_t address);
 
-// The data addresses the device's bank selection reaches: 4096 on the 16-bit
-// core, 128 a bank on the 14-bit core and 32 on the 12-bit core. The assembler
-// would cut an address from this one on to another register.
+// The data addresses the device's bank selection reaches: its banks (every
+// bank of the 16-bit core) of 32, 128 or 256 addresses. The assembler would
+// cut an address from this one on to another register.
 std::uint32_t DataAddressLimit();
 
 // False, after the error naming the device's range, for an address beyond

@@ -75,9 +75,9 @@ bool DeviceNumber(const Row& row) {
 
 // What the core's bank selection reaches: the highest bank number, the
 // number of banks and the highest data address.
-std::uint32_t HighestBank() { return IsCore16() ? 15 : 3; }
+std::uint32_t HighestBank() { return ::Core().bankMask >> ::Core().bankShift; }
 std::uint32_t BankCount() { return HighestBank() + 1; }
-std::uint32_t HighestDataAddress() { return IsCore16() ? 4095 : IsCore12() ? 127 : 511; }
+std::uint32_t HighestDataAddress() { return ::Core().bankMask | ((1u << ::Core().bankShift) - 1); }
 std::uint32_t DataAddressCount() { return HighestDataAddress() + 1; }
 
 bool DeviceSwitch(const Row& row) {
