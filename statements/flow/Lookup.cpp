@@ -564,7 +564,8 @@ bool ReadLongOperand(LongTable& t) {
     t.operand = temporary;
     return done;
   };
-  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
+  // A table function as the operand is an expression's operand (below).
+  if (!word.empty() && LookupKeyword(word) != kNoKeyword && !IsTableFunction(word)) {
     const std::uint32_t before = sb.cursor;
     ReadToken();
     if (computed([&word](std::uint8_t type, const std::string& into) {
@@ -579,7 +580,8 @@ bool ReadLongOperand(LongTable& t) {
       return true;
     });
     // The whole value decides: one too wide for the table finds nothing.
-    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    if (st.Expr.Scan.loneInline && IsTableFunction(word)) type = InlineCommandType(word);
     t.operand = AllocTemporary(type);
     CompileExpression(type, t.operand, 0);
     ReleaseTemporary();
