@@ -177,6 +177,7 @@ void RecordError(std::uint8_t pass, ErrorCode code, std::string_view text, bool 
   if (followOnsCounted && !st.RefusedKeywordNames.empty() && LineNamesRefusedKeyword()) return;
   if (st.ErrorCount >= kMaxRecordedErrors) return;
   st.Statement.lineHasError = true;
+  st.ErrorLines.emplace(st.CurrentLineNumber + 1, st.CurrentFileName);
   ++st.ErrorCount;
   if (code == ERR_FREE_TEXT)
     st.MessageList.push_back("\t*** " + std::string(text) + " ***");

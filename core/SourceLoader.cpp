@@ -184,10 +184,12 @@ bool ScanLoaderLine(std::size_t i, std::vector<OpenFile>& openFiles) {
   pos = wordEnd;
   while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
   if (pos >= line.size() || line[pos] != '"') return Fail("\tQuotes missing in INCLUDE directive!");
-  std::size_t nameEnd = line.find('"', pos + 1);
+  const std::size_t nameEnd = line.find('"', pos + 1);
+  // Without its closing quote the name would run to the line's end, taking
+  // in whatever follows it.
+  if (nameEnd == std::string::npos) return Fail("\tEnd Quote missing in INCLUDE directive!");
   // The name as written: the upper-cased line has the same positions.
-  const std::string name =
-      s.SourceList[i].substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
+  const std::string name = s.SourceList[i].substr(pos + 1, nameEnd - pos - 1);
   if (name.size() > kMaxIncludeNameLength)
     return Fail("\tInclude file name " + name.substr(0, 40) + "... is longer than 199 characters!");
 

@@ -1,5 +1,6 @@
 #include "core/Symbols.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -269,6 +270,12 @@ std::int32_t GetVariableAddress(const std::string& name) {
   r.size = size;
   r.text = text;
   return address;
+}
+
+std::int32_t FileRegisterAddress(const std::string& name) {
+  const bool number = !name.empty() && name.size() <= 9 &&
+                      std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return number ? std::stoi(name) : GetVariableAddress(name);
 }
 
 bool IsSameRamBank(const std::string& name1, const std::string& name2) {

@@ -12,6 +12,7 @@ void ResetPassState() {
   s.LineIndex = 0;
   b.cursor = 0;
   b.lineHasError = false;
+  s.ErrorLines.clear();
   b.quotedLength = 0;
   b.lastWasQuoted = false;
 

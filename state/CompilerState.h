@@ -161,6 +161,11 @@ public:
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;
+  // The source lines (line number from 1, file name) that have an error in
+  // this pass: a block opened on one of them is not also reported unclosed,
+  // as its closing word may have been on the rest of the line the error
+  // left unread.
+  std::set<std::pair<std::uint32_t, std::string>> ErrorLines;
   // Keywords a declaration was refused as names (core/Diagnostics.h), kept
   // over the passes of the compile.
   std::vector<std::string> RefusedKeywordNames;

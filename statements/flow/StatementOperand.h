@@ -9,6 +9,12 @@
 // an empty one.
 std::optional<std::string> ReadResolvedOperand();
 
+// The register a constant names where a statement writes a variable (POKE's
+// address, SWAP, SET and CLEAR): the register at that address, its name the
+// address in decimal; nothing after the error of an address beyond the
+// device's data memory.
+std::optional<std::string> ConstantRegister(const struct ResolvedOperand& constant);
+
 // The right side of an assignment up to its first token: "=" (else an error),
 // an optional sign ('-' or '~', else ' '), and the first token peeked and
 // resolved without reporting. False after the error of a missing "=" or

@@ -99,6 +99,8 @@ TEST_P(LoaderFailureTest, StopsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Driver, LoaderFailureTest,
     ::testing::Values(LoaderFailure{"NoQuote", "INCLUDE X.BAS", "\tQuotes missing in INCLUDE directive!"},
+                      // Not the name up to the line's end.
+                      LoaderFailure{"NoClosingQuote", "INCLUDE \"SELF.BAS", "\tEnd Quote missing in INCLUDE directive!"},
                       // The name as written, and the folders looked in.
                       LoaderFailure{"Missing", "INCLUDE \"nope.bas\"",
                                     "\tInclude file nope.bas Cannot be found! Folders searched: <dir>, "

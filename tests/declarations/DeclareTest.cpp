@@ -217,7 +217,7 @@ TEST(DeclDeclare, MoreRefusalsAndTheirMessages) {
       {"DECLARE GLCD_EXTERNAL_PRINT MYPRINT", 14,
        "Incompatible LCD type for EXTERNAL PRINT subroutine"},
       {"DECLARE PULSIN_MAXIMUM 65536", 14, "PULSIN maximum count cannot be over 65535"},
-      {"DECLARE MAX_MACRO_PARAMS 256", 14, "Minimum permitted amount of MACRO parameters is 1"},
+      {"DECLARE MAX_MACRO_PARAMS 256", 14, "Maximum permitted amount of MACRO parameters is 30"},
       {"DECLARE RESERVE_RAM 5", 12, "RAM can only be reserved on 16-bit core devices"},
       {"DECLARE ICD_REQ ON", 14, "ICD not supported on this device"},
       {"DECLARE RSIN_MODE", 14, "Variable or Value is Missing"},
