@@ -147,6 +147,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     s.CompilerFolder = CompilerFolderFor(executableFolder, s.IncFoldersSearched);
     return command;
   }
+  // A compile with no program named is a wrong command line too.
+  if (problem.empty() && path.empty()) problem = "No BASIC File Loaded";
   if (!problem.empty()) {
     command.action = CommandLine::Action::Wrong;
     command.problem = problem;

@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongQuiet", {"--quiet", "PROG.BAS"}, 0, kSummary, "", true},
         LineCase{"LettersTogether", {"-qz", "PROG.BAS"}, 0, kSummary, "", true},
         LineCase{"EndOfOptions", {"-q", "--", "-DASH.BAS"}, 0, kSummary, "", false},
-        LineCase{"NoProgram", {}, 1, "", "No BASIC File Loaded\n" + kHint, false}),
+        LineCase{"NoProgram", {}, 2, "", "tavrin: No BASIC File Loaded\n" + kHint, false},
+        LineCase{"OptionsWithoutAProgram", {"-q", "-z"}, 2, "", "tavrin: No BASIC File Loaded\n" + kHint, false},
+        LineCase{"EmptyProgramName", {""}, 2, "", "tavrin: No BASIC File Loaded\n" + kHint, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --devices lists the devices of the INC folder by name, one a line.
