@@ -96,8 +96,9 @@ std::optional<std::string> FindBelow(const std::string& folder, const std::strin
     const std::size_t slash = name.find('/', start);
     const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part == "..") {
-      current = platform::FolderOf(current);
-      if (current.empty()) current = "/";
+      // Up from where the system has arrived: after a linked folder, from
+      // the folder it names.
+      current = platform::AbsolutePath(current + "/..");
     } else if (!part.empty() && part != ".") {
       auto found = platform::FindFileNoCase(current, part);
       if (!found) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -339,8 +340,24 @@ std::string CurrentFolder() {
 
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
-  fs::path absolute = fs::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return path;
+  // A ".." leads up from where the path has arrived, which after a linked
+  // folder is the folder the link names, not the one that holds the link: the
+  // part up to the last ".." is resolved as the system resolves it, and only
+  // the rest is tidied by its text.
+  auto lastUp = absolute.end();
+  for (auto part = absolute.begin(); part != absolute.end(); ++part)
+    if (*part == "..") lastUp = part;
+  if (lastUp == absolute.end()) return absolute.lexically_normal().string();
+  fs::path upTo, rest;
+  for (auto part = absolute.begin(); part != std::next(lastUp); ++part) upTo /= *part;
+  for (auto part = std::next(lastUp); part != absolute.end(); ++part) rest /= *part;
+  const fs::path resolved = fs::canonical(upTo, error);
+  // A part that is missing, or no folder, leads nowhere: the path cannot be
+  // opened either way.
+  if (error) return absolute.lexically_normal().string();
+  return rest.empty() ? resolved.string() : (resolved / rest).lexically_normal().string();
 }
 
 std::string FolderOf(const std::string& path) {

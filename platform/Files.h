@@ -146,7 +146,9 @@ std::string ExecutableFolder();
 std::string CurrentFolder();
 
 // The path made absolute against the current folder and tidied ("a/./b" is
-// "a/b"); it is returned unchanged when that fails.
+// "a/b"), naming the file the system opens for it: a ".." after a linked
+// folder leads up from the folder the link names ("link/../P.BAS" is the
+// P.BAS beside the link's target). It is returned unchanged when that fails.
 std::string AbsolutePath(const std::string& path);
 
 // Folder part of a path without the trailing '/' ("" when it has none).

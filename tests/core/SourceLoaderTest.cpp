@@ -133,6 +133,26 @@ TEST_F(LoaderTest, IncludePathsWithDotParts) {
   EXPECT_EQ(list[13], "[4][0]from common");
 }
 
+// A ".." after a linked folder leads up from the folder the link names, as
+// it does for the system: in an INCLUDE name, and in the program's own path,
+// whose INCLUDE files then come from beside the file that was read.
+TEST_F(LoaderTest, DotDotAfterALinkedFolderFollowsTheLink) {
+  std::filesystem::create_directories(dir.File("real/sub"));
+  ASSERT_EQ(symlink("real/sub", dir.File("lnk").c_str()), 0);
+  dir.Write("real/Y.INC", "from real");
+  dir.Write("Y.INC", "beside the link");
+  dir.Write("real/P.BAS", "INCLUDE \"Y.INC\"\n");
+  ASSERT_EQ(Load("INCLUDE \"lnk/../Y.INC\"\n"), 1) << State().LoaderMessage;
+  EXPECT_EQ(List()[2], "[2][0]FILE_REF S 2,real/Y.INC");
+  EXPECT_EQ(List()[3], "[2][0]from real");
+
+  ResetCompilerState();
+  State().CompilerFolder = dir.Path() + "/compiler";
+  State().SourcePath = dir.File("lnk/../P.BAS");
+  ASSERT_EQ(LoadSource(), 1) << State().LoaderMessage;
+  EXPECT_EQ(List()[3], "[2][0]from real");
+}
+
 // The limit holds for the program and its INCLUDE files together, however
 // the bytes are shared out among them.
 TEST_F(LoaderTest, TheSizeLimitCountsEveryFile) {

@@ -78,6 +78,19 @@ TEST(Files, NamePartsAndExtensions) {
   EXPECT_EQ(platform::AbsolutePath("/a/./b/../c"), "/a/c");
 }
 
+// A ".." after a linked folder leads up from the folder the link names, as
+// it does when the file is opened; without a ".." the text is only tidied.
+TEST(Files, AbsolutePathGoesUpFromWhereALinkLeads) {
+  rig::TempDir dir;
+  std::filesystem::create_directories(dir.File("real/sub"));
+  ASSERT_EQ(symlink("real/sub", dir.File("x").c_str()), 0);
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/../P.BAS")), dir.File("real/P.BAS"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/../sub/./../../x/Q.BAS")), dir.File("x/Q.BAS"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/..")), dir.File("real"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/./P.BAS")), dir.File("x/P.BAS"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/missing/../P.BAS")), dir.File("x/P.BAS"));
+}
+
 TEST(Files, ExecutableFolderIsWhereTheTestBinaryLies) {
   EXPECT_TRUE(platform::FileExists(platform::ExecutableFolder() + "/tavrin_tests"));
 }
