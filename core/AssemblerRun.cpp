@@ -609,7 +609,17 @@ void DiscardAssemblerOutputs() {
 
 std::string OutputLockPath() {
   const std::string stem = platform::ChangeExtension(State().AsmPath, "");
-  return platform::FolderOf(stem) + "/." + platform::FileNameOf(stem) + ".tavrin-lock";
+  const std::string folder = platform::FolderOf(stem), name = platform::FileNameOf(stem);
+  const std::string lock = "." + name + ".tavrin-lock";
+  if (lock.size() <= platform::LongestNameIn(folder)) return folder + "/" + lock;
+  // A name too long for a lock of its own name locks under a short name made
+  // from it: the same for every compile of the program, and one that may at
+  // worst make the compiles of two programs wait for each other.
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return folder + "/.tavrin-lock-" + digits;
 }
 
 void RemoveProgramFiles() {

@@ -48,7 +48,9 @@ bool PlaceProgramFiles(std::string* reason);
 void DiscardAssemblerOutputs();
 
 // The lock file beside the outputs that keeps two compiles writing them from
-// running at once: ".<name>.tavrin-lock" for the outputs <name>.*.
+// running at once: ".<name>.tavrin-lock" for the outputs <name>.*, or, where
+// that name would be too long for the folder, ".tavrin-lock-" and sixteen hex
+// digits made from <name>.
 std::string OutputLockPath();
 
 // Removes the .hex and .cod beside the source.

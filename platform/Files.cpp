@@ -260,23 +260,39 @@ FileLock::~FileLock() { Release(); }
 
 bool FileLock::Acquire(const std::string& path, const std::function<bool()>& shouldStop, std::string* reason) {
   Release();
+  error_ = 0;
+  const auto failed = [&](int error, const std::string& why) {
+    error_ = error;
+    return Fail(reason, why);
+  };
   for (;;) {
     // Read-only is enough for flock, and lets another user's compile in a
     // shared folder lock the same file.
     const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0) return Fail(reason);
+    if (fd < 0) {
+      const int error = errno;
+      struct stat there {};
+      if (lstat(path.c_str(), &there) == 0 && S_ISLNK(there.st_mode)) return failed(error, "a link is in its place");
+      if (error == EISDIR) return failed(error, "a folder is in its place");
+      return failed(error, std::strerror(error));
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      close(fd);
+      return failed(EINVAL, "something other than a file is in its place");
+    }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int error = errno;
+      const int error = errno;
       if (error == EWOULDBLOCK || error == EINTR) {
         if (!shouldStop || !shouldStop()) {
           usleep(20000);
           continue;
         }
-        error = EINTR;
+        close(fd);
+        return failed(EINTR, std::strerror(EINTR));
       }
       close(fd);
-      errno = error;
-      return Fail(reason);
+      return failed(error, std::string("its file system does not lock files (") + std::strerror(error) + ")");
     }
     // The holder before removed the file as it let go: a lock on a file no
     // longer at the path guards nothing, so the one there now is taken.
@@ -299,6 +315,15 @@ void FileLock::Release() {
   close(fd_);
   fd_ = -1;
   path_.clear();
+}
+
+std::size_t LongestNameIn(const std::string& folder) {
+  const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
+bool FolderTakesNewFiles(const std::string& folder) {
+  return faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool DeleteFile(const std::string& path) {

@@ -90,8 +90,9 @@ private:
 // asking shouldStop between tries; a waiter whose file was removed by the
 // holder as it let go takes the lock on the file now at the path, so two
 // holders never lock two files of one name. False (with the reason) when the
-// file cannot be made or opened (never through a link), or the wait was
-// stopped.
+// file cannot be made or opened (never through a link; a folder, a link or
+// anything but a file in its place is named as such), its file system does
+// not lock files, or the wait was stopped.
 class FileLock {
 public:
   FileLock() = default;
@@ -103,11 +104,23 @@ public:
                std::string* reason = nullptr);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // The system's error for the last Acquire that failed (EACCES, EISDIR,
+  // ENOLCK, EINTR for a stopped wait ...), or 0.
+  int FailureError() const { return error_; }
 
 private:
   int fd_ = -1;
+  int error_ = 0;
   std::string path_;
 };
+
+// The longest file name the folder's file system takes (255 where it does
+// not say).
+std::size_t LongestNameIn(const std::string& folder);
+
+// True when a new file can be made in the folder (it is writable by this
+// process, on a file system mounted for writing).
+bool FolderTakesNewFiles(const std::string& folder);
 
 // Reads a text file into lines. A carriage return, a line feed or the pair
 // ends a line; a last line without an end still counts, and a final line end

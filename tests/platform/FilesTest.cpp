@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,8 +159,18 @@ TEST(Files, FileLockIsExclusiveAndItsWaitCanBeStopped) {
   second.Release();
   EXPECT_FALSE(platform::FileLock().Acquire(dir.File("missing/lock")));
   ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
-  EXPECT_FALSE(platform::FileLock().Acquire(path));
+  std::string reason;
+  EXPECT_FALSE(platform::FileLock().Acquire(path, {}, &reason));
+  EXPECT_EQ(reason, "a link is in its place");
   EXPECT_FALSE(platform::FileExists(dir.File("elsewhere")));
+  std::filesystem::create_directory(dir.File("folder"));
+  platform::FileLock onAFolder;
+  EXPECT_FALSE(onAFolder.Acquire(dir.File("folder"), {}, &reason));
+  EXPECT_EQ(reason, "a folder is in its place");
+  EXPECT_EQ(onAFolder.FailureError(), EISDIR);
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(platform::FileLock().Acquire(dir.File("fifo"), {}, &reason));
+  EXPECT_EQ(reason, "something other than a file is in its place");
 }
 
 // A waiter that gets the lock of a file its holder removed as it let go takes
