@@ -1,7 +1,9 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
+#include <ctime>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -171,11 +175,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return ReadFileUpTo(path, std::numeric_limits<std::size_t>::max() - 1, nullptr);
 }
 
-std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge) {
-  if (tooLarge) *tooLarge = false;
-  if (FolderExists(path)) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+namespace {
+
+// ReadFileUpTo on a file this process has open; the file stays open.
+std::optional<std::string> ReadOpenFileUpTo(int fd, std::size_t limit, bool* tooLarge) {
   // Room for the whole file at once where it has a size; read in whole
   // chunks in any case (a file of /proc takes only reads of whole records),
   // until its end or past the limit.
@@ -188,10 +191,7 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
   for (;;) {
     const ssize_t got = ::read(fd, chunk.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (got < 0) return std::nullopt;
     if (got == 0) break;
     text.append(chunk.get(), static_cast<std::size_t>(got));
     if (text.size() > limit) {
@@ -200,8 +200,105 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
       break;
     }
   }
+  return text;
+}
+
+// True when two looks at a file saw one version of it: the same file, of the
+// same size, last written at the same time.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// How long a file last written just before it was read is watched for a
+// write that follows (a writer between emptying the file and filling it): a
+// few steps of the coarse clock file times are taken from.
+constexpr auto kSettleTime = std::chrono::milliseconds(20);
+
+// Whether a program has a file open for writing, told by the read lease the
+// system grants only on a file no one has open for writing: Leased (granted
+// and held until ReleaseLease; a writer's open then waits for it), Writer
+// (someone has it open for writing) or Unknown (no lease for this process:
+// another user's file, a file system without leases).
+enum class Lease { Leased, Writer, Unknown };
+
+Lease TakeReadLease(int fd) {
+  // A writer that opens the file while the lease is held makes the system
+  // send a signal: one that is ignored unless handled, never the default
+  // signal, which would end the process.
+  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return Lease::Unknown;
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return Lease::Leased;
+  return errno == EAGAIN ? Lease::Writer : Lease::Unknown;
+}
+
+void ReleaseLease(int fd) { fcntl(fd, F_SETLEASE, F_UNLCK); }
+
+bool WrittenWithin(const struct stat& info, std::chrono::milliseconds span) {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto written = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  const auto current = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  return current - written < span;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  if (FolderExists(path)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text = ReadOpenFileUpTo(fd, limit, tooLarge);
   ::close(fd);
   return text;
+}
+
+std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge, bool* unsteady) {
+  if (unsteady) *unsteady = false;
+  constexpr int kReads = 10;
+  for (int attempt = 0; attempt < kReads; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kSettleTime);
+    bool over = false;
+    if (tooLarge) *tooLarge = false;
+    if (FolderExists(path)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat before {}, after {}, named {};
+    const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    // A program that has the file open for writing may be between its
+    // writes: the read waits for it to close the file, and with the lease
+    // held no writer opens it until the read is done. One that keeps it open
+    // longer than the reads last is read as the times tell.
+    const Lease lease = regular ? TakeReadLease(fd) : Lease::Unknown;
+    if (lease == Lease::Writer && attempt + 1 < kReads) {
+      ::close(fd);
+      continue;
+    }
+    std::optional<std::string> text = ReadOpenFileUpTo(fd, limit, &over);
+    const bool steady = regular && ::fstat(fd, &after) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                        SameVersion(before, after) && SameVersion(after, named);
+    if (lease == Lease::Leased) ReleaseLease(fd);
+    ::close(fd);
+    if (tooLarge) *tooLarge = over;
+    // A pipe or a device is read once, as it comes; a file too large is
+    // refused whatever its version.
+    if (!text || !regular || over) return text;
+    // Written to, replaced or moved while it was read: read again.
+    if (!steady) continue;
+    // Without the lease, a file written just before the read may have been
+    // read between a writer's steps: a while later it must still be the same.
+    if (lease != Lease::Leased && WrittenWithin(after, kSettleTime)) {
+      std::this_thread::sleep_for(kSettleTime);
+      struct stat later {};
+      bool laterOver = false;
+      const std::optional<std::string> again = ReadFileUpTo(path, limit, &laterOver);
+      if (!again || laterOver || *again != *text || ::stat(path.c_str(), &later) != 0 || !SameVersion(after, later))
+        continue;
+    }
+    return text;
+  }
+  if (unsteady) *unsteady = true;
+  return std::nullopt;
 }
 
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines) {
@@ -248,6 +345,7 @@ bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
   path_ = pattern;
   return true;
 }
+
 
 void PrivateFolder::Remove() {
   if (path_.empty()) return;
