@@ -301,6 +301,43 @@ std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t l
   return std::nullopt;
 }
 
+bool ForEachFileLine(const std::string& path, std::size_t maxLine,
+                     const std::function<void(std::string_view line)>& each) {
+  if (FolderExists(path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  constexpr std::size_t kChunk = 1 << 16;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  std::string line;
+  bool started = false, afterReturn = false, readAll = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.get(), kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      readAll = got == 0;
+      break;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = chunk[static_cast<std::size_t>(i)];
+      const bool lineFeedOfPair = afterReturn && c == '\n';
+      afterReturn = false;
+      if (lineFeedOfPair) continue;
+      if (c == '\r' || c == '\n') {
+        each(line);
+        line.clear();
+        started = false;
+        afterReturn = c == '\r';
+        continue;
+      }
+      started = true;
+      if (line.size() < maxLine) line.push_back(c);
+    }
+  }
+  ::close(fd);
+  if (started) each(line);
+  return readAll;
+}
+
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::optional<std::string> text = ReadWholeFile(path);

@@ -136,6 +136,12 @@ bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, std
 // Splits text into lines by the rule of LoadTextLines.
 std::vector<std::string> SplitTextLines(const std::string& text);
 
+// Reads a text file line by line by the rule of LoadTextLines, holding no
+// more than the line at hand: each(line) gets each line cut to its first
+// maxLine bytes. False when the file cannot be read.
+bool ForEachFileLine(const std::string& path, std::size_t maxLine,
+                     const std::function<void(std::string_view line)>& each);
+
 // Reads a whole file as bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

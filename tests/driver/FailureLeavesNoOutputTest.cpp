@@ -321,6 +321,47 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
   EXPECT_TRUE(gone) << "the assembler's helper outlived the compile";
 }
 
+// What the assembler prints and its error file go into the result only as far
+// as a head of them, saying how much is left out; a listing, hex or debug
+// file larger than the program can make is refused unread. The result stays
+// small and the compile quick, however much it writes.
+TEST(FailureLeavesNoOutput, AnAssemblerThatWritesTooMuchIsReadOnlyInPart) {
+  struct Case {
+    const char* script;
+    const char* line;  // a line of the result holds this
+  };
+  const Case cases[] = {
+      {"yes 'gpasm: something went wrong' | head -c 30000000\nexit 3\n",
+       "more bytes of what the assembler printed are not shown)"},
+      {"\"$REAL\" \"$@\"\nX=$(head -c 100 /dev/zero | tr '\\0' x)\nfor i in $(seq 3000); do\n"
+       "  echo \"Error[113]   $i : Symbol not previously defined: $X\"\ndone >> \"$OUT.err\"\nexit 1\n",
+       "more lines of "},
+      {"\"$REAL\" \"$@\" || exit $?\nhead -c 30000000 /dev/zero >> \"$OUT.lst\"\n", "PROG.lst of 3"},
+      {"\"$REAL\" \"$@\" || exit $?\nhead -c 30000000 /dev/zero >> \"$OUT.cod\"\n", "PROG.cod of 3"},
+      {"\"$REAL\" \"$@\" || exit $?\nyes ':00000001FF' | head -c 3000000 >> \"$OUT.hex\"\n", "PROG.hex of 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    Options options;
+    options.path = FakeAssembler(dir, c.script) + ":/usr/bin:/bin";
+    const auto start = std::chrono::steady_clock::now();
+    const CompileRun run = Compile(dir, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    ASSERT_FALSE(run.result.empty()) << run.console.substr(0, 2000);
+    EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS");
+    EXPECT_TRUE(Holds(run.result, c.line)) << run.Text().substr(0, 3000);
+    EXPECT_EQ(run.exitStatus, 1);
+    std::error_code error;
+    EXPECT_LT(std::filesystem::file_size(dir.File("PROG.QMR"), error), 400u << 10);
+    ExpectNoProgramFiles(dir, run);
+    if (std::string(c.line).rfind("PROG.", 0) == 0) {
+      EXPECT_TRUE(Holds(run.result, "bytes, more than this program can make (at most ")) << run.Text().substr(0, 3000);
+    }
+  }
+}
+
 // A link planted in place of any output is replaced by the output; the file
 // it named is never written.
 TEST(FailureLeavesNoOutput, PlantedLinksAreReplacedNeverWrittenThrough) {
