@@ -647,8 +647,19 @@ void WriteAssemblerErrorResult() {
   s.FileBuffer.clear();
 }
 
-bool SaveResultFile(const TextList& lines) {
+bool SaveResultFile(const TextList& given) {
   auto& s = State();
+  // A failure names the program files of an earlier run it could not take
+  // away, before the assembler-error result's closing line.
+  TextList lines = given;
+  if (!lines.empty() && lines[0].find(',') == std::string::npos) {
+    const auto at = lines[0] == "ASSEMBLER ERRORS" && lines.size() > 1 ? lines.end() - 1 : lines.end();
+    TextList notes;
+    for (const std::string& path : s.StaleOutputs)
+      notes.push_back("\t*** " + path + " is left from an earlier compile and can be neither removed nor emptied: it "
+                      "is not built from this source ***");
+    lines.insert(at, notes.begin(), notes.end());
+  }
   std::string reason;
   s.ResultSaved = platform::SaveTextLines(s.ResultPath, lines, &reason);
   if (s.ResultSaved) return true;
@@ -711,8 +722,17 @@ std::string OutputLockPath() {
 }
 
 void RemoveProgramFiles() {
-  DeleteFileOrLink(AssemblerOutput(".hex"));
-  DeleteFileOrLink(AssemblerOutput(".cod"));
+  for (const char* extension : {".hex", ".cod"}) {
+    const std::string path = AssemblerOutput(extension);
+    DeleteFileOrLink(path);
+    // A folder that takes no change keeps the file: it is emptied in place
+    // and dated back, so that neither a programmer nor make takes it as
+    // built; one that cannot be emptied either is named in the result.
+    if (!platform::EmptyInPlace(path)) {
+      auto& stale = State().StaleOutputs;
+      if (std::find(stale.begin(), stale.end(), path) == stale.end()) stale.push_back(path);
+    }
+  }
 }
 
 void RemoveEarlierOutputs() {

@@ -268,6 +268,8 @@ int RunCompiler() {
   if (isSource) {
     platform::DeleteFile(s.ResultPath);
     RemoveEarlierOutputs();
+    // And the folders a compile killed outright could not take away.
+    platform::RemoveAbandonedPrivateFolders(platform::FolderOf(s.AsmPath));
   }
 
   if (!PreChecksPass()) {

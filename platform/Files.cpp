@@ -141,6 +141,18 @@ bool OverwriteInPlace(const std::string& path, std::string_view content, std::st
   return Fail(reason);
 }
 
+bool EmptyInPlace(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  if (info.st_size == 0) return true;
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  const timespec epoch[2] = {{0, 0}, {0, 0}};
+  futimens(fd, epoch);  // only its owner may; the empty file is the point
+  close(fd);
+  return true;
+}
+
 std::string TextOfLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
@@ -373,6 +385,62 @@ bool MoveFile(const std::string& from, const std::string& to, std::string* reaso
   return true;
 }
 
+namespace {
+
+// The name of the file in a private folder that names the process that made it.
+constexpr const char* kMakerFile = "/.maker";
+
+// A small file read whole, never through a link; empty when it cannot be.
+std::string ReadSmallFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return {};
+  char buffer[512];
+  struct stat info {};
+  ssize_t got = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? read(fd, buffer, sizeof buffer) : -1;
+  close(fd);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+// This boot of the system (empty where the system does not say).
+std::string BootId() {
+  std::string id = ReadSmallFile("/proc/sys/kernel/random/boot_id");
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id.find(' ') == std::string::npos ? id : std::string();
+}
+
+// When the process of that number started, in clock ticks after the boot:
+// with its number, what tells it from a later process given the same one.
+// Empty when there is no such process (or the system does not say).
+std::string StartTimeOf(pid_t pid) {
+  const std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the program's name, which may hold anything, in brackets.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) return field;
+  return {};
+}
+
+// True when the maker file's process has ended: the system has started again
+// since, no process has its number, or the one that has started later. A
+// text that is no maker file tells nothing, and the folder is not ours to take.
+bool MakerHasEnded(const std::string& maker) {
+  std::istringstream words(maker);
+  std::string tag, start, boot;
+  long pid = 0;
+  if (!(words >> tag >> pid >> start >> boot) || tag != "tavrin" || pid <= 0) return false;
+  const std::string thisBoot = BootId();
+  if (thisBoot.empty()) return false;
+  if (boot != thisBoot) return true;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  const std::string now = StartTimeOf(static_cast<pid_t>(pid));
+  return !now.empty() && now != start;
+}
+
+} // namespace
+
 PrivateFolder::~PrivateFolder() { Remove(); }
 
 bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
@@ -380,9 +448,32 @@ bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
   std::string pattern = TemporaryNameIn(inFolder);
   if (mkdtemp(pattern.data()) == nullptr) return Fail(reason);
   path_ = pattern;
+  // Who made it, so that a later compile can remove it once this process is
+  // gone without removing it (a kill that leaves no time to clean up). A
+  // folder without the file is never taken.
+  const std::string start = StartTimeOf(getpid()), boot = BootId();
+  if (!start.empty() && !boot.empty())
+    WriteWholeFile(path_ + kMakerFile, "tavrin " + std::to_string(getpid()) + " " + start + " " + boot + "\n");
   return true;
 }
 
+void RemoveAbandonedPrivateFolders(const std::string& inFolder) {
+  const std::string folder = inFolder.empty() ? std::string(".") : inFolder;
+  const std::string pattern = FileNameOf(TemporaryNameIn(folder));
+  std::error_code error;
+  std::vector<std::string> ended;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != pattern.size() || name.compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6) != 0)
+      continue;
+    // Only a folder itself (never a link to one) of this user's.
+    const std::string path = folder + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+    if (MakerHasEnded(ReadSmallFile(path + kMakerFile))) ended.push_back(path);
+  }
+  for (const std::string& path : ended) fs::remove_all(path, error);
+}
 
 void PrivateFolder::Remove() {
   if (path_.empty()) return;

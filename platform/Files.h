@@ -63,12 +63,20 @@ std::string TextOfLines(const std::vector<std::string>& lines);
 // takes no new file. A failure part way may leave the file cut short.
 bool OverwriteInPlace(const std::string& path, std::string_view content, std::string* reason = nullptr);
 
+// Empties the regular file at path in place (never through a link) and
+// dates it back to the start of the epoch where this user may, so that it
+// looks older than any source. True when nothing is left at path but an
+// empty file (or nothing, or what is no file: a folder, a device).
+bool EmptyInPlace(const std::string& path);
+
 // Renames from to to, replacing a file or link at to (never what a link
 // names). Returns false with the reason.
 bool MoveFile(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
 // A folder of this process's own (mode 0700, a short hidden name) made in
-// another folder; removed with all it holds when it goes out of scope.
+// another folder; removed with all it holds when it goes out of scope. It
+// holds a file that names the process that made it, for
+// RemoveAbandonedPrivateFolders.
 class PrivateFolder {
 public:
   PrivateFolder() = default;
@@ -83,6 +91,11 @@ public:
 private:
   std::string path_;
 };
+
+// Removes the private folders in a folder whose makers have ended without
+// removing them (a process killed outright): only folders of this user's
+// that name their maker, a process that is gone; any other entry stays.
+void RemoveAbandonedPrivateFolders(const std::string& inFolder);
 
 // An exclusive lock held through a lock file of its own (flock), made at the
 // path when missing and removed again when the lock is let go, so that it

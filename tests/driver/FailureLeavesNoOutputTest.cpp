@@ -408,6 +408,81 @@ TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
   EXPECT_FALSE(Holds(run.result, "stale result")) << run.Text();
 }
 
+// A failed compile in a folder that takes no change cannot remove the
+// program files of an earlier build: it empties them in place, dated back so
+// that make does not take them as built, or, where it may not, names them in
+// its result.
+TEST(FailureLeavesNoOutput, AFailureInAReadOnlyFolderLeavesNoOldProgramFile) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable program files" : "read-only program files");
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    ASSERT_TRUE(Compile(dir).Succeeded());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a newer source for make
+    dir.Write("PROG.BAS", "DEVICE 16F628A\nDIM A AS BYTE\nA = 6\nLoop1: GOTO Loop1\n");
+    for (const char* name : {"PROG.hex", "PROG.cod", "PROG.QMR"}) {
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.File(name).c_str(), kNobody, kNobody), 0);
+      }
+      if (std::string(name) != "PROG.QMR") chmod(dir.File(name).c_str(), writable ? 0644 : 0444);
+    }
+    chmod(dir.Path().c_str(), 0555);
+    Options options;
+    options.unprivileged = true;
+    const CompileRun run = Compile(dir, options);
+    chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(run.exitStatus, 1) << run.Text();
+    ASSERT_FALSE(run.result.empty()) << run.Text();
+    EXPECT_EQ(run.result.front(), "ERROR") << run.Text();
+    EXPECT_TRUE(Holds(run.result, "Unable to write " + dir.File("PROG.ASM"))) << run.Text();
+    for (const char* name : {"PROG.hex", "PROG.cod"}) {
+      const std::string text = platform::ReadWholeFile(dir.File(name)).value_or("");
+      const bool named = Holds(run.result, "\t*** " + dir.File(name) +
+                                               " is left from an earlier compile and can be neither removed nor "
+                                               "emptied: it is not built from this source ***");
+      if (writable) {
+        EXPECT_EQ(text, "") << name;
+        EXPECT_FALSE(named) << run.Text();
+      } else {
+        EXPECT_TRUE(named) << run.Text();
+      }
+    }
+    if (writable) EXPECT_NE(MakeQuestion(dir), 0) << "make takes the program as built";
+  }
+}
+
+// A compile killed outright while gpasm runs leaves its private folder; the
+// next compile in the folder removes it. Only such a folder goes: one whose
+// maker still runs, one that names no maker, and a link stay.
+TEST(FailureLeavesNoOutput, FoldersOfACompileKilledOutrightGoWithTheNextCompile) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  Options killer;
+  killer.path = FakeAssembler(dir, "kill -KILL $PPID\nsleep 5\n") + ":/usr/bin:/bin";
+  const CompileRun killed = Compile(dir, killer);
+  EXPECT_EQ(killed.exitStatus, -1) << killed.Text();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().rfind(".tavrin-", 0) == 0) left.push_back(entry.path().string());
+  ASSERT_EQ(left.size(), 1u);
+
+  platform::PrivateFolder running;
+  ASSERT_TRUE(running.Make(dir.Path()));
+  std::filesystem::create_directory(dir.File(".tavrin-nomakr"));
+  rig::TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.File("abandoned"));
+  std::filesystem::copy_file(left[0] + "/.maker", elsewhere.File("abandoned/.maker"));
+  ASSERT_EQ(symlink(elsewhere.File("abandoned").c_str(), dir.File(".tavrin-linked").c_str()), 0);
+
+  const CompileRun run = Compile(dir);
+  EXPECT_TRUE(run.Succeeded()) << run.Text();
+  EXPECT_FALSE(std::filesystem::exists(left[0]));
+  EXPECT_TRUE(std::filesystem::is_directory(running.Path()));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File(".tavrin-nomakr")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".tavrin-linked")));
+  EXPECT_TRUE(platform::FileExists(elsewhere.File("abandoned/.maker")));
+}
+
 // TMPDIR naming a missing folder, a file or nothing does not matter.
 TEST(FailureLeavesNoOutput, TheTemporaryFolderSettingDoesNotMatter) {
   rig::TempDir dir;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "platform/Files.h"
@@ -120,6 +121,36 @@ TEST(Files, WritesReplaceLinksAndNeverWriteThroughThem) {
   ASSERT_TRUE(platform::MoveFile(moved, link));
   EXPECT_EQ(platform::ReadWholeFile(victim).value(), "precious");
   EXPECT_EQ(platform::ReadWholeFile(link).value(), "moved");
+}
+
+// A private folder names its maker; one whose maker has ended (its number
+// free, or taken by a process started later, or a boot ago) is removed, any
+// other stays.
+TEST(Files, PrivateFoldersOfEndedMakersAreRemoved) {
+  rig::TempDir dir;
+  platform::PrivateFolder running;
+  ASSERT_TRUE(running.Make(dir.Path()));
+  const std::string maker = platform::ReadWholeFile(running.Path() + "/.maker").value_or("");
+  std::istringstream words(maker);
+  std::string tag, pid, start, boot;
+  ASSERT_TRUE(words >> tag >> pid >> start >> boot) << maker;
+  EXPECT_EQ(tag, "tavrin");
+  EXPECT_EQ(pid, std::to_string(getpid()));
+  const auto folderWith = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directory(dir.File(name));
+    dir.Write(name + "/.maker", text);
+    return dir.File(name);
+  };
+  const std::string reused = folderWith(".tavrin-reused", "tavrin " + pid + " " + start + "1 " + boot + "\n");
+  const std::string rebooted = folderWith(".tavrin-booted", "tavrin " + pid + " " + start + " x" + boot + "\n");
+  const std::string garbled = folderWith(".tavrin-garble", "tavrin x y z\n");
+  const std::string longer = folderWith(".tavrin-notours", "tavrin " + pid + " " + start + "1 " + boot + "\n");
+  platform::RemoveAbandonedPrivateFolders(dir.Path());
+  EXPECT_TRUE(platform::FolderExists(running.Path()));
+  EXPECT_FALSE(std::filesystem::exists(reused));
+  EXPECT_FALSE(std::filesystem::exists(rebooted));
+  EXPECT_TRUE(platform::FolderExists(garbled));
+  EXPECT_TRUE(platform::FolderExists(longer));
 }
 
 TEST(Files, PrivateFolderGoesWithAllItHolds) {
