@@ -109,6 +109,14 @@ std::string FakeAssembler(const rig::TempDir& dir, const std::string& script) {
   return dir.File("bin");
 }
 
+// Compiles the program in dir with a fake assembler running the script.
+CompileRun CompileWithAssembler(const rig::TempDir& dir, const std::string& script) {
+  dir.Write("PROG.BAS", kProgram);
+  Options options;
+  options.path = FakeAssembler(dir, script) + ":/usr/bin:/bin";
+  return Compile(dir, options);
+}
+
 const char* const kOutputs[] = {"PROG.hex", "PROG.cod", "PROG.lst", "PROG.err", "PROG.ASM", "PROG.QMZ"};
 
 void ExpectNoProgramFiles(const rig::TempDir& dir, const CompileRun& run) {
@@ -290,11 +298,8 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     rig::TempDir dir;
-    dir.Write("PROG.BAS", kProgram);
-    Options options;
-    options.path = FakeAssembler(dir, "\"$REAL\" \"$@\" || exit $?\n" + std::string(c.script) + "exit 0\n") +
-                   ":/usr/bin:/bin";
-    const CompileRun run = Compile(dir, options);
+    const CompileRun run =
+        CompileWithAssembler(dir, "\"$REAL\" \"$@\" || exit $?\n" + std::string(c.script) + "exit 0\n");
     ASSERT_FALSE(run.result.empty()) << run.Text();
     EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS") << run.Text();
     EXPECT_TRUE(Holds(run.result, c.line)) << run.Text();
@@ -304,12 +309,8 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
 
   // A helper left running by an assembler that ended.
   rig::TempDir dir;
-  dir.Write("PROG.BAS", kProgram);
-  Options options;
-  options.path = FakeAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") +
-                                        "\"\n\"$REAL\" \"$@\"\n") +
-                 ":/usr/bin:/bin";
-  const CompileRun run = Compile(dir, options);
+  const CompileRun run =
+      CompileWithAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") + "\"\n\"$REAL\" \"$@\"\n");
   EXPECT_TRUE(run.Succeeded()) << run.Text();
   const pid_t helper = static_cast<pid_t>(std::stol(platform::ReadWholeFile(dir.File("helper.pid")).value_or("0")));
   ASSERT_GT(helper, 0);
@@ -343,11 +344,8 @@ TEST(FailureLeavesNoOutput, AnAssemblerThatWritesTooMuchIsReadOnlyInPart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     rig::TempDir dir;
-    dir.Write("PROG.BAS", kProgram);
-    Options options;
-    options.path = FakeAssembler(dir, c.script) + ":/usr/bin:/bin";
     const auto start = std::chrono::steady_clock::now();
-    const CompileRun run = Compile(dir, options);
+    const CompileRun run = CompileWithAssembler(dir, c.script);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ASSERT_FALSE(run.result.empty()) << run.console.substr(0, 2000);
     EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS");
@@ -386,15 +384,13 @@ TEST(FailureLeavesNoOutput, PlantedLinksAreReplacedNeverWrittenThrough) {
   EXPECT_EQ(sim.Byte("_A"), 5);
 }
 
-// In a folder that takes no new file, an earlier run's success result that
-// can be written over says this run's outcome: the exit status and the
-// result agree.
-TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
-  rig::TempDir dir;
-  dir.Write("PROG.BAS", kProgram);
-  const std::string result = dir.Write("PROG.QMR", kStaleSuccess);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(result.c_str(), kNobody, kNobody), 0);
+// A compile in a folder made read-only, as a user who may not change it (but
+// owns the files given): it fails, unable to write its .ASM.
+CompileRun CompileInAReadOnlyFolder(const rig::TempDir& dir, const std::vector<std::string>& owned) {
+  for (const std::string& file : owned) {
+    if (geteuid() == 0) {
+      EXPECT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+    }
   }
   chmod(dir.Path().c_str(), 0555);
   Options options;
@@ -402,9 +398,20 @@ TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
   const CompileRun run = Compile(dir, options);
   chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(run.exitStatus, 1) << run.Text();
-  ASSERT_FALSE(run.result.empty()) << run.Text();
-  EXPECT_EQ(run.result.front(), "ERROR") << run.Text();
+  EXPECT_FALSE(run.result.empty()) << run.Text();
+  EXPECT_EQ(run.result.empty() ? "" : run.result.front(), "ERROR") << run.Text();
   EXPECT_TRUE(Holds(run.result, "Unable to write " + dir.File("PROG.ASM"))) << run.Text();
+  return run;
+}
+
+// In a folder that takes no new file, an earlier run's success result that
+// can be written over says this run's outcome: the exit status and the
+// result agree.
+TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  const std::string result = dir.Write("PROG.QMR", kStaleSuccess);
+  const CompileRun run = CompileInAReadOnlyFolder(dir, {result});
   EXPECT_FALSE(Holds(run.result, "stale result")) << run.Text();
 }
 
@@ -420,21 +427,9 @@ TEST(FailureLeavesNoOutput, AFailureInAReadOnlyFolderLeavesNoOldProgramFile) {
     ASSERT_TRUE(Compile(dir).Succeeded());
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a newer source for make
     dir.Write("PROG.BAS", "DEVICE 16F628A\nDIM A AS BYTE\nA = 6\nLoop1: GOTO Loop1\n");
-    for (const char* name : {"PROG.hex", "PROG.cod", "PROG.QMR"}) {
-      if (geteuid() == 0) {
-        ASSERT_EQ(chown(dir.File(name).c_str(), kNobody, kNobody), 0);
-      }
-      if (std::string(name) != "PROG.QMR") chmod(dir.File(name).c_str(), writable ? 0644 : 0444);
-    }
-    chmod(dir.Path().c_str(), 0555);
-    Options options;
-    options.unprivileged = true;
-    const CompileRun run = Compile(dir, options);
-    chmod(dir.Path().c_str(), 0755);
-    EXPECT_EQ(run.exitStatus, 1) << run.Text();
-    ASSERT_FALSE(run.result.empty()) << run.Text();
-    EXPECT_EQ(run.result.front(), "ERROR") << run.Text();
-    EXPECT_TRUE(Holds(run.result, "Unable to write " + dir.File("PROG.ASM"))) << run.Text();
+    for (const char* name : {"PROG.hex", "PROG.cod"}) chmod(dir.File(name).c_str(), writable ? 0644 : 0444);
+    const CompileRun run =
+        CompileInAReadOnlyFolder(dir, {dir.File("PROG.hex"), dir.File("PROG.cod"), dir.File("PROG.QMR")});
     for (const char* name : {"PROG.hex", "PROG.cod"}) {
       const std::string text = platform::ReadWholeFile(dir.File(name)).value_or("");
       const bool named = Holds(run.result, "\t*** " + dir.File(name) +
