@@ -61,14 +61,21 @@ std::string TooLargeProblem(const std::string& path) {
 }
 
 // Reads a file's lines with the appended empty line every file gets. A file
-// that is not text, or one that would make the program larger than its limit,
-// is refused with the problem in *problem. No more than the limit is ever
-// read, whatever size the file reports (a file of /proc reports none).
+// that is not text, one that would make the program larger than its limit, or
+// one that changes at every read (platform::ReadSteadyFile) is refused with
+// the problem in *problem. No more than the limit is ever read, whatever size
+// the file reports (a file of /proc reports none).
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr) {
   lines.clear();
   const std::uintmax_t room = kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes);
-  bool tooLarge = false;
-  const std::optional<std::string> text = platform::ReadFileUpTo(path, room, &tooLarge);
+  bool tooLarge = false, unsteady = false;
+  // A file an editor saves while it is read is read again, never compiled
+  // half-written.
+  const std::optional<std::string> text = platform::ReadSteadyFile(path, room, &tooLarge, &unsteady);
+  if (unsteady) {
+    if (problem) *problem = "\tFile " + path + " kept changing while it was read: compile again once it is saved!";
+    return false;
+  }
   if (!text) return false;
   if (tooLarge) {
     if (problem) *problem = TooLargeProblem(path);
@@ -96,8 +103,9 @@ std::optional<std::string> FindBelow(const std::string& folder, const std::strin
     const std::size_t slash = name.find('/', start);
     const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part == "..") {
-      current = platform::FolderOf(current);
-      if (current.empty()) current = "/";
+      // Up from where the system has arrived: after a linked folder, from
+      // the folder it names.
+      current = platform::AbsolutePath(current + "/..");
     } else if (!part.empty() && part != ".") {
       auto found = platform::FindFileNoCase(current, part);
       if (!found) {

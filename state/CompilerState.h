@@ -137,6 +137,9 @@ public:
   bool ResultSaved = false;  // this run's result file is on disk
   bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
+  // Program files an earlier run left that could be neither removed nor
+  // emptied (a read-only file in a read-only folder): a failed result names them.
+  std::vector<std::string> StaleOutputs;
   double AssemblerTimeLimit = 0;  // seconds; 0: the limit grows with the program's size
   // System rows the last pass declared first; the passes run again with them
   // declared from the start (kept across passes, unlike the table).

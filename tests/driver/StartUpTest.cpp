@@ -61,7 +61,7 @@ CompilerRun CompileSource(const rig::TempDir& dir, const std::string& source) {
 TEST(DriverPreChecks, NoArgument) {
   rig::TempDir dir;
   const CompilerRun run = RunCompiler(dir, {}, rig::CompilerPath(), ".QMR");
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);  // a wrong command line
   EXPECT_NE(run.console.find("No BASIC File Loaded"), std::string::npos) << run.console;
   EXPECT_FALSE(run.resultExists);
 }
