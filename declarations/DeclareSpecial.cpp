@@ -1,4 +1,6 @@
 // DECLARE: the settings whose values are checked or have side effects.
+#include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <string>
 
@@ -136,16 +138,38 @@ bool Bootloader(const Row&) {
   return true;
 }
 
+// The crystals (MHz) the timed routines are written for: 3 stands for 3.58
+// and 14 for 14.32 MHz.
+constexpr int kCrystals12[] = {4, 8, 10, 12, 16, 20};
+constexpr int kCrystals[] = {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64};
+
+// "4, 8 ... or 20", the two that stand for others with their frequency.
+template <std::size_t N> std::string CrystalList(const int (&crystals)[N]) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) list += i + 1 == N ? " or " : ", ";
+    list += std::to_string(crystals[i]);
+    if (crystals[i] == 3) list += " (3.58 MHz)";
+    if (crystals[i] == 14) list += " (14.32 MHz)";
+  }
+  return list;
+}
+
+template <std::size_t N> bool IsCrystal(int value, const int (&crystals)[N]) {
+  return std::find(std::begin(crystals), std::end(crystals), value) != std::end(crystals);
+}
+
 bool Xtal(const Row&) {
   CompilerState& st = State();
   const int value = static_cast<int>(ReadNumber());
   st.Declare.XTAL = value;
   st.Declare.XtalSetInPass = true;
   if (IsCore12()) {
-    if (!IsOneOf(value, {4, 8, 10, 12, 16, 20}))
-      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device");
-  } else if (!IsOneOf(value, {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64})) {
-    ReportError(ERR_TEXT, "Crystal Frequency not supported");
+    if (!IsCrystal(value, kCrystals12))
+      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device: XTAL takes " + CrystalList(kCrystals12) +
+                                " on a 12-bit device");
+  } else if (!IsCrystal(value, kCrystals)) {
+    ReportError(ERR_TEXT, "Crystal Frequency not supported: XTAL takes " + CrystalList(kCrystals));
   }
   return true;
 }

@@ -38,7 +38,8 @@ TEST(DeclDeclare, CheckedValuesGiveTheirErrors) {
   };
   const Case cases[] = {
       {"DECLARE LCD_LINES 3", "Invalid number of Lines. 1, 2 or 4 only"},
-      {"DECLARE XTAL 7", "Crystal Frequency not supported!"},
+      {"DECLARE XTAL 7", "Crystal Frequency not supported: XTAL takes 3 (3.58 MHz), 4, 8, 10, 12, 14 (14.32 MHz), "
+                         "16, 20, 24, 25, 32, 33, 40 or 64!"},
       {"DECLARE RSOUT_PIN PORTB.8", "Bit number out of range for this type of variable"},
       {"DECLARE RSOUT_PIN 5", "Not a valid Port/Bit combination"},
       {"DECLARE LCD_DTPORT PORTD", "Invalid Port for this device"},
@@ -68,7 +69,8 @@ TEST(DeclDeclare, CheckedValuesGiveTheirErrors) {
 TEST(DeclDeclare, XtalOnTheTwelveBitCore) {
   FreshWithPorts(3, 12);
   Declare("XTAL = 14");
-  EXPECT_TRUE(Has("Crystal Frequency not supported with this device"));
+  EXPECT_TRUE(Has("Crystal Frequency not supported with this device: XTAL takes 4, 8, 10, 12, 16 or 20 on a 12-bit "
+                  "device!"));
   EXPECT_EQ(State().Declare.XTAL, 14); // kept; the error stops the compile
 }
 
