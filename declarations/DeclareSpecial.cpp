@@ -1,7 +1,10 @@
 // DECLARE: the settings whose values are checked or have side effects.
 #include <algorithm>
-#include <iterator>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -159,9 +162,32 @@ template <std::size_t N> bool IsCrystal(int value, const int (&crystals)[N]) {
   return std::find(std::begin(crystals), std::end(crystals), value) != std::end(crystals);
 }
 
+// A crystal written with a fraction: the colour-burst crystals that 3 and 14
+// stand for (3.58 or 3.579545, 14.32 or 14.31818), or a whole number (20.0).
+// Any other (11.0592, 20.5) has no timing written for it: 0, refused with
+// the list, never cut to its whole MHz. Nullopt for a number without a
+// fraction or an expression, which ReadNumber reads.
+std::optional<int> CrystalWithFraction() {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t start = sb.cursor;
+  std::uint32_t end = start;
+  while (end < sb.lineLength && (IsDigit(sb.Upper(end)) || sb.Upper(end) == '.')) ++end;
+  const std::string number = sb.upperText.substr(start, end - start);
+  const std::size_t point = number.find('.');
+  if (point == std::string::npos || point != number.rfind('.') || (end < sb.lineLength && IsNameChar(sb.Upper(end))))
+    return std::nullopt;
+  sb.cursor = end;
+  const double mhz = std::strtod(number.c_str(), nullptr);
+  if (std::abs(mhz - 3.579545) < 0.01) return 3;
+  if (std::abs(mhz - 14.31818) < 0.01) return 14;
+  return mhz == std::floor(mhz) && mhz < 1000 ? static_cast<int>(mhz) : 0;
+}
+
 bool Xtal(const Row&) {
   CompilerState& st = State();
-  const int value = static_cast<int>(ReadNumber());
+  SkipBlanksPeekChar();
+  const std::optional<int> fraction = CrystalWithFraction();
+  const int value = fraction ? *fraction : static_cast<int>(ReadNumber());
   st.Declare.XTAL = value;
   st.Declare.XtalSetInPass = true;
   if (IsCore12()) {

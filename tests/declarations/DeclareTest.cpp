@@ -66,6 +66,28 @@ TEST(DeclDeclare, CheckedValuesGiveTheirErrors) {
   EXPECT_FALSE(State().Declare.declared.LCD_LINES);
 }
 
+// A crystal written with a fraction is taken only where it names one the
+// timing is written for: the colour-burst crystals 3 and 14 stand for, or a
+// whole number; any other is refused, never cut to its whole MHz.
+TEST(DeclDeclare, XtalWithAFraction) {
+  struct Case {
+    const char* line;
+    int xtal;
+    bool refused;
+  };
+  const Case cases[] = {{"DECLARE XTAL 3.58", 3, false},    {"DECLARE XTAL 3.579545", 3, false},
+                        {"DECLARE XTAL 14.31818", 14, false}, {"DECLARE XTAL 20.0", 20, false},
+                        {"DECLARE XTAL 20", 20, false},       {"DECLARE XTAL 20.5", 0, true},
+                        {"DECLARE XTAL 11.0592", 0, true},    {"DECLARE XTAL 4 * 5", 20, false}};
+  for (const Case& c : cases) {
+    FreshWithPorts(3);
+    Declare(c.line);
+    EXPECT_EQ(State().Declare.XTAL, c.xtal) << c.line;
+    EXPECT_EQ(Has("Crystal Frequency not supported"), c.refused) << c.line << "\n" << Messages();
+    EXPECT_EQ(State().ErrorCount, c.refused ? 1u : 0u) << c.line << "\n" << Messages();
+  }
+}
+
 TEST(DeclDeclare, XtalOnTheTwelveBitCore) {
   FreshWithPorts(3, 12);
   Declare("XTAL = 14");
