@@ -65,7 +65,10 @@ std::string TooLargeProblem(const std::string& path) {
 // one that changes at every read (platform::ReadSteadyFile) is refused with
 // the problem in *problem. No more than the limit is ever read, whatever size
 // the file reports (a file of /proc reports none).
-bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr) {
+// The problem names the file shownName (path when empty).
+bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr,
+                   const std::string& shownName = {}) {
+  const std::string& shown = shownName.empty() ? path : shownName;
   lines.clear();
   const std::uintmax_t room = kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes);
   bool tooLarge = false, unsteady = false;
@@ -73,17 +76,17 @@ bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std
   // half-written.
   const std::optional<std::string> text = platform::ReadSteadyFile(path, room, &tooLarge, &unsteady);
   if (unsteady) {
-    if (problem) *problem = "\tFile " + path + " kept changing while it was read: compile again once it is saved!";
+    if (problem) *problem = "\tFile " + shown + " kept changing while it was read: compile again once it is saved!";
     return false;
   }
   if (!text) return false;
   if (tooLarge) {
-    if (problem) *problem = TooLargeProblem(path);
+    if (problem) *problem = TooLargeProblem(shown);
     return false;
   }
   g_loadedBytes += text->size();
   lines = platform::SplitTextLines(*text);
-  if (std::string why = NotTextProblem(path, lines); !why.empty()) {
+  if (std::string why = NotTextProblem(shown, lines); !why.empty()) {
     if (problem) *problem = why;
     lines.clear();
     return false;
@@ -217,7 +220,10 @@ bool ScanLoaderLine(std::size_t i, std::vector<OpenFile>& openFiles) {
   ShowPhase("INSERTING " + platform::FileNameOf(*path));
   std::string problem;
   const std::size_t before = s.SourceList.size();
-  if (!InsertIncludeFile(i + 1, *path, &problem))
+  // The messages name the file as the INCLUDE line wrote it, as they name the
+  // program as the command line gave it (-z: by its full path).
+  const std::string shown = s.RelativePathFlag ? *path : name;
+  if (!InsertIncludeFile(i + 1, *path, &problem, shown))
     return Fail(problem.empty() ? "\tInclude file " + name + " Cannot be read!" : problem);
   // The files that hold the INCLUDE line end later by the block inserted.
   const std::size_t inserted = s.SourceList.size() - before;
@@ -234,19 +240,20 @@ std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line) {
   return prefix;
 }
 
-bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem) {
+bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem, const std::string& shownName) {
   auto& s = State();
   const std::uint32_t n = s.FileNumberCounter + 1u;
+  const std::string& shown = shownName.empty() ? path : shownName;
   s.FileBuffer.clear();
-  if (!ReadFileLines(path, s.FileBuffer, problem)) return false;
+  if (!ReadFileLines(path, s.FileBuffer, problem, shown)) return false;
   SetGaugeMaximum(static_cast<long>(s.FileBuffer.size()));
 
   std::vector<std::string> block;
   block.reserve(s.FileBuffer.size() + 2);
-  block.push_back(MarkerLine(n, 0, 'S', path));
+  block.push_back(MarkerLine(n, 0, 'S', shown));
   for (std::uint32_t k = 0; k < s.FileBuffer.size(); ++k)
     block.push_back(SourceLinePrefix(n, k) + TrimEnd(s.FileBuffer[k]));
-  block.push_back(MarkerLine(n, static_cast<std::uint32_t>(s.FileBuffer.size()), 'E', path));
+  block.push_back(MarkerLine(n, static_cast<std::uint32_t>(s.FileBuffer.size()), 'E', shown));
   s.SourceList.insert(s.SourceList.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
   SetGaugeProgress(static_cast<long>(s.FileBuffer.size()));
   PumpMessages();

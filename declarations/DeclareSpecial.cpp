@@ -1,5 +1,10 @@
 // DECLARE: the settings whose values are checked or have side effects.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -138,16 +143,61 @@ bool Bootloader(const Row&) {
   return true;
 }
 
+// The crystals (MHz) the timed routines are written for: 3 stands for 3.58
+// and 14 for 14.32 MHz.
+constexpr int kCrystals12[] = {4, 8, 10, 12, 16, 20};
+constexpr int kCrystals[] = {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64};
+
+// "4, 8 ... or 20", the two that stand for others with their frequency.
+template <std::size_t N> std::string CrystalList(const int (&crystals)[N]) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) list += i + 1 == N ? " or " : ", ";
+    list += std::to_string(crystals[i]);
+    if (crystals[i] == 3) list += " (3.58 MHz)";
+    if (crystals[i] == 14) list += " (14.32 MHz)";
+  }
+  return list;
+}
+
+template <std::size_t N> bool IsCrystal(int value, const int (&crystals)[N]) {
+  return std::find(std::begin(crystals), std::end(crystals), value) != std::end(crystals);
+}
+
+// A crystal written with a fraction: the colour-burst crystals that 3 and 14
+// stand for (3.58 or 3.579545, 14.32 or 14.31818), or a whole number (20.0).
+// Any other (11.0592, 20.5) has no timing written for it: 0, refused with
+// the list, never cut to its whole MHz. Nullopt for a number without a
+// fraction or an expression, which ReadNumber reads.
+std::optional<int> CrystalWithFraction() {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t start = sb.cursor;
+  std::uint32_t end = start;
+  while (end < sb.lineLength && (IsDigit(sb.Upper(end)) || sb.Upper(end) == '.')) ++end;
+  const std::string number = sb.upperText.substr(start, end - start);
+  const std::size_t point = number.find('.');
+  if (point == std::string::npos || point != number.rfind('.') || (end < sb.lineLength && IsNameChar(sb.Upper(end))))
+    return std::nullopt;
+  sb.cursor = end;
+  const double mhz = std::strtod(number.c_str(), nullptr);
+  if (std::abs(mhz - 3.579545) < 0.01) return 3;
+  if (std::abs(mhz - 14.31818) < 0.01) return 14;
+  return mhz == std::floor(mhz) && mhz < 1000 ? static_cast<int>(mhz) : 0;
+}
+
 bool Xtal(const Row&) {
   CompilerState& st = State();
-  const int value = static_cast<int>(ReadNumber());
+  SkipBlanksPeekChar();
+  const std::optional<int> fraction = CrystalWithFraction();
+  const int value = fraction ? *fraction : static_cast<int>(ReadNumber());
   st.Declare.XTAL = value;
   st.Declare.XtalSetInPass = true;
   if (IsCore12()) {
-    if (!IsOneOf(value, {4, 8, 10, 12, 16, 20}))
-      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device");
-  } else if (!IsOneOf(value, {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64})) {
-    ReportError(ERR_TEXT, "Crystal Frequency not supported");
+    if (!IsCrystal(value, kCrystals12))
+      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device: XTAL takes " + CrystalList(kCrystals12) +
+                                " on a 12-bit device");
+  } else if (!IsCrystal(value, kCrystals)) {
+    ReportError(ERR_TEXT, "Crystal Frequency not supported: XTAL takes " + CrystalList(kCrystals));
   }
   return true;
 }

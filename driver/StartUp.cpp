@@ -45,8 +45,10 @@ bool PreChecksPass() {
     return false;
   }
   if (Upper(platform::ExtensionOf(s.SourcePath)) != ".BAS") {
-    ShowMessageBox("Incorrect file type for compiler");
-    std::printf("Incorrect file type for compiler\n");
+    const std::string message = "Incorrect file type for compiler: " + s.SourcePath +
+                                " is not a BASIC program; the compiler takes a .BAS file";
+    ShowMessageBox(message);
+    std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     return false;
   }

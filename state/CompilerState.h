@@ -169,6 +169,22 @@ public:
   // as its closing word may have been on the rest of the line the error
   // left unread.
   std::set<std::pair<std::uint32_t, std::string>> ErrorLines;
+  // Errors beyond the recorded ones (kMaxRecordedErrors), one a source line,
+  // so that the result can say how many more there were; the position (file
+  // and line number) of the last one counted.
+  std::uint32_t ErrorsNotRecorded = 0;
+  // Where the program declares each name (its first declaration), noted in
+  // pass 2 and kept for the compile: a name used on a line above its
+  // declaration is told where that is.
+  struct DeclarationPlace {
+    std::string file;
+    std::uint32_t line = 0; // from 1
+  };
+  std::map<std::string, DeclarationPlace> DeclarationPlaces;
+  // The name being looked up is the destination of an assignment: only a
+  // variable could stand there, so no constant or function is suggested.
+  bool LookingUpDestination = false;
+  std::pair<std::uint32_t, std::uint32_t> LastErrorNotRecordedAt{~0u, ~0u};
   // Keywords a declaration was refused as names (core/Diagnostics.h), kept
   // over the passes of the compile.
   std::vector<std::string> RefusedKeywordNames;
@@ -179,6 +195,9 @@ public:
 
   // Device.
   std::string DeviceName = "16F84";
+  // The line of the program's DEVICE, as the messages name it
+  // ("\tat Line [n]\tIn file [name]"); empty without one.
+  std::string DevicePlace;
   bool DeviceChosen = false;
   DeviceInfo Device;
 

@@ -188,7 +188,9 @@ void CompileAssignment() {
   EmitSourceLineLabel();
   ResolvedOperand& r = st.Resolved;
   r.type = TC_NOT_FOUND;
+  st.LookingUpDestination = true;
   ResolveOperand(true, word);
+  st.LookingUpDestination = false;
   const Target target{r.type, r.text, static_cast<std::uint8_t>(r.type == TC_BIT ? r.size : 0)};
   if (target.type == TC_LABEL) {
     ReportError(ERR_TEXT, "Assignment variable cannot be a LABEL");

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/ProgramText.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ TEST_P(ListingNamesOnDevice, NamesCarryTheAssemblersAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(Cores, ListingNamesOnDevice,
                          testing::Values(DeviceCase{"16F877A", {}}, DeviceCase{"18F452", {}},
-                                         DeviceCase{"12F509", {}}));
+                                         DeviceCase{"12F509", {}}),
+                         support::DeviceName{});
 
 // The listing rewrite itself: a heading between a remark and its code, a
 // value line, a skipped line, the table's order and its last row.

@@ -233,9 +233,9 @@ TEST_F(LoaderTest, TheSizeLimitCountsEveryFile) {
   dir.Write("A.INC", half);
   dir.Write("B.INC", half);
   EXPECT_EQ(Load("INCLUDE \"A.INC\"\nINCLUDE \"B.INC\"\n"), 0);
-  EXPECT_EQ(State().LoaderMessage, "\tFile " + dir.File("B.INC") +
-                                       " makes the program too large: a program and its INCLUDE files may hold no "
-                                       "more than 4 MB!");
+  // The file named as the INCLUDE wrote it.
+  EXPECT_EQ(State().LoaderMessage, "\tFile B.INC makes the program too large: a program and its INCLUDE files may "
+                                   "hold no more than 4 MB!");
   ResetCompilerState();
   State().CompilerFolder = dir.Path() + "/compiler";
   EXPECT_EQ(Load("INCLUDE \"A.INC\"\n"), 1) << State().LoaderMessage;
@@ -293,7 +293,8 @@ TEST_F(LoaderTest, ALongFolderPathGivesNoLongLineWarning) {
   for (const char* name : {"PROG", "BAD"}) {
     platform::ProcessRequest request;
     request.program = rig::CompilerPath();
-    request.arguments = {"-q", dir.File(folder + name + ".BAS")};
+    // -z: the INCLUDE file is named by its whole path, as long as the folder's.
+    request.arguments = {"-q", "-z", dir.File(folder + name + ".BAS")};
     request.outputFile = dir.File("console.txt");
     platform::RunProcess(request);
     std::vector<std::string> result;
