@@ -212,11 +212,7 @@ void CompileAssignment() {
   std::string value;
   if (!ReadAssignmentRightSide(sign, value)) return;
 
-  // A value function followed by more of an expression is an operand of
-  // that expression: R = ABS(A - B) * 2.
-  const bool functionOperand = !value.empty() && IsInlineCommand(value) && CountExpressionOperands() > 1 &&
-                               !State().Expr.Scan.loneInline;
-  if (!value.empty() && LookupKeyword(value) >= 0 && !functionOperand) {
+  if (!value.empty() && LookupKeyword(value) >= 0 && !IsFunctionOperand(value, sign)) {
     ReadToken();
     if (CompileBuiltinFunction(value, target.type, target.name, target.bit))
       SignTarget(sign, target);

@@ -63,6 +63,11 @@ bool ReadAssignmentRightSide(char& sign, std::string& value) {
   return true;
 }
 
+bool IsFunctionOperand(const std::string& value, char sign) {
+  if (value.empty() || !IsInlineCommand(value) || CountExpressionOperands() < 2) return false;
+  return !State().Expr.Scan.loneInline || (sign != ' ' && IsTableFunction(value));
+}
+
 bool ReadTableOperand(const TableOperandRules& rules, TableOperand& out) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;

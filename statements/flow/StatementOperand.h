@@ -21,6 +21,13 @@ std::optional<std::string> ConstantRegister(const struct ResolvedOperand& consta
 // value, a quoted string or a reserved word.
 bool ReadAssignmentRightSide(char& sign, std::string& value);
 
+// Whether the value function `value` at the cursor (behind the sign an
+// assignment read) is an operand of the expression there, not the whole
+// value: one followed by more of it (R = ABS(A - B) * 2), or a table function
+// after a sign (R = -LOOKUP I, [1, 2]), which gives 0 where its table finds
+// nothing, so that the sign never falls on what the destination held.
+bool IsFunctionOperand(const std::string& value, char sign);
+
 // The index or search value of a short table statement (BRANCH, BRANCHL, ON
 // ... GOTO / GOSUB, LOOKUP, LOOKDOWN) as read.
 struct TableOperand {
