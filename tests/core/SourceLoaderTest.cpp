@@ -151,7 +151,7 @@ TEST_F(LoaderTest, DotDotAfterALinkedFolderFollowsTheLink) {
   dir.Write("Y.INC", "beside the link");
   dir.Write("real/P.BAS", "INCLUDE \"Y.INC\"\n");
   ASSERT_EQ(Load("INCLUDE \"lnk/../Y.INC\"\n"), 1) << State().LoaderMessage;
-  EXPECT_EQ(List()[2], "[2][0]FILE_REF S 2,real/Y.INC");
+  EXPECT_EQ(List()[2], "[2][0]FILE_REF S 2,lnk/../Y.INC");  // named as written, read from real/
   EXPECT_EQ(List()[3], "[2][0]from real");
 
   ResetCompilerState();
