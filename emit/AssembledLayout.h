@@ -42,6 +42,17 @@ struct AssembledLayout {
   bool TargetAddress(const std::string& target, std::uint32_t& address) const;
 };
 
+// What a Goto or Call line of the assembler text names as its destination,
+// as the listing shows it: an address for `$`, `$ + n` or `$ - n` (decimal)
+// of an instruction at `address`, or a label (in upper case). Any other line
+// or operand (a macro's parameter, an expression) names none.
+struct WrittenTransfer {
+  enum class Kind { None, Address, Label } kind = Kind::None;
+  std::uint32_t address = 0;
+  std::string label;
+};
+WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t address);
+
 // What the assembler wrote: the debug file, the listing, the hex file and the
 // error file, and the name of the assembled file as the error file names it.
 struct AssemblerOutputs {

@@ -346,7 +346,10 @@ void TransferPlan::ReadOwnPageBlocks(const std::vector<bool>& macroLine) {
 }
 
 void TransferPlan::UseLongForms() {
-  for (Mark& m : marks_) m.form = kLong;
+  for (Mark& m : marks_) {
+    if (m.form != kLong) ++changes_;
+    m.form = kLong;
+  }
 }
 
 // The shaped text, line by line, with the numbers of the lines that belong
@@ -374,6 +377,7 @@ class TransferPlan::Writer {
 };
 
 TextList TransferPlan::Text(std::vector<MarkedLine>* marked) const {
+  if (marked) marked->clear();
   TextList out;
   out.reserve(text_.size() + marks_.size() * 2);
   Writer w(out, marked);
@@ -534,6 +538,13 @@ bool TransferPlan::MayGoBare(const AssembledLayout& layout, const CodePageFlow& 
 }
 
 bool TransferPlan::Refine(const AssembledLayout& layout) {
+  const bool changed = RefineForms(layout);
+
+  if (changed) ++changes_;
+  return changed;
+}
+
+bool TransferPlan::RefineForms(const AssembledLayout& layout) {
   bool changed = false;
   if (core_ == 16) {
     // The assembler checks every branch's reach: one it refused takes the

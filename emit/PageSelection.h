@@ -43,7 +43,7 @@ class TransferPlan {
   // compiler state.
   explicit TransferPlan(TextList text);
 
-  // The text with every mark in its present form; `marked` receives the
+  // The text with every mark in its present form; `marked` is given the
   // numbers of the lines that belong to marks.
   TextList Text(std::vector<MarkedLine>* marked = nullptr) const;
   // Checks the present forms against the layout the present text assembled
@@ -60,6 +60,11 @@ class TransferPlan {
   std::vector<std::uint32_t> StrayTransfers(const AssembledLayout& layout) const;
 
   std::size_t MarkCount() const { return marks_.size(); }
+  // False where every mark keeps its first form whatever the layout (a
+  // 12- or 14-bit device of one page).
+  bool FormsDependOnLayout() const { return core_ == 16 || pageBits_ > 0; }
+  // How often the forms have changed: the text changes with them.
+  std::uint32_t Changes() const { return changes_; }
 
   enum class Kind { Call, Jump, Page, BitJump, Own };
   struct Mark {
@@ -76,6 +81,7 @@ class TransferPlan {
 
  private:
   class Writer;
+  bool RefineForms(const AssembledLayout& layout);
   void WriteMark(Writer& w, std::size_t number, const Mark& mark) const;
   void WritePageBits(Writer& w, const std::string& label, std::size_t number) const;
   void WriteOwnPageBits(Writer& w, std::size_t number) const;
@@ -115,4 +121,5 @@ class TransferPlan {
   bool interruptVector_ = false;
   bool usbFirmware_ = false;
   std::uint32_t codeWords_ = 0;
+  std::uint32_t changes_ = 0;
 };

@@ -95,7 +95,7 @@ private:
   // core mostly of bytes and at most 3 operands, or the program outgrows the
   // 16F877A's 8K words).
   std::string Expression(int n) const {
-    static const char* const ops[] = {" + ", " - ", " * ", " AND ", " OR ", " / ", " << "};
+    static const char* const ops[] = {" + ", " - ", " * ", " & ", " | ", " / ", " << "};
     const int operands = wide_ ? n % 4 + 1 : n % 3 + 1;
     std::string e = n % 2 || (!wide_ && n % 8) ? Byte(n) : Word(n);
     for (int i = 1; i < operands; ++i) {
@@ -163,7 +163,7 @@ private:
       case 8:
         if (wide_) Out("  WARR[J] = WARR[J] + " + Word(n));
         else Out("  ARR[J] = " + Byte(n + 4));
-        Out("  J = J + 1 AND 7");
+        Out("  J = J + 1 & 7");
         break;
       case 9:
         if (wide_ || n % 5 == 0)
