@@ -238,6 +238,16 @@ void ReportStatementNotAvailable(const std::string& word) {
   ReportError(ERR_TEXT, "'" + word + "' is not supported by this version of the compiler");
 }
 
+bool RefusedOnCore(std::string_view word, CoreSet cores) {
+  if (Core().In(cores)) return false;
+  ReportError(cores == k16 ? ERR_ONLY_CORE16 : ERR_NOT_ON_CORE12, word);
+  return true;
+}
+
+bool RefusedOnCore(std::string_view word, Capability capability) {
+  return RefusedOnCore(word, CoresWith(capability));
+}
+
 void EmitLine(std::string_view text) {
   CompilerState& st = State();
   // Pass 3 records the errors; every pass writes the same lines.

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/ErrorCodes.h"
+#include "state/CoreRecord.h"
 
 // Errors recorded at most in one compile (ErrorCount stops counting after it).
 inline constexpr std::uint32_t kMaxRecordedErrors = 21;
@@ -39,6 +40,12 @@ void ReportReminder(ErrorCode code, std::string_view text);
 void RefuseKeywordName(const std::string& word);
 // A statement whose compiler is not part of this build yet.
 void ReportStatementNotAvailable(const std::string& word);
+// Refuses a word the target's core lacks (one the cores `cores` have, or
+// cores with the capability; state/CoreRecord.h): error 16 where only the
+// 16-bit core has it, else error 11 (the 12-bit core lacks it). True when
+// refused; false, with nothing reported, on a core that has it.
+bool RefusedOnCore(std::string_view word, CoreSet cores);
+bool RefusedOnCore(std::string_view word, Capability capability);
 
 void EmitLine(std::string_view text);
 void EmitSourceLineLabel();

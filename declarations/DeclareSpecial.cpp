@@ -457,11 +457,12 @@ bool UsbFileName(const Row& row) {
 bool Core(const Row&) {
   CompilerState& st = State();
   const std::uint8_t value = static_cast<std::uint8_t>(ReadNumber());
-  if (value == 12 || value == 14 || value == 16) {
-    st.Device.CORE = value == 16 ? 18 : value;
+  const CoreSet core = ParseCoreSet(std::to_string(value));
+  if (core != kNoCore) {
+    st.Device.CORE = CoreRecordOf(core).deviceCore;
     return true;
   }
-  st.Device.CORE = 14;
+  st.Device.CORE = CoreRecordOf(k14).deviceCore;
   ReportWarning(ERR_TEXT, "Unknown CORE. Defaulting to 14-bit");
   return false;
 }

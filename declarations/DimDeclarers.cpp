@@ -180,7 +180,7 @@ std::optional<int> RamBankOf(std::uint64_t address) {
     if (address >= static_cast<std::uint64_t>(BankStart(d, bank)) &&
         address <= static_cast<std::uint64_t>(BankEnd(d, bank)) && BankEnd(d, bank) > 0)
       return bank;
-  if (d.CORE == CORE_16 && address >= static_cast<std::uint64_t>(d.BANKA_START) &&
+  if (Core().Is16() && address >= static_cast<std::uint64_t>(d.BANKA_START) &&
       address <= static_cast<std::uint64_t>(d.BANKA_END))
     return -1;
   return std::nullopt;

@@ -16,15 +16,6 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool OnThisCore(CoreSet cores) {
-  switch (cores) {
-  case CoreSet::All: return true;
-  case CoreSet::Not12: return !IsCore12();
-  case CoreSet::Only16: return IsCore16();
-  case CoreSet::Not16: return !IsCore16();
-  }
-  return false;
-}
 
 // The assembler's own pseudo-instructions of the 12- and 14-bit cores that
 // the instruction table does not hold (the STATUS flag ones are there).
@@ -40,7 +31,7 @@ constexpr std::string_view kMacros16[] = {"BDC", "BNDC", "MOVFW", "RLF", "RRF", 
 bool IsInstructionName(std::string_view word) {
   for (std::size_t i = 0; i < InstructionCount(); ++i) {
     const Instruction& instruction = InstructionAt(i);
-    if (OnThisCore(instruction.cores) && SameWord(InstructionName(instruction), word)) return true;
+    if (Core().In(instruction.cores) && SameWord(InstructionName(instruction), word)) return true;
   }
   for (std::string_view pseudo : IsCore16() ? std::span<const std::string_view>(kMacros16)
                                              : std::span<const std::string_view>(kPseudo12And14))

@@ -25,15 +25,18 @@ enum class Role : std::uint8_t { None, Compile, CompileAndRemind, Setting };
 
 // One row of the dispatcher's statement words and settings: a keyword row
 // (matched by its token) or a word row (matched by its text).
+// A row's compiler on each core.
+using CoreCompilers = ByCore<void (*)()>;
+
 struct StatementWord {
   std::string_view text;  // a word row's text; empty for a keyword row
   std::int32_t token;
   std::string_view firstSpelling;  // what a reminder recommends
   Role role;
   Prologue prologue;
-  CoreGate refuse;
+  CoreSet cores;        // the cores that compile it; refused on the others
   const char* refusal;  // the report of a refusal
-  void (*compile)();
+  CoreCompilers compile;
 };
 
 std::uint32_t LineNumber() { return State().CurrentLineNumber + 1; }
@@ -44,12 +47,6 @@ void StatementForm() {
   F(kStatementForm, 0, std::string(), 0);
 }
 
-// Core variants, chosen after the prologue.
-void Button() { IsCore12() ? CompileButtonCore12() : CompileButton(); }
-void Print() { IsCore12() ? CompilePrintCore12() : CompilePrint(); }
-void Rsout() { IsCore12() ? CompileRsoutCore12() : CompileRsout(); }
-void Rsin() { IsCore12() ? CompileRsinCore12() : CompileRsin(); }
-void Cdata() { IsCore14() ? CompileCdataCore14() : CompileCdataCore16(); }
 
 void AsmBlock() {
   CheckEndOfStatement();
@@ -106,17 +103,15 @@ void Nothing() {}
 constexpr Prologue P = Prologue::Full;
 constexpr Prologue N = Prologue::None;
 constexpr Prologue HOOK = Prologue::HookOnly;
-constexpr CoreGate ANY = CoreGate::None;
-constexpr CoreGate CORE12 = CoreGate::Core12;
-constexpr CoreGate CORE12_14 = CoreGate::Core12Or14;
 
 #define FIRST_SPELLING(first, ...) first
-#define RUN(prologue, compiler) Role::Compile, prologue, CoreGate::None, nullptr, compiler
-#define REMIND(prologue, compiler) Role::CompileAndRemind, prologue, CoreGate::None, nullptr, compiler
-#define REFUSE(cores, text, prologue, compiler) Role::Compile, prologue, cores, text, compiler
-#define REFUSED(text) Role::Compile, N, CoreGate::Always, text, Nothing
-#define SETTING Role::Setting, N, CoreGate::None, nullptr, nullptr
-#define NONE Role::None, N, CoreGate::None, nullptr, nullptr
+#define BY_CORE(compiler12, compiler14, compiler16) CoreCompilers(compiler12, compiler14, compiler16)
+#define RUN(prologue, compiler) Role::Compile, prologue, kAllCores, nullptr, compiler
+#define REMIND(prologue, compiler) Role::CompileAndRemind, prologue, kAllCores, nullptr, compiler
+#define ONLY(cores, text, prologue, compiler) Role::Compile, prologue, cores, text, compiler
+#define REFUSED(text) Role::Compile, N, kNoCore, text, Nothing
+#define SETTING Role::Setting, N, kAllCores, nullptr, nullptr
+#define NONE Role::None, N, kAllCores, nullptr, nullptr
 #define KEYWORD(name, token, keywordClass, spellings, statement, value) \
   {{}, token, FIRST_SPELLING spellings, statement},
 #define WORD(text, statement) {text, kNoKeyword, text, statement},
@@ -128,7 +123,8 @@ constexpr StatementWord kStatementWords[] = {
 #undef NONE
 #undef SETTING
 #undef REFUSED
-#undef REFUSE
+#undef ONLY
+#undef BY_CORE
 #undef REMIND
 #undef RUN
 #undef FIRST_SPELLING
@@ -170,15 +166,6 @@ const StatementWord* StatementRow(const std::string& word, std::int32_t token) {
   return row ? row : RowOfToken(token);
 }
 
-bool Refused(CoreGate gate) {
-  switch (gate) {
-    case CoreGate::Always: return true;
-    case CoreGate::Core12: return IsCore12();
-    case CoreGate::Core12Or14: return !IsCore16();
-    default: return false;
-  }
-}
-
 using DirectiveCompiler = void (*)();
 struct Directive {
   std::string_view word;
@@ -209,24 +196,6 @@ constexpr std::string_view kInlineMnemonics[] = {
     "MOVFF",
 };
 
-// The macro-parameter words and the cores that refuse them.
-constexpr MacroParameterWord kMacroParameterWords[] = {
-    {"NUM_WREG", ANY},       {"NUM_BYTE", ANY},       {"NUM_WORD", ANY},       {"NUM_BIT", ANY},
-    {"BYTE_WREG", ANY},      {"BYTE_BYTE", ANY},      {"BYTE_WORD", ANY},      {"BYTE_BIT", ANY},
-    {"WORD_WREG", ANY},      {"WORD_BYTE", ANY},      {"WORD_WORD", ANY},      {"WORD_BIT", ANY},
-    {"BIT_WREG", ANY},       {"BIT_BYTE", ANY},       {"BIT_WORD", ANY},       {"BIT_BIT", ANY},
-    {"WREG_BYTE", ANY},      {"WREG_WORD", ANY},      {"WREG_BIT", ANY},
-    {"NUM_DWORD", CORE12},   {"BYTE_DWORD", CORE12},  {"WORD_DWORD", CORE12},
-    {"BIT_DWORD", CORE12},   {"WREG_DWORD", CORE12},  {"DWORD_WREG", CORE12},
-    {"DWORD_BYTE", CORE12},  {"DWORD_WORD", CORE12},  {"DWORD_DWORD", CORE12},
-    {"DWORD_BIT", CORE12},   {"NUM_FLOAT", CORE12_14},{"BYTE_FLOAT", CORE12_14},
-    {"DWORD_FLOAT", CORE12_14},{"WORD_FLOAT", CORE12_14},{"BIT_FLOAT", CORE12_14},
-    {"WREG_FLOAT", CORE12_14},{"FLOAT_WREG", CORE12_14},{"FLOAT_BYTE", CORE12_14},
-    {"FLOAT_WORD", CORE12_14},{"FLOAT_DWORD", CORE12_14},{"FLOAT_BIT", CORE12_14},
-    {"FLOAT_FLOAT", CORE12}, {"RETURN_WREG", CORE12}, {"RETURN_BIT", CORE12},
-    {"RETURN_BYTE", CORE12}, {"RETURN_WORD", CORE12}, {"RETURN_DWORD", CORE12},
-    {"RETURN_FLOAT", CORE12},
-};
 
 }  // namespace
 
@@ -238,8 +207,8 @@ bool IsSettingName(const std::string& word, std::int32_t token) {
 bool DispatchStatementWord(const std::string& word, std::int32_t token) {
   const StatementWord* row = StatementRow(word, token);
   if (!row || (row->role != Role::Compile && row->role != Role::CompileAndRemind)) return false;
-  if (row->refuse != CoreGate::None && Refused(row->refuse)) {
-    ReportError(row->refuse == CoreGate::Core12 ? ERR_NOT_ON_CORE12 : ERR_TEXT, row->refusal);
+  if (!Core().In(row->cores)) {  // error 11 where only the 12-bit core refuses it, else the row's text
+    ReportError(row->cores == kNot12 ? ERR_NOT_ON_CORE12 : ERR_TEXT, row->refusal);
     return true;
   }
   if (row->role == Role::CompileAndRemind && word != row->firstSpelling)
@@ -247,7 +216,7 @@ bool DispatchStatementWord(const std::string& word, std::int32_t token) {
                                  std::string(row->firstSpelling));
   if (row->prologue == Prologue::Full) EmitStatementPrologue();
   if (row->prologue == Prologue::HookOnly) EmitDebugHook();
-  row->compile();
+  row->compile.On(Core())();
   return true;
 }
 
@@ -277,8 +246,3 @@ bool IsInlineMnemonic(const std::string& word) {
   return false;
 }
 
-const MacroParameterWord* FindMacroParameterWord(const std::string& word) {
-  for (const MacroParameterWord& entry : kMacroParameterWords)
-    if (word == entry.word) return &entry;
-  return nullptr;
-}

@@ -1,19 +1,11 @@
 #pragma once
 // The word lists of the dispatcher: setting names, statement words with their
-// compilers, prologue and core refusals, assembler directives, inline
-// mnemonics and macro-parameter words.
+// compilers, prologue and core refusals, assembler directives and inline
+// mnemonics.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Cores on which a statement is refused.
-enum class CoreGate : std::uint8_t { None, Core12, Core12Or14, Always };
-
-struct MacroParameterWord {
-  std::string_view word;
-  CoreGate gate;  // Core12: code 11; Core12Or14: code 28
-};
 
 // True when the word (with its token) names a DECLARE setting.
 bool IsSettingName(const std::string& word, std::int32_t token);
@@ -23,8 +15,6 @@ bool DispatchStatementWord(const std::string& word, std::int32_t token);
 
 // Compiles an assembler directive (#ENABLE ... #ENDW); false for other words.
 bool DispatchDirective(const std::string& word);
-
-const MacroParameterWord* FindMacroParameterWord(const std::string& word);
 
 // Every word that may begin a statement: keywords, word rows, mnemonics.
 std::vector<std::string_view> StatementWords();

@@ -96,16 +96,10 @@ bool DispatchMacro() {
   return true;
 }
 
-// Step 19: the macro-parameter words with their core gates.
+// Step 19: the macro-parameter words (refused on the cores that lack them).
 bool DispatchMacroParameterWord(const std::string& word) {
-  const MacroParameterWord* entry = FindMacroParameterWord(word);
-  if (!entry) return false;
-  if (entry->gate == CoreGate::Core12 && IsCore12())
-    ReportError(ERR_NOT_ON_CORE12, word);
-  else if (entry->gate == CoreGate::Core12Or14 && !IsCore16())
-    ReportError(ERR_MACRO_CALL_ONLY_CORE16, word);
-  else
-    CompileMacroParameterStatement(word);
+  if (!IsMacroParameterKeyword(word)) return false;
+  CompileMacroParameterStatement(word);
   return true;
 }
 

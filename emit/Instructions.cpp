@@ -25,114 +25,114 @@ void Negf(const std::string& name) {
 
 using C = CoreSet;
 
-Instruction FileDest(std::string_view name, C cores, void (*emit)(const std::string&, int), std::string_view name16 = {}) {
-  return {name, F::FileDest, cores, name16, emit};
+Instruction FileDest(std::string_view name, C cores, void (*emit)(const std::string&, int)) {
+  return {name, F::FileDest, cores, emit};
 }
 Instruction File(std::string_view name, C cores, void (*emit)(const std::string&) = nullptr) {
-  return {name, F::File, cores, {}, nullptr, emit};
+  return {name, F::File, cores, nullptr, emit};
 }
 Instruction Bit(std::string_view name, C cores, void (*emit)(const std::string&, int),
                 void (*noBank)(const std::string&, int) = nullptr) {
-  return {name, F::Bit, cores, {}, nullptr, nullptr, emit, noBank};
+  return {name, F::Bit, cores, nullptr, nullptr, emit, noBank};
 }
 Instruction Literal(std::string_view name, C cores, void (*emit)(const std::string&) = nullptr) {
-  return {name, F::Literal, cores, {}, nullptr, emit};
+  return {name, F::Literal, cores, nullptr, emit};
 }
 Instruction None(std::string_view name, C cores, void (*emit)() = nullptr, bool pseudo = false) {
-  return {name, F::None, cores, {}, nullptr, nullptr, nullptr, nullptr, emit, pseudo};
+  return {name, F::None, cores, nullptr, nullptr, nullptr, nullptr, emit, pseudo};
 }
 
 const Instruction kInstructions[] = {
     // byte-oriented, with a destination
-    FileDest("Addwf", C::All, EmitAddwf),
-    FileDest("Andwf", C::All, EmitAndwf),
-    FileDest("Comf", C::All, EmitComf),
-    FileDest("Decf", C::All, EmitDecf),
-    FileDest("Decfsz", C::All, EmitDecfsz),
-    FileDest("Incf", C::All, EmitIncf),
-    FileDest("Incfsz", C::All, EmitIncfsz),
-    FileDest("Iorwf", C::All, EmitIorwf),
-    FileDest("Movf", C::All, EmitMovf),
-    FileDest("Rlf", C::All, EmitRlf, "Rlcf"),
-    FileDest("Rrf", C::All, EmitRrf, "Rrcf"),
-    FileDest("Subwf", C::All, EmitSubwf),
-    FileDest("Swapf", C::All, EmitSwapf),
-    FileDest("Xorwf", C::All, EmitXorwf),
-    FileDest("Addwfc", C::Only16, EmitAddwfc),
-    FileDest("Dcfsnz", C::Only16, nullptr),
-    FileDest("Infsnz", C::Only16, Infsnz),
-    FileDest("Rlncf", C::Only16, nullptr),
-    FileDest("Rrncf", C::Only16, nullptr),
-    FileDest("Subfwb", C::Only16, EmitSubfwb),
-    FileDest("Subwfb", C::Only16, EmitSubwfb),
+    FileDest("Addwf", kAllCores, EmitAddwf),
+    FileDest("Andwf", kAllCores, EmitAndwf),
+    FileDest("Comf", kAllCores, EmitComf),
+    FileDest("Decf", kAllCores, EmitDecf),
+    FileDest("Decfsz", kAllCores, EmitDecfsz),
+    FileDest("Incf", kAllCores, EmitIncf),
+    FileDest("Incfsz", kAllCores, EmitIncfsz),
+    FileDest("Iorwf", kAllCores, EmitIorwf),
+    FileDest("Movf", kAllCores, EmitMovf),
+    FileDest("Rlf", kAllCores, EmitRlf),
+    FileDest("Rrf", kAllCores, EmitRrf),
+    FileDest("Subwf", kAllCores, EmitSubwf),
+    FileDest("Swapf", kAllCores, EmitSwapf),
+    FileDest("Xorwf", kAllCores, EmitXorwf),
+    FileDest("Addwfc", k16, EmitAddwfc),
+    FileDest("Dcfsnz", k16, nullptr),
+    FileDest("Infsnz", k16, Infsnz),
+    FileDest("Rlncf", k16, nullptr),
+    FileDest("Rrncf", k16, nullptr),
+    FileDest("Subfwb", k16, EmitSubfwb),
+    FileDest("Subwfb", k16, EmitSubwfb),
     // byte-oriented, without a destination
-    File("Clrf", C::All, EmitClrf),
-    File("Movwf", C::All, EmitMovwf),
-    File("Cpfseq", C::Only16, EmitCpfseq),
-    File("Cpfsgt", C::Only16, EmitCpfsgt),
-    File("Cpfslt", C::Only16, EmitCpfslt),
-    File("Mulwf", C::Only16, EmitMulwf),
-    File("Negf", C::Only16, Negf),
-    File("Setf", C::Only16, EmitSetf),  // Movlw 255; Movwf on the other cores
-    File("Tstfsz", C::Only16, EmitTstfsz),
+    File("Clrf", kAllCores, EmitClrf),
+    File("Movwf", kAllCores, EmitMovwf),
+    File("Cpfseq", k16, EmitCpfseq),
+    File("Cpfsgt", k16, EmitCpfsgt),
+    File("Cpfslt", k16, EmitCpfslt),
+    File("Mulwf", k16, EmitMulwf),
+    File("Negf", k16, Negf),
+    File("Setf", k16, EmitSetf),  // Movlw 255; Movwf on the other cores
+    File("Tstfsz", k16, EmitTstfsz),
     // bit-oriented
-    Bit("Bcf", C::All, EmitBcf, EmitBcfNoBank),
-    Bit("Bsf", C::All, EmitBsf, EmitBsfNoBank),
-    Bit("Btfsc", C::All, EmitBtfsc, EmitBtfscNoBank),
-    Bit("Btfss", C::All, EmitBtfss, EmitBtfssNoBank),
-    Bit("Btg", C::Only16, EmitBtg),
+    Bit("Bcf", kAllCores, EmitBcf, EmitBcfNoBank),
+    Bit("Bsf", kAllCores, EmitBsf, EmitBsfNoBank),
+    Bit("Btfsc", kAllCores, EmitBtfsc, EmitBtfscNoBank),
+    Bit("Btfss", kAllCores, EmitBtfss, EmitBtfssNoBank),
+    Bit("Btg", k16, EmitBtg),
     // literals, labels and ports
-    Literal("Andlw", C::All, EmitAndlw),
-    Literal("Iorlw", C::All, EmitIorlw),
-    Literal("Movlw", C::All, EmitMovlw),
-    Literal("Retlw", C::All, EmitRetlw),
-    Literal("Xorlw", C::All, EmitXorlw),
-    Literal("Addlw", C::Not12, EmitAddlw),
-    Literal("Sublw", C::Not12, EmitSublw),
-    Literal("Mullw", C::Only16, EmitMullw),
-    Literal("Movlb", C::Only16, EmitMovlb),
-    Literal("Call", C::All),
-    Literal("Goto", C::All, EmitGoto),
-    Literal("Tris", C::Not16, EmitTris),
-    Literal("Bc", C::Only16, EmitBc),
-    Literal("Bn", C::Only16),
-    Literal("Bnc", C::Only16, EmitBnc),
-    Literal("Bnn", C::Only16),
-    Literal("Bnov", C::Only16),
-    Literal("Bnz", C::Only16, EmitBnz),
-    Literal("Bov", C::Only16),
-    Literal("Bra", C::Only16, EmitBra),
-    Literal("Bz", C::Only16, EmitBz),
-    Literal("Rcall", C::Only16),
-    Literal("Lfsr", C::Only16),
-    Literal("Movff", C::Only16),
-    Literal("Tblrd", C::Only16),
-    Literal("Tblwt", C::Only16),
+    Literal("Andlw", kAllCores, EmitAndlw),
+    Literal("Iorlw", kAllCores, EmitIorlw),
+    Literal("Movlw", kAllCores, EmitMovlw),
+    Literal("Retlw", kAllCores, EmitRetlw),
+    Literal("Xorlw", kAllCores, EmitXorlw),
+    Literal("Addlw", kNot12, EmitAddlw),
+    Literal("Sublw", kNot12, EmitSublw),
+    Literal("Mullw", k16, EmitMullw),
+    Literal("Movlb", k16, EmitMovlb),
+    Literal("Call", kAllCores),
+    Literal("Goto", kAllCores, EmitGoto),
+    Literal("Tris", kNot16, EmitTris),
+    Literal("Bc", k16, EmitBc),
+    Literal("Bn", k16),
+    Literal("Bnc", k16, EmitBnc),
+    Literal("Bnn", k16),
+    Literal("Bnov", k16),
+    Literal("Bnz", k16, EmitBnz),
+    Literal("Bov", k16),
+    Literal("Bra", k16, EmitBra),
+    Literal("Bz", k16, EmitBz),
+    Literal("Rcall", k16),
+    Literal("Lfsr", k16),
+    Literal("Movff", k16),
+    Literal("Tblrd", k16),
+    Literal("Tblwt", k16),
     // no operand
-    None("Clrw", C::All, EmitClrw),
-    None("Clrwdt", C::All, EmitClrwdt),  // written only while WATCHDOG is on
-    None("Nop", C::All, EmitNop),
-    None("Option", C::Not16, EmitOption),
-    None("Retfie", C::Not12, EmitRetfie),
-    None("Return", C::All),
-    None("Sleep", C::All),
-    None("Daw", C::Only16),
-    None("Pop", C::Only16),
-    None("Push", C::Only16, EmitPush),
-    None("Reset", C::Only16),
+    None("Clrw", kAllCores, EmitClrw),
+    None("Clrwdt", kAllCores, EmitClrwdt),  // written only while WATCHDOG is on
+    None("Nop", kAllCores, EmitNop),
+    None("Option", kNot16, EmitOption),
+    None("Retfie", kNot12, EmitRetfie),
+    None("Return", kAllCores),
+    None("Sleep", kAllCores),
+    None("Daw", k16),
+    None("Pop", k16),
+    None("Push", k16, EmitPush),
+    None("Reset", k16),
     // STATUS flag pseudo-instructions (bit instructions on the 12-bit core)
-    None("Clrc", C::All, EmitClrc, true),
-    None("Setc", C::All, EmitSetc, true),
-    None("Clrdc", C::All, EmitClrdc, true),
-    None("Setdc", C::All, EmitSetdc, true),
-    None("Clrz", C::All, EmitClrz, true),
-    None("Setz", C::All, EmitSetz, true),
-    None("Skpc", C::All, EmitSkpc, true),
-    None("Skpnc", C::All, EmitSkpnc, true),
-    None("Skpdc", C::All, EmitSkpdc, true),
-    None("Skpndc", C::All, EmitSkpndc, true),
-    None("Skpz", C::All, EmitSkpz, true),
-    None("Skpnz", C::All, EmitSkpnz, true),
+    None("Clrc", kAllCores, EmitClrc, true),
+    None("Setc", kAllCores, EmitSetc, true),
+    None("Clrdc", kAllCores, EmitClrdc, true),
+    None("Setdc", kAllCores, EmitSetdc, true),
+    None("Clrz", kAllCores, EmitClrz, true),
+    None("Setz", kAllCores, EmitSetz, true),
+    None("Skpc", kAllCores, EmitSkpc, true),
+    None("Skpnc", kAllCores, EmitSkpnc, true),
+    None("Skpdc", kAllCores, EmitSkpdc, true),
+    None("Skpndc", kAllCores, EmitSkpndc, true),
+    None("Skpz", kAllCores, EmitSkpz, true),
+    None("Skpnz", kAllCores, EmitSkpnz, true),
 };
 
 char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -170,8 +170,12 @@ const Instruction* FindInstruction(std::string_view name) {
   return found == index.end() ? nullptr : found->second;
 }
 
-std::string_view InstructionName(const Instruction& instruction) {
-  return IsCore16() && !instruction.name16.empty() ? instruction.name16 : instruction.name;
+std::string_view InstructionName(const Instruction& instruction) { return Core().Spelling(instruction.name); }
+
+const Instruction* FindInstructionSpelt(std::string_view name, const CoreRecord& core) {
+  for (const CoreSpelling& renamed : core.renamed)
+    if (SameWord(renamed.form, name)) return FindInstruction(renamed.word);
+  return FindInstruction(name);
 }
 
 bool EmitInstruction(const Instruction& instruction, const std::string& operand, int toFileOrBit) {

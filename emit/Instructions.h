@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/CoreRecord.h"
+
 enum class OperandForm : std::uint8_t {
   FileDest,  // register, then ",F" or ",W"
   File,      // register alone
@@ -17,18 +19,11 @@ enum class OperandForm : std::uint8_t {
   None,      // no operand
 };
 
-enum class CoreSet : std::uint8_t {
-  All,
-  Not12,   // 14- and 16-bit cores
-  Only16,  // 16-bit core only
-  Not16,   // 12- and 14-bit cores (Tris, Option)
-};
-
 struct Instruction {
-  std::string_view name;    // as the lines are written: "Addwf"
+  std::string_view name;    // as the lines are written: "Addwf"; a core may spell it otherwise
+                            // (CoreRecord::Spelling: Rlcf on the 16-bit core)
   OperandForm form;
-  CoreSet cores;
-  std::string_view name16;  // its spelling on the 16-bit core when it differs ("Rlcf")
+  CoreSet cores;            // the cores that have it
   // The bank-selecting emitter of its form (null where the instruction is
   // written only raw: a jump, a 16-bit table access ...).
   void (*fileDest)(const std::string&, int) = nullptr;
@@ -47,6 +42,9 @@ const Instruction* FindInstruction(std::string_view name);
 
 // The spelling on the current core.
 std::string_view InstructionName(const Instruction& instruction);
+// The instruction a core spells `name` ("Rlcf" on the 16-bit core; "rlcf"
+// in any case), null when there is none.
+const Instruction* FindInstructionSpelt(std::string_view name, const CoreRecord& core);
 
 // Writes the instruction with its operand through its emitter, with bank
 // selection. `operand` is the register, the literal or the label; `toFile`

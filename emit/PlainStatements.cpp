@@ -108,40 +108,39 @@ void CompileResetBank() {
 
 namespace {
 
-enum CoreGate { ALL_CORES, NOT_12_BIT, ONLY_16_BIT };
 enum FloatPrep { NO_PREP, FROM_BYTE, FROM_WORD, FROM_DWORD, TO_INTEGER };
 
 struct MacroParameterWord {
   const char* keyword;
-  CoreGate gate;
+  CoreSet cores;  // the cores that take it: off the 16-bit core error 28, on the 12-bit core error 11
   FloatPrep prep;
 };
 
 const MacroParameterWord kWords[] = {
-    {"NUM_WREG", ALL_CORES, NO_PREP},        {"NUM_BYTE", ALL_CORES, NO_PREP},
-    {"NUM_WORD", ALL_CORES, NO_PREP},        {"NUM_BIT", ALL_CORES, NO_PREP},
-    {"BYTE_WREG", ALL_CORES, NO_PREP},       {"BYTE_BYTE", ALL_CORES, NO_PREP},
-    {"BYTE_WORD", ALL_CORES, NO_PREP},       {"BYTE_BIT", ALL_CORES, NO_PREP},
-    {"WORD_WREG", ALL_CORES, NO_PREP},       {"WORD_BYTE", ALL_CORES, NO_PREP},
-    {"WORD_WORD", ALL_CORES, NO_PREP},       {"WORD_BIT", ALL_CORES, NO_PREP},
-    {"BIT_WREG", ALL_CORES, NO_PREP},        {"BIT_BYTE", ALL_CORES, NO_PREP},
-    {"BIT_WORD", ALL_CORES, NO_PREP},        {"BIT_BIT", ALL_CORES, NO_PREP},
-    {"WREG_BYTE", ALL_CORES, NO_PREP},       {"WREG_WORD", ALL_CORES, NO_PREP},
-    {"WREG_BIT", ALL_CORES, NO_PREP},        {"NUM_DWORD", NOT_12_BIT, NO_PREP},
-    {"BYTE_DWORD", NOT_12_BIT, NO_PREP},     {"WORD_DWORD", NOT_12_BIT, NO_PREP},
-    {"BIT_DWORD", NOT_12_BIT, NO_PREP},      {"WREG_DWORD", NOT_12_BIT, NO_PREP},
-    {"DWORD_WREG", NOT_12_BIT, NO_PREP},     {"DWORD_BYTE", NOT_12_BIT, NO_PREP},
-    {"DWORD_WORD", NOT_12_BIT, NO_PREP},     {"DWORD_BIT", NOT_12_BIT, NO_PREP},
-    {"DWORD_DWORD", NOT_12_BIT, NO_PREP},    {"NUM_FLOAT", ONLY_16_BIT, NO_PREP},
-    {"BYTE_FLOAT", ONLY_16_BIT, FROM_BYTE},  {"BIT_FLOAT", ONLY_16_BIT, FROM_BYTE},
-    {"WREG_FLOAT", ONLY_16_BIT, FROM_BYTE},  {"WORD_FLOAT", ONLY_16_BIT, FROM_WORD},
-    {"DWORD_FLOAT", ONLY_16_BIT, FROM_DWORD}, {"FLOAT_WREG", ONLY_16_BIT, TO_INTEGER},
-    {"FLOAT_BYTE", ONLY_16_BIT, TO_INTEGER}, {"FLOAT_WORD", ONLY_16_BIT, TO_INTEGER},
-    {"FLOAT_BIT", ONLY_16_BIT, TO_INTEGER},  {"FLOAT_DWORD", ONLY_16_BIT, TO_INTEGER},
-    {"FLOAT_FLOAT", NOT_12_BIT, NO_PREP},    {"RETURN_WREG", NOT_12_BIT, NO_PREP},
-    {"RETURN_BIT", NOT_12_BIT, NO_PREP},     {"RETURN_BYTE", NOT_12_BIT, NO_PREP},
-    {"RETURN_WORD", NOT_12_BIT, NO_PREP},    {"RETURN_DWORD", NOT_12_BIT, NO_PREP},
-    {"RETURN_FLOAT", NOT_12_BIT, NO_PREP},
+    {"NUM_WREG", kAllCores, NO_PREP},        {"NUM_BYTE", kAllCores, NO_PREP},
+    {"NUM_WORD", kAllCores, NO_PREP},        {"NUM_BIT", kAllCores, NO_PREP},
+    {"BYTE_WREG", kAllCores, NO_PREP},       {"BYTE_BYTE", kAllCores, NO_PREP},
+    {"BYTE_WORD", kAllCores, NO_PREP},       {"BYTE_BIT", kAllCores, NO_PREP},
+    {"WORD_WREG", kAllCores, NO_PREP},       {"WORD_BYTE", kAllCores, NO_PREP},
+    {"WORD_WORD", kAllCores, NO_PREP},       {"WORD_BIT", kAllCores, NO_PREP},
+    {"BIT_WREG", kAllCores, NO_PREP},        {"BIT_BYTE", kAllCores, NO_PREP},
+    {"BIT_WORD", kAllCores, NO_PREP},        {"BIT_BIT", kAllCores, NO_PREP},
+    {"WREG_BYTE", kAllCores, NO_PREP},       {"WREG_WORD", kAllCores, NO_PREP},
+    {"WREG_BIT", kAllCores, NO_PREP},        {"NUM_DWORD", kNot12, NO_PREP},
+    {"BYTE_DWORD", kNot12, NO_PREP},     {"WORD_DWORD", kNot12, NO_PREP},
+    {"BIT_DWORD", kNot12, NO_PREP},      {"WREG_DWORD", kNot12, NO_PREP},
+    {"DWORD_WREG", kNot12, NO_PREP},     {"DWORD_BYTE", kNot12, NO_PREP},
+    {"DWORD_WORD", kNot12, NO_PREP},     {"DWORD_BIT", kNot12, NO_PREP},
+    {"DWORD_DWORD", kNot12, NO_PREP},    {"NUM_FLOAT", k16, NO_PREP},
+    {"BYTE_FLOAT", k16, FROM_BYTE},  {"BIT_FLOAT", k16, FROM_BYTE},
+    {"WREG_FLOAT", k16, FROM_BYTE},  {"WORD_FLOAT", k16, FROM_WORD},
+    {"DWORD_FLOAT", k16, FROM_DWORD}, {"FLOAT_WREG", k16, TO_INTEGER},
+    {"FLOAT_BYTE", k16, TO_INTEGER}, {"FLOAT_WORD", k16, TO_INTEGER},
+    {"FLOAT_BIT", k16, TO_INTEGER},  {"FLOAT_DWORD", k16, TO_INTEGER},
+    {"FLOAT_FLOAT", kNot12, NO_PREP},    {"RETURN_WREG", kNot12, NO_PREP},
+    {"RETURN_BIT", kNot12, NO_PREP},     {"RETURN_BYTE", kNot12, NO_PREP},
+    {"RETURN_WORD", kNot12, NO_PREP},    {"RETURN_DWORD", kNot12, NO_PREP},
+    {"RETURN_FLOAT", kNot12, NO_PREP},
 };
 
 const MacroParameterWord* FindWord(const std::string& keyword) {
@@ -157,12 +156,8 @@ bool IsMacroParameterKeyword(const std::string& keyword) { return FindWord(keywo
 void CompileMacroParameterStatement(const std::string& keyword) {
   const MacroParameterWord* word = FindWord(keyword);
   if (!word) return;
-  if (word->gate == NOT_12_BIT && IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, keyword);
-    return;
-  }
-  if (word->gate == ONLY_16_BIT && !IsCore16()) {
-    ReportError(ERR_MACRO_CALL_ONLY_CORE16, keyword);
+  if (!Core().In(word->cores)) {
+    ReportError(word->cores == k16 ? ERR_MACRO_CALL_ONLY_CORE16 : ERR_NOT_ON_CORE12, keyword);
     return;
   }
   LibraryRequestSet& requests = State().Requests;

@@ -31,20 +31,10 @@ constexpr LibraryBlockTable (*kTables[])() = {
 // The core set a line's mark names ("12: ", "14/16: " ...), and the length
 // of the mark; 0 and 0 for an unmarked line.
 std::pair<std::uint8_t, std::size_t> LineMark(std::string_view line) {
-  std::uint8_t cores = 0;
-  std::size_t at = 0;
-  while (at + 2 <= line.size() && line[at] == '1') {
-    const std::string_view number = line.substr(at, 2);
-    const std::uint8_t core = number == "12" ? k12 : number == "14" ? k14
-                              : number == "16" ? k16 : 0;
-    if (core == 0) return {0, 0};
-    cores |= core;
-    at += 2;
-    if (line.substr(at, 2) == ": ") return {cores, at + 2};
-    if (at >= line.size() || line[at] != '/') return {0, 0};
-    ++at;
-  }
-  return {0, 0};
+  const std::size_t colon = line.find(": ");
+  if (colon == std::string_view::npos || line.empty() || line[0] != '1') return {0, 0};
+  const CoreSet cores = ParseCoreSet(line.substr(0, colon));
+  return cores == kNoCore ? std::pair<std::uint8_t, std::size_t>{0, 0} : std::pair<std::uint8_t, std::size_t>{cores, colon + 2};
 }
 
 const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
@@ -76,48 +66,17 @@ int LineWords(std::string_view line, std::uint8_t core) {
     if (lower.size() > table.size() && lower.compare(0, table.size(), table) == 0 &&
         lower.find_first_not_of("*+-", table.size()) == std::string::npos)
       lower = table;
-  const bool core16 = core == k16;
-  const Instruction* instruction = FindInstruction(lower);
-  if (!instruction && core16)  // the 16-bit spelling (rlcf, rrcf)
-    for (std::size_t i = 0; i < InstructionCount() && !instruction; ++i)
-      if (InstructionAt(i).name16.size() == lower.size() &&
-          std::equal(lower.begin(), lower.end(), InstructionAt(i).name16.begin(),
-                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
-        instruction = &InstructionAt(i);
-  if (!instruction) return -1;
-  switch (instruction->cores) {
-    case CoreSet::All: break;
-    case CoreSet::Not12: if (core == k12) return -1; break;
-    case CoreSet::Only16: if (!core16) return -1; break;
-    case CoreSet::Not16: if (core16) return -1; break;
-  }
-  if (core16 && (lower == "call" || lower == "goto" || lower == "movff" || lower == "lfsr")) return 2;
+  const CoreRecord& record = CoreRecordOf(static_cast<CoreSet>(core));
+  const Instruction* instruction = FindInstructionSpelt(lower, record);  // rlcf on the 16-bit core
+  if (!instruction || !record.In(instruction->cores)) return -1;
+  if (record.Is16() && (lower == "call" || lower == "goto" || lower == "movff" || lower == "lfsr")) return 2;
   return 1;
 }
 
-// The dialect words and their forms on the 12-, 14- and 16-bit core
-// (LibraryBlocks.h).
-struct DialectWord {
-  std::string_view word;
-  std::string_view forms[3];
-};
-constexpr DialectWord kDialect[] = {
-    {"{bra}", {"goto", "goto", "bra"}},
-    {"{rcall}", {"call", "call", "rcall"}},
-    {"{rlf}", {"rlf", "rlf", "rlcf"}},
-    {"{rrf}", {"rrf", "rrf", "rrcf"}},
-    {"{skpc}", {"btfss {STATUS},0", "skpc", "skpc"}},
-    {"{skpnc}", {"btfsc {STATUS},0", "skpnc", "skpnc"}},
-    {"{return}", {"retlw 0", "return", "return"}},
-    {"{indf}", {"{INDF}", "{INDF}", "{INDF0}"}},
-};
-
-// The core's form of a dialect word ("{rrf}"), or null for another word.
+// The core's form of a dialect word ("{rrf}"; state/CoreRecord.cpp), or null
+// for another word.
 const std::string_view* DialectForm(std::string_view word, std::uint8_t core) {
-  for (const DialectWord& dialect : kDialect)
-    if (dialect.word == word)
-      return &dialect.forms[core == k12 ? 0 : core == k14 ? 1 : 2];
-  return nullptr;
+  return CoreRecordOf(static_cast<CoreSet>(core)).Dialect(word);
 }
 
 // The name of a {to:NAME} or {at:NAME} word, or "" for another word.

@@ -16,6 +16,7 @@
 
 #include "library/LibraryContext.h"
 #include "platform/Files.h"
+#include "state/CoreRecord.h"
 
 // A value a template names besides the registers: {name} -> text.
 using TemplateValue = std::pair<std::string_view, std::string>;
@@ -24,18 +25,10 @@ using TemplateValue = std::pair<std::string_view, std::string>;
 // (label first or not).
 bool IsInstructionLine(std::string_view line);
 
-// The cores, as a set: one core (k16), or several joined (k14 | k16), as
-// the rows of the routine blocks and the block order name them. A writer's
-// core is one member.
-enum LibraryCoreSet : std::uint8_t {
-  k12 = 1,
-  k14 = 2,
-  k16 = 4,
-};
 
 class LibraryWriter {
  public:
-  // core: the writer's core as a LibraryCoreSet member (k14 ...),
+  // core: the writer's core as a CoreSet member (k14 ...),
   // which chooses the rows of its routine blocks.
   LibraryWriter(LibraryContext& context, std::uint8_t core) : ctx_(context), core_(core) {}
   // Puts the written library in place of the old file; a failure (disk full

@@ -217,11 +217,7 @@ bool Compare(std::int64_t a, std::string_view op, std::int64_t b) {
 
 bool Guard(const Run& run, std::string_view guard) {
   if (!guard.empty() && guard[0] == '!') return !Guard(run, guard.substr(1));
-  if (guard.find_first_not_of("0123456789/") == std::string_view::npos) {
-    for (std::string_view core : Split(guard, '/'))
-      if ((core == "12" && IsCore12()) || (core == "14" && IsCore14()) || (core == "16" && IsCore16())) return true;
-    return false;
-  }
+  if (guard.find_first_not_of("0123456789/") == std::string_view::npos) return Core().In(ParseCoreSet(guard));
   if (guard == "d=x") return InPlace(run.d.text, run.x.text);
   // A DIV32 in the program divides the product the last m@py left.
   if (guard == "dv32") return State().Requests.Requested("dv@32") || State().Requests.Requested("dv@32w");

@@ -17,6 +17,8 @@ CompilerState& State() { return *g_state; }
 
 void ResetCompilerState() { g_state = std::make_unique<CompilerState>(); }
 
-bool IsCore12() { return g_state->Device.CORE == CORE_12; }
-bool IsCore14() { return g_state->Device.CORE == CORE_14; }
-bool IsCore16() { return g_state->Device.CORE == CORE_16; }
+const CoreRecord& Core() { return CoreRecordOfDevice(g_state->Device.CORE); }
+
+bool IsCore12() { return Core().Is12(); }
+bool IsCore14() { return Core().Is14(); }
+bool IsCore16() { return Core().Is16(); }

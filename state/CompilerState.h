@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "state/ConditionState.h"
+#include "state/CoreRecord.h"
 #include "state/DeviceInfo.h"
 #include "state/DispatchState.h"
 #include "state/StatementBuffer.h"
@@ -215,7 +216,9 @@ CompilerState& State();
 // Puts a fresh state in place (start of a run; tests).
 void ResetCompilerState();
 
-// The target's core, the one way to ask it.
+// The target's core (state/CoreRecord.h): the record of the device's core,
+// read from the device each time, so it follows DEVICE and DECLARE CORE.
+const CoreRecord& Core();
 bool IsCore12();
 bool IsCore14();
 bool IsCore16();

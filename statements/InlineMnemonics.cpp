@@ -34,89 +34,86 @@ enum class Shape : std::uint8_t {
   Line,                     // no operand: the row's line
 };
 
-// On which cores a mnemonic is taken.
-enum class Cores : std::uint8_t {
-  All,
-  Only16Early,  // 16-bit core only, refused before the operand is read
-  Only16Late,   // 16-bit core only, refused after the operand is read
-  Not12Early,   // not on the 12-bit core (error 11), refused before the operand
-};
+// When a mnemonic another core lacks is refused: before or after its
+// operand is read.
+enum class Refusal : std::uint8_t { Early, Late };
 
 struct Mnemonic {
   std::string_view word;
   Shape shape;
-  Cores cores;
+  CoreSet cores;  // the cores that take it: off the 16-bit core error 16, on the 12-bit core error 11
+  Refusal refusal;
   std::string_view instruction;  // its row in the instruction table (emit/Instructions.h)
   bool coreSpelling = false;     // written as that row spells it on the 16-bit core (RLCF)
   const char* suffix = "";       // Shape::Register: after the operand; Shape::Line: the operand
 };
 
 using S = Shape;
-using C = Cores;
+using R = Refusal;
 
 // Written as the program spells them (RLF stays Rlf on the 16-bit core).
 constexpr Mnemonic kMnemonics[] = {
-    {"ANDWF", S::RegisterWithDestination, C::All, "Andwf"},
-    {"ADDWF", S::RegisterWithDestination, C::All, "Addwf"},
-    {"COMF", S::RegisterWithDestination, C::All, "Comf"},
-    {"DECF", S::RegisterWithDestination, C::All, "Decf"},
-    {"DECFSZ", S::RegisterWithDestination, C::All, "Decfsz"},
-    {"INCF", S::RegisterWithDestination, C::All, "Incf"},
-    {"INCFSZ", S::RegisterWithDestination, C::All, "Incfsz"},
-    {"IORWF", S::RegisterWithDestination, C::All, "Iorwf"},
-    {"MOVF", S::RegisterWithDestination, C::All, "Movf"},
-    {"RLF", S::RegisterWithDestination, C::All, "Rlf"},
-    {"RRF", S::RegisterWithDestination, C::All, "Rrf"},
-    {"SUBWF", S::RegisterWithDestination, C::All, "Subwf"},
-    {"SWAPF", S::RegisterWithDestination, C::All, "Swapf"},
-    {"XORWF", S::RegisterWithDestination, C::All, "Xorwf"},
-    {"INFSNZ", S::RegisterWithDestination, C::Only16Early, "Infsnz"},
-    {"DCFSNZ", S::RegisterWithDestination, C::Only16Early, "Dcfsnz"},
-    {"RLNCF", S::RegisterWithDestination, C::Only16Early, "Rlncf"},
-    {"RRNCF", S::RegisterWithDestination, C::Only16Early, "Rrncf"},
-    {"ADDWFC", S::RegisterWithDestination, C::Only16Early, "Addwfc"},
-    {"SUBFWB", S::RegisterWithDestination, C::Only16Early, "Subfwb"},
-    {"SUBWFB", S::RegisterWithDestination, C::Only16Early, "Subwfb"},
-    {"RLCF", S::RegisterWithDestination, C::All, "Rlf", true},
-    {"RRCF", S::RegisterWithDestination, C::All, "Rrf", true},
-    {"CLRF", S::Register, C::All, "Clrf"},
-    {"MOVWF", S::Register, C::All, "Movwf"},
-    {"MOVFW", S::Register, C::All, "Movf", false, ",W"},
-    {"TSTF", S::Register, C::All, "Movf", false, ",F"},
-    {"TSTFSZ", S::Register, C::Only16Late, "Tstfsz"},
-    {"MULWF", S::Register, C::Only16Late, "Mulwf"},
-    {"MOVLB", S::Register, C::Only16Late, "Movlb"},
-    {"CPFSEQ", S::Register, C::Only16Late, "Cpfseq"},
-    {"CPFSLT", S::Register, C::Only16Late, "Cpfslt"},
-    {"CPFSGT", S::Register, C::Only16Late, "Cpfsgt"},
-    {"BCF", S::Bit, C::All, "Bcf"},
-    {"BSF", S::Bit, C::All, "Bsf"},
-    {"BTFSC", S::Bit, C::All, "Btfsc"},
-    {"BTFSS", S::Bit, C::All, "Btfss"},
-    {"BTG", S::Bit, C::Only16Late, "Btg"},
-    {"ANDLW", S::Literal, C::All, "Andlw"},
-    {"IORLW", S::Literal, C::All, "Iorlw"},
-    {"XORLW", S::Literal, C::All, "Xorlw"},
-    {"MOVLW", S::Literal, C::All, "Movlw"},
-    {"RETLW", S::Literal, C::All, "Retlw"},
-    {"ADDLW", S::Literal, C::Not12Early, "Addlw"},
-    {"SUBLW", S::Literal, C::Not12Early, "Sublw"},
-    {"MULLW", S::Literal, C::Only16Late, "Mullw"},
-    {"RET", S::Line, C::All, "Return"},
-    {"DAW", S::Line, C::Only16Early, "Daw"},
-    {"RESET", S::Line, C::Only16Early, "Reset"},
-    {"CLRC", S::Line, C::All, "Bcf", false, "STATUS,C"},
-    {"CLRDC", S::Line, C::All, "Bcf", false, "STATUS,1"},
-    {"CLRZ", S::Line, C::All, "Bcf", false, "STATUS,Z"},
-    {"SETC", S::Line, C::All, "Bsf", false, "STATUS,C"},
-    {"SETDC", S::Line, C::All, "Bsf", false, "STATUS,1"},
-    {"SETZ", S::Line, C::All, "Bsf", false, "STATUS,Z"},
-    {"SKPC", S::Line, C::All, "Btfss", false, "STATUS,C"},
-    {"SKPDC", S::Line, C::All, "Btfss", false, "STATUS,1"},
-    {"SKPZ", S::Line, C::All, "Btfss", false, "STATUS,Z"},
-    {"SKPNC", S::Line, C::All, "Btfsc", false, "STATUS,C"},
-    {"SKPNDC", S::Line, C::All, "Btfsc", false, "STATUS,1"},
-    {"SKPNZ", S::Line, C::All, "Btfsc", false, "STATUS,Z"},
+    {"ANDWF", S::RegisterWithDestination, kAllCores, R::Early, "Andwf"},
+    {"ADDWF", S::RegisterWithDestination, kAllCores, R::Early, "Addwf"},
+    {"COMF", S::RegisterWithDestination, kAllCores, R::Early, "Comf"},
+    {"DECF", S::RegisterWithDestination, kAllCores, R::Early, "Decf"},
+    {"DECFSZ", S::RegisterWithDestination, kAllCores, R::Early, "Decfsz"},
+    {"INCF", S::RegisterWithDestination, kAllCores, R::Early, "Incf"},
+    {"INCFSZ", S::RegisterWithDestination, kAllCores, R::Early, "Incfsz"},
+    {"IORWF", S::RegisterWithDestination, kAllCores, R::Early, "Iorwf"},
+    {"MOVF", S::RegisterWithDestination, kAllCores, R::Early, "Movf"},
+    {"RLF", S::RegisterWithDestination, kAllCores, R::Early, "Rlf"},
+    {"RRF", S::RegisterWithDestination, kAllCores, R::Early, "Rrf"},
+    {"SUBWF", S::RegisterWithDestination, kAllCores, R::Early, "Subwf"},
+    {"SWAPF", S::RegisterWithDestination, kAllCores, R::Early, "Swapf"},
+    {"XORWF", S::RegisterWithDestination, kAllCores, R::Early, "Xorwf"},
+    {"INFSNZ", S::RegisterWithDestination, k16, R::Early, "Infsnz"},
+    {"DCFSNZ", S::RegisterWithDestination, k16, R::Early, "Dcfsnz"},
+    {"RLNCF", S::RegisterWithDestination, k16, R::Early, "Rlncf"},
+    {"RRNCF", S::RegisterWithDestination, k16, R::Early, "Rrncf"},
+    {"ADDWFC", S::RegisterWithDestination, k16, R::Early, "Addwfc"},
+    {"SUBFWB", S::RegisterWithDestination, k16, R::Early, "Subfwb"},
+    {"SUBWFB", S::RegisterWithDestination, k16, R::Early, "Subwfb"},
+    {"RLCF", S::RegisterWithDestination, kAllCores, R::Early, "Rlf", true},
+    {"RRCF", S::RegisterWithDestination, kAllCores, R::Early, "Rrf", true},
+    {"CLRF", S::Register, kAllCores, R::Early, "Clrf"},
+    {"MOVWF", S::Register, kAllCores, R::Early, "Movwf"},
+    {"MOVFW", S::Register, kAllCores, R::Early, "Movf", false, ",W"},
+    {"TSTF", S::Register, kAllCores, R::Early, "Movf", false, ",F"},
+    {"TSTFSZ", S::Register, k16, R::Late, "Tstfsz"},
+    {"MULWF", S::Register, k16, R::Late, "Mulwf"},
+    {"MOVLB", S::Register, k16, R::Late, "Movlb"},
+    {"CPFSEQ", S::Register, k16, R::Late, "Cpfseq"},
+    {"CPFSLT", S::Register, k16, R::Late, "Cpfslt"},
+    {"CPFSGT", S::Register, k16, R::Late, "Cpfsgt"},
+    {"BCF", S::Bit, kAllCores, R::Early, "Bcf"},
+    {"BSF", S::Bit, kAllCores, R::Early, "Bsf"},
+    {"BTFSC", S::Bit, kAllCores, R::Early, "Btfsc"},
+    {"BTFSS", S::Bit, kAllCores, R::Early, "Btfss"},
+    {"BTG", S::Bit, k16, R::Late, "Btg"},
+    {"ANDLW", S::Literal, kAllCores, R::Early, "Andlw"},
+    {"IORLW", S::Literal, kAllCores, R::Early, "Iorlw"},
+    {"XORLW", S::Literal, kAllCores, R::Early, "Xorlw"},
+    {"MOVLW", S::Literal, kAllCores, R::Early, "Movlw"},
+    {"RETLW", S::Literal, kAllCores, R::Early, "Retlw"},
+    {"ADDLW", S::Literal, kNot12, R::Early, "Addlw"},
+    {"SUBLW", S::Literal, kNot12, R::Early, "Sublw"},
+    {"MULLW", S::Literal, k16, R::Late, "Mullw"},
+    {"RET", S::Line, kAllCores, R::Early, "Return"},
+    {"DAW", S::Line, k16, R::Early, "Daw"},
+    {"RESET", S::Line, k16, R::Early, "Reset"},
+    {"CLRC", S::Line, kAllCores, R::Early, "Bcf", false, "STATUS,C"},
+    {"CLRDC", S::Line, kAllCores, R::Early, "Bcf", false, "STATUS,1"},
+    {"CLRZ", S::Line, kAllCores, R::Early, "Bcf", false, "STATUS,Z"},
+    {"SETC", S::Line, kAllCores, R::Early, "Bsf", false, "STATUS,C"},
+    {"SETDC", S::Line, kAllCores, R::Early, "Bsf", false, "STATUS,1"},
+    {"SETZ", S::Line, kAllCores, R::Early, "Bsf", false, "STATUS,Z"},
+    {"SKPC", S::Line, kAllCores, R::Early, "Btfss", false, "STATUS,C"},
+    {"SKPDC", S::Line, kAllCores, R::Early, "Btfss", false, "STATUS,1"},
+    {"SKPZ", S::Line, kAllCores, R::Early, "Btfss", false, "STATUS,Z"},
+    {"SKPNC", S::Line, kAllCores, R::Early, "Btfsc", false, "STATUS,C"},
+    {"SKPNDC", S::Line, kAllCores, R::Early, "Btfsc", false, "STATUS,1"},
+    {"SKPNZ", S::Line, kAllCores, R::Early, "Btfsc", false, "STATUS,Z"},
 };
 
 // The instruction of each row, found when the rows are first used; a row
@@ -134,27 +131,13 @@ const LoadedMnemonics& Loaded() {
       const Mnemonic& m = kMnemonics[i];
       const Instruction* instruction = FindInstruction(m.instruction);
       const bool fits = instruction && (m.shape != S::Literal || instruction->file) &&
-                        (!m.coreSpelling || !instruction->name16.empty());
+                        (!m.coreSpelling || CoreRecordOf(k16).Spelling(instruction->name) != instruction->name);
       if (!fits && l.fault.empty()) l.fault = std::string(m.word) + " " + std::string(m.instruction);
       l.instructions[i] = instruction;
     }
     return l;
   }();
   return loaded;
-}
-
-// Refuses a 16-bit-only word off the 16-bit core (error 16); true when
-// refused.
-bool RefusedOff16(const std::string& word) {
-  if (IsCore16()) return false;
-  ReportError(ERR_ONLY_CORE16, word);
-  return true;
-}
-
-bool RefusedOn12(const std::string& word) {
-  if (!IsCore12()) return false;
-  ReportError(ERR_NOT_ON_CORE12, word);
-  return true;
 }
 
 // ",W" for a destination W or 0, ",F" for F, 1 or none. Only a destination
@@ -170,8 +153,7 @@ std::string DestinationLetter() {
 }
 
 void CompileRegular(const std::string& word, const Mnemonic& m, const Instruction& instruction) {
-  if (m.cores == C::Only16Early && RefusedOff16(word)) return;
-  if (m.cores == C::Not12Early && RefusedOn12(word)) return;
+  if (m.refusal == R::Early && RefusedOnCore(word, m.cores)) return;
   const std::string text(m.coreSpelling ? InstructionName(instruction) : instruction.name);
   if (m.shape == S::Line) {
     EmitRaw(text, m.suffix);
@@ -182,7 +164,7 @@ void CompileRegular(const std::string& word, const Mnemonic& m, const Instructio
                                          : kRegisterOperand;
   CompileMnemonicOperand(kind);
   const std::string operand = Buffer().wordBuffer;
-  if (m.cores == C::Only16Late && RefusedOff16(word)) return;
+  if (m.refusal == R::Late && RefusedOnCore(word, m.cores)) return;
   switch (m.shape) {
     case S::Literal: EmitInstruction(instruction, operand); break;
     case S::RegisterWithDestination:
@@ -233,7 +215,7 @@ void CompileFlagBranch(const std::string& word, const char* test) {
 }
 
 void CompileRetfie(const std::string& word) {
-  if (RefusedOn12(word)) return;
+  if (RefusedOnCore(word, kNot12)) return;
   if (IsCore16()) {
     const std::string next = PeekedWord();
     if (next == "FAST" || next == "1") {
@@ -273,7 +255,7 @@ bool ReadResolvedName(std::string& token, std::string& text) {
 }
 
 void CompileLfsr(const std::string& word) {
-  if (RefusedOff16(word)) return;
+  if (RefusedOnCore(word, k16)) return;
   if (!State().Device.lfsrCapable) {
     ReportError(ERR_TEXT, "LFSR mnemonic not supported on this device");
     return;
@@ -360,17 +342,17 @@ bool CompileSpecial(const std::string& word) {
     }
   } else if (word == "BRA") EmitRaw(IsCore16() ? "Bra" : "Goto", RawRest());
   else if (word == "BN" || word == "BNN" || word == "BOV" || word == "BNOV") {
-    if (RefusedOff16(word)) return true;
+    if (RefusedOnCore(word, k16)) return true;
     std::string mnemonic = word;
     for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
     EmitRaw(mnemonic, RawRest());
   } else if (word == "TBLRD" || word == "TBLWT") {
-    if (RefusedOff16(word)) return true;
+    if (RefusedOnCore(word, k16)) return true;
     EmitRaw(word == "TBLRD" ? "Tblrd" : "Tblwt", UpperRestWithoutBlanks());
   } else if (word == "JUMP") CompileJump();
   else if (word == "SCALL") CompileCall(0);
-  else if (word == "PUSH") { if (!RefusedOff16(word)) CompilePush(); }
-  else if (word == "POP") { if (!RefusedOff16(word)) CompilePop(); }
+  else if (word == "PUSH") { if (!RefusedOnCore(word, k16)) CompilePush(); }
+  else if (word == "POP") { if (!RefusedOnCore(word, k16)) CompilePop(); }
   else if (word == "LFSR") CompileLfsr(word);
   else if (word == "MOVFF") CompileMovff();
   else return false;

@@ -44,13 +44,18 @@ FOLDER = re.compile(r'tavrin-([A-Za-z0-9_.]+)-[A-Za-z0-9]{6}')
 
 def take(build, manifest, ctest_args):
     scratch = tempfile.mkdtemp(prefix='snapshot-')
-    copies = manifest + '.files'
-    shutil.rmtree(copies, ignore_errors=True)
     env = dict(os.environ, TMPDIR=scratch, TAVRIN_KEEP_TEMP='1')
     run = subprocess.run(['ctest', '--test-dir', build, '-j8', *ctest_args], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     tail = run.stdout.strip().splitlines()[-3:]
     print('\n'.join(tail))
+    gather(scratch, manifest)
+    return run.returncode
+
+
+def gather(scratch, manifest):
+    copies = manifest + '.files'
+    shutil.rmtree(copies, ignore_errors=True)
     rows = collections.defaultdict(list)
     for entry in sorted(os.listdir(scratch)):
         match = FOLDER.fullmatch(entry)
@@ -73,7 +78,8 @@ def take(build, manifest, ctest_args):
                 digest = hashlib.sha256(data.encode('latin-1')).hexdigest()[:16]
                 relative = os.path.relpath(path, top)
                 rows[test].append(relative + ' ' + digest)
-                copy = os.path.join(copies, test, digest + '-' + relative.replace('/', '_'))
+                # A test may name a file at the longest a name may be.
+                copy = os.path.join(copies, test, (digest + '-' + relative.replace('/', '_'))[:200])
                 os.makedirs(os.path.dirname(copy), exist_ok=True)
                 with open(copy, 'w', encoding='latin-1', newline='') as out:
                     out.write(data)
@@ -83,7 +89,6 @@ def take(build, manifest, ctest_args):
                 out.write(test + ' ' + row + '\n')
     shutil.rmtree(scratch, ignore_errors=True)
     print(f'{sum(len(v) for v in rows.values())} files from {len(rows)} tests -> {manifest}')
-    return run.returncode
 
 
 def programs(tavrin, tree, manifest, workers=3):

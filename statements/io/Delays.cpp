@@ -106,7 +106,7 @@ std::uint64_t CyclesFor(std::uint32_t microseconds, int xtal) {
 // routine form on the core; one with an empty core set never inlines.
 struct InlineLimitRow {
   int xtal;
-  std::uint8_t cores;
+  CoreSet cores;
   std::uint32_t below, carryEnd;
 };
 
@@ -120,9 +120,8 @@ constexpr InlineLimitRow kInlineLimits[] = {
 };
 
 bool WrittenInline(std::uint32_t n, int xtal) {
-  const std::uint8_t core = IsCore16() ? k16 : IsCore12() ? k12 : k14;
   for (const InlineLimitRow& row : kInlineLimits)
-    if (row.xtal == xtal && (row.cores & core)) return n < row.below || (n >= 256 && n < row.carryEnd);
+    if (row.xtal == xtal && Core().In(row.cores)) return n < row.below || (n >= 256 && n < row.carryEnd);
   return n == 0;
 }
 

@@ -20,9 +20,7 @@ TEST(InstructionTable, EveryEmitterWritesItsOwnInstruction) {
     std::vector<std::string> all; // every row's lines, assembled in one program
     for (std::size_t i = 0; i < InstructionCount(); ++i) {
       const Instruction& row = InstructionAt(i);
-      const bool taken = row.cores == CoreSet::All || (row.cores == CoreSet::Not12 && !IsCore12()) ||
-                         (row.cores == CoreSet::Only16 && IsCore16()) || (row.cores == CoreSet::Not16 && !IsCore16());
-      if (!taken) continue;
+      if (!Core().In(row.cores)) continue;
       const std::string operand = row.form == OperandForm::Literal ? "5" : "CNT";
       if (!EmitInstruction(row, operand, 1)) continue;
       all.insert(all.end(), State().AsmText.begin(), State().AsmText.end());

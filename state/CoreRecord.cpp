@@ -1,0 +1,147 @@
+// The three core records.
+#include "state/CoreRecord.h"
+
+#include <iterator>
+
+namespace {
+
+// The dialect words of the library's rows (library/README.md), per core.
+constexpr CoreSpelling kDialect12[] = {
+    {"{bra}", "goto"},        {"{rcall}", "call"},       {"{rlf}", "rlf"},        {"{rrf}", "rrf"},
+    {"{skpc}", "btfss {STATUS},0"}, {"{skpnc}", "btfsc {STATUS},0"}, {"{return}", "retlw 0"}, {"{indf}", "{INDF}"},
+};
+constexpr CoreSpelling kDialect14[] = {
+    {"{bra}", "goto"}, {"{rcall}", "call"},   {"{rlf}", "rlf"},         {"{rrf}", "rrf"},
+    {"{skpc}", "skpc"}, {"{skpnc}", "skpnc"}, {"{return}", "return"}, {"{indf}", "{INDF}"},
+};
+constexpr CoreSpelling kDialect16[] = {
+    {"{bra}", "bra"},   {"{rcall}", "rcall"}, {"{rlf}", "rlcf"},        {"{rrf}", "rrcf"},
+    {"{skpc}", "skpc"}, {"{skpnc}", "skpnc"}, {"{return}", "return"}, {"{indf}", "{INDF0}"},
+};
+
+// The instructions the 16-bit core spells otherwise, as the emitters write
+// them.
+constexpr CoreSpelling kRenamed16[] = {{"Rlf", "Rlcf"}, {"Rrf", "Rrcf"}};
+
+using C = Capability;
+constexpr int Cap(C c) { return static_cast<int>(c); }
+
+constexpr CoreRecord Record12() {
+  CoreRecord r{};
+  r.set = k12;
+  r.index = 0;
+  r.kind = 12;
+  r.deviceCore = 12;
+  r.addressUnit = 1;
+  r.wordMask = 0xFFF;
+  r.pageRegister = "STATUS";  // PA0, PA1
+  r.pageBit = 5;
+  r.pageWords = 512;
+  r.bankRegister = "FSR";
+  r.bankBit = 5;
+  r.bankMask = 0x60;
+  r.bankShift = 5;
+  r.indirectData = "INDF";
+  r.indirectAddress = "FSR";
+  r.capabilities[Cap(C::SoftwareStack)] = true;
+  r.capabilities[Cap(C::TrisInstruction)] = true;
+  r.dialect = kDialect12;
+  return r;
+}
+
+constexpr CoreRecord Record14() {
+  CoreRecord r{};
+  r.set = k14;
+  r.index = 1;
+  r.kind = 14;
+  r.deviceCore = 14;
+  r.addressUnit = 1;
+  r.wordMask = 0x3FFF;
+  r.pageRegister = "PCLATH";
+  r.pageBit = 3;
+  r.pageWords = 2048;
+  r.bankRegister = "STATUS";  // RP0, RP1
+  r.bankBit = 5;
+  r.bankMask = 0x180;
+  r.bankShift = 7;
+  r.indirectData = "INDF";
+  r.indirectAddress = "FSR";
+  r.capabilities[Cap(C::Interrupts)] = true;
+  r.capabilities[Cap(C::AddSubLiteral)] = true;
+  r.capabilities[Cap(C::TrisInstruction)] = true;
+  r.dialect = kDialect14;
+  return r;
+}
+
+constexpr CoreRecord Record16() {
+  CoreRecord r{};
+  r.set = k16;
+  r.index = 2;
+  r.kind = 16;
+  r.deviceCore = 18;
+  r.addressUnit = 2;
+  r.wordMask = 0xFFFF;
+  r.pageRegister = "PCLATH";  // computed jumps only: calls and jumps reach the whole memory
+  r.pageBit = 0;
+  r.pageWords = 0;
+  r.bankRegister = "BSR";
+  r.bankBit = 0;
+  r.bankMask = 0xF00;
+  r.bankShift = 8;
+  r.indirectData = "INDF0";
+  r.indirectAddress = "FSR0L";
+  r.tablePointer = "TBLPTRL";
+  r.capabilities[Cap(C::Interrupts)] = true;
+  r.capabilities[Cap(C::AddSubLiteral)] = true;
+  r.capabilities[Cap(C::Setf)] = true;
+  r.capabilities[Cap(C::WregFile)] = true;
+  r.dialect = kDialect16;
+  r.renamed = kRenamed16;
+  return r;
+}
+
+constexpr CoreRecord kCore12 = Record12();
+constexpr CoreRecord kCore14 = Record14();
+constexpr CoreRecord kCore16 = Record16();
+
+}  // namespace
+
+CoreSet ParseCoreSet(std::string_view text) {
+  CoreSet cores = kNoCore;
+  while (true) {
+    const std::string_view number = text.substr(0, 2);
+    const CoreSet core = number == "12" ? k12 : number == "14" ? k14 : number == "16" ? k16 : kNoCore;
+    if (core == kNoCore) return kNoCore;
+    cores = cores | core;
+    if (text.size() == 2) return cores;
+    if (text[2] != '/') return kNoCore;
+    text.remove_prefix(3);
+  }
+}
+
+const std::string_view* CoreRecord::Dialect(std::string_view word) const {
+  for (const CoreSpelling& s : dialect)
+    if (s.word == word) return &s.form;
+  return nullptr;
+}
+
+std::string_view CoreRecord::Spelling(std::string_view name) const {
+  for (const CoreSpelling& s : renamed)
+    if (s.word == name) return s.form;
+  return name;
+}
+
+const CoreRecord& CoreRecordOf(CoreSet core) {
+  return core == k12 ? kCore12 : core == k16 ? kCore16 : kCore14;
+}
+
+const CoreRecord& CoreRecordOfDevice(std::uint8_t deviceCore) {
+  return deviceCore == 12 ? kCore12 : deviceCore == 18 ? kCore16 : kCore14;
+}
+
+CoreSet CoresWith(Capability capability) {
+  CoreSet cores = kNoCore;
+  for (const CoreRecord* core : {&kCore12, &kCore14, &kCore16})
+    if (core->Can(capability)) cores = cores | core->set;
+  return cores;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The target's instruction core as one record: what a generator asks of the
+// core (its registers, the geometry of its code pages and RAM banks, what it
+// can do and how its instructions are spelt) is a field here, read through
+// Core(). There are three constant records, one per core; the device chooses
+// one (its description file, or DECLARE CORE).
+//
+// A set of cores (CoreSet) names the cores a row serves: the library's
+// routine rows and block order, the instruction table, the dispatcher's
+// refusals and the keyword list all write it the same way, k12, k14, k16 or
+// several joined (k14 | k16).
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+enum CoreSet : std::uint8_t {
+  kNoCore = 0,
+  k12 = 1,
+  k14 = 2,
+  k16 = 4,
+  kNot16 = k12 | k14,
+  kNot12 = k14 | k16,
+  kAllCores = k12 | k14 | k16,
+};
+
+constexpr CoreSet operator|(CoreSet a, CoreSet b) {
+  return static_cast<CoreSet>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr CoreSet operator&(CoreSet a, CoreSet b) {
+  return static_cast<CoreSet>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+
+// The set a text names: cores by their width joined by '/' ("12", "14/16");
+// kNoCore for any other text.
+CoreSet ParseCoreSet(std::string_view text);
+
+// What the core can do; a generator asks Core().Can(...), and a statement
+// the core cannot compile is refused through the capability's text
+// (core/Diagnostics.h, RefuseOnCore).
+enum class Capability : std::uint8_t {
+  Interrupts,      // an interrupt vector and RETFIE
+  AddSubLiteral,   // Addlw and Sublw
+  Setf,            // Setf: a register set to 255 in one instruction
+  WregFile,        // WREG is a register with an address (Movff, Incf WREG)
+  SoftwareStack,   // GOSUB pushes its return through a table in the library
+  TrisInstruction, // the direction registers are written by Tris
+  Count,
+};
+
+// Two spellings of one instruction or phrase: the library's dialect word
+// ("{bra}") or the emitters' instruction name ("Rlf"), and how the core
+// writes it.
+struct CoreSpelling {
+  std::string_view word;
+  std::string_view form;
+};
+
+struct CoreRecord {
+  CoreSet set;                  // k12, k14 or k16
+  int index;                    // 0, 1 or 2: its place in a ByCore
+  int kind;                     // the instruction width: 12, 14 or 16
+  std::uint8_t deviceCore;      // the device file's number for it (12, 14, 18)
+  int addressUnit;              // program-memory addresses per instruction word (2: bytes)
+  std::uint32_t wordMask;       // an instruction word's bits (an erased word)
+
+  // Code pages: the page-select bits lie in pageRegister from bit pageBit up;
+  // a page holds pageWords words (0: the core has no pages to select).
+  std::string_view pageRegister;
+  int pageBit;
+  std::uint32_t pageWords;
+
+  // RAM banks: the bank of an address is (address & bankMask) >> bankShift,
+  // selected in bankRegister (from bit bankBit up; the whole register on the
+  // 16-bit core, by Movlb).
+  std::string_view bankRegister;
+  int bankBit;
+  std::uint32_t bankMask;
+  int bankShift;
+
+  // Indirect access and reading program memory.
+  std::string_view indirectData;     // "INDF", "INDF0"
+  std::string_view indirectAddress;  // "FSR", "FSR0L"
+  std::string_view tablePointer;     // "TBLPTRL" (empty: a table is a Retlw run)
+
+  bool capabilities[static_cast<int>(Capability::Count)];
+
+  // The library's dialect words ({bra} ...) and the instruction names spelt
+  // otherwise on this core (Rlf is Rlcf on the 16-bit core).
+  std::span<const CoreSpelling> dialect;
+  std::span<const CoreSpelling> renamed;
+
+  bool Is12() const { return kind == 12; }
+  bool Is14() const { return kind == 14; }
+  bool Is16() const { return kind == 16; }
+  bool In(CoreSet cores) const { return (cores & set) != kNoCore; }
+  bool Can(Capability c) const { return capabilities[static_cast<int>(c)]; }
+  // The dialect word's form ("{rcall}" -> "call"), or null for another word.
+  const std::string_view* Dialect(std::string_view word) const;
+  // The instruction's spelling on this core ("Rlf" -> "Rlcf"): `name` itself
+  // when the core spells it so.
+  std::string_view Spelling(std::string_view name) const;
+};
+
+// The record of one core: a member of a CoreSet (k12, k14, k16).
+const CoreRecord& CoreRecordOf(CoreSet core);
+// The cores that have the capability.
+CoreSet CoresWith(Capability capability);
+// The record of the device file's core number (12, 14 or 18; another number
+// is read as the 14-bit core, as DECLARE CORE takes it).
+const CoreRecord& CoreRecordOfDevice(std::uint8_t deviceCore);
+
+// A value for each core, as a row's column: one for all, or one per core
+// (12-, 14- and 16-bit, in that order).
+template <class T>
+struct ByCore {
+  T values[3];
+  constexpr ByCore(T all) : values{all, all, all} {}
+  constexpr ByCore(T for12, T for14, T for16) : values{for12, for14, for16} {}
+  constexpr const T& On(const CoreRecord& core) const { return values[core.index]; }
+};
