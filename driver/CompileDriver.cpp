@@ -508,12 +508,16 @@ constexpr int kMaxLayouts = 12;
 bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last) {
   last.reset();
   if (plan.MarkCount() == 0 || !plan.FormsDependOnLayout()) return true;
-  SourceLayout own(OwnLayoutSettings());
+  SourceLayoutSettings settings = OwnLayoutSettings();
+  settings.lineAddresses = plan.ReadsLineAddresses();
+  SourceLayout own(settings);
   std::vector<MarkedLine> marked;
+  std::vector<SourceLine> lines;
+  const std::vector<std::string> labels = plan.MarkLabels();
   for (int round = 1;; ++round) {
-    const TextList text = plan.Text(&marked);
+    plan.Lines(lines, &marked);
     AssembledLayout layout;
-    if (!own.Lay(text, marked, plan.MarkCount(), layout)) return false;
+    if (!own.Lay(lines, marked, plan.MarkCount(), layout, &labels)) return false;
     if (!plan.Refine(layout)) {
       last = std::move(layout);
       return true;

@@ -9,6 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+// A line of the text the assembler reads: its text, and a number (from 1)
+// that stands for the same text in every text made from one plan, so that
+// what is read from it once holds for all (0: a line written anew).
+struct SourceLine {
+  std::string_view text;
+  std::uint32_t id = 0;
+};
+
 // A line of the assembled text that belongs to a mark: its line number in the
 // .ASM (from 1), the mark's number, and whether it is the mark's transfer
 // (its Goto, Call or branch) or one of the lines before it (the page

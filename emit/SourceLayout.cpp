@@ -147,6 +147,15 @@ struct LineParts {
   bool stray = false;  // text where an operation belongs that is none
 };
 
+// What a line of a file (or of the main text's kept lines) was read as,
+// kept for the next pass and the next layout: the same text reads the same.
+struct LineRecord {
+  bool read = false;
+  LineParts parts;
+  Directive directive = Directive::None;
+  const MachineForm* form = nullptr;
+};
+
 // The operation word at the start of `s`: a name (Tblrd*+ with its pointer
 // mode), #define and the like, or an operator of an assignment.
 std::size_t WordEnd(std::string_view s) {
@@ -220,6 +229,8 @@ struct Macro {
 struct Frame {
   enum Kind : std::uint8_t { File, Expansion, Repeat } kind = File;
   const std::vector<std::string_view>* lines = nullptr;
+  std::vector<LineRecord>* records = nullptr;  // File: what each line was read as
+  const std::vector<std::uint32_t>* ids = nullptr;  // the main text: its lines' numbers (0: read anew)
   std::size_t next = 0;
   int file = kMainFile;
   std::uint32_t lineBase = 1;      // number of lines[0] in its file
@@ -281,8 +292,14 @@ struct SourceLayout::Impl : AsmNames {
   int pageBits = 0;
   std::string problem;
 
-  // Files read once for all layouts.
-  std::unordered_map<std::string, std::unique_ptr<std::vector<std::string_view>>> fileLines;
+  // Files read once for all layouts, with what each line was read as.
+  struct FileLines {
+    std::vector<std::string_view> lines;
+    std::vector<LineRecord> records;
+  };
+  std::unordered_map<std::string, std::unique_ptr<FileLines>> fileLines;
+  // The main text's kept lines by their numbers.
+  std::vector<LineRecord> mainRecords;
   std::unordered_map<std::string, std::string> fileTexts;
   std::unordered_map<std::string, std::string> includeFound;  // include name -> path ("" not found)
   std::vector<std::string> filePaths;                         // by file number (0: the main text)
@@ -402,23 +419,24 @@ struct SourceLayout::Impl : AsmNames {
   bool Active() const { return conditions.empty() || conditions.back().active; }
 
   // ---------------------------------------------------------------- files
-  const std::vector<std::string_view>* LoadFile(const std::string& path) {
+  FileLines* LoadFile(const std::string& path) {
     const auto found = fileLines.find(path);
     if (found != fileLines.end()) return found->second.get();
     const std::optional<std::string> text = platform::ReadWholeFile(path);
     if (!text) return nullptr;
     std::string& stored = fileTexts[path];
     stored = *text;
-    auto lines = std::make_unique<std::vector<std::string_view>>();
+    auto file = std::make_unique<FileLines>();
     std::string_view rest = stored;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
-      lines->push_back(rest.substr(0, end));
+      file->lines.push_back(rest.substr(0, end));
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
-    const auto* result = lines.get();
-    fileLines.emplace(path, std::move(lines));
+    file->records.resize(file->lines.size());
+    FileLines* result = file.get();
+    fileLines.emplace(path, std::move(file));
     return result;
   }
 
@@ -450,12 +468,13 @@ struct SourceLayout::Impl : AsmNames {
     name = std::string(Trim(name));
     const std::string path = FindInclude(name);
     if (path.empty()) return Fail(Where() + "the file '" + name + "' it includes is not found");
-    const std::vector<std::string_view>* lines = LoadFile(path);
-    if (!lines) return Fail(Where() + "the file '" + path + "' cannot be read");
+    FileLines* file = LoadFile(path);
+    if (!file) return Fail(Where() + "the file '" + path + "' cannot be read");
     if (frames.size() > kMaxDepth) return Fail(Where() + "includes nested too deep");
     Frame f;
     f.kind = Frame::File;
-    f.lines = lines;
+    f.lines = &file->lines;
+    f.records = &file->records;
     f.file = static_cast<int>(filePaths.size());
     filePaths.push_back(path);
     frames.push_back(std::move(f));
@@ -585,7 +604,7 @@ struct SourceLayout::Impl : AsmNames {
   void Placed(int file, std::uint32_t line, bool located, std::int64_t start) {
     if (!lastPass || !located || file != kMainFile || pc == start) return;
     const auto address = static_cast<std::uint32_t>(start);
-    if (settings.machineWords) out->sourceLines.emplace(address, line);
+    if (settings.machineWords && settings.lineAddresses) out->sourceLines.emplace(address, line);
     if (line < markLine.size() && markLine[line] != 0) {
       AssembledLayout::Place& p = out->marks[static_cast<std::size_t>(markLine[line] - 1)];
       const auto [at, fresh] = placedAt.emplace(line, start);
@@ -871,7 +890,8 @@ struct SourceLayout::Impl : AsmNames {
 
   // ---------------------------------------------------------------- the run
   // Reads the next line of the innermost frame; false at the end of all.
-  bool NextLine(std::string_view& text, std::string& storage, int& file, std::uint32_t& line, bool& located) {
+  bool NextLine(std::string_view& text, std::string& storage, int& file, std::uint32_t& line, bool& located,
+                LineRecord*& record) {
     while (!frames.empty()) {
       Frame& f = frames.back();
       if (f.next < f.lines->size()) {
@@ -879,6 +899,16 @@ struct SourceLayout::Impl : AsmNames {
         file = f.file;
         line = f.lineBase + static_cast<std::uint32_t>(f.next);
         located = f.kind == Frame::File;
+        record = nullptr;
+        if (f.records) {
+          record = &(*f.records)[f.next];
+        } else if (f.ids) {
+          const std::uint32_t id = (*f.ids)[f.next];
+          if (id != 0) {
+            if (id >= mainRecords.size()) mainRecords.resize(id + 1);
+            record = &mainRecords[id];
+          }
+        }
         ++f.next;
         if (f.kind == Frame::Expansion && !f.substitutions.empty()) {
           storage = Substitute(raw, f.substitutions);
@@ -1070,7 +1100,7 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   // One line of text.
-  bool Line(std::string_view text, int file, std::uint32_t line, bool located) {
+  bool Line(std::string_view text, int file, std::uint32_t line, bool located, LineRecord* record = nullptr) {
     if (inCblock) {
       const LineParts p = Split(text);
       if (SameWord(p.operation, "endc")) {
@@ -1081,12 +1111,28 @@ struct SourceLayout::Impl : AsmNames {
       std::string_view content = text.substr(0, CommentStart(text));
       return Cblock(content);
     }
-    LineParts p = Split(text);
+    if (record && !record->read) {
+      record->parts = Split(text);
+      const Operation op = record->parts.operation.empty() ? Operation{} : FindOperation(record->parts.operation);
+      record->directive = op.directive;
+      record->form = op.form;
+      record->read = true;
+    }
+    LineParts p;
+    Directive d = Directive::None;
+    const MachineForm* form = nullptr;
+    if (record) {
+      p = record->parts;
+      d = record->directive;
+      form = record->form;
+    } else {
+      p = Split(text);
+      const Operation op = p.operation.empty() ? Operation{} : FindOperation(p.operation);
+      d = op.directive;
+      form = op.form;
+    }
     if (p.stray && Active()) return Fail(Where() + "the text '" + std::string(Trim(text)) + "'");
     if (p.operation.empty() && p.label.empty()) return true;
-    const Operation op = p.operation.empty() ? Operation{} : FindOperation(p.operation);
-    Directive d = op.directive;
-    const MachineForm* form = op.form;
 
     // Conditional assembly: followed in skipped text too.
     switch (d) {
@@ -1307,7 +1353,7 @@ struct SourceLayout::Impl : AsmNames {
     return Fail(Where() + "the word '" + std::string(p.operation) + "'");
   }
 
-  bool RunPass(const std::vector<std::string_view>& main) {
+  bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids) {
     pc = 0;
     radix = 10;
     listing = true;
@@ -1326,6 +1372,7 @@ struct SourceLayout::Impl : AsmNames {
     Frame f;
     f.kind = Frame::File;
     f.lines = &main;
+    f.ids = &ids;
     f.file = kMainFile;
     frames.push_back(std::move(f));
     std::string storage;
@@ -1333,8 +1380,9 @@ struct SourceLayout::Impl : AsmNames {
     int file = 0;
     std::uint32_t line = 0;
     bool located = true;
-    while (!ended && !failed && NextLine(text, storage, file, line, located))
-      if (!Line(text, file, line, located)) break;
+    LineRecord* record = nullptr;
+    while (!ended && !failed && NextLine(text, storage, file, line, located, record))
+      if (!Line(text, file, line, located, record)) break;
     if (!failed && !conditions.empty() && !ended) return Fail("an IF without its ENDIF");
     return !failed;
   }
@@ -1347,6 +1395,14 @@ const std::string& SourceLayout::Problem() const { return impl_->problem; }
 
 bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
                        AssembledLayout& layout, const std::vector<std::string>* names) {
+  std::vector<SourceLine> lines;
+  lines.reserve(text.size());
+  for (const std::string& entry : text) lines.push_back({entry, 0});
+  return Lay(lines, marked, markCount, layout, names);
+}
+
+bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<MarkedLine>& marked,
+                       std::size_t markCount, AssembledLayout& layout, const std::vector<std::string>* names) {
   Impl& m = *impl_;
   m.problem.clear();
   m.failed = false;
@@ -1363,12 +1419,16 @@ bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& mark
 
   // The main text's lines, as gpasm counts them (an entry may hold line ends).
   std::vector<std::string_view> main;
+  std::vector<std::uint32_t> ids;  // what each line was read as is kept by its number
   main.reserve(text.size() + 64);
-  for (const std::string& entry : text) {
-    std::string_view rest = entry;
+  ids.reserve(text.size() + 64);
+  for (const SourceLine& entry : text) {
+    std::string_view rest = entry.text;
+    const bool one = rest.find('\n') == std::string_view::npos;
     for (;;) {
       const std::size_t end = rest.find('\n');
       main.push_back(rest.substr(0, end));
+      ids.push_back(one ? entry.id : 0);
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
@@ -1385,7 +1445,7 @@ bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& mark
   for (int pass = 1; pass <= passes; ++pass) {
     m.pass = pass;
     m.lastPass = pass == passes;
-    if (!m.RunPass(main)) return false;
+    if (!m.RunPass(main, ids)) return false;
   }
 
   if (names) {

@@ -30,6 +30,7 @@ struct SourceLayoutSettings {
   int core = 14;                    // 12, 14 or 16
   std::uint32_t codeWords = 0;      // program memory, in words
   bool machineWords = false;        // make the program words (12- and 14-bit cores)
+  bool lineAddresses = true;        // with them the address of each main-text line that places code
   // Where an #include of a plain name is looked for, in gpasm's order; in
   // the folders from `retryLowerCase` on, a name not found is tried again in
   // lower case.
@@ -50,6 +51,10 @@ class SourceLayout {
   // `names` (every symbol without them). False when the text holds what is
   // not modelled.
   bool Lay(const TextList& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
+           AssembledLayout& layout, const std::vector<std::string>* names = nullptr);
+  // The same for the lines of a text made from a plan (TransferPlan::Lines):
+  // what a numbered line is read as is kept for the next layout.
+  bool Lay(const std::vector<SourceLine>& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
            AssembledLayout& layout, const std::vector<std::string>* names = nullptr);
 
   // What stopped the last Lay: the file, the line and what it holds.
