@@ -75,6 +75,10 @@ bool IsReservedWord(std::string_view word) {
   return cls == KC_STATEMENT || cls == KC_SPECIAL || cls == KC_ASSEMBLER;
 }
 
+bool IsTableFunction(std::string_view word) {
+  return word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL";
+}
+
 bool IsAssemblerDirective(std::string_view word) {
   static constexpr std::string_view kDirectives[] = {
       "__BADRAM", "__BADROM", "__CONFIG", "__FUSES", "__IDLOCS", "__MAXRAM", "__MAXROM", "ACCESS_OVR",

@@ -44,6 +44,11 @@ bool IsReservedWord(std::string_view word);
 // it would not take as a label or a symbol of the program.
 bool IsAssemblerDirective(std::string_view word);
 
+// LOOKUP, LOOKDOWN, LOOKUPL and LOOKDOWNL: the value functions whose
+// arguments end in a bracketed table (LOOKUP I, [1, 2]), so that a comma of
+// theirs is never a separator of the text they stand in.
+bool IsTableFunction(std::string_view word);
+
 // Every spelling of the lexicon, in the order of its rows.
 std::span<const KeywordSpelling> KeywordSpellings();
 

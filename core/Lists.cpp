@@ -4,6 +4,7 @@
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
+#include "core/Lexicon.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
 #include "core/Symbols.h"
@@ -242,12 +243,57 @@ std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, std::string* text) 
   return std::nullopt;
 }
 
+namespace {
+
+bool IsWordChar(char c) { return IsNameStart(c) || IsDigit(c); }
+
+// The position after the table function whose word begins at `at`: its
+// operand up to a comma outside brackets, LOOKDOWNL's relation, and its
+// bracketed table, whose quoted entries end at the next quote (a backslash
+// is a character of them). Nothing when no whole table function stands there.
+std::optional<std::uint32_t> TableFunctionEnd(std::uint32_t at) {
+  const StatementBuffer& sb = Buffer();
+  if (at > 0 && IsWordChar(sb.Upper(at - 1))) return std::nullopt;
+  std::uint32_t i = at;
+  std::string word;
+  while (i < sb.lineLength && IsWordChar(sb.Upper(i))) word += sb.Upper(i++);
+  if (!IsTableFunction(word)) return std::nullopt;
+  const ListScan operand = ScanListText(i, ",");
+  if (operand.stop != ',') return std::nullopt;
+  i = operand.at + 1;
+  while (i < sb.lineLength && (IsBlankChar(sb.Upper(i)) || std::string_view("<>=!").find(sb.Upper(i)) != std::string_view::npos))
+    ++i;
+  if (i >= sb.lineLength || sb.Upper(i) != '[') return std::nullopt;
+  int depth = 0;
+  for (; i < sb.lineLength; ++i) {
+    const char c = sb.Written(i);
+    if (c == '"') {
+      while (++i < sb.lineLength && sb.Written(i) != '"') {}
+      if (i >= sb.lineLength) return std::nullopt;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ')' || c == ']' || c == '}') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
 ListScan ScanListText(std::uint32_t from, std::string_view stops, int commasInside) {
   const StatementBuffer& sb = Buffer();
   int depth = 0;
   std::uint32_t i = from;
   while (i < sb.lineLength) {
     const char c = sb.Written(i);
+    if (IsNameStart(c)) {
+      // A table function's commas and quotes are its own.
+      if (const std::optional<std::uint32_t> end = TableFunctionEnd(i)) {
+        i = *end;
+        continue;
+      }
+    }
     if (c == '"') {
       const std::optional<std::uint32_t> end = QuotedTextEnd(i);
       if (!end) return {i, '\0', true};

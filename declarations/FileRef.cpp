@@ -6,6 +6,7 @@
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "emit/Mnemonics.h"
+#include "emit/TablePool.h"
 #include "platform/Files.h"
 #include "state/CompilerState.h"
 
@@ -46,4 +47,5 @@ void CompileFileRef() {
     ++s.FileNumberCounter;
   }
   if (s.Declare.REMARKS) EmitLabelLine("F" + number + suffix + " equ $ ; " + platform::FileNameOf(path));
+  if (start) NoteProgramStart();
 }

@@ -15,6 +15,7 @@
 #include "emit/AssembledLayout.h"
 #include "emit/PageSelection.h"
 #include "emit/SourceLayout.h"
+#include "emit/TablePool.h"
 #include "platform/Assembler.h"
 #include "core/RamAllocation.h"
 #include "core/VariableDefinitions.h"
@@ -54,6 +55,11 @@ constexpr int kLastPassRounds = 4;
 constexpr int kTrimRounds = 5;
 
 std::string Plural(std::uint32_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 void ClearVariableTable() { State().Variables.Clear(); }
 
@@ -609,10 +615,65 @@ int AssembleProgram(TransferPlan& plan, const TextList& unshaped, std::vector<Ma
   return ran;
 }
 
+// 12-bit core: after a compile that failed in the output stage, the tables
+// the layout shows out of the first half of every page (gone past the end of
+// the device) go to the pool at the program's start for the next round,
+// while the first half of page 0 has room for them (emit/TablePool.h). True
+// when the pool takes another. `refusal` receives the message for a table
+// no first half holds.
+bool PoolMisplacedTables(std::string& refusal) {
+  auto& s = State();
+  TablePoolState& p = s.TablePool;
+  refusal.clear();
+  if (!IsCore12() || p.units.empty()) return false;
+  const std::optional<std::string> listing = ReadAssemblerOutput(".lst");
+  if (!listing) return false;
+  const AssembledLayout layout = ReadAssembledLayout({"", *listing, "", "", ""}, {}, 0, 0, 0xFFF);
+  auto start = layout.symbols.find("F1_SOF");
+  if (start == layout.symbols.end()) start = layout.symbols.find(Upper(kProgramStartSymbol));
+  if (start == layout.symbols.end()) return false;
+  const std::uint32_t codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0));
+  // The jump over the pool takes up to three words.
+  const std::uint32_t room = start->second + 3 < 256 ? 256 - start->second - 3 : 0;
+  std::uint32_t used = 0;
+  for (const std::size_t u : p.pooled)
+    if (u < p.units.size()) used += p.units[u].words;
+  bool pooled = false;
+  for (std::size_t u = 0; u < p.units.size(); ++u) {
+    const TableUnit& unit = p.units[u];
+    const auto at = layout.symbols.find(Upper(unit.label));
+    if (p.pooled.count(u) || at == layout.symbols.end()) continue;
+    if (at->second < codeWords && (at->second & 256) == 0) continue;
+    // A BRANCH table's Gotos reach its own page alone.
+    const bool reached = std::all_of(unit.reach.begin(), unit.reach.end(), [&](const std::string& label) {
+      const auto found = layout.symbols.find(Upper(label));
+      return found != layout.symbols.end() && found->second < 512;
+    });
+    if (reached && unit.words > 0 && used + unit.words <= room) {
+      p.pooled.insert(u);
+      used += unit.words;
+      pooled = true;
+    } else if (refusal.empty()) {
+      const std::string& path = s.FileNames.Get(unit.at.file);
+      const std::string where = unit.at.file != 0 && !path.empty()
+                                    ? "Error at Line [" + std::to_string(unit.at.line + 1) + "]\tIn file [" + path + "]\t"
+                                    : "Error\t";
+      refusal = where + "*** A table of " + std::to_string(unit.words) +
+                " words must lie in the first 256 words of a code page, and no first half has room for it: the "
+                "code and tables before it fill the first half of every later page, and the first half of page 0 "
+                "has " + std::to_string(room > used ? room - used : 0) +
+                " words left for tables. Reduce the tables or the code before them, or switch to a device with "
+                "more program memory ***";
+    }
+  }
+  return pooled;
+}
+
 void RunOutputStage() {
   auto& s = State();
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
+    PlaceTablePool();
     const TextList unshaped = s.AsmText;
     TransferPlan plan(std::move(s.AsmText));
     std::vector<MarkedLine> marked;
@@ -621,7 +682,8 @@ void RunOutputStage() {
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
       } else if (s.RunTheAssembler) {
-        s.SourceList.clear();
+        // A 12-bit program with tables may compile again with them pooled.
+        if (!IsCore12() || s.TablePool.units.empty()) s.SourceList.clear();
         s.AsmText.clear();
         AssembledForms forms;
         s.AssemblerRan = static_cast<std::uint8_t>(AssembleProgram(plan, unshaped, marked, forms));
@@ -751,6 +813,7 @@ int CompileProgram() {
   s.WideRoutinesForBytes.clear();
   s.AssemblerRuns = 0;
   s.LayoutFromAssembler = false;
+  s.TablePool.pooled.clear();
   library12TooBig = false;
   Next next = RunPass1();
   if (next == Next::NextPass) next = RunPass2();
@@ -764,8 +827,19 @@ int CompileProgram() {
     if (next == Next::Failed) return FailureResult();
     if (next == Next::Checks) RunChecks();
     RunOutputStage();
-    // Runs again at most once: the routines are shared from then on.
-    if (!library12TooBig || s.CancelFlag || !ShareWideRoutinesWithBytes()) break;
+    // Runs again while tables go to the pool (each round takes one more
+    // at least, and their number is finite); once for a library that shares
+    // its routines, which stay shared from then on.
+    std::string tableRefusal;
+    const bool again = s.CancelFlag ? false
+                       : library12TooBig ? ShareWideRoutinesWithBytes()
+                       : s.ErrorCount > 0 && PoolMisplacedTables(tableRefusal);
+    if (!tableRefusal.empty()) {
+      s.MessageList.clear();
+      s.MessageList.push_back(tableRefusal);
+      s.WarningsIssued = false;
+    }
+    if (!again) break;
     s.Device = device;
     s.MessageList = messages;
     s.WarningsIssued = warnings;

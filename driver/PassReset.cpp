@@ -18,6 +18,10 @@ void ResetPassState() {
   // Only the last pass's text reaches the files.
   s.AsmText.clear();
   s.AsmSourceMarks.clear();
+  s.TablePool.units.clear();
+  s.TablePool.pooledLines.clear();
+  s.TablePool.open = false;
+  s.TablePool.startSeen = false;
   s.AsmLineSources.clear();
   s.StringDataText.clear();
   s.StringConstantsFlag = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "core/Lexicon.h"
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
@@ -451,7 +452,7 @@ bool CompilingInlineOperand() { return inlineOperandDepth > 0; }
 bool CompileFunctionAsOperand(const std::string& word, std::uint8_t type, const std::string& into) {
   // A table function leaves its destination alone when the index is past the
   // end or the value is not found: as an operand it then gives 0.
-  if (word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL")
+  if (IsTableFunction(word))
     LoadValueInto(' ', TC_CONST, "0", 0, type, into, 0);
   inlineOperandDepth += 1;
   const bool found = CompileBuiltinFunction(word, type, into, 0);

@@ -176,11 +176,10 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
     ReportError(ERR_MACRO_CALL_POSITION, word);
     return false;
   }
-  // A table function followed by more of an expression is an operand of it:
-  // LOOKUP I, [1, 2] + 1.
-  const bool tableOperand = (word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL") &&
-                            ExpressionCompilerEntries().countOperands() > 1 && !st.Expr.Scan.loneInline;
-  if (!word.empty() && LookupKeyword(word) >= 0 && !tableOperand) {
+  // A table function is an operand of an expression, alone too (LOOKUP I,
+  // [1, 2] + 1): a table that finds nothing gives 0, not what the register
+  // it is loaded into held before.
+  if (!word.empty() && LookupKeyword(word) >= 0 && !IsTableFunction(word)) {
     // A value function reads its arguments from behind its keyword.
     ReadTokenWithDots();
     if (CompileBuiltinFunction(word, kind, name, bit)) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "state/CompilerState.h"
+#include "core/Lexicon.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
@@ -31,10 +32,6 @@ constexpr InlineCommand kInlineCommands[] = {
     // A table's entry or position; LOOKUPL's entries may be words.
     {"LOOKUP", TC_BYTE}, {"LOOKDOWN", TC_BYTE}, {"LOOKUPL", TC_WORD}, {"LOOKDOWNL", TC_BYTE},
 };
-
-bool IsTableFunction(const std::string& word) {
-  return word == "LOOKUP" || word == "LOOKDOWN" || word == "LOOKUPL" || word == "LOOKDOWNL";
-}
 
 const InlineCommand* FindInlineCommand(const std::string& word) {
   // Most words met here are variables: the first letter turns them away.
@@ -70,10 +67,20 @@ void Record(std::uint8_t type) {
   if (type == TC_FLOAT) scan.floatOperand = true;
 }
 
-// The index of an array element is stepped over, not counted.
+void SkipTableArguments();
+
+// The index of an array element is stepped over, not counted; a table
+// function in it is stepped over whole, its commas and brackets with it.
 void SkipArrayIndex() {
   ExpectChar('[');
-  while (Current() != '\0' && !IsDelimiterChar(Current()) && !IsStatementEnd(Current())) AdvanceChar();
+  while (Current() != '\0' && !IsDelimiterChar(Current()) && !IsStatementEnd(Current())) {
+    if (!IsNameStart(Current())) {
+      AdvanceChar();
+      continue;
+    }
+    ScanOperandName();
+    if (IsTableFunction(State().Statement.wordBuffer)) SkipTableArguments();
+  }
   SkipParserBlanks();
   ExpectChar(']');
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/ConditionState.h"
@@ -50,6 +51,35 @@ struct SourcePosition {
 struct AsmSourceMark {
   std::size_t entry = 0;
   SourcePosition position;
+};
+
+// 12-bit core: the tables reached through a computed jump (a write of PCL,
+// which lands in the first 256 words of a code page) that the last pass
+// writes at the start of the program, in the first half of page 0, instead
+// of where their statements stand (emit/TablePool.h).
+struct TableUnit {
+  std::string label;       // the label of its entries, which must lie in a first half
+  std::uint32_t words = 0; // its size; 0 when a line of it has no known size
+  SourcePosition at;       // its statement
+  // The labels its entries jump to bare (BRANCH): it goes to page 0 only
+  // where they all lie there.
+  std::vector<std::string> reach;
+};
+
+struct TablePoolState {
+  // Kept over the rounds of the last passes: the units (by their number in
+  // the order the last pass writes them) the pool holds.
+  std::set<std::size_t> pooled;
+  // Each last pass: its units, the AsmText entries of the pooled ones
+  // ([first, end) each), the unit open now (its first entry), and the entry
+  // the pool goes before (the first line after the program's first file
+  // marker). The pooled lines move there once the pass is done.
+  std::vector<TableUnit> units;
+  std::vector<std::pair<std::size_t, std::size_t>> pooledLines;
+  std::size_t openEntry = 0;
+  bool open = false;
+  std::size_t startEntry = 0;
+  bool startSeen = false;
 };
 
 namespace platform {
@@ -202,6 +232,7 @@ public:
 
   EmitState Emit;
   InternalLabelCounters Labelno;
+  TablePoolState TablePool;
 
   std::vector<std::string> EdataItemList; // the EEPROM bytes of EDATA, in order
 

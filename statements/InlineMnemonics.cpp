@@ -152,7 +152,23 @@ std::string DestinationLetter() {
   return c == 'W' || c == '0' ? ",W" : ",F";
 }
 
+// A skip the program writes in BASIC stands in a block of its own: a block
+// of assembler right after it joins it, and the selection of that block's
+// page goes in front of the skip, never between the skip and what it skips.
+bool IsSkipWord(const std::string& word) {
+  return word == "BTFSC" || word == "BTFSS" || word == "DECFSZ" || word == "INCFSZ" || word.rfind("SKP", 0) == 0;
+}
+
+void CompileRegularInstruction(const std::string& word, const Mnemonic& m, const Instruction& instruction);
+
 void CompileRegular(const std::string& word, const Mnemonic& m, const Instruction& instruction) {
+  if (!IsSkipWord(word)) return CompileRegularInstruction(word, m, instruction);
+  BeginOwnPageBlock();
+  CompileRegularInstruction(word, m, instruction);
+  EndOwnPageBlock();
+}
+
+void CompileRegularInstruction(const std::string& word, const Mnemonic& m, const Instruction& instruction) {
   if (m.refusal == R::Early && RefusedOnCore(word, m.cores)) return;
   const std::string text(m.coreSpelling ? InstructionName(instruction) : instruction.name);
   if (m.shape == S::Line) {

@@ -19,6 +19,7 @@
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/TablePool.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
@@ -220,6 +221,10 @@ void BranchMember(const Table& t, int n) {
     EmitMovwf("PCLATH");
   }
   loadIndex();
+  if (IsCore12()) {
+    ResetRamBank();
+    OpenComputedJumpUnit(tableLabel, t.labels);
+  }
   AddToPcl(n);
   EmitLabel(NewTableLabel("jp@lb"));
 }
@@ -302,6 +307,8 @@ void BranchlMember12(const Table& t, int n) {
     EmitRlf(t.index, 0);
     EmitAddwf(t.index, 0);
   }
+  ResetRamBank();
+  OpenComputedJumpUnit(tableLabel, {});
   AddToPcl(3 * n);
   ResetRamBank();
   EmitLabel(NewTableLabel("jp@lb"));
@@ -326,10 +333,13 @@ void LongRun12(const Table& t, std::size_t from, std::size_t to) {
   PageBitsOf(tableLabel); // also clears the carry for the sum below
   EmitRlf("ZQ0", 0);
   EmitAddwf("ZQ0", 0);
+  ResetRamBank();
+  OpenComputedJumpUnit(tableLabel, {});
   AddToPcl(3 * static_cast<int>(to - from));
   ResetRamBank();
   EmitLabel(NewTableLabel("jp@lb"));
   WriteLongEntries12(t.labels, from, to);
+  CloseTableUnit();
 }
 
 // BRANCHL, 12-bit core, beyond 85 labels. The table is cut into runs of 85,
@@ -456,6 +466,7 @@ void CompileTable(Table& t) {
   else
     BranchlMember12(t, n);
   WriteEntries(t);
+  CloseTableUnit();
   EmitLabelLine(t.exit);
 }
 

@@ -21,6 +21,7 @@
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
+#include "emit/TablePool.h"
 #include "emit/Moves.h"
 #include "expressions/Expression.h"
 #include "expressions/InlineOperand.h"
@@ -207,10 +208,18 @@ void CheckIndex(const Lookup& t, int n) {
   }
 }
 
+// The jump from a statement's code past the tables that follow it, which
+// the 12-bit core may write at the program's start instead.
+void JumpPastTables(const std::string& exit, std::size_t tables = 1) {
+  if (!NextTableUnitsPooled(tables)) return EmitJump(exit);
+  ResetRamBank();
+}
+
 // The routine that returns entry W (12-bit: the entry number loaded by
 // `loadEntry`), placed after the code's jump to the exit.
 template <typename Load>
 void TableRoutine(const std::string& routine, const std::string& table, int n, Load loadEntry) {
+  OpenTableUnit(table);
   if (IsCore12()) EmitAlignTo512Words();
   EmitLabel(routine);
   if (IsCore12()) {
@@ -247,7 +256,7 @@ void Lookup1214(const Lookup& t, int n) {
   CheckIndex(t, n);
   CallRoutine(routine);
   StoreW(t);
-  EmitJump(t.exit);
+  JumpPastTables(t.exit);
   TableRoutine(routine, table, n, [&t] { LoadOperandToW(t); });
 }
 
@@ -321,7 +330,7 @@ void Lookdown1214(const Lookup& t, int n) {
   ResetRamBank();
   JumpOnStatus(false, kZero, loop);
   StoreFrom(t, "ZQ1");
-  EmitJump(t.exit);
+  JumpPastTables(t.exit);
   TableRoutine(routine, table, n, [] { EmitMovfToW("ZQ1"); });
 }
 
@@ -487,6 +496,7 @@ void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::st
     IsCore16() ? Lookdown16(t, n) : Lookdown1214(t, n);
   }
   WriteEntries(t);
+  CloseTableUnit();
   EmitLabelLine(t.exit);
   if (!IsCore16() && State().Device.PIC_PAGES >= 2)
     ReportReminder(ERR_TEXT, std::string(t.name) + "L may be more suitable for this size PICmicro, as " + t.name +
@@ -564,7 +574,8 @@ bool ReadLongOperand(LongTable& t) {
     t.operand = temporary;
     return done;
   };
-  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
+  // A table function as the operand is an expression's operand (below).
+  if (!word.empty() && LookupKeyword(word) != kNoKeyword && !IsTableFunction(word)) {
     const std::uint32_t before = sb.cursor;
     ReadToken();
     if (computed([&word](std::uint8_t type, const std::string& into) {
@@ -579,7 +590,8 @@ bool ReadLongOperand(LongTable& t) {
       return true;
     });
     // The whole value decides: one too wide for the table finds nothing.
-    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    if (st.Expr.Scan.loneInline && IsTableFunction(word)) type = InlineCommandType(word);
     t.operand = AllocTemporary(type);
     CompileExpression(type, t.operand, 0);
     ReleaseTemporary();
@@ -920,6 +932,7 @@ void WriteRunTables12(const LongTable& t, const Runs12& runs, const std::string&
   const std::size_t n = t.entries.size();
   for (std::size_t r = runs.routines.size(); r-- > 0;) {
     const std::size_t from = r * kRun12, to = std::min(n, from + kRun12);
+    OpenTableUnit(runs.tables[r]);
     if (to - from == kRun12) {
       EmitLine("\tif ($ & 511) != 0");
       EmitLine("\tOrg (($ + 511) & 65024)");
@@ -928,6 +941,7 @@ void WriteRunTables12(const LongTable& t, const Runs12& runs, const std::string&
     TableRoutine(runs.routines[r], runs.tables[r], static_cast<int>(3 * (to - from)),
                  [&number] { EmitMovfToW(number); });
     WriteLongEntries(t, from, to);
+    CloseTableUnit();
   }
 }
 
@@ -939,7 +953,7 @@ void Lookupl12Runs(LongTable& t, int n) {
   if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
   FetchRunEntry12(runs, "ZQ1");
   StoreLongValue(t);
-  EmitJump(t.exit);
+  JumpPastTables(t.exit, runs.routines.size());
   WriteRunTables12(t, runs, "ZQ1");
   t.entriesWritten = true;
 }
@@ -955,7 +969,7 @@ void Lookupl1214(LongTable& t, int n) {
   TimesThree("ZQ1");
   FetchEntry1214(routine, "ZQ1");
   StoreLongValue(t);
-  EmitJump(t.exit);
+  JumpPastTables(t.exit);
   if (IsCore12())
     TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ1"); });
   else
@@ -1039,7 +1053,7 @@ void Lookdownl1214(LongTable& t, int n) {
   ResetRamBank();
   JumpOnStatus(true, kZero, loop);
   StoreLongNumber(t, "ZQ2");
-  EmitJump(t.exit);
+  JumpPastTables(t.exit, inRuns ? runs.routines.size() : 1);
   if (inRuns) {
     WriteRunTables12(t, runs, "ZQ2H");
     t.entriesWritten = true;
@@ -1111,6 +1125,7 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
     IsCore16() ? Lookupl16(t, n) : Lookupl1214(t, n);
   }
   if (!t.entriesWritten) WriteLongEntries(t, 0, t.entries.size());
+  CloseTableUnit();
   EmitLabelLine(t.exit);
 }
 

@@ -78,7 +78,10 @@ bool ReadTableOperand(const TableOperandRules& rules, TableOperand& out) {
     out.inW = intoW;
     return done;
   };
-  if (!word.empty() && LookupKeyword(word) != kNoKeyword) {
+  // A table function is read as an expression's operand (below), which gives
+  // 0 where its table finds nothing: as a value function it would leave its
+  // destination, the index's own register, as it was.
+  if (!word.empty() && LookupKeyword(word) != kNoKeyword && !IsTableFunction(word)) {
     const std::uint32_t before = sb.cursor;
     ReadToken();
     if (computedByte([&word](std::uint8_t kind, const std::string& name) {
@@ -88,7 +91,8 @@ bool ReadTableOperand(const TableOperandRules& rules, TableOperand& out) {
     sb.cursor = before;
   }
   if (CountExpressionOperands() > 1) {
-    const std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    std::uint8_t type = st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
+    if (st.Expr.Scan.loneInline && IsTableFunction(word)) type = InlineCommandType(word);
     out.name = AllocTemporary(type);
     CompileExpression(type, out.name, 0);
     ReleaseTemporary();

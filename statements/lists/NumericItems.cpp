@@ -381,7 +381,9 @@ bool CompileNumericItem(const std::string& baseName, const OutputItemContext& co
     ReportError(ERR_MACRO_BRACES, word);
     return false;
   }
-  if (!word.empty() && LookupKeyword(word) >= 0) {
+  // A table function is an expression's operand (below): where its table
+  // finds nothing it gives 0, not what ZQ2 held.
+  if (!word.empty() && LookupKeyword(word) >= 0 && !IsTableFunction(word)) {
     if (State().KeywordClass != KC_FUNCTION) {
       ReportError(ERR_PROTECTED_WORD, word);
       return false;

@@ -285,9 +285,9 @@ void CompileCursor() {
 
 namespace {
 
-// The 12-bit core's PRINT: quoted text, CLS, DEC and DEC3, '@' and '#',
-// constant AT positions and plain values, through print and the decimal
-// printers pr@dec (a word) and pr@dec2b (a byte) in ZQ2.
+// The 12-bit core's PRINT: quoted text, CLS, DEC and DEC3, '@' and '#' and
+// plain values (no AT: the core has no cursor routine), through print and
+// the decimal printers pr@dec (a word) and pr@dec2b (a byte) in ZQ2.
 bool Refuse12(const std::string& word) { return Fail(ERR_NOT_ON_CORE12, word); }
 
 void Clear12() {
@@ -348,9 +348,7 @@ bool Item12(const ListItem& item) {
     sb.cursor += 3;
     Clear12();
     return true;
-  case ListItemKind::At:
-    sb.cursor += 2;
-    return CompileConstantPosition([] { EmitCall("Print"); }, [] { return Refuse12("AT with a variable position"); });
+  case ListItemKind::At: return Refuse12("AT");
   case ListItemKind::Number: {
     if (item.word != "DEC") return Refuse12(item.word);
     sb.cursor += 3;
@@ -382,22 +380,80 @@ bool Item12(const ListItem& item) {
 
 } // namespace
 
-bool CompileConstantPosition(const std::function<void()>& sendW, const std::function<bool()>& refuseVariable) {
+namespace {
+
+// The display command of the line in the BYTE register `line` and the
+// column in `column`, left in `column`.
+void WorkOutPosition(const std::string& line, const std::string& column) {
+  auto newLabel = [] { return "ap@lb" + std::to_string(State().Labelno.general++); };
+  // W holds the line, then the line XOR 1, 2, 3 and 4 in turn: 0 at a match.
+  struct Test {
+    const char* xorWith;
+    int base;
+  };
+  constexpr Test kTests[] = {{nullptr, 0}, {"1", 0}, {"3", 1}, {"1", 2}, {"7", 3}};
+  constexpr const char* kBases[] = {"128", "192", "148", "212"};
+  std::string at[4];
+  for (std::string& label : at) label = newLabel();
+  const std::string add = newLabel();
+  EmitMovfToW(column);
+  EmitSkpz();
+  EmitDecfToF(column);
+  EmitMovfToW(line);
+  for (const Test& t : kTests) {
+    if (t.xorWith) EmitXorlw(t.xorWith);
+    EmitBitTestJump(1, "STATUS", 2, at[t.base]);
+  }
+  EmitMovfToW(line);
+  EmitJump(add);
+  for (int i = 0; i < 4; ++i) {
+    ResetRamBank();
+    EmitLabel(at[i]);
+    EmitMovlw(kBases[i]);
+    if (i < 3) EmitJump(add);
+  }
+  ResetRamBank();
+  EmitLabel(add);
+  EmitAddwfToF(column);
+}
+
+} // namespace
+
+bool CompileSentPosition(const std::function<void()>& sendW) {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t start = sb.cursor;
   std::int64_t line = 0, column = 0;
-  if (!ConstantOperand(line)) return refuseVariable();
-  if (!LineFits(line)) return false;
-  ReadTokenWithDots();
-  if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
-  if (!ConstantOperand(column)) return refuseVariable();
-  std::uint32_t command = 0;
-  if (!FoldedPosition(line, column, command)) return false;
-  ReadTokenWithDots();
-  // A constant position is two characters: the prefix and the command.
-  LoadConstantToW("254");
-  sendW();
-  LoadConstantToW(std::to_string(command));
-  sendW();
-  return true;
+  if (ConstantOperand(line)) {
+    if (!LineFits(line)) return false;
+    ReadTokenWithDots();
+    if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
+    if (ConstantOperand(column)) {
+      std::uint32_t command = 0;
+      if (!FoldedPosition(line, column, command)) return false;
+      ReadTokenWithDots();
+      // A constant position is two characters: the prefix and the command.
+      LoadConstantToW("254");
+      sendW();
+      LoadConstantToW(std::to_string(command));
+      sendW();
+      return true;
+    }
+    sb.cursor = start;
+  }
+  const std::string lineRegister = AllocTemporary(TC_BYTE);
+  const std::string columnRegister = AllocTemporary(TC_BYTE);
+  const bool read = LoadNextOperand(TC_BYTE, lineRegister, 0) && ExpectComma() &&
+                    LoadNextOperand(TC_BYTE, columnRegister, 0);
+  if (read) {
+    WorkOutPosition(lineRegister, columnRegister);
+    LoadConstantToW("254");
+    sendW();
+    MoveByteToW(columnRegister);
+    sendW();
+  }
+  ReleaseTemporary();
+  ReleaseTemporary();
+  return read || Fail(ERR_MISSING_VALUE, "");
 }
 
 void CompilePrintCore12() {

@@ -24,9 +24,12 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit);
 // display does not have is an error. False after an error (reported).
 bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine);
 
-// A constant position: "line, column" at the cursor, both constants, sent
-// as 254 and the display command, each byte loaded into W for sendW (the
-// 12-bit core, which has no cursor routine, and SEROUT, whose registers the
-// routine works in). A position that is not constant is refuseVariable's to
-// report. False after an error (reported).
-bool CompileConstantPosition(const std::function<void()>& sendW, const std::function<bool()>& refuseVariable);
+// A position "line, column" at the cursor sent as 254 and the display
+// command, each byte loaded into W for sendW, without the cursor routine
+// (SEROUT, whose pin and mode registers the routine works in): constants
+// fold into the command; otherwise the command is worked out in the code
+// from the line's base (lines 1 to 4 at 128, 192, 148 and 212, line 0 as
+// line 1, another line as its own base) and the column (from 1; 0 as 1), as
+// the four-line cursor routine does. A constant line the declared display
+// does not have is an error. False after an error (reported).
+bool CompileSentPosition(const std::function<void()>& sendW);

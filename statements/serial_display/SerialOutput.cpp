@@ -161,7 +161,9 @@ struct SerialList {
     PeekToken();
     const std::string word = sb.wordBuffer;
     if (!word.empty() && FindMacro(false, word) == 1) return Fail(ERR_MACRO_BRACES, word);
-    if (!word.empty() && LookupKeyword(word) >= 0) {
+    // A table function is an expression's operand (below): where its table
+    // finds nothing it gives 0, not what ZQ7 held.
+    if (!word.empty() && LookupKeyword(word) >= 0 && !IsTableFunction(word)) {
       if (st.KeywordClass != KC_FUNCTION) return Fail(ERR_PROTECTED_WORD, word);
       ReadTokenWithDots();
       EnsureSystemVariables({"ZQ7", "ZQ7H"});
@@ -211,9 +213,9 @@ struct SerialList {
       SetDeviceCode();
       return CompileLcdPosition("curs@", "Cursor");
     }
-    return CompileConstantPosition([this] { SendW(); }, [] {
-      return Fail(ERR_TEXT, "SEROUT takes AT with constants only: the cursor routine works in SEROUT's pin registers");
-    });
+    // The cursor routine works in SEROUT's pin and mode registers: the
+    // statement sends the two bytes itself.
+    return CompileSentPosition([this] { SendW(); });
   }
 
   bool Item(const ListItem& item) {

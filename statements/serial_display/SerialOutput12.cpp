@@ -1,8 +1,8 @@
-// RSOUT (and DEBUG) on the 12-bit core: quoted text, CLS, AT (a constant
-// position), DEC and DEC3, a value after '@' or '#', and values sent as one
-// byte, each through rsout directly (the core has no ch@snd). rsout returns through retlw 0, so every
-// byte is loaded into W again; a number goes to r@dec (a WORD in ZQ2H:ZQ2)
-// or r@dec2b (a BYTE in ZQ2).
+// RSOUT (and DEBUG) on the 12-bit core: quoted text, CLS, DEC and DEC3, a
+// value after '@' or '#', and values sent as one byte, each through rsout
+// directly (the core has no ch@snd, nor a cursor routine for AT). rsout
+// returns through retlw 0, so every byte is loaded into W again; a number
+// goes to r@dec (a WORD in ZQ2H:ZQ2) or r@dec2b (a BYTE in ZQ2).
 #include <initializer_list>
 #include <string>
 
@@ -134,7 +134,9 @@ bool RawByte() {
   StatementBuffer& sb = st.Statement;
   PeekToken();
   const std::string word = sb.wordBuffer;
-  if (!word.empty() && LookupKeyword(word) >= 0) {
+  // A table function is an expression's operand (below): where its table
+  // finds nothing it gives 0, not what ZQ1 held.
+  if (!word.empty() && LookupKeyword(word) >= 0 && !IsTableFunction(word)) {
     if (st.KeywordClass != KC_FUNCTION) return Fail(ERR_PROTECTED_WORD, word);
     ReadTokenWithDots();
     if (!CompileBuiltinFunction(word, TC_BYTE, "ZQ1", 0)) return Fail(ERR_TEXT, "Incorrect use of command " + word);
@@ -176,11 +178,7 @@ bool Item(const ListItem& item) {
   switch (item.kind) {
   case ListItemKind::Text: return Text();
   case ListItemKind::Cls: return Cls();
-  case ListItemKind::At:
-    SkipBlanksPeekChar();
-    sb.cursor += 2;
-    return CompileConstantPosition([] { CallRoutine("rsout"); },
-                                   [] { return NotOnCore12("AT with a variable position"); });
+  case ListItemKind::At: return NotOnCore12("AT");
   case ListItemKind::Number: return DecItem(item);
   case ListItemKind::DecPrefix:
     ++sb.cursor;

@@ -328,6 +328,42 @@ TEST(PageSelectionPrograms, AssemblerOfTheProgramsOwnRunsInEveryPage) {
   }
 }
 
+// A skip the program writes in BASIC (BTFSC, DECFSZ ...) and the assembler
+// block after it, in a higher page where the page bits hold another page
+// (after a call into page 0): the block's page is selected in front of the
+// skip, which so still skips the block's first line. RS counts the skipped
+// increments that ran (one for each bit that was clear), RB must stay 0.
+std::string BasicSkipLines() {
+  return "BT = 1\nBTFSC BT, 0\n@ goto $ + 2\n@ incf RB,F\nINC RC\n"
+         "BT = 0\nBTFSC BT, 0\n@ goto $ + 2\n@ incf RS,F\nINC RC\n"
+         "BT = 2\nDECFSZ BT, F\n@ goto $ + 2\n@ incf RB,F\nDECFSZ BT, F\n@ incf RB,F\nINC RC\n";
+}
+
+TEST(PageSelectionPrograms, AnAssemblerBlockAfterASkipInBasicRunsInHigherPages) {
+  struct Case {
+    const char* device;
+    std::string source;
+    int rs;
+  };
+  const std::string declarations = "XTAL 4\nDIM RB AS BYTE\nDIM RC AS BYTE\nDIM RS AS BYTE\nDIM BT AS BYTE\n"
+                                   "RB = 0 : RC = 0 : RS = 0\n";
+  const std::string big = "DEVICE 16F877A\n" + declarations + "GOTO P1\nSUB0:\n  RETURN\n"
+                          "ORG 2300\nP1:\nGOSUB SUB0\n" + BasicSkipLines() + "GOTO P3\n"
+                          "ORG 6300\nP3:\nGOSUB SUB0\n" + BasicSkipLines() + "FIN: GOTO FIN\n";
+  const std::string small = "DEVICE 12F509\n" + declarations + "GOTO P1\n"
+                            "ORG 600\nP1:\nDELAYMS 1\n" + BasicSkipLines() + "FIN: GOTO FIN\n";
+  const Case cases[] = {{"16F877A", big, 2}, {"12F509", small, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    const rig::SimResult run = RunToFin(c.source);
+    EXPECT_TRUE(run.reachedLabel);
+    if (!run.reachedLabel) continue;
+    EXPECT_EQ(run.Byte("RS"), c.rs);
+    EXPECT_EQ(run.Byte("RB"), 0);
+    EXPECT_EQ(run.Byte("RC"), 3 * c.rs);
+  }
+}
+
 // With the in-circuit debugger declared the interrupt entry saves W in the
 // bank the code had selected and PCLATH before its first jump: interrupts
 // taken while page 1 runs, in banks 0 to 3, come back to where they were with

@@ -95,8 +95,9 @@ const char* const kProgram =
     "OWRITE {DQ}, 1, [$CC, $BE]\n"
     "SP = OREAD {DQ}, 2\n"
     // bytes the model records: constants, a WORD's low byte, an element,
-    // an expression and an array; then three bits and the reset after
-    "OWRITE {DQ}, 1, [$CC, $4E, W1, ARR[1], B + 1, STR ARR\\2]\n"
+    // an expression, a table function and an array; then three bits and the
+    // reset after
+    "OWRITE {DQ}, 1, [$CC, $4E, W1, ARR[1], B + 1, LOOKDOWN B, [3, $0F], STR ARR\\2]\n"
     "OWRITE {DQ}, 6, [1, 0, 1]\n"
     // no device on the empty pin: each presence test jumps
     "OREAD {EMPTY}, 1, NODEV1, [VB]\n"
@@ -124,7 +125,7 @@ const char* const kProgram =
 // What the model hears: R a reset, a byte in hex, <n> n bits the device
 // sent, b:... bits that make no whole byte before the next reset.
 const char* const kConversation =
-    "R 33 <64> R 33 <21> R CC BE <8> R R CC 4E 34 5A 10 A5 5A b:101 R R CC 44 R";
+    "R 33 <64> R 33 <21> R CC BE <8> R R CC 4E 34 5A 10 01 A5 5A b:101 R R CC 44 R";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -62,6 +62,8 @@ const ShoutCase kShouts[] = {
     {"MSBFIRST", "STR SARR", true, false, 0x81003C, 24, false},
     {"LSBFIRST_H", "STR SARR\\2", false, true, 0x0081, 16, false},
     {"MSBFIRST", "B", true, false, 0xA6, 8, true},
+    // A table function with its count: its commas and brackets are its own.
+    {"MSBFIRST", "LOOKDOWN B, [1, $A6, 3]\\3", true, false, 0x1, 3, false},
 };
 
 struct ShinCase {

@@ -20,6 +20,9 @@ struct TableCase {
   const char* org;       // "A" or "B": the table is placed near the end of a code page
   bool dword;            // needs DWORD variables
   bool core16;           // only on the 16-bit core
+  // A table function as the index: the index it gives for I = 0, 1 ... (an
+  // I past the list gives 0, as a table that finds nothing does).
+  const char* values = "";
 };
 
 const TableCase kCases[] = {
@@ -50,6 +53,21 @@ const TableCase kCases[] = {
     {"ON", "3", "", 3, "", false, false},
     {"ON GOTOL", "2", "", 3, "", false, false},
     {"ON GOSUB", "0", "", 3, "", false, true},
+    // A table function as the index; 257 is no entry, whose low byte is.
+    {"BRANCH", "LOOKUP I, [1, 2, 0, 5]", "", 3, "", false, false, "1,2,0,5"},
+    {"BRANCHL", "LOOKDOWN I, [2, 0, 1]", "", 3, "", false, false, "1,2,0"},
+    {"ON", "LOOKUP I, [2, 0, 7, 1]", "", 3, "", false, false, "2,0,7,1"},
+    {"ON", "LOOKDOWN I, [3, 2, 1, 0]", "", 3, "", false, false, "3,2,1,0"},
+    {"ON", "LOOKUPL I, [1, 257, 2]", "", 3, "", false, false, "1,257,2"},
+    {"ON", "LOOKDOWNL I, < [1, 3, 4]", "", 3, "", false, false, "0,1,1,2"},
+    {"ON GOTOL", "LOOKUP I, [1, 9, 2, 0]", "", 3, "", false, false, "1,9,2,0"},
+    {"ON GOTOL", "LOOKDOWN I, [4, 0, 2]", "", 3, "", false, false, "1,0,2"},
+    {"ON GOTOL", "LOOKUPL I, [257, 2, 1]", "", 3, "", false, false, "257,2,1"},
+    {"ON GOTOL", "LOOKDOWNL I, >= [3, 1, 9]", "", 3, "", false, false, "0,1,1"},
+    {"ON GOSUB", "LOOKUP I, [2, 1, 0]", "", 3, "", false, true, "2,1,0"},
+    {"ON GOSUB", "LOOKDOWN I, [1, 2]", "", 3, "", false, true, "0,0,1"},
+    {"ON GOSUB", "LOOKUPL I, [2, 513, 0]", "", 3, "", false, true, "2,513,0"},
+    {"ON GOSUB", "LOOKDOWNL I, <> [0, 1]", "", 3, "", false, true, "1,0,0,0,0"},
 };
 
 // The digit each pass appends: the entry's number, or `fallThrough`; an ON
@@ -63,9 +81,16 @@ unsigned Expected(const TableCase& c) {
   const bool constant = !index.empty() && index[0] >= '0' && index[0] <= '9';
   const bool bit = index == "T1";
   const unsigned passes = bit ? 2 : static_cast<unsigned>(c.labels) + 2;
+  std::vector<unsigned> values;
+  const std::string list = c.values;
+  for (std::size_t at = 0; at < list.size(); at = list.find(',', at) + 1) {
+    values.push_back(static_cast<unsigned>(std::stoul(list.substr(at))));
+    if (list.find(',', at) == std::string::npos) break;
+  }
   unsigned value = 0;
   for (unsigned i = 0; i < passes; ++i) {
     unsigned entry = constant ? static_cast<unsigned>(std::stoi(index)) : i;
+    if (*c.values) entry = i < values.size() ? values[i] : 0;
     if (set.find("+ 256") != std::string::npos || set.find("+ 65536") != std::string::npos) entry += 256;
     unsigned digit = fallThrough;
     if (entry < static_cast<unsigned>(c.labels)) digit = gosub ? fallThrough + entry : entry;
@@ -148,7 +173,7 @@ TEST_P(JumpTablesPrograms, EveryIndexReachesItsEntryOrFallsThrough) {
   // A device of 1024 words holds a few tables at a time (on the 12-bit core
   // each may be moved to the next half page).
   const std::string device = target.device;
-  const int parts = device == "16F505" ? 6 : device == "16F84" ? 3 : 1;
+  const int parts = device == "16F505" ? 10 : device == "16F84" ? 5 : 1;
   for (int part = 0; part < parts; ++part) RunCases(target, count * part / parts, count * (part + 1) / parts);
 }
 

@@ -34,6 +34,18 @@ const OperandCase kCases[] = {
     {"", "@ = LOOKDOWNL W1, [210, 1234] + 1", 2},
     {"", "@ = LOOKDOWNL 300, < [100, 200, 300, 400] * 3", 9},
     {"", "@ = LOOKDOWNL 301, [100, 200] + 4", 4},
+    // A table function as an array's index inside a longer expression.
+    {"I = 1 : BA[0] = 5 : BA[2] = 9", "@ = BA[LOOKUP I, [2, 0, 1]] + 2", 7},
+    {"I = 0 : BA[0] = 5 : BA[2] = 9", "@ = 3 * BA[LOOKUP I, [2, 0, 1]] - 1", 26},
+    {"I = 7 : BA[0] = 5 : BA[2] = 9", "@ = BA[LOOKDOWN I, [9, 2]] + BA[LOOKUP I, [1, 2]]", 10},
+    {"I = 1 : BA[0] = 5 : BA[2] = 9", "IF BA[LOOKUP I, [2, 0, 1]] + 1 = 6 THEN @ = 1", 1},
+    // A table function as another table's index gives 0 where it finds nothing.
+    {"I = 1", "@ = LOOKUP LOOKUP I, [0, 1, 2], [7, 8, 9]", 8},
+    {"I = 5", "@ = LOOKUP LOOKUP I, [0, 1, 2], [7, 8, 9]", 7},
+    {"I = 6", "@ = LOOKUPL LOOKDOWN I, [5, 6], [1000, W1]", 1234, true},
+    {"I = 4", "@ = LOOKUPL LOOKDOWN I, [5, 6], [1000, W1]", 1000, true},
+    {"I = 2", "@ = LOOKUP LOOKDOWN I, [1, 2] + 1, [5, 6, 7]", 7},
+    {"I = 2", "LOOKDOWN LOOKUP I, [1, 2, 3] * 2, [2, 4, 6], @", 2},
     {"I = 2", "BA[1] = LOOKUP I, [10, 20, 30] + 1", 31},
 };
 
@@ -72,7 +84,7 @@ TEST_P(LookupOperandPrograms, GiveTheirValueToTheExpression) {
   const std::string device = GetParam();
   const std::size_t count = std::size(kCases);
   // The 12-bit device's RAM and table space take a part of the cases at a time.
-  const std::size_t parts = device == "12F509" ? 3 : 1;
+  const std::size_t parts = device == "12F509" ? 5 : 1;
   for (std::size_t part = 0; part < parts; ++part) RunCases(device, count * part / parts, count * (part + 1) / parts);
 }
 

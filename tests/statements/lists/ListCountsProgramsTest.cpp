@@ -58,7 +58,8 @@ const CountCase kCases[] = {
     {"16F877A", "HSEROUT [AT 2, 65]", "LCD column on line 2 must be 0 to 64"},
     {"16F877A", "HRSOUT AT 1, -1", "LCD column on line 1 must be 0 to 128"},
     {"16F877A", "PRINT AT -1, 1, \"A\"", "LCD line -1 outside the display's 2 lines"},
-    {"12F509", "RSOUT AT 1, 129", "LCD column on line 1 must be 0 to 128"},
+    {"16F877A", "SEROUT PORTB.0, 84, [AT 1, 129]", "LCD column on line 1 must be 0 to 128"},
+    {"12F509", "RSOUT AT 1, 1", "AT not supported with 12-bit core devices"},
     {"16F877A", "PRINT AT 2, 64, \"A\" : HSEROUT [AT 1, 128]", nullptr},
     // A digit count is all the digits written after the word.
     {"16F877A", "PRINT HEX255 W", "Invalid HEX modifier"},

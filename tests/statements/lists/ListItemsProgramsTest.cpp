@@ -31,7 +31,10 @@ struct ItemKind {
   const char* name;
   const char* item;
   Bytes bytes;
-  bool wide;  // DWORD or FLOAT: not on the 12-bit core
+  // Not on the 12-bit core: DWORD and FLOAT; and the tables, each of which
+  // the core starts in the first half of a code page, past what this
+  // program's page holds (its RSOUT test, Rsout12Tables, takes them).
+  bool wide;
 };
 
 const ItemKind kItems[] = {
@@ -48,6 +51,12 @@ const ItemKind kItems[] = {
     {"BYTE element", "A[1]", {0xC3}, false},
     {"WORD element", "WA[1]", {0xEF, 0xBE}, false},
     {"expression", "B + 1", {6, 0}, false},
+    // A table function is a value function: a WORD, 0 where it finds nothing.
+    {"table function", "LOOKUP B, [1, 2, 3, 4, 5, 66]", {66, 0}, true},
+    {"long table function", "LOOKUPL B, [1, 2, 3, 4, 5, $1234]", {0x34, 0x12}, true},
+    {"table that finds nothing", "LOOKDOWN B, [9, \"A,]\"]", {0, 0}, true},
+    {"table function in an expression", "LOOKDOWNL W, > [$2000, $1000] + 1", {2, 0}, true},
+    {"table function in a sum", "LOOKUP B, [1, 2, 3, 4, 5, 6] + 1", {7, 0}, true},
 };
 
 // The greatest number of bytes of an item: the stride of the items in the

@@ -170,11 +170,13 @@ const char* const kProgram =
     "CURSOR L, 16\n"
     "PRINT REP \"-\"\\3, IHEX2 B, @W\n"
     "PRINT AT 1, 2 + 1, \"z\"\n"
+    "PRINT LOOKUP L, [\"abc\"], DEC LOOKUPL C, [1, 2, 3, 400], AT LOOKUP L, [1, 1, 2], LOOKUP C, [0, 1, 2, 3], "
+    "LOOKDOWN B, [1, 42] + 48, HEX LOOKUP C, [1]\n"
     "FINISH:\nSTOP\n";
 
 std::string ExpectedDisplay() {
   return "Hi" + Cmd(192) + "A" + Cmd(196) + Cmd(1) + "42 4D2 WX 3.25|-5" + "*" + Cmd(1) + "Long text" + Cmd(194) +
-         "x" + Cmd(207) + "---$2A1234" + Cmd(130) + "z";
+         "x" + Cmd(207) + "---$2A1234" + Cmd(130) + "z" + "c400" + Cmd(194) + "10";
 }
 
 class TextLcd : public ::testing::TestWithParam<std::tuple<const char*, int, const Wiring*>> {};
@@ -369,8 +371,8 @@ TEST(Inkey, EveryKeyOfTheMatrixAndNone) {
 
 namespace {
 
-// The 12-bit core's PRINT: its own items (text, CLS, constant AT, DEC, DEC3,
-// '@' and plain values) through print, pr@dec and pr@dec2b, with two stack
+// The 12-bit core's PRINT: its own items (text, CLS, DEC, DEC3, '@' and
+// plain values) through print, pr@dec and pr@dec2b, with two stack
 // levels; the data on the low half of PORTC, whose other pins keep their
 // levels.
 TEST(TextLcdCore12, ItemsReachTheDisplay) {
@@ -379,8 +381,9 @@ TEST(TextLcdCore12, ItemsReachTheDisplay) {
       "DEVICE 16F505\nDECLARE LCD_DTPIN PORTC.0\nDECLARE LCD_RSPIN PORTB.0\nDECLARE LCD_ENPIN PORTB.1\n"
       "DIM B AS BYTE\nDIM W AS WORD\nDIM KEEP1 AS BYTE\nHIGH PORTC.4 : LOW PORTC.5\n"
       "KEEP1 = 165 : B = 42 : W = 1205\n"
-      "PRINT \"Hi\", AT 2, 1, \"A\"\nCLS\n"
+      "PRINT \"Hi\", \"A\"\nCLS\n"
       "PRINT DEC B, \" \", DEC W, \" \", DEC3 W, \" \", @B, \" \", DEC 0, \"|\", DEC 65535, B, -B, B + 1\n"
+      "PRINT LOOKUP B - 41, [\"xyz\"], DEC LOOKUP B - 42, [100], DEC3 LOOKUP 0, [200], @LOOKDOWN B, [1]\n"
       "FINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
@@ -397,7 +400,7 @@ TEST(TextLcdCore12, ItemsReachTheDisplay) {
   std::vector<Latched> setUp(bus.bytes.begin(), bus.bytes.begin() + 7);
   EXPECT_EQ(Show(setUp), Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(40) + Cmd(12) + Cmd(6));
   std::vector<Latched> shown(bus.bytes.begin() + 7, bus.bytes.end());
-  EXPECT_EQ(Show(shown), "Hi" + Cmd(192) + "A" + Cmd(1) + "42 1205 181 42 0|65535*<214>+");
+  EXPECT_EQ(Show(shown), "HiA" + Cmd(1) + "42 1205 181 42 0|65535*<214>+" + "y1002000");
   ASSERT_GE(bus.firstStrobes.size(), 3u);
   EXPECT_GE(bus.firstStrobes[0], 15000.0);
   EXPECT_GE(bus.firstStrobes[1] - bus.firstStrobes[0], 4100.0);
@@ -416,8 +419,8 @@ TEST(TextLcdCore12, RefusedItemsAndDevices) {
       {"16F505", "DIM B AS BYTE\nPRINT HEX B", "HEX not supported with 12-bit core devices"},
       {"16F505", "DIM B AS BYTE\nPRINT DEC4 B", "Only DEC or DEC3 modifier supported with 12-bit devices"},
       {"16F505", "PRINT DEC 70000", "Value 70000 out of range for DEC on a 12-bit core (0 to 65535)"},
-      {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT with a variable position not supported"},
-      {"16F505", "PRINT AT 3, 1, \"x\"", "LCD line 3 outside the display's 2 lines"},
+      {"16F505", "DIM B AS BYTE\nPRINT AT B, 1, \"x\"", "AT not supported with 12-bit core devices"},
+      {"16F505", "PRINT \"x\", AT 1, 1", "AT not supported with 12-bit core devices"},
       {"16F505", "DECLARE LCD_TYPE GRAPHIC\nPRINT \"a\"", "Graphic LCD not supported with 12-bit CORE devices"},
       {"12F509", "DIM K AS BYTE\nK = INKEY", "Not Enough pins for a KEYPAD on this device"},
   };
@@ -463,6 +466,8 @@ struct TimingCore {
   const char* device;
   std::vector<int> crystals;
   const Wiring* wirings[2];
+  // The items that put the cursor on line 2 (the 12-bit core has no AT).
+  const char* secondLine = "AT 2, 1";
 };
 
 void ExpectTimesMet(const TimingCore& core);
@@ -478,7 +483,7 @@ TEST(TextLcdTiming, EveryCrystalMeetsTheControllersTimes16) {
 TEST(TextLcdTiming, EveryCrystalMeetsTheControllersTimes12) {
   const Wiring core12{"Core12", "DECLARE LCD_DTPIN PORTC.0\nDECLARE LCD_RSPIN PORTB.0\nDECLARE LCD_ENPIN PORTB.1\n",
                       "portc", "portb", "portb", 0, false, 1, 0, 0x30};
-  ExpectTimesMet({"16F505", {4, 8, 10, 12, 16, 20}, {&core12, &core12}});
+  ExpectTimesMet({"16F505", {4, 8, 10, 12, 16, 20}, {&core12, &core12}, "254, 192"});
 }
 
 void ExpectTimesMet(const TimingCore& core) {
@@ -487,7 +492,8 @@ void ExpectTimesMet(const TimingCore& core) {
       const int xtal = core.crystals[i];
       const Wiring& wiring = *core.wirings[i % 2];
       const std::string source = std::string("DEVICE ") + core.device + "\nDECLARE XTAL " + std::to_string(xtal) +
-                                 "\n" + wiring.declares + "PRINT \"ab\", CLS, \"c\", AT 2, 1, \"d\"\nFINISH:\nSTOP\n";
+                                 "\n" + wiring.declares + "PRINT \"ab\", CLS, \"c\", " + core.secondLine +
+                                 ", \"d\"\nFINISH:\nSTOP\n";
       SCOPED_TRACE(std::string(core.device) + " at " + std::to_string(xtal) + " MHz, " + wiring.name);
       rig::TempDir dir;
       rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);

@@ -33,16 +33,10 @@ std::string Header(const Line12& c) {
          "\nDECLARE RSIN_MODE " + (c.inverted ? "INVERTED" : "TRUE") + "\n";
 }
 
-class Rsout12 : public ::testing::TestWithParam<Line12> {};
-
-TEST_P(Rsout12, EveryBitLastsOneBitTime) {
-  const Line12 c = GetParam();
-  // A constant above 255 is a WORD (the low byte alone would print 44).
-  const std::string text = std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "65535" + "\x08" + "3";
-  const std::string source = Header(c) +
-                             "DIM B AS BYTE\nDIM W AS WORD\nDIM S1 AS BYTE\nS1 = 77 : B = 7 : W = 65535\n"
-                             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, @W, B + 1\n"
-                             "DEBUG DEC W / 21845\nFINISH:\nSTOP\n";
+// Runs the program on the line and checks the characters it sends from its
+// label BEGIN to FINISH: text, every bit measured.
+void ExpectSent(const Line12& c, const std::string& program, const std::string& text) {
+  const std::string source = Header(c) + program;
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", c.device, source);
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
@@ -64,7 +58,29 @@ TEST_P(Rsout12, EveryBitLastsOneBitTime) {
     got += static_cast<char>(f.data);
   EXPECT_EQ(faults, "");
   EXPECT_EQ(got, text);
-  EXPECT_EQ(run.Byte("S1"), 77);
+  // A byte the program set before BEGIN keeps its value.
+  if (program.find("S1 = 77") != std::string::npos) EXPECT_EQ(run.Byte("S1"), 77);
+}
+
+class Rsout12 : public ::testing::TestWithParam<Line12> {};
+
+TEST_P(Rsout12, EveryBitLastsOneBitTime) {
+  // A constant above 255 is a WORD (the low byte alone would print 44).
+  ExpectSent(GetParam(),
+             "DIM B AS BYTE\nDIM W AS WORD\nDIM S1 AS BYTE\nS1 = 77 : B = 7 : W = 65535\n"
+             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, @W, B + 1\n"
+             "DEBUG DEC W / 21845\nFINISH:\nSTOP\n",
+             std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "65535" + "\x08" + "3");
+}
+
+// Table functions as RSOUT's items: a byte sent, and decimals (DEC3 the
+// low byte); one that finds nothing gives 0.
+TEST(Rsout12Tables, TableFunctionsAreValues) {
+  ExpectSent({"12F509", "gpio", 4, 9600, false},
+             "DIM B AS BYTE\nB = 7\nBEGIN:\n"
+             "RSOUT LOOKUP B, [0, 1, 2, 3, 4, 5, 6, \"B\"], LOOKDOWN B, [1], DEC LOOKUPL B - 6, [7, 1000, 2], "
+             "DEC3 LOOKUPL 1, [7, 1000, 2], @LOOKDOWN B, [1, 2], DEC LOOKDOWNL B, > [9, 5]\nFINISH:\nSTOP\n",
+             "B" + std::string(1, '\0') + "1000" + "232" + "0" + "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Rsout12,

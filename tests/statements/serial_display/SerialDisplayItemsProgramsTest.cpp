@@ -2,9 +2,10 @@
 // display: CLS sends 254 and 1 and then waits the 30 ms the display takes to
 // clear; AT line, column sends 254 and the display command of the position
 // (line bases 128, 192, 148, 212 and the column from 1), folded by the
-// compiler when both are constants, worked out at run time otherwise.
-// Through the compiler and gpsim, every statement on the device's pins or
-// USART, one program a device.
+// compiler when both are constants, worked out at run time otherwise (by
+// the cursor routine, or by SEROUT's own code, since the routine works in the
+// registers that hold SEROUT's pin and mode). Through the compiler and gpsim,
+// every statement on the device's pins or USART, one program a device.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "tests/rig/Rig.h"
 #include "tests/rig/SerialStimulus.h"
+#include "tests/statements/serial_display/Refusals.h"
 
 namespace {
 
@@ -42,13 +44,18 @@ std::vector<Byte> Frames(const std::string& log, const std::string& port, int pi
 }
 
 // The list every statement sends, with B = 2 and C = 5, and its bytes.
-const char* const kList = "CLS, AT 1, 1, \"X\", AT B, C, AT 2, 16";
-const std::vector<unsigned> kBytes = {254, 1, 254, 128, 'X', 254, 196, 254, 207};
+const char* const kList = "CLS, AT 1, 1, \"X\", AT B, C, AT 2, 16, AT LOOKUP B, [3, 1, 2], C";
+const std::vector<unsigned> kBytes = {254, 1, 254, 128, 'X', 254, 196, 254, 207, 254, 196};
 
-// SEROUT takes constant positions only: the cursor routine works in the
-// registers that hold its pin and mode.
-const char* const kSeroutList = "CLS, AT 1, 1, \"X\", AT 2, 5, AT 2, 16";
-const std::vector<unsigned>& kSeroutBytes = kBytes;
+// SEROUT's positions worked out in its own code, every line base, a column
+// of 0 (the first), and the bytes still going out on SEROUT's pin with its
+// mode afterwards: lines B - 1 (1), B (2), B + 1 (3), B + 2 (4), B - 2 (0,
+// as 1) and B + 7 (9, its own base), columns C, 0 and C + B.
+const char* const kSeroutList =
+    "CLS, AT 1, 1, \"X\", AT B, C, AT 2, 16, AT B - 1, 0, AT B + 1, C, AT B + 2, C + B, AT B - 2, C, AT B + 7, 1, "
+    "\"Y\", AT LOOKUP B, [3, 1, 4], C, DEC LOOKUP B, [1, 2, 3]";
+const std::vector<unsigned> kSeroutBytes = {254, 1,   254, 128, 'X', 254, 196, 254, 207, 254, 128, 254,
+                                            152, 254, 218, 254, 132, 254, 9,   'Y', 254, 216, '3'};
 
 // The statements' bytes, and the display's time to clear: the byte after
 // CLS's 1 starts at least 30 ms after it.
@@ -127,11 +134,11 @@ TEST(SerialDisplayItemsFourLines, LinesThreeAndFourOnTheSecondUsart) {
   Check(Usart(log, "txreg2"), expected, 16e6 / 4 / 1000, "HSEROUT2, then HRSOUT2");
 }
 
-// The 12-bit core's RSOUT: CLS, and AT with a constant position.
-TEST(SerialDisplayItems12, RsoutSendsClsAndConstantPositions) {
+// The 12-bit core's RSOUT: CLS.
+TEST(SerialDisplayItems12, RsoutSendsCls) {
   const std::string source =
       "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\nDECLARE XTAL 4\nDECLARE SERIAL_BAUD 2400\n"
-      "DECLARE RSOUT_PIN GPIO.0\nDECLARE RSOUT_MODE 0\nRSOUT CLS, AT 1, 1, \"X\", AT 2, 16\nFINISH:\nSTOP\n";
+      "DECLARE RSOUT_PIN GPIO.0\nDECLARE RSOUT_MODE 0\nRSOUT CLS, \"X\"\nFINISH:\nSTOP\n";
   rig::TempDir dir;
   rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
   ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
@@ -143,23 +150,34 @@ TEST(SerialDisplayItems12, RsoutSendsClsAndConstantPositions) {
   rig::SimResult run = rig::Simulate(compiled.assembly, request);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   std::string faults;
-  Check(Frames(log, "gpio", 0, rig::CyclesPerBit(4, 2400), faults), {254, 1, 254, 128, 'X', 254, 207}, 1000,
-        "RSOUT");
+  Check(Frames(log, "gpio", 0, rig::CyclesPerBit(4, 2400), faults), {254, 1, 'X'}, 1000, "RSOUT");
   EXPECT_EQ(faults, "");
 }
 
-// A variable position needs the cursor routine, which the 12-bit core has
-// not and which works in SEROUT's pin and mode registers.
-TEST(SerialDisplayItems, AVariablePositionWithoutTheCursorRoutineIsRefused) {
+// SEROUT's positions: a constant line the display has not, a column past
+// the command byte, a missing column.
+TEST(SerialDisplayItems, SeroutPositionsRefused) {
+  const serialtest::Refusal kRefusals[] = {
+      {"16F877A", "DIM B AS BYTE\nSEROUT PORTB.0, 84, [AT 3, B]", "LCD line 3 outside the display's 2 lines"},
+      {"16F877A", "SEROUT PORTB.0, 84, [AT 1, 200]", "LCD column on line 1 must be 0 to 128"},
+      {"18F452", "DIM B AS BYTE\nSEROUT PORTB.0, 84, [AT B, ]", "Variable or Value is Missing"},
+      {"18F452", "DIM B AS BYTE\nSEROUT PORTB.0, 84, [AT B]", "Comma missing, or command terminated incorrectly"},
+  };
+  serialtest::ExpectRefusals(kRefusals);
+}
+
+// The 12-bit core has no cursor routine: its RSOUT (and DEBUG) and PRINT
+// take no AT, with a constant position or a variable one.
+TEST(SerialDisplayItems12, AtIsRefused) {
   const struct {
     const char* device;
     const char* statement;
-    const char* message;
   } cases[] = {
-      {"12F509", "RSOUT AT B, 1", "AT with a variable position not supported with 12-bit core devices"},
-      {"12F509", "RSOUT AT 1, B", "AT with a variable position not supported with 12-bit core devices"},
-      {"16F877A", "SEROUT PORTB.0, 84, [AT B, 1]",
-       "SEROUT takes AT with constants only: the cursor routine works in SEROUT's pin registers"},
+      {"12F509", "RSOUT AT B, 1"},
+      {"12F509", "RSOUT \"A\", AT 1, 1"},
+      {"12F509", "DEBUG AT 2, B"},
+      {"16F505", "PRINT AT 1, 1, \"x\""},
+      {"16F505", "PRINT \"x\", AT B, 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -168,8 +186,8 @@ TEST(SerialDisplayItems, AVariablePositionWithoutTheCursorRoutineIsRefused) {
         dir, "PROG.BAS", std::string("DEVICE ") + c.device + "\nDIM B AS BYTE\n" + c.statement + "\nSTOP\n");
     EXPECT_EQ(r.statusLine, "ERROR");
     ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.front(),
-              "Error at Line [3]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " + c.message + "! ***");
+    EXPECT_EQ(r.messages.front(), "Error at Line [3]\tIn file [" + dir.File("PROG.BAS") +
+                                      "]\t*** AT not supported with 12-bit core devices! ***");
   }
 }
 

@@ -62,6 +62,12 @@ const std::vector<Sent> kUsartCases = {
     {"HSEROUT [DEC 12, 13, \"ok\"]", "12\rok"},
     {"B = 7 : W = $1234 : HRSOUT B, W, B + 1", std::string("\x07\x34\x12\x08\x00", 5)},
     {"HRSOUT DEC4 W, \"|\", HEX2 W, \"|\", @B", "4660|34|7"},
+    // Table functions under the modifiers; one that finds nothing gives 0.
+    {"B = 2 : HRSOUT DEC LOOKUP B, [10, 20, 30], \"|\", HEX2 LOOKUPL B, [1, 2, $ABC], \"|\", BIN LOOKDOWN B, [0, 5]",
+     "30|BC|0"},
+    {"B = 2 : HSEROUT [DEC LOOKUP B, [1], \"|\", DEC LOOKUP B, [1, 2, 3] + 40, \"|\", IDEC LOOKUP B, [7, 8, 9], "
+     "\"|\", @LOOKDOWNL B, >= [5, 2, 1], \"|\", SDEC, LOOKUP B, [\"a,b\"]]",
+     "0|43|#9|1|98"},
 };
 
 class UsartOutput : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
