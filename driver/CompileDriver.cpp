@@ -434,15 +434,22 @@ bool WriteLibrary() {
   return true;
 }
 
-// Saves the .ASM with the plan's present forms, and the BASIC line of each
-// of its lines for the assembler's errors.
-bool SaveShapedText(const TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
+// Saves the .ASM with the plan's present forms.
+bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
   auto& s = State();
   s.AsmText = plan.Text(&marked);
-  KeepAsmLineSources(unshaped);
   const bool saved = SaveOutput(s.AsmPath, s.AsmText);
   s.AsmText.clear();
   return saved;
+}
+
+// The BASIC line of each line of the .ASM as last saved, for the messages
+// that name lines of it (the assembler's errors, a stray jump).
+void KeepLineSources(const TransferPlan& plan) {
+  auto& s = State();
+  s.AsmText = plan.Text();
+  KeepAsmLineSources(plan.Source());
+  s.AsmText.clear();
 }
 
 // The layout of the last assembly.
@@ -584,19 +591,18 @@ bool LayoutWentWrong(const TransferPlan& plan, const AssembledForms& forms, cons
 // program is assembled again with every transfer in its long form (and a
 // Goto or Call still unproved then is refused). Returns what the last
 // assembly returned; `forms` what it showed.
-int AssembleProgram(TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked,
-                    AssembledForms& forms) {
+int AssembleProgram(TransferPlan& plan, std::vector<MarkedLine>& marked, AssembledForms& forms) {
   const std::uint32_t changes = plan.Changes();
   std::optional<AssembledLayout> settled;
   const bool own = SettleOnOwnLayout(plan, settled);
   State().LayoutFromAssembler = !own;
-  if (plan.Changes() != changes && !SaveShapedText(plan, unshaped, marked)) return 0;
+  if (plan.Changes() != changes && !SaveShapedText(plan, marked)) return 0;
   int ran = RunAssembler();
   if (ran != 1) return ran;
   if (!own) {
     const AssembledLayout layout = ReadLayout(plan, marked);
     if (plan.Refine(layout)) {
-      if (!SaveShapedText(plan, unshaped, marked)) return 0;
+      if (!SaveShapedText(plan, marked)) return 0;
       ran = RunAssembler();
       if (ran != 1) return ran;
     }
@@ -609,7 +615,7 @@ int AssembleProgram(TransferPlan& plan, const TextList& unshaped, std::vector<Ma
   const std::uint32_t longer = plan.Changes();
   plan.UseLongForms();
   if (plan.Changes() == longer) return ran;
-  if (!SaveShapedText(plan, unshaped, marked)) return 0;
+  if (!SaveShapedText(plan, marked)) return 0;
   ran = RunAssembler();
   forms = ran == 1 ? CheckAssembledForms(plan, marked) : AssembledForms{};
   return ran;
@@ -674,10 +680,9 @@ void RunOutputStage() {
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
     PlaceTablePool();
-    const TextList unshaped = s.AsmText;
     TransferPlan plan(std::move(s.AsmText));
     std::vector<MarkedLine> marked;
-    const bool asmSaved = SaveShapedText(plan, unshaped, marked);
+    const bool asmSaved = SaveShapedText(plan, marked);
     if (asmSaved && WriteLibrary()) {
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
@@ -686,8 +691,10 @@ void RunOutputStage() {
         if (!IsCore12() || s.TablePool.units.empty()) s.SourceList.clear();
         s.AsmText.clear();
         AssembledForms forms;
-        s.AssemblerRan = static_cast<std::uint8_t>(AssembleProgram(plan, unshaped, marked, forms));
-        if (s.AssemblerRan != 1 || ReadAssemblerErrors() == 2) {
+        s.AssemblerRan = static_cast<std::uint8_t>(AssembleProgram(plan, marked, forms));
+        const bool failed = s.AssemblerRan != 1 || ReadAssemblerErrors() == 2;
+        if (failed || !forms.stray.empty()) KeepLineSources(plan);
+        if (failed) {
           s.AssemblerErrorFlag = true;
           s.MessageList.emplace_back("ASSEMBLER ERROR/s! HEX file NOT created");
           ++s.ErrorCount;

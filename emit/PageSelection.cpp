@@ -396,7 +396,7 @@ class TransferPlan::Writer {
   void Add(std::string_view text, std::uint32_t id, std::size_t mark, Role role) {
     if (marked_ && role != Role::None)
       marked_->push_back({line_, static_cast<std::uint32_t>(mark), role == Role::Transfer});
-    for (char c : text) line_ += c == '\n' ? 1 : 0;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++line_;
     ++line_;
     out_.push_back({text, id});
   }

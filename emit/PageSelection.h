@@ -64,6 +64,8 @@ class TransferPlan {
   // (a mark's label, else what the line names) as the instruction runs.
   std::vector<std::uint32_t> StrayTransfers(const AssembledLayout& layout) const;
 
+  // The program text the plan was made from.
+  const TextList& Source() const { return text_; }
   std::size_t MarkCount() const { return marks_.size(); }
   // The labels the marks name (a layout's symbols need hold no others).
   std::vector<std::string> MarkLabels() const;

@@ -140,38 +140,6 @@ Directive FindDirective(std::string_view word) {
 
 
 
-// The parts of a line: its label (in column 1), its operation word and the
-// operand text (without the comment).
-struct LineParts {
-  std::string_view label, operation, operands;
-  bool stray = false;  // text where an operation belongs that is none
-};
-
-// What a line of a file (or of the main text's kept lines) was read as,
-// kept for the next pass and the next layout: the same text reads the same.
-struct LineRecord {
-  bool read = false;
-  LineParts parts;
-  Directive directive = Directive::None;
-  const MachineForm* form = nullptr;
-};
-
-// The operation word at the start of `s`: a name (Tblrd*+ with its pointer
-// mode), #define and the like, or an operator of an assignment.
-std::size_t WordEnd(std::string_view s) {
-  std::size_t end = 0;
-  if (end < s.size() && s[end] == '#') ++end;
-  while (end < s.size() && IsAsmNameChar(s[end])) ++end;
-  if (end == 5 && (SameWord(s.substr(0, 5), "tblrd") || SameWord(s.substr(0, 5), "tblwt")))
-    while (end < s.size() && (s[end] == '*' || s[end] == '+' || s[end] == '-')) ++end;
-  return end;
-}
-
-std::string_view SkipBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  return s;
-}
-
 struct Symbol {
   std::int32_t value = 0;
   enum Kind : std::uint8_t { Label, Constant, Variable } kind = Label;
@@ -182,6 +150,7 @@ struct Symbol {
 // from one layout to the next.
 class SymbolTable {
  public:
+  struct Entry;
   const Symbol* Find(const std::string& key) const {
     const auto found = map_.find(key);
     return found == map_.end() || found->second.generation != generation_ ? nullptr : &found->second.symbol;
@@ -208,15 +177,63 @@ class SymbolTable {
     for (const auto& [name, e] : map_)
       if (e.generation == generation_) each(name, e.symbol);
   }
+  // The entry of a defined symbol, which stays where it is for every later
+  // layout; null for a name that is none.
+  const Entry* EntryOf(const std::string& key) const {
+    const auto found = map_.find(key);
+    return found == map_.end() || found->second.generation != generation_ ? nullptr : &found->second;
+  }
+  // The symbol of an entry, when it is defined now.
+  const Symbol* Live(const Entry* e) const { return e && e->generation == generation_ ? &e->symbol : nullptr; }
 
- private:
   struct Entry {
     Symbol symbol;
     std::uint32_t generation = 0;
   };
+
+ private:
   std::unordered_map<std::string, Entry> map_;
   std::uint32_t generation_ = 1;
 };
+
+// The parts of a line: its label (in column 1), its operation word and the
+// operand text (without the comment).
+struct LineParts {
+  std::string_view label, operation, operands;
+  bool stray = false;  // text where an operation belongs that is none
+};
+
+// What a line of a file (or of the main text's kept lines) was read as,
+// kept for the next pass and the next layout: the same text reads the same.
+struct LineRecord {
+  bool read = false;
+  LineParts parts;
+  Directive directive = Directive::None;
+  const MachineForm* form = nullptr;
+  // An instruction's operands, split once where no #define stands among
+  // them, and for an operand that is a symbol's name alone, its entry.
+  bool split = false;
+  std::vector<std::string_view> operands;
+  std::vector<const SymbolTable::Entry*> entries;
+};
+
+// The operation word at the start of `s`: a name (Tblrd*+ with its pointer
+// mode), #define and the like, or an operator of an assignment.
+std::size_t WordEnd(std::string_view s) {
+  std::size_t end = 0;
+  if (end < s.size() && s[end] == '#') ++end;
+  while (end < s.size() && IsAsmNameChar(s[end])) ++end;
+  if (end == 5 && (SameWord(s.substr(0, 5), "tblrd") || SameWord(s.substr(0, 5), "tblwt")))
+    while (end < s.size() && (s[end] == '*' || s[end] == '+' || s[end] == '-')) ++end;
+  return end;
+}
+
+std::string_view SkipBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+
 
 struct Macro {
   std::vector<std::string> params;       // upper case
@@ -323,6 +340,7 @@ struct SourceLayout::Impl : AsmNames {
   bool inCblock = false;
   std::int32_t cblockNext = 0;
   std::vector<std::string_view> operands;  // scratch
+  LineRecord* operandRecord = nullptr;     // the record the operands came from
   mutable std::string key;                 // scratch: an upper-case name
   mutable std::size_t defineDepth = 0;
 
@@ -616,9 +634,24 @@ struct SourceLayout::Impl : AsmNames {
 
   std::int32_t Operand(std::size_t n, std::int32_t otherwise = 0) {
     if (n >= operands.size()) return otherwise;
+    // An operand that is a symbol's name alone, as the line was read before
+    // (in another radix a name may read as a number).
+    const bool cached = operandRecord && radix == 10 && n < operandRecord->entries.size();
+    if (cached)
+      if (const Symbol* symbol = symbols.Live(operandRecord->entries[n])) return symbol->value;
     std::int32_t v = 0;
     if (!Evaluate(operands[n], v)) return 0;
+    if (cached && !operandRecord->entries[n] && IsName(operands[n]) &&
+        defines.count(Key(operands[n])) == 0)
+      operandRecord->entries[n] = symbols.EntryOf(key);
     return v;
+  }
+
+  static bool IsName(std::string_view text) {
+    if (text.empty() || !IsAsmNameStart(text[0])) return false;
+    for (char c : text)
+      if (!IsAsmNameChar(c)) return false;
+    return !SameWord(text, "high") && !SameWord(text, "low") && !SameWord(text, "upper");
   }
 
   std::uint16_t Encode(const MachineWord& w) {
@@ -717,12 +750,27 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   bool Instruction(const MachineForm& form, std::string_view operandText, int file, std::uint32_t line, bool located,
-                   bool listed, std::string_view source) {
+                   bool listed, std::string_view source, LineRecord* record) {
     const std::int64_t start = pc;
     const bool encode = lastPass && settings.machineWords;
     std::string expanded;
-    if (encode || form.select != MachineForm::Select::None || (form.reach != BranchReach::None && lastPass))
-      SplitOperands(WithDefines(operandText, expanded), operands);
+    operandRecord = nullptr;
+    if (encode || form.select != MachineForm::Select::None || (form.reach != BranchReach::None && lastPass)) {
+      if (record && record->split) {
+        operands = record->operands;
+        operandRecord = record;
+      } else {
+        const std::string_view text = WithDefines(operandText, expanded);
+        SplitOperands(text, operands);
+        // Operands with no #define among them read the same every time.
+        if (record && text.data() == operandText.data()) {
+          record->split = true;
+          record->operands = operands;
+          record->entries.assign(operands.size(), nullptr);
+          operandRecord = record;
+        }
+      }
+    }
     if (form.select != MachineForm::Select::None) {
       const int bits = SelectionBits(form.select);
       std::int32_t value = 0;
@@ -1343,7 +1391,7 @@ struct SourceLayout::Impl : AsmNames {
     if (p.operation.empty()) return true;
 
     if (form)
-      return Instruction(*form, p.operands, file, line, located, located && listing, text);
+      return Instruction(*form, p.operands, file, line, located, located && listing, text, record);
     const auto macro = macros.find(Key(p.operation));
     if (macro != macros.end()) {
       // Its code belongs to the macro's lines; the call's own line places
