@@ -243,7 +243,7 @@ std::optional<std::int32_t> TrisShadowAddress(const std::string& name) {
 // placed only after the aliases are declared, so their address is taken from
 // the placement's own order.
 std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) {
-  if (tris && IsCore12()) return TrisShadowAddress(name);
+  if (tris && Core().Can(Capability::TrisInstruction)) return TrisShadowAddress(name);
   const int row = State().Variables.Find(name);
   if (row < 0) return std::nullopt;
   return State().Variables[static_cast<std::size_t>(row)].value;

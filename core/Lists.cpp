@@ -170,7 +170,7 @@ std::string VariableBeforeIndex() {
   if (start == end || !IsNameStart(sb.Upper(start))) return {};
   const std::string name = sb.upperText.substr(start, end - start);
   const ResolvedOperand kept = st.Resolved;
-  const std::uint8_t type = FindVariable(false, name) ? st.Resolved.type : TC_NOT_FOUND;
+  const std::uint8_t type = FindVariable(false, name) ? st.Resolved.type : std::uint8_t{TC_NOT_FOUND};
   st.Resolved = kept;
   const bool plain = type == TC_BYTE || type == TC_WORD || type == TC_DWORD || type == TC_FLOAT || type == TC_BIT;
   return plain ? name : std::string();

@@ -171,10 +171,7 @@ bool TooMany(const std::string& kind, const std::string& name, std::uint32_t cou
 // STRING * n: refused on every core (the 16-bit core's form is not built).
 void DeclareString(const std::string& name) {
   StatementBuffer& sb = Buffer();
-  if (!IsCore16()) {
-    ReportError(ERR_ONLY_CORE16, "STRING variables");
-    return;
-  }
+  if (RefusedOnCore("STRING variables", k16)) return;
   if (SkipBlanksPeekChar() != '*') {
     ReportError(ERR_TEXT, "Missing Asterisk after STRING declaration");
     return;

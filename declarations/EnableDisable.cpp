@@ -138,10 +138,7 @@ const Row* FindByName(const Row (&rows)[N], std::string_view name) {
 template <typename Apply> void CompileLibraryDirective(const char* directive, Apply apply) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, directive);
-    return;
-  }
+  if (RefusedOnCore(directive, kNot12)) return;
   for (;;) {
     ReadToken();
     const std::string name = sb.wordBuffer;

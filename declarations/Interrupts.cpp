@@ -173,10 +173,7 @@ void ForgetInterruptHandler() { lastHandlerLabel.clear(); }
 
 void CompileOnInterrupt() {
   CompilerState& st = State();
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "INTERRUPTS");
-    return;
-  }
+  if (RefusedOnCore("INTERRUPTS", Capability::Interrupts)) return;
   const std::string label = ReadHandlerLabel();
   if (label.empty()) return;
   DispatchState& d = st.Dispatch;
@@ -186,10 +183,7 @@ void CompileOnInterrupt() {
 }
 
 void CompileOnLowInterrupt() {
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "LOW PRIORITY INTERRUPTS");
-    return;
-  }
+  if (RefusedOnCore("LOW PRIORITY INTERRUPTS", Capability::Interrupts)) return;
   if (IsCore14()) {
     ReportError(ERR_TEXT, "LOW PRIORITY INTERRUPTS not supported on 14-bit core devices");
     return;
@@ -202,10 +196,7 @@ void CompileOnLowInterrupt() {
 void CompileOnSoftwareInterrupt() {
   CompilerState& st = State();
   DispatchState& d = st.Dispatch;
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "INTERRUPTS");
-    return;
-  }
+  if (RefusedOnCore("INTERRUPTS", Capability::Interrupts)) return;
   if (st.Device.ONBOARD_USB == 1) {
     ReportError(ERR_TEXT, "BASIC interrupts cannot be implemented with USB");
     return;
@@ -217,7 +208,7 @@ void CompileOnSoftwareInterrupt() {
   d.InterruptPollActive = true;
 
   EmitBsfNoBank("INTCON", 7);
-  IsCore16() ? EmitBra(kPollSkip) : EmitJump(kPollSkip);
+  Core().Can(Capability::Branches) ? EmitBra(kPollSkip) : EmitJump(kPollSkip);
   EmitLabel(kPollRoutine);
   EmitBtfscNoBank("INTCON", 7);
   EmitRaw("Return");

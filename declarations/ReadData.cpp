@@ -144,10 +144,7 @@ void CompileRestore() {
 void CompileReadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   StatementBuffer& sb = Buffer();
   EmitSourceLineLabel();
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "READ");
-    return;
-  }
+  if (RefusedOnCore("READ", kNot12)) return;
   if (RefuseWithoutTable("There is NO data to READ")) return;
   const char next = SkipBlanksPeekChar();
   PeekToken();
@@ -165,10 +162,7 @@ void CompileReadInline(std::uint8_t kind, const std::string& name, std::uint8_t 
 void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& s = State();
   const std::uint8_t keptType = s.Resolved.type;
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "LREAD");
-    return;
-  }
+  if (RefusedOnCore("LREAD", kNot12)) return;
   if (IsCore14()) {
     EnsureSystemVariable("ZQ8");
     EnsureSystemVariable("ZQ8H");

@@ -93,17 +93,13 @@ void CompileEnableDisable(bool enable) {
   }
   if (!d.SoftwareInterruptDeclared) return;
   d.InterruptPollActive = enable;
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "Interrupts");
-    d.InterruptPollActive = false;
-  }
+  if (RefusedOnCore("Interrupts", Capability::Interrupts)) d.InterruptPollActive = false;
 }
 
 void CompileResume() {
   DispatchState& d = State().Dispatch;
   if (!d.SoftwareInterruptDeclared) return;
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "Interrupts");
+  if (RefusedOnCore("Interrupts", Capability::Interrupts)) {
     d.InterruptPollActive = false;
     return;
   }
@@ -150,7 +146,7 @@ void CompileBreak(bool shortBranch) {
     return;
   }
   EmitSourceLineLabel();
-  if (shortBranch && IsCore16()) EmitBra(exit);
+  if (shortBranch && Core().Can(Capability::Branches)) EmitBra(exit);
   else EmitJump(exit);
 }
 
@@ -223,10 +219,7 @@ void CompileAllDigital() {
 
 void CompileExitDebug() {
   CheckEndOfStatement();
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "EXIT_DEBUG");
-    return;
-  }
+  if (RefusedOnCore("EXIT_DEBUG", kNot12)) return;
   if (!Exists("DBG#ADDR")) return;
   EmitSourceLineLabel();
   MoveByteToByte("DBG#ADDRH", "PCLATH");

@@ -54,7 +54,7 @@ void StoreBytes(const std::vector<unsigned>& bytes, const std::vector<std::strin
     unsigned b = bytes[i];
     if (b == 0) {
       EmitClrf(names[i]);
-    } else if (b == 255 && (i == 0 || IsCore16())) {
+    } else if (b == 255 && (i == 0 || Core().Can(Capability::Setf))) {
       EmitSetf(names[i]);
     } else {
       if (i == 0 || b != bytes[i - 1]) EmitMovlw(Decimal(b));
@@ -70,7 +70,7 @@ std::vector<std::string> DwordNames(const std::string& x) { return {x + "HHH", x
 void StoreByteNoReuse(unsigned b, const std::string& name) {
   if (b == 0)
     EmitClrf(name);
-  else if (b == 255 && IsCore16())
+  else if (b == 255 && Core().Can(Capability::Setf))
     EmitSetf(name);
   else {
     EmitMovlw(Decimal(b));
@@ -140,7 +140,7 @@ void LoadConstantToByte(const std::string& text, const std::string& x) {
     EmitSetf(x);
   } else {
     EmitMovlw(ByteLiteral(text, b));
-    if (!(IsCore16() && x == "WREG")) EmitMovwf(x);
+    if (!(Core().Can(Capability::WregFile) && x == "WREG")) EmitMovwf(x);
   }
 }
 
@@ -162,7 +162,7 @@ void LoadConstantToWord(const std::string& text, const std::string& x) {
   }
   unsigned h = ByteOf(value, 1), l = ByteOf(value, 0);
   std::string high = pointer >= 0 ? "FSR" + std::to_string(pointer) + "H" : x + "H";
-  if (h == 0 || (h == 255 && IsCore16())) {
+  if (h == 0 || (h == 255 && Core().Can(Capability::Setf))) {
     StoreByteNoReuse(h, high);
   } else {
     EmitMovlw(Decimal(h));

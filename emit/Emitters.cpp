@@ -73,8 +73,8 @@ void EmitIorwfToW(const std::string& name) { FileOp("Iorwf", name, 0); }
 void EmitAddwf(const std::string& name, int toFile) { toFile ? EmitAddwfToF(name) : EmitAddwfToW(name); }
 void EmitAddwfToF(const std::string& name) { FileOp("Addwf", name, 1); }
 void EmitAddwfToW(const std::string& name) { FileOp("Addwf", name, 0); }
-void EmitRrf(const std::string& name, int toFile) { FileOp(IsCore16() ? "Rrcf" : "Rrf", name, toFile); }
-void EmitRlf(const std::string& name, int toFile) { FileOp(IsCore16() ? "Rlcf" : "Rlf", name, toFile); }
+void EmitRrf(const std::string& name, int toFile) { FileOp(std::string(Core().Spelling("Rrf")).c_str(), name, toFile); }
+void EmitRlf(const std::string& name, int toFile) { FileOp(std::string(Core().Spelling("Rlf")).c_str(), name, toFile); }
 void EmitAddwfc(const std::string& name, int toFile) { FileOp("Addwfc", name, toFile); }
 void EmitAddwfcToF(const std::string& name) { EmitAddwfc(name, 1); }
 void EmitAddwfcToW(const std::string& name) { EmitAddwfc(name, 0); }
@@ -147,7 +147,7 @@ void EmitSkpnz() { FlagOp("Skpnz", "Btfsc", 2); }
 
 void EmitSetf(const std::string& name) {
   SelectRamBank(name);
-  if (IsCore16()) {
+  if (Core().Can(Capability::Setf)) {
     Instruction("Setf", name);
   } else {
     EmitMovlw("255");
@@ -163,7 +163,7 @@ void EmitMovlwMovwf(const std::string& literal, const std::string& name) {
 
 void EmitIncfJumpIfZero(const std::string& name, const std::string& label, int toFile) {
   EmitIncf(name, toFile);
-  if (IsCore16())
+  if (Core().Can(Capability::Branches))
     EmitBz(label);
   else
     EmitBitTestJump(1, "STATUS", 2, label);
@@ -171,7 +171,7 @@ void EmitIncfJumpIfZero(const std::string& name, const std::string& label, int t
 
 void EmitDecfJumpIfNotZero(const std::string& name, const std::string& label, int toFile) {
   EmitDecf(name, toFile);
-  if (IsCore16())
+  if (Core().Can(Capability::Branches))
     EmitBnz(label);
   else
     EmitBitTestJump(0, "STATUS", 2, label);

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::int32_t kAccessSfrStart = 0xF80;
 
-// The register that holds the bank bits on the 12- and 14-bit cores.
-const char* BankRegister() { return IsCore12() ? "FSR" : "STATUS"; }
-
-// Bank number of an address on the 12- and 14-bit cores.
-std::int32_t BankOfAddress(std::int32_t address) {
-  return IsCore12() ? (address & 0x60) >> 5 : (address & 0x180) >> 7;
-}
-
 // 16-bit core: the address needs BSR (it lies outside the access bank).
 bool NeedsBsr(std::int32_t address) {
   return address > State().Device.BANKA_END && address < kAccessSfrStart;
@@ -30,17 +22,18 @@ void RecordBank(std::int32_t bank) {
 // 16-bit core: BSR set to the address's bank, and recorded.
 void SetBsr(std::int32_t address) {
   std::int32_t& cache = State().Emit.BankCache;
-  cache = address >> 8;
+  cache = address >> Core().bankShift;
   EmitMovlb(std::to_string(cache));
   RecordBank(cache);
 }
 
-// Sets or clears one bank bit (bit 5 is bank bit 0, bit 6 bank bit 1).
+// Sets or clears one bank bit of the 12- and 14-bit cores' bank register.
 void WriteBankBit(int bankBit, bool set) {
+  const std::string reg(Core().bankRegister);
   if (set)
-    EmitBsfNoBank(BankRegister(), 5 + bankBit);
+    EmitBsfNoBank(reg, Core().bankBit + bankBit);
   else
-    EmitBcfNoBank(BankRegister(), 5 + bankBit);
+    EmitBcfNoBank(reg, Core().bankBit + bankBit);
 }
 
 } // namespace
@@ -67,10 +60,10 @@ void SelectRamBank(const std::string& name) {
   std::int32_t& cache = State().Emit.BankCache;
   std::int32_t address = GetVariableAddress(name);
   if (IsCore16()) {
-    if (NeedsBsr(address) && (cache << 8) != (address & 0xF00)) SetBsr(address);
+    if (NeedsBsr(address) && cache != Core().BankOf(address)) SetBsr(address);
     return;
   }
-  std::int32_t wanted = BankOfAddress(address);
+  std::int32_t wanted = Core().BankOf(address);
   if (wanted > State().Device.ACTUAL_BANKS) return;
   std::int32_t old = cache;
   for (int bankBit = 0; bankBit < 2; ++bankBit) {
@@ -118,7 +111,7 @@ void CompileSetBank(const std::string& name) {
     if (NeedsBsr(address)) SetBsr(address);
     return;
   }
-  std::int32_t wanted = BankOfAddress(address);
+  std::int32_t wanted = Core().BankOf(address);
   if (wanted > State().Device.ACTUAL_BANKS) return;
   WriteBankBit(0, wanted & 1);
   WriteBankBit(1, wanted & 2);
@@ -127,7 +120,7 @@ void CompileSetBank(const std::string& name) {
 }
 
 void AssumeFsrRamBank(const std::string& name) {
-  std::int32_t bank = (GetVariableAddress(name) & 0x60) >> 5;
+  std::int32_t bank = Core().BankOf(GetVariableAddress(name));
   State().Emit.BankCache = bank;
   RecordBank(bank);
 }

@@ -27,7 +27,7 @@ long ValueOf(const std::string& text) { return std::strtol(text.c_str(), nullptr
 } // namespace
 
 void EmitTrisShadowStep(const std::string& name, bool withReload) {
-  if (!IsCore12()) return;
+  if (!Core().Can(Capability::TrisInstruction)) return;
   const char* port = nullptr;
   if (name == "TRISA")
     port = "PORTA";

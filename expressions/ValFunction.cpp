@@ -41,10 +41,7 @@ void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   const std::uint8_t keptType = st.Resolved.type;
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "VAL");
-    return;
-  }
+  if (RefusedOnCore("VAL", kNot12)) return;
   EmitSourceLineLabel();
   for (const char* n : {"GPR", "GEN4H", "RPFH", "ZQ2", "ZQ2H", "ZQ2HH", "ZQ2HHH"}) EnsureSystemVariable(n);
   const bool paren = SkipOpenParen();

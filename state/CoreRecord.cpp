@@ -68,7 +68,6 @@ constexpr CoreRecord Record14() {
   r.indirectAddress = "FSR";
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
-  r.capabilities[Cap(C::TrisInstruction)] = true;
   r.dialect = kDialect14;
   return r;
 }
@@ -93,6 +92,7 @@ constexpr CoreRecord Record16() {
   r.tablePointer = "TBLPTRL";
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
+  r.capabilities[Cap(C::Branches)] = true;
   r.capabilities[Cap(C::Setf)] = true;
   r.capabilities[Cap(C::WregFile)] = true;
   r.dialect = kDialect16;

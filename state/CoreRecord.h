@@ -39,11 +39,13 @@ CoreSet ParseCoreSet(std::string_view text);
 // (core/Diagnostics.h, RefuseOnCore).
 enum class Capability : std::uint8_t {
   Interrupts,      // an interrupt vector and RETFIE
+  Branches,        // Bra, Rcall and the conditional branches (Bz, Bnc ...)
   AddSubLiteral,   // Addlw and Sublw
   Setf,            // Setf: a register set to 255 in one instruction
   WregFile,        // WREG is a register with an address (Movff, Incf WREG)
   SoftwareStack,   // GOSUB pushes its return through a table in the library
-  TrisInstruction, // the direction registers are written by Tris
+  TrisInstruction, // the direction registers and OPTION have no address: written by Tris
+                   // and Option from RAM copies the program keeps
   Count,
 };
 
@@ -94,6 +96,10 @@ struct CoreRecord {
   bool Is16() const { return kind == 16; }
   bool In(CoreSet cores) const { return (cores & set) != kNoCore; }
   bool Can(Capability c) const { return capabilities[static_cast<int>(c)]; }
+  // The RAM bank of a register's address.
+  std::int32_t BankOf(std::int32_t address) const {
+    return (address & static_cast<std::int32_t>(bankMask)) >> bankShift;
+  }
   // The dialect word's form ("{rcall}" -> "call"), or null for another word.
   const std::string_view* Dialect(std::string_view word) const;
   // The instruction's spelling on this core ("Rlf" -> "Rlcf"): `name` itself

@@ -356,7 +356,7 @@ bool CompileSpecial(const std::string& word) {
       ReportWarning(ERR_TEXT, "RCALL only for use with 16-bit core devices. Using standard CALL instead");
       EmitRaw("Call", rest);
     }
-  } else if (word == "BRA") EmitRaw(IsCore16() ? "Bra" : "Goto", RawRest());
+  } else if (word == "BRA") EmitRaw(Core().Can(Capability::Branches) ? "Bra" : "Goto", RawRest());
   else if (word == "BN" || word == "BNN" || word == "BOV" || word == "BNOV") {
     if (RefusedOnCore(word, k16)) return true;
     std::string mnemonic = word;

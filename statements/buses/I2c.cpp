@@ -86,7 +86,7 @@ struct Transfer {
   // STR array[\count] in a write list: every element through send, the
   // transfer ended after the list's last item.
   bool SendStr(bool last) const {
-    if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
+    if (RefusedOnCore("STR modifier", kNot12)) return false;
     StrArrayItem str;
     if (!ReadBusStrItem(str)) return false;
     EmitStrSendLoop(str, [this] { SendW(false); });
@@ -104,9 +104,10 @@ struct Transfer {
     StatementBuffer& sb = State().Statement;
     std::string plain = item.word;
     const char prefix = item.kind == ListItemKind::PrefixedNumber ? NumericPrefixOf(item.word, plain) : 0;
-    if (IsCore12())
-      return Fail(ERR_NOT_ON_CORE12, (item.kind == ListItemKind::DecPrefix ? std::string(1, sb.Written(item.begin))
-                                                                           : item.word) + " modifier");
+    if (RefusedOnCore((item.kind == ListItemKind::DecPrefix ? std::string(1, sb.Written(item.begin)) : item.word) +
+                          " modifier",
+                      kNot12))
+      return false;
     OutputItemContext context;
     context.deviceCode = bus.write.deviceCode;
     if (!deviceCodeWritten) {
@@ -279,10 +280,7 @@ bool StartsWithStr() {
 
 // BUSOUT STR array[\count]: the elements as bytes alone.
 void WriteStrAlone(const Bus& bus) {
-  if (IsCore12()) {
-    Fail(ERR_NOT_ON_CORE12, "STR modifier");
-    return;
-  }
+  if (RefusedOnCore("STR modifier", kNot12)) return;
   EmitSourceLineLabel();
   EnsureRowVariables(bus.write);
   RequestRoutine(bus.write.request);

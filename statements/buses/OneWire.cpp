@@ -172,7 +172,7 @@ bool ReadItem(const ListItem& item) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   if (item.kind == ListItemKind::Str) {
-    if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR");
+    if (RefusedOnCore("STR", kNot12)) return false;
     StrArrayItem str;
     if (!ReadStr(str) || !StrCountWithinArray(str)) return false;
     ElementLoop(str, [&](const ElementIndex& at) {

@@ -160,7 +160,7 @@ ReceivedValue Shifted(bool wide) { return {wide ? ReceivedValue::Word : Received
 
 // STR array[\count]: every element goes out (comes in) as 8 bits.
 bool ShoutStr(const ListStatementRow& row) {
-  if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
+  if (RefusedOnCore("STR modifier", kNot12)) return false;
   StrArrayItem str;
   if (!ReadBusStrItem(str)) return false;
   EmitStrSendLoop(str, [&row] {
@@ -171,7 +171,7 @@ bool ShoutStr(const ListStatementRow& row) {
 }
 
 bool ShinStr(const ListStatementRow& row) {
-  if (IsCore12()) return Fail(ERR_NOT_ON_CORE12, "STR modifier");
+  if (RefusedOnCore("STR modifier", kNot12)) return false;
   StrArrayItem str;
   if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
   EmitStrReceiveLoop(str, "ZQ0", [&row](bool) { EmitCall(row.byteRoutine); });
@@ -261,6 +261,6 @@ void CompileShinInline(std::uint8_t kind, const std::string& name, std::uint8_t 
   if (!count) return done();
   if (bracket && SkipBlanksPeekChar() == ']') ++sb.cursor;
   CallWithCount(row, *count);
-  if (!StoreReceived(Shifted(*count > 8), kind == TC_BYTE_ARRAY ? TC_BYTE : kind, name, bit)) MoveByteToW("ZQ0");
+  if (!StoreReceived(Shifted(*count > 8), kind == TC_BYTE_ARRAY ? std::uint8_t{TC_BYTE} : kind, name, bit)) MoveByteToW("ZQ0");
   done();
 }

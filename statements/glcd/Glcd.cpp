@@ -28,10 +28,7 @@ constexpr ErrorCode kErrLcdPins = 85;  // "Not Enough Pins for an LCD on this De
 // The checks every graphic statement makes first; false after the error.
 bool GraphicLcdReady(const char* keyword) {
   const CompilerState& st = State();
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, keyword);
-    return false;
-  }
+  if (RefusedOnCore(keyword, kNot12)) return false;
   if (st.Declare.LCD_TYPE != 1) {
     ReportError(ERR_TEXT, "Graphic LCD not Declared");
     return false;

@@ -338,10 +338,7 @@ void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
   KeptType kept;
   EmitSourceLineLabel();
   // The 12-bit core's data memory has no routines of the library.
-  if (IsCore12()) {
-    ReportError(ERR_NOT_ON_CORE12, "EREAD");
-    return;
-  }
+  if (RefusedOnCore("EREAD", kNot12)) return;
   if (RefuseWithoutEeprom()) return;
   RequestRoutine("Ee@rd");
   bool viaW = true;
