@@ -19,6 +19,7 @@
 #include "tests/rig/Rig.h"
 #include "tests/support/OwnLayout.h"
 #include "tests/support/Paths.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_P(OwnLayoutCorpus, OneAssemblyAndGpasmsLayout) {
   EXPECT_GT(compiled, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, OwnLayoutCorpus, ::testing::Range(0, kShares));
+INSTANTIATE_TEST_SUITE_P(Shares, OwnLayoutCorpus, ::testing::Range(0, kShares), support::RangeName{"Share"});
 
 }  // namespace
 
