@@ -21,6 +21,8 @@
 #include "core/VariableDefinitions.h"
 #include "declarations/DataTables.h"
 #include "driver/PassReset.h"
+#include "driver/InterruptSharing.h"
+#include "driver/ProgramFlow.h"
 #include "driver/SystemRowSharing.h"
 #include "core/Progress.h"
 #include "core/SourceLoader.h"
@@ -221,7 +223,8 @@ Next RunPass3() {
 // the next round; true when that round must run: the set has grown, or a
 // row it leaves out is referred to after all (the layout changed the code).
 // Rows read by position from another row (the packed digits, the bit
-// variables, the parameter bytes) are never left out.
+// variables, the parameter bytes) are never left out. The software stack's
+// entries past the deepest GOSUB chain are unused (SoftwareStackEntries12).
 bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayGrow) {
   auto& s = State();
   auto base = [](std::string name) {
@@ -233,15 +236,22 @@ bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayG
   for (const std::string& line : s.AsmText) AddReferredNames(line, names);
   names.insert(libraryNames.begin(), libraryNames.end());
   for (const std::string& name : names) used.insert(base(name));
+  const std::optional<int> stackEntries = SoftwareStackEntries12();
   std::set<std::string> unused;
   bool referred = false;
   for (const VariableRow& row : s.Variables.Rows()) {
     if (row.kind != SK_SYSTEM && row.kind != SK_SYSTEM_FIXED) continue;
-    const bool isUsed = used.count(base(row.name)) != 0;
+    bool isUsed = used.count(base(row.name)) != 0;
+    bool stackEntry = false;
+    for (const int entry : {1, 2, 3})
+      if (stackEntries && row.name == "S@ST" + std::to_string(entry)) {
+        isUsed = entry < *stackEntries;
+        stackEntry = true;
+      }
     if (isUsed && s.UnusedSystemRows.count(row.name)) referred = true;
     const bool positional = row.name.rfind("FP#BCD", 0) == 0 || row.name.rfind("_B#VR", 0) == 0 ||
                             row.name.rfind("SP#P", 0) == 0;
-    if (!isUsed && !positional && IsSystemVariableName(row.name)) unused.insert(row.name);
+    if (!isUsed && !positional && (IsSystemVariableName(row.name) || stackEntry)) unused.insert(row.name);
   }
   if (referred) {
     s.UnusedSystemRows = mayGrow ? unused : std::set<std::string>();
@@ -696,10 +706,13 @@ void RunOutputStage() {
     ShowDevice(s.DeviceName);
     ShowUsage();
     PlaceTablePool();
+    // The text as the last pass wrote it, which the source marks describe.
+    const TextList program = HasHardwareInterruptHandler() ? s.AsmText : TextList();
     TransferPlan plan(std::move(s.AsmText));
     std::vector<MarkedLine> marked;
     const bool asmSaved = SaveShapedText(plan, marked);
     if (asmSaved && WriteLibrary()) {
+      if (!program.empty()) WarnOfInterruptSharing(program);
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
       } else if (s.RunTheAssembler) {

@@ -109,6 +109,7 @@ std::set<std::int32_t> KeptBytes12() {
   const VariableTable& variables = State().Variables;
   for (const char* name : {"TRISA", "TRISB", "TRISC", "OPTION_REG", "S@ST", "S@ST1", "S@ST2", "S@ST3", "S@STP"}) {
     const int row = variables.Find(name);
+    if (State().UnusedSystemRows.count(name)) continue;  // no byte of its own
     if (row >= 0 && (variables[row].kind == SK_SYSTEM || variables[row].kind == SK_SYSTEM_FIXED))
       kept.insert(variables[row].value);
   }

@@ -2,7 +2,7 @@
 // and nested, each RETURN going back to its own call site, a CALL keeping W
 // for an assembler routine, and a CLEAR inside a GOSUB that keeps the stack
 // (and the library's copies of TRIS and OPTION) so that its RETURN still finds
-// the way back.
+// the way back; the stack as deep as the program's deepest chain.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,5 +63,70 @@ TEST_P(SoftwareStackPrograms, GosubAndCallEachReturnToTheirCallSite) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, SoftwareStackPrograms, ::testing::Values("12F509", "16F505"),
                          [](const auto& info) { return std::string(info.param); });
+
+// The stack has as many entries as the program's deepest chain of GOSUBs and
+// CALLs: a chain reached through GOTO, a computed BRANCH, a FOR body or the
+// fall-through into another label counts; a subroutine that may reach
+// itself, or assembler of the program's own, keeps all four.
+TEST(SoftwareStackEntries, AsDeepAsTheDeepestChain) {
+  const struct {
+    const char* body;
+    int entries;
+  } kCases[] = {
+      {"GOSUB SA\nSTOP\nSA:\nN = N + 1\nRETURN\n", 1},
+      {"GOSUB SA\nSTOP\nSA:\nGOSUB SB\nRETURN\nSB:\nRETURN\n", 2},
+      {"GOSUB SA\nSTOP\nSA:\nGOTO SM\nSB:\nRETURN\nSM:\nCALL SB\nRETURN\n", 2},
+      {"GOSUB SA\nSTOP\nSA:\nBRANCH N, [SX, SY]\nRETURN\nSX:\nRETURN\nSY:\nGOSUB SB\nRETURN\n"
+       "SB:\nGOSUB SC\nRETURN\nSC:\nRETURN\n", 3},
+      {"FOR N = 0 TO 2\nGOSUB SA\nNEXT\nSTOP\nSA:\nGOSUB SB\nSB:\nGOSUB SC\nRETURN\nSC:\nRETURN\n", 3},
+      {"GOSUB SA\nSTOP\nSA:\nIF N < 3 THEN N = N + 1 : GOSUB SA\nRETURN\n", 4},
+      {"GOSUB SA\nSTOP\nSA:\nASM\n\tnop\nENDASM\nRETURN\n", 4},
+  };
+  for (const auto& c : kCases) {
+    rig::TempDir dir;
+    const rig::Compilation compiled =
+        rig::CompileBasic(dir, "PROG.BAS", std::string("DEVICE 12F509\nDIM N AS BYTE\n") + c.body);
+    ASSERT_TRUE(compiled.Succeeded()) << c.body << compiled.ResultText();
+    const auto& symbols = compiled.assembly.symbols;
+    for (int entry = 1; entry < 4; ++entry) {
+      const std::string name = "S@ST" + std::to_string(entry);
+      const auto address = symbols.Find(name);
+      EXPECT_EQ(address.has_value(), entry < c.entries) << c.body << name;
+      if (address) EXPECT_EQ(*address, *symbols.Find("S@ST") + entry) << c.body << name;
+    }
+  }
+}
+
+// A chain three deep through GOTO, BRANCH and CALL with a stack of three
+// entries: each RETURN finds its own call site, and the bytes after the
+// stack keep what the program wrote.
+TEST(SoftwareStackEntries, ThreeDeepChainRunsOnThreeEntries) {
+  const char* const kChain =
+      "DEVICE 12F509\nDIM N AS BYTE\nDIM I AS BYTE\nDIM A1 AS BYTE\nDIM B1 AS BYTE\nDIM C1 AS BYTE\n"
+      "DIM A2 AS BYTE\nDIM DONE AS BYTE\n"
+      "N = 0 : I = 1\n"
+      "GOSUB SA\n"
+      "DONE = N\n"
+      "FINISH:\nSTOP\n"
+      "SA:\nINC N : A1 = N\nGOTO AM\n"
+      "AB:\nINC N : A2 = N\nRETURN\n"
+      "AM:\nBRANCH I, [AB, AC]\n"
+      "AC:\nCALL SB\nGOTO AB\n"
+      "SB:\nINC N : B1 = N\nGOSUB SC\nRETURN\n"
+      "SC:\nINC N : C1 = N\nRETURN\n";
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", kChain);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  ASSERT_TRUE(c.assembly.symbols.Find("S@ST2").has_value());
+  ASSERT_FALSE(c.assembly.symbols.Find("S@ST3").has_value());
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 100000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Byte("A1"), 1);
+  EXPECT_EQ(run.Byte("B1"), 2);
+  EXPECT_EQ(run.Byte("C1"), 3);
+  EXPECT_EQ(run.Byte("A2"), 4);
+  EXPECT_EQ(run.Byte("DONE"), 4);
+  EXPECT_EQ(run.Byte("S@STP"), c.assembly.symbols.Value("S@ST")) << "every entry pushed was popped";
+}
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "driver/ProgramFlow.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+#include "core/SystemVariables.h"
+#include "state/CompilerState.h"
+
+namespace {
+
+constexpr int kStackEntries12 = 4;  // S@ST to S@ST3
+
+bool OneOf(const std::string& word, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool IsSkip(const std::string& op) {
+  return OneOf(op, {"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "SKPZ", "SKPNZ", "SKPC", "SKPNC", "CPFSEQ", "CPFSGT",
+                    "CPFSLT", "TSTFSZ", "DCFSNZ", "INFSNZ"});
+}
+bool EndsTheWay(const std::string& op) {
+  return OneOf(op, {"GOTO", "F@JUMP", "BRA", "RETLW", "RETURN", "RETFIE"});
+}
+
+// The lines of the last pass's text: an entry may hold several.
+std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::string, std::size_t>& labels) {
+  std::vector<ProgramFlow::Line> lines;
+  for (std::size_t entry = 0; entry < asmText.size(); ++entry) {
+    std::string_view rest = asmText[entry];
+    while (!rest.empty()) {
+      const std::size_t cut = rest.find('\n');
+      const std::string_view text = rest.substr(0, cut);
+      rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
+      const std::vector<AsmWord> words = AsmLineWords(text);
+      ProgramFlow::Line line;
+      line.entry = entry;
+      std::size_t next = 0;
+      if (!words.empty() && words[0].at == 0) {
+        // "NAME = 5" and "NAME equ 5" define a name; any other word in
+        // column 1 is a label.
+        const bool defined = text.find('=') != std::string_view::npos || (words.size() > 1 && words[1].word == "EQU");
+        if (defined) {
+          lines.push_back(std::move(line));
+          continue;
+        }
+        labels.emplace(words[0].word, lines.size());
+        next = 1;
+      }
+      if (next < words.size()) {
+        line.op = words[next].word;
+        for (std::size_t n = next + 1; n < words.size(); ++n) line.operands.push_back(words[n].word);
+      }
+      lines.push_back(std::move(line));
+    }
+  }
+  // Whether each line may run on into the next: not after a jump or a
+  // return, unless a skip stands before it, it lies in conditional assembly,
+  // or it is an entry of a table a write to PCL jumps into.
+  bool skip = false, table = false;
+  int conditional = 0;
+  for (ProgramFlow::Line& line : lines) {
+    const std::string& op = line.op;
+    if (op.empty()) continue;
+    if (OneOf(op, {"IF", "IFDEF", "IFNDEF"})) {
+      ++conditional;
+      continue;
+    }
+    if (op == "ENDIF") {
+      conditional = std::max(0, conditional - 1);
+      continue;
+    }
+    if (OneOf(op, {"ELSE", "LIST", "NOLIST", "INCLUDE", "ORG", "LOCAL", "ERROR", "MESSG", "WARNING"})) continue;
+    if (op == "END") {
+      line.fallsThrough = false;
+      continue;
+    }
+    line.fallsThrough = !EndsTheWay(op) || skip || table || conditional > 0;
+    const bool writesPcl = !IsSkip(op) && std::count(line.operands.begin(), line.operands.end(), "PCL") > 0;
+    table = writesPcl || (table && EndsTheWay(op));
+    skip = IsSkip(op);
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool ProgramFlow::Line::IsCall() const { return OneOf(op, {"GOSUB", "CALL", "F@CALL", "RCALL"}); }
+
+ProgramFlow::ProgramFlow(const TextList& asmText) { lines_ = ReadLines(asmText, labels_); }
+
+std::optional<std::size_t> ProgramFlow::Label(const std::string& name) const {
+  const auto found = labels_.find(name);
+  if (found == labels_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::set<std::size_t> ProgramFlow::Reach(std::size_t start) const {
+  std::set<std::size_t> seen;
+  std::vector<std::size_t> work = {start};
+  while (!work.empty()) {
+    const std::size_t at = work.back();
+    work.pop_back();
+    if (at >= lines_.size() || !seen.insert(at).second) continue;
+    const Line& line = lines_[at];
+    for (const std::string& word : line.operands)
+      if (const auto target = Label(word)) work.push_back(*target);
+    if (line.fallsThrough) work.push_back(at + 1);
+  }
+  return seen;
+}
+
+std::optional<int> ProgramFlow::CallDepth(std::size_t start) const {
+  // Each label's depth once; a label still open when it is reached again
+  // lies on a chain that reaches itself.
+  std::map<std::size_t, int> known;
+  std::set<std::size_t> open;
+  const auto depth = [&](const auto& self, std::size_t from) -> std::optional<int> {
+    if (const auto found = known.find(from); found != known.end()) return found->second;
+    if (!open.insert(from).second) return std::nullopt;
+    int deepest = 0;
+    std::set<std::size_t> seen;
+    std::vector<std::size_t> work = {from};
+    while (!work.empty()) {
+      const std::size_t at = work.back();
+      work.pop_back();
+      if (at >= lines_.size() || !seen.insert(at).second) continue;
+      const Line& line = lines_[at];
+      for (const std::string& word : line.operands) {
+        const auto target = Label(word);
+        if (!target) continue;
+        if (!line.IsCall()) {
+          work.push_back(*target);
+          continue;
+        }
+        const std::optional<int> callee = self(self, *target);
+        if (!callee) return std::nullopt;
+        deepest = std::max(deepest, 1 + *callee);
+      }
+      if (line.fallsThrough) work.push_back(at + 1);
+    }
+    open.erase(from);
+    known[from] = deepest;
+    return deepest;
+  };
+  return depth(depth, start);
+}
+
+std::optional<int> SoftwareStackEntries12() {
+  const CompilerState& s = State();
+  if (s.UserAssembler) return std::nullopt;
+  const ProgramFlow flow(s.AsmText);
+  const std::optional<int> depth = flow.CallDepth(flow.Start());
+  if (!depth) return std::nullopt;
+  return std::min(*depth, kStackEntries12);
+}

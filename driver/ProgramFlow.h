@@ -1,0 +1,58 @@
+#pragma once
+// Where the program's code runs, read from the text of the last pass: which
+// lines a label reaches, and how deep its GOSUB and CALL chains nest.
+//
+// A label's code is every line it reaches by falling through, skipping and
+// jumping (a write to PCL runs on into the table after it; a label named in
+// any other operand counts as reached), up to the returns. A call of a
+// program label (GOSUB, CALL, RCALL and the page-selecting forms) runs the
+// callee's code and comes back after it; a call of a name the program does
+// not define is one of the run-time library's routines.
+//
+//   const ProgramFlow flow(State().AsmText);
+//   flow.Reach(flow.Start());            // the lines the program runs
+//   flow.CallDepth(flow.Start());        // its deepest chain of calls
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "state/TextList.h"
+
+class ProgramFlow {
+ public:
+  struct Line {
+    std::size_t entry = 0;              // the AsmText entry it stands in
+    std::string op;                     // the mnemonic or macro, upper case; empty for a label or a definition
+    std::vector<std::string> operands;  // its words, upper case
+    bool fallsThrough = true;           // whether the next line may run after it
+    bool IsCall() const;
+  };
+
+  explicit ProgramFlow(const TextList& asmText);
+
+  const std::vector<Line>& Lines() const { return lines_; }
+  std::size_t Start() const { return 0; }
+  // The line of a label of the program (upper case); nullopt when the
+  // program does not define it.
+  std::optional<std::size_t> Label(const std::string& name) const;
+  // The lines run from `start` on, the code of the program labels it calls
+  // included.
+  std::set<std::size_t> Reach(std::size_t start) const;
+  // The deepest chain of calls of program labels from `start` on; nullopt on
+  // a chain that may reach itself.
+  std::optional<int> CallDepth(std::size_t start) const;
+
+ private:
+  std::vector<Line> lines_;
+  std::map<std::string, std::size_t> labels_;
+};
+
+// 12-bit core: the software return stack's entries (S@ST, S@ST1 ...) the
+// program needs, one for each GOSUB or CALL in progress: as many as its
+// deepest chain, at most the four it has; nullopt when the code does not
+// tell (a chain that reaches itself, assembler of the program's own) and
+// every entry is kept.
+std::optional<int> SoftwareStackEntries12();
