@@ -1,6 +1,7 @@
 #include "driver/ProgramFlow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <string_view>
 
@@ -95,7 +96,10 @@ std::optional<std::size_t> ProgramFlow::Label(const std::string& name) const {
   return found->second;
 }
 
-std::set<std::size_t> ProgramFlow::Reach(std::size_t start) const {
+// Each line run from `start` on, once, given to `visit`; a call of a program
+// label is followed into the callee when `intoCalls`.
+template <typename Visit>
+void ProgramFlow::Walk(std::size_t start, bool intoCalls, Visit visit) const {
   std::set<std::size_t> seen;
   std::vector<std::size_t> work = {start};
   while (!work.empty()) {
@@ -103,42 +107,44 @@ std::set<std::size_t> ProgramFlow::Reach(std::size_t start) const {
     work.pop_back();
     if (at >= lines_.size() || !seen.insert(at).second) continue;
     const Line& line = lines_[at];
-    for (const std::string& word : line.operands)
-      if (const auto target = Label(word)) work.push_back(*target);
+    visit(at);
+    if (intoCalls || !line.IsCall())
+      for (const std::string& word : line.operands)
+        if (const auto target = Label(word)) work.push_back(*target);
     if (line.fallsThrough) work.push_back(at + 1);
   }
-  return seen;
+}
+
+std::set<std::size_t> ProgramFlow::Reach(std::size_t start) const {
+  std::set<std::size_t> reached;
+  Walk(start, true, [&](std::size_t at) { reached.insert(at); });
+  return reached;
 }
 
 std::optional<int> ProgramFlow::CallDepth(std::size_t start) const {
   // Each label's depth once; a label still open when it is reached again
-  // lies on a chain that reaches itself.
+  // lies on a chain that reaches itself, and a call of an address leads
+  // where the text does not tell.
   std::map<std::size_t, int> known;
   std::set<std::size_t> open;
   const auto depth = [&](const auto& self, std::size_t from) -> std::optional<int> {
     if (const auto found = known.find(from); found != known.end()) return found->second;
     if (!open.insert(from).second) return std::nullopt;
     int deepest = 0;
-    std::set<std::size_t> seen;
-    std::vector<std::size_t> work = {from};
-    while (!work.empty()) {
-      const std::size_t at = work.back();
-      work.pop_back();
-      if (at >= lines_.size() || !seen.insert(at).second) continue;
+    bool endless = false;
+    Walk(from, false, [&](std::size_t at) {
       const Line& line = lines_[at];
-      for (const std::string& word : line.operands) {
-        const auto target = Label(word);
-        if (!target) continue;
-        if (!line.IsCall()) {
-          work.push_back(*target);
-          continue;
+      if (!line.IsCall() || endless) return;
+      // A call of an address: where it leads is not told.
+      if (!line.operands.empty() && std::isdigit(static_cast<unsigned char>(line.operands[0][0]))) endless = true;
+      for (const std::string& word : line.operands)
+        if (const auto target = Label(word)) {
+          const std::optional<int> callee = self(self, *target);
+          if (!callee) endless = true;
+          else deepest = std::max(deepest, 1 + *callee);
         }
-        const std::optional<int> callee = self(self, *target);
-        if (!callee) return std::nullopt;
-        deepest = std::max(deepest, 1 + *callee);
-      }
-      if (line.fallsThrough) work.push_back(at + 1);
-    }
+    });
+    if (endless) return std::nullopt;
     open.erase(from);
     known[from] = deepest;
     return deepest;

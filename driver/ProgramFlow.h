@@ -42,10 +42,13 @@ class ProgramFlow {
   // included.
   std::set<std::size_t> Reach(std::size_t start) const;
   // The deepest chain of calls of program labels from `start` on; nullopt on
-  // a chain that may reach itself.
+  // a chain that may reach itself or a call of an address.
   std::optional<int> CallDepth(std::size_t start) const;
 
  private:
+  template <typename Visit>
+  void Walk(std::size_t start, bool intoCalls, Visit visit) const;
+
   std::vector<Line> lines_;
   std::map<std::string, std::size_t> labels_;
 };

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, SoftwareStackPrograms, ::testing::Values("12F5
 // The stack has as many entries as the program's deepest chain of GOSUBs and
 // CALLs: a chain reached through GOTO, a computed BRANCH, a FOR body or the
 // fall-through into another label counts; a subroutine that may reach
-// itself, or assembler of the program's own, keeps all four.
+// itself, a CALL of an address, or assembler of the program's own, keeps all
+// four.
 TEST(SoftwareStackEntries, AsDeepAsTheDeepestChain) {
   const struct {
     const char* body;
@@ -81,6 +82,7 @@ TEST(SoftwareStackEntries, AsDeepAsTheDeepestChain) {
       {"FOR N = 0 TO 2\nGOSUB SA\nNEXT\nSTOP\nSA:\nGOSUB SB\nSB:\nGOSUB SC\nRETURN\nSC:\nRETURN\n", 3},
       {"GOSUB SA\nSTOP\nSA:\nIF N < 3 THEN N = N + 1 : GOSUB SA\nRETURN\n", 4},
       {"GOSUB SA\nSTOP\nSA:\nASM\n\tnop\nENDASM\nRETURN\n", 4},
+      {"GOSUB SA\nSTOP\nSA:\nCALL 300\nRETURN\n", 4},
   };
   for (const auto& c : kCases) {
     rig::TempDir dir;
