@@ -451,11 +451,11 @@ bool SaveShapedText(const TransferPlan& plan, const TextList& unshaped, std::vec
 // The layout of the last assembly.
 AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
   auto& s = State();
-  const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
+  const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
   const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
                     hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
   return ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
-                             words, IsCore12() ? 0xFFF : IsCore14() ? 0x3FFF : 0xFFFF);
+                             words, Core().wordMask);
 }
 
 // A Goto or Call whose page bits may not hold its destination's page would

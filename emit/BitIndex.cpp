@@ -20,7 +20,7 @@ std::string LoopBack(int bytes) {
   return bytes == 1 ? "$ - 2" : bytes == 2 ? "$ - 3" : "$ - 5";
 }
 
-const char* Counter() { return IsCore16() ? "WREG" : "GEN"; }
+const char* Counter() { return Core().Can(Capability::WregFile) ? "WREG" : "GEN"; }
 
 // Rotates the scratch bytes, low first for a mask (left), high first to read
 // a bit (right), under a loop on the counter. The loop is entered with the

@@ -66,8 +66,6 @@ constexpr PointerShape kShapes[] = {
      "Clrc; Rlf i,W; Movwf FSR0L; Rlf iH,W; Movwf FSR0H; Movlw lo; Addwf FSR0L,F; Movlw hi; Addwfc FSR0H,F"},
 };
 
-int CoreNumber() { return IsCore12() ? 12 : IsCore14() ? 14 : 16; }
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -275,7 +273,7 @@ void PointAtElement(const ArrayRef& array, const ElementIndex& index) {
     ReportError(ERR_TEXT, "internal fault in the array shapes: " + LoadedShapeFaults().front());
     return;
   }
-  const int core = CoreNumber();
+  const int core = Core().kind;
   // Below the 16-bit core a WORD index counts with its low byte only.
   const IndexForm form = core != 16 && index.form == IndexForm::WordVar ? IndexForm::Var : index.form;
   for (const PointerShape& shape : kShapes) {

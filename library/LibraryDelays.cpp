@@ -16,7 +16,7 @@ constexpr int kOptionRegister14 = 129;
 
 } // namespace
 
-std::uint32_t DelayMsCount(std::uint8_t core, int xtal) {
+std::uint32_t DelayMsCount(CoreSet core, int xtal) {
   if (core != k12 && (xtal == 3 || xtal == 14)) return 990;
   if (core == k16) {
     if (xtal == 64) return 1000;  // the pass's own cycles are under a microsecond
@@ -45,7 +45,7 @@ namespace {
 struct DelayUsForm {
   int xtal;
   std::string_view shape;
-  std::uint8_t cores;
+  CoreSet cores;
   int deduct, deduct12, step;
   int pre = 0;
   int pads[4] = {};
@@ -71,7 +71,7 @@ std::string Filler(int cycles) { return FillerLines(cycles, true); }
 // that crystal.
 bool WriteDelayUsForm(LibraryWriter& w) {
   const int xtal = w.Context().xtal;
-  const std::uint8_t core = w.Core();
+  const CoreSet core = w.Core();
   for (const DelayUsForm& f : kDelayUsForms) {
     if (f.xtal != xtal || !(f.cores & core)) continue;
     const int bitsLeft = f.step == 252 ? 2 : f.step == 254 ? 1 : 0;

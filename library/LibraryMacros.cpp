@@ -25,7 +25,7 @@ namespace {
 
 struct MacroRow {
   std::string_view name;
-  std::uint8_t cores;
+  CoreSet cores;
   std::string_view text;
 };
 
@@ -200,7 +200,7 @@ constexpr MacroRow kMacroRows[] = {
 };
 
 // The row's text for the core; a name without a row is a fault of this file.
-std::string RowText(std::string_view name, std::uint8_t core) {
+std::string RowText(std::string_view name, CoreSet core) {
   for (const MacroRow& row : kMacroRows)
     if (row.name == name && (row.cores & core)) return LibraryText(core, row.text);
   std::fprintf(stderr, "library macro %.*s: no text for core set %u\n", static_cast<int>(name.size()), name.data(),

@@ -45,7 +45,7 @@ struct PinAccess {
 };
 
 // The lines that set (op "bsf") or clear a pin's bit after its setup.
-std::string PinLines(std::uint8_t core, const PinAccess& access, const char* op) {
+std::string PinLines(CoreSet core, const PinAccess& access, const char* op) {
   return LibraryRowText("rsout/pin", core, {{"SETUP", access.setup}, {"OP", op}, {"PIN", access.pin}});
 }
 
