@@ -100,7 +100,7 @@ void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std:
   // and the result carried across the bank reset in the digit-carry flag. The
   // 14-bit core has no optimised form: testing after the reset would read the
   // register at the same offset in bank 0.
-  bool outsideBankZero = IsCore12() ? (address & 0xFFE0) != 0 : (address & 0xFF80) != 0;
+  bool outsideBankZero = Core().BankOf(address) != 0;
   if (IsCore12() || Paged()) MacroLine("set@page", label);
   if (outsideBankZero) {
     SelectRamBank(name);

@@ -320,7 +320,7 @@ namespace {
 
 // A 12-bit RAM address in the numbering find@address takes: the banks'
 // 16-byte windows (n x 32 + 16 to n x 32 + 31) follow each other from 16.
-std::int32_t RunningAddress12(std::int32_t address) { return address - 16 * ((address & 0x60) >> 5); }
+std::int32_t RunningAddress12(std::int32_t address) { return address - 16 * Core().BankOf(address); }
 
 } // namespace
 

@@ -273,9 +273,10 @@ void WritePageMacros(LibraryWriter& w, const Pages& pages, bool setPageFirst) {
   if (!setPageFirst) setPage();
 }
 
-// s@b for the banks given; bankReg holds the bank bits 5 and 6, banks of
-// bankSize bytes.
-void WriteSelectBank(LibraryWriter& w, const std::vector<int>& banks, const std::string& bankReg, int bankSize) {
+// s@b for the banks given, in the core's bank register (state/CoreRecord.h).
+void WriteSelectBank(LibraryWriter& w, const std::vector<int>& banks) {
+  const CoreRecord& core = CoreRecordOf(w.Core());
+  const std::string bankReg = w.Addr(std::string(core.bankRegister));
   std::string groups;
   for (int bank : banks) {
     std::string from;
@@ -286,11 +287,11 @@ void WriteSelectBank(LibraryWriter& w, const std::vector<int>& banks, const std:
         const int want = (bank >> bit) & 1, have = (other >> bit) & 1;
         if (want != have)
           Append(changes, Expanded(w, "s@b/bit", {{"OP", want ? "bsf" : "bcf"}, {"BANKREG", bankReg},
-                                                  {"BIT", std::to_string(5 + bit)}}));
+                                                  {"BIT", std::to_string(core.bankBit + bit)}}));
       }
       Append(from, Expanded(w, "s@b/from", {{"FROM", std::to_string(other)}, {"CHANGES", changes}}));
     }
-    Append(groups, Expanded(w, "s@b/bank", {{"BASE", std::to_string(bank * bankSize)}, {"FROM", from},
+    Append(groups, Expanded(w, "s@b/bank", {{"BASE", std::to_string(bank << core.bankShift)}, {"FROM", from},
                                             {"BANK", std::to_string(bank)}}));
   }
   Write(w, "s@b", {{"BANKS", groups}});
@@ -401,7 +402,7 @@ void WriteMacros12(LibraryWriter& w, const Library12Frame& frame) {
   Write(w, "gosub", {{"CS", std::to_string(codeSpace)}, {"PAGEBITS", PageBitLines(w, pages, "(ret@lab)")}});
   std::vector<int> banks;
   for (int bank = 0; bank <= 3 && bank <= w.Context().actualBanks; ++bank) banks.push_back(bank);
-  WriteSelectBank(w, banks, w.Addr("FSR"), 32);
+  WriteSelectBank(w, banks);
   Write(w, "r@b", {});
   for (const Move& move : kMoves) {
     w.Text(std::string(move.name) + " macro " + move.parameters);
@@ -423,6 +424,6 @@ void WritePageAndBankMacros14(LibraryWriter& w) {
   std::vector<int> banks;
   for (int bank = 0; bank < 4; ++bank)
     if (bank == 0 || ctx.actualBanks >= bank) banks.push_back(bank);
-  WriteSelectBank(w, banks, "3", 128);
+  WriteSelectBank(w, banks);
   Write(w, "r@b", {{"HIGH", ctx.actualBanks > 1 ? Expanded(w, "r@b/high", {}) : ""}});
 }

@@ -285,7 +285,7 @@ bool CompileTimedOperand(const TimedRoutine& r, bool inlineShort) {
     return true;
   }
   const std::uint32_t cursor = st.Statement.cursor;
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return false;
   const ResolvedOperand o = st.Resolved;
   switch (o.type) {
@@ -374,7 +374,7 @@ void CompileNap() {
   if (!loaded) {
     if (CountExpressionOperands() <= 1) {
       const std::uint32_t cursor = st.Statement.cursor;
-      if (!ReadIoOperand() || st.Resolved.type == TC_NOT_FOUND) return;
+      if (!ReadResolvedOperand() || st.Resolved.type == TC_NOT_FOUND) return;
       if (st.Resolved.type == TC_QUOTED) {
         ReportErrorCode(ERR_QUOTED_NOT_HERE);
         return;

@@ -93,7 +93,7 @@ void WriteDirectionByte(const std::string& port, bool input) {
 // The operand of a pin statement after its macro and expression tests; false
 // after an error.
 bool ReadPinOperand() {
-  if (!ReadIoOperand()) return false;
+  if (!ReadResolvedOperand()) return false;
   const std::uint8_t type = State().Resolved.type;
   if (type == TC_LABEL || type == TC_BYTE_ARRAY || type == TC_WORD_ARRAY || type == TC_QUOTED) {
     ReportErrorCode(ERR_PIN_DECLARATION);
@@ -242,7 +242,7 @@ void CompileToggle() {
   EmitSourceLineLabel();
   EnsureSystemVariable("ZQ4");
   if (RefuseMacroOperand()) return;
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return;
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {
