@@ -470,7 +470,7 @@ bool Core(const Row&) {
 bool PicPages(const Row&) {
   CompilerState& st = State();
   const std::uint32_t value = ReadNumber();
-  if (IsCore16()) return false;
+  if (::Core().pageWords == 0) return false;  // no code pages to select
   if (st.Declare.declared.PIC_PAGES) ReportWarning(WARN_DECLARE_REPEATED, "");
   const std::uint32_t pages = value == 0 ? 1 : value;
   st.Device.PIC_PAGES = static_cast<std::int32_t>(pages);

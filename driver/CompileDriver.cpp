@@ -420,8 +420,8 @@ bool WriteLibrary() {
   if (IsCore14()) {
     s.FloatHighMemoryFlag = false;
     const std::uint32_t words = WriteLibrary14Bit();
-    if (words > 2048) {
-      RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - 2048) +
+    if (words > Core().pageWords) {
+      RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - Core().pageWords) +
                     " Words. Reduce the amount of commands, or switch to a 16-bit device.");
       return false;
     }
@@ -538,7 +538,7 @@ bool PoolMisplacedTables(std::string& refusal) {
     // A BRANCH table's Gotos reach its own page alone.
     const bool reached = std::all_of(unit.reach.begin(), unit.reach.end(), [&](const std::string& label) {
       const auto found = layout.symbols.find(Upper(label));
-      return found != layout.symbols.end() && found->second < 512;
+      return found != layout.symbols.end() && found->second < Core().pageWords;
     });
     if (reached && unit.words > 0 && used + unit.words <= room) {
       p.pooled.insert(u);

@@ -49,7 +49,7 @@ bool IsUnbankedRegister(const std::string& name) {
       name == "PCL")
     return true;
   if (State().Declare.BANK_SELECT_SWITCH) {
-    std::int32_t low = GetVariableAddress(name) & 0x7F;
+    std::int32_t low = Core().OffsetInBank(GetVariableAddress(name));
     return low >= 0x70 && low <= 0x7F && GetVariableAddress(name) <= 0x1FF;
   }
   return false;

@@ -83,7 +83,7 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
   return parts;
 }
 
-bool HighArray(const ArrayRef& array) { return IsCore14() && array.address >= 256; }
+bool HighArray(const ArrayRef& array) { return Core().IndirectHigh(array.address); }
 
 // Runs one shape's lines.
 class ShapeRun {

@@ -246,6 +246,18 @@ struct Pages {
   int page0Mask;              // the address bits of every page but page 0
 };
 
+// The page bits the program's code space needs, in the core's page register
+// (state/CoreRecord.h): 512 or 2048 words a page, from STATUS bit 5 or
+// PCLATH bit 3 up.
+Pages PagesOf(const LibraryWriter& w) {
+  const CoreRecord& core = CoreRecordOf(w.Core());
+  Pages pages{w.Addr(std::string(core.pageRegister)), {}, static_cast<int>(3 * core.pageWords)};
+  const int count = core.PageBits(w.Context().codeSize, w.Context().pages);
+  for (int bit = 0; bit < count; ++bit)
+    pages.bits.push_back({static_cast<int>(core.pageWords << bit), core.pageBit + bit});
+  return pages;
+}
+
 // The groups that set the page bits for the destination.
 std::string PageBitLines(const LibraryWriter& w, const Pages& pages, const std::string& dest) {
   std::string lines;
@@ -395,9 +407,7 @@ void WriteMacros12(LibraryWriter& w, const Library12Frame& frame) {
   const std::vector<Port> ports = PortsOf(w, frame);
   WriteTrisMacros(w, ports);
   const std::uint32_t codeSpace = w.Context().codeSize;
-  Pages pages{w.Addr("STATUS"), {}, 1536};
-  if (codeSpace > 1023) pages.bits.push_back({512, 5});
-  if (codeSpace > 2047) pages.bits.push_back({1024, 6});
+  const Pages pages = PagesOf(w);
   WritePageMacros(w, pages, true);
   Write(w, "gosub", {{"CS", std::to_string(codeSpace)}, {"PAGEBITS", PageBitLines(w, pages, "(ret@lab)")}});
   std::vector<int> banks;
@@ -411,16 +421,12 @@ void WriteMacros12(LibraryWriter& w, const Library12Frame& frame) {
   }
 }
 
-// 2048 and PCLATH bit 3 for two code pages, with 4096 and bit 4 for three or
-// four. A larger page count (only a DECLARE PIC_PAGES can give one) keeps
-// both page bits rather than dropping them, so jumps still reach every page
-// that exists.
+// A larger page count than four (only a DECLARE PIC_PAGES can give one)
+// keeps both page bits rather than dropping them, so jumps still reach every
+// page that exists.
 void WritePageAndBankMacros14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  Pages pages{w.Addr("PCLATH"), {}, 6144};
-  if (ctx.pages > 1) pages.bits.push_back({2048, 3});
-  if (ctx.pages > 2) pages.bits.push_back({4096, 4});
-  WritePageMacros(w, pages, false);
+  WritePageMacros(w, PagesOf(w), false);
   std::vector<int> banks;
   for (int bank = 0; bank < 4; ++bank)
     if (bank == 0 || ctx.actualBanks >= bank) banks.push_back(bank);

@@ -839,7 +839,7 @@ const std::map<std::string_view, Word>& Words() {
       // device has more than one code page.
       {"LoopEnd",
        [](Run& r, const Args& a) {
-         if (State().Device.PIC_PAGES > 1 || IsCore16()) {
+         if (TransfersMarked()) {
            EmitDecfJumpIfNotZero(r.Text(a[0]), r.Text(a[1]), 1);
          } else {
            EmitDecfsz(r.Text(a[0]), 1);

@@ -37,12 +37,6 @@ namespace {
 // boundary leaves pointing elsewhere: there the two-cycle block is two Nops,
 // and a loop is preceded by the selection of its own page, whose cycles the
 // delay counts.
-int PageBitsToSelect() {
-  const std::int32_t pages = State().Device.PIC_PAGES;
-  if (IsCore16() || pages < 2) return 0;
-  return pages > 2 ? 2 : 1;
-}
-
 void EmitDelay2Cycles() {
   if (IsCore16()) {
     EmitBra("$ + 2");
@@ -56,15 +50,14 @@ void EmitDelay2Cycles() {
 
 // Sets each page bit to the page of the instruction that sets it.
 void SelectOwnPage() {
-  const char* reg = IsCore12() ? "STATUS" : "PCLATH";
-  const int firstBit = IsCore12() ? 5 : 3;
-  const int firstAddressBit = IsCore12() ? 9 : 11;
+  const CoreRecord& core = Core();
+  const std::string reg(core.pageRegister);
   for (int i = 0; i < PageBitsToSelect(); ++i) {
-    const std::string bit = std::to_string(firstBit + i);
-    EmitLine("	if (($ >> " + std::to_string(firstAddressBit + i) + ") & 1)");
-    EmitLine(std::string("	Bsf ") + reg + "," + bit);
+    const std::string bit = std::to_string(core.pageBit + i);
+    EmitLine("	if (($ >> " + std::to_string(core.pageAddressBit + i) + ") & 1)");
+    EmitLine("	Bsf " + reg + "," + bit);
     EmitLine("	else");
-    EmitLine(std::string("	Bcf ") + reg + "," + bit);
+    EmitLine("	Bcf " + reg + "," + bit);
     EmitLine("	endif");
   }
 }

@@ -49,3 +49,22 @@ TEST(CoreRecord, BanksAndCapabilities) {
   EXPECT_EQ(CoreRecordOf(k14).Dialect("{nothing}"), nullptr);
 }
 
+// The page-select bits: the 12-bit core counts its pages from the code space,
+// the 14-bit core takes the page count it is given (a DECLARE PIC_PAGES), and
+// the 16-bit core selects none.
+TEST(CoreRecord, PageBits) {
+  const struct {
+    CoreSet core;
+    std::uint32_t codeWords;
+    std::int32_t pages;
+    int bits;
+  } cases[] = {
+      {k12, 256, 4, 0},  {k12, 512, 4, 0},  {k12, 1024, 1, 1},  {k12, 2048, 1, 2},
+      {k14, 8192, 1, 0}, {k14, 1024, 2, 1}, {k14, 2048, 3, 2},  {k14, 8192, 4, 2}, {k14, 8192, 6, 2},
+      {k16, 32768, 2, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CoreRecordOf(c.core).PageBits(c.codeWords, c.pages), c.bits) << int(c.core) << " " << c.codeWords;
+  EXPECT_EQ(CoreRecordOf(k12).pageWords, 1u << CoreRecordOf(k12).pageAddressBit);
+  EXPECT_EQ(CoreRecordOf(k14).pageWords, 1u << CoreRecordOf(k14).pageAddressBit);
+}
