@@ -5,10 +5,19 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Each step says what it does when it begins and how long it took when it
+# ends ("-- Installing packages: 95 s").
+step_name="" step_start=$SECONDS
+step() {
+  if [ -n "$step_name" ]; then echo "-- $step_name: $((SECONDS - step_start)) s"; fi
+  step_name=$1 step_start=$SECONDS
+  if [ -n "$step_name" ]; then echo "== $step_name"; fi
+}
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-echo "== Installing packages"
+step "Installing packages"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake make pkg-config libgtest-dev libinih-dev gputils gpsim python3 coreutils \
@@ -17,7 +26,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 # The compiler alone, with its INC folder; ./test.sh builds the tests, with
 # the same C++ compiler: clang++ where it is installed (it builds the compiler
 # and its tests in about half of g++'s processor time), else the default.
-echo "== Building the compiler"
+step "Building the compiler"
 cxx=()
 if command -v clang++ >/dev/null 2>&1; then cxx=(-DCMAKE_CXX_COMPILER=clang++); fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cxx[@]}" >/dev/null
@@ -29,7 +38,7 @@ test -d build/INC
 # clean; the compiler writes its outputs beside the source. The setup fails
 # unless the example compiles and assembles: a crash, a hang, no result file,
 # an error status or a success without a hex file.
-echo "== Compiling examples/COUNTER.BAS"
+step "Compiling examples/COUNTER.BAS"
 work=build/example
 rm -rf "$work"
 mkdir -p "$work"
@@ -47,6 +56,7 @@ if [ ! -f "$result" ]; then
   echo "          its messages above say why." >&2
   exit 1
 fi
+step ""
 echo "== Result file $result"
 sed 's/\r$//' "$result"
 first=$(head -n 1 "$result" | tr -d '\r')

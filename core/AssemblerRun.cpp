@@ -62,6 +62,81 @@ void DeleteFileOrLink(const std::string& path) {
     std::filesystem::remove(path, error);
 }
 
+// The most a file of the assembler's may hold for this program. Its listing,
+// debug and error files grow with what it reads (the .ASM, the library and
+// the string file; the device headers' symbols and the memory map are the
+// allowance on top); its hex file cannot hold more than every address the
+// core reaches, each byte in a record of its own. A larger file was not made
+// from this program by a sound assembler, and is refused unread.
+std::uintmax_t AssemblerOutputLimit(const std::string& path) {
+  std::string extension = platform::ExtensionOf(path);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".hex") {
+    const std::uintmax_t addresses = IsCore12() ? 0x2000 : IsCore14() ? 0x20000 : 0x210000;
+    return 16 * addresses + (64 << 10);
+  }
+  const auto& s = State();
+  std::uintmax_t read = 0;
+  for (const std::string& input : {s.AsmPath, s.LibraryPath, platform::ChangeExtension(s.AsmPath, ".STR")}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(input, error);
+    if (!error) read += size;
+  }
+  return (std::uintmax_t{16} << 20) + 64 * read;
+}
+
+// An output of the assembler's, read whole when it is no larger than it may
+// be; nothing when it cannot be read or is larger.
+std::optional<std::string> ReadAssemblerFile(const std::string& path) {
+  bool tooLarge = false;
+  std::optional<std::string> text = platform::ReadFileUpTo(path, AssemblerOutputLimit(path), &tooLarge);
+  if (tooLarge) return std::nullopt;
+  return text;
+}
+
+// Why an output of the last assembly is larger than this program can make
+// (empty when none is). Such a file is removed unread.
+std::string OversizeOutputProblem() {
+  for (const char* extension : {".err", ".lst", ".hex", ".cod"}) {
+    const std::string path = g_outputStem.empty() ? AssemblerOutput(extension)
+                                                  : platform::AssemblerOutputPath(g_outputStem, extension);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t limit = AssemblerOutputLimit(path);
+    if (error || size <= limit) continue;
+    platform::DeleteFile(path);
+    return "The assembler " + std::string(platform::kAssemblerProgram) + " wrote " + AssemblerOutput(extension) +
+           " of " + std::to_string(size) + " bytes, more than this program can make (at most " +
+           std::to_string(limit) + "): it is refused unread";
+  }
+  return {};
+}
+
+// The head of an error file for the messages: its first lines, up to
+// kErrorHeadBytes of them, with the error lines of the whole file counted and
+// the lines left out.
+constexpr std::size_t kErrorHeadBytes = 256 << 10;
+struct ErrorFileHead {
+  std::vector<std::string> lines;
+  std::size_t errorLines = 0;
+  std::size_t linesLeftOut = 0;
+};
+
+ErrorFileHead ReadErrorFileHead(const std::string& path) {
+  ErrorFileHead head;
+  std::size_t kept = 0;
+  platform::ForEachFileLine(path, kErrorHeadBytes, [&](std::string_view line) {
+    if (line.substr(0, 2) == "Er") ++head.errorLines;
+    if (head.linesLeftOut == 0 && kept + line.size() <= kErrorHeadBytes) {
+      head.lines.emplace_back(line);
+      kept += line.size() + 2;
+    } else {
+      ++head.linesLeftOut;
+    }
+  });
+  return head;
+}
+
 // The value of a hex digit of either case, or -1.
 constexpr signed char kNoDigit = -1;
 struct HexDigits {
@@ -119,7 +194,7 @@ void ForEachTextLine(std::string_view text, Each&& each) {
 // Why an Intel HEX file is not whole (empty when it is): every line a record
 // with its checksum, the end record last.
 std::string HexFileProblem(const std::string& path) {
-  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  const std::optional<std::string> text = ReadAssemblerFile(path);
   if (!text) return "it cannot be read";
   bool ended = false;
   std::size_t number = 0;
@@ -147,7 +222,7 @@ std::string HexFileProblem(const std::string& path) {
 // Why the listing is not whole: gpasm ends it with the symbol table, the
 // memory map with the program memory used and the count of its messages.
 std::string ListingProblem(const std::string& path) {
-  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  const std::optional<std::string> text = ReadAssemblerFile(path);
   if (!text) return "it cannot be read";
   const std::string_view listing = *text;
   // The first line from `from` on that begins with `start` (and holds `holds`).
@@ -170,7 +245,7 @@ std::string ListingProblem(const std::string& path) {
 
 // Why the debug file is not whole: it is made of 512-byte blocks.
 std::string CodFileProblem(const std::string& path) {
-  const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  const std::optional<std::string> bytes = ReadAssemblerFile(path);
   if (!bytes) return {};
   if (bytes->empty() || bytes->size() % 512 != 0) return "it is cut short";
   return {};
@@ -198,7 +273,7 @@ struct HexSpan {
 
 std::vector<HexSpan> HexDataSpans(const std::string& path) {
   std::vector<HexSpan> spans;
-  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  const std::optional<std::string> text = ReadAssemblerFile(path);
   if (!text) return spans;
   const std::string_view all(*text);
   std::uint32_t base = 0;
@@ -354,7 +429,7 @@ ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t 
 std::string NameListingLines() {
   if (g_outputStem.empty()) return {};
   const std::string path = platform::AssemblerOutputPath(g_outputStem, ".lst");
-  const std::optional<std::string> listing = platform::ReadWholeFile(path);
+  const std::optional<std::string> listing = ReadAssemblerFile(path);
   if (!listing) return {};
   const std::string named = AddLineNamesToListing(*listing);
   std::string reason;
@@ -399,7 +474,10 @@ int RunAssembler() {
     DiscardAssemblerOutputs();
     return 0;
   }
-  const std::string listingProblem = run.outcome == Outcome::Finished ? NameListingLines() : std::string();
+  // A file larger than this program can make is never read (nor placed).
+  const std::string oversize = OversizeOutputProblem();
+  const std::string listingProblem =
+      run.outcome == Outcome::Finished && oversize.empty() ? NameListingLines() : std::string();
   // The error file and the listing go beside the source whatever happened.
   std::string placeProblem;
   const bool placed = PlaceOutput(".err", &placeProblem) && PlaceOutput(".lst", &placeProblem);
@@ -412,10 +490,14 @@ int RunAssembler() {
     case Outcome::Interrupted:
     case Outcome::TimedOut:
       ShowMessageBox(run.message);
-      s.AssemblerFailure = run.message;
+      s.AssemblerFailure = run.message + (oversize.empty() ? "" : "\n" + oversize);
       return 0;
     case Outcome::Finished:
       break;
+  }
+  if (!oversize.empty()) {
+    s.AssemblerFailure = oversize;
+    return 0;
   }
   if (!placed || !listingProblem.empty()) {
     s.AssemblerFailure = placed ? listingProblem : placeProblem;
@@ -446,6 +528,9 @@ int RunAssembler() {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     said += (said.empty() ? "" : "\n") + line;
   }
+  // Only a head of it is kept: the rest is counted.
+  if (!said.empty() && run.consoleCut > 0)
+    said += "\n(" + std::to_string(run.consoleCut) + " more bytes of what the assembler printed are not shown)";
   if (!said.empty()) {
     s.AssemblerFailure = said;
   } else if (run.exitStatus != 0) {
@@ -459,13 +544,17 @@ int RunAssembler() {
 }
 
 int ReadAssemblerErrors() {
-
   auto& s = State();
   s.FileBuffer.clear();
   const std::string errorFile = AssemblerOutput(".ERR");
   if (!platform::FileExists(errorFile)) return 1;
-  platform::LoadTextLines(errorFile, s.FileBuffer);
-  return platform::CountAssemblerErrorLines(s.FileBuffer) > 0 ? 2 : 0;
+  // Its head for the messages; the whole file lies beside the source.
+  ErrorFileHead head = ReadErrorFileHead(errorFile);
+  s.FileBuffer = std::move(head.lines);
+  if (head.linesLeftOut > 0)
+    s.FileBuffer.push_back("\t(" + std::to_string(head.linesLeftOut) + " more lines of " + errorFile +
+                           " are not shown here)");
+  return head.errorLines > 0 ? 2 : 0;
 }
 
 void ReadCodeSize() {
@@ -485,7 +574,7 @@ void ReadCodeSize() {
     s.CodeBeyondDevice = beyond > 0;
     return;
   }
-  const std::optional<std::string> listing = platform::ReadWholeFile(AssemblerOutput(".LST"));
+  const std::optional<std::string> listing = ReadAssemblerFile(AssemblerOutput(".LST"));
   if (listing) {
     const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
     auto sameLetter = [](char a, char b) {
@@ -508,9 +597,8 @@ void ReadCodeSize() {
   // writes after errors as well.
   const std::vector<bool> used = listing ? MappedWords(*listing) : std::vector<bool>();
   if (!used.empty()) {
-    std::vector<std::string> errors;
-    platform::LoadTextLines(AssemblerOutput(".ERR"), errors);
-    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, OverwrittenAddresses(errors));
+    const ErrorFileHead errors = ReadErrorFileHead(AssemblerOutput(".ERR"));
+    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, OverwrittenAddresses(errors.lines));
     s.ProgramSize = extent.words;
     s.CodeBeyondDevice = extent.beyond;
   } else {
@@ -540,8 +628,8 @@ std::string CodeDoesNotFitMessage() {
 
 std::optional<std::string> ReadAssemblerOutput(const char* extension) {
   const std::string pending = PendingOutput(extension);
-  if (platform::FileExists(pending)) return platform::ReadWholeFile(pending);
-  return platform::ReadWholeFile(AssemblerOutput(extension));
+  if (platform::FileExists(pending)) return ReadAssemblerFile(pending);
+  return ReadAssemblerFile(AssemblerOutput(extension));
 }
 
 void WriteAssemblerErrorResult() {
@@ -559,8 +647,19 @@ void WriteAssemblerErrorResult() {
   s.FileBuffer.clear();
 }
 
-bool SaveResultFile(const TextList& lines) {
+bool SaveResultFile(const TextList& given) {
   auto& s = State();
+  // A failure names the program files of an earlier run it could not take
+  // away, before the assembler-error result's closing line.
+  TextList lines = given;
+  if (!lines.empty() && lines[0].find(',') == std::string::npos) {
+    const auto at = lines[0] == "ASSEMBLER ERRORS" && lines.size() > 1 ? lines.end() - 1 : lines.end();
+    TextList notes;
+    for (const std::string& path : s.StaleOutputs)
+      notes.push_back("\t*** " + path + " is left from an earlier compile and can be neither removed nor emptied: it "
+                      "is not built from this source ***");
+    lines.insert(at, notes.begin(), notes.end());
+  }
   std::string reason;
   s.ResultSaved = platform::SaveTextLines(s.ResultPath, lines, &reason);
   if (s.ResultSaved) return true;
@@ -609,12 +708,31 @@ void DiscardAssemblerOutputs() {
 
 std::string OutputLockPath() {
   const std::string stem = platform::ChangeExtension(State().AsmPath, "");
-  return platform::FolderOf(stem) + "/." + platform::FileNameOf(stem) + ".tavrin-lock";
+  const std::string folder = platform::FolderOf(stem), name = platform::FileNameOf(stem);
+  const std::string lock = "." + name + ".tavrin-lock";
+  if (lock.size() <= platform::LongestNameIn(folder)) return folder + "/" + lock;
+  // A name too long for a lock of its own name locks under a short name made
+  // from it: the same for every compile of the program, and one that may at
+  // worst make the compiles of two programs wait for each other.
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return folder + "/.tavrin-lock-" + digits;
 }
 
 void RemoveProgramFiles() {
-  DeleteFileOrLink(AssemblerOutput(".hex"));
-  DeleteFileOrLink(AssemblerOutput(".cod"));
+  for (const char* extension : {".hex", ".cod"}) {
+    const std::string path = AssemblerOutput(extension);
+    DeleteFileOrLink(path);
+    // A folder that takes no change keeps the file: it is emptied in place
+    // and dated back, so that neither a programmer nor make takes it as
+    // built; one that cannot be emptied either is named in the result.
+    if (!platform::EmptyInPlace(path)) {
+      auto& stale = State().StaleOutputs;
+      if (std::find(stale.begin(), stale.end(), path) == stale.end()) stale.push_back(path);
+    }
+  }
 }
 
 void RemoveEarlierOutputs() {

@@ -48,10 +48,13 @@ bool PlaceProgramFiles(std::string* reason);
 void DiscardAssemblerOutputs();
 
 // The lock file beside the outputs that keeps two compiles writing them from
-// running at once: ".<name>.tavrin-lock" for the outputs <name>.*.
+// running at once: ".<name>.tavrin-lock" for the outputs <name>.*, or, where
+// that name would be too long for the folder, ".tavrin-lock-" and sixteen hex
+// digits made from <name>.
 std::string OutputLockPath();
 
-// Removes the .hex and .cod beside the source.
+// Removes the .hex and .cod beside the source; one that cannot be removed
+// is emptied in place, or, failing that, kept in StaleOutputs for the result.
 void RemoveProgramFiles();
 
 // Removes what an earlier run of this source left (.hex, .cod, .lst, .err,
@@ -63,7 +66,8 @@ void RemoveEarlierOutputs();
 void WriteAssemblerErrorResult();
 
 // Saves the result file; when it cannot be written, says so on standard error
-// and removes an earlier run's result if it can. Sets ResultSaved.
+// and removes an earlier run's result if it can. Sets ResultSaved. A failed
+// result also names the StaleOutputs.
 bool SaveResultFile(const TextList& lines);
 
 // Writes the result file's lines after the first to standard output, when

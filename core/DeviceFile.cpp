@@ -283,23 +283,28 @@ std::string BitLineName(const std::string& line, int& value) {
   return line.substr(0, end);
 }
 
-// The bit names, then (after its heading) the converter's register bits.
+// The bit names, then (each after its heading) the converter's register bits
+// and the CCP output pins ("CCP1 = PORTC.2").
 void ReadBitNames(const TextList& lines, std::size_t from, DeviceInfo& device) {
-  bool converter = false;
+  enum class Section { BitNames, Converter, CcpPins } section = Section::BitNames;
   for (std::size_t i = from; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
     if (line.empty() || line[0] == ';') continue;
-    if (line == "** CONVERTER BITS **") {
-      converter = true;
+    if (line == "** CONVERTER BITS **" || line == "** CCP PINS **") {
+      section = line == "** CCP PINS **" ? Section::CcpPins : Section::Converter;
       continue;
     }
     int value = 0;
     const std::string name = BitLineName(line, value);
     if (name.empty()) continue;
-    if (converter)
-      device.converterBits[name] = value;
-    else
-      device.bitNames.insert(name);
+    switch (section) {
+      case Section::Converter: device.converterBits[name] = value; break;
+      case Section::BitNames: device.bitNames.insert(name); break;
+      case Section::CcpPins:
+        if (name.rfind("CCP", 0) == 0 && line.find('=') != std::string::npos)
+          device.ccpPins[std::atoi(name.c_str() + 3)] = Trimmed(line.substr(line.find('=') + 1));
+        break;
+    }
   }
 }
 
@@ -365,6 +370,7 @@ void DeclareDeviceRegisters() {
   const std::uint32_t savedNext = s.Variables.NextRamAddress;
   s.Device.bitNames.clear();
   s.Device.converterBits.clear();
+  s.Device.ccpPins.clear();
   for (++i; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
     if (line == "** BITNAMES **") {

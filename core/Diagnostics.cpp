@@ -175,8 +175,14 @@ void RecordError(std::uint8_t pass, ErrorCode code, std::string_view text, bool 
   CompilerState& st = State();
   if (st.CompilePass != pass || st.Statement.lineHasError) return;
   if (followOnsCounted && !st.RefusedKeywordNames.empty() && LineNamesRefusedKeyword()) return;
-  if (st.ErrorCount >= kMaxRecordedErrors) return;
+  if (st.ErrorCount >= kMaxRecordedErrors) {
+    const std::pair<std::uint32_t, std::uint32_t> at{st.CurrentFileNumber, st.CurrentLineNumber};
+    if (at != st.LastErrorNotRecordedAt) ++st.ErrorsNotRecorded;
+    st.LastErrorNotRecordedAt = at;
+    return;
+  }
   st.Statement.lineHasError = true;
+  st.ErrorLines.emplace(st.CurrentLineNumber + 1, st.CurrentFileName);
   ++st.ErrorCount;
   if (code == ERR_FREE_TEXT)
     st.MessageList.push_back("\t*** " + std::string(text) + " ***");
@@ -232,6 +238,13 @@ void ReportReminder(ErrorCode code, std::string_view text) {
     st.MessageList.push_back("\tReminder!\t*** " + std::string(text) + " ***");
   else
     st.MessageList.push_back("Reminder! Line " + PositionedTail(ReminderMessage(code, text)));
+}
+
+std::string ErrorsNotRecordedLine() {
+  const std::uint32_t more = State().ErrorsNotRecorded;
+  if (more == 0) return {};
+  return "\t*** " + std::to_string(more) + (more == 1 ? " more error" : " more errors") +
+         " not listed: only the first " + std::to_string(kMaxRecordedErrors) + " are ***";
 }
 
 void ReportStatementNotAvailable(const std::string& word) {

@@ -38,6 +38,9 @@ void ReportReminder(ErrorCode code, std::string_view text);
 // kept for the rest of the compile, so that the lines that use the word do
 // not add errors of other causes that follow from it.
 void RefuseKeywordName(const std::string& word);
+// The line that closes a list of errors cut at kMaxRecordedErrors, naming how
+// many more the compile found (one a source line); empty when none was cut.
+std::string ErrorsNotRecordedLine();
 // A statement whose compiler is not part of this build yet.
 void ReportStatementNotAvailable(const std::string& word);
 // Refuses a word the target's core lacks (one the cores `cores` have, or

@@ -1,6 +1,7 @@
 #include "core/Lists.h"
 
 #include <string>
+#include <string_view>
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
@@ -190,6 +191,26 @@ bool ReportStrayBracket(char c) {
   return true;
 }
 
+// The words AND, OR and XOR join conditions; a value joins its operands with
+// &, | and ^. Text left after a value that begins with one of the words was
+// meant as the operator: the message names the symbol to write.
+std::string WordOperatorHint(const std::string& leftover) {
+  static constexpr struct {
+    const char* word;
+    const char* symbol;
+  } kWords[] = {{"AND", "&"}, {"OR", "|"}, {"XOR", "^"}};
+  std::size_t start = leftover.find_first_not_of(" \t");
+  if (start == std::string::npos) return {};
+  for (const auto& w : kWords) {
+    const std::string_view word = w.word;
+    if (leftover.compare(start, word.size(), word) != 0) continue;
+    const std::size_t end = start + word.size();
+    if (end < leftover.size() && IsNameChar(leftover[end])) continue;
+    return std::string(" (") + w.word + " joins conditions; between values write " + w.symbol + ")";
+  }
+  return {};
+}
+
 }  // namespace
 
 bool CheckEndOfStatement() {
@@ -205,7 +226,7 @@ bool CheckEndOfStatement() {
   if (sb.wordBuffer.empty()) return false;
   const char* form = sb.wordBuffer.size() <= 2 ? "Unrecognised character ' "
                                                 : "Unrecognised characters ' ";
-  ReportError(ERR_TEXT, form + sb.wordBuffer + " '");
+  ReportError(ERR_TEXT, form + sb.wordBuffer + " '" + WordOperatorHint(sb.wordBuffer));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/CompilerState.h"
+#include "core/Diagnostics.h"
 #include "core/Symbols.h"
 
 namespace {
@@ -411,6 +412,22 @@ std::string ReservedByteOwner(std::uint32_t address) {
 std::uint32_t FirstRamAddress() {
   const DeviceInfo& d = State().Device;
   return U(IsCore16() ? d.BANKA_START : d.BANK0_START);
+}
+
+std::uint32_t DataAddressLimit() {
+  // BSR reaches every bank of the 16-bit core, whatever the device has.
+  const CoreRecord& core = Core();
+  const std::uint32_t banks = core.Is16() ? (core.bankMask >> core.bankShift) + 1
+                                          : static_cast<std::uint32_t>(std::max(State().Device.ACTUAL_BANKS, 0)) + 1;
+  return banks << core.bankShift;
+}
+
+bool DataAddressWithinDevice(std::int64_t address) {
+  const std::uint32_t limit = DataAddressLimit();
+  if (address >= 0 && address < limit) return true;
+  ReportError(ERR_TEXT, "Address " + std::to_string(address) + " is outside the RAM of the " + State().DeviceName +
+                            " (0 to " + std::to_string(limit - 1) + ")");
+  return false;
 }
 
 void AddPositionFreeWarning(const std::string& text) {

@@ -43,6 +43,15 @@ bool AllocateRam();
 // on, where the context-save rows are placed.
 std::string ReservedByteOwner(std::uint32_t address);
 
+// The data addresses the device's bank selection reaches: its banks (every
+// bank of the 16-bit core) of 32, 128 or 256 addresses. The assembler would
+// cut an address from this one on to another register.
+std::uint32_t DataAddressLimit();
+
+// False, after the error naming the device's range, for an address beyond
+// its data memory.
+bool DataAddressWithinDevice(std::int64_t address);
+
 // First general-purpose RAM address: the access bank's start on the 16-bit
 // core, bank 0's start on the others.
 std::uint32_t FirstRamAddress();

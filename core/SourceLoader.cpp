@@ -61,22 +61,32 @@ std::string TooLargeProblem(const std::string& path) {
 }
 
 // Reads a file's lines with the appended empty line every file gets. A file
-// that is not text, or one that would make the program larger than its limit,
-// is refused with the problem in *problem. No more than the limit is ever
-// read, whatever size the file reports (a file of /proc reports none).
-bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr) {
+// that is not text, one that would make the program larger than its limit, or
+// one that changes at every read (platform::ReadSteadyFile) is refused with
+// the problem in *problem. No more than the limit is ever read, whatever size
+// the file reports (a file of /proc reports none).
+// The problem names the file shownName (path when empty).
+bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr,
+                   const std::string& shownName = {}) {
+  const std::string& shown = shownName.empty() ? path : shownName;
   lines.clear();
   const std::uintmax_t room = kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes);
-  bool tooLarge = false;
-  const std::optional<std::string> text = platform::ReadFileUpTo(path, room, &tooLarge);
+  bool tooLarge = false, unsteady = false;
+  // A file an editor saves while it is read is read again, never compiled
+  // half-written.
+  const std::optional<std::string> text = platform::ReadSteadyFile(path, room, &tooLarge, &unsteady);
+  if (unsteady) {
+    if (problem) *problem = "\tFile " + shown + " kept changing while it was read: compile again once it is saved!";
+    return false;
+  }
   if (!text) return false;
   if (tooLarge) {
-    if (problem) *problem = TooLargeProblem(path);
+    if (problem) *problem = TooLargeProblem(shown);
     return false;
   }
   g_loadedBytes += text->size();
   lines = platform::SplitTextLines(*text);
-  if (std::string why = NotTextProblem(path, lines); !why.empty()) {
+  if (std::string why = NotTextProblem(shown, lines); !why.empty()) {
     if (problem) *problem = why;
     lines.clear();
     return false;
@@ -96,8 +106,9 @@ std::optional<std::string> FindBelow(const std::string& folder, const std::strin
     const std::size_t slash = name.find('/', start);
     const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part == "..") {
-      current = platform::FolderOf(current);
-      if (current.empty()) current = "/";
+      // Up from where the system has arrived: after a linked folder, from
+      // the folder it names.
+      current = platform::AbsolutePath(current + "/..");
     } else if (!part.empty() && part != ".") {
       auto found = platform::FindFileNoCase(current, part);
       if (!found) {
@@ -184,10 +195,12 @@ bool ScanLoaderLine(std::size_t i, std::vector<OpenFile>& openFiles) {
   pos = wordEnd;
   while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
   if (pos >= line.size() || line[pos] != '"') return Fail("\tQuotes missing in INCLUDE directive!");
-  std::size_t nameEnd = line.find('"', pos + 1);
+  const std::size_t nameEnd = line.find('"', pos + 1);
+  // Without its closing quote the name would run to the line's end, taking
+  // in whatever follows it.
+  if (nameEnd == std::string::npos) return Fail("\tEnd Quote missing in INCLUDE directive!");
   // The name as written: the upper-cased line has the same positions.
-  const std::string name =
-      s.SourceList[i].substr(pos + 1, nameEnd == std::string::npos ? std::string::npos : nameEnd - pos - 1);
+  const std::string name = s.SourceList[i].substr(pos + 1, nameEnd - pos - 1);
   if (name.size() > kMaxIncludeNameLength)
     return Fail("\tInclude file name " + name.substr(0, 40) + "... is longer than 199 characters!");
 
@@ -207,7 +220,10 @@ bool ScanLoaderLine(std::size_t i, std::vector<OpenFile>& openFiles) {
   ShowPhase("INSERTING " + platform::FileNameOf(*path));
   std::string problem;
   const std::size_t before = s.SourceList.size();
-  if (!InsertIncludeFile(i + 1, *path, &problem))
+  // The messages name the file as the INCLUDE line wrote it, as they name the
+  // program as the command line gave it (-z: by its full path).
+  const std::string shown = s.RelativePathFlag ? *path : name;
+  if (!InsertIncludeFile(i + 1, *path, &problem, shown))
     return Fail(problem.empty() ? "\tInclude file " + name + " Cannot be read!" : problem);
   // The files that hold the INCLUDE line end later by the block inserted.
   const std::size_t inserted = s.SourceList.size() - before;
@@ -224,19 +240,20 @@ std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line) {
   return prefix;
 }
 
-bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem) {
+bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem, const std::string& shownName) {
   auto& s = State();
   const std::uint32_t n = s.FileNumberCounter + 1u;
+  const std::string& shown = shownName.empty() ? path : shownName;
   s.FileBuffer.clear();
-  if (!ReadFileLines(path, s.FileBuffer, problem)) return false;
+  if (!ReadFileLines(path, s.FileBuffer, problem, shown)) return false;
   SetGaugeMaximum(static_cast<long>(s.FileBuffer.size()));
 
   std::vector<std::string> block;
   block.reserve(s.FileBuffer.size() + 2);
-  block.push_back(MarkerLine(n, 0, 'S', path));
+  block.push_back(MarkerLine(n, 0, 'S', shown));
   for (std::uint32_t k = 0; k < s.FileBuffer.size(); ++k)
     block.push_back(SourceLinePrefix(n, k) + TrimEnd(s.FileBuffer[k]));
-  block.push_back(MarkerLine(n, static_cast<std::uint32_t>(s.FileBuffer.size()), 'E', path));
+  block.push_back(MarkerLine(n, static_cast<std::uint32_t>(s.FileBuffer.size()), 'E', shown));
   s.SourceList.insert(s.SourceList.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
   SetGaugeProgress(static_cast<long>(s.FileBuffer.size()));
   PumpMessages();

@@ -18,10 +18,12 @@ inline constexpr std::size_t kMaxIncludeNameLength = 199;
 // LoaderMessage set. LineCount is the list's length either way.
 int LoadSource();
 
-// Inserts the file at path as the next file number at list position at.
-// Returns false when the file cannot be read, or is not text (then *problem
-// holds the error naming the line).
-bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem = nullptr);
+// Inserts the file at path as the next file number at list position at; the
+// messages name it shownName (path when empty). Returns false when the file
+// cannot be read, or is not text (then *problem holds the error naming the
+// line).
+bool InsertIncludeFile(std::size_t at, const std::string& path, std::string* problem = nullptr,
+                       const std::string& shownName = {});
 
 // The prefix of a SourceList line: "[file][line]".
 std::string SourceLinePrefix(std::uint32_t file, std::uint32_t line);

@@ -46,7 +46,7 @@ std::string DidYouMean(std::string_view word, const std::vector<std::string_view
   return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
 }
 
-std::vector<std::string_view> DeclaredNames() {
+std::vector<std::string_view> DeclaredNames(NamePlace place) {
   std::vector<std::string_view> names;
   const VariableTable& table = State().Variables;
   for (std::size_t i = 0; i < table.Count(); ++i) {
@@ -54,9 +54,16 @@ std::vector<std::string_view> DeclaredNames() {
     switch (row.kind) {
       case SK_SYSTEM_FIXED: case SK_SYSTEM: case SK_BYTE_ELEMENT: case SK_WORD_ELEMENT:
       case SK_BYTE_ELEMENT_AT: case SK_WORD_ELEMENT_AT: case SK_WORD_ARRAY_HIGH: case SK_WORD_ARRAY_AT_HIGH:
+      case SK_CONTEXT: case SK_USB:
         continue;
       default: break;
     }
+    const bool constant = row.type == TC_CONST || row.type == TC_FLOAT_CONST || row.type == TC_LABEL ||
+                          row.kind == SK_CONSTANT || row.kind == SK_NO_LIST_CONSTANT;
+    // The compiler's predefined constants and the reserved function words
+    // (rows without a register behind them).
+    if (row.kind == SK_PREDEFINED && (constant || row.text.empty())) continue;
+    if (place == NamePlace::Destination && constant) continue;
     std::string_view name = row.name;
     if (name.find('#') != std::string_view::npos) continue;
     // A one-letter name is kept with a leading '_'.

@@ -15,6 +15,12 @@ std::string NearestWord(std::string_view word, const std::vector<std::string_vie
 // message that names the word.
 std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& candidates);
 
-// The names the program has declared (variables, constants, aliases, arrays,
-// the device's registers), as the program writes them.
-std::vector<std::string_view> DeclaredNames();
+// What a place in a statement takes: any value, or a variable to store into.
+enum class NamePlace { Value, Destination };
+
+// The names the program has declared that could stand at such a place
+// (variables, aliases, arrays, the device's registers, and for a value also
+// constants), as the program writes them. The compiler's own names (XTAL,
+// the function words kept from use as names, the interrupt's save bytes) are
+// never offered.
+std::vector<std::string_view> DeclaredNames(NamePlace place = NamePlace::Value);

@@ -1,5 +1,6 @@
 #include "core/Symbols.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +105,9 @@ void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_
     value = static_cast<std::int32_t>(st.Variables.NextRamAddress);
     st.UserRamBytes += 1;
   }
+  if (st.CompilePass == 2)
+    st.DeclarationPlaces.try_emplace(name,
+                                     CompilerState::DeclarationPlace{st.CurrentFileName, st.CurrentLineNumber + 1});
   st.Variables.Append(VariableRow{std::move(name), st.Resolved.text, value, st.Resolved.type,
                                   static_cast<std::uint16_t>(st.Resolved.size), kind,
                                   static_cast<std::uint8_t>(flag == 1 ? 1 : 0)});
@@ -116,6 +120,29 @@ void AddFixedRow(const std::string& name, std::uint8_t kind) {
                                        kind, 0}))
     ReportTableFull();
 }
+
+namespace {
+
+// Why a name is not found: declared on a line further down (as the table is
+// built line by line, a name is declared above the lines that use it), or
+// misspelt, offering the nearest name of the kind the place takes.
+std::string NotFoundCause(const std::string& name, const std::string& written) {
+  const CompilerState& st = State();
+  if (const auto place = st.DeclarationPlaces.find(name); place != st.DeclarationPlaces.end()) {
+    const CompilerState::DeclarationPlace& at = place->second;
+    const std::string file = at.file == st.CurrentFileName ? std::string() : " of " + at.file;
+    return " (it is declared further down, at line " + std::to_string(at.line) + file +
+           ": declare it above the lines that use it)";
+  }
+  const NamePlace kind = st.LookingUpDestination ? NamePlace::Destination : NamePlace::Value;
+  std::vector<std::string_view> names = DeclaredNames(kind);
+  if (kind == NamePlace::Value)
+    for (const KeywordSpelling& k : KeywordSpellings())
+      if (k.keywordClass == KC_FUNCTION) names.push_back(k.spelling);
+  return DidYouMean(written, names);
+}
+
+}  // namespace
 
 bool FindVariable(bool report, std::string& name) {
   CompilerState& st = State();
@@ -136,15 +163,10 @@ bool FindVariable(bool report, std::string& name) {
   if (report) {
     const bool mangledLetter = name.size() == 2 && name[0] == '_';
     const std::string written = mangledLetter ? name.substr(1) : name;
-    // Only the pass that records errors looks for a near name.
-    std::string nearest;
-    if (st.CompilePass == 3) {
-      std::vector<std::string_view> names = DeclaredNames();
-      for (const KeywordSpelling& k : KeywordSpellings())
-        if (k.keywordClass == KC_FUNCTION) names.push_back(k.spelling);
-      nearest = DidYouMean(written, names);
-    }
-    ReportError(ERR_TEXT, " Variable ' " + written + " ' not found" + nearest);
+    // Only the pass that records errors looks for the cause.
+    std::string cause;
+    if (st.CompilePass == 3) cause = NotFoundCause(name, written);
+    ReportError(ERR_TEXT, " Variable ' " + written + " ' not found" + cause);
   }
   return false;
 }
@@ -269,6 +291,12 @@ std::int32_t GetVariableAddress(const std::string& name) {
   r.size = size;
   r.text = text;
   return address;
+}
+
+std::int32_t FileRegisterAddress(const std::string& name) {
+  const bool number = !name.empty() && name.size() <= 9 &&
+                      std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return number ? std::stoi(name) : GetVariableAddress(name);
 }
 
 bool IsSameRamBank(const std::string& name1, const std::string& name2) {

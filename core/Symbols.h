@@ -49,6 +49,10 @@ int FindMacro(bool report, const std::string& name);
 // named constant's value); 0 when it finds none. The ResolvedOperand's type,
 // value, size and text are kept.
 std::int32_t GetVariableAddress(const std::string& name);
+// The address of a file-register operand: a name's (GetVariableAddress), or
+// a decimal number's own value, where a constant names the register at that
+// address (POKE $1A5, ..., SWAP B, 300).
+std::int32_t FileRegisterAddress(const std::string& name);
 // True when both names lie in the same general-purpose RAM bank.
 bool IsSameRamBank(const std::string& name1, const std::string& name2);
 

@@ -20,6 +20,8 @@ using D = DeviceInfo;
 // The ranges of number settings: a register's byte, a 16-bit count.
 constexpr std::uint32_t kByte = 255;
 constexpr std::uint32_t kWord = 65535;
+// A converter's resolution in bits: its result is at most a WORD.
+constexpr std::uint32_t kResolution = 16;
 
 bool SwitchSetting(const Row& row) {
   State().Declare.*row.sw = ReadSwitch();
@@ -29,14 +31,9 @@ bool SwitchSetting(const Row& row) {
 // A value beyond the setting's range is refused, not cut to the bits the
 // routines load: a negative one reads as a large number.
 bool NumberSetting(const Row& row) {
-  const std::uint32_t value = ReadNumber();
-  if (value > row.highest) {
-    const std::int64_t shown = value > INT32_MAX ? static_cast<std::int64_t>(static_cast<std::int32_t>(value)) : value;
-    ReportError(ERR_TEXT, std::string(row.name) + " " + std::to_string(shown) + " is out of range (0 to " +
-                              std::to_string(row.highest) + ")");
-    return false;
-  }
-  State().Declare.*row.number = value;
+  const std::optional<std::uint32_t> value = ReadNumberInRange(row);
+  if (!value) return false;
+  State().Declare.*row.number = *value;
   return true;
 }
 
@@ -70,9 +67,18 @@ bool PortSetting(const Row& row) {
 }
 
 bool DeviceNumber(const Row& row) {
-  State().Device.*row.device = static_cast<std::int32_t>(ReadNumber());
+  const std::optional<std::uint32_t> value = ReadNumberInRange(row);
+  if (!value) return false;
+  State().Device.*row.device = static_cast<std::int32_t>(*value);
   return true;
 }
+
+// What the core's bank selection reaches: the highest bank number, the
+// number of banks and the highest data address.
+std::uint32_t HighestBank() { return ::Core().bankMask >> ::Core().bankShift; }
+std::uint32_t BankCount() { return HighestBank() + 1; }
+std::uint32_t HighestDataAddress() { return ::Core().bankMask | ((1u << ::Core().bankShift) - 1); }
+std::uint32_t DataAddressCount() { return HighestDataAddress() + 1; }
 
 bool DeviceSwitch(const Row& row) {
   State().Device.*row.device = ReadSwitch();
@@ -99,11 +105,25 @@ Row Port(std::string_view name, std::string S::*field, bool F::*flag) {
   row.port = field;
   return row;
 }
-Row Dev(std::string_view name, std::int32_t D::*field, bool F::*flag = nullptr,
-        Rule rule = DeviceNumber) {
+// A device-description number: at most what its field holds, unless the
+// row is given the range of the core (CoreRange) or a narrower one.
+Row Dev(std::string_view name, std::int32_t D::*field, bool F::*flag = nullptr, Rule rule = DeviceNumber) {
   Row row{name, rule, flag};
   row.device = field;
+  row.highest = INT32_MAX;
   return row;
+}
+Row CoreRange(Row row, std::uint32_t (*highestForCore)()) {
+  row.highestForCore = highestForCore;
+  return row;
+}
+Row Highest(Row row, std::uint32_t highest) {
+  row.highest = highest;
+  return row;
+}
+// A RAM address of the device description.
+Row DevAddress(std::string_view name, std::int32_t D::*field, bool F::*flag = nullptr) {
+  return CoreRange(Dev(name, field, flag), HighestDataAddress);
 }
 Row Special(std::string_view name, Rule rule, bool F::*flag = nullptr,
             Repeat repeat = Repeat::Refused) {
@@ -147,7 +167,7 @@ std::vector<Row> MakeRows() {
       Special("PLL_REQ", PllReq, &F::PLL_REQ, Repeat::Own),
       Special("STACK_SIZE", StackSize),
       Special("RESERVE_RAM", ReserveRam),
-      Dev("AVAILABLE_RAM", &D::AVAILABLE_RAM, &F::AVAILABLE_RAM),
+      CoreRange(Dev("AVAILABLE_RAM", &D::AVAILABLE_RAM, &F::AVAILABLE_RAM), DataAddressCount),
       // software serial, I2C bus, shifting and pulses
       Pin("RSOUT_PIN", &S::RSOUT_PIN, &F::RSOUT_PIN),
       Pin("RSIN_PIN", &S::RSIN_PIN, &F::RSIN_PIN),
@@ -200,7 +220,7 @@ std::vector<Row> MakeRows() {
       Special("ADIN_TAD", AdinTad, &F::ADIN_TAD),
       Num("ADIN_STIME", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
       Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
-      Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES),
+      Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES, kResolution),
       // hardware serial ports
       WithNumber(Special("HSERIAL_BAUD", HserialBaud, &F::HSERIAL_BAUD), &S::HSERIAL_BAUD),
       WithNumber(Special("HSERIAL2_BAUD", HserialBaud, &F::HSERIAL2_BAUD), &S::HSERIAL2_BAUD),
@@ -222,31 +242,31 @@ std::vector<Row> MakeRows() {
       // device description
       Special("CORE", Core, &F::CORE),
       Special("PIC_PAGES", PicPages, &F::PIC_PAGES, Repeat::Own),
-      Dev("RAM_BANKS", &D::RAM_BANKS, &F::RAM_BANKS, RamBanks),
-      Dev("ACTUAL_BANKS", &D::ACTUAL_BANKS, &F::ACTUAL_BANKS),
-      Dev("BANK0_START", &D::BANK0_START, &F::BANK0_START),
-      Dev("BANK0_END", &D::BANK0_END, &F::BANK0_END),
-      Dev("BANK1_START", &D::BANK1_START, &F::BANK1_START),
-      Dev("BANK1_END", &D::BANK1_END, &F::BANK1_END),
-      Dev("BANK2_START", &D::BANK2_START, &F::BANK2_START),
-      Dev("BANK2_END", &D::BANK2_END, &F::BANK2_END),
-      Dev("BANK3_START", &D::BANK3_START, &F::BANK3_START),
-      Dev("BANK3_END", &D::BANK3_END, &F::BANK3_END),
-      Dev("BANK4_START", &D::BANK4_START), Dev("BANK4_END", &D::BANK4_END),
-      Dev("BANK5_START", &D::BANK5_START), Dev("BANK5_END", &D::BANK5_END),
-      Dev("BANK6_START", &D::BANK6_START), Dev("BANK6_END", &D::BANK6_END),
-      Dev("BANK7_START", &D::BANK7_START), Dev("BANK7_END", &D::BANK7_END),
-      Dev("BANK8_START", &D::BANK8_START), Dev("BANK8_END", &D::BANK8_END),
-      Dev("BANK9_START", &D::BANK9_START), Dev("BANK9_END", &D::BANK9_END),
-      Dev("BANK10_START", &D::BANK10_START), Dev("BANK10_END", &D::BANK10_END),
-      Dev("BANK11_START", &D::BANK11_START), Dev("BANK11_END", &D::BANK11_END),
-      Dev("BANK12_START", &D::BANK12_START), Dev("BANK12_END", &D::BANK12_END),
-      Dev("BANK13_START", &D::BANK13_START), Dev("BANK13_END", &D::BANK13_END),
-      Dev("BANK14_START", &D::BANK14_START), Dev("BANK14_END", &D::BANK14_END),
-      Dev("BANK15_START", &D::BANK15_START), Dev("BANK15_END", &D::BANK15_END),
-      Dev("BANKA_START", &D::BANKA_START), Dev("BANKA_END", &D::BANKA_END),
+      CoreRange(Dev("RAM_BANKS", &D::RAM_BANKS, &F::RAM_BANKS, RamBanks), BankCount),
+      CoreRange(Dev("ACTUAL_BANKS", &D::ACTUAL_BANKS, &F::ACTUAL_BANKS), HighestBank),
+      DevAddress("BANK0_START", &D::BANK0_START, &F::BANK0_START),
+      DevAddress("BANK0_END", &D::BANK0_END, &F::BANK0_END),
+      DevAddress("BANK1_START", &D::BANK1_START, &F::BANK1_START),
+      DevAddress("BANK1_END", &D::BANK1_END, &F::BANK1_END),
+      DevAddress("BANK2_START", &D::BANK2_START, &F::BANK2_START),
+      DevAddress("BANK2_END", &D::BANK2_END, &F::BANK2_END),
+      DevAddress("BANK3_START", &D::BANK3_START, &F::BANK3_START),
+      DevAddress("BANK3_END", &D::BANK3_END, &F::BANK3_END),
+      DevAddress("BANK4_START", &D::BANK4_START), DevAddress("BANK4_END", &D::BANK4_END),
+      DevAddress("BANK5_START", &D::BANK5_START), DevAddress("BANK5_END", &D::BANK5_END),
+      DevAddress("BANK6_START", &D::BANK6_START), DevAddress("BANK6_END", &D::BANK6_END),
+      DevAddress("BANK7_START", &D::BANK7_START), DevAddress("BANK7_END", &D::BANK7_END),
+      DevAddress("BANK8_START", &D::BANK8_START), DevAddress("BANK8_END", &D::BANK8_END),
+      DevAddress("BANK9_START", &D::BANK9_START), DevAddress("BANK9_END", &D::BANK9_END),
+      DevAddress("BANK10_START", &D::BANK10_START), DevAddress("BANK10_END", &D::BANK10_END),
+      DevAddress("BANK11_START", &D::BANK11_START), DevAddress("BANK11_END", &D::BANK11_END),
+      DevAddress("BANK12_START", &D::BANK12_START), DevAddress("BANK12_END", &D::BANK12_END),
+      DevAddress("BANK13_START", &D::BANK13_START), DevAddress("BANK13_END", &D::BANK13_END),
+      DevAddress("BANK14_START", &D::BANK14_START), DevAddress("BANK14_END", &D::BANK14_END),
+      DevAddress("BANK15_START", &D::BANK15_START), DevAddress("BANK15_END", &D::BANK15_END),
+      DevAddress("BANKA_START", &D::BANKA_START), DevAddress("BANKA_END", &D::BANKA_END),
       Dev("ONBOARD_ADC", &D::ONBOARD_ADC, &F::ONBOARD_ADC, DeviceSwitch),
-      Dev("ADC_RESOLUTION", &D::ADC_RESOLUTION, &F::ADC_RESOLUTION),
+      Highest(Dev("ADC_RESOLUTION", &D::ADC_RESOLUTION, &F::ADC_RESOLUTION), kResolution),
       Dev("EEPROM_SIZE", &D::EEPROM_SIZE, &F::EEPROM_SIZE),
       Dev("ONBOARD_UART", &D::ONBOARD_UART, &F::ONBOARD_UART, DeviceSwitch),
       Dev("ONBOARD_USB", &D::ONBOARD_USB, &F::ONBOARD_USB, DeviceSwitch),
@@ -284,6 +304,20 @@ const Row* FindRow(std::string_view name) {
   }();
   auto it = index.find(name);
   return it == index.end() ? nullptr : it->second;
+}
+
+void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest) {
+  const std::int64_t shown = value > INT32_MAX ? static_cast<std::int64_t>(static_cast<std::int32_t>(value)) : value;
+  ReportError(ERR_TEXT, std::string(name) + " " + std::to_string(shown) + " is out of range (" + std::to_string(lowest) +
+                            " to " + std::to_string(highest) + ")");
+}
+
+std::optional<std::uint32_t> ReadNumberInRange(const Row& row) {
+  const std::uint32_t value = ReadNumber();
+  const std::uint32_t highest = row.highestForCore ? row.highestForCore() : row.highest;
+  if (value <= highest) return value;
+  ReportOutOfRange(row.name, value, 0, highest);
+  return std::nullopt;
 }
 
 std::uint32_t ReadNumber() {

@@ -2,6 +2,7 @@
 // Shared pieces of the DECLARE compiler: how a setting's row looks and the
 // readers its rules use. Only the Declare*.cpp files include this.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,19 @@ struct Row {
   std::string DeclareSettings::*port = nullptr;
   std::int32_t DeviceInfo::*device = nullptr;
   // The values a number setting takes: the routines that read it load it
-  // into registers of this width, or count with it.
+  // into registers of this width, or count with it. A setting whose range
+  // depends on the core gives it as a function instead.
   std::uint32_t highest = UINT32_MAX;
+  std::uint32_t (*highestForCore)() = nullptr;
 };
+
+// The error of a value beyond a setting's range: "NAME v is out of range
+// (lowest to highest)", a negative value shown as it was written.
+void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest);
+
+// The setting's value read whole and checked against the row's range; nothing
+// after the error.
+std::optional<std::uint32_t> ReadNumberInRange(const Row& row);
 
 // The row of a setting name, or null.
 const Row* FindRow(std::string_view name);

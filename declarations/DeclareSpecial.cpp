@@ -1,5 +1,10 @@
 // DECLARE: the settings whose values are checked or have side effects.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -39,11 +44,13 @@ const std::string* ReadRequiredWord() {
 
 } // namespace
 
+// The whole value is judged, not its low byte; one outside 1 to 30 leaves
+// the macros' parameter places as they were.
 bool MaxMacroParams(const Row&) {
-  const std::uint8_t value = static_cast<std::uint8_t>(ReadNumber());
-  Settings().MAX_MACRO_PARAMS = value;
+  const std::uint32_t value = ReadNumber();
   if (value == 0) ReportError(ERR_TEXT, "Minimum permitted amount of MACRO parameters is 1");
   else if (value > 30) ReportError(ERR_TEXT, "Maximum permitted amount of MACRO parameters is 30");
+  else Settings().MAX_MACRO_PARAMS = static_cast<std::uint8_t>(value);
   return true;
 }
 
@@ -136,16 +143,61 @@ bool Bootloader(const Row&) {
   return true;
 }
 
+// The crystals (MHz) the timed routines are written for: 3 stands for 3.58
+// and 14 for 14.32 MHz.
+constexpr int kCrystals12[] = {4, 8, 10, 12, 16, 20};
+constexpr int kCrystals[] = {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64};
+
+// "4, 8 ... or 20", the two that stand for others with their frequency.
+template <std::size_t N> std::string CrystalList(const int (&crystals)[N]) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) list += i + 1 == N ? " or " : ", ";
+    list += std::to_string(crystals[i]);
+    if (crystals[i] == 3) list += " (3.58 MHz)";
+    if (crystals[i] == 14) list += " (14.32 MHz)";
+  }
+  return list;
+}
+
+template <std::size_t N> bool IsCrystal(int value, const int (&crystals)[N]) {
+  return std::find(std::begin(crystals), std::end(crystals), value) != std::end(crystals);
+}
+
+// A crystal written with a fraction: the colour-burst crystals that 3 and 14
+// stand for (3.58 or 3.579545, 14.32 or 14.31818), or a whole number (20.0).
+// Any other (11.0592, 20.5) has no timing written for it: 0, refused with
+// the list, never cut to its whole MHz. Nullopt for a number without a
+// fraction or an expression, which ReadNumber reads.
+std::optional<int> CrystalWithFraction() {
+  StatementBuffer& sb = State().Statement;
+  const std::uint32_t start = sb.cursor;
+  std::uint32_t end = start;
+  while (end < sb.lineLength && (IsDigit(sb.Upper(end)) || sb.Upper(end) == '.')) ++end;
+  const std::string number = sb.upperText.substr(start, end - start);
+  const std::size_t point = number.find('.');
+  if (point == std::string::npos || point != number.rfind('.') || (end < sb.lineLength && IsNameChar(sb.Upper(end))))
+    return std::nullopt;
+  sb.cursor = end;
+  const double mhz = std::strtod(number.c_str(), nullptr);
+  if (std::abs(mhz - 3.579545) < 0.01) return 3;
+  if (std::abs(mhz - 14.31818) < 0.01) return 14;
+  return mhz == std::floor(mhz) && mhz < 1000 ? static_cast<int>(mhz) : 0;
+}
+
 bool Xtal(const Row&) {
   CompilerState& st = State();
-  const int value = static_cast<int>(ReadNumber());
+  SkipBlanksPeekChar();
+  const std::optional<int> fraction = CrystalWithFraction();
+  const int value = fraction ? *fraction : static_cast<int>(ReadNumber());
   st.Declare.XTAL = value;
   st.Declare.XtalSetInPass = true;
   if (IsCore12()) {
-    if (!IsOneOf(value, {4, 8, 10, 12, 16, 20}))
-      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device");
-  } else if (!IsOneOf(value, {3, 4, 8, 10, 12, 14, 16, 20, 24, 25, 32, 33, 40, 64})) {
-    ReportError(ERR_TEXT, "Crystal Frequency not supported");
+    if (!IsCrystal(value, kCrystals12))
+      ReportError(ERR_TEXT, "Crystal Frequency not supported with this device: XTAL takes " + CrystalList(kCrystals12) +
+                                " on a 12-bit device");
+  } else if (!IsCrystal(value, kCrystals)) {
+    ReportError(ERR_TEXT, "Crystal Frequency not supported: XTAL takes " + CrystalList(kCrystals));
   }
   return true;
 }
@@ -228,8 +280,13 @@ bool Parity(const Row& row) {
 bool HserialBaud(const Row& row) {
   CompilerState& st = State();
   const std::uint32_t baud = ReadNumber();
-  Settings().*row.number = baud;
   const int usart = row.number == &DeclareSettings::HSERIAL2_BAUD ? 2 : 1;
+  // No rate: the divisor would stay at its default, another rate.
+  if (baud == 0) {
+    ReportOutOfRange(row.name, baud, 1, UINT32_MAX);
+    return false;
+  }
+  Settings().*row.number = baud;
   const DeclareSettings::UsartInProgram& program = Settings().usartInProgram[usart - 1];
   // A port the device lacks is refused where a statement uses it.
   if (st.Device.ONBOARD_UART < usart || program.spbrgDeclared) return true;
@@ -350,27 +407,25 @@ bool GlcdExternalPrint(const Row& row) {
   return true;
 }
 
-// GLCD_X_SIZE is 16 bits wide, the Y size 16 bits with a limit of 255, the
-// character sizes 8 bits; 0 is a syntax error for each.
+// GLCD_X_SIZE up to 65534, the Y size up to 255, the character sizes up to
+// 254, judged on the whole value (not the bits the setting keeps); 0 is a
+// syntax error for each. A refused size leaves the setting as it was.
 bool GlcdSize(const Row& row) {
   DeclareSettings& d = Settings();
   const std::uint32_t value = ReadNumber();
-  std::uint32_t stored = 0;
-  const char* limitText = nullptr;
-  if (row.name == "GLCD_X_SIZE") {
-    d.GLCD_X_SIZE = stored = value & 0xFFFFu;
-    if (stored == 65535) limitText = "Maximum permitted is 65534";
-  } else if (row.name == "GLCD_Y_SIZE") {
-    d.GLCD_Y_SIZE = stored = value & 0xFFFFu;
-    if (stored > 255) limitText = "Maximum permitted is 255";
+  const bool x = row.name == "GLCD_X_SIZE", y = row.name == "GLCD_Y_SIZE";
+  const std::uint32_t highest = x ? 65534 : y ? 255 : 254;
+  if (value == 0) {
+    ReportError(ERR_SYNTAX, "");
+  } else if (value > highest) {
+    ReportError(ERR_TEXT, "Maximum permitted is " + std::to_string(highest));
+  } else if (x) {
+    d.GLCD_X_SIZE = static_cast<std::uint16_t>(value);
+  } else if (y) {
+    d.GLCD_Y_SIZE = static_cast<std::uint16_t>(value);
   } else {
-    stored = value & 0xFFu;
-    (row.name == "GLCD_CHAR_WIDTH" ? d.GLCD_CHAR_WIDTH : d.GLCD_CHAR_HEIGHT) =
-        static_cast<std::uint8_t>(stored);
-    if (stored == 255) limitText = "Maximum permitted is 254";
+    (row.name == "GLCD_CHAR_WIDTH" ? d.GLCD_CHAR_WIDTH : d.GLCD_CHAR_HEIGHT) = static_cast<std::uint8_t>(value);
   }
-  if (stored == 0) ReportError(ERR_SYNTAX, "");
-  else if (limitText != nullptr) ReportError(ERR_TEXT, limitText);
   return true;
 }
 
@@ -409,8 +464,7 @@ bool AdinTad(const Row&) {
   // them would be cut to its low bits, another clock than the one asked for.
   const std::uint32_t value = ReadNumber();
   if (value > 7) {
-    const std::int64_t shown = value > INT32_MAX ? static_cast<std::int64_t>(static_cast<std::int32_t>(value)) : value;
-    ReportError(ERR_TEXT, "ADIN_TAD " + std::to_string(shown) + " is out of range (0 to 7)");
+    ReportOutOfRange("ADIN_TAD", value, 0, 7);
     return false;
   }
   st.Declare.ADIN_TAD = value;
@@ -454,9 +508,15 @@ bool UsbFileName(const Row& row) {
   return true;
 }
 
-bool Core(const Row&) {
+// An 8-bit number: one beyond it is refused rather than taken by its low
+// byte (268 would be 12); within it, an unknown core is 14 with a warning.
+bool Core(const Row& row) {
   CompilerState& st = State();
-  const std::uint8_t value = static_cast<std::uint8_t>(ReadNumber());
+  const std::uint32_t value = ReadNumber();
+  if (value > 255) {
+    ReportOutOfRange(row.name, value, 0, 255);
+    return false;
+  }
   const CoreSet core = ParseCoreSet(std::to_string(value));
   if (core != kNoCore) {
     st.Device.CORE = CoreRecordOf(core).deviceCore;
@@ -467,10 +527,15 @@ bool Core(const Row&) {
   return false;
 }
 
-bool PicPages(const Row&) {
+// The page bits of the 12- and 14-bit cores select one of four code pages.
+bool PicPages(const Row& row) {
   CompilerState& st = State();
   const std::uint32_t value = ReadNumber();
   if (::Core().pageWords == 0) return false;  // no code pages to select
+  if (value > 4) {
+    ReportOutOfRange(row.name, value, 0, 4);
+    return false;
+  }
   if (st.Declare.declared.PIC_PAGES) ReportWarning(WARN_DECLARE_REPEATED, "");
   const std::uint32_t pages = value == 0 ? 1 : value;
   st.Device.PIC_PAGES = static_cast<std::int32_t>(pages);
@@ -479,9 +544,10 @@ bool PicPages(const Row&) {
   return true;
 }
 
-bool RamBanks(const Row&) {
-  const std::uint32_t value = ReadNumber();
-  State().Device.RAM_BANKS = static_cast<std::int32_t>(value == 0 ? 1 : value);
+bool RamBanks(const Row& row) {
+  const std::optional<std::uint32_t> value = ReadNumberInRange(row);
+  if (!value) return false;
+  State().Device.RAM_BANKS = static_cast<std::int32_t>(*value == 0 ? 1 : *value);
   return true;
 }
 

@@ -34,6 +34,7 @@ void CompileDevice() {
   }
   s.Directives.DeviceGiven = true;
   s.DeviceChosen = true;
+  s.DevicePlace = "\tat Line [" + std::to_string(s.CurrentLineNumber + 1) + "]\tIn file [" + s.CurrentFileName + "]";
   if (SkipBlanksPeekChar() == '=') ++s.Statement.cursor;
   ReadToken();
   s.DeviceName = s.Statement.wordBuffer == "16X76" ? "16F76" : s.Statement.wordBuffer;

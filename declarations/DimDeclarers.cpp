@@ -287,16 +287,8 @@ std::uint32_t ReadAtAddress() {
   const std::uint32_t address = EvaluateConstantExpression();
   st.Variables.NextRamAddress = address;
   if (st.Statement.cursor > 0) st.Statement.cursor -= 1;
-  // The data memory the device's bank selection can reach; an address beyond
-  // it would be cut by the assembler to some other register.
-  const DeviceInfo& d = st.Device;
-  const std::uint32_t banks = static_cast<std::uint32_t>(std::max(d.ACTUAL_BANKS, 0)) + 1;
-  const std::uint32_t limit = IsCore16() ? 4096u : IsCore12() ? banks * 32u : banks * 128u;
-  if (address >= limit) {
-    ReportError(ERR_TEXT, "Address " + std::to_string(address) + " is outside the RAM of the " + st.DeviceName +
-                              " (0 to " + std::to_string(limit - 1) + ")");
+  if (!DataAddressWithinDevice(address))
     st.Variables.NextRamAddress = 0;  // the refused declaration's rows carry no wild address
-  }
   return saved;
 }
 

@@ -152,6 +152,8 @@ Next RunPass1() {
   s.WarningsIssued = false;
   s.ErrorCount = 0;
   s.DeviceName = "16F84";
+  s.DeclarationPlaces.clear();
+  s.DevicePlace.clear();
 
   LoadDeviceFile();  // a missing default device is judged before pass 2
   ClearVariableTable();
@@ -167,9 +169,11 @@ Next RunPass2() {
   if (!LoadDeviceFile()) {
     ShowDevice("Unknown");
     const Next failed = Abandon("\t'" + s.DeviceName + "' PICmicro device not recognised by the compiler.", true);
+    if (!s.DevicePlace.empty()) s.MessageList.push_back(s.DevicePlace);
     for (const std::string& line : UnknownDeviceDetail(s.DeviceName)) s.MessageList.push_back(line);
     return failed;
   }
+  ShowDevice(s.DeviceName);
   MarkTrisShadows();
   ClearVariableTable();
   DeclareDeviceRegisters();
@@ -506,6 +510,17 @@ int AssembleWithSettledTransfers(TransferPlan& plan, const TextList& unshaped, s
   return ran;
 }
 
+// The code and variables used, in the progress view's fields.
+void ShowUsage() {
+  auto& s = State();
+  const bool bytes = IsCore16();
+  if (s.CodeWordsUsed > 0)
+    ShowCodeUsed(std::to_string(s.CodeWordsUsed) + (bytes ? " bytes of " : " words of ") +
+                 std::to_string(s.Device.codeSpace));
+  ShowVariablesUsed(std::to_string(s.UserRamBytes + s.SystemRamBytes) + " bytes of " +
+                    std::to_string(s.Device.AVAILABLE_RAM));
+}
+
 // 12-bit core: after a compile that failed in the output stage, the tables
 // the layout shows out of the first half of every page (gone past the end of
 // the device) go to the pool at the program's start for the next round,
@@ -564,6 +579,7 @@ void RunOutputStage() {
   auto& s = State();
   if (s.ErrorCount == 0 && s.DeviceChosen && !s.CancelFlag) {
     ShowDevice(s.DeviceName);
+    ShowUsage();
     PlaceTablePool();
     const TextList unshaped = s.AsmText;
     TransferPlan plan(std::move(s.AsmText));
@@ -589,7 +605,10 @@ void RunOutputStage() {
     // After assembler errors too: a program too large for its device runs
     // into the words that follow the program memory, which gpasm reports as
     // overwritten, and the size is the cause to report.
-    if (s.AssemblerRan == 1 && (s.ErrorCount == 0 || s.AssemblerErrorFlag)) ReadCodeSize();
+    if (s.AssemblerRan == 1 && (s.ErrorCount == 0 || s.AssemblerErrorFlag)) {
+      ReadCodeSize();
+      ShowUsage();
+    }
   }
   if (!s.CancelFlag && !CodeFits()) {
     s.AsmText.clear();
@@ -607,6 +626,9 @@ void AddSuccessLines() {
   const std::string words = std::to_string(s.CodeWordsUsed);
   s.MessageList.insert(s.MessageList.begin(),
                        s.DeviceName + "," + words + "," + std::to_string(variables) + ",");
+  ShowUsage();
+  SetGaugeMaximum(1);
+  SetGaugeProgress(1);
   ShowPhase("COMPILE SUCCESSFUL");
   const bool bytes = IsCore16();
   s.MessageList.push_back(
@@ -614,10 +636,8 @@ void AddSuccessLines() {
       (bytes ? Plural(s.CodeWordsUsed, " Byte used from a possible ", " Bytes used from a possible ")
              : Plural(s.CodeWordsUsed, " Word used from a possible ", " Words used from a possible ")) +
       std::to_string(s.Device.codeSpace) + " (" + s.SourcePath + ")");
-  ShowCodeUsed(words);
   s.MessageList.push_back("\t" + std::to_string(variables) + " Variables used in the " + s.DeviceName +
                           " from a possible " + std::to_string(s.Device.AVAILABLE_RAM));
-  ShowVariablesUsed(std::to_string(variables));
   if (s.Device.FLASH_CAPABLE != 0 && s.Declare.BOOTLOADER) {
     const std::uint32_t reserve = bytes ? 512 : 256;
     if (s.CodeWordsUsed > static_cast<std::uint32_t>(s.Device.codeSpace) - reserve) {
@@ -650,6 +670,7 @@ int FailureResult() {
     ShowPhase("THERE ARE ERRORS");
     s.MessageList.insert(s.MessageList.begin(), "ERROR");
   }
+  if (const std::string more = ErrorsNotRecordedLine(); !more.empty()) s.MessageList.push_back(more);
   SetGaugeColour(GaugeColour::Red);
   SetGaugeProgress(static_cast<long>(s.LineCount));
   return SaveResult(0);

@@ -1,6 +1,8 @@
 #include "driver/Dispatcher.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 #include <unordered_set>
 
@@ -56,6 +58,27 @@ void DispatchOn() {
 bool AssignsVariableNamedLikeAMnemonic(const std::string& word) {
   const char next = SkipBlanksPeekChar();
   return (next == '=' || next == '[') && FindVariable(false, word);
+}
+
+// A keyword followed by "=" was meant as a variable (`COUNTER = X + 1`): it is
+// refused as a name, as DIM refuses it, rather than compiled as its
+// statement, whose operand the "=" cannot begin (after a DIM that refused the
+// word, the line is one of its follow-ons and adds no error). The statements that take "[=] value"
+// (and the settings, dispatched before) keep their "=".
+bool AssignsToKeyword(const std::string& word) {
+  static constexpr std::string_view kTakeEquals[] = {"CONFIG",        "SET_DEFAULTS", "REMARKS", "ALL_DIGITAL",
+                                                     "PORTB_PULLUPS", "MACRO_PARAMS", "LET",     "REM",
+                                                     "S_ASM"};
+  auto& b = State().Statement;
+  if (LookupKeyword(word) == kNoKeyword) return false;
+  // The statement reads its text from where it stands (`@` keeps the blanks).
+  const std::uint32_t cursor = b.cursor;
+  const bool equals = SkipBlanksPeekChar() == '=' && b.Upper(b.cursor + 1) != '=';
+  b.cursor = cursor;
+  if (!equals) return false;
+  if (std::find(std::begin(kTakeEquals), std::end(kTakeEquals), word) != std::end(kTakeEquals)) return false;
+  ReportError(ERR_PROTECTED_WORD, word);
+  return true;
 }
 
 // A first word that is no keyword and no name, and no assignment follows:
@@ -192,6 +215,7 @@ void DispatchStatement(const std::string& exitLabel) {
   if (IsSettingName(word, token)) return CompileDeclare(0);
 
   // 15: the statement words.
+  if (AssignsToKeyword(word)) return;
   if (DispatchStatementWord(word, token)) return;
 
   // 16: assembler directives.

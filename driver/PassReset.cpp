@@ -12,6 +12,9 @@ void ResetPassState() {
   s.LineIndex = 0;
   b.cursor = 0;
   b.lineHasError = false;
+  s.ErrorLines.clear();
+  s.ErrorsNotRecorded = 0;
+  s.LastErrorNotRecordedAt = {~0u, ~0u};
   b.quotedLength = 0;
   b.lastWasQuoted = false;
 

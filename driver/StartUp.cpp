@@ -1,6 +1,7 @@
 #include "driver/StartUp.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -44,8 +45,10 @@ bool PreChecksPass() {
     return false;
   }
   if (Upper(platform::ExtensionOf(s.SourcePath)) != ".BAS") {
-    ShowMessageBox("Incorrect file type for compiler");
-    std::printf("Incorrect file type for compiler\n");
+    const std::string message = "Incorrect file type for compiler: " + s.SourcePath +
+                                " is not a BASIC program; the compiler takes a .BAS file";
+    ShowMessageBox(message);
+    std::printf("%s\n", message.c_str());
     std::fflush(stdout);
     return false;
   }
@@ -147,6 +150,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     s.CompilerFolder = CompilerFolderFor(executableFolder, s.IncFoldersSearched);
     return command;
   }
+  // A compile with no program named is a wrong command line too.
+  if (problem.empty() && path.empty()) problem = "No BASIC File Loaded";
   if (!problem.empty()) {
     command.action = CommandLine::Action::Wrong;
     command.problem = problem;
@@ -241,15 +246,22 @@ int RunCompiler() {
   // the wait.
   platform::FileLock lock;
   const bool isSource = !s.SourcePath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS";
-  if (isSource && !lock.Acquire(OutputLockPath(), platform::CancelRequested)) {
+  std::string unlocked;
+  const std::string lockPath = isSource ? OutputLockPath() : std::string();
+  if (isSource && !lock.Acquire(lockPath, platform::CancelRequested, &unlocked)) {
     if (platform::CancelRequested()) {
       ShowMessageBox("Compilation Cancelled while another compile of " + s.SourcePath + " was running");
       ShowTitle("ERROR!");
       return 1;
     }
-    // A folder where no lock can be made (read-only, or a file system
-    // without locks) is left to the compile, which reports what it cannot
-    // write.
+    // A folder that takes no new file takes no output either: the compile
+    // reports what it cannot write. Anywhere else a compile without the
+    // lock could mix its files with another's, and is refused.
+    const int error = lock.FailureError();
+    if ((error == EACCES || error == EROFS) && !platform::FolderTakesNewFiles(platform::FolderOf(lockPath)))
+      unlocked.clear();
+    else
+      unlocked = "Unable to take the lock " + lockPath + " that keeps other compiles of this program out: " + unlocked;
   }
 
   // What an earlier run of this source left must not pass for this run's:
@@ -258,10 +270,17 @@ int RunCompiler() {
   if (isSource) {
     platform::DeleteFile(s.ResultPath);
     RemoveEarlierOutputs();
+    // And the folders a compile killed outright could not take away.
+    platform::RemoveAbandonedPrivateFolders(platform::FolderOf(s.AsmPath));
   }
 
   if (!PreChecksPass()) {
     ShowTitle("ERROR!");
+    return 1;
+  }
+  if (!unlocked.empty()) {
+    SaveResultFile({"ERROR", "\t*** " + unlocked + " ***"});
+    EchoResultFile();
     return 1;
   }
   const int compiled = CompileProgram();

@@ -22,7 +22,7 @@ struct CommandLine {
 // Reads the arguments (without the program name): options, then one source
 // path. For a compile it sets SourcePath and RelativePathFlag and derives
 // every file name; executableFolder is the folder of the executable. An
-// unknown option or a second path is a Wrong command line naming it.
+// unknown option, a second path or none is a Wrong command line naming it.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
 
 // The text of --help, of --version and of --devices (the devices of the INC

@@ -95,7 +95,7 @@ void FloatToIntegerSetUp(const std::string& src) {
 } // namespace
 
 bool IsSameRegister(const std::string& a, const std::string& b) {
-  return GetVariableAddress(a) == GetVariableAddress(b);
+  return FileRegisterAddress(a) == FileRegisterAddress(b);
 }
 
 // ------------------------------------------------------------------- from W

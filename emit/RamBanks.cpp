@@ -41,16 +41,17 @@ void WriteBankBit(int bankBit, bool set) {
 bool IsUnbankedRegister(const std::string& name) {
   const DeviceInfo& device = State().Device;
   if (IsCore16()) {
-    std::int32_t address = GetVariableAddress(name);
+    const std::int32_t address = FileRegisterAddress(name);
     return address <= device.BANKA_END || address >= kAccessSfrStart;
   }
-  if (IsCore12()) return GetVariableAddress(name) < 16;
+  if (IsCore12()) return FileRegisterAddress(name) < 16;
   if (name == "INDF" || name == "FSR" || name == "STATUS" || name == "PCLATH" || name == "INTCON" ||
       name == "PCL")
     return true;
   if (State().Declare.BANK_SELECT_SWITCH) {
-    std::int32_t low = Core().OffsetInBank(GetVariableAddress(name));
-    return low >= 0x70 && low <= 0x7F && GetVariableAddress(name) <= 0x1FF;
+    const std::int32_t address = FileRegisterAddress(name);
+    const std::int32_t low = Core().OffsetInBank(address);
+    return low >= 0x70 && low <= 0x7F && address <= 0x1FF;
   }
   return false;
 }
@@ -58,7 +59,7 @@ bool IsUnbankedRegister(const std::string& name) {
 void SelectRamBank(const std::string& name) {
   if (IsUnbankedRegister(name)) return;
   std::int32_t& cache = State().Emit.BankCache;
-  std::int32_t address = GetVariableAddress(name);
+  const std::int32_t address = FileRegisterAddress(name);
   if (IsCore16()) {
     if (NeedsBsr(address) && cache != Core().BankOf(address)) SetBsr(address);
     return;
@@ -105,7 +106,7 @@ void ForceResetRamBank() {
 
 void CompileSetBank(const std::string& name) {
   if (IsUnbankedRegister(name)) return;
-  std::int32_t address = GetVariableAddress(name);
+  const std::int32_t address = FileRegisterAddress(name);
   std::int32_t& cache = State().Emit.BankCache;
   if (IsCore16()) {
     if (NeedsBsr(address)) SetBsr(address);

@@ -26,6 +26,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "expressions/Expression.h"
+#include "expressions/InlineOperand.h"
 #include "expressions/OperandLoader.h"
 #include "expressions/ValueFunctions.h"
 
@@ -144,7 +145,8 @@ bool LoadFloatArgument(const std::string& into) {
   const bool lone = st.Expr.Scan.loneInline;
   if (sign == ' ' && !word.empty() && LookupKeyword(word) >= 0 && (lone || !IsInlineCommand(word))) {
     ReadTokenWithDots();
-    if (CompileBuiltinFunction(word, TC_FLOAT, into, 0)) return true;
+    // A table function that finds nothing gives 0, not what `into` held.
+    if (CompileFunctionAsOperand(word, TC_FLOAT, into)) return true;
     sb.cursor = start; // the loader reports the word
   }
   if (sign == '~' && operands == 1) {

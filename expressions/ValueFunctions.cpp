@@ -18,6 +18,7 @@
 #include "core/Lexicon.h"
 #include "core/Lists.h"
 #include "core/Operands.h"
+#include "core/RamAllocation.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
@@ -516,7 +517,9 @@ void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   if (r.type == TC_CONST || r.type == TC_FLOAT_CONST) {
     // The whole address, past 255 too: IRP on the 14-bit core, FSR0H on the
     // 16-bit core.
-    const std::uint32_t address = r.type == TC_CONST ? ParseConstantValue(r.text) : FloatLiteralWhole(r.text);
+    const std::int64_t written = r.type == TC_CONST ? ConstantAsWritten(r) : FloatLiteralWhole(r.text);
+    if (!DataAddressWithinDevice(written)) return;
+    const auto address = static_cast<std::uint32_t>(written);
     if (IsCore16()) {
       EmitLfsr("0", std::to_string(address & 0xFFF));
       EmitMovf("INDF0", 0);

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/CompileDriver.h"
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source = g_folder + "/FUZZ.BAS";
   if (!platform::WriteWholeFile(source, std::string_view(reinterpret_cast<const char*>(data), size))) std::abort();
+  // Dated back: the loader watches a source written a moment ago for a save
+  // still under way, a wait every input would pay.
+  const timespec written[2] = {{0, UTIME_OMIT}, {1, 0}};
+  utimensat(AT_FDCWD, source.c_str(), written, 0);
   ResetCompilerState();
   ParseCommandLine({source}, platform::ExecutableFolder());
   State().Banner = MakeBanner();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/CompileDriver.h"
@@ -57,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string path = g_folder + "/NEST.BAS";
   if (!platform::WriteWholeFile(path, source)) std::abort();
+  // Dated back: the loader watches a source written a moment ago for a save
+  // still under way, a wait every input would pay.
+  const timespec written[2] = {{0, UTIME_OMIT}, {1, 0}};
+  utimensat(AT_FDCWD, path.c_str(), written, 0);
   ResetCompilerState();
   ParseCommandLine({path}, platform::ExecutableFolder());
   State().Banner = MakeBanner();

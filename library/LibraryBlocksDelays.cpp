@@ -120,13 +120,15 @@ constexpr LibraryBlockRow kRows[] = {
 
     // DELAYUS ({WD}: the watchdog-or-nop filler). The crystals whose
     // routine has a shape of its own are rows by the crystal ("dl@us/3");
-    // the others take one of the three shapes after these. XTAL 14 (14.32
-    // MHz, 3.58 cycles a microsecond) takes 5 counts in an 18-cycle pass,
-    // never short.
+    // the others take one of the three shapes after these. XTAL 3 (3.58 MHz,
+    // 0.895 cycles a microsecond) takes 10 counts in a 9-cycle pass after a
+    // first deduction ({DEDUCT}) small enough that no count is cut short;
+    // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 5 counts in an
+    // 18-cycle pass, never short.
     {"dl@us/3", k14 | k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
-     "\tmovlw 226\n"
+     "\tmovlw {DEDUCT}\n"
      "14: \tgoto {to:skip}\n"
      "14: {at:loop}\tmovlw 246\n"
      "14: {at:skip}\t{WD}\n"
@@ -267,6 +269,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:FOUR}\tskpc\n"
      "{if:FOUR}\treturn\n"
      "\t{bra} dlus@lp"},
+    // 10 MHz: 2.5 cycles a microsecond, the low bit left to two tests; the
+    // Nop before the loop keeps an odd count from half a cycle short.
     {"dl@us/10", k12 | k14 | k16, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "14/16: dlus@w addlw 246\n"
@@ -276,6 +280,7 @@ constexpr LibraryBlockRow kRows[] = {
      "12: \tmovlw 246\n"
      "12: \taddwf {ZQ0},f\n"
      "12/16: \tcomf {ZQ0H},f\n"
+     "\tnop\n"
      "\t{skpc}\n"
      "12/14: \tgoto {to:skip}\n"
      "12/14: {at:loop2}\tmovlw 254\n"
@@ -323,12 +328,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\t{bra} dlus@lp\n"
      "\treturn"},
+    // 24 MHz: six cycles a microsecond, and six for the two counts of each
+    // pass over the high byte, so that a long count gains nothing.
     {"dl@us/24", k14, {}, {}, {},
      "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
      "\tcomf {ZQ0H},f\n"
      "\t{WD}\n"
+     "\tnop\n"
      "\tskpc\n"
      "\tgoto {to:skip}\n"
      "{at:loop2}\tmovlw 255\n"
@@ -338,7 +346,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\taddwf {ZQ0},f\n"
      "{at:skip}\t{WD}\n"
-     "\tgoto {next}\n"
+     "\tnop\n"
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop2}\n"
      "\treturn"},
@@ -347,6 +355,7 @@ constexpr LibraryBlockRow kRows[] = {
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
      "\tcomf {ZQ0H},f\n"
+     "\tnop\n"
      "\tnop\n"
      "\tskpc\n"
      "\tbra\tdl@h\n"
@@ -357,7 +366,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra\tdlus@lp\n"
      "\taddwf {ZQ0},f\n"
      "dl@h {WD}\n"
-     "\tbra {next}\n"
+     "\tnop\n"
      "\tincfsz {ZQ0H},f\n"
      "\tbra\tdlus@lp0\n"
      "\treturn"},

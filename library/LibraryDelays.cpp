@@ -16,10 +16,13 @@ constexpr int kOptionRegister14 = 129;
 
 } // namespace
 
+int DelayUsRoundUp(int xtal) { return xtal == 3 ? 11 : 0; }
+
 std::uint32_t DelayMsCount(CoreSet core, int xtal) {
-  if (core != k12 && (xtal == 3 || xtal == 14)) return 990;
+  if (core != k12 && (xtal == 3 || xtal == 14)) return 990u - static_cast<std::uint32_t>(DelayUsRoundUp(xtal));
   if (core == k16) {
     if (xtal == 64) return 1000;  // the pass's own cycles are under a microsecond
+    if (xtal == 24) return 999;   // 1.9 us of its own, rounded down: no millisecond short
     if (xtal <= 0) return 1000;
     const auto x = static_cast<std::uint32_t>(xtal);
     return 1000u - (x / 2u + 36u) / x;
@@ -41,7 +44,9 @@ namespace {
 // The microsecond routine of the crystals that share a shape: the shape's
 // row, the cores that have it at that crystal, and its constants (a
 // deduction of 256 - deduct microseconds, passes of 256 - step, the fast
-// shape's cycles before the first pass and before each pass).
+// shape's cycles before the first pass and before each pass, placed so that
+// no count is cut short: where a microsecond is not a whole number of cycles
+// each count ends on the cycle after its time or on it).
 struct DelayUsForm {
   int xtal;
   std::string_view shape;
@@ -60,8 +65,8 @@ constexpr DelayUsForm kDelayUsForms[] = {
     {20, "dl@us/reload", k12 | k14 | k16, 252, 252, 255},
     {25, "dl@us/pass", k14 | k16, 253, 253, 255, 0, {0, 1, 1, 0}, true},
     {32, "dl@us/pass", k14 | k16, 253, 253, 255, 1, {0}},
-    {33, "dl@us/pass", k14 | k16, 253, 253, 255, 0, {2, 3, 3, 2}, true},
-    {40, "dl@us/pass", k14 | k16, 253, 253, 255, 2, {2}},
+    {33, "dl@us/pass", k14 | k16, 253, 253, 255, 2, {0, 3, 3, 4}, true},
+    {40, "dl@us/pass", k14 | k16, 253, 253, 255, 3, {2}},
     {64, "dl@us/pass", k14 | k16, 253, 253, 255, 9, {8}},
 };
 
@@ -85,7 +90,9 @@ bool WriteDelayUsForm(LibraryWriter& w) {
   }
   const std::string own = "dl@us/" + std::to_string(xtal);
   if (!FindLibraryBlock(own, core)) return false;
-  WriteLibraryBlockText(w, own, {{"WD", WatchdogOrNop(w)}});
+  // The 3.58 MHz routine deducts the call's own 30 microseconds, less those
+  // it rounds up by.
+  WriteLibraryBlockText(w, own, {{"WD", WatchdogOrNop(w)}, {"DEDUCT", std::to_string(256 - 30 + DelayUsRoundUp(xtal))}});
   return true;
 }
 

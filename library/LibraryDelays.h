@@ -6,6 +6,12 @@
 
 #include "library/LibraryWriter.h"
 
+// The microseconds dlus@w adds to every count at the crystal so that none is
+// cut short: at 3.58 MHz its passes take 10 at a time, and a count between
+// two passes takes the longer. DELAYMS and SERIN/SEROUT, which want the
+// count itself on average, take them off their counts.
+int DelayUsRoundUp(int xtal);
+
 // The microseconds that DELAYMS hands to dlus@w for one millisecond's pass,
 // on the core (k12, k14, k16) at the crystal.
 std::uint32_t DelayMsCount(CoreSet core, int xtal);

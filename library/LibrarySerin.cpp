@@ -14,6 +14,7 @@
 
 #include "core/SerialTiming.h"
 #include "library/LibraryBlocks.h"
+#include "library/LibraryDelays.h"
 #include "library/LibraryPins.h"
 
 namespace {
@@ -31,7 +32,7 @@ const char* Indirect(const LibraryWriter& w) { return w.Core() == k16 ? "INDF0" 
 std::int64_t AddendK(int xtal, bool core16) {
   const double passCycles = core16 ? 37 : 34;
   const double cyclesPerUs = static_cast<double>(CrystalHz(xtal)) / 4e6;
-  return 20 - static_cast<std::int64_t>(passCycles / cyclesPerUs + 0.5);
+  return 20 - static_cast<std::int64_t>(passCycles / cyclesPerUs + 0.5) - DelayUsRoundUp(xtal);
 }
 
 // The passes of a time-out's wait (26 cycles each, 30 on the 16-bit core)

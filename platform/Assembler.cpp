@@ -94,7 +94,11 @@ AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& 
                    : (outputFolder.empty() ? consoleFolder.Path() : AbsolutePath(outputFolder)) + "/console.txt";
   request.outputFile = console;
   ProcessResult result = RunProcess(request);
-  if (consoleKept) run.console = ReadWholeFile(console).value_or("");
+  if (consoleKept) {
+    bool cut = false;
+    run.console = ReadFileUpTo(console, kConsoleKept, &cut).value_or("");
+    if (cut) run.consoleCut = FileSize(console) - std::min<std::uintmax_t>(FileSize(console), run.console.size());
+  }
   if (!console.empty()) DeleteFile(console);
   consoleFolder.Remove();
   run.hexWritten = FileExists(hexPath);

@@ -21,6 +21,10 @@ namespace platform {
 
 inline constexpr const char* kAssemblerProgram = "gpasm";
 
+// The most of the assembler's screen output kept for the messages: far more
+// than any sound run prints, which is little besides its errors.
+inline constexpr std::size_t kConsoleKept = 64 << 10;
+
 enum class AssemblerOutcome {
   Finished,      // the assembler ran and ended (its error file tells how it went)
   NotFound,      // no assembler program found
@@ -36,7 +40,8 @@ struct AssemblerRun {
   std::string asmPath;    // the absolute path gpasm was given
   std::string outputStem; // its outputs' path without extension (AssemblerOutputPath names them)
   std::string message;    // what to tell the user when it did not run or finish
-  std::string console;    // what it printed on its standard output and error
+  std::string console;    // what it printed on its standard output and error: the first kConsoleKept bytes
+  std::uintmax_t consoleCut = 0; // the bytes it printed after those
   bool hexWritten = false; // it left a .hex (an old one is removed before the start)
 };
 

@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -13,6 +16,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
+#include <ctime>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -136,6 +141,18 @@ bool OverwriteInPlace(const std::string& path, std::string_view content, std::st
   return Fail(reason);
 }
 
+bool EmptyInPlace(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  if (info.st_size == 0) return true;
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  const timespec epoch[2] = {{0, 0}, {0, 0}};
+  futimens(fd, epoch);  // only its owner may; the empty file is the point
+  close(fd);
+  return true;
+}
+
 std::string TextOfLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
@@ -170,11 +187,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return ReadFileUpTo(path, std::numeric_limits<std::size_t>::max() - 1, nullptr);
 }
 
-std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge) {
-  if (tooLarge) *tooLarge = false;
-  if (FolderExists(path)) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+namespace {
+
+// ReadFileUpTo on a file this process has open; the file stays open.
+std::optional<std::string> ReadOpenFileUpTo(int fd, std::size_t limit, bool* tooLarge) {
   // Room for the whole file at once where it has a size; read in whole
   // chunks in any case (a file of /proc takes only reads of whole records),
   // until its end or past the limit.
@@ -187,10 +203,7 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
   for (;;) {
     const ssize_t got = ::read(fd, chunk.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (got < 0) return std::nullopt;
     if (got == 0) break;
     text.append(chunk.get(), static_cast<std::size_t>(got));
     if (text.size() > limit) {
@@ -199,8 +212,142 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
       break;
     }
   }
+  return text;
+}
+
+// True when two looks at a file saw one version of it: the same file, of the
+// same size, last written at the same time.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// How long a file last written just before it was read is watched for a
+// write that follows (a writer between emptying the file and filling it): a
+// few steps of the coarse clock file times are taken from.
+constexpr auto kSettleTime = std::chrono::milliseconds(20);
+
+// Whether a program has a file open for writing, told by the read lease the
+// system grants only on a file no one has open for writing: Leased (granted
+// and held until ReleaseLease; a writer's open then waits for it), Writer
+// (someone has it open for writing) or Unknown (no lease for this process:
+// another user's file, a file system without leases).
+enum class Lease { Leased, Writer, Unknown };
+
+Lease TakeReadLease(int fd) {
+  // A writer that opens the file while the lease is held makes the system
+  // send a signal: one that is ignored unless handled, never the default
+  // signal, which would end the process.
+  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return Lease::Unknown;
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return Lease::Leased;
+  return errno == EAGAIN ? Lease::Writer : Lease::Unknown;
+}
+
+void ReleaseLease(int fd) { fcntl(fd, F_SETLEASE, F_UNLCK); }
+
+bool WrittenWithin(const struct stat& info, std::chrono::milliseconds span) {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto written = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  const auto current = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  return current - written < span;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  if (FolderExists(path)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text = ReadOpenFileUpTo(fd, limit, tooLarge);
   ::close(fd);
   return text;
+}
+
+std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge, bool* unsteady) {
+  if (unsteady) *unsteady = false;
+  constexpr int kReads = 10;
+  for (int attempt = 0; attempt < kReads; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kSettleTime);
+    bool over = false;
+    if (tooLarge) *tooLarge = false;
+    if (FolderExists(path)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat before {}, after {}, named {};
+    const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    // A program that has the file open for writing may be between its
+    // writes: the read waits for it to close the file, and with the lease
+    // held no writer opens it until the read is done. One that keeps it open
+    // longer than the reads last is read as the times tell.
+    const Lease lease = regular ? TakeReadLease(fd) : Lease::Unknown;
+    if (lease == Lease::Writer && attempt + 1 < kReads) {
+      ::close(fd);
+      continue;
+    }
+    std::optional<std::string> text = ReadOpenFileUpTo(fd, limit, &over);
+    const bool steady = regular && ::fstat(fd, &after) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                        SameVersion(before, after) && SameVersion(after, named);
+    if (lease == Lease::Leased) ReleaseLease(fd);
+    ::close(fd);
+    if (tooLarge) *tooLarge = over;
+    // A pipe or a device is read once, as it comes; a file too large is
+    // refused whatever its version.
+    if (!text || !regular || over) return text;
+    // Written to, replaced or moved while it was read: read again.
+    if (!steady) continue;
+    // Without the lease, a file written just before the read may have been
+    // read between a writer's steps: a while later it must still be the same.
+    if (lease != Lease::Leased && WrittenWithin(after, kSettleTime)) {
+      std::this_thread::sleep_for(kSettleTime);
+      struct stat later {};
+      bool laterOver = false;
+      const std::optional<std::string> again = ReadFileUpTo(path, limit, &laterOver);
+      if (!again || laterOver || *again != *text || ::stat(path.c_str(), &later) != 0 || !SameVersion(after, later))
+        continue;
+    }
+    return text;
+  }
+  if (unsteady) *unsteady = true;
+  return std::nullopt;
+}
+
+bool ForEachFileLine(const std::string& path, std::size_t maxLine,
+                     const std::function<void(std::string_view line)>& each) {
+  if (FolderExists(path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  constexpr std::size_t kChunk = 1 << 16;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  std::string line;
+  bool started = false, afterReturn = false, readAll = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.get(), kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      readAll = got == 0;
+      break;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = chunk[static_cast<std::size_t>(i)];
+      const bool lineFeedOfPair = afterReturn && c == '\n';
+      afterReturn = false;
+      if (lineFeedOfPair) continue;
+      if (c == '\r' || c == '\n') {
+        each(line);
+        line.clear();
+        started = false;
+        afterReturn = c == '\r';
+        continue;
+      }
+      started = true;
+      if (line.size() < maxLine) line.push_back(c);
+    }
+  }
+  ::close(fd);
+  if (started) each(line);
+  return readAll;
 }
 
 bool LoadTextLines(const std::string& path, std::vector<std::string>& lines) {
@@ -238,6 +385,62 @@ bool MoveFile(const std::string& from, const std::string& to, std::string* reaso
   return true;
 }
 
+namespace {
+
+// The name of the file in a private folder that names the process that made it.
+constexpr const char* kMakerFile = "/.maker";
+
+// A small file read whole, never through a link; empty when it cannot be.
+std::string ReadSmallFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return {};
+  char buffer[512];
+  struct stat info {};
+  ssize_t got = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? read(fd, buffer, sizeof buffer) : -1;
+  close(fd);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+// This boot of the system (empty where the system does not say).
+std::string BootId() {
+  std::string id = ReadSmallFile("/proc/sys/kernel/random/boot_id");
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id.find(' ') == std::string::npos ? id : std::string();
+}
+
+// When the process of that number started, in clock ticks after the boot:
+// with its number, what tells it from a later process given the same one.
+// Empty when there is no such process (or the system does not say).
+std::string StartTimeOf(pid_t pid) {
+  const std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the program's name, which may hold anything, in brackets.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) return field;
+  return {};
+}
+
+// True when the maker file's process has ended: the system has started again
+// since, no process has its number, or the one that has started later. A
+// text that is no maker file tells nothing, and the folder is not ours to take.
+bool MakerHasEnded(const std::string& maker) {
+  std::istringstream words(maker);
+  std::string tag, start, boot;
+  long pid = 0;
+  if (!(words >> tag >> pid >> start >> boot) || tag != "tavrin" || pid <= 0) return false;
+  const std::string thisBoot = BootId();
+  if (thisBoot.empty()) return false;
+  if (boot != thisBoot) return true;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  const std::string now = StartTimeOf(static_cast<pid_t>(pid));
+  return !now.empty() && now != start;
+}
+
+} // namespace
+
 PrivateFolder::~PrivateFolder() { Remove(); }
 
 bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
@@ -245,7 +448,31 @@ bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
   std::string pattern = TemporaryNameIn(inFolder);
   if (mkdtemp(pattern.data()) == nullptr) return Fail(reason);
   path_ = pattern;
+  // Who made it, so that a later compile can remove it once this process is
+  // gone without removing it (a kill that leaves no time to clean up). A
+  // folder without the file is never taken.
+  const std::string start = StartTimeOf(getpid()), boot = BootId();
+  if (!start.empty() && !boot.empty())
+    WriteWholeFile(path_ + kMakerFile, "tavrin " + std::to_string(getpid()) + " " + start + " " + boot + "\n");
   return true;
+}
+
+void RemoveAbandonedPrivateFolders(const std::string& inFolder) {
+  const std::string folder = inFolder.empty() ? std::string(".") : inFolder;
+  const std::string pattern = FileNameOf(TemporaryNameIn(folder));
+  std::error_code error;
+  std::vector<std::string> ended;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != pattern.size() || name.compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6) != 0)
+      continue;
+    // Only a folder itself (never a link to one) of this user's.
+    const std::string path = folder + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
+    if (MakerHasEnded(ReadSmallFile(path + kMakerFile))) ended.push_back(path);
+  }
+  for (const std::string& path : ended) fs::remove_all(path, error);
 }
 
 void PrivateFolder::Remove() {
@@ -259,23 +486,39 @@ FileLock::~FileLock() { Release(); }
 
 bool FileLock::Acquire(const std::string& path, const std::function<bool()>& shouldStop, std::string* reason) {
   Release();
+  error_ = 0;
+  const auto failed = [&](int error, const std::string& why) {
+    error_ = error;
+    return Fail(reason, why);
+  };
   for (;;) {
     // Read-only is enough for flock, and lets another user's compile in a
     // shared folder lock the same file.
     const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0) return Fail(reason);
+    if (fd < 0) {
+      const int error = errno;
+      struct stat there {};
+      if (lstat(path.c_str(), &there) == 0 && S_ISLNK(there.st_mode)) return failed(error, "a link is in its place");
+      if (error == EISDIR) return failed(error, "a folder is in its place");
+      return failed(error, std::strerror(error));
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      close(fd);
+      return failed(EINVAL, "something other than a file is in its place");
+    }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int error = errno;
+      const int error = errno;
       if (error == EWOULDBLOCK || error == EINTR) {
         if (!shouldStop || !shouldStop()) {
           usleep(20000);
           continue;
         }
-        error = EINTR;
+        close(fd);
+        return failed(EINTR, std::strerror(EINTR));
       }
       close(fd);
-      errno = error;
-      return Fail(reason);
+      return failed(error, std::string("its file system does not lock files (") + std::strerror(error) + ")");
     }
     // The holder before removed the file as it let go: a lock on a file no
     // longer at the path guards nothing, so the one there now is taken.
@@ -298,6 +541,15 @@ void FileLock::Release() {
   close(fd_);
   fd_ = -1;
   path_.clear();
+}
+
+std::size_t LongestNameIn(const std::string& folder) {
+  const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
+bool FolderTakesNewFiles(const std::string& folder) {
+  return faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool DeleteFile(const std::string& path) {
@@ -339,8 +591,24 @@ std::string CurrentFolder() {
 
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
-  fs::path absolute = fs::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return path;
+  // A ".." leads up from where the path has arrived, which after a linked
+  // folder is the folder the link names, not the one that holds the link: the
+  // part up to the last ".." is resolved as the system resolves it, and only
+  // the rest is tidied by its text.
+  auto lastUp = absolute.end();
+  for (auto part = absolute.begin(); part != absolute.end(); ++part)
+    if (*part == "..") lastUp = part;
+  if (lastUp == absolute.end()) return absolute.lexically_normal().string();
+  fs::path upTo, rest;
+  for (auto part = absolute.begin(); part != std::next(lastUp); ++part) upTo /= *part;
+  for (auto part = std::next(lastUp); part != absolute.end(); ++part) rest /= *part;
+  const fs::path resolved = fs::canonical(upTo, error);
+  // A part that is missing, or no folder, leads nowhere: the path cannot be
+  // opened either way.
+  if (error) return absolute.lexically_normal().string();
+  return rest.empty() ? resolved.string() : (resolved / rest).lexically_normal().string();
 }
 
 std::string FolderOf(const std::string& path) {

@@ -63,12 +63,20 @@ std::string TextOfLines(const std::vector<std::string>& lines);
 // takes no new file. A failure part way may leave the file cut short.
 bool OverwriteInPlace(const std::string& path, std::string_view content, std::string* reason = nullptr);
 
+// Empties the regular file at path in place (never through a link) and
+// dates it back to the start of the epoch where this user may, so that it
+// looks older than any source. True when nothing is left at path but an
+// empty file (or nothing, or what is no file: a folder, a device).
+bool EmptyInPlace(const std::string& path);
+
 // Renames from to to, replacing a file or link at to (never what a link
 // names). Returns false with the reason.
 bool MoveFile(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
 // A folder of this process's own (mode 0700, a short hidden name) made in
-// another folder; removed with all it holds when it goes out of scope.
+// another folder; removed with all it holds when it goes out of scope. It
+// holds a file that names the process that made it, for
+// RemoveAbandonedPrivateFolders.
 class PrivateFolder {
 public:
   PrivateFolder() = default;
@@ -84,14 +92,20 @@ private:
   std::string path_;
 };
 
+// Removes the private folders in a folder whose makers have ended without
+// removing them (a process killed outright): only folders of this user's
+// that name their maker, a process that is gone; any other entry stays.
+void RemoveAbandonedPrivateFolders(const std::string& inFolder);
+
 // An exclusive lock held through a lock file of its own (flock), made at the
 // path when missing and removed again when the lock is let go, so that it
 // leaves nothing behind. Acquire waits while another process holds it,
 // asking shouldStop between tries; a waiter whose file was removed by the
 // holder as it let go takes the lock on the file now at the path, so two
 // holders never lock two files of one name. False (with the reason) when the
-// file cannot be made or opened (never through a link), or the wait was
-// stopped.
+// file cannot be made or opened (never through a link; a folder, a link or
+// anything but a file in its place is named as such), its file system does
+// not lock files, or the wait was stopped.
 class FileLock {
 public:
   FileLock() = default;
@@ -103,11 +117,23 @@ public:
                std::string* reason = nullptr);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // The system's error for the last Acquire that failed (EACCES, EISDIR,
+  // ENOLCK, EINTR for a stopped wait ...), or 0.
+  int FailureError() const { return error_; }
 
 private:
   int fd_ = -1;
+  int error_ = 0;
   std::string path_;
 };
+
+// The longest file name the folder's file system takes (255 where it does
+// not say).
+std::size_t LongestNameIn(const std::string& folder);
+
+// True when a new file can be made in the folder (it is writable by this
+// process, on a file system mounted for writing).
+bool FolderTakesNewFiles(const std::string& folder);
 
 // Reads a text file into lines. A carriage return, a line feed or the pair
 // ends a line; a last line without an end still counts, and a final line end
@@ -123,12 +149,30 @@ bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, std
 // Splits text into lines by the rule of LoadTextLines.
 std::vector<std::string> SplitTextLines(const std::string& text);
 
+// Reads a text file line by line by the rule of LoadTextLines, holding no
+// more than the line at hand: each(line) gets each line cut to its first
+// maxLine bytes. False when the file cannot be read.
+bool ForEachFileLine(const std::string& path, std::size_t maxLine,
+                     const std::function<void(std::string_view line)>& each);
+
 // Reads a whole file as bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Reads a file as bytes, no more than limit of them: a file that holds more
 // (whatever size it reports) gives its first limit bytes and sets *tooLarge.
 std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t limit, bool* tooLarge);
+
+// ReadFileUpTo for a file another program may be writing as it is read (a
+// source an editor saves in place): the bytes of one whole version of it. The
+// read waits (a moment) for a program that has the file open for writing to
+// close it, and holds off new writers while it reads, where the system grants
+// the lease that does so (this user's own files); a file written to, replaced
+// or moved during a read is read again, and so, without the lease, is one
+// written just before the read that a second read a moment later finds
+// changed. A file that changes at every read sets *unsteady and gives
+// nothing. A pipe or a device is read once as it comes.
+std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge,
+                                          bool* unsteady);
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path);
@@ -146,7 +190,9 @@ std::string ExecutableFolder();
 std::string CurrentFolder();
 
 // The path made absolute against the current folder and tidied ("a/./b" is
-// "a/b"); it is returned unchanged when that fails.
+// "a/b"), naming the file the system opens for it: a ".." after a linked
+// folder leads up from the folder the link names ("link/../P.BAS" is the
+// P.BAS beside the link's target). It is returned unchanged when that fails.
 std::string AbsolutePath(const std::string& path);
 
 // Folder part of a path without the trailing '/' ("" when it has none).

@@ -231,6 +231,25 @@ ssize_t ReadFully(int fd, void* buffer, size_t size) {
   return got;
 }
 
+// The first file of the program's name on PATH that is there but may not be
+// run (no execute permission for this user): what the shell reports as
+// "Permission denied" when no folder of PATH holds one that runs.
+std::string FindUnrunnableProgram(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return {};
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return MakeAbsolute(candidate);
+    start = end + 1;
+  }
+  return {};
+}
+
 } // namespace
 
 std::string FindProgram(const std::string& program) {
@@ -257,8 +276,12 @@ ProcessResult RunProcess(const ProcessRequest& request) {
   ProcessResult result;
   result.resolvedPath = FindProgram(request.program);
   if (result.resolvedPath.empty()) {
-    result.outcome = ProcessOutcome::NotFound;
-    result.error = "not found";
+    // A file of that name that may not be run is no missing program: the
+    // message names it and why.
+    const std::string unrunnable = FindUnrunnableProgram(request.program);
+    result.outcome = unrunnable.empty() ? ProcessOutcome::NotFound : ProcessOutcome::CouldNotStart;
+    result.error = unrunnable.empty() ? "not found" : unrunnable + ": not executable";
+    result.resolvedPath = unrunnable;
     return result;
   }
   result.outcome = ProcessOutcome::CouldNotStart;

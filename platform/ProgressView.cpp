@@ -126,8 +126,9 @@ std::string ProgressView::Render() const {
   line(in("\x1b[1m", Fit(title_, width)));
   line(Fit("  Name:           " + programName_, width));
   line(Fit("  Device Used:    " + (device_.empty() ? std::string("Unknown") : device_), width));
-  line(Fit("  Code Used:      " + codeUsed_, width));
-  line(Fit("  Variables Used: " + variablesUsed_, width));
+  // The counts are shown once known (RAM once placed, code once assembled).
+  if (!codeUsed_.empty()) line(Fit("  Code Used:      " + codeUsed_, width));
+  if (!variablesUsed_.empty()) line(Fit("  Variables Used: " + variablesUsed_, width));
   line(in(ColourCode(phaseColour_), Fit("  " + phase_, width)));
   line("  [" + in(ColourCode(gaugeColour_), bar) + "] " + percentText);
   return text;

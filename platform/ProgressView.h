@@ -1,6 +1,7 @@
 #pragma once
 // The compiler's progress display: the program's name, the device, the code and
-// variables used, a phase text and a percentage bar, drawn on standard error
+// variables used (each line left out until it is known), a phase text and a
+// percentage bar, drawn on standard error
 // and redrawn in place. It is drawn only when standard error is a terminal
 // that can move its cursor (not TERM=dumb); otherwise nothing but message
 // boxes is written, so a run from a script or a test stays quiet. NO_COLOR

@@ -137,6 +137,9 @@ public:
   bool ResultSaved = false;  // this run's result file is on disk
   bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
+  // Program files an earlier run left that could be neither removed nor
+  // emptied (a read-only file in a read-only folder): a failed result names them.
+  std::vector<std::string> StaleOutputs;
   double AssemblerTimeLimit = 0;  // seconds; 0: the limit grows with the program's size
   // System rows the last pass declared first; the passes run again with them
   // declared from the start (kept across passes, unlike the table).
@@ -161,6 +164,27 @@ public:
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;
+  // The source lines (line number from 1, file name) that have an error in
+  // this pass: a block opened on one of them is not also reported unclosed,
+  // as its closing word may have been on the rest of the line the error
+  // left unread.
+  std::set<std::pair<std::uint32_t, std::string>> ErrorLines;
+  // Errors beyond the recorded ones (kMaxRecordedErrors), one a source line,
+  // so that the result can say how many more there were; the position (file
+  // and line number) of the last one counted.
+  std::uint32_t ErrorsNotRecorded = 0;
+  // Where the program declares each name (its first declaration), noted in
+  // pass 2 and kept for the compile: a name used on a line above its
+  // declaration is told where that is.
+  struct DeclarationPlace {
+    std::string file;
+    std::uint32_t line = 0; // from 1
+  };
+  std::map<std::string, DeclarationPlace> DeclarationPlaces;
+  // The name being looked up is the destination of an assignment: only a
+  // variable could stand there, so no constant or function is suggested.
+  bool LookingUpDestination = false;
+  std::pair<std::uint32_t, std::uint32_t> LastErrorNotRecordedAt{~0u, ~0u};
   // Keywords a declaration was refused as names (core/Diagnostics.h), kept
   // over the passes of the compile.
   std::vector<std::string> RefusedKeywordNames;
@@ -171,6 +195,9 @@ public:
 
   // Device.
   std::string DeviceName = "16F84";
+  // The line of the program's DEVICE, as the messages name it
+  // ("\tat Line [n]\tIn file [name]"); empty without one.
+  std::string DevicePlace;
   bool DeviceChosen = false;
   DeviceInfo Device;
 

@@ -28,9 +28,12 @@ void DeclareSettings::SetPassDefaults(std::uint8_t core) {
   const UsartInProgram usarts[2] = {
       {HSERIAL_BAUD, HSERIAL_TXSTA, declared.HSERIAL_BAUD, declared.HSERIAL_TXSTA, declared.HSERIAL_SPBRG},
       {HSERIAL2_BAUD, HSERIAL2_TXSTA, declared.HSERIAL2_BAUD, declared.HSERIAL2_TXSTA, declared.HSERIAL2_SPBRG}};
+  const PinSetting ccpPins[2] = {CCP1_PIN, CCP2_PIN};
   *this = DeclareSettings{};
   usartInProgram[0] = usarts[0];
   usartInProgram[1] = usarts[1];
+  ccpPinsInProgram[0] = ccpPins[0];
+  ccpPinsInProgram[1] = ccpPins[1];
   XTAL = xtal;
   ICD_REQ = icd;
   ProgramFsrContextSave = fsrChoice;

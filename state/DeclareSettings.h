@@ -164,6 +164,10 @@ struct DeclareSettings {
     bool baudDeclared = false, txstaDeclared = false, spbrgDeclared = false;
   };
   UsartInProgram usartInProgram[2];
+  // CCP1_PIN and CCP2_PIN as the whole program gave them, kept from the pass
+  // before: HPWM's reminder of the device's own pin sees a DECLARE that
+  // follows the statement, as the library does.
+  PinSetting ccpPinsInProgram[2] = {{"PORTB", 2}, {"PORTC", 1}};
 
   // ---- USB ----
   std::string USB_DESCRIPTOR;       // file name as written between the quotes

@@ -62,6 +62,10 @@ struct DeviceInfo {
   // bits of ADCON0, ADCON1, ADCON2 and ANSEL (the description file's
   // converter-bit list; empty for a device without one).
   std::map<std::string, int> converterBits;
+  // The pins of the CCP modules' outputs where the device has them on one pin
+  // (the description file's CCP pin list): 1 -> "PORTC.2". Empty where the
+  // file does not know them.
+  std::map<int, std::string> ccpPins;
 };
 
 // Start and end field of bank n (0..15), so loops over banks need no switch.

@@ -74,6 +74,21 @@ I2C_PINS = {
     "18f14k22lin": ("B", 6, 4),
 }
 
+# CCP module outputs (module: (port letter, bit)) where the header does not
+# name them in its port bit sections. From the device data sheets; parts
+# whose CCP pin is chosen by a configuration fuse (16F87/88, 16F818/819,
+# CCP2 of the 16F737 family) are left out: no pin is the device's own there.
+CCP_PINS = {
+    **{n: {1: ("C", 2), 2: ("C", 1)} for n in ("16f73", "16f74", "16f76", "16f77",
+                                              "16f873", "16f874", "16f876", "16f877",
+                                              "16f873a", "16f874a", "16f876a", "16f877a",
+                                              "16f882", "16f883", "16f884", "16f886", "16f887")},
+    **{n: {1: ("C", 2)} for n in ("16f72", "16f870", "16f871", "16f872",
+                                  "16f737", "16f747", "16f767", "16f777")},
+    **{n: {1: ("B", 3)} for n in ("16f627", "16f628", "16f627a", "16f628a", "16f648a")},
+    **{n: {1: ("C", 5)} for n in ("16f616", "16f684", "16f685", "16f690")},
+}
+
 ICD_SHARED_BYTE = 0x70      # the byte of common RAM the mid-range debugger takes
 
 
@@ -172,6 +187,26 @@ def _i2c_pins(name, header):
     if "PORTC" in header.registers:
         return "PORTC", 3, 4
     return None
+
+
+def _ccp_pins(name, header):
+    """{module: (port register, bit)} of the CCP outputs that lie on one pin:
+    where the header names the module in exactly one port bit section (CCP1,
+    or CCP2 with or without its port in the name), else the table CCP_PINS."""
+    found = {}
+    for module in (1, 2):
+        places = []
+        for reg, bits in header.bits.items():
+            if not re.fullmatch(r"PORT[A-K]", reg):
+                continue
+            for bit_name, bit in bits.items():
+                if re.fullmatch(r"CCP%d(_PORT[A-K]|[A-E])?" % module, bit_name):
+                    places.append((reg, bit))
+        if len(places) == 1:
+            found[module] = places[0]
+    if found:
+        return found
+    return {module: ("PORT" + letter, bit) for module, (letter, bit) in CCP_PINS.get(name, {}).items()}
 
 
 def _config_directive(proc, name):
@@ -296,6 +331,8 @@ def derive(proc):
                 d.bit_aliases.append((alias, source))
                 break
     d.i2c = _i2c_pins(proc.name, header) if d.mssp else None
+    has_ccp = any(r in regs for r in ("CCP1CON", "CCPCON"))
+    d.ccp = _ccp_pins(proc.name, header) if core != 12 and has_ccp else {}
     d.fuses = {}
     if core != 18:
         lower_regs = {r.lower() for r in regs}

@@ -55,6 +55,9 @@ def inf_text(d):
                 bits.setdefault(name, value)
     lines += [_line(name, bits[name]) for name in sorted(bits)]
     lines += converter_bit_lines(d.header)
+    if d.ccp:
+        lines += ["** CCP PINS **"]
+        lines += ["%-16s= %s.%d" % ("CCP%d" % module, port, bit) for module, (port, bit) in sorted(d.ccp.items())]
     return "\n".join(lines) + "\n"
 
 

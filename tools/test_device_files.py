@@ -147,6 +147,20 @@ class DeviceFacts(unittest.TestCase):
                                  sum(e - s + 1 for s, e in f["banks"])
                                  + (f["BANKA_END"] - f["BANKA_START"] + 1 if want["core"] == 18 else 0))
 
+    def test_ccp_pins_of_the_data_sheets(self):
+        # CCP1 and CCP2 where they lie on one pin each; the 18F452's CCP2 (RC1
+        # or RB3) and the 16F88's CCP1 (RB0 or RB3) move with a fuse.
+        want = {"16F877A": ["CCP1            = PORTC.2", "CCP2            = PORTC.1"],
+                "18F452": ["CCP1            = PORTC.2"], "16F628A": ["CCP1            = PORTB.3"],
+                "16F690": ["CCP1            = PORTC.5"], "16F88": [], "12F509": []}
+        for dev, pins in want.items():
+            with self.subTest(device=dev):
+                with open(os.path.join(INC, "P%s.INF" % dev)) as f:
+                    text = f.read()
+                tail = text.split("** CCP PINS **\n")[1].split("\n") if pins else []
+                self.assertEqual([l for l in tail if l], pins)
+                self.assertEqual("** CCP PINS **" in text, bool(pins))
+
     def test_facts_match_what_gpasm_prints(self):
         for dev in DATASHEET:
             with self.subTest(device=dev):

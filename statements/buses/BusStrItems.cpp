@@ -36,7 +36,8 @@ bool ReadBusStrItem(StrArrayItem& item) {
   if (!ReadStrArrayItem(item, false)) return false;
   // The loops count in one byte.
   if (item.count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
-  return true;
+  // A count beyond the array would read or send the bytes that follow it.
+  return StrCountWithinArray(item);
 }
 
 void EmitStrSendLoop(const StrArrayItem& item, const std::function<void()>& send) {

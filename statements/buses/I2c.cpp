@@ -210,7 +210,7 @@ struct Transfer {
   // one ending the transfer when the item ends the list.
   bool ReadStr(bool last) const {
     StrArrayItem str;
-    if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
+    if (!ReadBusStrItem(str)) return false;
     if (str.count == 0 && last) EmitCall(bus.write.endRoutine);
     EmitStrReceiveLoop(str, "ZQ1", [&](bool final) { Read(last && final); });
     return true;
@@ -304,7 +304,7 @@ void ReadStrAlone(const Bus& bus) {
   RequestRoutine(bus.read.request);
   RequestRoutine(bus.read.aloneRequest);
   StrArrayItem str;
-  if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return;
+  if (!ReadBusStrItem(str)) return;
   EmitStrReceiveLoop(str, "ZQ1", [&](bool last) {
     EmitCall(bus.read.aloneRoutine);
     if (!last) EmitCall(bus.read.ackRoutine);

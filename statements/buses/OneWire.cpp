@@ -143,7 +143,8 @@ bool ReadStr(StrArrayItem& item) {
     return false;
   }
   if (item.count > 255) return Fail(ERR_TEXT, "STR length must be 0 to 255");
-  return true;
+  // A count beyond the array would read or send the bytes that follow it.
+  return StrCountWithinArray(item);
 }
 
 // A loop over the array's first count elements; body runs with the index
@@ -174,7 +175,7 @@ bool ReadItem(const ListItem& item) {
   if (item.kind == ListItemKind::Str) {
     if (RefusedOnCore("STR", kNot12)) return false;
     StrArrayItem str;
-    if (!ReadStr(str) || !StrCountWithinArray(str)) return false;
+    if (!ReadStr(str)) return false;
     ElementLoop(str, [&](const ElementIndex& at) {
       CallRoutine(ListRow("OREAD").byteRoutine);
       StoreArrayElement(str.array, at, TC_BYTE, "ZQ1", 0);

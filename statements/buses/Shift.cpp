@@ -173,7 +173,7 @@ bool ShoutStr(const ListStatementRow& row) {
 bool ShinStr(const ListStatementRow& row) {
   if (RefusedOnCore("STR modifier", kNot12)) return false;
   StrArrayItem str;
-  if (!ReadBusStrItem(str) || !StrCountWithinArray(str)) return false;
+  if (!ReadBusStrItem(str)) return false;
   EmitStrReceiveLoop(str, "ZQ0", [&row](bool) { EmitCall(row.byteRoutine); });
   return true;
 }

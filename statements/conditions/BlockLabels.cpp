@@ -98,10 +98,16 @@ void ReportConditionError(std::string_view message, const std::string& fileName,
   sb.cursor = sb.lineLength;
   // One error per source line: blocks left open at the end of the source are
   // each reported at their own opening line, whatever the current line holds.
+  // A line with an error of its own reports nothing more, whether it is the
+  // current line or the block's opening line, whose closing word the error
+  // may have left unread.
   const bool currentLine = lineNumber == st.CurrentLineNumber + 1 && fileName == st.CurrentFileName;
-  if (st.CompilePass != 3 || (currentLine && sb.lineHasError) || st.ErrorCount >= kMaxRecordedErrors) return;
+  if (st.CompilePass != 3 || (currentLine && sb.lineHasError) || st.ErrorLines.count({lineNumber, fileName}) ||
+      st.ErrorCount >= kMaxRecordedErrors)
+    return;
   st.MessageList.push_back("Error at Line [" + std::to_string(lineNumber) + "]\tIn file [" + fileName + "]\t*** " +
                            std::string(message) + " ! ***");
+  st.ErrorLines.emplace(lineNumber, fileName);
   ++st.ErrorCount;
   if (currentLine) sb.lineHasError = true;
 }

@@ -25,6 +25,7 @@
 #include "declarations/Macro.h"
 #include "declarations/String_functions.h"
 #include "expressions/Expression.h"
+#include "expressions/InlineOperand.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "operators/Comparisons.h"
@@ -133,14 +134,17 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
     InvokeMacro(1, word, type, out.text, 0);
     return true;
   }
-  if (!word.empty() && !quoted && LookupKeyword(word) >= 0 && IsInlineCommand(word)) {
+  // A table function followed by more of an expression is an operand of it
+  // (below); alone it gives 0 where its table finds nothing.
+  const bool tableInExpression = !isValue && !quoted && IsTableFunction(word) && IsFunctionOperand(word, ' ');
+  if (!word.empty() && !quoted && LookupKeyword(word) >= 0 && IsInlineCommand(word) && !tableInExpression) {
     if (isValue) {
       ReportErrorCode(ERR_INLINE_COMMAND_POSITION);
       return false;
     }
     ReadToken();
     out = {NewTemporary(false, TC_WORD), TC_WORD, 0, ' '};
-    if (!CompileBuiltinFunction(word, TC_WORD, out.text, 0)) return false;
+    if (!CompileFunctionAsOperand(word, TC_WORD, out.text)) return false;
     ReportReminder(REMINDER_COMPARED_AS, "WORD");
     return !sb.lineHasError;
   }

@@ -42,6 +42,13 @@ public:
   }
   std::string Computed() { return Computed(width_); }
 
+  // A temporary of the element's width holding the element's value.
+  std::string Kept() {
+    const std::string temp = Computed();
+    LoadArrayElement(array_, index_, width_, temp, 0);
+    return temp;
+  }
+
   void StoreComputed(const std::string& temp, std::uint8_t width) { StoreDirect(width, temp, 0); }
   void StoreComputed(const std::string& temp) { StoreComputed(temp, width_); }
 
@@ -124,12 +131,11 @@ void AssignToArrayElement(const std::string& word) {
 
   const std::int32_t depth = st.TemporaryDepth;
   ElementAssignment e(array, index);
-  // A value function followed by more of an expression is an operand of it.
-  const bool functionOperand = !value.empty() && IsInlineCommand(value) && CountExpressionOperands() > 1 &&
-                               !st.Expr.Scan.loneInline;
-  if (!value.empty() && LookupKeyword(value) >= 0 && !functionOperand) {
+  if (!value.empty() && LookupKeyword(value) >= 0 && !IsFunctionOperand(value, sign)) {
     ReadToken();
-    const std::string temp = e.Computed();
+    // A table that finds nothing leaves the element as it was, as it leaves
+    // a variable: the temporary starts with the element's value.
+    const std::string temp = IsTableFunction(value) ? e.Kept() : e.Computed();
     if (CompileBuiltinFunction(value, e.Width(), temp, 0) && ApplySignInPlace(sign, e.Width(), temp, 0))
       e.StoreComputed(temp);
   } else if (!value.empty() && FindMacro(false, value) == 1) {

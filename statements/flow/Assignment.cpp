@@ -188,7 +188,9 @@ void CompileAssignment() {
   EmitSourceLineLabel();
   ResolvedOperand& r = st.Resolved;
   r.type = TC_NOT_FOUND;
+  st.LookingUpDestination = true;
   ResolveOperand(true, word);
+  st.LookingUpDestination = false;
   const Target target{r.type, r.text, static_cast<std::uint8_t>(r.type == TC_BIT ? r.size : 0)};
   if (target.type == TC_LABEL) {
     ReportError(ERR_TEXT, "Assignment variable cannot be a LABEL");
@@ -210,11 +212,7 @@ void CompileAssignment() {
   std::string value;
   if (!ReadAssignmentRightSide(sign, value)) return;
 
-  // A value function followed by more of an expression is an operand of
-  // that expression: R = ABS(A - B) * 2.
-  const bool functionOperand = !value.empty() && IsInlineCommand(value) && CountExpressionOperands() > 1 &&
-                               !State().Expr.Scan.loneInline;
-  if (!value.empty() && LookupKeyword(value) >= 0 && !functionOperand) {
+  if (!value.empty() && LookupKeyword(value) >= 0 && !IsFunctionOperand(value, sign)) {
     ReadToken();
     if (CompileBuiltinFunction(value, target.type, target.name, target.bit))
       SignTarget(sign, target);

@@ -339,7 +339,9 @@ void ReportMissingNext(std::uint32_t forLine, const std::string& forFile) {
   const bool lineError = sb.lineHasError;
   st.CurrentLineNumber = forLine;
   st.CurrentFileName = forFile;
-  sb.lineHasError = false;
+  // A FOR line with an error of its own may have had its NEXT in the rest of
+  // the line the error left unread: that error alone is reported.
+  sb.lineHasError = st.ErrorLines.count({forLine + 1, forFile}) != 0;
   ReportError(ERR_TEXT, "] FOR without NEXT");
   st.CurrentLineNumber = line;
   st.CurrentFileName = file;

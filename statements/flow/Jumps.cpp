@@ -109,6 +109,7 @@ void CompileCall(int pageAware) {
 void CompileGosub() {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
+  const bool remarked = st.Declare.REMARKS != 0 && sb.newLine;
   EmitSourceLineLabel();
   ReadToken();
   const std::string label = sb.wordBuffer;
@@ -126,6 +127,9 @@ void CompileGosub() {
       return;
     }
     ResetRamBank();
+    // The library's Gosub macro writes no code the listing shows: a label
+    // of its own gives the line's remark its address.
+    if (remarked) EmitLine("gs@lb" + std::to_string(++st.Labelno.general));
     EmitRaw("Gosub", label);
     return;
   }

@@ -63,9 +63,9 @@ void CompilePoke() {
   const std::optional<std::string> operand = ReadResolvedOperand();
   if (!operand) return;
   const ResolvedOperand& r = st.Resolved;
-  const std::string address = r.type == TC_CONST ? std::to_string(ParseConstantValue(r.text)) : r.text;
-  if (!ExpectComma()) return;
+  const std::optional<std::string> address = r.type == TC_CONST ? ConstantRegister(r) : r.text;
+  if (!address || !ExpectComma()) return;
   LoadPokeValue();
-  MoveWToByte(address);
+  MoveWToByte(*address);
   SkipBlanksPeekChar();
 }

@@ -37,7 +37,9 @@ void FillOperand(const Fill& fill) {
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {
   case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return;
-  case TC_CONST: LoadConstantToByte(fill.byteValue, std::to_string(ParseConstantValue(r.text))); break;
+  case TC_CONST:
+    if (const std::optional<std::string> address = ConstantRegister(r)) LoadConstantToByte(fill.byteValue, *address);
+    break;
   case TC_BYTE: LoadConstantToByte(fill.byteValue, r.text); break;
   case TC_WORD: LoadConstantToWord(fill.wordValue, r.text); break;
   case TC_DWORD: LoadConstantToDword(fill.dwordValue, r.text); break;

@@ -4,6 +4,7 @@
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Lexicon.h"
+#include "core/RamAllocation.h"
 #include "core/Scanner.h"
 #include "core/Symbols.h"
 #include "core/SystemVariables.h"
@@ -16,6 +17,12 @@ std::optional<std::string> ReadResolvedOperand() {
   State().Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, *token);
   return token;
+}
+
+std::optional<std::string> ConstantRegister(const ResolvedOperand& constant) {
+  const std::int64_t address = ConstantAsWritten(constant);
+  if (!DataAddressWithinDevice(address)) return std::nullopt;
+  return std::to_string(address);
 }
 
 bool ReadAssignmentRightSide(char& sign, std::string& value) {
@@ -49,6 +56,11 @@ bool ReadAssignmentRightSide(char& sign, std::string& value) {
     return false;
   }
   return true;
+}
+
+bool IsFunctionOperand(const std::string& value, char sign) {
+  if (value.empty() || !IsInlineCommand(value) || CountExpressionOperands() < 2) return false;
+  return !State().Expr.Scan.loneInline || (sign != ' ' && IsTableFunction(value));
 }
 
 bool ReadTableOperand(const TableOperandRules& rules, TableOperand& out) {

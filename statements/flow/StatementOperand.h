@@ -9,11 +9,24 @@
 // an empty one.
 std::optional<std::string> ReadResolvedOperand();
 
+// The register a constant names where a statement writes a variable (POKE's
+// address, SWAP, SET and CLEAR): the register at that address, its name the
+// address in decimal; nothing after the error of an address beyond the
+// device's data memory.
+std::optional<std::string> ConstantRegister(const struct ResolvedOperand& constant);
+
 // The right side of an assignment up to its first token: "=" (else an error),
 // an optional sign ('-' or '~', else ' '), and the first token peeked and
 // resolved without reporting. False after the error of a missing "=" or
 // value, a quoted string or a reserved word.
 bool ReadAssignmentRightSide(char& sign, std::string& value);
+
+// Whether the value function `value` at the cursor (behind the sign an
+// assignment read) is an operand of the expression there, not the whole
+// value: one followed by more of it (R = ABS(A - B) * 2), or a table function
+// after a sign (R = -LOOKUP I, [1, 2]), which gives 0 where its table finds
+// nothing, so that the sign never falls on what the destination held.
+bool IsFunctionOperand(const std::string& value, char sign);
 
 // The index or search value of a short table statement (BRANCH, BRANCHL, ON
 // ... GOTO / GOSUB, LOOKUP, LOOKDOWN) as read.

@@ -36,7 +36,7 @@ void ExchangeBytes(const std::string& a, const std::string& b) {
 
 // One byte with itself exchanges its nibbles.
 void SwapBytes(const std::string& a, const std::string& b) {
-  if (GetVariableAddress(a) == GetVariableAddress(b))
+  if (FileRegisterAddress(a) == FileRegisterAddress(b))
     EmitSwapf(a, 1);
   else
     ExchangeBytes(a, b);
@@ -162,7 +162,13 @@ bool ReadSwapOperand(SwapOperand& operand) {
     ReportError(ERR_UNSUPPORTED_TYPE, *token);
     return false;
   }
-  operand.name = r.type == TC_CONST ? std::to_string(ParseConstantValue(r.text)) : r.text;
+  if (r.type == TC_CONST) {
+    const std::optional<std::string> address = ConstantRegister(r);
+    if (!address) return false;
+    operand.name = *address;
+  } else {
+    operand.name = r.text;
+  }
   operand.bit = r.type == TC_BIT ? static_cast<int>(r.size) : 0;
   return true;
 }

@@ -21,6 +21,7 @@
 #include "emit/Routines.h"
 #include "expressions/Expression.h"
 #include "expressions/OperandLoader.h"
+#include "library/LibraryDelays.h"
 #include "library/LibraryWriter.h"
 #include "statements/io/IoOperands.h"
 #include "statements/io/IoStatements.h"
@@ -105,7 +106,7 @@ struct InlineLimitRow {
 
 constexpr InlineLimitRow kInlineLimits[] = {
     {3, k14 | k16, 600, 0},         {4, k14 | k16, 24, 300},  {4, k12, 25, 540},  {8, k14 | k16, 12, 0},
-    {8, k12, 12, 300},              {10, k14, 8, 280},        {10, k16, 8, 0},    {10, k12, 8, 300},
+    {8, k12, 12, 300},              {10, k14, 8, 280},        {10, k16, 8, 280},    {10, k12, 8, 300},
     {12, k14, 7, 280},              {12, k16, 7, 0},          {12, k12, 70, 300}, {14, k14 | k16, 1100, 0},
     {16, k12 | k14 | k16, 5, 0},    {20, k14 | k16, 3, 0},    {20, k12, 50, 0},   {24, k14 | k16, 3, 0},
     {25, k14, 60, 0},               {25, k16, 40, 0},         {32, k14 | k16, 2, 0}, {33, k14, 20, 0},
@@ -204,9 +205,13 @@ struct TimedRoutine {
   const char* low;  // the WORD an expression is compiled into
   const char* high; // its high byte
   std::string_view flag;
+  // The routine adds DelayUsRoundUp's microseconds to every count, so that a
+  // count in a variable is never cut short: a constant takes them off, and
+  // lasts its own time.
+  bool roundsUp = false;
 };
 
-constexpr TimedRoutine kDelayUs{"dl@us", "dlus@w", "ZQ0", "ZQ0H", "dl@us"};
+constexpr TimedRoutine kDelayUs{"dl@us", "dlus@w", "ZQ0", "ZQ0H", "dl@us", true};
 constexpr TimedRoutine kDelayMs{"dl@ms", "dly@w", "ZQ1", "ZQ1H", "dl@ms"};
 constexpr TimedRoutine kSleep{"dl@s", "dl@sw", "ZQ3", "ZQ3H", "dl@s"};
 
@@ -241,6 +246,7 @@ void CallWord(const TimedRoutine& r) {
 // anything larger through the high-byte register.
 void CallWithConstant(const TimedRoutine& r, std::uint32_t value) {
   value &= 0xFFFF;
+  if (r.roundsUp) value -= std::min(value, static_cast<std::uint32_t>(DelayUsRoundUp(State().Declare.XTAL)));
   if (value > 255) {
     LoadConstantToW(std::to_string(value >> 8));
     MoveWToByte(r.high);

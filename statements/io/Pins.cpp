@@ -93,10 +93,17 @@ void WriteDirectionByte(const std::string& port, bool input) {
 // The operand of a pin statement after its macro and expression tests; false
 // after an error.
 bool ReadPinOperand() {
-  if (!ReadResolvedOperand()) return false;
+  const auto token = ReadResolvedOperand();
+  if (!token) return false;
   const std::uint8_t type = State().Resolved.type;
   if (type == TC_LABEL || type == TC_BYTE_ARRAY || type == TC_WORD_ARRAY || type == TC_QUOTED) {
     ReportErrorCode(ERR_PIN_DECLARATION);
+    return false;
+  }
+  // A DWORD, a FLOAT or a number with a fraction names no pin: refused, as
+  // TOGGLE refuses it, not compiled to nothing.
+  if (type == TC_DWORD || type == TC_FLOAT || type == TC_FLOAT_CONST) {
+    ReportError(ERR_UNSUPPORTED_TYPE, *token);
     return false;
   }
   return type != TC_NOT_FOUND;
@@ -141,7 +148,7 @@ void DrivePin(int level, const PinRoutine& routine) {
   case TC_WORD:
     CallWithPinNumber(routine, r.type);
     break;
-  default: break; // DWORD, FLOAT and signed constants name no pin
+  default: break; // refused by ReadPinOperand
   }
   CheckEndOfStatement();
 }

@@ -286,6 +286,27 @@ bool LoadHpwmFrequency() {
   return LoadNextOperand(TC_WORD, "ZQ1", 0);
 }
 
+// HPWM drives the pin CCPn_PIN names (the default PORTB.2 and PORTC.1 on
+// every device); where the description knows the device's own CCP output and
+// the pin differs, the module's output stays an input and no PWM leaves the
+// chip. A reminder names the device's pin. A channel in a variable may be
+// either module.
+void RemindOfDevicePwmPin(const ResolvedOperand& channel) {
+  const CompilerState& st = State();
+  const PinSetting* declared = st.Declare.ccpPinsInProgram;
+  for (int module = 1; module <= 2; ++module) {
+    if (channel.type == TC_CONST && ParseConstantValue(channel.text) != static_cast<std::uint32_t>(module)) continue;
+    const auto own = st.Device.ccpPins.find(module);
+    const PinSetting& pin = declared[module - 1];
+    const std::string used = pin.port + "." + std::to_string(pin.bit);
+    if (own == st.Device.ccpPins.end() || own->second == used) continue;
+    const std::string setting = "CCP" + std::to_string(module) + "_PIN";
+    ReportReminder(ERR_TEXT, "HPWM " + std::to_string(module) + " makes " + used + " (" + setting +
+                                 ") its output, but the CCP" + std::to_string(module) + " output of the " +
+                                 st.DeviceName + " is " + own->second + ": DECLARE " + setting + " " + own->second);
+  }
+}
+
 } // namespace
 
 void CompilePulsin(int form, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
@@ -398,6 +419,7 @@ void CompileHpwm() {
   // The channel goes into W last; it is read again then.
   const std::uint32_t channel = st.Statement.cursor;
   if (!ReadResolvedOperand() || st.Resolved.type == TC_NOT_FOUND) return;
+  RemindOfDevicePwmPin(st.Resolved);
   if (!CommaAndLoad(TC_BYTE, "GEN") || !LoadHpwmFrequency()) return;
   const std::uint32_t end = st.Statement.cursor;
   st.Statement.cursor = channel;

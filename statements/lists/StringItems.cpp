@@ -119,7 +119,8 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
   CompilerState& st = State();
   SkipWord("STR");
   StrArrayItem str;
-  if (!ReadStrArrayItem(str, false)) return false;
+  // A count beyond the array would send the bytes that follow it.
+  if (!ReadStrArrayItem(str, false) || !StrCountWithinArray(str)) return false;
   const ArrayRef& array = str.array;
   const std::uint32_t count = str.count;
   // The routines count in one byte.

@@ -77,6 +77,8 @@ bool ReadCopySource(ArrayRef& source, std::uint32_t& count, bool countAllowed) {
   source = item.array;
   if (!item.counted) return true;
   if (!countAllowed) return Fail(ERR_COMMA_MISSING, "");
+  // The copy reads count elements of the source.
+  if (!StrCountWithinArray(item)) return false;
   count = item.count;
   return true;
 }

@@ -66,7 +66,10 @@ TEST_P(AsmSourcesError, NamesTheBasicLine) {
   const std::string& error = compiled.messages[0];
   EXPECT_EQ(error.rfind("Error[", 0), 0u) << error;
   EXPECT_NE(error.find(dir.File("PROG.ASM") + " "), std::string::npos) << error;
-  const std::string where = "\tat Line [" + std::to_string(c.line) + "]\tIn file [" + dir.File(c.file) + "]";
+  // The program named as the command line gave it, an INCLUDE file as the
+  // INCLUDE wrote it.
+  const std::string file = std::string(c.file) == "PROG.BAS" ? dir.File(c.file) : c.file;
+  const std::string where = "\tat Line [" + std::to_string(c.line) + "]\tIn file [" + file + "]";
   ASSERT_GE(error.size(), where.size());
   EXPECT_EQ(error.substr(error.size() - where.size()), where) << error;
 }

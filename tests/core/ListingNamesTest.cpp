@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/ProgramText.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ std::vector<Named> Remarks(const std::vector<std::string>& asmLines) {
 
 struct DeviceCase {
   const char* device;
-  // The lines whose code begins with a macro call (the 12-bit core's GOSUB):
-  // the listing does not show their address, so they keep no name.
+  // The lines whose code begins with a macro call the listing does not show
+  // the address of, which therefore keep no name (none of this program's:
+  // the 12-bit core's GOSUB has a label before its macro).
   std::vector<std::string> unnamed;
 };
 
@@ -111,7 +113,8 @@ TEST_P(ListingNamesOnDevice, NamesCarryTheAssemblersAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(Cores, ListingNamesOnDevice,
                          testing::Values(DeviceCase{"16F877A", {}}, DeviceCase{"18F452", {}},
-                                         DeviceCase{"12F509", {"GOSUB Sub"}}));
+                                         DeviceCase{"12F509", {}}),
+                         support::DeviceName{});
 
 // The listing rewrite itself: a heading between a remark and its code, a
 // value line, a skipped line, the table's order and its last row.

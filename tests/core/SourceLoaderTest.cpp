@@ -2,7 +2,13 @@
 // expansion and its limits.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -99,6 +105,8 @@ TEST_P(LoaderFailureTest, StopsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Driver, LoaderFailureTest,
     ::testing::Values(LoaderFailure{"NoQuote", "INCLUDE X.BAS", "\tQuotes missing in INCLUDE directive!"},
+                      // Not the name up to the line's end.
+                      LoaderFailure{"NoClosingQuote", "INCLUDE \"SELF.BAS", "\tEnd Quote missing in INCLUDE directive!"},
                       // The name as written, and the folders looked in.
                       LoaderFailure{"Missing", "INCLUDE \"nope.bas\"",
                                     "\tInclude file nope.bas Cannot be found! Folders searched: <dir>, "
@@ -133,6 +141,89 @@ TEST_F(LoaderTest, IncludePathsWithDotParts) {
   EXPECT_EQ(list[13], "[4][0]from common");
 }
 
+// A ".." after a linked folder leads up from the folder the link names, as
+// it does for the system: in an INCLUDE name, and in the program's own path,
+// whose INCLUDE files then come from beside the file that was read.
+TEST_F(LoaderTest, DotDotAfterALinkedFolderFollowsTheLink) {
+  std::filesystem::create_directories(dir.File("real/sub"));
+  ASSERT_EQ(symlink("real/sub", dir.File("lnk").c_str()), 0);
+  dir.Write("real/Y.INC", "from real");
+  dir.Write("Y.INC", "beside the link");
+  dir.Write("real/P.BAS", "INCLUDE \"Y.INC\"\n");
+  ASSERT_EQ(Load("INCLUDE \"lnk/../Y.INC\"\n"), 1) << State().LoaderMessage;
+  EXPECT_EQ(List()[2], "[2][0]FILE_REF S 2,lnk/../Y.INC");  // named as written, read from real/
+  EXPECT_EQ(List()[3], "[2][0]from real");
+
+  ResetCompilerState();
+  State().CompilerFolder = dir.Path() + "/compiler";
+  State().SourcePath = dir.File("lnk/../P.BAS");
+  ASSERT_EQ(LoadSource(), 1) << State().LoaderMessage;
+  EXPECT_EQ(List()[3], "[2][0]from real");
+}
+
+// The text of file n in the list: its lines after their prefixes, markers
+// left out, each followed by a line feed.
+std::string TextOfFile(std::uint32_t n) {
+  std::string text;
+  const std::string prefix = "[" + std::to_string(n) + "][";
+  for (const std::string& line : State().SourceList) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    const std::string content = line.substr(line.find(']', prefix.size()) + 1);
+    if (content.rfind("FILE_REF ", 0) != 0) text += content + "\n";
+  }
+  return text;
+}
+
+// A program or INCLUDE file an editor rewrites in place (emptied, then
+// written in two steps) while the loader reads it is read whole, one version
+// or the other, or refused saying so: never empty or half-written.
+TEST_F(LoaderTest, AFileRewrittenInPlaceWhileReadIsReadWhole) {
+  std::string first = "' the first version\n", second = "' the second version\n";
+  for (int i = 0; i < 300; ++i) first += "A = " + std::to_string(i) + "\n";
+  for (int i = 0; i < 500; ++i) second += "B = B + " + std::to_string(i) + "\n";
+  for (const bool include : {false, true}) {
+    SCOPED_TRACE(include ? "INCLUDE file" : "program");
+    const std::string path = dir.Write(include ? "PART.INC" : "PROG.BAS", first);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+      std::mt19937 random(7);
+      std::uniform_int_distribution<int> pause(0, 2000);
+      for (int save = 0; !stop; ++save) {
+        const std::string& text = save % 2 ? first : second;
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        const std::size_t half = text.size() / 2;
+        bool wrote = write(fd, text.data(), half) == static_cast<ssize_t>(half);
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        wrote = wrote && write(fd, text.data() + half, text.size() - half) == static_cast<ssize_t>(text.size() - half);
+        close(fd);
+        if (!wrote) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random) * 3));
+      }
+    });
+    int whole = 0;
+    std::string wrong;
+    for (int load = 0; load < 40 && wrong.empty(); ++load) {
+      ResetCompilerState();
+      State().CompilerFolder = dir.Path() + "/compiler";
+      State().SourcePath = include ? dir.Write("PROG.BAS", "INCLUDE \"PART.INC\"\n") : path;
+      if (LoadSource() != 1) {
+        if (State().LoaderMessage != "\tFile " + path + " kept changing while it was read: compile again once it is saved!")
+          wrong = State().LoaderMessage;
+        continue;
+      }
+      const std::string text = TextOfFile(include ? 2 : 1);
+      if (text == first + "\n" || text == second + "\n") ++whole;
+      else wrong = "load " + std::to_string(load) + " read " + std::to_string(text.size()) + " bytes: " + text.substr(0, 60);
+    }
+    stop = true;
+    editor.join();
+    EXPECT_EQ(wrong, "");
+    EXPECT_GT(whole, 0);
+  }
+}
+
 // The limit holds for the program and its INCLUDE files together, however
 // the bytes are shared out among them.
 TEST_F(LoaderTest, TheSizeLimitCountsEveryFile) {
@@ -142,9 +233,9 @@ TEST_F(LoaderTest, TheSizeLimitCountsEveryFile) {
   dir.Write("A.INC", half);
   dir.Write("B.INC", half);
   EXPECT_EQ(Load("INCLUDE \"A.INC\"\nINCLUDE \"B.INC\"\n"), 0);
-  EXPECT_EQ(State().LoaderMessage, "\tFile " + dir.File("B.INC") +
-                                       " makes the program too large: a program and its INCLUDE files may hold no "
-                                       "more than 4 MB!");
+  // The file named as the INCLUDE wrote it.
+  EXPECT_EQ(State().LoaderMessage, "\tFile B.INC makes the program too large: a program and its INCLUDE files may "
+                                   "hold no more than 4 MB!");
   ResetCompilerState();
   State().CompilerFolder = dir.Path() + "/compiler";
   EXPECT_EQ(Load("INCLUDE \"A.INC\"\n"), 1) << State().LoaderMessage;
@@ -202,7 +293,8 @@ TEST_F(LoaderTest, ALongFolderPathGivesNoLongLineWarning) {
   for (const char* name : {"PROG", "BAD"}) {
     platform::ProcessRequest request;
     request.program = rig::CompilerPath();
-    request.arguments = {"-q", dir.File(folder + name + ".BAS")};
+    // -z: the INCLUDE file is named by its whole path, as long as the folder's.
+    request.arguments = {"-q", "-z", dir.File(folder + name + ".BAS")};
     request.outputFile = dir.File("console.txt");
     platform::RunProcess(request);
     std::vector<std::string> result;

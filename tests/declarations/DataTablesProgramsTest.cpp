@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -161,7 +162,8 @@ TEST_P(DataTables, ReadBeforeTheTableStatementRunsStartsAtTheFirstByte) {
   EXPECT_EQ(run.Byte("_B"), 22);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DataTables, ::testing::Values("16F877A", "16F628A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, DataTables, ::testing::Values("16F877A", "16F628A", "18F452"),
+                         support::ParamName{});
 
 // CDATA on the 14-bit core: one program word per value, two for a value
 // from 65536 up, one per character of a text; a label's address.

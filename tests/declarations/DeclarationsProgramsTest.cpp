@@ -42,7 +42,8 @@ TEST(DeclRig, RefusedSettingsGiveTheirExactErrors) {
                                                "END\n");
   EXPECT_EQ(c.statusLine, "ERROR") << c.ResultText();
   EXPECT_EQ(ErrorAt(c, 2), "\t*** Invalid number of Lines. 1, 2 or 4 only! ***");
-  EXPECT_EQ(ErrorAt(c, 3), "\t*** Crystal Frequency not supported! ***");
+  EXPECT_EQ(ErrorAt(c, 3), "\t*** Crystal Frequency not supported: XTAL takes 3 (3.58 MHz), 4, 8, 10, 12, 14 "
+                          "(14.32 MHz), 16, 20, 24, 25, 32, 33, 40 or 64! ***");
   EXPECT_EQ(ErrorAt(c, 4), "\t*** Bit number out of range for this type of variable! ***");
   EXPECT_EQ(ErrorAt(c, 5), "\t*** Invalid Port for this device! ***");
 }

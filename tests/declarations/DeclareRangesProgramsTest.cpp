@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/ProgramText.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const RangeRow kRows[] = {
     {"HSERIAL2_TXSTA", 255, ""},
     {"HSERIAL2_RCSTA", 255, ""},
     {"ADIN_TAD", 7, "B = ADIN 0"},
+    {"ADIN_RES", 16, "B = ADIN 0"},
 };
 
 rig::Compilation CompileSetting(const rig::TempDir& dir, const std::string& device, const std::string& declare,
@@ -59,6 +61,65 @@ TEST(DeclareRanges, EveryNumberSettingTakesItsRangeAndRefusesBeyond) {
             << refused.ResultText();
       }
     }
+  }
+}
+
+// Settings with a range of their own, the core's or the width of the field
+// they fill, judged on the whole value: never its low bits (MAX_MACRO_PARAMS
+// 257 taken as 1, GLCD_X_SIZE 65664 as 128, CORE 268 as 12), nor any number
+// at all.
+struct WholeValueCase {
+  const char* device;
+  const char* declare;
+  const char* error;  // empty: compiles
+};
+
+const WholeValueCase kWholeValues[] = {
+    {"16F877A", "MAX_MACRO_PARAMS 30", ""},
+    {"16F877A", "MAX_MACRO_PARAMS 257", "Maximum permitted amount of MACRO parameters is 30"},
+    {"16F877A", "MAX_MACRO_PARAMS 256", "Maximum permitted amount of MACRO parameters is 30"},
+    {"16F877A", "MAX_MACRO_PARAMS 286", "Maximum permitted amount of MACRO parameters is 30"},
+    {"16F877A", "MAX_MACRO_PARAMS 0", "Minimum permitted amount of MACRO parameters is 1"},
+    {"16F877A", "GLCD_X_SIZE 65534", ""},
+    {"16F877A", "GLCD_X_SIZE 65664", "Maximum permitted is 65534"},
+    {"16F877A", "GLCD_X_SIZE 65536", "Maximum permitted is 65534"},
+    {"16F877A", "GLCD_Y_SIZE 65600", "Maximum permitted is 255"},
+    {"16F877A", "GLCD_CHAR_WIDTH 264", "Maximum permitted is 254"},
+    {"16F877A", "GLCD_CHAR_HEIGHT 256", "Maximum permitted is 254"},
+    {"16F877A", "CORE 268", "CORE 268 is out of range (0 to 255)"},
+    {"16F877A", "CORE 270", "CORE 270 is out of range (0 to 255)"},
+    {"16F877A", "PIC_PAGES 4", ""},
+    {"16F877A", "PIC_PAGES 5", "PIC_PAGES 5 is out of range (0 to 4)"},
+    {"16F877A", "PIC_PAGES -1", "PIC_PAGES -1 is out of range (0 to 4)"},
+    {"16F877A", "HSERIAL_BAUD 0", "HSERIAL_BAUD 0 is out of range (1 to 4294967295)"},
+    {"18F452", "HSERIAL_BAUD 0", "HSERIAL_BAUD 0 is out of range (1 to 4294967295)"},
+    {"18F26K22", "HSERIAL2_BAUD 0", "HSERIAL2_BAUD 0 is out of range (1 to 4294967295)"},
+    // The device description, by what the core's bank selection reaches.
+    {"16F877A", "ACTUAL_BANKS 4", "ACTUAL_BANKS 4 is out of range (0 to 3)"},
+    {"18F452", "ACTUAL_BANKS 16", "ACTUAL_BANKS 16 is out of range (0 to 15)"},
+    {"16F877A", "RAM_BANKS 5", "RAM_BANKS 5 is out of range (0 to 4)"},
+    {"16F877A", "BANK3_END 512", "BANK3_END 512 is out of range (0 to 511)"},
+    {"18F452", "BANKA_END 4096", "BANKA_END 4096 is out of range (0 to 4095)"},
+    {"12F509", "BANK0_END 128", "BANK0_END 128 is out of range (0 to 127)"},
+    {"16F877A", "AVAILABLE_RAM 513", "AVAILABLE_RAM 513 is out of range (0 to 512)"},
+    {"16F877A", "ADC_RESOLUTION 17", "ADC_RESOLUTION 17 is out of range (0 to 16)"},
+    {"16F877A", "EEPROM_SIZE -1", "EEPROM_SIZE -1 is out of range (0 to 2147483647)"},
+    {"16F877A", "MSSP_TYPE -1", "MSSP_TYPE -1 is out of range (0 to 2147483647)"},
+};
+
+TEST(DeclareRanges, SettingsAreJudgedOnTheirWholeValue) {
+  for (const WholeValueCase& c : kWholeValues) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.declare);
+    const std::string before = std::string("DEVICE ") + c.device + "\n", statement = std::string("DECLARE ") + c.declare,
+                      after = "DIM B AS BYTE\nB = 1\nSTOP\n";
+    if (std::string(c.error).empty()) {
+      rig::TempDir dir;
+      const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + statement + "\n" + after);
+      EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+      continue;
+    }
+    std::string result;
+    EXPECT_TRUE(ReportsOnItsLine(before, statement, after, c.error, result)) << result;
   }
 }
 

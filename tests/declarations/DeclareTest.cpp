@@ -38,7 +38,8 @@ TEST(DeclDeclare, CheckedValuesGiveTheirErrors) {
   };
   const Case cases[] = {
       {"DECLARE LCD_LINES 3", "Invalid number of Lines. 1, 2 or 4 only"},
-      {"DECLARE XTAL 7", "Crystal Frequency not supported!"},
+      {"DECLARE XTAL 7", "Crystal Frequency not supported: XTAL takes 3 (3.58 MHz), 4, 8, 10, 12, 14 (14.32 MHz), "
+                         "16, 20, 24, 25, 32, 33, 40 or 64!"},
       {"DECLARE RSOUT_PIN PORTB.8", "Bit number out of range for this type of variable"},
       {"DECLARE RSOUT_PIN 5", "Not a valid Port/Bit combination"},
       {"DECLARE LCD_DTPORT PORTD", "Invalid Port for this device"},
@@ -65,10 +66,33 @@ TEST(DeclDeclare, CheckedValuesGiveTheirErrors) {
   EXPECT_FALSE(State().Declare.declared.LCD_LINES);
 }
 
+// A crystal written with a fraction is taken only where it names one the
+// timing is written for: the colour-burst crystals 3 and 14 stand for, or a
+// whole number; any other is refused, never cut to its whole MHz.
+TEST(DeclDeclare, XtalWithAFraction) {
+  struct Case {
+    const char* line;
+    int xtal;
+    bool refused;
+  };
+  const Case cases[] = {{"DECLARE XTAL 3.58", 3, false},    {"DECLARE XTAL 3.579545", 3, false},
+                        {"DECLARE XTAL 14.31818", 14, false}, {"DECLARE XTAL 20.0", 20, false},
+                        {"DECLARE XTAL 20", 20, false},       {"DECLARE XTAL 20.5", 0, true},
+                        {"DECLARE XTAL 11.0592", 0, true},    {"DECLARE XTAL 4 * 5", 20, false}};
+  for (const Case& c : cases) {
+    FreshWithPorts(3);
+    Declare(c.line);
+    EXPECT_EQ(State().Declare.XTAL, c.xtal) << c.line;
+    EXPECT_EQ(Has("Crystal Frequency not supported"), c.refused) << c.line << "\n" << Messages();
+    EXPECT_EQ(State().ErrorCount, c.refused ? 1u : 0u) << c.line << "\n" << Messages();
+  }
+}
+
 TEST(DeclDeclare, XtalOnTheTwelveBitCore) {
   FreshWithPorts(3, 12);
   Declare("XTAL = 14");
-  EXPECT_TRUE(Has("Crystal Frequency not supported with this device"));
+  EXPECT_TRUE(Has("Crystal Frequency not supported with this device: XTAL takes 4, 8, 10, 12, 16 or 20 on a 12-bit "
+                  "device!"));
   EXPECT_EQ(State().Declare.XTAL, 14); // kept; the error stops the compile
 }
 
@@ -217,7 +241,7 @@ TEST(DeclDeclare, MoreRefusalsAndTheirMessages) {
       {"DECLARE GLCD_EXTERNAL_PRINT MYPRINT", 14,
        "Incompatible LCD type for EXTERNAL PRINT subroutine"},
       {"DECLARE PULSIN_MAXIMUM 65536", 14, "PULSIN maximum count cannot be over 65535"},
-      {"DECLARE MAX_MACRO_PARAMS 256", 14, "Minimum permitted amount of MACRO parameters is 1"},
+      {"DECLARE MAX_MACRO_PARAMS 256", 14, "Maximum permitted amount of MACRO parameters is 30"},
       {"DECLARE RESERVE_RAM 5", 12, "RAM can only be reserved on 16-bit core devices"},
       {"DECLARE ICD_REQ ON", 14, "ICD not supported on this device"},
       {"DECLARE RSIN_MODE", 14, "Variable or Value is Missing"},

@@ -108,15 +108,16 @@ TEST(DriverStatements, InlineAssemblerBlockAndLines) {
 }
 
 // An INCLUDE inside a block brings its file's lines into the block; neither
-// the INCLUDE line nor the loader's file markers reach the assembler.
+// the INCLUDE line nor the loader's file markers reach the assembler (the
+// markers' remarks name the file as the INCLUDE wrote it).
 TEST(DriverStatements, IncludeInsideAnAssemblerBlock) {
   rig::TempDir dir;
   dir.Write("PARTS.INC", "  movlw 0x29\n");
   rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
                                          "ASM\n  include \"parts.inc\"\n  movwf 0x30\nENDASM\nHere: @ goto Here\n");
   ASSERT_TRUE(c.Succeeded()) << c.ResultText();
-  EXPECT_EQ(ProgramLines(dir), Lines({";[Start of Inline Code.]", "F2_SOF equ $ ; PARTS.INC", "movlw 0x29",
-                                      "F2_EOF equ $ ; PARTS.INC", "movwf 0x30", ";[End of Inline Code.]", "HERE",
+  EXPECT_EQ(ProgramLines(dir), Lines({";[Start of Inline Code.]", "F2_SOF equ $ ; parts.inc", "movlw 0x29",
+                                      "F2_EOF equ $ ; parts.inc", "movwf 0x30", ";[End of Inline Code.]", "HERE",
                                       "  goto Here"}));
   rig::SimResult run = rig::RunToLabel(c.assembly, "HERE");
   ASSERT_TRUE(run.reachedLabel) << run.output;

@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/Files.h"
@@ -114,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongQuiet", {"--quiet", "PROG.BAS"}, 0, kSummary, "", true},
         LineCase{"LettersTogether", {"-qz", "PROG.BAS"}, 0, kSummary, "", true},
         LineCase{"EndOfOptions", {"-q", "--", "-DASH.BAS"}, 0, kSummary, "", false},
-        LineCase{"NoProgram", {}, 1, "", "No BASIC File Loaded\n" + kHint, false}),
+        LineCase{"NoProgram", {}, 2, "", "tavrin: No BASIC File Loaded\n" + kHint, false},
+        LineCase{"OptionsWithoutAProgram", {"-q", "-z"}, 2, "", "tavrin: No BASIC File Loaded\n" + kHint, false},
+        LineCase{"EmptyProgramName", {""}, 2, "", "tavrin: No BASIC File Loaded\n" + kHint, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --devices lists the devices of the INC folder by name, one a line.
@@ -141,6 +145,31 @@ TEST(CommandLineSummary, NamesTheProgram) {
   const Outcome full = RunTavrin(dir, {"-z", "PROG.BAS"});
   EXPECT_NE(full.out.find(" Words used from a possible 2048 (" + dir.File("PROG.BAS") + ")\n"), std::string::npos)
       << full.out;
+}
+
+// A program named through a linked folder and ".." is the file the system
+// opens for that path: its INCLUDE files come from beside it, and its outputs
+// and result go there, never over another program's beside the link.
+TEST(CommandLinePaths, ALinkedFolderAndDotDotNameTheFileOpened) {
+  rig::TempDir dir;
+  std::filesystem::create_directories(dir.File("real/sub"));
+  ASSERT_EQ(symlink("real/sub", dir.File("x").c_str()), 0);
+  dir.Write("real/P.BAS", "DEVICE 16F84\nDIM A AS BYTE\nINCLUDE \"Y.INC\"\nSTOP\n");
+  dir.Write("real/Y.INC", "A = 7\n");
+  dir.Write("P.BAS", "DEVICE 16F877A\nDIM B AS BYTE\nINCLUDE \"Y.INC\"\nSTOP\n");
+  dir.Write("Y.INC", "B = 9\n");
+  const Outcome run = RunTavrin(dir, {"-q", "x/../P.BAS"});
+  EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("(x/../P.BAS)"), std::string::npos) << run.out;
+  std::vector<std::string> result;
+  ASSERT_TRUE(platform::LoadTextLines(dir.File("real/P.QMR"), result));
+  ASSERT_FALSE(result.empty());
+  EXPECT_EQ(result[0].rfind("16F84,", 0), 0u) << result[0];
+  const std::string asmText = platform::ReadWholeFile(dir.File("real/P.ASM")).value_or("");
+  EXPECT_NE(asmText.find("Movlw 7\r\n"), std::string::npos) << asmText;
+  EXPECT_TRUE(platform::FileExists(dir.File("real/P.hex")));
+  for (const char* name : {"P.QMR", "P.ASM", "P.QMZ", "P.hex", "P.lst", "P.err", "P.cod"})
+    EXPECT_FALSE(platform::FileExists(dir.File(name))) << name;
 }
 
 }  // namespace

@@ -9,25 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/CompileDriver.h"
-#include "driver/StartUp.h"
-#include "platform/Files.h"
-#include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
-#include "tests/support/Paths.h"
+#include "tests/support/CompileHere.h"
 
 namespace {
-
-// The result file of one compile of source.
-std::string CompileHere(const rig::TempDir& dir, const std::string& source) {
-  const std::string path = dir.Write("SWEEP.BAS", source);
-  ResetCompilerState();
-  ParseCommandLine({path}, TAVRIN_BINARY_DIR);
-  State().Banner = MakeBanner();
-  State().RunTheAssembler = false;
-  CompileProgram();
-  return platform::ReadWholeFile(dir.File("SWEEP.QMR")).value_or("(no result file)");
-}
 
 // Statements over the arrays BUF (BYTE) and WBUF (WORD) and the variables B, W.
 const char* const kStatements[] = {
@@ -91,7 +76,7 @@ TEST_P(LastPassSweep, NoStatementDeclaresANameOnlyTheLastPassSees) {
     const std::string head = "DEVICE " + device + "\nDIM FL[" + std::to_string(filler) +
                              "] AS BYTE\nDIM BUF[8] AS BYTE\nDIM WBUF[4] AS WORD\nDIM B AS BYTE\nDIM W AS WORD\n";
     for (const char* statement : kStatements) {
-      const std::string result = CompileHere(dir, head + statement + "\nSTOP\n");
+      const std::string result = support::CompileHere(dir, "SWEEP.BAS", head + statement + "\nSTOP\n");
       EXPECT_EQ(result.find("Internal error"), std::string::npos)
           << device << ", FL[" << filler << "]: " << statement << "\n" << result;
       if (result.rfind(device + ",", 0) == 0) ++compiled;

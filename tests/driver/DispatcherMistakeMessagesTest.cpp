@@ -2,11 +2,15 @@
 // misspelt statement or name (with the nearest word a letter or two away), an
 // index on a variable that is no array, quoted text where a number goes, a
 // bracket left open or never opened, a keyword declared as a variable (one
-// error, not the errors of every line that uses it), and a line whose code
-// goes on beyond the 250 characters the compiler reads.
+// error, not the errors of every line that uses it; also one assigned to),
+// a word operator between values (with the symbol to write), a name used
+// above the line that declares it, a line whose code goes on beyond the 250
+// characters the compiler reads, the file of an INCLUDE named as written, and
+// the count of errors beyond those listed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,8 @@
 
 namespace {
 
-const char* const kDeclarations = "DIM X AS BYTE\nDIM Y AS BYTE\nDIM W AS WORD\nDIM TALLY AS BYTE\n";
+const char* const kDeclarations =
+    "DIM X AS BYTE\nDIM Y AS BYTE\nDIM W AS WORD\nDIM TALLY AS BYTE\nSYMBOL SPEED = 100\n";
 
 struct MistakeCase {
   const char* statement;
@@ -50,6 +55,25 @@ const MistakeCase kMoreMistakes[] = {
     {"X = GETBIT(Y, 1", "Closing parenthasis ')' missing"},
 };
 
+// A word operator in an expression names the symbol; a name found nowhere is
+// offered only names of the kind its place takes (a variable to store into,
+// never the compiler's XTAL); a statement keyword as a variable is refused as
+// a name, as DIM refuses it.
+const MistakeCase kCauseMistakes[] = {
+    {"X = X XOR 1", "Unrecognised characters ' XOR 1 ' (XOR joins conditions; between values write ^)"},
+    {"X = Y AND 3", "Unrecognised characters ' AND 3 ' (AND joins conditions; between values write &)"},
+    {"W = W OR X", "Unrecognised characters ' OR X ' (OR joins conditions; between values write |)"},
+    {"X = TOTAL + 1", " Variable ' TOTAL ' not found"},
+    {"TOTAL = 1", " Variable ' TOTAL ' not found"},
+    {"TALY = 1", " Variable ' TALY ' not found (did you mean TALLY?)"},
+    {"SPED = 1", " Variable ' SPED ' not found"},
+    {"X = SPED", " Variable ' SPED ' not found (did you mean SPEED?)"},
+    {"COUNTER = X + 1",
+     "'COUNTER' is a PROTECTED keyword used by the compiler or assembler, and cannot be used at this position"},
+    {"HIGH = 1",
+     "'HIGH' is a PROTECTED keyword used by the compiler or assembler, and cannot be used at this position"},
+};
+
 void ExpectEachOnItsLine(const MistakeCase* cases, std::size_t count) {
   rig::TempDir dir;
   std::string source = std::string("DEVICE 16F877A\n") + kDeclarations;
@@ -71,6 +95,63 @@ void ExpectEachOnItsLine(const MistakeCase* cases, std::size_t count) {
 TEST(MistakeMessages, NameTheCauseOnTheLine) {
   ExpectEachOnItsLine(kMistakes, std::size(kMistakes));
   ExpectEachOnItsLine(kMoreMistakes, std::size(kMoreMistakes));
+  ExpectEachOnItsLine(kCauseMistakes, std::size(kCauseMistakes));
+}
+
+// A name used above the line that declares it says where that line is, in
+// the program or in an INCLUDE file; the file is named as the INCLUDE wrote it.
+TEST(MistakeMessages, ANameDeclaredFurtherDownSaysWhere) {
+  rig::TempDir dir;
+  dir.Write("PARTS.INC", "DIM LATER2 AS BYTE\n");
+  const std::string source =
+      "DEVICE 16F877A\nDIM X AS BYTE\nX = LATER + 1\nX = LATER2\nDIM LATER AS BYTE\nINCLUDE \"PARTS.INC\"\nSTOP\n";
+  rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+  const std::string at = "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** ";
+  const std::vector<std::string> expected = {
+      "Error at Line [3" + at +
+          " Variable ' LATER ' not found (it is declared further down, at line 5: declare it above the lines "
+          "that use it)! ***",
+      "Error at Line [4" + at +
+          " Variable ' LATER2 ' not found (it is declared further down, at line 1 of PARTS.INC: declare it above "
+          "the lines that use it)! ***"};
+  EXPECT_EQ(compiled.messages, expected) << compiled.ResultText();
+}
+
+// A line of an INCLUDE file is named as the INCLUDE wrote the file, as the
+// program is named as the command line gave it; -z names both by their full
+// paths.
+TEST(MistakeMessages, AnIncludeFileIsNamedAsTheIncludeWroteIt) {
+  rig::TempDir dir;
+  std::filesystem::create_directories(dir.File("sub"));
+  dir.Write("sub/MINE.INC", "DIM A AS BYTE\nA = Q\n");
+  const std::string source = "DEVICE 16F877A\nINCLUDE \"sub/MINE.INC\"\nSTOP\n";
+  for (const bool full : {false, true}) {
+    const rig::Compilation compiled =
+        rig::CompileBasic(dir, "PROG.BAS", source, full ? std::vector<std::string>{"-z"} : std::vector<std::string>{});
+    const std::string file = full ? dir.File("sub/MINE.INC") : "sub/MINE.INC";
+    EXPECT_EQ(compiled.messages, std::vector<std::string>{"Error at Line [2]\tIn file [" + file +
+                                                          "]\t***  Variable ' Q ' not found! ***"});
+  }
+}
+
+// Only the first 21 errors are listed; the result says how many more the
+// compile found, one a line.
+TEST(MistakeMessages, ErrorsBeyondTheListAreCounted) {
+  for (const int errors : {21, 22, 150}) {
+    rig::TempDir dir;
+    std::string source = "DEVICE 16F877A\nDIM X AS BYTE\n";
+    for (int i = 0; i < errors; ++i) source += "X = X XOR 1\n";
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source + "STOP\n");
+    ASSERT_EQ(compiled.statusLine, "ERROR");
+    const std::size_t listed = std::min(errors, 21);
+    const bool more = errors > 21;
+    ASSERT_EQ(compiled.messages.size(), listed + (more ? 1 : 0)) << compiled.ResultText();
+    if (more) {
+      const int rest = errors - 21;
+      const std::string more = std::to_string(rest) + (rest == 1 ? " more error" : " more errors");
+      EXPECT_EQ(compiled.messages.back(), "\t*** " + more + " not listed: only the first 21 are ***");
+    }
+  }
 }
 
 // A keyword declared as a variable is the one error: the lines that use the

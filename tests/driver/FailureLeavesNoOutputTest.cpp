@@ -109,6 +109,14 @@ std::string FakeAssembler(const rig::TempDir& dir, const std::string& script) {
   return dir.File("bin");
 }
 
+// Compiles the program in dir with a fake assembler running the script.
+CompileRun CompileWithAssembler(const rig::TempDir& dir, const std::string& script) {
+  dir.Write("PROG.BAS", kProgram);
+  Options options;
+  options.path = FakeAssembler(dir, script) + ":/usr/bin:/bin";
+  return Compile(dir, options);
+}
+
 const char* const kOutputs[] = {"PROG.hex", "PROG.cod", "PROG.lst", "PROG.err", "PROG.ASM", "PROG.QMZ"};
 
 void ExpectNoProgramFiles(const rig::TempDir& dir, const CompileRun& run) {
@@ -290,11 +298,8 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     rig::TempDir dir;
-    dir.Write("PROG.BAS", kProgram);
-    Options options;
-    options.path = FakeAssembler(dir, "\"$REAL\" \"$@\" || exit $?\n" + std::string(c.script) + "exit 0\n") +
-                   ":/usr/bin:/bin";
-    const CompileRun run = Compile(dir, options);
+    const CompileRun run =
+        CompileWithAssembler(dir, "\"$REAL\" \"$@\" || exit $?\n" + std::string(c.script) + "exit 0\n");
     ASSERT_FALSE(run.result.empty()) << run.Text();
     EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS") << run.Text();
     EXPECT_TRUE(Holds(run.result, c.line)) << run.Text();
@@ -304,12 +309,8 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
 
   // A helper left running by an assembler that ended.
   rig::TempDir dir;
-  dir.Write("PROG.BAS", kProgram);
-  Options options;
-  options.path = FakeAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") +
-                                        "\"\n\"$REAL\" \"$@\"\n") +
-                 ":/usr/bin:/bin";
-  const CompileRun run = Compile(dir, options);
+  const CompileRun run =
+      CompileWithAssembler(dir, "sleep 300 &\necho $! > \"" + dir.File("helper.pid") + "\"\n\"$REAL\" \"$@\"\n");
   EXPECT_TRUE(run.Succeeded()) << run.Text();
   const pid_t helper = static_cast<pid_t>(std::stol(platform::ReadWholeFile(dir.File("helper.pid")).value_or("0")));
   ASSERT_GT(helper, 0);
@@ -319,6 +320,44 @@ TEST(FailureLeavesNoOutput, AnAssemblerIsJudgedByCompleteFiles) {
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(gone) << "the assembler's helper outlived the compile";
+}
+
+// What the assembler prints and its error file go into the result only as far
+// as a head of them, saying how much is left out; a listing, hex or debug
+// file larger than the program can make is refused unread. The result stays
+// small and the compile quick, however much it writes.
+TEST(FailureLeavesNoOutput, AnAssemblerThatWritesTooMuchIsReadOnlyInPart) {
+  struct Case {
+    const char* script;
+    const char* line;  // a line of the result holds this
+  };
+  const Case cases[] = {
+      {"yes 'gpasm: something went wrong' | head -c 30000000\nexit 3\n",
+       "more bytes of what the assembler printed are not shown)"},
+      {"\"$REAL\" \"$@\"\nX=$(head -c 100 /dev/zero | tr '\\0' x)\nfor i in $(seq 3000); do\n"
+       "  echo \"Error[113]   $i : Symbol not previously defined: $X\"\ndone >> \"$OUT.err\"\nexit 1\n",
+       "more lines of "},
+      {"\"$REAL\" \"$@\" || exit $?\nhead -c 30000000 /dev/zero >> \"$OUT.lst\"\n", "PROG.lst of 3"},
+      {"\"$REAL\" \"$@\" || exit $?\nhead -c 30000000 /dev/zero >> \"$OUT.cod\"\n", "PROG.cod of 3"},
+      {"\"$REAL\" \"$@\" || exit $?\nyes ':00000001FF' | head -c 3000000 >> \"$OUT.hex\"\n", "PROG.hex of 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    rig::TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    const CompileRun run = CompileWithAssembler(dir, c.script);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    ASSERT_FALSE(run.result.empty()) << run.console.substr(0, 2000);
+    EXPECT_EQ(run.result.front(), "ASSEMBLER ERRORS");
+    EXPECT_TRUE(Holds(run.result, c.line)) << run.Text().substr(0, 3000);
+    EXPECT_EQ(run.exitStatus, 1);
+    std::error_code error;
+    EXPECT_LT(std::filesystem::file_size(dir.File("PROG.QMR"), error), 400u << 10);
+    ExpectNoProgramFiles(dir, run);
+    if (std::string(c.line).rfind("PROG.", 0) == 0) {
+      EXPECT_TRUE(Holds(run.result, "bytes, more than this program can make (at most ")) << run.Text().substr(0, 3000);
+    }
+  }
 }
 
 // A link planted in place of any output is replaced by the output; the file
@@ -345,15 +384,13 @@ TEST(FailureLeavesNoOutput, PlantedLinksAreReplacedNeverWrittenThrough) {
   EXPECT_EQ(sim.Byte("_A"), 5);
 }
 
-// In a folder that takes no new file, an earlier run's success result that
-// can be written over says this run's outcome: the exit status and the
-// result agree.
-TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
-  rig::TempDir dir;
-  dir.Write("PROG.BAS", kProgram);
-  const std::string result = dir.Write("PROG.QMR", kStaleSuccess);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(result.c_str(), kNobody, kNobody), 0);
+// A compile in a folder made read-only, as a user who may not change it (but
+// owns the files given): it fails, unable to write its .ASM.
+CompileRun CompileInAReadOnlyFolder(const rig::TempDir& dir, const std::vector<std::string>& owned) {
+  for (const std::string& file : owned) {
+    if (geteuid() == 0) {
+      EXPECT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+    }
   }
   chmod(dir.Path().c_str(), 0555);
   Options options;
@@ -361,10 +398,84 @@ TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
   const CompileRun run = Compile(dir, options);
   chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(run.exitStatus, 1) << run.Text();
-  ASSERT_FALSE(run.result.empty()) << run.Text();
-  EXPECT_EQ(run.result.front(), "ERROR") << run.Text();
+  EXPECT_FALSE(run.result.empty()) << run.Text();
+  EXPECT_EQ(run.result.empty() ? "" : run.result.front(), "ERROR") << run.Text();
   EXPECT_TRUE(Holds(run.result, "Unable to write " + dir.File("PROG.ASM"))) << run.Text();
+  return run;
+}
+
+// In a folder that takes no new file, an earlier run's success result that
+// can be written over says this run's outcome: the exit status and the
+// result agree.
+TEST(FailureLeavesNoOutput, ReadOnlyFolderKeepsNoStaleSuccess) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  const std::string result = dir.Write("PROG.QMR", kStaleSuccess);
+  const CompileRun run = CompileInAReadOnlyFolder(dir, {result});
   EXPECT_FALSE(Holds(run.result, "stale result")) << run.Text();
+}
+
+// A failed compile in a folder that takes no change cannot remove the
+// program files of an earlier build: it empties them in place, dated back so
+// that make does not take them as built, or, where it may not, names them in
+// its result.
+TEST(FailureLeavesNoOutput, AFailureInAReadOnlyFolderLeavesNoOldProgramFile) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable program files" : "read-only program files");
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    ASSERT_TRUE(Compile(dir).Succeeded());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a newer source for make
+    dir.Write("PROG.BAS", "DEVICE 16F628A\nDIM A AS BYTE\nA = 6\nLoop1: GOTO Loop1\n");
+    for (const char* name : {"PROG.hex", "PROG.cod"}) chmod(dir.File(name).c_str(), writable ? 0644 : 0444);
+    const CompileRun run =
+        CompileInAReadOnlyFolder(dir, {dir.File("PROG.hex"), dir.File("PROG.cod"), dir.File("PROG.QMR")});
+    for (const char* name : {"PROG.hex", "PROG.cod"}) {
+      const std::string text = platform::ReadWholeFile(dir.File(name)).value_or("");
+      const bool named = Holds(run.result, "\t*** " + dir.File(name) +
+                                               " is left from an earlier compile and can be neither removed nor "
+                                               "emptied: it is not built from this source ***");
+      if (writable) {
+        EXPECT_EQ(text, "") << name;
+        EXPECT_FALSE(named) << run.Text();
+      } else {
+        EXPECT_TRUE(named) << run.Text();
+      }
+    }
+    if (writable) EXPECT_NE(MakeQuestion(dir), 0) << "make takes the program as built";
+  }
+}
+
+// A compile killed outright while gpasm runs leaves its private folder; the
+// next compile in the folder removes it. Only such a folder goes: one whose
+// maker still runs, one that names no maker, and a link stay.
+TEST(FailureLeavesNoOutput, FoldersOfACompileKilledOutrightGoWithTheNextCompile) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  Options killer;
+  killer.path = FakeAssembler(dir, "kill -KILL $PPID\nsleep 5\n") + ":/usr/bin:/bin";
+  const CompileRun killed = Compile(dir, killer);
+  EXPECT_EQ(killed.exitStatus, -1) << killed.Text();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().rfind(".tavrin-", 0) == 0) left.push_back(entry.path().string());
+  ASSERT_EQ(left.size(), 1u);
+
+  platform::PrivateFolder running;
+  ASSERT_TRUE(running.Make(dir.Path()));
+  std::filesystem::create_directory(dir.File(".tavrin-nomakr"));
+  rig::TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.File("abandoned"));
+  std::filesystem::copy_file(left[0] + "/.maker", elsewhere.File("abandoned/.maker"));
+  ASSERT_EQ(symlink(elsewhere.File("abandoned").c_str(), dir.File(".tavrin-linked").c_str()), 0);
+
+  const CompileRun run = Compile(dir);
+  EXPECT_TRUE(run.Succeeded()) << run.Text();
+  EXPECT_FALSE(std::filesystem::exists(left[0]));
+  EXPECT_TRUE(std::filesystem::is_directory(running.Path()));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File(".tavrin-nomakr")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".tavrin-linked")));
+  EXPECT_TRUE(platform::FileExists(elsewhere.File("abandoned/.maker")));
 }
 
 // TMPDIR naming a missing folder, a file or nothing does not matter.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ TEST_P(StatementEndPrograms, StatementsAfterADeclarationOnItsLineRun) {
   for (unsigned i = 0; i < 9; ++i) EXPECT_EQ(run.Byte("R" + std::to_string(i + 1)), expected[i]) << "R" << i + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, StatementEndPrograms, ::testing::Values("16F877A", "18F452", "12F509"));
+INSTANTIATE_TEST_SUITE_P(Devices, StatementEndPrograms, ::testing::Values("16F877A", "18F452", "12F509"),
+                         support::ParamName{});
 
 } // namespace

@@ -191,6 +191,22 @@ TEST(DriverReliability, SilentAssemblerFailuresAreAssemblerErrors) {
   }
 }
 
+// A gpasm on PATH that may not be run is named with the cause, never
+// reported as a missing assembler.
+TEST(DriverReliability, AnUnrunnableAssemblerIsNamedWithTheCause) {
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  const std::string bin = FakeAssembler(dir, "exit 0\n");
+  chmod(dir.File("bin/gpasm").c_str(), 0644);
+  const platform::ProcessResult ended =
+      RunToEnd({"env", "PATH=" + bin, rig::CompilerPath(), dir.File("PROG.BAS")}, dir.File("console.txt"));
+  const CompilerRun run = ReadRun(dir, ended.exitCode);
+  ExpectAssemblerErrors(run, "ASSEMBLER ERRORS");
+  EXPECT_NE(run.console.find("Unable to Run gpasm (" + dir.File("bin/gpasm") + ": not executable)"), std::string::npos)
+      << run.Text();
+  EXPECT_EQ(run.console.find("Unable to Find"), std::string::npos) << run.Text();
+}
+
 // Runs the compiler on its own, so that the test can press Ctrl-C.
 pid_t StartCompiler(const rig::TempDir& dir, const std::string& binFolder) {
   std::vector<std::string> command = CompilerCommand(dir, binFolder, false);

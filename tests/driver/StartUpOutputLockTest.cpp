@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
@@ -18,23 +21,29 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "tests/rig/Rig.h"
 
 extern char** environ;
 
 namespace {
 
-// Starts the built compiler quietly on path; its screen goes nowhere.
-pid_t StartCompile(const std::string& path) {
-  std::string compiler = rig::CompilerPath(), quiet = "-q", source = path;
-  char* argv[] = {compiler.data(), quiet.data(), source.data(), nullptr};
+// Starts the built compiler quietly on path; its screen goes nowhere. With
+// binFolder, that folder comes first on its PATH (a fake assembler lies there).
+pid_t StartCompile(const std::string& path, const std::string& binFolder = "") {
+  std::vector<std::string> words;
+  if (!binFolder.empty()) words = {"/usr/bin/env", "PATH=" + binFolder + ":/usr/bin:/bin"};
+  for (const std::string& word : {rig::CompilerPath(), std::string("-q"), path}) words.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -117,6 +126,63 @@ TEST(DriverOutputLock, ASaveDuringACompileNeverMixesTwoCompiles) {
   for (int w = 0; w < kWorkers; ++w) workers.emplace_back(worker, w);
   for (std::thread& t : workers) t.join();
   for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+}
+
+const char* const kStaleSuccess = "16F84,9,1,\r\n\tPROGRAM COMPILED OK. stale result of an earlier run\r\n";
+
+// A lock that cannot be taken (a folder or a link in the place of its file)
+// refuses the compile with the reason; it never runs without the lock, and
+// leaves nothing of an earlier build to pass for this one's.
+TEST(DriverOutputLock, ALockThatCannotBeTakenRefusesTheCompile) {
+  struct Case {
+    const char* what;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"folder", "a folder is in its place"}, Case{"link", "a link is in its place"},
+                        Case{"dangling link", "a link is in its place"}}) {
+    SCOPED_TRACE(c.what);
+    rig::TempDir dir;
+    dir.Write("P.BAS", Program(7, false));
+    dir.Write("P.QMR", kStaleSuccess);
+    dir.Write("P.hex", ":00000001FF\n");
+    const std::string lock = dir.File(".P.tavrin-lock");
+    const std::string victim = dir.Write("victim", "precious\n");
+    if (std::string(c.what) == "folder") std::filesystem::create_directory(lock);
+    else ASSERT_EQ(symlink(std::string(c.what) == "link" ? victim.c_str() : dir.File("nothing").c_str(), lock.c_str()), 0);
+    EXPECT_EQ(Wait(StartCompile(dir.File("P.BAS"))), 1);
+    std::vector<std::string> result;
+    ASSERT_TRUE(platform::LoadTextLines(dir.File("P.QMR"), result));
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0], "ERROR");
+    EXPECT_EQ(result[1], "\t*** Unable to take the lock " + lock + " that keeps other compiles of this program out: " +
+                             c.reason + " ***");
+    for (const char* name : {"P.hex", "P.ASM", "P.QMZ"}) EXPECT_FALSE(platform::FileExists(dir.File(name))) << name;
+    EXPECT_EQ(platform::ReadWholeFile(victim).value_or(""), "precious\n");
+    EXPECT_FALSE(platform::FileExists(dir.File("nothing")));
+  }
+}
+
+// A program whose name is too long for a lock file of its own name locks
+// under a short one: two compiles of it at once assemble one after the other.
+TEST(DriverOutputLock, ProgramsWithTheLongestNamesLockToo) {
+  for (const std::size_t length : {247u, 255u}) {
+    SCOPED_TRACE(length);
+    rig::TempDir dir;
+    std::filesystem::create_directories(dir.File("bin"));
+    const std::string log = dir.File("assemblies");
+    const std::string fake = dir.Write("bin/gpasm", "#!/bin/sh\necho start >> '" + log + "'\nsleep 0.4\necho end >> '" +
+                                                        log + "'\nexec '" + platform::FindProgram("gpasm") + "' \"$@\"\n");
+    chmod(fake.c_str(), 0755);
+    const std::string source = dir.Write(std::string(length - 4, 'P') + ".BAS", Program(7, false));
+    const pid_t first = StartCompile(source, dir.File("bin"));
+    const pid_t second = StartCompile(source, dir.File("bin"));
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    EXPECT_EQ(platform::ReadWholeFile(log).value_or(""), "start\nend\nstart\nend\n");
+    EXPECT_TRUE(platform::FileExists(platform::ChangeExtension(source, ".hex")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_NE(entry.path().filename().string().rfind(".tavrin-", 0), 0u) << entry.path();
+  }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ CompilerRun CompileSource(const rig::TempDir& dir, const std::string& source) {
 TEST(DriverPreChecks, NoArgument) {
   rig::TempDir dir;
   const CompilerRun run = RunCompiler(dir, {}, rig::CompilerPath(), ".QMR");
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 2);  // a wrong command line
   EXPECT_NE(run.console.find("No BASIC File Loaded"), std::string::npos) << run.console;
   EXPECT_FALSE(run.resultExists);
 }
@@ -83,7 +83,10 @@ TEST(DriverPreChecks, WrongExtension) {
   dir.Write("PROG.TXT", "@ nop\n");
   const CompilerRun run = RunCompiler(dir, {"PROG.TXT"});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.console.find("Incorrect file type for compiler\n"), std::string::npos);
+  EXPECT_NE(run.console.find("Incorrect file type for compiler: PROG.TXT is not a BASIC program; the compiler "
+                            "takes a .BAS file\n"),
+            std::string::npos)
+      << run.console;
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.QMR")));
 }
 
@@ -210,17 +213,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The devices of a near name, or why a device gputils knows is left out.
         ResultCase{"UnknownDevice", "DEVICE = 16F877B\n@ nop\n",
                    {"ERROR", "\t'16F877B' PICmicro device not recognised by the compiler.",
+                    "\tat Line [1]\tIn file [<path>]",
                     "\tThere is no description of it (P16F877B.INF) in <inc>. Devices of a near name: 16F877, "
                     "16F877A, 16F87, 16F870, 16F871, 16F872, 16F873, 16F873A."}},
         ResultCase{"FarFromEveryDevice", "DEVICE = XYZZY\n@ nop\n",
                    {"ERROR", "\t'XYZZY' PICmicro device not recognised by the compiler.",
+                    "\tat Line [1]\tIn file [<path>]",
                     "\tThere is no description of it (PXYZZY.INF) in <inc>."}},
         ResultCase{"EnhancedCoreDevice", "DEVICE 16F1827\n@ nop\n",
                    {"ERROR", "\t'16F1827' PICmicro device not recognised by the compiler.",
+                    "\tat Line [1]\tIn file [<path>]",
                     "\t16F1827 is left out: an enhanced mid-range device (PIC14E), a core this compiler does not "
                     "target."}},
         ResultCase{"TooSmallDevice", "DEVICE 10F200\n@ nop\n",
                    {"ERROR", "\t'10F200' PICmicro device not recognised by the compiler.",
+                    "\tat Line [1]\tIn file [<path>]",
                     "\t10F200 is left out: its first RAM bank holds 16 bytes, too few for the compiler's system "
                     "variables."}},
         // The name as written, and the folders looked in.

@@ -12,6 +12,7 @@
 #include "operators/Negate.h"
 #include "tests/support/Emit.h"
 #include "tests/support/Moves.h"
+#include "tests/support/TestNames.h"
 
 using support::Define;
 using support::Golden;
@@ -73,7 +74,8 @@ TEST_P(ConstantLines, MatchTheirForm) {
   EXPECT_EQ(TakeAssembledText(), g.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConstantLines, ::testing::ValuesIn(kGolden));
+INSTANTIATE_TEST_SUITE_P(Cases, ConstantLines, ::testing::ValuesIn(kGolden),
+                         support::DeviceWhatName{});
 
 TEST(ConstantLoads, TruncationWarnings) {
   UseDevice("16F84");

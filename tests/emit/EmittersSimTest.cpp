@@ -9,6 +9,7 @@
 #include "emit/Moves.h"
 #include "tests/support/Emit.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 using support::Define;
 using support::DefineBytes;
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, BankSelection,
                          ::testing::Values(BankCase{"12F509", {0x10, 0x30}},
                                            BankCase{"16F505", {0x58, 0x10, 0x78, 0x38}},
                                            BankCase{"16F877A", {0x120, 0x20, 0x1A0, 0xA0}},
-                                           BankCase{"18F452", {0x2C5, 0x10, 0x5F0, 0x100}}));
+                                           BankCase{"18F452", {0x2C5, 0x10, 0x5F0, 0x100}}),
+                         support::DeviceName{});
 
 // EmitBitTestJump for both polarities, both bit values and a register in each
 // bank: each case writes 1 into its marker on the fall-through path and 2 on
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, BitTestJump,
                          ::testing::Values(BankCase{"12F509", {0x1E, 0x30, 0x0A}},
                                            BankCase{"16F877A", {0x20, 0xA0, 0x120, 0x1A0}},
                                            BankCase{"16F84", {0x0C, 0x8C}},
-                                           BankCase{"18F452", {0x60, 0x2C5, 0x5F0}}));
+                                           BankCase{"18F452", {0x60, 0x2C5, 0x5F0}}),
+                         support::DeviceName{});
 
 // SETBIT, CLEARBIT and GETBIT by a run-time index, for every bit: each case
 // compares the result with the expected value and ORs the difference into ERR.
@@ -208,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, BitIndex,
                                            BitIndexCase{"16F628A", 2, 0x120}, BitIndexCase{"16F877A", 1, 0xA0},
                                            BitIndexCase{"16F877A", 2, 0x120}, BitIndexCase{"16F877A", 4, 0x1A0},
                                            BitIndexCase{"18F452", 1, 0x60}, BitIndexCase{"18F452", 2, 0x2C5},
-                                           BitIndexCase{"18F452", 4, 0x100}));
+                                           BitIndexCase{"18F452", 4, 0x100}),
+                         [](const auto& info) {
+                           return std::string(info.param.device) + "_" + std::to_string(info.param.bytes) + "_bytes";
+                         });
 
 TEST(TrisWrites, ChangeThePinDirectionsOfA12BitGpioDevice) {
   // With the weak pull-ups on, GP0 and GP1 read 1 as inputs and 0 as outputs

@@ -9,6 +9,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "tests/support/Emit.h"
+#include "tests/support/TestNames.h"
 
 using support::Define;
 using support::Golden;
@@ -181,7 +182,8 @@ TEST_P(EmitterLines, MatchTheirForm) {
   EXPECT_EQ(TakeAssembledText(), g.lines) << g.device << ": " << g.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCores, EmitterLines, ::testing::ValuesIn(kGolden));
+INSTANTIATE_TEST_SUITE_P(AllCores, EmitterLines, ::testing::ValuesIn(kGolden),
+                         support::DeviceWhatName{});
 
 TEST(EmitterLines, BitNumberAboveSevenIsAnError) {
   UseDevice("16F877A");

@@ -13,6 +13,7 @@
 #include "emit/Moves.h"
 #include "operators/Negate.h"
 #include "tests/support/Emit.h"
+#include "tests/support/TestNames.h"
 
 using support::Define;
 using support::DefineBytes;
@@ -137,7 +138,8 @@ TEST_P(FloatMoves, WriteTheirLines) {
   EXPECT_EQ(TakeAssembledText(), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FloatMoves, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, FloatMoves, ::testing::ValuesIn(kCases),
+                         support::DeviceWhatName{});
 
 // The names a conversion adds to the symbol table, in order.
 std::vector<std::string> Declared(const std::function<void()>& emit) {

@@ -10,6 +10,7 @@
 #include "emit/Moves.h"
 #include "tests/support/Emit.h"
 #include "tests/support/Moves.h"
+#include "tests/support/TestNames.h"
 
 using support::ExpectValue;
 using support::Preset;
@@ -111,7 +112,8 @@ TEST_P(TypedMoves, EveryIntegerPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TypedMoves,
-                         ::testing::Values(Device{"12F509", false}, Device{"16F877A", true}, Device{"18F452", true}));
+                         ::testing::Values(Device{"12F509", false}, Device{"16F877A", true}, Device{"18F452", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Widening a variable's own upper byte into it (X = X.HIGHBYTE) copies before
 // it clears.

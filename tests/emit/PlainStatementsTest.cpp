@@ -9,6 +9,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/PlainStatements.h"
 #include "tests/support/Emit.h"
+#include "tests/support/TestNames.h"
 
 using support::Define;
 using support::Messages;
@@ -85,7 +86,11 @@ TEST_P(PlainStatements, WriteTheirLines) {
   EXPECT_EQ(TakeText(), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlainStatements, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, PlainStatements, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           return support::NameText(std::string(info.param.device) + " " + info.param.source) + "_" +
+                                  std::to_string(info.index);
+                         });
 
 TEST(PlainStatements, Diagnostics) {
   struct Diagnostic {

@@ -232,3 +232,32 @@ TEST_P(ExprCompiled, ExpressionsInRam) {
 }
 
 } // namespace
+
+namespace {
+
+// A DWORD divided by zero (the README's figures): the quotient 4294967295 and
+// the remainder the dividend, unsigned; 0 and 0 with SIGNED_DWORD_TERMS.
+TEST(ExprCompiledDivision, DwordByZero) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    for (const bool signedTerms : {false, true}) {
+      SCOPED_TRACE(std::string(device) + (signedTerms ? " signed" : " unsigned"));
+      rig::TempDir dir;
+      const std::string source = std::string("DEVICE ") + device + "\n" +
+                                 (signedTerms ? "DECLARE SIGNED_DWORD_TERMS ON\n" : "") +
+                                 "DIM X AS DWORD\nDIM Y AS DWORD\nDIM Q AS DWORD\nDIM R AS DWORD\n"
+                                 "DIM QN AS DWORD\nDIM RN AS DWORD\n"
+                                 "X = 1000 : Y = 0\nQ = X / Y\nR = X // Y\n"
+                                 "X = -1000\nQN = X / Y\nRN = X // Y\nFINISH:\nEND\n";
+      rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
+      ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+      rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 50000);
+      ASSERT_TRUE(run.reachedLabel) << run.output;
+      EXPECT_EQ(run.Dword("_Q"), signedTerms ? 0u : 4294967295u);
+      EXPECT_EQ(run.Dword("_R"), signedTerms ? 0u : 1000u);
+      EXPECT_EQ(run.Dword("QN"), signedTerms ? 0u : 4294967295u);
+      EXPECT_EQ(run.Dword("RN"), signedTerms ? 0u : 4294966296u);
+    }
+  }
+}
+
+} // namespace

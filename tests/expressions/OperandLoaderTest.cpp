@@ -9,6 +9,7 @@
 #include "expressions/OperandLoader.h"
 #include "tests/support/Emit.h"
 #include "tests/support/Moves.h"
+#include "tests/support/TestNames.h"
 
 using support::Define;
 using support::DefineBytes;
@@ -79,7 +80,12 @@ TEST_P(OperandLoader, ReachesTheRoutineOfItsForm) {
   EXPECT_EQ(support::TakeAssembledText(), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, OperandLoader, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Forms, OperandLoader, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           const std::string into = info.param.destination[0] ? info.param.destination : "W";
+                           return support::NameText(std::string(info.param.operand) + " into " + into) + "_" +
+                                  std::to_string(info.index);
+                         });
 
 TEST(OperandLoader, ErrorTexts) {
   struct Expect {

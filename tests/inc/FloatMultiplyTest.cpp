@@ -14,6 +14,7 @@
 #include "tests/rig/Rig.h"
 #include "tests/support/FloatLog.h"
 #include "tests/support/FloatModel.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST_P(FloatMultiply16, MatchesTheModelOnEveryPairWithinTwoHundredCycles) {
               static_cast<unsigned long long>(most));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FloatMultiply16, ::testing::Range(0, kRuns));
+INSTANTIATE_TEST_SUITE_P(Runs, FloatMultiply16, ::testing::Range(0, kRuns),
+                         support::RangeName{"Run"});
 
 } // namespace

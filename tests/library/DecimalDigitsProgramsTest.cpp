@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ TEST_P(DecimalDigits, EveryWordGivesItsFiveDigits) {
   EXPECT_EQ(run.Byte("CHECKED"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, DecimalDigits, ::testing::Values("16F877A", "18F452", "12F509"));
+INSTANTIATE_TEST_SUITE_P(Cores, DecimalDigits, ::testing::Values("16F877A", "18F452", "12F509"),
+                         support::ParamName{});
 
 // ------------------------------------------------------------------ text
 
@@ -146,7 +148,8 @@ TEST_P(DecimalText, WordsAsTheHostWritesThem) {
   ExpectCasesMatched(run, cases, 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, DecimalText, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Cores, DecimalText, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 // ------------------------------------------------------------------ DWORD
 
@@ -209,6 +212,7 @@ TEST_P(DwordDecimal, TextAndDigitsAsTheHostWritesThem) {
   EXPECT_EQ(run.Byte("VERRS"), 0) << "last wrong value: " << run.Dword("LASTV");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, DwordDecimal, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Cores, DwordDecimal, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(Library12, MicrosecondDelayTimes) {
     unsigned deduction;
     double offset, oddOffset; // call to return = N - offset (odd N: oddOffset) microseconds, and one cycle
   };
-  for (const Form f : {Form{4, 25, 2, 2}, Form{8, 12, 1, 1}, Form{10, 10, 0.8, 1}, Form{12, 9, 1.0 / 3, 1.0 / 3},
+  for (const Form f : {Form{4, 25, 2, 2}, Form{8, 12, 1, 1}, Form{10, 10, 0.4, 0.6}, Form{12, 9, 1.0 / 3, 1.0 / 3},
                        Form{16, 5, 0.5, 0.5}, Form{20, 4, 0.2, 0.2}}) {
     SCOPED_TRACE("XTAL " + std::to_string(f.xtal));
     rig::TempDir dir;

@@ -22,21 +22,23 @@ struct DelayPromise {
 };
 
 // One row per crystal: what the routines give for small counts, the accuracy
-// from there on, and the length of a millisecond pass.
+// from there on (the call alone: the caller's own loading of the count makes
+// up what it lacks), and the length of a millisecond pass. At 3.58 MHz the
+// count is rounded up to a step of 10 units and never falls short.
 const DelayPromise kPromises[] = {
-    {3, 3.579545 / 4, 30, 15, 15, 1.0056, 10, 0.5, 0, 1004.6},
+    {3, 3.579545 / 4, 19, 15, 15, 1.0056, 0, 10, 0, 1004.6},
     {4, 1, 20, 20, 23, 1, 2, 0, 0, 1000},
     {8, 2, 10, 20, 22, 1, 1, 0, 0, 1000.5},
-    {10, 2.5, 6, 18, 20, 1, 1, 1.2, 0, 1000.4},
+    {10, 2.5, 6, 18, 20, 1, 1, 1.6, 0, 1000.4},
     {12, 3, 5, 19, 22, 1, 0.7, 1.4, 0, 1000},
     {14, 14.32 / 4, 8, 24, 24, 1, 0, 5, 0.006, 1000.4},
     {16, 4, 4, 16, 16, 1, 0.5, 0, 0, 1000.25},
     {20, 5, 2, 13, 13, 1, 0.4, 0.6, 0, 1000.8},
-    {24, 6, 4, 16, 16, 1, 0.34, 1, 1.0 / 1536, 1001},
+    {24, 6, 4, 16, 16, 1, 0.34, 1, 0, 1001},
     {25, 6.25, 2, 13, 13, 1, 0.2, 0.2, 0, 1000.8},
     {32, 8, 2, 14, 14, 1, 0.25, 0, 0, 1000.1},
     {33, 8.25, 2, 15, 15, 1, 0.4, 0, 0, 1000.1},
-    {40, 10, 2, 17, 17, 1, 0.3, 0, 0, 1000.8},
+    {40, 10, 2, 18, 18, 1, 0.3, 0, 0, 1000.8},
     {64, 16, 3, 30, 30, 1, 0.2, 0.2, 0, 1000.6},
 };
 

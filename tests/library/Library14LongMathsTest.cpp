@@ -13,6 +13,7 @@
 
 #include "library/Library_14.h"
 #include "tests/support/LibrarySim.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ TEST(Library14LongMaths, AllWrongDivisionsDoNotPass) {
   EXPECT_FALSE(out.Passed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, UnsignedDivision, ::testing::Range(0, 20));
+INSTANTIATE_TEST_SUITE_P(Shards, UnsignedDivision, ::testing::Range(0, 20),
+                         support::RangeName{"Shard"});
 
 Division Signed(std::int32_t a, std::int32_t b) {
   const auto u = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };

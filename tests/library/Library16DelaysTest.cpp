@@ -21,11 +21,11 @@ struct Crystal {
 
 // XTAL 14 (14.32 MHz) takes 5 counts in an 18-cycle pass, never short: its
 // calls land within a pass and its 0.6 % above the ideal; XTAL 3 takes 10
-// counts in 9 cycles.
+// counts in 9 cycles, rounded up.
 const Crystal kCrystals[] = {
-    {3, 30, 9, 900},    {4, 24, 3, 1001},    {8, 12, 3, 2000},    {10, 8, 3, 2500},  {12, 7, 3, 3001},
-    {14, 8, 30, 3582}, {16, 5, 3, 4002},    {20, 3, 3, 5000},    {24, 3, 5, 6001},  {25, 3, 3, 6256},
-    {32, 2, 3, 8002},   {33, 3, 3.5, 8252},  {40, 2, 3, 9999},    {64, 3, 3, 16010},
+    {3, 19, 9, 900},    {4, 24, 3, 1001},    {8, 12, 3, 2000},    {10, 8, 3, 2501},  {12, 7, 3, 3001},
+    {14, 8, 30, 3582}, {16, 5, 3, 4002},    {20, 3, 3, 5000},    {24, 3, 5, 6004},  {25, 3, 3, 6256},
+    {32, 2, 3, 8002},   {33, 3, 3.5, 8252},  {40, 2, 3, 10000},    {64, 3, 3, 16010},
 };
 
 double CyclesPerMicrosecond(int xtal) { return double(OscillatorHz(xtal)) / 4e6; }
@@ -67,10 +67,9 @@ TEST(Library16Timing, DelaysKeepTheirLengthAtEveryCrystal) {
       // dlus@w has no clear of the high byte: one cycle less than dl@us.
       const double whole = double(cycles[2 * i + 1] - cycles[2 * i]) + (counts[i] >= 256 ? 1 : 0);
       const double ideal = counts[i] * CyclesPerMicrosecond(c.xtal);
-      // With a high byte the outer step costs a few cycles more, and one more
-      // per 256 counts at XTAL 24.
+      // With a high byte the outer step costs a few cycles more.
       double slack = c.tolerance;
-      if (counts[i] >= 256) slack += 5 + (c.xtal == 24 ? counts[i] / 256 : 0);
+      if (counts[i] >= 256) slack += 5;
       EXPECT_NEAR(whole, ideal, slack) << "N = " << counts[i];
     }
     const std::uint64_t one = cycles[11] - cycles[10], two = cycles[13] - cycles[12];

@@ -180,7 +180,8 @@ TEST(Library16Text, DisabledFormsAndTheirParameters) {
   EXPECT_EQ(*(at + 1), "DIVIDE#REQ = 1");
   EXPECT_FALSE(has("dl@us clrf 141"));
   EXPECT_TRUE(has("i@nt movlb 0"));
-  EXPECT_EQ(DelayMsCount(k16, 3), 990u);
+  EXPECT_EQ(DelayMsCount(k16, 3), 979u);  // dlus@w rounds its count up by 11 us at 3.58 MHz
+  EXPECT_EQ(DelayMsCount(k16, 24), 999u);
   EXPECT_EQ(DelayMsCount(k16, 14), 990u);
   EXPECT_EQ(DelayMsCount(k16, 64), 1000u);
   EXPECT_EQ(DelayMsCount(k16, 40), 999u);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST_P(BytePairs, EveryPairGivesTheExactResult) {
   EXPECT_EQ(run.Byte("CHECKS"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, BytePairs, ::testing::Values("16F877A", "18F452", "12F509"));
+INSTANTIATE_TEST_SUITE_P(Cores, BytePairs, ::testing::Values("16F877A", "18F452", "12F509"),
+                         support::ParamName{});
 
 // On the 12-bit core the library must lie in the first 256 words: with the
 // 16-bit multiply and division, decimal output and the byte routines it has

@@ -15,6 +15,7 @@
 #include "tests/support/MemberSim.h"
 #include "tests/support/Moves.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 using support::ExpectValue;
 using support::Preset;
@@ -170,7 +171,8 @@ TEST_P(NegateComplement, AgreeWithHostArithmetic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NegateComplement,
-                         ::testing::Values(Device{"12F509", false}, Device{"16F877A", true}, Device{"18F452", true}));
+                         ::testing::Values(Device{"12F509", false}, Device{"16F877A", true}, Device{"18F452", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NegateComplement, DocumentedLines) {
   support::UseDevice("16F877A");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "platform/Files.h"
@@ -78,6 +80,19 @@ TEST(Files, NamePartsAndExtensions) {
   EXPECT_EQ(platform::AbsolutePath("/a/./b/../c"), "/a/c");
 }
 
+// A ".." after a linked folder leads up from the folder the link names, as
+// it does when the file is opened; without a ".." the text is only tidied.
+TEST(Files, AbsolutePathGoesUpFromWhereALinkLeads) {
+  rig::TempDir dir;
+  std::filesystem::create_directories(dir.File("real/sub"));
+  ASSERT_EQ(symlink("real/sub", dir.File("x").c_str()), 0);
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/../P.BAS")), dir.File("real/P.BAS"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/../sub/./../../x/Q.BAS")), dir.File("x/Q.BAS"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/..")), dir.File("real"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/./P.BAS")), dir.File("x/P.BAS"));
+  EXPECT_EQ(platform::AbsolutePath(dir.File("x/missing/../P.BAS")), dir.File("x/P.BAS"));
+}
+
 TEST(Files, ExecutableFolderIsWhereTheTestBinaryLies) {
   EXPECT_TRUE(platform::FileExists(platform::ExecutableFolder() + "/tavrin_tests"));
 }
@@ -106,6 +121,36 @@ TEST(Files, WritesReplaceLinksAndNeverWriteThroughThem) {
   ASSERT_TRUE(platform::MoveFile(moved, link));
   EXPECT_EQ(platform::ReadWholeFile(victim).value(), "precious");
   EXPECT_EQ(platform::ReadWholeFile(link).value(), "moved");
+}
+
+// A private folder names its maker; one whose maker has ended (its number
+// free, or taken by a process started later, or a boot ago) is removed, any
+// other stays.
+TEST(Files, PrivateFoldersOfEndedMakersAreRemoved) {
+  rig::TempDir dir;
+  platform::PrivateFolder running;
+  ASSERT_TRUE(running.Make(dir.Path()));
+  const std::string maker = platform::ReadWholeFile(running.Path() + "/.maker").value_or("");
+  std::istringstream words(maker);
+  std::string tag, pid, start, boot;
+  ASSERT_TRUE(words >> tag >> pid >> start >> boot) << maker;
+  EXPECT_EQ(tag, "tavrin");
+  EXPECT_EQ(pid, std::to_string(getpid()));
+  const auto folderWith = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directory(dir.File(name));
+    dir.Write(name + "/.maker", text);
+    return dir.File(name);
+  };
+  const std::string reused = folderWith(".tavrin-reused", "tavrin " + pid + " " + start + "1 " + boot + "\n");
+  const std::string rebooted = folderWith(".tavrin-booted", "tavrin " + pid + " " + start + " x" + boot + "\n");
+  const std::string garbled = folderWith(".tavrin-garble", "tavrin x y z\n");
+  const std::string longer = folderWith(".tavrin-notours", "tavrin " + pid + " " + start + "1 " + boot + "\n");
+  platform::RemoveAbandonedPrivateFolders(dir.Path());
+  EXPECT_TRUE(platform::FolderExists(running.Path()));
+  EXPECT_FALSE(std::filesystem::exists(reused));
+  EXPECT_FALSE(std::filesystem::exists(rebooted));
+  EXPECT_TRUE(platform::FolderExists(garbled));
+  EXPECT_TRUE(platform::FolderExists(longer));
 }
 
 TEST(Files, PrivateFolderGoesWithAllItHolds) {
@@ -145,8 +190,18 @@ TEST(Files, FileLockIsExclusiveAndItsWaitCanBeStopped) {
   second.Release();
   EXPECT_FALSE(platform::FileLock().Acquire(dir.File("missing/lock")));
   ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
-  EXPECT_FALSE(platform::FileLock().Acquire(path));
+  std::string reason;
+  EXPECT_FALSE(platform::FileLock().Acquire(path, {}, &reason));
+  EXPECT_EQ(reason, "a link is in its place");
   EXPECT_FALSE(platform::FileExists(dir.File("elsewhere")));
+  std::filesystem::create_directory(dir.File("folder"));
+  platform::FileLock onAFolder;
+  EXPECT_FALSE(onAFolder.Acquire(dir.File("folder"), {}, &reason));
+  EXPECT_EQ(reason, "a folder is in its place");
+  EXPECT_EQ(onAFolder.FailureError(), EISDIR);
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(platform::FileLock().Acquire(dir.File("fifo"), {}, &reason));
+  EXPECT_EQ(reason, "something other than a file is in its place");
 }
 
 // A waiter that gets the lock of a file its holder removed as it let go takes

@@ -72,6 +72,24 @@ TEST(Process, TellsNotFoundFromCouldNotStart) {
   EXPECT_EQ(notExecutable.outcome, ProcessOutcome::CouldNotStart);
   EXPECT_FALSE(notExecutable.error.empty());
 
+  // A file on PATH that may not be run is named with the cause, never taken
+  // for a missing program; one that runs, later on PATH, is run.
+  std::filesystem::create_directories(dir.File("first"));
+  std::filesystem::create_directories(dir.File("second"));
+  dir.Write("first/tavrin-probe", "#!/bin/sh\nexit 3\n");
+  const std::string runnable = dir.Write("second/tavrin-probe", "#!/bin/sh\nexit 4\n");
+  const char* const oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", dir.File("first").c_str(), 1);
+  const platform::ProcessResult unrunnable = RunProcess({"tavrin-probe", {}, "", ""});
+  chmod(runnable.c_str(), 0755);
+  setenv("PATH", (dir.File("first") + ":" + dir.File("second")).c_str(), 1);
+  const platform::ProcessResult later = RunProcess({"tavrin-probe", {}, "", ""});
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(unrunnable.outcome, ProcessOutcome::CouldNotStart);
+  EXPECT_EQ(unrunnable.error, dir.File("first/tavrin-probe") + ": not executable");
+  EXPECT_TRUE(later.ExitedWith(4)) << later.error;
+
   platform::ProcessResult badFolder = RunProcess({"true", {}, dir.File("no-folder"), ""});
   EXPECT_EQ(badFolder.outcome, ProcessOutcome::CouldNotStart);
   EXPECT_NE(badFolder.error.find("no-folder"), std::string::npos);

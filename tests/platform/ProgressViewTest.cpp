@@ -105,11 +105,29 @@ TEST(ProgressView, MessageBoxesBecomeLinesBelowTheView) {
   EXPECT_EQ(after.find("\x1b["), after.find("\x1b[K"));
 }
 
+// The code and variables used are left out until they are known, then shown
+// on lines of their own.
+TEST(ProgressView, ShowsTheCountsOnceKnown) {
+  DrawnView drawn;
+  drawn.view.SetPhase("COMPILING PASS 1");
+  drawn.view.Flush();
+  EXPECT_EQ(drawn.Screen().find("Code Used:"), std::string::npos) << drawn.Screen();
+  EXPECT_EQ(drawn.Screen().find("Variables Used:"), std::string::npos) << drawn.Screen();
+  drawn.view.SetVariablesUsed("5 bytes of 224");
+  drawn.view.SetCodeUsed("77 words of 2048");
+  drawn.view.Flush();
+  const std::string screen = drawn.Screen();
+  EXPECT_NE(screen.find("  Code Used:      77 words of 2048\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  Variables Used: 5 bytes of 224\n"), std::string::npos) << screen;
+}
+
 // Finish erases the view (it steps back over its seven lines and clears
 // them) and then draws nothing: what follows on the screen (the compiler's
 // result) stands alone and is never stepped back over.
 TEST(ProgressView, FinishErasesTheViewAndLeavesWhatFollowsOnScreen) {
   DrawnView drawn;
+  drawn.view.SetCodeUsed("95 words of 1024");
+  drawn.view.SetVariablesUsed("1 bytes of 68");
   drawn.view.SetPhase("COMPILE SUCCESSFUL");
   drawn.view.SetGaugeProgress(100);
   drawn.view.Finish();

@@ -386,6 +386,14 @@ TEST(I2cStrPrograms, TwelveBitCoreReadsArrays) {
 
 // The same program through the MSSP module (HBUSOUT, HBUSIN, HBSTART,
 // HBSTOP) on its pins RC4 (SDA) and RC3 (SCL).
+//
+// gpsim's MSSP keeps SDA low through the acknowledge clock after a byte
+// whose last bit is 0, as a device answering would: with no device on the
+// bus, a program that sends such a byte sees an acknowledge, so a check that
+// no device answers proves nothing about the program after it. The
+// transfers no device answers go to $A3 instead of $A2: a read control byte,
+// its last bit 1, which no device on this bus answers either (the EEPROM
+// answers $A0 and $A1).
 std::string MsspProgram(const char* device) {
   std::string program = Program(device);
   for (const char* word : {"BUSOUT", "BUSIN", "BSTART", "BSTOP"}) {
@@ -393,6 +401,8 @@ std::string MsspProgram(const char* device) {
     for (std::size_t at = program.find(plain); at != std::string::npos; at = program.find(plain, at + mssp.size()))
       program.replace(at, plain.size(), mssp);
   }
+  for (std::size_t at = program.find("$A2"); at != std::string::npos; at = program.find("$A2", at))
+    program.replace(at, 3, "$A3");
   return program;
 }
 

@@ -61,6 +61,16 @@ const MessageCase kCases[] = {
     {"IF W1 > -1 THEN\nB = 1\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
     {"IF A = 1 OR W1 < -2 THEN\nB = 1\nELSE\nB = 2\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
     {"REPEAT : INC A : UNTIL A = 3 B", {{5, "General Syntax Error", false}}},
+    // A statement refused inside a block on one line: its error alone, not
+    // also the block's closing word, which the error left unread.
+    {"WHILE A < 3 : B = B + : WEND\nB = 1", {{5, "Value Expected", false}}},
+    {"WHILE A < 3 : POKE : WEND\nB = 1", {{5, "Variable or Value is Missing", false}}},
+    {"REPEAT : B = B + : UNTIL A = 3\nB = 1", {{5, "Value Expected", false}}},
+    {"FOR B = 0 TO 3 : A = A + : NEXT\nB = 1", {{5, "Value Expected", false}}},
+    {"SELECT A : CASE 1 : B = B + : ENDSELECT\nB = 1", {{5, "Value Expected", false}}},
+    {"WHILE A < 3 : IF A = 1 THEN : B = B + : ENDIF : WEND\nB = 1", {{5, "Value Expected", false}}},
+    // One whose block is left open on a line of its own is still reported.
+    {"WHILE A < 3 : B = B +\nREPEAT\nINC A", {{5, "Value Expected", false}, {6, "REPEAT without corresponding UNTIL", true}}},
 };
 
 std::string ErrorLine(const rig::TempDir& dir, const Expected& e) {

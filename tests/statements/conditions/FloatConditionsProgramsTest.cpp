@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TEST_P(FloatConditions, BodiesChosenByFloatComparisons) {
   EXPECT_EQ(run.Byte("CNT"), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, FloatConditions, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, FloatConditions, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 } // namespace

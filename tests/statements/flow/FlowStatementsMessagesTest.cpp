@@ -76,9 +76,6 @@ const MessageCase kCases[] = {
     {"16F877A", "LOOKUP A, [\"AB, A", "'LOOKUP' Character String End Quote Missing"},
     {"16F877A", "LOOKDOWN BT, [1], A", "BT is an unsupported variable type/value at this position"},
     {"16F877A", "LOOKUP A, [1], \"X\"", "A Quoted character string is not supported at this position"},
-    // SELECT takes a value function as its whole operand.
-    {"16F877A", "SELECT LOOKDOWN A, [1, 2] + 1\nCASE 1\nENDSELECT",
-     "LOOKDOWN used inside an expression is not supported by this version"},
     {"16F877A", "LOOKUPL F1, [1], W1", "Floating point not supported with LOOKUPL"},
     {"16F877A", "LOOKDOWNL F1, [1], A", "Floating point not supported with LOOKDOWNL"},
     {"16F877A", "LOOKDOWNL A, ! [1], A", "Unknown operator"},

@@ -1,10 +1,12 @@
 // LOOKUP, LOOKDOWN, LOOKUPL and LOOKDOWNL as operands inside larger
-// expressions, through the compiler and gpsim on a device of each core. An
-// index past the end, or a value found nowhere, gives 0 as the operand's
-// value (the whole value of an assignment leaves its destination instead).
+// expressions and wherever a statement reads a value, through the compiler
+// and gpsim on a device of each core. An index past the end, or a value found
+// nowhere, gives 0 as the operand's value (the whole value of an assignment,
+// to a variable or an array element, leaves its destination instead).
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,10 @@ namespace {
 
 struct OperandCase {
   const char* setup;     // statements before the expression ("" for none)
-  const char* statement; // '@' stands for the destination
+  const char* statement; // '@' stands for the destination, which starts at 99
   unsigned expected;
-  bool word = false; // a WORD destination
+  bool word = false;    // a WORD destination
+  bool element = false; // '@' is an array of two, checked at its element 1
 };
 
 const OperandCase kCases[] = {
@@ -49,20 +52,67 @@ const OperandCase kCases[] = {
     {"I = 2", "BA[1] = LOOKUP I, [10, 20, 30] + 1", 31},
 };
 
+// Statements that read a value: an array element assigned a table's whole
+// value keeps its own where the table finds nothing, as a variable does; a
+// signed table, SELECT's operand and FOR's start and end take the table as
+// an expression's operand. Each case comes after others that leave their
+// temporaries with values other than 0.
+const OperandCase kReadCases[] = {
+    {"I = 5", "@[1] = LOOKUP I, [10, 20, 30]", 99, false, true},
+    {"I = 2", "@[1] = LOOKUP I, [10, 20, 30]", 30, false, true},
+    {"I = 4 : J = 0", "@[J + 1] = LOOKUP I, [10, 20, 30]", 99, false, true},
+    {"I = 7 : J = 1", "@[J] = LOOKDOWN I, [1, 2]", 99, false, true},
+    {"", "@[1] = LOOKDOWN 9, [1, 2]", 99, false, true},
+    {"I = 4 : J = 0", "@[J + 1] = LOOKUPL I, [1000, 2000]", 99, true, true},
+    {"I = 1 : J = 1", "@[J] = LOOKUPL I, [1000, 2000]", 2000, true, true},
+    {"", "@[1] = LOOKDOWNL 7, [1, 2]", 99, true, true},
+    // With a sign the table is the operand of the negation or complement.
+    {"I = 5", "@[1] = -LOOKUP I, [1, 2]", 0, false, true},
+    {"I = 1", "@[1] = -LOOKUP I, [1, 2]", 254, false, true},
+    {"I = 5", "@ = -LOOKUP I, [1, 2]", 0},
+    {"I = 5", "@ = ~LOOKDOWN I, [1, 2]", 255},
+    {"I = 9", "@ = -LOOKUPL I, [1000]", 0, true},
+    // SELECT: the operand alone or in a longer expression; run twice, the
+    // second time finding nothing.
+    {"", "FOR I = 0 TO 1\nSELECT LOOKUP I, [7]\nCASE 0 : @ = @ + 10\nCASE 7 : @ = 1\nENDSELECT\nNEXT", 11},
+    {"", "FOR I = 0 TO 1\nSELECT LOOKUP I, [4] + 1\nCASE 1 : @ = @ + 10\nCASE 5 : @ = 1\nENDSELECT\nNEXT", 11},
+    {"", "FOR I = 1 TO 2\nSELECT LOOKDOWN I, [0, 1] * 2 + 1\nCASE 1 : @ = @ + 10\nCASE 3 : @ = 1\nENDSELECT\nNEXT",
+     11},
+    {"", "FOR I = 0 TO 1\nSELECT 2 * LOOKUPL I, [300]\nCASE 0 : @ = @ + 10\nCASE 600 : @ = 1\nENDSELECT\nNEXT", 11,
+     true},
+    {"", "FOR I = 6 TO 7\nSELECT LOOKDOWNL I, [5, 6]\nCASE 0 : @ = @ + 10\nCASE 1 : @ = 1\nENDSELECT\nNEXT", 11},
+    // FOR: the start and the end, alone and in longer expressions, in a loop
+    // whose second pass finds nothing.
+    {"", "@ = 0\nFOR I = 0 TO 1\nFOR J = LOOKUP I, [2] TO 3 : @ = @ + 1 : NEXT\nNEXT", 6},
+    {"", "@ = 0\nFOR I = 0 TO 1\nFOR J = 1 TO LOOKUP I, [3] : @ = @ + 1 : NEXT\nNEXT", 3},
+    {"", "@ = 0\nFOR I = 0 TO 1\nFOR J = LOOKUP I, [2] + 1 TO LOOKDOWN I, [9, 0] + 4 : @ = @ + 1 : NEXT\nNEXT", 7},
+    {"", "@ = 0\nFOR I = 0 TO 1\nFOR W1 = 1 TO LOOKUPL I, [2] : @ = @ + 1 : NEXT\nNEXT", 2},
+    {"", "@ = 0\nFOR I = 1 TO 2\nFOR J = 2 TO LOOKDOWNL I, [0, 1] + 2 : @ = @ + 1 : NEXT\nNEXT", 3},
+};
+
+// The argument of a float function on the 16-bit core, in a loop whose
+// second pass finds nothing.
+const OperandCase kFloatArgumentCases[] = {
+    {"", "FOR I = 0 TO 1 : @ = SQR LOOKUP I, [16] : NEXT", 0},
+    {"", "FOR I = 1 TO 0 STEP -1 : @ = SQR LOOKUP I, [16] : NEXT", 4},
+    {"", "FOR I = 6 TO 7 : @ = POW 2, LOOKDOWN I, [1, 6] : NEXT", 1},
+};
+
 class LookupOperandPrograms : public ::testing::TestWithParam<const char*> {};
 
-void RunCases(const std::string& device, std::size_t first, std::size_t last) {
-  std::string declarations = "DIM I AS BYTE\nDIM W1 AS WORD\nDIM BA[3] AS BYTE\n";
+void RunCases(const std::string& device, std::span<const OperandCase> cases) {
+  std::string declarations = "DIM I AS BYTE\nDIM J AS BYTE\nDIM W1 AS WORD\nDIM BA[3] AS BYTE\n";
   std::string program = "W1 = 1234\n";
   std::vector<std::pair<std::string, const OperandCase*>> expected;
-  for (std::size_t k = first; k < last; ++k) {
-    const OperandCase& c = kCases[k];
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const OperandCase& c = cases[k];
     std::string statement = c.statement, name = "BA#1";
-    if (const std::size_t at = statement.find('@'); at != std::string::npos) {
-      name = "R" + std::to_string(k);
-      declarations += "DIM " + name + (c.word ? " AS WORD\n" : " AS BYTE\n");
-      program += name + " = 99\n";
-      statement.replace(at, 1, name);
+    if (statement.find('@') != std::string::npos) {
+      const std::string variable = "R" + std::to_string(k);
+      declarations += "DIM " + variable + (c.element ? "[2]" : "") + (c.word ? " AS WORD\n" : " AS BYTE\n");
+      program += variable + (c.element ? "[1]" : "") + " = 99\n";
+      for (std::size_t at; (at = statement.find('@')) != std::string::npos;) statement.replace(at, 1, variable);
+      name = c.element ? variable + "#1" : variable;
     }
     if (*c.setup) program += std::string(c.setup) + "\n";
     program += statement + "\n";
@@ -80,13 +130,20 @@ void RunCases(const std::string& device, std::size_t first, std::size_t last) {
     EXPECT_EQ(c->word ? run.Word(name) : run.Byte(name), c->expected) << c->statement << " with " << c->setup;
 }
 
-TEST_P(LookupOperandPrograms, GiveTheirValueToTheExpression) {
-  const std::string device = GetParam();
-  const std::size_t count = std::size(kCases);
-  // The 12-bit device's RAM and table space take a part of the cases at a time.
-  const std::size_t parts = device == "12F509" ? 5 : 1;
-  for (std::size_t part = 0; part < parts; ++part) RunCases(device, count * part / parts, count * (part + 1) / parts);
+// The 12-bit device's RAM and table space take a part of the cases at a time.
+void RunInParts(const std::string& device, std::span<const OperandCase> cases, std::size_t parts12) {
+  const std::size_t parts = device == "12F509" ? parts12 : 1;
+  for (std::size_t part = 0; part < parts; ++part) {
+    const std::size_t first = cases.size() * part / parts, last = cases.size() * (part + 1) / parts;
+    RunCases(device, cases.subspan(first, last - first));
+  }
 }
+
+TEST_P(LookupOperandPrograms, GiveTheirValueToTheExpression) { RunInParts(GetParam(), kCases, 5); }
+
+TEST_P(LookupOperandPrograms, GiveTheirValueToTheStatementsThatReadIt) { RunInParts(GetParam(), kReadCases, 6); }
+
+TEST(LookupOperandPrograms16, GiveTheirValueToAFloatFunction) { RunCases("18F452", kFloatArgumentCases); }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LookupOperandPrograms, ::testing::Values("16F877A", "18F452", "12F509"),
                          [](const auto& info) { return std::string(info.param); });

@@ -15,6 +15,7 @@
 
 #include "tests/rig/Rig.h"
 #include "tests/statements/glcd/Ks0108.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -551,6 +552,7 @@ TEST(GlcdRefusals, EachStatementSaysWhy) {
   EXPECT_FALSE(comma.Succeeded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, GlcdPrograms, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, GlcdPrograms, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 } // namespace

@@ -189,3 +189,52 @@ TEST_P(DelaysPrograms, EveryConstantDelayusWithinACycleOrOnePercent) {
 }
 
 } // namespace
+
+namespace {
+
+// A count in a variable, a BYTE or a WORD, through the library routine at
+// every crystal, as the README gives it: never shorter than its microseconds,
+// the statement's own loading and call included; no longer than the
+// routine's least time (at most 32 cycles) or the count and three cycles
+// (a BYTE) or eight (a WORD: its high byte's load, and the first pass over
+// the high byte just past a multiple of 256); the 3.58 and 14.32 MHz crystals
+// count in steps of 10 and 5 us (9 and 18 cycles), rounded up, each step
+// 0.6 % long, a WORD's load two cycles more. The counts: each side of the routine's least time and of its
+// steps, and the carries into the high byte.
+TEST_P(DelaysPrograms, VariableCountsNeverShort) {
+  const Target& t = GetParam();
+  const std::vector<std::uint32_t> bytes = {1,  2,  3,  5,  8,  10, 15, 19, 20, 21, 24, 25,  26,  29,
+                                            30, 31, 35, 39, 40, 41, 50, 99, 100, 101, 199, 254, 255};
+  const std::vector<std::uint32_t> words = {255, 256, 257, 258, 260, 300, 511, 512, 513, 1000, 1001, 1009, 4097, 65535};
+  std::vector<std::string> statements;
+  std::vector<std::pair<std::uint32_t, bool>> counts;  // the count, a WORD
+  for (std::uint32_t n : bytes) {
+    statements.push_back("B = " + std::to_string(n));
+    statements.push_back("DELAYUS B");
+    counts.push_back({n, false});
+  }
+  for (std::uint32_t n : words) {
+    statements.push_back("WV = " + std::to_string(n));
+    statements.push_back("DELAYUS WV");
+    counts.push_back({n, true});
+  }
+  for (int xtal : t.crystals) {
+    SCOPED_TRACE("XTAL " + std::to_string(xtal));
+    const std::string head = std::string(t.header) + "DECLARE XTAL " + std::to_string(xtal) +
+                             "\nDIM B AS BYTE\nDIM WV AS WORD\n";
+    const rig::SimResult run = timed::Run(t.device, head, statements, "B = 0", 20'000'000);
+    if (!run.reachedLabel) continue;
+    const double perMicrosecond = OscillatorHz(xtal) / 4e6;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const auto [n, word] = counts[i];
+      const double cycles = static_cast<double>(run.CyclesBetween(timed::Mark(2 * i + 1), timed::Mark(2 * i + 2)));
+      const double wanted = n * perMicrosecond;
+      const double step = xtal == 3 ? 9 : xtal == 14 ? 18 : 0;
+      const double over = step > 0 ? step + wanted * 0.006 + (word ? 3 : 1) : word ? 8 : 3;
+      EXPECT_GE(cycles, wanted) << (word ? "WORD " : "BYTE ") << n;
+      EXPECT_LE(cycles, std::max(32.0, wanted + over)) << (word ? "WORD " : "BYTE ") << n;
+    }
+  }
+}
+
+} // namespace

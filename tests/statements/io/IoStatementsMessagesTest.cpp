@@ -30,6 +30,11 @@ const MessageCase kCases[] = {
     {"LOW", "Variable or Value is Missing"},
     {"INPUT A + 1", "Expressions not supported at this position"},
     {"TOGGLE D1", "D1 is an unsupported variable type/value at this position"},
+    // Nothing that names no pin compiles to nothing.
+    {"HIGH D1", "D1 is an unsupported variable type/value at this position"},
+    {"LOW F1", "F1 is an unsupported variable type/value at this position"},
+    {"INPUT D1", "D1 is an unsupported variable type/value at this position"},
+    {"OUTPUT 1.5", "1.5 is an unsupported variable type/value at this position"},
     {"TOGGLE AR", "ARRAY variables not supported in TOGGLE"},
     {"SETBIT BT, 1", "BT is an unsupported variable type/value at this position"},
     {"ROL BT", "'BT' is an unsupported variable type for ROL"},

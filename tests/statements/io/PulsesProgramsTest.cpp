@@ -330,6 +330,29 @@ TEST_P(PulsesPrograms, HpwmSetsTimerTwoAndTheCcpModule) {
   }
 }
 
+// HPWM's output leaves by the pin the device's description names for CCP1
+// (RC2 on both devices): with CCP1_PIN declared to it, Timer0 counts the
+// PWM's rising edges there (5 kHz for 10 ms); with the default PORTB.2 the
+// pin stays an input and no edge arrives, as HPWM's reminder warns.
+TEST_P(PulsesPrograms, HpwmLeavesByTheDevicesCcpPin) {
+  const Target& t = GetParam();
+  if (!t.wide) GTEST_SKIP() << "no 12-bit device has a CCP module";
+  for (const bool declared : {true, false}) {
+    SCOPED_TRACE(declared);
+    const std::string source = std::string(t.header) + (declared ? "DECLARE CCP1_PIN PORTC.2\n" : "") +
+                               "DIM EDGES AS BYTE\n" + t.timerSetup + "HPWM 1, 128, 5000\n" + t.timer +
+                               " = 0\nDELAYMS 10\nEDGES = " + t.timer + "\nFINISH:\nSTOP\n";
+    rig::SimRequest request;
+    request.setup = {"node nccp", "attach nccp portc2 porta4"};
+    rig::SimResult run = RunProgram(t, source, request);
+    if (!run.reachedLabel) return;
+    if (declared)
+      EXPECT_NEAR(run.Byte("EDGES"), 50, 2);
+    else
+      EXPECT_EQ(run.Byte("EDGES"), 0);
+  }
+}
+
 // SERVO drives its pin high for the microseconds given, then low: at XTAL 4
 // one cycle a microsecond, at XTAL 20 five.
 TEST_P(PulsesPrograms, ServoHoldsThePinForTheMicroseconds) {

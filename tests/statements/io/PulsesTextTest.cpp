@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/CompileHere.h"
 #include "tests/support/ProgramText.h"
 
 namespace {
@@ -123,6 +124,49 @@ TEST(PulsesText, EachMessageOnItsLine) {
     EXPECT_TRUE(ReportsOnItsLine("DEVICE " + std::string(c.device) + "\n" + kDeclarations, c.statement,
                                  "L1:\nSTOP\n", c.message, result))
         << c.statement << "\n" << result;
+  }
+}
+
+// The reminders of a compile, each as the text between "*** " and "! ***".
+std::vector<std::string> Reminders(const std::string& result) {
+  std::vector<std::string> found;
+  for (std::size_t at = result.find("Reminder! "); at != std::string::npos; at = result.find("Reminder! ", at + 1)) {
+    const std::size_t begin = result.find("*** ", at) + 4;
+    found.push_back(result.substr(begin, result.find("! ***", begin) - begin));
+  }
+  return found;
+}
+
+// HPWM drives CCPn_PIN, PORTB.2 and PORTC.1 unless declared: where the
+// device's description knows its own CCP outputs and the pin the program
+// uses (declared anywhere in it) is another, a reminder names the device's
+// pin; a channel in a variable may be either module.
+TEST(PulsesText, HpwmOnAPinThatIsNotTheDevicesIsReminded) {
+  const std::string ccp1 = "HPWM 1 makes PORTB.2 (CCP1_PIN) its output, but the CCP1 output of the ";
+  struct Case {
+    const char* device;
+    const char* program;
+    std::vector<std::string> reminders;
+  };
+  const Case cases[] = {
+      {"16F877A", "HPWM 1, 128, 5000", {ccp1 + "16F877A is PORTC.2: DECLARE CCP1_PIN PORTC.2"}},
+      {"18F452", "HPWM 1, 128, 5000", {ccp1 + "18F452 is PORTC.2: DECLARE CCP1_PIN PORTC.2"}},
+      {"16F877A", "DECLARE CCP1_PIN PORTC.2\nHPWM 1, 128, 5000", {}},
+      {"16F877A", "HPWM 1, 128, 5000\nDECLARE CCP1_PIN PORTC.2", {}},
+      {"16F877A", "HPWM 2, 128, 5000", {}},
+      {"16F877A", "DECLARE CCP2_PIN PORTB.3\nHPWM B1, 128, 5000",
+       {ccp1 + "16F877A is PORTC.2: DECLARE CCP1_PIN PORTC.2",
+        "HPWM 2 makes PORTB.3 (CCP2_PIN) its output, but the CCP2 output of the 16F877A is PORTC.1: DECLARE "
+        "CCP2_PIN PORTC.1"}},
+      // The 16F88's CCP1 pin is chosen by a fuse: no pin is the device's own.
+      {"16F88", "HPWM 1, 128, 5000", {}},
+  };
+  for (const Case& c : cases) {
+    rig::TempDir dir;
+    const std::string result = support::CompileHere(
+        dir, "PWM.BAS", "DEVICE " + std::string(c.device) + "\n" + kDeclarations + c.program + "\nL1:\nSTOP\n");
+    EXPECT_EQ(result.rfind(std::string(c.device) + ",", 0), 0u) << c.program << "\n" << result;
+    EXPECT_EQ(Reminders(result), c.reminders) << c.device << ": " << c.program << "\n" << result;
   }
 }
 

@@ -33,6 +33,23 @@ const CountCase kCases[] = {
     {"16F877A", "BUSIN $A0, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
     {"18F452", "HBUSIN $A0, 0, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
     {"18F26K22", "HSERIN2 [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    // A STR item that sends an array sends at most its elements.
+    {"16F877A", "HSEROUT [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "HSEROUT [STR BUF\\16]", nullptr},
+    {"16F877A", "HRSOUT STR BUF\\17", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "RSOUT STR BUF\\20", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "SEROUT PORTB.0, 84, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "PRINT STR BUF\\17", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "BUSOUT $A0, 0, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "BUSOUT STR BUF\\17", "STR length must be 0 to 16 for array 'BUF'"},
+    {"18F452", "HBUSOUT $A0, 0, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "SHOUT PORTB.0, PORTB.1, MSBFIRST, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "OWRITE PORTB.0, 1, [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"16F877A", "BUSOUT $A0, 0, [STR BUF\\16] : OWRITE PORTB.0, 1, [STR BUF\\16]", nullptr},
+    // A copy reads at most the source's elements.
+    {"16F877A", "STR BIG = STR BUF\\17", "STR length must be 0 to 16 for array 'BUF'"},
+    {"18F26K22", "HSEROUT2 [STR BUF\\17]", "STR length must be 0 to 16 for array 'BUF'"},
+    {"18F452", "PRINT STR BUF\\16 : RSOUT STR BUF\\16", nullptr},
     {"16F877A", "STR BUF = STR BIG\\20", "STR length must be 0 to 16 for array 'BUF'"},
     {"16F877A", "STR BUF = STR BIG\\16", nullptr},
     // A negative count or end character is no 255.

@@ -21,6 +21,7 @@
 #include "tests/rig/I2cEeprom.h"
 #include "tests/rig/Rig.h"
 #include "tests/rig/SerialStimulus.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -180,7 +181,8 @@ TEST_P(ListValueItems, EveryStatementSendsEachItemsBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ListValueItems, ::testing::ValuesIn(rig::kCompiledProgramDevicesWide));
+INSTANTIATE_TEST_SUITE_P(Devices, ListValueItems, ::testing::ValuesIn(rig::kCompiledProgramDevicesWide),
+                         support::ParamName{});
 
 // The second USART's statements, HSEROUT2 and HRSOUT2.
 TEST(ListValueItemsUsart2, EachItemsBytesOnTheSecondUsart) {

@@ -66,11 +66,12 @@ class Rsout12 : public ::testing::TestWithParam<Line12> {};
 
 TEST_P(Rsout12, EveryBitLastsOneBitTime) {
   // A constant above 255 is a WORD (the low byte alone would print 44).
+  // DEC3 sends the low byte, without leading zeros.
   ExpectSent(GetParam(),
              "DIM B AS BYTE\nDIM W AS WORD\nDIM S1 AS BYTE\nS1 = 77 : B = 7 : W = 65535\n"
-             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, @W, B + 1\n"
+             "BEGIN:\nRSOUT \"Hi\", 13, DEC B, DEC W, DEC 100, DEC 0, DEC 300, DEC3 W, DEC3 B, @W, B + 1\n"
              "DEBUG DEC W / 21845\nFINISH:\nSTOP\n",
-             std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "65535" + "\x08" + "3");
+             std::string("Hi\r7") + "65535" + "100" + "0" + "300" + "255" + "7" + "65535" + "\x08" + "3");
 }
 
 // Table functions as RSOUT's items: a byte sent, and decimals (DEC3 the

@@ -15,6 +15,7 @@
 #include "tests/rig/Rig.h"
 #include "tests/rig/SerialStimulus.h"
 #include "tests/statements/serial_display/Refusals.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ TEST_P(SerialDisplayItems, ClsAndAtInEveryOutputStatement) {
   EXPECT_EQ(faults, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SerialDisplayItems, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, SerialDisplayItems, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 // A four-line display (LCD_LINES 4): lines 3 and 4 begin at 148 and 212,
 // folded and at run time; the second USART's statements alike.

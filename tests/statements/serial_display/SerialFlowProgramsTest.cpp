@@ -11,6 +11,7 @@
 #include "tests/rig/Rig.h"
 #include "tests/rig/SerialStimulus.h"
 #include "tests/statements/serial_display/Refusals.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -467,7 +468,8 @@ TEST_P(WaitStr, TheArraysBytesAreAwaitedInOrder) {
   EXPECT_EQ(sim.Byte("S1"), 77);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, WaitStr, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, WaitStr, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 TEST(SerialFlowMessages, RefusedWithTheirMessages) {
   const serialtest::Refusal kRefusals[] = {

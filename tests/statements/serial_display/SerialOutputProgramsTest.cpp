@@ -17,6 +17,7 @@
 #include "tests/rig/Rig.h"
 #include "tests/statements/serial_display/Refusals.h"
 #include "tests/rig/SerialStimulus.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -100,7 +101,11 @@ TEST_P(UsartOutput, WritesEveryItemsBytesToTxreg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UsartOutput,
-                         ::testing::Combine(::testing::Values("16F877A", "18F452"), ::testing::Values(4, 20)));
+                         ::testing::Combine(::testing::Values("16F877A", "18F452"), ::testing::Values(4, 20)),
+                         [](const auto& info) {
+                           const int xtal = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param)) + "_XTAL" + std::to_string(xtal);
+                         });
 
 // Both USARTs of a device that has two, each with its own baud rate.
 TEST(UsartOutputTwo, EachUsartSendsItsOwnItems) {

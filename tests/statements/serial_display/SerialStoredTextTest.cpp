@@ -13,6 +13,7 @@
 
 #include "tests/rig/Rig.h"
 #include "tests/rig/SerialStimulus.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ TEST_P(StoredTextItems, SendEveryTextUpToItsEnd) {
   ExpectAllItems(RunItems(GetParam(), "", ""), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, StoredTextItems, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, StoredTextItems, ::testing::Values("16F877A", "18F452"),
+                         support::ParamName{});
 
 // With the readers disabled the 16-bit senders read code and EEPROM
 // themselves; the 14-bit senders call Ee@rd and c@read, which the program
