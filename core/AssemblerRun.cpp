@@ -442,6 +442,7 @@ std::string NameListingLines() {
 
 int RunAssembler() {
   auto& s = State();
+  ++s.AssemblerRuns;
   s.AssemblerFailure.clear();
   DiscardAssemblerOutputs();
   std::string why;

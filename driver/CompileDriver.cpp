@@ -14,7 +14,9 @@
 #include "driver/LineLoop.h"
 #include "emit/AssembledLayout.h"
 #include "emit/PageSelection.h"
+#include "emit/SourceLayout.h"
 #include "emit/TablePool.h"
+#include "platform/Assembler.h"
 #include "core/RamAllocation.h"
 #include "core/VariableDefinitions.h"
 #include "declarations/DataTables.h"
@@ -436,20 +438,22 @@ bool WriteLibrary() {
   return true;
 }
 
-// Assembles the program until its jumps and calls have settled in their
-// forms (emit/PageSelection.h): each assembly's layout may send some into a
-// longer form, and the text is written and assembled again. Returns what the
-// last assembly returned.
-// Saves the .ASM with the plan's present forms, and the BASIC line of each
-// of its lines for the assembler's errors.
-bool SaveShapedText(const TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
+// Saves the .ASM with the plan's present forms.
+bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
   auto& s = State();
-  marked.clear();
   s.AsmText = plan.Text(&marked);
-  KeepAsmLineSources(unshaped);
   const bool saved = SaveOutput(s.AsmPath, s.AsmText);
   s.AsmText.clear();
   return saved;
+}
+
+// The BASIC line of each line of the .ASM as last saved, for the messages
+// that name lines of it (the assembler's errors, a stray jump).
+void KeepLineSources(const TransferPlan& plan) {
+  auto& s = State();
+  s.AsmText = plan.Text();
+  KeepAsmLineSources(plan.Source());
+  s.AsmText.clear();
 }
 
 // The layout of the last assembly.
@@ -465,11 +469,8 @@ AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLin
 // A Goto or Call whose page bits may not hold its destination's page would
 // send the program into another page: the compile fails, naming the BASIC
 // line (or the library) where it stands.
-void RefuseStrayTransfers(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
-  if (IsCore16()) return;
+void RefuseStrayTransfers(const AssembledLayout& layout, const std::vector<std::uint32_t>& stray) {
   auto& s = State();
-  const AssembledLayout layout = ReadLayout(plan, marked);
-  const std::vector<std::uint32_t> stray = plan.StrayTransfers(layout);
   std::set<std::string> reported;
   for (const std::uint32_t address : stray) {
     std::string where = "Error";
@@ -494,19 +495,133 @@ void RefuseStrayTransfers(const TransferPlan& plan, const std::vector<MarkedLine
   ++s.ErrorCount;
 }
 
-int AssembleWithSettledTransfers(TransferPlan& plan, const TextList& unshaped, std::vector<MarkedLine>& marked) {
-  constexpr int kMaxAssemblies = 12;
-  int ran = RunAssembler();
-  for (int assembly = 1; ran == 1 && plan.MarkCount() > 0; ++assembly) {
-    const AssembledLayout layout = ReadLayout(plan, marked);
-    if (!plan.Refine(layout)) break;
+// The compiler's own layout of the program text (emit/SourceLayout.h), which
+// reads the files the text includes where gpasm finds them: in the INC
+// folder (its working folder and first include folder), the .ASM's folder,
+// then gputils' device headers.
+SourceLayoutSettings OwnLayoutSettings() {
+  const auto& s = State();
+  SourceLayoutSettings settings;
+  settings.core = IsCore12() ? 12 : IsCore14() ? 14 : 16;
+  settings.codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
+  settings.machineWords = !IsCore16();
+  const std::string inc = platform::AbsolutePath(s.CompilerFolder + "/INC");
+  settings.includeFolders = {inc, inc, platform::FolderOf(platform::AbsolutePath(s.AsmPath))};
+  for (const std::string& folder : platform::AssemblerHeaderFolders()) settings.includeFolders.push_back(folder);
+  settings.retryLowerCase = 1;
+  return settings;
+}
+
+// At most this many layouts of the text (the last with every transfer in
+// its long form) before the forms count as settled.
+constexpr int kMaxLayouts = 12;
+
+// Settles the plan's forms (emit/PageSelection.h) on the compiler's own
+// layout of the text, laid out anew after each change until the forms hold.
+// False when the text holds what that layout does not model.
+// False when the text holds what that layout does not model. `last` is the
+// layout of the forms settled on (none when they were made long after the
+// last layout, or when nothing was laid out).
+bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last) {
+  last.reset();
+  if (plan.MarkCount() == 0 || !plan.FormsDependOnLayout()) return true;
+  SourceLayoutSettings settings = OwnLayoutSettings();
+  settings.lineAddresses = plan.ReadsLineAddresses();
+  SourceLayout own(settings);
+  std::vector<MarkedLine> marked;
+  std::vector<SourceLine> lines;
+  const std::vector<std::string> labels = plan.MarkLabels();
+  for (int round = 1;; ++round) {
+    plan.Lines(lines, &marked);
+    AssembledLayout layout;
+    if (!own.Lay(lines, marked, plan.MarkCount(), layout, &labels)) return false;
+    if (!plan.Refine(layout)) {
+      last = std::move(layout);
+      return true;
+    }
     // A layout that does not settle takes the forms that hold anywhere.
-    const bool last = assembly + 1 == kMaxAssemblies;
-    if (last) plan.UseLongForms();
-    if (!SaveShapedText(plan, unshaped, marked)) return 0;
-    ran = RunAssembler();
-    if (last) break;
+    if (round + 1 == kMaxLayouts) {
+      plan.UseLongForms();
+      return true;
+    }
   }
+}
+
+// What the last assembly shows of the forms: the 16-bit branches it refused
+// for their reach, or (12- and 14-bit cores, several pages) the Goto and Call
+// words whose page bits the trace does not prove.
+struct AssembledForms {
+  bool read = false;
+  AssembledLayout layout;
+  std::vector<std::uint32_t> stray;
+  bool refused = false;
+};
+
+AssembledForms CheckAssembledForms(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
+  AssembledForms forms;
+  if (!plan.FormsDependOnLayout()) return forms;
+  const bool errors = ReadAssemblerErrors() == 2;
+  if (IsCore16() && !errors) return forms;
+  forms.read = true;
+  forms.layout = ReadLayout(plan, marked);
+  if (IsCore16()) {
+    for (const AssembledLayout::Place& place : forms.layout.marks) forms.refused = forms.refused || place.refused;
+  } else if (!errors) {
+    forms.stray = plan.StrayTransfers(forms.layout);
+  }
+  return forms;
+}
+
+// True when the assembled program shows a transfer the compiler's layout
+// got wrong: a branch gpasm refused that the layout had in reach (not one
+// whose label it could not find: gpasm refuses those for the name), or a
+// Goto or Call the trace of gpasm's words does not prove where the trace of
+// the layout's own words did.
+bool LayoutWentWrong(const TransferPlan& plan, const AssembledForms& forms, const AssembledLayout& own) {
+  if (IsCore16()) {
+    for (std::size_t n = 0; n < forms.layout.marks.size() && n < own.marks.size(); ++n)
+      if (forms.layout.marks[n].refused && !own.marks[n].refused && !own.marks[n].doubtful) return true;
+    return false;
+  }
+  return !forms.stray.empty() && plan.StrayTransfers(own) != forms.stray;
+}
+
+// Assembles the program. The forms of its jumps and calls come from the
+// compiler's own layout of the text, and one assembly makes the program.
+// Where the text holds what that layout does not model, the first assembly's
+// layout settles the forms and a second makes the program. Either way the
+// assembled program is the check: should a branch have been refused for its
+// reach, or a Goto or Call not be proved to find its page selected, the
+// program is assembled again with every transfer in its long form (and a
+// Goto or Call still unproved then is refused). Returns what the last
+// assembly returned; `forms` what it showed.
+int AssembleProgram(TransferPlan& plan, std::vector<MarkedLine>& marked, AssembledForms& forms) {
+  const std::uint32_t changes = plan.Changes();
+  std::optional<AssembledLayout> settled;
+  const bool own = SettleOnOwnLayout(plan, settled);
+  State().LayoutFromAssembler = !own;
+  if (plan.Changes() != changes && !SaveShapedText(plan, marked)) return 0;
+  int ran = RunAssembler();
+  if (ran != 1) return ran;
+  if (!own) {
+    const AssembledLayout layout = ReadLayout(plan, marked);
+    if (plan.Refine(layout)) {
+      if (!SaveShapedText(plan, marked)) return 0;
+      ran = RunAssembler();
+      if (ran != 1) return ran;
+    }
+  }
+  forms = CheckAssembledForms(plan, marked);
+  if (!forms.refused && forms.stray.empty()) return ran;
+  // Forms settled on the layout of an assembly, or made long, are checked by
+  // the refusal alone.
+  if (!own || !settled || !LayoutWentWrong(plan, forms, *settled)) return ran;
+  const std::uint32_t longer = plan.Changes();
+  plan.UseLongForms();
+  if (plan.Changes() == longer) return ran;
+  if (!SaveShapedText(plan, marked)) return 0;
+  ran = RunAssembler();
+  forms = ran == 1 ? CheckAssembledForms(plan, marked) : AssembledForms{};
   return ran;
 }
 
@@ -581,10 +696,9 @@ void RunOutputStage() {
     ShowDevice(s.DeviceName);
     ShowUsage();
     PlaceTablePool();
-    const TextList unshaped = s.AsmText;
     TransferPlan plan(std::move(s.AsmText));
     std::vector<MarkedLine> marked;
-    const bool asmSaved = SaveShapedText(plan, unshaped, marked);
+    const bool asmSaved = SaveShapedText(plan, marked);
     if (asmSaved && WriteLibrary()) {
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
@@ -592,13 +706,16 @@ void RunOutputStage() {
         // A 12-bit program with tables may compile again with them pooled.
         if (!IsCore12() || s.TablePool.units.empty()) s.SourceList.clear();
         s.AsmText.clear();
-        s.AssemblerRan = static_cast<std::uint8_t>(AssembleWithSettledTransfers(plan, unshaped, marked));
-        if (s.AssemblerRan != 1 || ReadAssemblerErrors() == 2) {
+        AssembledForms forms;
+        s.AssemblerRan = static_cast<std::uint8_t>(AssembleProgram(plan, marked, forms));
+        const bool failed = s.AssemblerRan != 1 || ReadAssemblerErrors() == 2;
+        if (failed || !forms.stray.empty()) KeepLineSources(plan);
+        if (failed) {
           s.AssemblerErrorFlag = true;
           s.MessageList.emplace_back("ASSEMBLER ERROR/s! HEX file NOT created");
           ++s.ErrorCount;
         } else {
-          RefuseStrayTransfers(plan, marked);
+          RefuseStrayTransfers(forms.layout, forms.stray);
         }
       }
     }
@@ -722,6 +839,8 @@ int CompileProgram() {
   }
 
   s.WideRoutinesForBytes.clear();
+  s.AssemblerRuns = 0;
+  s.LayoutFromAssembler = false;
   s.TablePool.pooled.clear();
   library12TooBig = false;
   Next next = RunPass1();

@@ -109,7 +109,15 @@ void ReadListedTransfer(std::string_view line, std::unordered_map<std::uint32_t,
     if (HexDigit(line[i]) < 0) return;
   for (std::size_t i = 22; i < 27; ++i)
     if (!std::isdigit(static_cast<unsigned char>(line[i]))) return;
-  std::string_view source = line.substr(28);
+  WrittenTransfer written = ReadWrittenTransfer(line.substr(28), address);
+  if (written.kind == WrittenTransfer::Kind::Address) targets[address] = written.address;
+  if (written.kind == WrittenTransfer::Kind::Label) named.emplace_back(address, std::move(written.label));
+}
+
+} // namespace
+
+WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t address) {
+  WrittenTransfer written;
   if (const std::size_t comment = source.find(';'); comment != std::string_view::npos) source = source.substr(0, comment);
   std::size_t at = 0;
   auto blanks = [&] {
@@ -126,34 +134,36 @@ void ReadListedTransfer(std::string_view line, std::unordered_map<std::uint32_t,
   }
   blanks();
   const std::string mnemonic = Upper(word());
-  if (mnemonic != "GOTO" && mnemonic != "CALL") return;
+  if (mnemonic != "GOTO" && mnemonic != "CALL") return written;
   blanks();
   if (at < source.size() && source[at] == '$') {
     ++at;
     blanks();
     if (at == source.size()) {
-      targets[address] = address;
-      return;
+      written.kind = WrittenTransfer::Kind::Address;
+      written.address = address;
+      return written;
     }
     const char sign = source[at++];
-    if (sign != '+' && sign != '-') return;
+    if (sign != '+' && sign != '-') return written;
     blanks();
     std::uint32_t offset = 0;
     const std::size_t digits = at;
     while (at < source.size() && std::isdigit(static_cast<unsigned char>(source[at])) && at - digits < 6)
       offset = offset * 10 + static_cast<std::uint32_t>(source[at++] - '0');
     blanks();
-    if (at == digits || at != source.size() || (sign == '-' && offset > address)) return;
-    targets[address] = sign == '+' ? address + offset : address - offset;
-    return;
+    if (at == digits || at != source.size() || (sign == '-' && offset > address)) return written;
+    written.kind = WrittenTransfer::Kind::Address;
+    written.address = sign == '+' ? address + offset : address - offset;
+    return written;
   }
   const std::string_view label = word();
   blanks();
-  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) || at != source.size()) return;
-  named.emplace_back(address, Upper(label));
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) || at != source.size()) return written;
+  written.kind = WrittenTransfer::Kind::Label;
+  written.label = Upper(label);
+  return written;
 }
-
-} // namespace
 
 bool AssembledLayout::TargetAddress(const std::string& target, std::uint32_t& address) const {
   if (target.empty()) return false;

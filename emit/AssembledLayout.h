@@ -9,6 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+// A line of the text the assembler reads: its text, and a number (from 1)
+// that stands for the same text in every text made from one plan, so that
+// what is read from it once holds for all (0: a line written anew).
+struct SourceLine {
+  std::string_view text;
+  std::uint32_t id = 0;
+};
+
 // A line of the assembled text that belongs to a mark: its line number in the
 // .ASM (from 1), the mark's number, and whether it is the mark's transfer
 // (its Goto, Call or branch) or one of the lines before it (the page
@@ -41,6 +49,17 @@ struct AssembledLayout {
   // The address of a mark's target: a decimal number or a symbol.
   bool TargetAddress(const std::string& target, std::uint32_t& address) const;
 };
+
+// What a Goto or Call line of the assembler text names as its destination,
+// as the listing shows it: an address for `$`, `$ + n` or `$ - n` (decimal)
+// of an instruction at `address`, or a label (in upper case). Any other line
+// or operand (a macro's parameter, an expression) names none.
+struct WrittenTransfer {
+  enum class Kind { None, Address, Label } kind = Kind::None;
+  std::uint32_t address = 0;
+  std::string label;
+};
+WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t address);
 
 // What the assembler wrote: the debug file, the listing, the hex file and the
 // error file, and the name of the assembled file as the error file names it.

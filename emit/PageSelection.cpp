@@ -1,6 +1,7 @@
 #include "emit/PageSelection.h"
 
 #include <algorithm>
+#include <deque>
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
@@ -339,38 +340,82 @@ void TransferPlan::ReadOwnPageBlocks(const std::vector<bool>& macroLine) {
   }
 }
 
+std::vector<std::string> TransferPlan::MarkLabels() const {
+  std::vector<std::string> labels;
+  for (const Mark& mark : marks_)
+    if (!mark.label.empty()) labels.push_back(mark.label);
+  std::sort(labels.begin(), labels.end());
+  labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+  return labels;
+}
+
+bool TransferPlan::ReadsLineAddresses() const {
+  return std::any_of(marks_.begin(), marks_.end(), [](const Mark& mark) { return mark.kind == Kind::Own; });
+}
+
 void TransferPlan::UseLongForms() {
-  for (Mark& m : marks_) m.form = kLong;
+  for (Mark& m : marks_) {
+    if (m.form != kLong) ++changes_;
+    m.form = kLong;
+  }
 }
 
 // The shaped text, line by line, with the numbers of the lines that belong
 // to marks as the assembler counts them (an entry may hold line ends).
 class TransferPlan::Writer {
  public:
-  Writer(TextList& out, std::vector<MarkedLine>* marked) : out_(out), marked_(marked) {}
-  void Line(std::string text) { Add(std::move(text), 0, Role::None); }
-  void Selection(std::string text, std::size_t mark) { Add(std::move(text), mark, Role::Selection); }
-  void Transfer(std::string text, std::size_t mark) { Add(std::move(text), mark, Role::Transfer); }
+  Writer(const TextList& kept, std::vector<SourceLine>& out, std::deque<std::string>& written,
+         std::vector<MarkedLine>* marked)
+      : kept_(kept), out_(out), written_(written), marked_(marked) {}
+  // A line written here.
+  void Line(std::string text) { Add(Keep(std::move(text)), 0, 0, Role::None); }
+  void Selection(std::string text, std::size_t mark) { Add(Keep(std::move(text)), 0, mark, Role::Selection); }
+  void Transfer(std::string text, std::size_t mark) { Add(Keep(std::move(text)), 0, mark, Role::Transfer); }
+  // Line i of the plan's text, as it stands.
+  void Kept(std::size_t i) { Add(kept_[i], static_cast<std::uint32_t>(i + 1), 0, Role::None); }
+  void KeptSelection(std::size_t i, std::size_t mark) {
+    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Selection);
+  }
+  void KeptTransfer(std::size_t i, std::size_t mark) {
+    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Transfer);
+  }
   std::uint32_t NextLine() const { return line_; }
 
  private:
   enum class Role { None, Selection, Transfer };
-  void Add(std::string text, std::size_t mark, Role role) {
+  std::string_view Keep(std::string text) {
+    written_.push_back(std::move(text));
+    return written_.back();
+  }
+  void Add(std::string_view text, std::uint32_t id, std::size_t mark, Role role) {
     if (marked_ && role != Role::None)
       marked_->push_back({line_, static_cast<std::uint32_t>(mark), role == Role::Transfer});
-    for (char c : text) line_ += c == '\n' ? 1 : 0;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++line_;
     ++line_;
-    out_.push_back(std::move(text));
+    out_.push_back({text, id});
   }
-  TextList& out_;
+  const TextList& kept_;
+  std::vector<SourceLine>& out_;
+  std::deque<std::string>& written_;
   std::vector<MarkedLine>* marked_;
   std::uint32_t line_ = 1;
 };
 
 TextList TransferPlan::Text(std::vector<MarkedLine>* marked) const {
+  std::vector<SourceLine> lines;
+  Lines(lines, marked);
   TextList out;
-  out.reserve(text_.size() + marks_.size() * 2);
-  Writer w(out, marked);
+  out.reserve(lines.size());
+  for (const SourceLine& line : lines) out.emplace_back(line.text);
+  return out;
+}
+
+void TransferPlan::Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>* marked) const {
+  if (marked) marked->clear();
+  lines.clear();
+  lines.reserve(text_.size() + marks_.size() * 2);
+  written_.clear();
+  Writer w(text_, lines, written_, marked);
   ownAsmLines_.assign(marks_.size(), {0, 0});
   std::vector<std::size_t> ownEndAt(text_.size() + 1, 0);
   for (std::size_t n = 0; n < marks_.size(); ++n)
@@ -389,17 +434,16 @@ TextList TransferPlan::Text(std::vector<MarkedLine>* marked) const {
       continue;
     }
     if (servedLine_[i] == 0) {
-      w.Line(text_[i]);
+      w.Kept(i);
       continue;
     }
     const std::size_t number = servedLine_[i] - 1;
     const Mark& mark = marks_[number];
-    if (mark.kind == Kind::Page || mark.kind == Kind::Own) w.Transfer(text_[i], number);
-    else if (mark.form > 0 || !mark.fusable) w.Selection(text_[i], number);
+    if (mark.kind == Kind::Page || mark.kind == Kind::Own) w.KeptTransfer(i, number);
+    else if (mark.form > 0 || !mark.fusable) w.KeptSelection(i, number);
     // A fused test is written with its branch, at the mark.
   }
   if (ownEndAt[text_.size()] != 0) ownAsmLines_[ownEndAt[text_.size()] - 1].second = w.NextLine();
-  return out;
 }
 
 // Each page bit set to the page of the first instruction after the
@@ -528,6 +572,13 @@ bool TransferPlan::MayGoBare(const AssembledLayout& layout, const CodePageFlow& 
 }
 
 bool TransferPlan::Refine(const AssembledLayout& layout) {
+  const bool changed = RefineForms(layout);
+
+  if (changed) ++changes_;
+  return changed;
+}
+
+bool TransferPlan::RefineForms(const AssembledLayout& layout) {
   bool changed = false;
   if (core_ == 16) {
     // The assembler checks every branch's reach: one it refused takes the

@@ -29,6 +29,7 @@
 //     code moves, a bare mark that stops holding selects its page again,
 //     never to go bare again.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,9 +45,13 @@ class TransferPlan {
   // compiler state.
   explicit TransferPlan(TextList text);
 
-  // The text with every mark in its present form; `marked` receives the
+  // The text with every mark in its present form; `marked` is given the
   // numbers of the lines that belong to marks.
   TextList Text(std::vector<MarkedLine>* marked = nullptr) const;
+  // The same as lines that stay valid until the next call: a line of the
+  // plan's text as it stands has the number of that line (from 1), one a
+  // mark writes none.
+  void Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>* marked = nullptr) const;
   // Checks the present forms against the layout the present text assembled
   // to. True when some mark took another form: the text must be assembled
   // again.
@@ -60,7 +65,19 @@ class TransferPlan {
   // (a mark's label, else what the line names) as the instruction runs.
   std::vector<std::uint32_t> StrayTransfers(const AssembledLayout& layout) const;
 
+  // The program text the plan was made from.
+  const TextList& Source() const { return text_; }
   std::size_t MarkCount() const { return marks_.size(); }
+  // The labels the marks name (a layout's symbols need hold no others).
+  std::vector<std::string> MarkLabels() const;
+  // True when a layout's lines of code matter: the program's own assembler
+  // blocks are checked by them.
+  bool ReadsLineAddresses() const;
+  // False where every mark keeps its first form whatever the layout (a
+  // 12- or 14-bit device of one page).
+  bool FormsDependOnLayout() const { return core_ == 16 || pageBits_ > 0; }
+  // How often the forms have changed: the text changes with them.
+  std::uint32_t Changes() const { return changes_; }
 
   enum class Kind { Call, Jump, Page, BitJump, Own };
   struct Mark {
@@ -77,6 +94,7 @@ class TransferPlan {
 
  private:
   class Writer;
+  bool RefineForms(const AssembledLayout& layout);
   void WriteMark(Writer& w, std::size_t number, const Mark& mark) const;
   void WritePageBits(Writer& w, const std::string& label, std::size_t number) const;
   void WriteOwnPageBits(Writer& w, std::size_t number) const;
@@ -105,6 +123,7 @@ class TransferPlan {
   // assembled file the run took in the last text written.
   std::vector<std::pair<std::size_t, std::size_t>> ownLines_;
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> ownAsmLines_;
+  mutable std::deque<std::string> written_;  // the lines the marks wrote in the last text
   // The layout Refine reads: each transfer's destination, and each line of
   // the assembled file with an address it placed, in line order.
   std::unordered_map<std::uint32_t, std::uint32_t> destinations_;
@@ -117,4 +136,5 @@ class TransferPlan {
   bool interruptVector_ = false;
   bool usbFirmware_ = false;
   std::uint32_t codeWords_ = 0;
+  std::uint32_t changes_ = 0;
 };

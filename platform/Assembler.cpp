@@ -24,6 +24,27 @@ const char* const kInstallHint =
     "Make sure the assembler is installed (Debian package gputils) and on the PATH";
 } // namespace
 
+std::vector<std::string> AssemblerHeaderFolders(const std::string& program) {
+  std::vector<std::string> folders;
+  if (const char* path = std::getenv("GPUTILS_HEADER_PATH"); path && *path) {
+    const std::string list = path;
+    for (std::size_t start = 0; start <= list.size();) {
+      std::size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) folders.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return folders;
+  }
+  const std::string found = FindProgram(program);
+  if (found.empty()) return folders;
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(found, error);
+  if (error) return folders;
+  folders.push_back((real.parent_path().parent_path() / "share" / "gputils" / "header").string());
+  return folders;
+}
+
 std::vector<std::string> AssemblerArguments(const std::string& asmPath, const std::string& incFolder) {
   return {
       "-k",           // write the error file

@@ -57,6 +57,12 @@ struct AssemblerWatch {
   std::function<bool()> shouldStop;
 };
 
+// The folders of gputils' device headers, where the assembler looks last for
+// a file an #include names: those of GPUTILS_HEADER_PATH when it is set, else
+// the share folder beside the assembler's program (<prefix>/share/gputils/
+// header for <prefix>/bin/gpasm); none when the program is not found.
+std::vector<std::string> AssemblerHeaderFolders(const std::string& program = kAssemblerProgram);
+
 // The argument vector for one run (without the program name).
 std::vector<std::string> AssemblerArguments(const std::string& asmPath, const std::string& incFolder);
 

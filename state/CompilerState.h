@@ -134,6 +134,10 @@ public:
   bool ErrorsFlag = false;
   bool AssemblerErrorFlag = false;
   std::uint8_t AssemblerRan = 0;
+  std::uint32_t AssemblerRuns = 0;  // times this compile started the assembler
+  // The forms of the jumps and calls were settled on an assembly's layout:
+  // the text held what the compiler's own layout does not model.
+  bool LayoutFromAssembler = false;
   bool ResultSaved = false;  // this run's result file is on disk
   bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell

@@ -1,0 +1,1524 @@
+#include "emit/SourceLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
+#include "emit/AsmExpression.h"
+#include "emit/MachineCode.h"
+#include "emit/WordTable.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr int kMainFile = 0;
+// A macro's local names become names of their expansion's own: this, the
+// expansion's number, `?` and the name. The layout reports no such name.
+constexpr const char* kLocalPrefix = "??L";
+// Repetitions of one WHILE block before the layout gives up on it (gpasm
+// stops such a loop too).
+constexpr int kMaxWhileRounds = 256;
+// Macro calls within macro calls, and #define texts within #define texts.
+constexpr std::size_t kMaxDepth = 200;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameWord(std::string_view a, std::string_view lower) {
+  if (a.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != lower[i]) return false;
+  return true;
+}
+
+// Where a line's comment starts (its length when it has none): the first
+// `;` outside a quoted string or character.
+std::size_t CommentStart(std::string_view line) {
+  // The characters that matter here: `;` and the quotes.
+  struct Special {
+    bool is[256] = {};
+    constexpr Special() { is[int{';'}] = is[int{'"'}] = is[int{'\''}] = true; }
+  };
+  static constexpr Special kSpecial{};
+  char quote = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!quote && !kSpecial.is[static_cast<unsigned char>(c)]) continue;
+    if (quote) {
+      if (c == '\\' && i + 1 < line.size()) ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == ';') {
+      return i;
+    } else {
+      // A string, a character constant ('c', '\'') or the quote of H'1F':
+      // each closes.
+      quote = c;
+    }
+  }
+  return line.size();
+}
+
+// The operands of a line split at its commas outside brackets and quotes.
+void SplitOperands(std::string_view text, std::vector<std::string_view>& out) {
+  out.clear();
+  text = Trim(text);
+  if (text.empty()) return;
+  int depth = 0;
+  char quote = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == '\\' && i + 1 < text.size()) ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      out.push_back(Trim(text.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  out.push_back(Trim(text.substr(start)));
+}
+
+enum class Directive : std::uint8_t {
+  None, List, Nolist, Processor, Radix, Include, Org, End, Equ, Set, Variable, Constant, Cblock, Endc,
+  If, Ifdef, Ifndef, Else, Elif, Endif, While, Endw, Macro, Endm, Exitm, Local,
+  Db, Dw, Data, Dt, Da, De, Fill, Res, Define, Undefine, Ignored, Unmodelled,
+};
+
+constexpr std::pair<std::string_view, Directive> kDirectiveNames[] = {
+      {"list", Directive::List},         {"nolist", Directive::Nolist},     {"processor", Directive::Processor},
+      {"radix", Directive::Radix},       {"include", Directive::Include},   {"#include", Directive::Include},
+      {"org", Directive::Org},           {"end", Directive::End},           {"equ", Directive::Equ},
+      {"set", Directive::Set},           {"variable", Directive::Variable}, {"constant", Directive::Constant},
+      {"cblock", Directive::Cblock},     {"endc", Directive::Endc},         {"if", Directive::If},
+      {"ifdef", Directive::Ifdef},       {"ifndef", Directive::Ifndef},     {"else", Directive::Else},
+      {"elif", Directive::Elif},         {"endif", Directive::Endif},       {"while", Directive::While},
+      {"endw", Directive::Endw},         {"macro", Directive::Macro},       {"endm", Directive::Endm},
+      {"exitm", Directive::Exitm},       {"local", Directive::Local},       {"db", Directive::Db},
+      {"dw", Directive::Dw},             {"data", Directive::Data},         {"dt", Directive::Dt},
+      {"da", Directive::Da},             {"de", Directive::De},             {"fill", Directive::Fill},
+      {"res", Directive::Res},           {"#define", Directive::Define},    {"#undefine", Directive::Undefine},
+      {"__config", Directive::Ignored},  {"config", Directive::Ignored},    {"__idlocs", Directive::Ignored},
+      {"__maxram", Directive::Ignored},  {"__badram", Directive::Ignored},  {"__badrom", Directive::Ignored},
+      {"errorlevel", Directive::Ignored}, {"messg", Directive::Ignored},    {"error", Directive::Ignored},
+      {"title", Directive::Ignored},     {"subtitle", Directive::Ignored},  {"stitle", Directive::Ignored},
+      {"space", Directive::Ignored},     {"page", Directive::Ignored},      {"expand", Directive::Ignored},
+      {"noexpand", Directive::Ignored},  {"__fuses", Directive::Ignored},   {"code", Directive::Unmodelled},
+      {"udata", Directive::Unmodelled},  {"udata_shr", Directive::Unmodelled}, {"udata_ovr", Directive::Unmodelled},
+      {"udata_acs", Directive::Unmodelled}, {"idata", Directive::Unmodelled}, {"extern", Directive::Unmodelled},
+      {"global", Directive::Unmodelled}, {"code_pack", Directive::Unmodelled}, {"org_ex", Directive::Unmodelled},
+      {"dtm", Directive::Unmodelled},    {"dw_ex", Directive::Unmodelled},  {"db_ex", Directive::Unmodelled},
+      {"pageselw", Directive::Unmodelled}, {"#if", Directive::Unmodelled}, {"#ifdef", Directive::Unmodelled},
+      {"#ifndef", Directive::Unmodelled}, {"#else", Directive::Unmodelled}, {"#endif", Directive::Unmodelled},
+      {"#v", Directive::Unmodelled},     {"idlocs", Directive::Unmodelled}, {"fill_ex", Directive::Unmodelled},
+};
+
+Directive FindDirective(std::string_view word) {
+  static const WordTable<Directive> kDirectives = [] {
+    WordTable<Directive> table;
+    for (const auto& [name, directive] : kDirectiveNames) table.Add(name, directive);
+    return table;
+  }();
+  const Directive* found = kDirectives.Find(word);
+  return found ? *found : Directive::None;
+}
+
+
+
+struct Symbol {
+  std::int32_t value = 0;
+  enum Kind : std::uint8_t { Label, Constant, Variable } kind = Label;
+};
+
+// The symbols by their upper-case names. A layout forgets them all at its
+// start, the second pass its variables; the names' entries stay allocated
+// from one layout to the next.
+class SymbolTable {
+ public:
+  struct Entry;
+  const Symbol* Find(const std::string& key) const {
+    const auto found = map_.find(key);
+    return found == map_.end() || found->second.generation != generation_ ? nullptr : &found->second.symbol;
+  }
+  Symbol* Find(const std::string& key) {
+    const auto found = map_.find(key);
+    return found == map_.end() || found->second.generation != generation_ ? nullptr : &found->second.symbol;
+  }
+  Symbol& Define(const std::string& key) {
+    Entry& e = map_[key];
+    if (e.generation != generation_) {
+      e.generation = generation_;
+      e.symbol = Symbol{};
+    }
+    return e.symbol;
+  }
+  void ForgetAll() { ++generation_; }
+  void ForgetVariables() {
+    for (auto& [name, e] : map_)
+      if (e.symbol.kind == Symbol::Variable) e.generation = 0;
+  }
+  template <typename Each>
+  void ForEach(Each each) const {
+    for (const auto& [name, e] : map_)
+      if (e.generation == generation_) each(name, e.symbol);
+  }
+  // The entry of a defined symbol, which stays where it is for every later
+  // layout; null for a name that is none.
+  const Entry* EntryOf(const std::string& key) const {
+    const auto found = map_.find(key);
+    return found == map_.end() || found->second.generation != generation_ ? nullptr : &found->second;
+  }
+  // The symbol of an entry, when it is defined now.
+  const Symbol* Live(const Entry* e) const { return e && e->generation == generation_ ? &e->symbol : nullptr; }
+
+  struct Entry {
+    Symbol symbol;
+    std::uint32_t generation = 0;
+  };
+
+ private:
+  std::unordered_map<std::string, Entry> map_;
+  std::uint32_t generation_ = 1;
+};
+
+// The parts of a line: its label (in column 1), its operation word and the
+// operand text (without the comment).
+struct LineParts {
+  std::string_view label, operation, operands;
+  bool stray = false;  // text where an operation belongs that is none
+};
+
+// What a line of a file (or of the main text's kept lines) was read as,
+// kept for the next pass and the next layout: the same text reads the same.
+struct LineRecord {
+  bool read = false;
+  LineParts parts;
+  Directive directive = Directive::None;
+  const MachineForm* form = nullptr;
+  // An instruction's operands, split once where no #define stands among
+  // them, and for an operand that is a symbol's name alone, its entry.
+  bool split = false;
+  std::vector<std::string_view> operands;
+  std::vector<const SymbolTable::Entry*> entries;
+};
+
+// The operation word at the start of `s`: a name (Tblrd*+ with its pointer
+// mode), #define and the like, or an operator of an assignment.
+std::size_t WordEnd(std::string_view s) {
+  std::size_t end = 0;
+  if (end < s.size() && s[end] == '#') ++end;
+  while (end < s.size() && IsAsmNameChar(s[end])) ++end;
+  if (end == 5 && (SameWord(s.substr(0, 5), "tblrd") || SameWord(s.substr(0, 5), "tblwt")))
+    while (end < s.size() && (s[end] == '*' || s[end] == '+' || s[end] == '-')) ++end;
+  return end;
+}
+
+std::string_view SkipBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+
+
+struct Macro {
+  std::vector<std::string> params;       // upper case
+  std::vector<std::string_view> body;    // the lines between MACRO and ENDM
+  std::deque<std::string> owned;         // the body's text when it came from an expansion
+  int file = kMainFile;
+  std::uint32_t firstLine = 0;           // line number of the first body line in its file
+};
+
+struct Frame {
+  enum Kind : std::uint8_t { File, Expansion, Repeat } kind = File;
+  const std::vector<std::string_view>* lines = nullptr;
+  std::vector<LineRecord>* records = nullptr;  // File: what each line was read as
+  const std::vector<std::uint32_t>* ids = nullptr;  // the main text: its lines' numbers (0: read anew)
+  std::size_t next = 0;
+  int file = kMainFile;
+  std::uint32_t lineBase = 1;      // number of lines[0] in its file
+  // Expansion: what the parameters and local names stand for.
+  std::vector<std::pair<std::string, std::string>> substitutions;  // upper-case name -> text
+  std::size_t conditions = 0;      // depth of the conditional stack at entry
+  // Repeat (WHILE): the condition and the rounds so far.
+  std::string condition;
+  int rounds = 0;
+  std::vector<std::string_view> body;
+  std::deque<std::string> owned;
+};
+
+struct Condition {
+  bool active = false;   // this branch assembles
+  bool taken = false;    // some branch of this IF has assembled
+  bool outer = false;    // the IF itself stands in assembled text
+};
+
+} // namespace
+
+struct SourceLayout::Impl : AsmNames {
+  explicit Impl(SourceLayoutSettings s) : settings(std::move(s)) {
+    unit = settings.core == 16 ? 2 : 1;
+    mask = settings.core == 12 ? 0xFFF : 0x3FFF;
+    const std::uint32_t pageWords = settings.core == 12 ? 512 : 2048;
+    const std::uint32_t pages = (settings.codeWords + pageWords - 1) / pageWords;
+    pageBits = pages > 2 ? 2 : pages > 1 ? 1 : 0;
+    for (const auto& [name, directive] : kDirectiveNames) operationTable.Add(name, Operation{directive, nullptr});
+    for (std::string_view name : MachineMnemonics())
+      if (const MachineForm* form = FindMachineForm(name, settings.core)) operationTable.Add(name, Operation{Directive::None, form});
+  }
+
+  // A word in the operation's place: a directive or an instruction of the
+  // core (neither: a macro, or nothing known).
+  struct Operation {
+    Directive directive = Directive::None;
+    const MachineForm* form = nullptr;
+  };
+  WordTable<Operation> operationTable;
+  Operation FindOperation(std::string_view word) const {
+    if (const Operation* found = operationTable.Find(word)) return *found;
+    Operation op;
+    // Tblrd*+ and the like, and words too long for the table.
+    op.directive = FindDirective(word);
+    if (op.directive == Directive::None) op.form = FindMachineForm(word, settings.core);
+    return op;
+  }
+  // The macros' names (those too long for the table are looked up by name).
+  WordTable<bool> macroNames;
+  bool IsMacro(std::string_view word) const {
+    if (word.size() <= WordTable<bool>::kLongest) return macroNames.Find(word) != nullptr;
+    return macros.count(Key(word)) != 0;
+  }
+
+  SourceLayoutSettings settings;
+  int unit = 1;           // address units of an instruction word (bytes on the 16-bit core)
+  unsigned mask = 0x3FFF;
+  int pageBits = 0;
+  std::string problem;
+
+  // Files read once for all layouts, with what each line was read as.
+  struct FileLines {
+    std::vector<std::string_view> lines;
+    std::vector<LineRecord> records;
+  };
+  std::unordered_map<std::string, std::unique_ptr<FileLines>> fileLines;
+  // The main text's kept lines by their numbers.
+  std::vector<LineRecord> mainRecords;
+  std::unordered_map<std::string, std::string> fileTexts;
+  std::unordered_map<std::string, std::string> includeFound;  // include name -> path ("" not found)
+  std::vector<std::string> filePaths;                         // by file number (0: the main text)
+
+  // The state of one assembly.
+  int pass = 1;
+  bool lastPass = true;
+  std::int64_t pc = 0;
+  int radix = 10;
+  bool listing = true;
+  bool ended = false;
+  bool failed = false;
+  SymbolTable symbols;
+  std::unordered_map<std::string, std::string> defines;
+  std::unordered_map<std::string, std::unique_ptr<Macro>> macros;
+  std::vector<std::unique_ptr<Macro>> retired;
+  std::deque<Frame> frames;  // a deque: a frame's lines may point into one below
+  std::vector<Condition> conditions;
+  std::int32_t maxRam = -1;
+  std::uint32_t expansions = 0;
+  bool inCblock = false;
+  std::int32_t cblockNext = 0;
+  std::vector<std::string_view> operands;  // scratch
+  LineRecord* operandRecord = nullptr;     // the record the operands came from
+  mutable std::string key;                 // scratch: an upper-case name
+  mutable std::size_t defineDepth = 0;
+
+  // What the layout collects.
+  AssembledLayout* out = nullptr;
+  std::vector<std::int32_t> markLine;      // main-file line -> mark + 1 (0: none)
+  std::vector<bool> transferLine;
+  std::unordered_map<std::uint32_t, std::int64_t> placedAt;  // a marked line's address
+  struct Reach {
+    std::size_t mark;
+    std::int64_t address;
+    std::string target;
+    BranchReach reach;
+  };
+  std::vector<Reach> reaches;
+  std::vector<std::pair<std::uint32_t, std::string>> namedTransfers;
+
+  // ---------------------------------------------------------------- names
+  const std::string& Key(std::string_view name) const {
+    key.assign(name);
+    for (char& c : key) c = Upper(c);
+    return key;
+  }
+
+  bool Value(std::string_view name, std::int32_t& value) const override {
+    const std::string& k = Key(name);
+    if (const Symbol* found = symbols.Find(k)) {
+      value = found->value;
+      return true;
+    }
+    const auto define = defines.find(k);
+    if (define == defines.end() || defineDepth > kMaxDepth) return false;
+    ++defineDepth;
+    std::int32_t v = 0;
+    const std::string text = define->second;
+    const AsmValue result = EvaluateAsmExpression(text, *this, static_cast<std::int32_t>(pc), radix, v);
+    --defineDepth;
+    if (result != AsmValue::Known) return false;
+    value = v;
+    return true;
+  }
+
+  bool Fail(const std::string& what) {
+    if (!failed) {
+      failed = true;
+      problem = what;
+    }
+    return false;
+  }
+
+  std::string Where() const {
+    if (frames.empty()) return {};
+    const Frame& f = frames.back();
+    const std::string& path = f.file >= 0 && static_cast<std::size_t>(f.file) < filePaths.size() ? filePaths[f.file] : "";
+    return platform::FileNameOf(path) + " line " + std::to_string(f.lineBase + f.next - 1) + ": ";
+  }
+
+  // Evaluates an expression; Invalid fails the layout. In the first pass a
+  // name not yet defined is 0, as in gpasm's.
+  bool Evaluate(std::string_view text, std::int32_t& value, bool* undefined = nullptr) {
+    text = Trim(text);
+    // Most operands are a name or a decimal number alone.
+    if (!text.empty() && radix == 10) {
+      bool digits = true, name = IsAsmNameStart(text[0]);
+      for (char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        name = name && IsAsmNameChar(c);
+      }
+      if (digits && text.size() < 10) {
+        value = 0;
+        for (char c : text) value = value * 10 + (c - '0');
+        if (undefined) *undefined = false;
+        return true;
+      }
+      if (name && !SameWord(text, "high") && !SameWord(text, "low") && !SameWord(text, "upper")) {
+        const bool known = Value(text, value);
+        if (!known) value = 0;
+        if (undefined) *undefined = !known;
+        return true;
+      }
+    }
+    const AsmValue result = EvaluateAsmExpression(text, *this, static_cast<std::int32_t>(pc), radix, value);
+    if (undefined) *undefined = result == AsmValue::Undefined;
+    if (result == AsmValue::Invalid) return Fail(Where() + "the expression '" + std::string(Trim(text)) + "'");
+    return true;
+  }
+
+  void SetSymbol(std::string_view name, std::int32_t value, Symbol::Kind kind) {
+    Symbol& s = symbols.Define(Key(name));
+    s.value = value;
+    s.kind = kind;
+  }
+
+  bool Active() const { return conditions.empty() || conditions.back().active; }
+
+  // ---------------------------------------------------------------- files
+  FileLines* LoadFile(const std::string& path) {
+    const auto found = fileLines.find(path);
+    if (found != fileLines.end()) return found->second.get();
+    const std::optional<std::string> text = platform::ReadWholeFile(path);
+    if (!text) return nullptr;
+    std::string& stored = fileTexts[path];
+    stored = *text;
+    auto file = std::make_unique<FileLines>();
+    std::string_view rest = stored;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      file->lines.push_back(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    file->records.resize(file->lines.size());
+    FileLines* result = file.get();
+    fileLines.emplace(path, std::move(file));
+    return result;
+  }
+
+  std::string FindInclude(const std::string& name) {
+    const auto known = includeFound.find(name);
+    if (known != includeFound.end()) return known->second;
+    std::string path;
+    if (!name.empty() && name[0] == '/') {
+      if (platform::FileExists(name)) path = name;
+    } else {
+      std::string lower = name;
+      for (char& c : lower) c = Lower(c);
+      const bool plain = name.find('/') == std::string::npos;
+      for (std::size_t i = 0; i < settings.includeFolders.size() && path.empty(); ++i) {
+        if (!plain && i > 0) break;  // a name with a folder is looked for in the working folder only
+        const std::string& folder = settings.includeFolders[i];
+        if (platform::FileExists(folder + "/" + name)) path = folder + "/" + name;
+        else if (i >= settings.retryLowerCase && platform::FileExists(folder + "/" + lower)) path = folder + "/" + lower;
+      }
+    }
+    includeFound[name] = path;
+    return path;
+  }
+
+  bool Include(std::string_view operand) {
+    std::string name(Trim(operand));
+    if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '<' && name.back() == '>')))
+      name = name.substr(1, name.size() - 2);
+    name = std::string(Trim(name));
+    const std::string path = FindInclude(name);
+    if (path.empty()) return Fail(Where() + "the file '" + name + "' it includes is not found");
+    FileLines* file = LoadFile(path);
+    if (!file) return Fail(Where() + "the file '" + path + "' cannot be read");
+    if (frames.size() > kMaxDepth) return Fail(Where() + "includes nested too deep");
+    Frame f;
+    f.kind = Frame::File;
+    f.lines = &file->lines;
+    f.records = &file->records;
+    f.file = static_cast<int>(filePaths.size());
+    filePaths.push_back(path);
+    frames.push_back(std::move(f));
+    return true;
+  }
+
+  // ---------------------------------------------------------------- lines
+  // Substitutes an expansion's parameters and local names in a line.
+  static std::string Substitute(std::string_view line, const std::vector<std::pair<std::string, std::string>>& subs) {
+    std::string out;
+    out.reserve(line.size() + 16);
+    std::string word;
+    for (std::size_t i = 0; i < line.size();) {
+      const char c = line[i];
+      if (c == ';') {
+        out.append(line.substr(i));
+        break;
+      }
+      if (c == '"' || c == '\'') {
+        // Quoted text stays as written.
+        std::size_t j = i + 1;
+        while (j < line.size() && line[j] != c) j += line[j] == '\\' ? 2 : 1;
+        j = std::min(j + 1, line.size());
+        out.append(line.substr(i, j - i));
+        i = j;
+        continue;
+      }
+      if (IsAsmNameChar(c) && !(c >= '0' && c <= '9')) {
+        std::size_t j = i;
+        while (j < line.size() && IsAsmNameChar(line[j])) ++j;
+        word.assign(line.substr(i, j - i));
+        for (char& w : word) w = Upper(w);
+        bool replaced = false;
+        for (const auto& [name, text] : subs)
+          if (name == word) {
+            out += text;
+            replaced = true;
+            break;
+          }
+        if (!replaced) out.append(line.substr(i, j - i));
+        i = j;
+        continue;
+      }
+      if (c >= '0' && c <= '9') {
+        // A number (0x1F, 10h) is no name.
+        std::size_t j = i;
+        while (j < line.size() && IsAsmNameChar(line[j])) ++j;
+        out.append(line.substr(i, j - i));
+        i = j;
+        continue;
+      }
+      out += c;
+      ++i;
+    }
+    return out;
+  }
+
+  LineParts Split(std::string_view line) const {
+    LineParts p;
+    // Comment lines (one for each BASIC line) and blank lines first.
+    std::size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    if (first == line.size() || line[first] == ';') return p;
+    line = line.substr(0, CommentStart(line));
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    if (line.empty()) return p;
+    std::string_view rest = line;
+    if (!IsBlank(line[0])) {
+      const std::size_t end = WordEnd(line);
+      const std::string_view first = line.substr(0, end);
+      // An operation written in column 1 (a directive, an instruction or a
+      // macro) is one, unless a definition names it.
+      std::string_view after = SkipBlanks(line.substr(end));
+      if (!after.empty() && after[0] == ':') after = SkipBlanks(after.substr(1));
+      bool defines = false;  // "name equ", "name set", "name macro", "name = ", "name += " ...
+      if (!after.empty()) {
+        if (std::strchr("=+-*/%&|^<>", after[0])) {
+          defines = true;
+        } else {
+          const std::string_view next = after.substr(0, WordEnd(after));
+          defines = SameWord(next, "equ") || SameWord(next, "set") || SameWord(next, "macro");
+        }
+      }
+      if (first.empty() || (!defines && IsOperation(first))) {
+        rest = line;
+      } else {
+        p.label = first;
+        rest = line.substr(end);
+        if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+      }
+    }
+    rest = SkipBlanks(rest);
+    // An assignment: "name = value", "name += 1" ...
+    const std::size_t end = WordEnd(rest);
+    if (end == 0) {
+      std::size_t opEnd = 0;
+      while (opEnd < rest.size() && std::strchr("+-*/%&|^<>=", rest[opEnd])) ++opEnd;
+      p.operation = rest.substr(0, opEnd);
+      p.operands = SkipBlanks(rest.substr(opEnd));
+      p.stray = opEnd == 0 && !rest.empty();
+      return p;
+    }
+    p.operation = rest.substr(0, end);
+    p.operands = SkipBlanks(rest.substr(end));
+    return p;
+  }
+
+  bool IsOperation(std::string_view word) const {
+    if (word[0] == '#') return true;
+    const Operation op = FindOperation(word);
+    return op.directive != Directive::None || op.form != nullptr || IsMacro(word);
+  }
+
+  // ---------------------------------------------------------------- code
+  void Place(std::uint16_t word) {
+    if (lastPass && settings.machineWords) {
+      const std::int64_t at = pc;
+      if (at >= 0 && static_cast<std::uint64_t>(at) < out->words.size())
+        out->words[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(word & mask);
+    }
+    pc += unit;
+  }
+
+  // A line placed code from `start` on: its marks and its place in the debug
+  // file, which holds the lines of the main file that place code (not those
+  // of macro expansions).
+  void Placed(int file, std::uint32_t line, bool located, std::int64_t start) {
+    if (!lastPass || !located || file != kMainFile || pc == start) return;
+    const auto address = static_cast<std::uint32_t>(start);
+    if (settings.machineWords && settings.lineAddresses) out->sourceLines.emplace(address, line);
+    if (line < markLine.size() && markLine[line] != 0) {
+      AssembledLayout::Place& p = out->marks[static_cast<std::size_t>(markLine[line] - 1)];
+      const auto [at, fresh] = placedAt.emplace(line, start);
+      if (!fresh && at->second != start) p.doubtful = true;
+      if (transferLine[line]) p.transfer = address;
+      if (p.first == AssembledLayout::kNowhere || address < p.first) p.first = address;
+    }
+  }
+
+  std::int32_t Operand(std::size_t n, std::int32_t otherwise = 0) {
+    if (n >= operands.size()) return otherwise;
+    // An operand that is a symbol's name alone, as the line was read before
+    // (in another radix a name may read as a number).
+    const bool cached = operandRecord && radix == 10 && n < operandRecord->entries.size();
+    if (cached)
+      if (const Symbol* symbol = symbols.Live(operandRecord->entries[n])) return symbol->value;
+    std::int32_t v = 0;
+    if (!Evaluate(operands[n], v)) return 0;
+    if (cached && !operandRecord->entries[n] && IsName(operands[n]) &&
+        defines.count(Key(operands[n])) == 0)
+      operandRecord->entries[n] = symbols.EntryOf(key);
+    return v;
+  }
+
+  static bool IsName(std::string_view text) {
+    if (text.empty() || !IsAsmNameStart(text[0])) return false;
+    for (char c : text)
+      if (!IsAsmNameChar(c)) return false;
+    return !SameWord(text, "high") && !SameWord(text, "low") && !SameWord(text, "upper");
+  }
+
+  std::uint16_t Encode(const MachineWord& w) {
+    const bool twelve = settings.core == 12;
+    const unsigned fileMask = twelve ? 0x1F : 0x7F;
+    const int shift = twelve ? 5 : 7;
+    const std::size_t o = w.operand;
+    switch (w.fields) {
+      case WordFields::Fixed: return w.opcode;
+      case WordFields::File: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & fileMask));
+      case WordFields::FileDest: {
+        const std::int32_t f = Operand(o), d = Operand(o + 1, 1);
+        return static_cast<std::uint16_t>(w.opcode | ((d & 1) << shift) | (f & fileMask));
+      }
+      case WordFields::FileBit: {
+        const std::int32_t f = Operand(o), b = Operand(o + 1);
+        return static_cast<std::uint16_t>(w.opcode | ((b & 7) << shift) | (f & fileMask));
+      }
+      case WordFields::Literal: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & 0xFF));
+      case WordFields::Call: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & (twelve ? 0xFF : 0x7FF)));
+      case WordFields::Jump: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & (twelve ? 0x1FF : 0x7FF)));
+      case WordFields::Tris: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & 7));
+    }
+    return w.opcode;
+  }
+
+  int SelectionBits(MachineForm::Select select) const {
+    switch (select) {
+      case MachineForm::Select::None: return 0;
+      case MachineForm::Select::Page: return pageBits;
+      case MachineForm::Select::IndirectBank: return settings.core == 14 ? 1 : 0;
+      case MachineForm::Select::Bank: {
+        const std::int32_t bankSize = settings.core == 12 ? 32 : 128;
+        const std::int32_t banks = maxRam < 0 ? 1 : maxRam / bankSize + 1;
+        return banks > 4 ? 3 : banks > 2 ? 2 : banks > 1 ? 1 : 0;
+      }
+    }
+    return 0;
+  }
+
+  // The selection words of pagesel, banksel and bankisel for `value`.
+  void PlaceSelection(MachineForm::Select select, int bits, std::int32_t value) {
+    const bool twelve = settings.core == 12;
+    const std::uint16_t bcf = twelve ? 0x400 : 0x1000, bsf = twelve ? 0x500 : 0x1400;
+    const int shift = twelve ? 5 : 7;
+    for (int bit = 0; bit < bits; ++bit) {
+      int reg = 3, regBit = 0, valueBit = 0;
+      if (select == MachineForm::Select::Page) {
+        reg = twelve ? 3 : 10;
+        regBit = (twelve ? 5 : 3) + bit;
+        valueBit = (twelve ? 9 : 11) + bit;
+      } else if (select == MachineForm::Select::Bank) {
+        reg = twelve ? 4 : 3;
+        regBit = 5 + bit;
+        valueBit = (twelve ? 5 : 7) + bit;
+      } else {
+        reg = 3;
+        regBit = 7;
+        valueBit = 8;
+      }
+      const bool set = (value >> valueBit) & 1;
+      Place(static_cast<std::uint16_t>((set ? bsf : bcf) | regBit << shift | reg));
+    }
+  }
+
+  // The operands with each #define among them replaced by its text (a
+  // define may stand for several operands: "#define LED PORTB,0").
+  std::string_view WithDefines(std::string_view text, std::string& storage) {
+    bool any = false;
+    for (std::size_t i = 0; i < text.size() && !any;) {
+      if (!IsAsmNameStart(text[i])) {
+        if (text[i] == '"' || text[i] == '\'') return text;
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && IsAsmNameChar(text[j])) ++j;
+      any = defines.count(Key(text.substr(i, j - i))) != 0;
+      i = j;
+    }
+    if (!any) return text;
+    storage.clear();
+    for (std::size_t i = 0; i < text.size();) {
+      if (!IsAsmNameStart(text[i]) || (i > 0 && IsAsmNameChar(text[i - 1]))) {
+        storage += text[i++];
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && IsAsmNameChar(text[j])) ++j;
+      const auto define = defines.find(Key(text.substr(i, j - i)));
+      if (define != defines.end()) storage += define->second;
+      else storage.append(text.substr(i, j - i));
+      i = j;
+    }
+    return storage;
+  }
+
+  bool Instruction(const MachineForm& form, std::string_view operandText, int file, std::uint32_t line, bool located,
+                   bool listed, std::string_view source, LineRecord* record) {
+    const std::int64_t start = pc;
+    const bool encode = lastPass && settings.machineWords;
+    std::string expanded;
+    operandRecord = nullptr;
+    if (encode || form.select != MachineForm::Select::None || (form.reach != BranchReach::None && lastPass)) {
+      if (record && record->split) {
+        operands = record->operands;
+        operandRecord = record;
+      } else {
+        const std::string_view text = WithDefines(operandText, expanded);
+        SplitOperands(text, operands);
+        // Operands with no #define among them read the same every time.
+        if (record && text.data() == operandText.data()) {
+          record->split = true;
+          record->operands = operands;
+          record->entries.assign(operands.size(), nullptr);
+          operandRecord = record;
+        }
+      }
+    }
+    if (form.select != MachineForm::Select::None) {
+      const int bits = SelectionBits(form.select);
+      std::int32_t value = 0;
+      if (encode && !operands.empty() && !Evaluate(operands[0], value)) return false;
+      if (encode) PlaceSelection(form.select, bits, value);
+      else pc += bits * unit;
+    }
+    if (form.reach != BranchReach::None && lastPass && file == kMainFile && located && line < markLine.size() &&
+        markLine[line] != 0 && transferLine[line] && !operands.empty())
+      reaches.push_back({static_cast<std::size_t>(markLine[line] - 1), pc, std::string(operands[0]), form.reach});
+    if (encode && form.transfer && listed) NameTransfer(source);
+    for (std::size_t i = 0; i < form.count; ++i) {
+      if (encode) Place(Encode(form.words[i]));
+      else pc += unit;
+    }
+    Placed(file, line, located, start);
+    return !failed;
+  }
+
+  // A Goto or Call listed with its destination written out (a label, `$`,
+  // `$ + n`, `$ - n`), as the listing shows it; the address is where the
+  // Goto or Call word lies.
+  void NameTransfer(std::string_view source) {
+    const auto address = static_cast<std::uint32_t>(pc);
+    WrittenTransfer written = ReadWrittenTransfer(source, address);
+    if (written.kind == WrittenTransfer::Kind::Address) out->writtenTargets[address] = written.address;
+    if (written.kind == WrittenTransfer::Kind::Label) namedTransfers.emplace_back(address, std::move(written.label));
+  }
+
+  // ---------------------------------------------------------------- data
+  // The bytes of a data directive's operands: a string's characters, else
+  // the value's low byte.
+  bool DataItems(std::vector<std::int32_t>& bytes) {
+    for (std::string_view item : operands) {
+      if (item.size() >= 2 && item.front() == '"' && item.back() == '"') {
+        for (std::size_t i = 1; i + 1 < item.size(); ++i) {
+          std::int32_t c = static_cast<unsigned char>(item[i]);
+          if (c == '\\' && i + 2 < item.size()) {
+            const char e = item[++i];
+            c = e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e == '0' ? 0 : static_cast<unsigned char>(e);
+          }
+          bytes.push_back(c);
+        }
+        continue;
+      }
+      std::int32_t v = 0;
+      if (!Evaluate(item, v)) return false;
+      bytes.push_back(v);
+    }
+    return true;
+  }
+
+  bool DataDirective(Directive d, std::string_view operandText, int file, std::uint32_t line, bool located) {
+    std::string expanded;
+    SplitOperands(WithDefines(operandText, expanded), operands);
+    const std::int64_t start = pc;
+    const bool placed = PlaceData(d);
+    Placed(file, line, located, start);
+    return placed;
+  }
+
+  // Bytes packed into words: two of `bits` bits a word, the first high (the
+  // 16-bit core counts the bytes, made even).
+  void PlacePacked(const std::vector<std::int32_t>& bytes, int bits) {
+    if (settings.core == 16) {
+      pc += static_cast<std::int64_t>(bytes.size() + (bytes.size() & 1));
+      return;
+    }
+    const bool encode = lastPass && settings.machineWords;
+    const std::int32_t byteMask = (1 << bits) - 1;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+      const std::int32_t hi = bytes[i] & byteMask, lo = i + 1 < bytes.size() ? bytes[i + 1] & byteMask : 0;
+      if (encode) Place(static_cast<std::uint16_t>(hi << bits | lo));
+      else pc += 1;
+    }
+  }
+
+  // `count` words of one value (bytes on the 16-bit core, whose words are
+  // only counted).
+  void PlaceRun(std::int32_t count, std::int32_t value) {
+    if (settings.core == 16 || !lastPass || !settings.machineWords) {
+      pc += count;
+      return;
+    }
+    for (std::int32_t i = 0; i < count; ++i) Place(static_cast<std::uint16_t>(value));
+  }
+
+  bool PlaceData(Directive d) {
+    const bool encode = lastPass && settings.machineWords;
+    const bool wide = settings.core == 16;
+    switch (d) {
+      case Directive::Db:
+      case Directive::Da: {
+        std::vector<std::int32_t> bytes;
+        if (!DataItems(bytes)) return false;
+        // DA on the 14-bit core: two 7-bit characters a word.
+        PlacePacked(bytes, d == Directive::Da && settings.core == 14 ? 7 : 8);
+        return true;
+      }
+      case Directive::Dw:
+      case Directive::Data: {
+        // A value a word; a string's characters two a word.
+        const std::vector<std::string_view> items = operands;
+        for (std::string_view item : items) {
+          if (item.size() >= 2 && item.front() == '"' && item.back() == '"') {
+            std::vector<std::int32_t> bytes;
+            operands.assign(1, item);
+            if (!DataItems(bytes)) return false;
+            PlacePacked(bytes, 8);
+            continue;
+          }
+          std::int32_t v = 0;
+          if (encode && !Evaluate(item, v)) return false;
+          if (wide) pc += 2;
+          else if (encode) Place(static_cast<std::uint16_t>(v));
+          else pc += 1;
+        }
+        return true;
+      }
+      case Directive::Dt: {
+        std::vector<std::int32_t> bytes;
+        if (!DataItems(bytes)) return false;
+        for (std::int32_t b : bytes) {
+          if (encode) Place(static_cast<std::uint16_t>((settings.core == 12 ? 0x800 : 0x3400) | (b & 0xFF)));
+          else pc += unit;
+        }
+        return true;
+      }
+      case Directive::De: {
+        std::vector<std::int32_t> bytes;
+        if (!DataItems(bytes)) return false;
+        if (wide) {
+          pc += static_cast<std::int64_t>(bytes.size());
+          return true;
+        }
+        for (std::int32_t b : bytes) {
+          if (encode) Place(static_cast<std::uint16_t>(b & 0xFF));
+          else pc += 1;
+        }
+        return true;
+      }
+      case Directive::Fill: {
+        if (operands.size() != 2) return Fail(Where() + "a FILL of another form");
+        std::int32_t value = 0, count = 0;
+        bool undefined = false;
+        if (!Evaluate(operands[1], count, &undefined)) return false;
+        if (undefined) return Fail(Where() + "a FILL count not known in the first pass");
+        if (encode && !Evaluate(operands[0], value)) return false;
+        if (count < 0) return Fail(Where() + "a negative FILL count");
+        PlaceRun(count, value);
+        return true;
+      }
+      case Directive::Res: {
+        std::int32_t count = 0;
+        bool undefined = false;
+        if (operands.size() != 1 || !Evaluate(operands[0], count, &undefined)) return Fail(Where() + "a RES of another form");
+        if (undefined || count < 0) return Fail(Where() + "a RES count not known in the first pass");
+        PlaceRun(count, static_cast<std::int32_t>(mask));
+        return true;
+      }
+      default: break;
+    }
+    return true;
+  }
+
+  // ---------------------------------------------------------------- the run
+  // Reads the next line of the innermost frame; false at the end of all.
+  bool NextLine(std::string_view& text, std::string& storage, int& file, std::uint32_t& line, bool& located,
+                LineRecord*& record) {
+    while (!frames.empty()) {
+      Frame& f = frames.back();
+      if (f.next < f.lines->size()) {
+        const std::string_view raw = (*f.lines)[f.next];
+        file = f.file;
+        line = f.lineBase + static_cast<std::uint32_t>(f.next);
+        located = f.kind == Frame::File;
+        record = nullptr;
+        if (f.records) {
+          record = &(*f.records)[f.next];
+        } else if (f.ids) {
+          const std::uint32_t id = (*f.ids)[f.next];
+          if (id != 0) {
+            if (id >= mainRecords.size()) mainRecords.resize(id + 1);
+            record = &mainRecords[id];
+          }
+        }
+        ++f.next;
+        if (f.kind == Frame::Expansion && !f.substitutions.empty()) {
+          storage = Substitute(raw, f.substitutions);
+          text = storage;
+        } else {
+          text = raw;
+        }
+        return true;
+      }
+      if (f.kind == Frame::Repeat && Active()) {
+        std::int32_t v = 0;
+        if (!Evaluate(f.condition, v)) return false;
+        if (v != 0) {
+          if (++f.rounds > kMaxWhileRounds) return Fail(Where() + "a WHILE loop that does not end");
+          f.next = 0;
+          continue;
+        }
+      }
+      if (f.kind != Frame::File && conditions.size() > f.conditions) conditions.resize(f.conditions);
+      frames.pop_back();
+    }
+    return false;
+  }
+
+  // Collects the lines up to the ENDM or ENDW that closes a block (MACRO and
+  // WHILE blocks nest).
+  bool CollectBlock(std::string_view close, std::string_view open, std::vector<std::string_view>& body,
+                    std::deque<std::string>& owned, std::uint32_t& firstLine, bool& fromFile) {
+    if (frames.empty()) return false;
+    Frame& f = frames.back();
+    firstLine = f.lineBase + static_cast<std::uint32_t>(f.next);
+    fromFile = f.kind != Frame::Expansion || f.substitutions.empty();
+    int depth = 0;
+    while (f.next < f.lines->size()) {
+      std::string_view raw = (*f.lines)[f.next++];
+      std::string substituted;
+      if (!fromFile) {
+        owned.push_back(Substitute(raw, f.substitutions));
+        raw = owned.back();
+      }
+      const LineParts p = Split(raw);
+      if (SameWord(p.operation, close)) {
+        if (depth == 0) {
+          if (!fromFile) owned.pop_back();
+          return true;
+        }
+        --depth;
+      } else if (SameWord(p.operation, open)) {
+        ++depth;
+      }
+      body.push_back(raw);
+    }
+    return Fail(Where() + "a block without its " + std::string(close));
+  }
+
+  bool DefineMacro(std::string_view name, std::string_view params) {
+    auto m = std::make_unique<Macro>();
+    SplitOperands(params, operands);
+    for (std::string_view p : operands)
+      if (!p.empty()) m->params.push_back(Key(p));
+    m->file = frames.back().file;
+    bool fromFile = true;
+    if (!CollectBlock("endm", "macro", m->body, m->owned, m->firstLine, fromFile)) return false;
+    if (Active()) {
+      // An expansion of the macro it replaces may still be running.
+      std::unique_ptr<Macro>& slot = macros[Key(name)];
+      if (slot) retired.push_back(std::move(slot));
+      slot = std::move(m);
+      std::string lower(name);
+      for (char& c : lower) c = Lower(c);
+      macroNames.Add(lower, true);
+    }
+    return true;
+  }
+
+  bool CallMacro(const Macro& m, std::string_view args) {
+    if (frames.size() > kMaxDepth) return Fail(Where() + "macros called too deep");
+    Frame f;
+    f.kind = Frame::Expansion;
+    f.lines = &m.body;
+    f.file = m.file;
+    f.lineBase = m.firstLine;
+    f.conditions = conditions.size();
+    SplitOperands(args, operands);
+    for (std::size_t i = 0; i < m.params.size(); ++i)
+      f.substitutions.push_back({m.params[i], i < operands.size() ? std::string(operands[i]) : std::string()});
+    ++expansions;
+    frames.push_back(std::move(f));
+    return true;
+  }
+
+  bool Local(std::string_view names) {
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      if (it->kind != Frame::Expansion) continue;
+      SplitOperands(names, operands);
+      for (std::string_view n : operands) {
+        if (n.empty()) continue;
+        // "local x = 5" gives the name a value too.
+        const std::size_t equals = n.find('=');
+        const std::string_view name = Trim(n.substr(0, equals));
+        const std::string unique = kLocalPrefix + std::to_string(expansions) + "?" + std::string(name);
+        it->substitutions.push_back({Key(name), unique});
+        if (equals != std::string_view::npos) {
+          std::int32_t v = 0;
+          if (!Evaluate(n.substr(equals + 1), v)) return false;
+          SetSymbol(unique, v, Symbol::Variable);
+        }
+      }
+      return true;
+    }
+    return Fail(Where() + "LOCAL outside a macro");
+  }
+
+  bool Assign(std::string_view name, std::string_view op, std::string_view value) {
+    std::int32_t current = 0;
+    if (op != "=" ) Value(name, current);
+    std::int32_t v = 0;
+    if (op == "++") v = current + 1;
+    else if (op == "--") v = current - 1;
+    else {
+      if (!Evaluate(value, v)) return false;
+      if (op == "+=") v = current + v;
+      else if (op == "-=") v = current - v;
+      else if (op == "*=") v = current * v;
+      else if (op == "/=") v = v == 0 ? 0 : current / v;
+      else if (op == "%=") v = v == 0 ? 0 : current % v;
+      else if (op == "&=") v = current & v;
+      else if (op == "|=") v = current | v;
+      else if (op == "^=") v = current ^ v;
+      else if (op == "<<=") v = v >= 32 ? 0 : current << v;
+      else if (op == ">>=") v = v >= 32 ? 0 : current >> v;
+      else if (op != "=") return Fail(Where() + "the assignment '" + std::string(op) + "'");
+    }
+    SetSymbol(name, v, Symbol::Variable);
+    return true;
+  }
+
+  bool Label(std::string_view name) {
+    const std::string& k = Key(name);
+    Symbol* found = symbols.Find(k);
+    const auto value = static_cast<std::int32_t>(pc);
+    if (!found) {
+      symbols.Define(k) = Symbol{value, Symbol::Label};
+      return true;
+    }
+    // gpasm refuses a label placed twice (its outcome is the assembler's
+    // error, whatever the layout), and one placed elsewhere in its second
+    // pass.
+    if (pass == 2 && found->kind == Symbol::Label && found->value != value)
+      return Fail(Where() + "the label '" + std::string(name) + "' lies elsewhere in the second pass");
+    found->value = value;
+    return true;
+  }
+
+  bool List(std::string_view options, bool on) {
+    listing = on;
+    SplitOperands(options, operands);
+    for (std::string_view o : operands) {
+      const std::size_t equals = o.find('=');
+      if (equals == std::string_view::npos) continue;
+      const std::string_view name = Trim(o.substr(0, equals)), value = Trim(o.substr(equals + 1));
+      if (SameWord(name, "r") && !SetRadix(value)) return false;
+    }
+    return true;
+  }
+
+  bool SetRadix(std::string_view value) {
+    value = Trim(value);
+    if (SameWord(value, "dec") || SameWord(value, "decimal")) radix = 10;
+    else if (SameWord(value, "hex") || SameWord(value, "hexadecimal")) radix = 16;
+    else if (SameWord(value, "oct") || SameWord(value, "octal")) radix = 8;
+    else return Fail(Where() + "the radix '" + std::string(value) + "'");
+    return true;
+  }
+
+  bool Cblock(std::string_view text) {
+    SplitOperands(text, operands);
+    const std::vector<std::string_view> items = operands;
+    for (std::string_view item : items) {
+      if (item.empty()) continue;
+      const std::size_t colon = item.find(':');
+      const std::string_view name = Trim(item.substr(0, colon));
+      std::int32_t count = 1;
+      if (colon != std::string_view::npos && !Evaluate(item.substr(colon + 1), count)) return false;
+      SetSymbol(name, cblockNext, Symbol::Constant);
+      cblockNext += count;
+    }
+    return true;
+  }
+
+  // One line of text.
+  bool Line(std::string_view text, int file, std::uint32_t line, bool located, LineRecord* record = nullptr) {
+    if (inCblock) {
+      const LineParts p = Split(text);
+      if (SameWord(p.operation, "endc")) {
+        inCblock = false;
+        return true;
+      }
+      if (!Active()) return true;
+      std::string_view content = text.substr(0, CommentStart(text));
+      return Cblock(content);
+    }
+    if (record && !record->read) {
+      record->parts = Split(text);
+      const Operation op = record->parts.operation.empty() ? Operation{} : FindOperation(record->parts.operation);
+      record->directive = op.directive;
+      record->form = op.form;
+      record->read = true;
+    }
+    LineParts p;
+    Directive d = Directive::None;
+    const MachineForm* form = nullptr;
+    if (record) {
+      p = record->parts;
+      d = record->directive;
+      form = record->form;
+    } else {
+      p = Split(text);
+      const Operation op = p.operation.empty() ? Operation{} : FindOperation(p.operation);
+      d = op.directive;
+      form = op.form;
+    }
+    if (p.stray && Active()) return Fail(Where() + "the text '" + std::string(Trim(text)) + "'");
+    if (p.operation.empty() && p.label.empty()) return true;
+
+    // Conditional assembly: followed in skipped text too.
+    switch (d) {
+      case Directive::If:
+      case Directive::Ifdef:
+      case Directive::Ifndef: {
+        Condition c;
+        c.outer = Active();
+        if (c.outer) {
+          bool truth = false;
+          if (d == Directive::If) {
+            std::int32_t v = 0;
+            if (!Evaluate(p.operands, v)) return false;
+            truth = v != 0;
+          } else {
+            const std::string_view name = Trim(p.operands);
+            const std::string& k = Key(name.substr(0, WordEnd(name)));
+            truth = symbols.Find(k) != nullptr || defines.count(k) != 0;
+            if (d == Directive::Ifndef) truth = !truth;
+          }
+          c.active = truth;
+          c.taken = truth;
+        }
+        conditions.push_back(c);
+        return true;
+      }
+      case Directive::Else:
+      case Directive::Elif: {
+        if (conditions.empty()) return Fail(Where() + "ELSE without IF");
+        Condition& c = conditions.back();
+        if (!c.outer || c.taken) {
+          c.active = false;
+          return true;
+        }
+        bool truth = true;
+        if (d == Directive::Elif) {
+          std::int32_t v = 0;
+          if (!Evaluate(p.operands, v)) return false;
+          truth = v != 0;
+        }
+        c.active = truth;
+        c.taken = truth;
+        return true;
+      }
+      case Directive::Endif:
+        if (conditions.empty()) return Fail(Where() + "ENDIF without IF");
+        if (!frames.empty() && frames.back().kind != Frame::File && conditions.size() <= frames.back().conditions)
+          return Fail(Where() + "ENDIF of an IF outside the macro");
+        conditions.pop_back();
+        return true;
+      default: break;
+    }
+    if (!Active()) {
+      // A block skipped whole: its MACRO and WHILE lines are read past.
+      if (d == Directive::Macro || d == Directive::While) {
+        std::vector<std::string_view> body;
+        std::deque<std::string> owned;
+        std::uint32_t first = 0;
+        bool fromFileText = true;
+        return CollectBlock(d == Directive::Macro ? "endm" : "endw", d == Directive::Macro ? "macro" : "while", body,
+                            owned, first, fromFileText);
+      }
+      return true;
+    }
+
+    // A #define in the operation's place stands for its text.
+    if (d == Directive::None && !form && !p.operation.empty() && p.operation[0] != '#') {
+      const auto define = defines.find(Key(p.operation));
+      if (define != defines.end() && macros.count(key) == 0) {
+        if (++defineDepth > kMaxDepth) return Fail(Where() + "#define texts within each other too deep");
+        std::string expanded;
+        if (!p.label.empty()) expanded = std::string(p.label) + " ";
+        else expanded = "\t";
+        expanded += define->second + " " + std::string(p.operands);
+        const bool ok = Line(expanded, file, line, located);
+        --defineDepth;
+        return ok;
+      }
+    }
+
+    switch (d) {
+      case Directive::Define: {
+        const std::string_view rest = Trim(p.operands);
+        const std::size_t end = WordEnd(rest);
+        std::string_view value = end < rest.size() ? Trim(rest.substr(end)) : std::string_view();
+        defines[Key(rest.substr(0, end))] = std::string(value);
+        return true;
+      }
+      case Directive::Undefine:
+        defines.erase(Key(Trim(p.operands)));
+        return true;
+      case Directive::Include:
+        return Include(p.operands);
+      case Directive::List:
+        return List(p.operands, true);
+      case Directive::Nolist:
+        listing = false;
+        return true;
+      case Directive::Processor:
+      case Directive::Ignored:
+        if (SameWord(p.operation, "__maxram")) {
+          std::int32_t v = 0;
+          if (!Evaluate(p.operands, v)) return false;
+          maxRam = v;
+        }
+        return true;
+      case Directive::Radix:
+        return SetRadix(p.operands);
+      case Directive::Org: {
+        std::int32_t v = 0;
+        bool undefined = false;
+        if (!Evaluate(p.operands, v, &undefined)) return false;
+        if (undefined && pass == 1) return Fail(Where() + "an ORG not known in the first pass");
+        pc = v;
+        if (!p.label.empty() && !Label(p.label)) return false;
+        return true;
+      }
+      case Directive::End:
+        ended = true;
+        return true;
+      case Directive::Equ:
+        if (p.label.empty()) return Fail(Where() + "EQU without a name");
+        {
+          std::int32_t v = 0;
+          if (!Evaluate(p.operands, v)) return false;
+          SetSymbol(p.label, v, Symbol::Constant);
+        }
+        return true;
+      case Directive::Set:
+        if (p.label.empty()) return Fail(Where() + "SET without a name");
+        return Assign(p.label, "=", p.operands);
+      case Directive::Variable:
+      case Directive::Constant: {
+        const std::vector<std::string_view> items = (SplitOperands(p.operands, operands), operands);
+        for (std::string_view item : items) {
+          const std::size_t equals = item.find('=');
+          const std::string_view name = Trim(item.substr(0, equals));
+          std::int32_t v = 0;
+          if (equals != std::string_view::npos && !Evaluate(item.substr(equals + 1), v)) return false;
+          SetSymbol(name, v, d == Directive::Constant ? Symbol::Constant : Symbol::Variable);
+        }
+        return true;
+      }
+      case Directive::Cblock: {
+        std::int32_t v = cblockNext;
+        if (!Trim(p.operands).empty() && !Evaluate(p.operands, v)) return false;
+        cblockNext = v;
+        inCblock = true;
+        return true;
+      }
+      case Directive::Endc:
+        return Fail(Where() + "ENDC without CBLOCK");
+      case Directive::While: {
+        Frame f;
+        f.kind = Frame::Repeat;
+        bool fromFileText = true;
+        std::uint32_t first = 0;
+        f.condition = std::string(p.operands);
+        f.file = frames.back().file;
+        f.conditions = conditions.size();
+        if (!CollectBlock("endw", "while", f.body, f.owned, first, fromFileText)) return false;
+        f.lineBase = first;
+        std::int32_t v = 0;
+        if (!Evaluate(f.condition, v)) return false;
+        if (v == 0) return true;
+        frames.push_back(std::move(f));
+        frames.back().lines = &frames.back().body;
+        return true;
+      }
+      case Directive::Endw:
+        return Fail(Where() + "ENDW without WHILE");
+      case Directive::Macro:
+        if (p.label.empty()) return Fail(Where() + "MACRO without a name");
+        return DefineMacro(p.label, p.operands);
+      case Directive::Endm:
+        return Fail(Where() + "ENDM without MACRO");
+      case Directive::Exitm: {
+        while (!frames.empty() && frames.back().kind != Frame::Expansion) frames.pop_back();
+        if (frames.empty()) return Fail(Where() + "EXITM outside a macro");
+        conditions.resize(std::min(conditions.size(), frames.back().conditions));
+        frames.pop_back();
+        return true;
+      }
+      case Directive::Local:
+        return Local(p.operands);
+      case Directive::Db:
+      case Directive::Dw:
+      case Directive::Data:
+      case Directive::Dt:
+      case Directive::Da:
+      case Directive::De:
+      case Directive::Fill:
+      case Directive::Res:
+        if (!p.label.empty() && !Label(p.label)) return false;
+        return DataDirective(d, p.operands, file, line, located);
+      case Directive::Unmodelled:
+        return Fail(Where() + "the directive '" + std::string(p.operation) + "'");
+      default: break;
+    }
+
+    // An assignment: "name = value", "name += 1", "name++".
+    if (!p.operation.empty() && !IsAsmNameStart(p.operation[0]) && p.operation[0] != '#') {
+      if (p.label.empty()) return Fail(Where() + "an assignment without a name");
+      return Assign(p.label, p.operation, p.operands);
+    }
+
+    if (!p.label.empty() && !Label(p.label)) return false;
+    if (p.operation.empty()) return true;
+
+    if (form)
+      return Instruction(*form, p.operands, file, line, located, located && listing, text, record);
+    const auto macro = macros.find(Key(p.operation));
+    if (macro != macros.end()) {
+      // Its code belongs to the macro's lines; the call's own line places
+      // nothing but its label.
+      return CallMacro(*macro->second, p.operands);
+    }
+    return Fail(Where() + "the word '" + std::string(p.operation) + "'");
+  }
+
+  bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids) {
+    pc = 0;
+    radix = 10;
+    listing = true;
+    ended = false;
+    inCblock = false;
+    cblockNext = 0;
+    expansions = 0;
+    conditions.clear();
+    frames.clear();
+    defines.clear();
+    macros.clear();
+    macroNames = WordTable<bool>();
+    filePaths.assign(1, "main");
+    // The second pass keeps the labels and EQU constants of the first.
+    symbols.ForgetVariables();
+    Frame f;
+    f.kind = Frame::File;
+    f.lines = &main;
+    f.ids = &ids;
+    f.file = kMainFile;
+    frames.push_back(std::move(f));
+    std::string storage;
+    std::string_view text;
+    int file = 0;
+    std::uint32_t line = 0;
+    bool located = true;
+    LineRecord* record = nullptr;
+    while (!ended && !failed && NextLine(text, storage, file, line, located, record))
+      if (!Line(text, file, line, located, record)) break;
+    if (!failed && !conditions.empty() && !ended) return Fail("an IF without its ENDIF");
+    return !failed;
+  }
+};
+
+SourceLayout::SourceLayout(SourceLayoutSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+SourceLayout::~SourceLayout() = default;
+
+const std::string& SourceLayout::Problem() const { return impl_->problem; }
+
+bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
+                       AssembledLayout& layout, const std::vector<std::string>* names) {
+  std::vector<SourceLine> lines;
+  lines.reserve(text.size());
+  for (const std::string& entry : text) lines.push_back({entry, 0});
+  return Lay(lines, marked, markCount, layout, names);
+}
+
+bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<MarkedLine>& marked,
+                       std::size_t markCount, AssembledLayout& layout, const std::vector<std::string>* names) {
+  Impl& m = *impl_;
+  m.problem.clear();
+  m.failed = false;
+  m.symbols.ForgetAll();
+  m.maxRam = -1;
+  layout = AssembledLayout{};
+  layout.marks.assign(markCount, {});
+  layout.listed = true;
+  if (m.settings.machineWords) layout.words.assign(m.settings.codeWords, static_cast<std::uint16_t>(m.mask));
+  m.out = &layout;
+  m.reaches.clear();
+  m.namedTransfers.clear();
+  m.placedAt.clear();
+
+  // The main text's lines, as gpasm counts them (an entry may hold line ends).
+  std::vector<std::string_view> main;
+  std::vector<std::uint32_t> ids;  // what each line was read as is kept by its number
+  main.reserve(text.size() + 64);
+  ids.reserve(text.size() + 64);
+  for (const SourceLine& entry : text) {
+    std::string_view rest = entry.text;
+    const bool one = rest.find('\n') == std::string_view::npos;
+    for (;;) {
+      const std::size_t end = rest.find('\n');
+      main.push_back(rest.substr(0, end));
+      ids.push_back(one ? entry.id : 0);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  m.markLine.assign(main.size() + 2, 0);
+  m.transferLine.assign(main.size() + 2, false);
+  for (const MarkedLine& ml : marked) {
+    if (ml.line >= m.markLine.size() || ml.mark >= markCount) continue;
+    m.markLine[ml.line] = static_cast<std::int32_t>(ml.mark + 1);
+    m.transferLine[ml.line] = ml.transfer;
+  }
+
+  const int passes = m.settings.machineWords ? 2 : 1;
+  for (int pass = 1; pass <= passes; ++pass) {
+    m.pass = pass;
+    m.lastPass = pass == passes;
+    if (!m.RunPass(main, ids)) return false;
+  }
+
+  if (names) {
+    for (const std::string& name : *names)
+      if (const Symbol* found = m.symbols.Find(m.Key(name))) layout.symbols[m.key] = static_cast<std::uint32_t>(found->value);
+  } else {
+    m.symbols.ForEach([&](const std::string& name, const Symbol& symbol) {
+      if (name.rfind(kLocalPrefix, 0) != 0) layout.symbols[name] = static_cast<std::uint32_t>(symbol.value);
+    });
+  }
+  for (const auto& [address, name] : m.namedTransfers)
+    if (const Symbol* found = m.symbols.Find(name)) layout.writtenTargets[address] = static_cast<std::uint32_t>(found->value);
+  // The branches of the 16-bit core the assembler would refuse: a label
+  // beyond their reach (in instruction words from the word after them).
+  for (const Impl::Reach& r : m.reaches) {
+    std::int32_t target = 0;
+    const AsmValue v = EvaluateAsmExpression(r.target, m, static_cast<std::int32_t>(r.address), m.radix, target);
+    if (v != AsmValue::Known) {
+      // A label it does not know (gpasm refuses the branch for the name).
+      layout.marks[r.mark].doubtful = true;
+      continue;
+    }
+    const std::int64_t offset = (static_cast<std::int64_t>(target) - (r.address + 2)) / 2;
+    const std::int64_t limit = r.reach == BranchReach::Long ? 1024 : 128;
+    if (offset < -limit || offset >= limit || ((target - r.address) & 1)) layout.marks[r.mark].refused = true;
+  }
+  return true;
+}
