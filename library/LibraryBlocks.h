@@ -66,6 +66,12 @@ struct LibraryBlockRow {
   std::string_view helpers[4];  // requested before the disable test; unused slots empty
   std::string_view disable;     // the #DISABLE keyword; empty: no #DISABLE form
   std::string_view text;
+  // The RAM the routine leaves for its caller (its results, and values it
+  // takes and hands back changed), names separated by spaces, one bit as
+  // "BPF,3": a caller may hold them across a call to the row's labels and
+  // read what the routine left there (library/LibraryCallCheck.h). Names
+  // after "label:" are that label's alone ("ZQ2 pr@lp: ZQ3").
+  std::string_view outputs = {};
 };
 
 struct LibraryBlockTable {

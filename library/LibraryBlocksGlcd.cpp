@@ -207,7 +207,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorlw B'01000000'\n"
      "\t{rcall} read@status\n"
      "\t{rcall} tg@l\n"
-     "\treturn"},
+     "\treturn",
+     "lcdwrite: _GLCD_XPOS lcdwrite@wreg: _GLCD_XPOS"},
 
     // PRINT AT and CURSOR: GEN = the page, W = the character column. Both
     // controllers take the page; the column (6 pixels a character, modulo
@@ -265,7 +266,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf {ZQ6},f\n"
      "\tdecfsz {ZQ0},f\n"
      "\tgoto mpy@lp1\n"
-     "\treturn"},
+     "\treturn",
+     "ZQ6 ZQ6H"},
 
     // BOX: the eight points of (a, size) for a = 0 to size, the outline of
     // the square of side 2 x size + 1 around (GEN2, GEN2H). The loop ends
@@ -580,7 +582,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} read@status\n"
      "\t{rcall} tg@l\n"
      "\tmovfw {ZQ5H}\n"
-     "\t{bra} read@Byte"},
+     "\t{bra} read@Byte",
+     "GEN ZQ4 ZQ5 ZQ5H"},
 
     // LCDREAD: GEN = page, W = column; W = ZQ7 = the byte there. Only the
     // page's low three bits and the column's low seven count, so no value
@@ -658,7 +661,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw B'01000000'\n"
      "\tiorwf {ZQ5H},w\n"
      "\t{rcall} read@status\n"
-     "\t{bra} tg@l"},
+     "\t{bra} tg@l",
+     "ZQ5"},
 
     // The set-up, once (BPF bit 1): the lines made outputs, both controllers
     // enabled, then page 0, column 0, start line 0 and display on. W is kept;
@@ -697,7 +701,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} tg@l\n"
      "\tmovfw {ZQ5H}\n"
      "skp@gcsin bcf {RS}\n"
-     "\treturn"},
+     "\treturn",
+     "_GLCD_XPOS"},
 
     // The controller of column W (bit 6): W kept.
     {"check@page", k14 | k16, "check@page", {}, "GLCD_CHECK_PAGE",

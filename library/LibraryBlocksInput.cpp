@@ -174,7 +174,8 @@ constexpr LibraryBlockRow kRows[] = {
     // on the 16-bit core 8 hrsinto@2 and 9 hrsin@2), or with bit 7 set from
     // RAM at FSR (a VAL entry's text). A test stands only where the program
     // has the routine ({if:} by its label); {TIMEOUT}: the carry set for a
-    // reader that tests it.
+    // reader that tests it. A code of no routine the program has returns:
+    // the block never runs on into the one after it.
     {"ch@rcv", k14, {}, {}, {},
      "ch@rcv\n"
      "{if:HRSIN2}\tmovf {RPFH},f\n"
@@ -189,7 +190,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:VAL}\treturn\n"
      "{if:VAL}\tmovfw {INDF}\n"
      "{if:VAL}\tincf {FSR},f\n"
-     "{if:VAL}\treturn"},
+     "\treturn"},
     {"ch@rcv", k16, {}, {}, {},
      "ch@rcv\n"
      "{if:HRSIN2}\tmovf {RPFH},f\n"
@@ -206,7 +207,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:VAL}{if:TIMEOUT}\tsetc\n"
      "{if:VAL}\tbtfsc {RPFH},7\n"
      "{if:VAL}\tmovfw POSTINC0\n"
-     "{if:VAL}\treturn"},
+     "\treturn"},
     // One receive code's test ({CODE}) and the jump to its routine
     // ({TARGET}; {FAR}: a goto on the 16-bit core, where the routine may
     // stand beyond a bra's reach).

@@ -175,7 +175,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rlf} QMZ#RND,f\n"
      "\t{rlf} QMZ#RNDH,f\n"
      "\tmovfw QMZ#RND\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt",
+     "QMZ#RND QMZ#RNDH"},
 
     // The 14-bit core: arithmetic.
     // The 16-bit core: digits, division and multiplication.
@@ -226,7 +227,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Without SIGNED_DWORD_TERMS the 32-bit division comes from DIV32_SRC.INC,
     // whose include line the writer adds.
-    {"l@div/include", k14 | k16, "l@div", {"n@gt32", "i@nt"}, {}, ""},
+    {"l@div/include", k14 | k16, "l@div", {"n@gt32", "i@nt"}, {}, "",
+     "l@div: ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH l@mod: ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH"},
 
     // With SIGNED_DWORD_TERMS: signed, truncating toward zero; the remainder
     // takes the dividend's sign; a divisor of 0 gives 0 and 0. ZQ3 holds the
@@ -414,7 +416,8 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tclrf {ZQ0H}\n"
      "14: \tclrf {ZQ0HH}\n"
      "14: \tclrf {ZQ0HHH}\n"
-     "14: \tgoto i@nt"},
+     "14: \tgoto i@nt",
+     "ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH"},
     {"dv@32", k14 | k12 | k16, "dv@32", {"dv@32w"}, {},
      "dv@32 clrf {ZQ1H}"},
 
@@ -490,7 +493,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsubwf {ZQ2H},f\n"
      "\tsetc\n"
      "14: \tgoto {to:skip2}\n"
-     "16: \tbra d@k"},
+     "16: \tbra d@k",
+     "ZQ0 ZQ0H ZQ2 ZQ2H"},
     {"d@vd", k12, "d@vd", {"i@nt"}, {},
      "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
@@ -504,7 +508,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ1H},w\n"
      "\tsubwf {ZQ2H},f\n"
      "\tsetc\n"
-     "\tgoto {to:skip2}"},
+     "\tgoto {to:skip2}",
+     "ZQ0 ZQ0H ZQ2 ZQ2H"},
 
     // The 14-bit core: the low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
     // The 16-bit core: shift and add over the multiplier's 32 bits into a 64-bit product.
@@ -552,7 +557,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ6H},f\n"
      "\tgoto {to:loop}\n"
      "\tmovfw {ZQ2}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt",
+     "ZQ0 ZQ0H ZQ2 ZQ2H"},
 
     // Four 8 x 8 products of the hardware multiplier summed.
     {"m@py", k16, "m@py", {"i@nt"}, "MULTIPLY",
@@ -581,7 +587,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {WREG}\n"
      "\taddwfc {ZQ0H},f\n"
      "\tmovfw {ZQ2}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt",
+     "ZQ0 ZQ0H ZQ2 ZQ2H"},
     {"m@py", k12, "m@py", {"i@nt"}, {},
      "m@py movlw 16\n"
      "\tmovwf {ZQ4}\n"
@@ -590,7 +597,8 @@ constexpr LibraryBlockRow kRows[] = {
      MULTIPLY_STEP
      "\tdecfsz {ZQ4},f\n"
      "\tgoto {to:loop}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt",
+     "ZQ0 ZQ0H ZQ2 ZQ2H"},
 
     // Byte times byte: the multiplicand in W, the multiplier in ZQ2; the
     // 16-bit product in ZQ2H:ZQ2, its low byte in W too on the 14-bit core.
@@ -723,7 +731,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ0HH},f\n"
      "\tskpnz\n"
      "\tincf {ZQ0HHH},f\n"
-     "\treturn"},
+     "\treturn",
+     "ZQ0 ZQ0H ZQ0HH ZQ0HHH"},
     {"n@gt32", k16, "n@gt32", {}, {},
      "n@gt32 comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f\n"
@@ -736,7 +745,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf ZQ0HH,f\n"
      "\tskpnc\n"
      "\tincf ZQ0HHH,f\n"
-     "\treturn"},
+     "\treturn",
+     "ZQ0 ZQ0H ZQ0HH ZQ0HHH"},
 
     // Absolute values and negation: ab@s stores the byte as the high byte
     // too, so its sign decides; n@gt runs on into i@zq0.
@@ -759,12 +769,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     {"n@gt", k12 | k14 | k16, "n@gt", {"i@zq0"}, {},
      "n@gt comf {ZQ0},f\n"
-     "\tcomf {ZQ0H},f"},
+     "\tcomf {ZQ0H},f",
+     "ZQ0 ZQ0H"},
     {"i@zq0", k12 | k14 | k16, "i@zq0", {}, {},
      "i@zq0 incf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincf {ZQ0H},f\n"
-     "\t{return}"},
+     "\t{return}",
+     "ZQ0 ZQ0H"},
 
     // Bit 3 of the bit number chooses the byte; bits 4 to 7 are ignored.
     {"dc@d", k12 | k14 | k16, "dc@d", {"c@bt", "i@nt"}, {},

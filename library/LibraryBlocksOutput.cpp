@@ -196,7 +196,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddlw 7\n"
      "\taddlw 10\n"
      "14: {GS}\n"
-     "16: \tbra send@it"},
+     "16: \tbra send@it",
+     "GEN4 BPF,3"},
 
     // Decimal of a word or byte: out@sdec sends the sign and leaves the magnitude, the byte entries
     // widen W into ZQ2H:ZQ2, GEN4H holds the digit count (0: leading zeros left out).
@@ -346,7 +347,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorwf {ZQ0},w\n"
      "\tmovwf {ZQ2}\n"
      "14/16: \tmovf {ZQ3},w\n"
-     "\t{return}"},
+     "\t{return}",
+     "ZQ2 ZQ2H ZQ3"},
 
     // The ten decimal digits of ZQ7HHH..ZQ7 without a division: bcd@16 gives
     // those of the high word, then the low word's bits, from the top, are
@@ -408,7 +410,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rlf} {ZQ7HHH},f\n"
      "\tdecfsz {GEN4},f\n"
      "\t{bra} {to:bit}\n"
-     "\treturn"},
+     "\treturn",
+     "ZQ2 ZQ2H ZQ3 ZQ7HH ZQ7HHH"},
 
     // The 14-bit core: the digit filter: positions before the count asked for and leading zeros are
     // dropped; the last position is always sent.
@@ -439,7 +442,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto ch@snd\n"
      "ex@send@it\n"
      "{SETC}\n"
-     "\treturn"},
+     "\treturn",
+     "GEN4 BPF,3"},
 
     // The 14-bit core: A '-' for a negative value, which is left as its magnitude.
     // The 16-bit core: A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
@@ -460,7 +464,8 @@ constexpr LibraryBlockRow kRows[] = {
      "16: \tinfsnz {ZQ2},f\n"
      "\tincf {ZQ2H},f\n"
      "\tmovlw '-'\n"
-     "\tgoto ch@snd"},
+     "\tgoto ch@snd",
+     "ZQ2 ZQ2H"},
 
     // ---- FLOAT: '-', the integer part, '.', then the fraction digits, cut
     // off. Below 2^23 the mantissa is shifted right 150 - exponent times
@@ -563,7 +568,9 @@ constexpr LibraryBlockRow kRows[] = {
      "{FLEND}\n\tgoto i@nt"},
 
     // 32-bit decimal: the ten digits from bcd@32, two from its top byte a
-    // pass, the lower bytes moved up after each pass.
+    // pass, the lower bytes moved up after each pass. bcd@32's middle pair
+    // moves from ZQ3 into ZQ7H, which it leaves free: the sinks the digits
+    // go to use ZQ3 (the text LCD's print shifts its character through it).
     {"out@sdec32", k14 | k16, "out@sdec32", {"out@dec32", "out@sign32"}, {},
      "out@sdec32\n"
      "\t{rcall} out@sign32\n"
@@ -575,6 +582,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tbsf {BPF},3\n"
      "\tcall bcd@32\n"
+     "\tmovf {ZQ3},w\n"
+     "\tmovwf {ZQ7H}\n"
      "\tmovlw 10\n"
      "\tmovwf {GEN4}\n"
      "o@d32p\n"
@@ -591,10 +600,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "\tmovf {ZQ7HH},w\n"
      "\tmovwf {ZQ7HHH}\n"
-     "\tmovf {ZQ3},w\n"
+     "\tmovf {ZQ7H},w\n"
      "\tmovwf {ZQ7HH}\n"
      "\tmovf {ZQ2H},w\n"
-     "\tmovwf {ZQ3}\n"
+     "\tmovwf {ZQ7H}\n"
      "\tmovf {ZQ2},w\n"
      "\tmovwf {ZQ2H}\n"
      "\t{bra} o@d32p"},

@@ -182,7 +182,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
-     "\treturn"},
+     "\treturn",
+     "ZQ0 ZQ0H ZQ1"},
     {"fl@stext", k14, {}, {}, {},
      "fl@stext movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
@@ -306,7 +307,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf {ZQ2},f\n"
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0},f\n"
-     "\treturn"},
+     "\treturn",
+     "hpw@2s: ZQ0 ZQ0H ZQ2 hpw@2l: ZQ0 ZQ0H ZQ2"},
     {"h@pwm/channel", k14, {}, {}, {},
      "\tdecfsz {ZQ4H},f\n"
      "\tgoto $ + 13"},
@@ -455,7 +457,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tincfsz {ZQ0H},f\n"
      "\tbra {to:loop}\n"
-     "\treturn"},
+     "\treturn",
+     "ZQ0 ZQ0H ZQ1"},
     {"fl@ex", k16, {}, {}, {},
      "fl@ex movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
@@ -565,7 +568,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrcf {ZQ2},f\n"
      "\trrcf {ZQ0H},f\n"
      "\trrcf {ZQ0},f\n"
-     "\treturn"},
+     "\treturn",
+     "hpw@2s: ZQ0 ZQ0H ZQ2 hpw@2l: ZQ0 ZQ0H ZQ2"},
     {"h@pwm/channel", k16, {}, {}, {},
      "\tdecfsz {ZQ4H},f\n"
      "\tbra hpw@sk1"},
@@ -675,7 +679,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {STATUS},2\n"
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
-     "\tretlw 0"},
+     "\tretlw 0",
+     "ZQ0 ZQ0H ZQ1"},
     // With PULSIN_MAXIMUM: a change of level leaves through these lines.
     {"fl@st/limit", k12, {}, {}, {},
      "\tmovlw {LOW}\n"

@@ -105,7 +105,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:TRANSLATE}\tbtfss {ZQ0},2\n"
      "{if:TRANSLATE}\txorlw 2\n"
      "\tandlw 15\n"
-     "\treturn"},
+     "\treturn",
+     "x@nr: ZQ2"},
     // {TRANSLATE}: the codes translated before they go out (house code in
     // W; key code in W, its function bit kept).
     {"x@out2", k14 | k16, {}, {"i@nt", "dl@us", "b@lo"}, {},

@@ -151,6 +151,10 @@ struct LibraryContext {
   LibraryRequestSet requests;
   LibraryDisableSet disables;
 
+  // The written library is checked for calls that overwrite bytes their
+  // caller holds; each one found fails the compile as an internal error.
+  bool checkCalls = false;
+
   // A trial run: nothing is written; the names the routines refer to that
   // no row declares are gathered in unknownNames, for the driver to declare
   // before the last allocation.
@@ -168,6 +172,9 @@ struct LibraryContext {
   mutable std::string trialText;
   std::uint32_t errorCount = 0;
   std::vector<std::string> messages;
+  // The lines of the written library the call check could not read for
+  // certain (library/LibraryCallCheck.h).
+  std::vector<std::string> callCheckProblems;
 
   // Lookups over `variables` (built on first use).
   const LibraryVariable* Find(const std::string& name) const;

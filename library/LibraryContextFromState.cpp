@@ -168,6 +168,7 @@ LibraryContext LibraryContextFromState() {
   ctx.lowInterruptHandler = s.Dispatch.LowInterruptLabel;
   ctx.requests = s.Requests;
   ctx.disables = s.Disables;
+  ctx.checkCalls = s.CheckLibraryCalls;
   return ctx;
 }
 
@@ -182,4 +183,5 @@ void StoreLibraryResults(const LibraryContext& ctx) {
   s.FloatHighMemoryFlag = ctx.floatLibraryHigh;
   s.ErrorCount += ctx.errorCount;
   for (const std::string& message : ctx.messages) s.MessageList.push_back(message);
+  s.LibraryCallProblems = ctx.callCheckProblems;
 }

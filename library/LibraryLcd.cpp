@@ -40,7 +40,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {RS}\n\tsublw 3\n\tskpc\n\tgoto prt@s\n\tcall prt@s\n"
      "\tmovlw 5\n\tmovwf {ZQ0H}\n\tmovlw 220\n\tcall dlus@w\n\tsetc\n\tgoto pr@ex\n"
      "pr@cc bsf {BPF},0\n\tsublw 254\n\tskpnz\n\tgoto pr@ex\n\tbsf {RS}\nprt@s\n{SEND}\n"
-     "\tmovlw 50\n\tcall dl@us\npr@ex movf {ZQ3H},w\n{SETC}\n\tgoto i@nt"},
+     "\tmovlw 50\n\tcall dl@us\npr@ex movf {ZQ3H},w\n{SETC}\n\tgoto i@nt",
+     "pr@lp: ZQ3 BPF,0 prt@c: BPF,0"},
     {"print/text", k16, "print", {"i@nt", "ch@snd", "dl@us"}, "PRINT",
      "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbcf {ENTRIS}\n\tbcf {RSTRIS}\n{DIR}\n"
      "\tbtfsc {BPF},1\n\tbra prt@1\n"
@@ -53,7 +54,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {RS}\n\tsublw 3\n\tbnc pr@sd\n\trcall pr@sd\n"
      "\tmovlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tcall dlus@w\n\tsetc\n\tbra pr@ex\n"
      "pr@cc bsf {BPF},0\n\tsublw 254\n\tskpnz\n\tbra pr@ex\n\tbsf {RS}\npr@sd\n{SEND}\n"
-     "\tmovlw 50\n\tcall dl@us\n\tsetc\npr@ex movfw {ZQ3H}\n\tgoto i@nt"},
+     "\tmovlw 50\n\tcall dl@us\n\tsetc\npr@ex movfw {ZQ3H}\n\tgoto i@nt",
+     "pr@lp: ZQ3 BPF,0 pr@cm: BPF,0"},
     // The clear routine: lcd@cls for the LCD, cls for the device BPFH names.
     {"lcd@cls", k14 | k16, "cls", {"ch@snd", "dl@us"}, "LCD_CLS",
      "lcd@cls movlw 128\n\tmovwf {BPFH}\ncls movlw 254\n\tcall ch@snd\n\tmovlw 1\n\tcall ch@snd\n"
@@ -93,7 +95,8 @@ constexpr LibraryBlockRow kRows[] = {
      "lcd@ch bsf {BPF},0\n\tmovlw 254\n\tsubwf {ZQ3},w\n\tbtfsc {STATUS},2\n\tgoto i@nt\n\tbsf {RS}\nlcd@tx\n{SEND}\n"
      "\tbtfss {RS}\n\tgoto lcd@lg\n\tmovlw 50\n{if:DECIMAL}\tbtfss {GPR},5\n\tgoto dl@us\n"
      "{if:DECIMAL}\tcall dl@us\n{if:DECIMAL}\tgoto pr@g\n"
-     "lcd@lg movlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tgoto dlus@w"},
+     "lcd@lg movlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tgoto dlus@w",
+     "lcd@l: ZQ3 BPF,0 lcd@cm: BPF,0"},
     // A number in ZQ2:ZQ2H (pr@dec2b: a byte in ZQ2) in decimal without
     // leading zeros: the five digits from bcd@16, each printed by a jump into
     // print, which comes back to pr@g; ZQ4 counts the digits left.
@@ -119,7 +122,8 @@ constexpr LibraryBlockRow kRows[] = {
      "scan@row\n{CLRWDT}\n\tmovwf {KP}\n"
      "\tbtfss {KP},4\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},5\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tbtfss {KP},6\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},7\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
-     "\tclrc\n\treturn\nsetc@ret setc\n\treturn"},
+     "\tclrc\n\treturn\nsetc@ret setc\n\treturn",
+     "scan@row: ZQ7"},
     {"inkey/12", k12, "inkey", {"i@nt"}, {},
      "inkey\n\ttris_num_byte 240,{KP}\n\tclrf {ZQ0}\n\tmovlw B'00001110'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
      "\tmovlw B'00001101'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
@@ -128,7 +132,8 @@ constexpr LibraryBlockRow kRows[] = {
      "scan@row\n{CLRWDT}\n\tbsf {STATUS},0\n\tmovwf {KP}\n"
      "\tbtfss {KP},4\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},5\n\tretlw 0\n\tincf {ZQ0},f\n"
      "\tbtfss {KP},6\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},7\n\tretlw 0\n\tincf {ZQ0},f\n"
-     "\tbcf {STATUS},0\n\tretlw 0"},
+     "\tbcf {STATUS},0\n\tretlw 0",
+     "scan@row: ZQ0"},
     // The parts of the text LCD's print by its bus: {DIR} the data pins
     // made outputs ({DT} the data port, {DTDIR} its direction register;
     // the 12-bit core through the TRIS copies), {NIBBLE} the switch to the

@@ -65,6 +65,9 @@ class LibraryWriter {
   // trial run reports it when no statement declared it).
   void Uses(const std::string& name) const { (void)ctx_.Address(name); }
 
+  // The text written so far.
+  std::string Written() const { return out_.str(); }
+
   std::uint32_t WordCount() const { return words_; }
   void SetWordCount(std::uint32_t count) { words_ = count; }
   void AddWords(std::uint32_t count) { words_ += count; }

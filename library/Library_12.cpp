@@ -13,6 +13,7 @@
 #include "library/BlockOrder.h"
 #include "library/Library12Parts.h"
 #include "library/LibraryBlocks.h"
+#include "library/LibraryCallCheck.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
 
@@ -154,6 +155,7 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   w.Text("Start@ equ $");
   WriteStartup12(w, frame);
   w.RefuseUnknownNames();
+  CheckLibraryCalls(w);
   return words;
 }
 

@@ -9,6 +9,7 @@
 #include "library/Library14Parts.h"
 #include "library/LibraryArrays.h"
 #include "library/LibraryBlocks.h"
+#include "library/LibraryCallCheck.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryLcd.h"
@@ -121,6 +122,7 @@ std::uint32_t WriteLibrary14Bit(LibraryContext& ctx) {
   WriteValEntries14(w);
   WriteStartup14(w);
   w.RefuseUnknownNames();
+  CheckLibraryCalls(w);
   return words;
 }
 

@@ -11,6 +11,7 @@
 
 #include "library/BlockOrder.h"
 #include "library/LibraryBlocks.h"
+#include "library/LibraryCallCheck.h"
 #include "library/LibraryHeader.h"
 #include "library/LibraryInterface.h"
 #include "library/LibraryLcd.h"
@@ -242,6 +243,7 @@ bool WriteLibrary16Bit(LibraryContext& ctx) {
   WriteTail(w, r.Requested("sro@x") || r.Requested("ow@in") || r.Requested("pwm") || r.Requested("pwm@n"));
   WriteStartup(w);
   w.RefuseUnknownNames();
+  CheckLibraryCalls(w);
   return true;
 }
 

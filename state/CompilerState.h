@@ -140,6 +140,16 @@ public:
   bool LayoutFromAssembler = false;
   bool ResultSaved = false;  // this run's result file is on disk
   bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
+  // The run-time library is checked for calls that overwrite bytes their
+  // caller holds (library/LibraryCallCheck.h): on every compile of a debug
+  // build, and where a test asks for it.
+#ifdef NDEBUG
+  bool CheckLibraryCalls = false;
+#else
+  bool CheckLibraryCalls = true;
+#endif
+  // The lines of the library the check could not read for certain.
+  std::vector<std::string> LibraryCallProblems;
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
   // Program files an earlier run left that could be neither removed nor
   // emptied (a read-only file in a read-only folder): a failed result names them.

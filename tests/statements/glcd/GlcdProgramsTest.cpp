@@ -290,8 +290,9 @@ const std::vector<std::string> kFontEeprom = {
 // MSSP; PRINT then reads them over the same bus (the MSSP's routines when
 // the program drives it on its own pins) and draws the same pixels as from a
 // table: two fonts, inverted or not, merged by XOR and OR, across the two
-// controllers, past column 125 and through the character dispatcher. The
-// display's control lines share no port with the bus.
+// controllers, past column 125 and through the character dispatcher, DWORDs
+// of ten digits among them. The display's control lines share no port with
+// the bus.
 TEST_P(GlcdPrograms, PrintDrawsCharactersFromAFontEeprom) {
   glcd::Wiring wiring;
   wiring.rs = {"portb", 2};
@@ -306,8 +307,9 @@ TEST_P(GlcdPrograms, PrintDrawsCharactersFromAFontEeprom) {
   for (const std::string busout : {"BUSOUT", "HBUSOUT"}) {
     SCOPED_TRACE(busout);
     const std::string body = "DECLARE INTERNAL_FONT 0\nDECLARE SDA_PIN PORTC.4\nDECLARE SCL_PIN PORTC.3\n"
-                             "DIM EA AS WORD\n" +
-                             StoreGlyphs(busout, 0, '2', 3) + StoreGlyphs(busout, 0, 'A', 5) +
+                             "DIM EA AS WORD\nDIM QD AS DWORD\n" +
+                             StoreGlyphs(busout, 0, '-', 1) + StoreGlyphs(busout, 0, '0', 5) +
+                             StoreGlyphs(busout, 0, '6', 4) + StoreGlyphs(busout, 0, 'A', 5) +
                              StoreGlyphs(busout, 1, 'A', 1) +
                              "CLS\n"
                              "LCDWRITE 5, 30, [" + underList + "]\n"
@@ -315,8 +317,10 @@ TEST_P(GlcdPrograms, PrintDrawsCharactersFromAFontEeprom) {
                              "PRINT AT 7, 20, \"CD\"\n"
                              "PRINT AT 3, 10, \"E\"\n"
                              "PRINT AT 5, 5, XOR 1, \"A\", XOR 0, OR 1, \"B\", OR 0\n"
-                             "PRINT AT 4, 0, DEC 42\n";
-    const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 3'000'000, 24,
+                             "PRINT AT 4, 0, DEC 42\n"
+                             "QD = 1234067890\nPRINT AT 2, 0, DEC QD\n"
+                             "QD = -10000\nPRINT AT 6, 0, SDEC QD\n";
+    const glcd::Run run = glcd::RunProgram(GetParam(), Program(wiring, body), wiring, Noise(), 4'000'000, 24,
                                            {kFontEeprom, ""});
     const bool mssp = busout == "HBUSOUT";
     EXPECT_EQ(run.compiled.assembly.symbols.Find("hbusin").has_value(), mssp);
@@ -341,6 +345,12 @@ TEST_P(GlcdPrograms, PrintDrawsCharactersFromAFontEeprom) {
     column = 0;
     DrawBytes(expected, 4, column, Glyph(0, '4'));
     DrawBytes(expected, 4, column, Glyph(0, '2'));
+    // A DWORD's ten digits, and a signed one (its digits pass through this
+    // print, whose bus routines use scratch bytes of their own).
+    for (const auto& [page, text] : {std::pair{2, "1234067890"}, std::pair{6, "-10000"}}) {
+      column = 0;
+      for (const char* c = text; *c; ++c) DrawBytes(expected, page, column, Glyph(0, *c));
+    }
     ExpectPicture(run, expected);
   }
 }

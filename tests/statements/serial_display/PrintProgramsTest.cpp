@@ -288,6 +288,49 @@ TEST(TextLcdLines, FourLineBasesAndOneLineSetUp) {
             Cmd(48) + Cmd(48) + Cmd(48) + Cmd(32) + Cmd(32) + Cmd(12) + Cmd(6) + "a");
 }
 
+// PRINT DEC of DWORDs of every length on the text LCD: the ten digits pass
+// through the display's own print routine, whose scratch bytes the 32-bit
+// conversion must keep its digits out of (the fifth and sixth digits came out
+// wrong from 10,000 on when it held them in the byte print shifts its
+// character through).
+TEST(TextLcdDword, EveryDigitOfADword) {
+  const struct {
+    const char* assign;
+    const char* item;
+    const char* shown;
+  } kCases[] = {
+      {"QD = 10000", "DEC QD", "10000"},           {"QD = 99999", "DEC QD", "99999"},
+      {"QD = 4294967295", "DEC QD", "4294967295"}, {"QD = 1234567890", "DEC QD", "1234567890"},
+      {"QD = 100000", "DEC QD", "100000"},         {"QD = 65536", "DEC QD", "65536"},
+      {"QD = -1234567890", "SDEC QD", "-1234567890"}, {"QD = 7", "DEC QD", "7"},
+      {"QD = 123456", "DEC8 QD", "00123456"},
+  };
+  std::string body, expected;
+  for (const auto& c : kCases) {
+    body += std::string(c.assign) + "\nPRINT AT 1, 1, " + c.item + ", \"|\"\n";
+    expected += Cmd(128) + c.shown + "|";
+  }
+  for (const char* device : {"16F877A", "18F452"}) {
+    const std::string source =
+        std::string("DEVICE ") + device + "\nDECLARE XTAL 20\nDIM QD AS DWORD\n" + body + "FINISH:\nSTOP\n";
+    rig::TempDir dir;
+    rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    rig::SimRequest request;
+    request.stopAtLabel = "FINISH";
+    request.maxCycles = 8'000'000;
+    const std::string log = dir.File("lcd.log");
+    request.setup = {"log on " + log, "log w portb"};
+    rig::SimResult run = rig::Simulate(compiled.assembly, request);
+    ASSERT_TRUE(run.reachedLabel) << run.output;
+    const BusLog bus = Decode(log, kHighNibble, 20);
+    ASSERT_GE(bus.bytes.size(), 7u) << device;
+    std::vector<Latched> shown(bus.bytes.begin() + 7, bus.bytes.end());
+    EXPECT_EQ(Show(shown), expected) << device;
+    for (const std::string& fault : bus.faults) ADD_FAILURE() << device << ": " << fault;
+  }
+}
+
 // Positions the display does not have, and the items of a graphic display.
 TEST(TextLcdMessages, RefusedPositionsAndItems) {
   const serialtest::Refusal kRefusals[] = {

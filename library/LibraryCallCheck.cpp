@@ -1,0 +1,173 @@
+#include "library/LibraryCallCheck.h"
+
+#include <cctype>
+
+#include "library/LibraryBlocks.h"
+#include "library/LibraryWriter.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int CoreBits(std::uint8_t core) { return core == k12 ? 12 : core == k14 ? 14 : 16; }
+
+bool SystemKind(std::uint8_t kind) {
+  return kind == kKindSystemVariable || kind == kKindSystemVariable2 || kind == kKindNoListVariable ||
+         kind == kKindContextSave || kind == kKindUsbVariable;
+}
+
+// A line of a row without its core mark ("14: ", "12/14: "); false when
+// the mark leaves the core out.
+bool LineForCore(std::string_view& line, std::uint8_t core) {
+  std::uint8_t cores = 0;
+  std::size_t at = 0;
+  while (at + 2 <= line.size() && line[at] == '1') {
+    const std::string_view number = line.substr(at, 2);
+    cores |= number == "12" ? k12 : number == "14" ? k14 : number == "16" ? k16 : 0;
+    at += 2;
+    if (line.substr(at, 2) == ": ") {
+      line.remove_prefix(at + 2);
+      return (cores & core) != 0;
+    }
+    if (at >= line.size() || line[at] != '/') return true;
+    ++at;
+  }
+  return true;
+}
+
+// The labels a row's text defines in column 1 on the core (the row as it
+// stands: a label a writer's value puts in is not among them).
+std::vector<std::string> RowLabels(const LibraryBlockRow& row, std::uint8_t core) {
+  std::vector<std::string> labels;
+  std::string_view rest = row.text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!LineForCore(line, core)) continue;
+    while (line.substr(0, 4) == "{at:") {
+      const std::size_t close = line.find('}');
+      if (close == std::string_view::npos) break;
+      line.remove_prefix(close + 1);
+    }
+    if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '{' || line[0] == ';' || line[0] == '#')
+      continue;
+    std::size_t at = 0;
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '=') ++at;
+    const std::string_view after = line.substr(at);
+    const std::size_t next = after.find_first_not_of(" \t");
+    if (next != std::string_view::npos && (after[next] == '=' || Lower(after.substr(next, 3)) == "equ")) continue;
+    labels.push_back(Lower(line.substr(0, at)));
+  }
+  return labels;
+}
+
+}  // namespace
+
+routines::RamLayout LibraryRamLayout(const LibraryContext& ctx, std::uint8_t core) {
+  routines::RamLayout layout;
+  if (core == k16) layout.ranges.emplace_back(ctx.accessBankStart, ctx.accessBankEnd);
+  for (int n = 0; n < 16 && n < std::max(ctx.ramBanks, 1); ++n)
+    if (ctx.bankEnd[n] >= ctx.bankStart[n] && ctx.bankEnd[n] != 0) layout.ranges.emplace_back(ctx.bankStart[n], ctx.bankEnd[n]);
+  for (const bool system : {true, false})
+    for (const LibraryVariable& v : ctx.variables) {
+      if (SystemKind(v.kind) != system || v.kind == kKindNoListConstant || v.kind == 5 || v.kind == 6) continue;
+      layout.names.emplace_back(v.name, v.address);
+    }
+  return layout;
+}
+
+routines::RoutineGraph::IncludeReader LibraryIncludeReader(const LibraryContext& ctx) {
+  const std::string folder = ctx.compilerFolder + "/INC/";
+  const std::string programFile = ctx.glcdExternalPrint ? Lower(*ctx.glcdExternalPrint + ".INC") : "";
+  return [folder, programFile](const std::string& name) -> std::optional<std::string> {
+    const std::string lower = Lower(name);
+    if (lower == programFile) return std::nullopt;
+    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return std::nullopt;
+    return platform::ReadWholeFile(folder + name);
+  };
+}
+
+routines::RoutineGraph LibraryRoutineGraph(std::string_view text, const LibraryContext& ctx, std::uint8_t core) {
+  return routines::RoutineGraph(text, CoreBits(core), LibraryRamLayout(ctx, core), LibraryIncludeReader(ctx));
+}
+
+const std::map<std::string, std::vector<std::string>>& DeclaredRoutineOutputs(std::uint8_t core) {
+  static std::map<std::string, std::vector<std::string>> byCore[3];
+  static bool read[3] = {};
+  const int slot = core == k12 ? 0 : core == k14 ? 1 : 2;
+  if (read[slot]) return byCore[slot];
+  read[slot] = true;
+  for (const LibraryBlockTable& table : LibraryBlockTables())
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const LibraryBlockRow& row = table.rows[i];
+      if (!(row.cores & core) || row.outputs.empty()) continue;
+      // Names before any "label:" are every label's; those after one, that label's.
+      std::vector<std::string> names;
+      std::map<std::string, std::vector<std::string>> own;
+      std::string label;
+      std::string_view rest = row.outputs;
+      while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        const std::size_t end = rest.find(' ');
+        const std::string word(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+        if (word.back() == ':') label = Lower(word.substr(0, word.size() - 1));
+        else if (label.empty()) names.push_back(word);
+        else own[label].push_back(word);
+      }
+      for (const std::string& l : RowLabels(row, core)) {
+        std::vector<std::string>& list = byCore[slot][l];
+        list.insert(list.end(), names.begin(), names.end());
+      }
+      // A label named with its own outputs may stand in a part the row
+      // takes in, or in a file the row includes.
+      for (const auto& [l, extra] : own) {
+        std::vector<std::string>& list = byCore[slot][l];
+        list.insert(list.end(), extra.begin(), extra.end());
+      }
+    }
+  return byCore[slot];
+}
+
+std::map<std::string, routines::RamUse> RoutineOutputs(const routines::RoutineGraph& graph, std::uint8_t core) {
+  std::map<std::string, routines::RamUse> outputs;
+  for (const auto& [label, names] : DeclaredRoutineOutputs(core)) {
+    if (!graph.Has(label)) continue;
+    routines::RamUse& use = outputs[label];
+    for (const std::string& name : names)
+      if (const auto bits = graph.Find(name)) use[bits->first] |= bits->second;
+  }
+  return outputs;
+}
+
+std::string DescribeHeldByteFault(const routines::HeldByteFault& fault, std::uint8_t core) {
+  return "\t*** Internal error: in the run-time library (" + std::to_string(CoreBits(core)) + "-bit core) " +
+         fault.caller + " calls " + fault.callee + ", which overwrites " + fault.byte + " that " + fault.caller +
+         " holds across the call (" + fault.where + ") ***";
+}
+
+std::vector<std::string> LibraryCallFaults(std::string_view text, const LibraryContext& ctx, std::uint8_t core,
+                                           std::vector<std::string>* problems) {
+  const routines::RoutineGraph graph = LibraryRoutineGraph(text, ctx, core);
+  std::vector<std::string> messages;
+  for (const routines::HeldByteFault& fault : graph.HeldByteFaults(RoutineOutputs(graph, core)))
+    messages.push_back(DescribeHeldByteFault(fault, core));
+  if (problems) *problems = graph.Problems();
+  return messages;
+}
+
+void CheckLibraryCalls(LibraryWriter& w) {
+  const LibraryContext& ctx = w.Context();
+  if (!ctx.checkCalls || ctx.trial || w.Failed()) return;
+  std::vector<std::string> problems;
+  for (const std::string& message : LibraryCallFaults(w.Written(), ctx, w.Core(), &problems)) w.Fail(message);
+  w.Context().callCheckProblems = std::move(problems);
+}

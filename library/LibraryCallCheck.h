@@ -1,0 +1,57 @@
+#pragma once
+// The check that library routines keep their hands off what their callers
+// hold: the library text as written, read by routines::RoutineGraph with the
+// program's RAM layout, and every call at which the callee may overwrite a
+// byte its caller wrote before the call and reads after it, unless the
+// callee's row declares that byte as its output (LibraryBlockRow::outputs).
+// Scratch bytes are shared between routines only where this holds.
+//
+// The writers run it on the library they wrote when the context asks for it
+// (LibraryContext::checkCalls: every compile of a debug build); each call it
+// finds fails the compile as an internal error naming caller, callee, byte
+// and core.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/LibraryContext.h"
+#include "library/RoutineGraph.h"
+
+// The program's RAM as the library's routines see it: the banks' general
+// RAM, and every variable's and register's name (the system variables
+// first, which name their bytes in reports).
+routines::RamLayout LibraryRamLayout(const LibraryContext& ctx, std::uint8_t core);
+
+// Reads the INC folder's files a library includes (the device's, the float
+// routines, the 32-bit division ...); a program's own graphic print file is
+// left out, and gputils' register files are not in the folder.
+routines::RoutineGraph::IncludeReader LibraryIncludeReader(const LibraryContext& ctx);
+
+// The graph of a library text written for the context (core: k12, k14, k16).
+routines::RoutineGraph LibraryRoutineGraph(std::string_view text, const LibraryContext& ctx, std::uint8_t core);
+
+// Every label of the core's rows with the names the row declares as its
+// outputs ("BPF,3" for a bit), by label in lower case.
+const std::map<std::string, std::vector<std::string>>& DeclaredRoutineOutputs(std::uint8_t core);
+
+// The declared outputs as RAM bits of the graph (names the graph does not
+// know are left out: the program has no such byte).
+std::map<std::string, routines::RamUse> RoutineOutputs(const routines::RoutineGraph& graph, std::uint8_t core);
+
+// The messages of the check on a library text, one for each call that
+// overwrites a byte its caller holds; empty when the library passes. The
+// lines the reader could not read for certain go to `problems`.
+std::vector<std::string> LibraryCallFaults(std::string_view text, const LibraryContext& ctx, std::uint8_t core,
+                                           std::vector<std::string>* problems = nullptr);
+
+// Runs the check on what the writer wrote when its context asks for it:
+// each fault fails the compile; the lines it could not read are kept in
+// the context (callCheckProblems) for the tests, since the assembler
+// reports what is wrong with them.
+class LibraryWriter;
+void CheckLibraryCalls(LibraryWriter& w);
+
+// One fault as the compile reports it.
+std::string DescribeHeldByteFault(const routines::HeldByteFault& fault, std::uint8_t core);
