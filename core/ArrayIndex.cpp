@@ -38,12 +38,9 @@ void TakeIndexExpression(int operands, bool compile) {
 // An index of one operand: a constant or a variable of a plain type.
 void TakeIndexOperand() {
   CompilerState& st = State();
-  ReadTokenWithDots();
-  const std::string word = st.Statement.wordBuffer;
-  if (word.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
+  const std::optional<std::string> read = ReadRequiredToken();
+  if (!read) return;
+  const std::string word = *read;
   ResolvedOperand& r = st.Resolved;
   r.type = TC_NOT_FOUND;
   ResolveOperand(true, word);

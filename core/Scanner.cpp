@@ -146,6 +146,16 @@ void ReadTokenWithDots() { ReadTokenOf(IsDottedTokenChar, false); }
 void PeekToken() { ReadTokenOf(IsDottedTokenChar, true); }
 void PeekWord() { ReadTokenOf(IsPeekWordChar, true); }
 
+std::optional<std::string> ReadRequiredToken(bool dots) {
+  dots ? ReadTokenWithDots() : ReadToken();
+  const std::string& token = State().Statement.wordBuffer;
+  if (token.empty()) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return std::nullopt;
+  }
+  return token;
+}
+
 void ReadLetterWord() {
   SkipBlanksPeekChar();
   Buffer().wordBuffer.clear();

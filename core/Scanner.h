@@ -8,6 +8,8 @@
 // back. Quoted strings know the escapes \" and \\, hold at most 200 characters,
 // and a one-character string reads as the decimal code of its character, the
 // empty string as 32.
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Character classes. Letters are ASCII A-Z and a-z only.
@@ -33,6 +35,9 @@ bool ReadQuotedString();     // a quoted string at the cursor into wordBuffer
 void ReadToken();            // name characters, # - ~
 void ReadTokenWithDots();    // as ReadToken, and .
 void PeekToken();            // as ReadTokenWithDots; the cursor stays
+// The token read (with dots unless `dots` is false), or nothing after error 15
+// ("Variable or Value is Missing") where none stands.
+std::optional<std::string> ReadRequiredToken(bool dots = true);
 void PeekWord();             // letters _ $; the cursor stays
 void ReadLetterWord();       // letters $; no quoted string
 void ReadRestOfStatement();  // the as-written text up to NUL CR LF : ; '

@@ -181,12 +181,9 @@ bool ReadCdataItem14() {
     if (sb.cursor > 0) sb.cursor -= 1;
     return WriteValueWords(v);
   }
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return false;
-  }
+  const std::optional<std::string> read = ReadRequiredToken();
+  if (!read) return false;
+  const std::string token = *read;
   ResolveOperand(true, token);
   const ResolvedOperand r = State().Resolved;
   switch (r.type) {

@@ -531,7 +531,7 @@ bool Core(const Row& row) {
 bool PicPages(const Row& row) {
   CompilerState& st = State();
   const std::uint32_t value = ReadNumber();
-  if (IsCore16()) return false;
+  if (::Core().pageWords == 0) return false;  // no code pages to select
   if (value > 4) {
     ReportOutOfRange(row.name, value, 0, 4);
     return false;

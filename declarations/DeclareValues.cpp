@@ -63,13 +63,9 @@ bool CheckPortName(std::string_view name) {
 void CompileRemarks() {
   CompilerState& st = State();
   if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
-  ReadToken();
+  const std::optional<std::string> word = ReadRequiredToken(false);
   st.Declare.REMARKS = 0;
-  const std::string& word = st.Statement.wordBuffer;
-  if (word.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
-  if (word == "ON" || word == "TRUE" || word == "1") st.Declare.REMARKS = 1;
+  if (!word) return;
+  if (*word == "ON" || *word == "TRUE" || *word == "1") st.Declare.REMARKS = 1;
   CheckEndOfStatement();
 }

@@ -12,12 +12,9 @@
 void CompileMacroParams() {
   CompilerState& st = State();
   if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
-  ReadToken();
-  const std::string& word = st.Statement.wordBuffer;
-  if (word.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
+  const std::optional<std::string> read = ReadRequiredToken(false);
+  if (!read) return;
+  const std::string& word = *read;
   if (word == "ON" || word == "TRUE" || word == "1") st.Declare.MACRO_PARAMS = 1;
   else if (word == "OFF" || word == "FALSE" || word == "0") st.Declare.MACRO_PARAMS = 0;
 }

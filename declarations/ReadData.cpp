@@ -83,15 +83,11 @@ bool LoadReadIndex() {
 }  // namespace
 
 void CompileRead() {
-  StatementBuffer& sb = Buffer();
   EmitSourceLineLabel();
   if (RefuseWithoutTable("There is NO data to READ") || RefuseMacroName()) return;
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
+  const std::optional<std::string> read = ReadRequiredToken();
+  if (!read) return;
+  const std::string token = *read;
   ResolveOperand(true, token);
   const ResolvedOperand target = State().Resolved;
   switch (target.type) {

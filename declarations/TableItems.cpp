@@ -189,14 +189,10 @@ bool ReadExpressionItem(TableList& list, TableSize size) {
 }
 
 bool ReadOperandItem(TableList& list, TableSize size) {
-  StatementBuffer& sb = Buffer();
   const char sign = SkipBlanksPeekChar();
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return false;
-  }
+  const std::optional<std::string> read = ReadRequiredToken();
+  if (!read) return false;
+  const std::string token = *read;
   ResolveOperand(true, token);
   const ResolvedOperand r = State().Resolved;
   switch (r.type) {

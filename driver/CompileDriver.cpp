@@ -436,8 +436,8 @@ bool WriteLibrary() {
   if (IsCore14()) {
     s.FloatHighMemoryFlag = false;
     const std::uint32_t words = WriteLibrary14Bit();
-    if (words > 2048) {
-      RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - 2048) +
+    if (words > Core().pageWords) {
+      RefuseLibrary("The Library has exceeded PAGE 0 by " + std::to_string(words - Core().pageWords) +
                     " Words. Reduce the amount of commands, or switch to a 16-bit device.");
       return false;
     }
@@ -469,11 +469,11 @@ void KeepLineSources(const TransferPlan& plan) {
 // The layout of the last assembly.
 AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
   auto& s = State();
-  const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
+  const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
   const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
                     hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
   return ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
-                             words, IsCore12() ? 0xFFF : IsCore14() ? 0x3FFF : 0xFFFF);
+                             words, Core().wordMask);
 }
 
 // A Goto or Call whose page bits may not hold its destination's page would
@@ -678,7 +678,7 @@ bool PoolMisplacedTables(std::string& refusal) {
     // A BRANCH table's Gotos reach its own page alone.
     const bool reached = std::all_of(unit.reach.begin(), unit.reach.end(), [&](const std::string& label) {
       const auto found = layout.symbols.find(Upper(label));
-      return found != layout.symbols.end() && found->second < 512;
+      return found != layout.symbols.end() && found->second < Core().pageWords;
     });
     if (reached && unit.words > 0 && used + unit.words <= room) {
       p.pooled.insert(u);

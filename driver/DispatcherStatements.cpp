@@ -32,9 +32,7 @@ std::string SwitchValue() {
   StatementBuffer& sb = Buffer();
   if (SkipBlanksPeekChar() == '=') ++sb.cursor;
   EmitSourceLineLabel();
-  ReadToken();
-  if (sb.wordBuffer.empty()) ReportErrorCode(ERR_MISSING_VALUE);
-  return sb.wordBuffer;
+  return ReadRequiredToken(false).value_or("");
 }
 
 bool IsOn(std::string_view v) { return v == "ON" || v == "TRUE" || v == "1"; }

@@ -20,13 +20,13 @@ std::string LoopBack(int bytes) {
   return bytes == 1 ? "$ - 2" : bytes == 2 ? "$ - 3" : "$ - 5";
 }
 
-const char* Counter() { return IsCore16() ? "WREG" : "GEN"; }
+const char* Counter() { return Core().Can(Capability::WregFile) ? "WREG" : "GEN"; }
 
 // Rotates the scratch bytes, low first for a mask (left), high first to read
 // a bit (right), under a loop on the counter. The loop is entered with the
 // counter already holding its number of rounds.
 void RotateLoop(int bytes, bool left, const std::string& pagedLabel) {
-  bool paged = !IsCore16() && State().Device.PIC_PAGES > 1;
+  const bool paged = SelectsCodePages();
   if (paged) {
     // Both ways into the label (falling in and jumping back) arrive in bank 0.
     ResetRamBank();
@@ -50,7 +50,7 @@ void RotateLoop(int bytes, bool left, const std::string& pagedLabel) {
 void BuildBitMask(int bytes) {
   EnsureSystemVariable("GEN");
   for (int i = 0; i < bytes; ++i) EnsureSystemVariable(kScratch[i]);
-  bool paged = !IsCore16() && State().Device.PIC_PAGES > 1;
+  const bool paged = SelectsCodePages();
   std::string label = paged ? NewPageLoopLabel() : std::string();
   for (int i = 0; i < bytes; ++i) EmitClrf(kScratch[i]);
   EmitIncf(Counter(), 1);
@@ -72,7 +72,7 @@ void ApplyMask(const std::string& name, int bytes, bool set) {
 }
 
 void GetVariableBit(int bytes, int indexKind) {
-  bool paged = !IsCore16() && State().Device.PIC_PAGES > 1;
+  const bool paged = SelectsCodePages();
   std::string label;
   if (paged) label = "GB@LB" + std::to_string(State().Labelno.operators++);
   if (indexKind != TC_CONST) EmitIncf(Counter(), 1);

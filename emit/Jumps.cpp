@@ -11,10 +11,6 @@
 
 namespace {
 
-// On the 16-bit core (whose page count is 2) the mark chooses between the
-// short branches and the long forms.
-bool Paged() { return State().Device.PIC_PAGES > 1 || IsCore16(); }
-
 // The bit test that skips the jump: Btfsc when jumping on a set bit.
 void BitTest(int jumpIfSet, const std::string& name, int bit) {
   if (jumpIfSet)
@@ -35,7 +31,7 @@ void EmitJump(const std::string& label) {
 }
 
 void EmitPagedJump(const std::string& label) {
-  if (Paged())
+  if (TransfersMarked())
     MacroLine("F@Jump", label);
   else
     EmitGoto(label);
@@ -43,7 +39,7 @@ void EmitPagedJump(const std::string& label) {
 
 void EmitCall(const std::string& label) {
   ResetRamBank();
-  if (Paged())
+  if (TransfersMarked())
     MacroLine("F@Call", label);
   else
     EmitRaw("Call", label);
@@ -66,7 +62,7 @@ void EmitCallWithCarry(const std::string& label, const std::function<void()>& se
 
 void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std::string& label) {
   const DeviceInfo& device = State().Device;
-  if (!IsCore16() && IsUnbankedRegister(name) && device.PIC_PAGES < 2) {
+  if (!TransfersMarked() && IsUnbankedRegister(name)) {
     ResetRamBank();
     BitTest(jumpIfSet, name, bit);
     EmitGoto(label);
@@ -100,8 +96,8 @@ void EmitBitTestJump(int jumpIfSet, const std::string& name, int bit, const std:
   // and the result carried across the bank reset in the digit-carry flag. The
   // 14-bit core has no optimised form: testing after the reset would read the
   // register at the same offset in bank 0.
-  bool outsideBankZero = IsCore12() ? (address & 0xFFE0) != 0 : (address & 0xFF80) != 0;
-  if (IsCore12() || Paged()) MacroLine("set@page", label);
+  bool outsideBankZero = Core().BankOf(address) != 0;
+  if (IsCore12() || TransfersMarked()) MacroLine("set@page", label);
   if (outsideBankZero) {
     SelectRamBank(name);
     EmitClrdc();
@@ -134,7 +130,7 @@ void EmitDebugHook() {
 void EmitStatementPrologue() {
   const DispatchState& d = State().Dispatch;
   EmitDebugHook();
-  if (!IsCore12() && d.InterruptPollActive) EmitCall(d.PollRoutineName);
+  if (Core().Can(Capability::Interrupts) && d.InterruptPollActive) EmitCall(d.PollRoutineName);
 }
 
 std::string PlaceUniqueLabel() {
@@ -163,11 +159,11 @@ void EmitAlignTo512Words() {
 // The marks the page plan reads (emit/PageSelection.h); they write nothing
 // where the selection is not needed.
 void BeginOwnPageBlock() {
-  if (!IsCore16() && State().Device.PIC_PAGES > 1) EmitLine("\town@page");
+  if (SelectsCodePages()) EmitLine("\town@page");
 }
 
 void EndOwnPageBlock() {
-  if (!IsCore16() && State().Device.PIC_PAGES > 1) EmitLine("\town@end");
+  if (SelectsCodePages()) EmitLine("\town@end");
 }
 
 std::string NewPageLoopLabel() { return "P@LB" + std::to_string(State().Labelno.comparisons++); }

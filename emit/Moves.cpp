@@ -18,10 +18,7 @@ void CopyBytes(std::initializer_list<BytePair> pairs) {
   for (const BytePair& pair : pairs) MoveByteToByte(pair.first, pair.second);
 }
 
-std::int32_t BankGroup(const std::string& name) {
-  std::int32_t mask = IsCore12() ? 0xFFE0 : IsCore14() ? 0xFF80 : 0xF00;
-  return GetVariableAddress(name) & mask;
-}
+std::int32_t BankGroup(const std::string& name) { return Core().BankOf(GetVariableAddress(name)); }
 
 bool InAccessBank(const std::string& name) {
   std::int32_t address = GetVariableAddress(name);

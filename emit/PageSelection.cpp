@@ -11,10 +11,6 @@
 
 namespace {
 
-// PCLATH bits a 14-bit page count selects: bit 3 for two pages, bits 3 and 4
-// for more (the library's page macros give a larger declared count both bits).
-int PageBitCount(std::int32_t pages) { return pages <= 1 ? 0 : pages == 2 ? 1 : 2; }
-
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -195,14 +191,12 @@ AsmLine SplitAsmLine(std::string_view line) {
 TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
   const CompilerState& s = State();
   const DeviceInfo& d = s.Device;
-  core_ = IsCore12() ? 12 : IsCore14() ? 14 : 16;
+  record_ = &Core();
+  core_ = record_->kind;
   codeWords_ = static_cast<std::uint32_t>(d.codeSpace > 0 ? d.codeSpace : 0);
-  if (core_ == 12) {
-    pageBits_ = d.codeSpace > 2047 ? 2 : d.codeSpace > 1023 ? 1 : 0;
-  } else if (core_ == 14) {
-    pageBits_ = PageBitCount(d.PIC_PAGES);
-    pagesel_ = pageBits_ == PageBitCount(d.filePicPages);
-  }
+  pageBits_ = PageBitsToSelect();
+  // pagesel writes the bits the device's own page count needs.
+  pagesel_ = core_ == 14 && pageBits_ == record_->PageBits(codeWords_, d.filePicPages);
   watchdog_ = s.Declare.WATCHDOG != 0;
   usbFirmware_ = core_ == 14 && d.ONBOARD_USB == 1;
   interruptVector_ = core_ == 14 && (!s.Dispatch.InterruptHandlerLabel.empty() ||
@@ -456,11 +450,11 @@ void TransferPlan::Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>
 // selection: the bits are written one word each, so the n-th of `count` lies
 // count - n words before it.
 void TransferPlan::WriteOwnPageBits(Writer& w, std::size_t number) const {
-  const std::string reg = core_ == 12 ? "STATUS" : "PCLATH";
-  const int firstBit = core_ == 12 ? 5 : 3, pageWords = core_ == 12 ? 512 : 2048;
+  const CoreRecord& core = *record_;
+  const std::string reg(core.pageRegister);
   for (int bit = 0; bit < pageBits_; ++bit) {
-    const std::string n = std::to_string(firstBit + bit);
-    w.Line("\tif ((($ + " + std::to_string(pageBits_ - bit) + ") & " + std::to_string(pageWords << bit) + ") == 0)");
+    const std::string n = std::to_string(core.pageBit + bit);
+    w.Line("\tif ((($ + " + std::to_string(pageBits_ - bit) + ") & " + std::to_string(core.pageWords << bit) + ") == 0)");
     w.Selection("\tBcf " + reg + "," + n, number);
     w.Line("\telse");
     w.Selection("\tBsf " + reg + "," + n, number);
@@ -473,11 +467,11 @@ void TransferPlan::WritePageBits(Writer& w, const std::string& x, std::size_t nu
     w.Selection("\tpagesel " + x, number);
     return;
   }
-  const std::string reg = core_ == 12 ? "STATUS" : "PCLATH";
-  const int firstBit = core_ == 12 ? 5 : 3, pageWords = core_ == 12 ? 512 : 2048;
+  const CoreRecord& core = *record_;
+  const std::string reg(core.pageRegister);
   for (int bit = 0; bit < pageBits_; ++bit) {
-    const std::string n = std::to_string(firstBit + bit);
-    w.Line("\tif ((" + x + " & " + std::to_string(pageWords << bit) + ") == 0)");
+    const std::string n = std::to_string(core.pageBit + bit);
+    w.Line("\tif ((" + x + " & " + std::to_string(core.pageWords << bit) + ") == 0)");
     w.Selection("\tBcf " + reg + "," + n, number);
     w.Line("\telse");
     w.Selection("\tBsf " + reg + "," + n, number);
@@ -509,9 +503,9 @@ void TransferPlan::WriteMark(Writer& w, std::size_t number, const Mark& mark) co
     // bits. A label the assembler's first pass has not met fails every part
     // of the test and takes the page bits, as the later pass decides too when
     // the label lies above; so the code has the same length in both passes.
-    const std::string pageZero = core_ == 12 ? "1536" : "6144";
+    const std::string pageZero = std::to_string(3 * record_->pageWords);  // the address bits of pages 1 to 3
     w.Line("\tif (" + x + " >= 1) && (" + x + " <= $) && ((" + x + " & " + pageZero + ") == 0)");
-    w.Selection(core_ == 12 ? "\tClrf STATUS" : "\tClrf PCLATH", number);
+    w.Selection("\tClrf " + std::string(record_->pageRegister), number);
     w.Line("\telse");
     WritePageBits(w, x, number);
     w.Line("\tendif");
@@ -656,7 +650,7 @@ bool TransferPlan::TransferHolds(const CodePageFlow& flow,
 
 std::vector<std::uint32_t> TransferPlan::StrayTransfers(const AssembledLayout& layout) const {
   std::vector<std::uint32_t> stray;
-  const std::uint32_t pageWords = core_ == 12 ? 512 : 2048;
+  const std::uint32_t pageWords = record_->pageWords;
   // The on-board USB firmware's handler shares routines with the program's
   // own calls, which the trace cannot tell apart: it is not checked here.
   if (core_ == 16 || layout.words.size() <= pageWords || usbFirmware_) return stray;

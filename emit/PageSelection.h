@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "emit/AssembledLayout.h"
+#include "state/CoreRecord.h"
 #include "state/TextList.h"
 
 class TransferPlan {
@@ -128,6 +129,7 @@ class TransferPlan {
   std::unordered_map<std::uint32_t, std::uint32_t> destinations_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> linePlaces_;
   int core_ = 14;
+  const CoreRecord* record_ = nullptr;  // the core's page geometry (state/CoreRecord.h)
   int pageBits_ = 0;      // page-select bits a kept mark writes
   bool pagesel_ = false;  // gpasm's pagesel gives those bits
   bool watchdog_ = false;

@@ -50,7 +50,7 @@ bool IsUnbankedRegister(const std::string& name) {
     return true;
   if (State().Declare.BANK_SELECT_SWITCH) {
     const std::int32_t address = FileRegisterAddress(name);
-    const std::int32_t low = address & 0x7F;
+    const std::int32_t low = Core().OffsetInBank(address);
     return low >= 0x70 && low <= 0x7F && address <= 0x1FF;
   }
   return false;

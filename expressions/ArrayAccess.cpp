@@ -66,8 +66,6 @@ constexpr PointerShape kShapes[] = {
      "Clrc; Rlf i,W; Movwf FSR0L; Rlf iH,W; Movwf FSR0H; Movlw lo; Addwf FSR0L,F; Movlw hi; Addwfc FSR0H,F"},
 };
 
-int CoreNumber() { return IsCore12() ? 12 : IsCore14() ? 14 : 16; }
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -85,7 +83,7 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
   return parts;
 }
 
-bool HighArray(const ArrayRef& array) { return IsCore14() && array.address >= 256; }
+bool HighArray(const ArrayRef& array) { return Core().IndirectHigh(array.address); }
 
 // Runs one shape's lines.
 class ShapeRun {
@@ -275,7 +273,7 @@ void PointAtElement(const ArrayRef& array, const ElementIndex& index) {
     ReportError(ERR_TEXT, "internal fault in the array shapes: " + LoadedShapeFaults().front());
     return;
   }
-  const int core = CoreNumber();
+  const int core = Core().kind;
   // Below the 16-bit core a WORD index counts with its low byte only.
   const IndexForm form = core != 16 && index.form == IndexForm::WordVar ? IndexForm::Var : index.form;
   for (const PointerShape& shape : kShapes) {
@@ -322,7 +320,7 @@ namespace {
 
 // A 12-bit RAM address in the numbering find@address takes: the banks'
 // 16-byte windows (n x 32 + 16 to n x 32 + 31) follow each other from 16.
-std::int32_t RunningAddress12(std::int32_t address) { return address - 16 * ((address & 0x60) >> 5); }
+std::int32_t RunningAddress12(std::int32_t address) { return address - 16 * Core().BankOf(address); }
 
 } // namespace
 

@@ -71,7 +71,7 @@ void Loadbit(const Operand& value, const std::string& base, int offset, const Op
   EmitCall("a@bit");
   // a@bit leaves through the common exit, which clears IRP: a bit area at 256
   // or above needs it again for the write.
-  if (IsCore14() && GetVariableAddress(base) >= 256) EmitBsfNoBank("STATUS", 7);
+  if (Core().IndirectHigh(GetVariableAddress(base))) EmitBsfNoBank("STATUS", 7);
   EmitCallWithCarry("c2@fb", [&value] { ValueToCarry(value); });
 }
 

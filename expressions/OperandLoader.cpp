@@ -200,12 +200,9 @@ bool LoadNextOperand(std::uint8_t kind, const std::string& name, std::uint8_t bi
     return column == C_NONE || ApplyInPlace(prefix, column, name, bit);
   }
 
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) {
-    ReportError(ERR_MISSING_VALUE, "");
-    return false;
-  }
+  const std::optional<std::string> read = ReadRequiredToken();
+  if (!read) return false;
+  const std::string token = *read;
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   const ResolvedOperand& source = st.Resolved;

@@ -51,12 +51,9 @@ void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     st.Resolved.type = keptType;
   };
 
-  ReadToken();
-  const std::string word = sb.wordBuffer;
-  if (word.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return;
-  }
+  const std::optional<std::string> read = ReadRequiredToken(false);
+  if (!read) return;
+  const std::string word = *read;
   st.Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, word);
   ArrayRef array;

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr std::uint8_t kAll = k12 | k14 | k16;
-
 // The routine blocks in the order they stand in each core's file. Entries
 // that run on into the block after them make the order part of their
 // function: the entries of a comparison run into one another and into t@st,
@@ -43,12 +41,12 @@ constexpr BlockOrderRow kBlockOrder[] = {
 
     // The comparisons; MIN calls t@gt and MAX t@lt, whose blocks stand ahead.
     {"t@eb", k12 | k16}, {"t@ew", k12 | k16}, {"t@e", k12 | k16},
-    {"t@geb", kAll}, {"t@gew", kAll}, {"t@ge", kAll},
+    {"t@geb", kAllCores}, {"t@gew", kAllCores}, {"t@ge", kAllCores},
     {"-t@gt mi@n min@b min@w", k12}, {"-t@gt mi@n", k14 | k16},
-    {"t@gtb", kAll}, {"t@gtw", kAll}, {"t@gt", kAll},
-    {"t@leb", kAll}, {"t@lew", kAll}, {"t@le", kAll},
+    {"t@gtb", kAllCores}, {"t@gtw", kAllCores}, {"t@gt", kAllCores},
+    {"t@leb", kAllCores}, {"t@lew", kAllCores}, {"t@le", kAllCores},
     {"-t@lt ma@x max@b max@w", k12}, {"-t@lt ma@x", k14 | k16},
-    {"t@ltb", kAll}, {"t@ltw", kAll}, {"t@lt", kAll}, {"t@st", kAll},
+    {"t@ltb", kAllCores}, {"t@ltw", kAllCores}, {"t@lt", kAllCores}, {"t@st", kAllCores},
 
     {"a@bit", k12}, {"c2@fb", k12}, {"find@address find@addressw", k12, WriteFindAddress12},
     {"inkey", k12, WriteKeypad12},
@@ -122,44 +120,44 @@ constexpr BlockOrderRow kBlockOrder[] = {
     {"sq@r", k12}, {"sqr@w", k12, WriteSquareRootWord12}, {"sh@ot", k12}, {"s@tg", k12, WriteClockPulse12},
 
     // Sounds, RAM clear, random numbers, shifting, X-10.
-    {"noise", kAll, WriteSound}, {"snd@2", k14 | k16, WriteSound2},
-    {"cl@r", k12}, {"cl@r", k14, WriteClear14}, {"rn@dm", kAll},
+    {"noise", kAllCores, WriteSound}, {"snd@2", k14 | k16, WriteSound2},
+    {"cl@r", k12}, {"cl@r", k14, WriteClear14}, {"rn@dm", kAllCores},
     {"sh@in8 sh@in sh@ot sh@ot8 b@sht", k14 | k16, WriteShift},
     {"x@in2 x@in x@out2 x@out x@otlt x@zn", k14 | k16, WriteX10},
 
     // Delays.
     {"sn@ze", k14, WriteSnooze14}, {"sn@ze", k16},
     {"dl@s", k14, WriteSleep14}, {"dl@s", k16, WriteSleep16},
-    {"dl@ms", kAll, WriteDelayMs},
+    {"dl@ms", kAllCores, WriteDelayMs},
     {"dl@us", k12, WriteDelayUs12}, {"dl@us", k14, WriteDelayUs14}, {"dl@us", k16, WriteDelayUs16},
 
     // LOOKUPL, pulses, pins.
     {"l@kl", k12, WriteLookupL12}, {"l@kl", k14 | k16},
-    {"p@gen", kAll}, {"p@gen2", kAll}, {"t@gl", kAll},
+    {"p@gen", kAllCores}, {"p@gen2", kAllCores}, {"t@gl", kAllCores},
     {"c@pin", k12 | k14, WritePinNumber}, {"c@pin", k16, WritePinNumber16},
     {"-c@bt dc@d", k14 | k16},
     {"c@bt", k12 | k16}, {"c@bt", k14, WriteBitTable14},
 
     // Arithmetic.
-    {"dig", kAll}, {"dig@32", k14 | k16},
+    {"dig", kAllCores}, {"dig@32", k14 | k16},
     {"l@div", k14, WriteLongDivide14}, {"l@div", k16, WriteLongDivide16},
-    {"dv@32", kAll},
+    {"dv@32", kAllCores},
     {"dv@32w", k12}, {"dv@32w", k14, WriteDivide32Word14}, {"dv@32w", k16, WriteDivide32Word16},
-    {"d@vd", kAll}, {"al@mul", k14 | k16}, {"m@py", kAll}, {"m@py8", k12 | k14}, {"d@vd8", kAll}, {"bcd@32", k14 | k16}, {"bcd@16", kAll},
-    {"r@bs32", k14 | k16}, {"r@bs", kAll},
+    {"d@vd", kAllCores}, {"al@mul", k14 | k16}, {"m@py", kAllCores}, {"m@py8", k12 | k14}, {"d@vd8", kAllCores}, {"bcd@32", k14 | k16}, {"bcd@16", kAllCores},
+    {"r@bs32", k14 | k16}, {"r@bs", kAllCores},
     {"abs@w32", k14 | k16}, {"ab@s", k14 | k16}, {"abs@w", k14 | k16},
     {"n@gt32", k14 | k16}, {"n@gt", k14 | k16}, {"i@zq0", k14 | k16},
     {"dc@d", k14 | k16}, {"nc@d", k14 | k16}, {"ncd@w", k14 | k16},
     {"max@b", k14 | k16}, {"max@w", k14 | k16}, {"ma@x", k14, WriteMax14}, {"ma@x", k16, WriteMax16},
     {"min@b", k14 | k16}, {"min@w", k14 | k16}, {"mi@n", k14 | k16}, {"max@min", k14 | k16},
     {"sq@r", k14 | k16}, {"sqr@w", k14 | k16}, {"sqr@32", k16},
-    {"ll@sll", k14 | k16}, {"ll@slr", k14 | k16}, {"l@sh", kAll}, {"r@sh", kAll},
+    {"ll@sll", k14 | k16}, {"ll@slr", k14 | k16}, {"l@sh", kAllCores}, {"r@sh", kAllCores},
     {"n@gt", k12}, {"i@zq0", k12}, {"v@g", k12},
 
     // Pins, then the common exit the pin entries fall into.
-    {"high@n", kAll}, {"b@hi", kAll}, {"low@n", kAll}, {"b@lo", kAll}, {"input", kAll},
+    {"high@n", kAllCores}, {"b@hi", kAllCores}, {"low@n", kAllCores}, {"b@lo", kAllCores}, {"input", kAllCores},
     {"i@bi", k12, WriteInputBit12}, {"i@bi", k14}, {"i@bi", k16, WriteInputBit16},
-    {"output", kAll}, {"out@t", kAll},
+    {"output", kAllCores}, {"out@t", kAllCores},
     {"o@bi", k12, WriteOutputBit12}, {"o@bi", k14 | k16},
     {"i@nt", k12 | k14},
 };
@@ -201,7 +199,7 @@ std::string BlockOrderFault() {
     if (row.write.Given() || label.starts_with('-')) continue;
     if (label.size() != row.labels.size())
       return "the row \"" + std::string(row.labels) + "\" names several blocks without a writer";
-    for (std::uint8_t core : {k12, k14, k16})
+    for (CoreSet core : {k12, k14, k16})
       if ((row.cores & core) && !FindLibraryBlock(label, core))
         return "no block " + std::string(label) + " for core set " + std::to_string(core);
   }

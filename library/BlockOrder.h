@@ -32,7 +32,7 @@ struct BlockOrderWriter {
 
 struct BlockOrderRow {
   std::string_view labels;  // separated by blanks; the first is the block's
-  std::uint8_t cores;       // k12, k14, k16 joined
+  CoreSet cores;       // k12, k14, k16 joined
   BlockOrderWriter write = {};  // none: the block's row as it stands
 };
 

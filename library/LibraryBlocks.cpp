@@ -37,7 +37,7 @@ std::pair<std::uint8_t, std::size_t> LineMark(std::string_view line) {
   return cores == kNoCore ? std::pair<std::uint8_t, std::size_t>{0, 0} : std::pair<std::uint8_t, std::size_t>{cores, colon + 2};
 }
 
-const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
+const LibraryBlockRow& Row(std::string_view name, CoreSet core) {
   const LibraryBlockRow* row = FindLibraryBlock(name, core);
   if (!row) RowFault("no text for the core", name, core);
   return *row;
@@ -46,7 +46,7 @@ const LibraryBlockRow& Row(std::string_view name, std::uint8_t core) {
 // The instruction words of a library line on a core; -1 where the line is
 // not one the reader can count (a directive, a macro of unknown length, a
 // placeholder that stands for an instruction other than {WD}).
-int LineWords(std::string_view line, std::uint8_t core) {
+int LineWords(std::string_view line, CoreSet core) {
   line = line.substr(0, line.find(';'));
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   std::size_t at = 0;
@@ -75,7 +75,7 @@ int LineWords(std::string_view line, std::uint8_t core) {
 
 // The core's form of a dialect word ("{rrf}"; state/CoreRecord.cpp), or null
 // for another word.
-const std::string_view* DialectForm(std::string_view word, std::uint8_t core) {
+const std::string_view* DialectForm(std::string_view word, CoreSet core) {
   return CoreRecordOf(static_cast<CoreSet>(core)).Dialect(word);
 }
 
@@ -98,7 +98,7 @@ bool IsFilledLine(std::string_view line) {
 
 // The row of a block for a core, without the check of the rows (which reads
 // rows through this itself).
-const LibraryBlockRow* FindRow(std::string_view name, std::uint8_t core) {
+const LibraryBlockRow* FindRow(std::string_view name, CoreSet core) {
   for (auto table : kTables) {
     const LibraryBlockTable t = table();
     for (std::size_t i = 0; i < t.count; ++i)
@@ -121,7 +121,7 @@ struct Lines {
 };
 
 // The words of lines [from, until) of a text, or -1 with the fault told.
-long CountWords(const std::vector<std::string>& lines, std::size_t from, std::size_t until, std::uint8_t core,
+long CountWords(const std::vector<std::string>& lines, std::size_t from, std::size_t until, CoreSet core,
                 Slots slots, std::string& fault) {
   long words = 0;
   for (std::size_t i = from; i < until; ++i) {
@@ -133,12 +133,12 @@ long CountWords(const std::vector<std::string>& lines, std::size_t from, std::si
   return words;
 }
 
-bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault,
+bool ExpandLines(std::string_view text, CoreSet core, Slots slots, Lines& out, std::string& fault,
                  bool offsets = true);
 
 // The words on the core from the start of a row's text to the line that
 // begins with {at:mark}, or -1 with the fault told.
-long WordsInto(std::string_view rowName, std::string_view mark, std::uint8_t core, Slots slots, std::string& fault) {
+long WordsInto(std::string_view rowName, std::string_view mark, CoreSet core, Slots slots, std::string& fault) {
   const LibraryBlockRow* row = FindRow(rowName, core);
   if (!row) { fault = "no block " + std::string(rowName) + " follows on the core"; return -1; }
   Lines next;  // its lines and targets; its own jumps are its own
@@ -149,7 +149,7 @@ long WordsInto(std::string_view rowName, std::string_view mark, std::uint8_t cor
   return -1;
 }
 
-bool ExpandLines(std::string_view text, std::uint8_t core, Slots slots, Lines& out, std::string& fault,
+bool ExpandLines(std::string_view text, CoreSet core, Slots slots, Lines& out, std::string& fault,
                  bool offsets) {
   const bool core16 = core == k16;
   std::vector<std::string>& lines = out.lines;
@@ -336,7 +336,7 @@ bool CheckRows() {
       const LibraryBlockRow& row = t.rows[i];
       if (!row.disable.empty() && !IsDisableKeyword(row.disable))
         RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
-      for (std::uint8_t core : {k12, k14, k16})
+      for (CoreSet core : {k12, k14, k16})
         if (row.cores & core) {
           const std::string fault = LibraryRowFault(row, core);
           if (!fault.empty()) RowFault(fault, row.name, core);
@@ -361,28 +361,28 @@ bool CheckRows() {
 // (bytes on the 16-bit core, where call, goto, movff and lfsr take two
 // words); a line the reader cannot count between a jump and its target, a
 // target missing or named twice is a fault.
-std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault) {
+std::string ExpandLibraryText(std::string_view text, CoreSet core, std::string& fault) {
   fault.clear();
   Lines out;
   if (!ExpandLines(text, core, Slots::Unknown, out, fault)) return {};
   return Joined(out.lines);
 }
 
-std::string LibraryRowFault(const LibraryBlockRow& row, std::uint8_t core) {
+std::string LibraryRowFault(const LibraryBlockRow& row, CoreSet core) {
   std::string fault;
   Lines lines;
   ExpandLines(row.text, core, Slots::OneWord, lines, fault);
   return fault;
 }
 
-std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core) {
+std::string LibraryBlockText(const LibraryBlockRow& row, CoreSet core) {
   std::string fault;
   std::string text = ExpandLibraryText(row.text, core, fault);
   if (!fault.empty()) RowFault(fault, row.name, core);
   return text;
 }
 
-std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core,
+std::string LibraryBlockText(const LibraryBlockRow& row, CoreSet core,
                              std::initializer_list<TemplateValue> values) {
   std::string fault;
   std::string text = ExpandLibraryText(WithValues(row.text, values), core, fault);
@@ -390,15 +390,15 @@ std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core,
   return text;
 }
 
-std::string LibraryText(std::uint8_t core, std::string_view text) {
+std::string LibraryText(CoreSet core, std::string_view text) {
   std::string fault;
   std::string out = ExpandLibraryText(text, core, fault);
   if (!fault.empty()) RowFault(fault, text.substr(0, text.find('\n')), core);
   return out;
 }
 
-const std::string& TwoCycleLine(std::uint8_t core) {
-  auto line = [](std::uint8_t c) {
+const std::string& TwoCycleLine(CoreSet core) {
+  auto line = [](CoreSet c) {
     const std::string text = LibraryText(c, "\t{bra} {next}\n");
     return text.substr(0, text.find('\n'));
   };
@@ -406,7 +406,7 @@ const std::string& TwoCycleLine(std::uint8_t core) {
   return lines[core == k12 ? 0 : core == k14 ? 1 : 2];
 }
 
-std::string LibraryRowText(std::string_view name, std::uint8_t core, std::initializer_list<TemplateValue> values) {
+std::string LibraryRowText(std::string_view name, CoreSet core, std::initializer_list<TemplateValue> values) {
   return WithValues(Row(name, core).text, values);
 }
 
@@ -438,7 +438,7 @@ void ListRowLabels(std::vector<std::string_view>& keys) {
   }
 }
 
-const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core) {
+const LibraryBlockRow* FindLibraryBlock(std::string_view name, CoreSet core) {
   static const bool checked = CheckRows();
   (void)checked;
   return FindRow(name, core);

@@ -61,7 +61,7 @@
 
 struct LibraryBlockRow {
   std::string_view name;
-  std::uint8_t cores;
+  CoreSet cores;
   std::string_view guard;       // empty: the caller decides when it is written
   std::string_view helpers[4];  // requested before the disable test; unused slots empty
   std::string_view disable;     // the #DISABLE keyword; empty: no #DISABLE form
@@ -118,7 +118,7 @@ LibraryBlockTable LibraryBlocksSerial();
 std::vector<LibraryBlockTable> LibraryBlockTables();
 
 // The row of a block for a core; null when the core has none by that name.
-const LibraryBlockRow* FindLibraryBlock(std::string_view name, std::uint8_t core);
+const LibraryBlockRow* FindLibraryBlock(std::string_view name, CoreSet core);
 
 // Runs the block protocol of the writer's core for the named block: nothing
 // unless its guard is set; its helpers requested; its #REQ line when it is
@@ -130,24 +130,24 @@ BlockState WriteLibraryBlock(LibraryWriter& w, std::string_view name,
 // The row's text as the core writes it: the lines marked for other cores
 // left out, the marks taken off, the dialect words and the jump offsets put
 // in (its {NAME} placeholders stay for the writer).
-std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core);
+std::string LibraryBlockText(const LibraryBlockRow& row, CoreSet core);
 
 // The same with the given values put in for their placeholders first, so
 // that a jump over a line the writer fills ("\t{LEAVE}") or a jump inside a
 // value ("goto {after}") is counted over the lines that are written (the
 // other placeholders stay for the writer).
-std::string LibraryBlockText(const LibraryBlockRow& row, std::uint8_t core,
+std::string LibraryBlockText(const LibraryBlockRow& row, CoreSet core,
                              std::initializer_list<TemplateValue> values);
 
 // The same for a bare text; a fault in it (a jump whose offset cannot be
 // computed) is described in `fault`, else `fault` is left empty.
-std::string ExpandLibraryText(std::string_view text, std::uint8_t core, std::string& fault);
+std::string ExpandLibraryText(std::string_view text, CoreSet core, std::string& fault);
 
 // A row's text with the given values put in and its conditions met (marks,
 // dialect words and the other placeholders still in it), for a value another
 // row's line takes in ("{WAIT}"): its lines are then read with that row's.
 // A name the core lacks is a fault of the writer.
-std::string LibraryRowText(std::string_view name, std::uint8_t core,
+std::string LibraryRowText(std::string_view name, CoreSet core,
                            std::initializer_list<TemplateValue> values = {});
 
 // Lines that spend `cycles` cycles and do nothing else, two cycles a word
@@ -157,16 +157,16 @@ std::string FillerLines(int cycles, bool nopFirst = false);
 
 // The one-word line that takes two cycles, a jump to the next word: "\t{bra}
 // {next}" as the core reads it.
-const std::string& TwoCycleLine(std::uint8_t core);
+const std::string& TwoCycleLine(CoreSet core);
 
 // The fault the check of the rows finds in a row's text on a core, or empty:
 // the reading above, with each line the writer fills taken for one
 // instruction (its values are counted when the row is written).
-std::string LibraryRowFault(const LibraryBlockRow& row, std::uint8_t core);
+std::string LibraryRowFault(const LibraryBlockRow& row, CoreSet core);
 
 // Text a writer builds in code, read as a row's text is (marks, dialect
 // words, jumps by name); a jump it cannot count is a fault of the writer.
-std::string LibraryText(std::uint8_t core, std::string_view text);
+std::string LibraryText(CoreSet core, std::string_view text);
 
 // The first step of the protocol: false when the row's guard is not set;
 // else its helpers are requested and true.

@@ -18,7 +18,7 @@ constexpr int kOptionRegister14 = 129;
 
 int DelayUsRoundUp(int xtal) { return xtal == 3 ? 11 : 0; }
 
-std::uint32_t DelayMsCount(std::uint8_t core, int xtal) {
+std::uint32_t DelayMsCount(CoreSet core, int xtal) {
   if (core != k12 && (xtal == 3 || xtal == 14)) return 990u - static_cast<std::uint32_t>(DelayUsRoundUp(xtal));
   if (core == k16) {
     if (xtal == 64) return 1000;  // the pass's own cycles are under a microsecond
@@ -50,7 +50,7 @@ namespace {
 struct DelayUsForm {
   int xtal;
   std::string_view shape;
-  std::uint8_t cores;
+  CoreSet cores;
   int deduct, deduct12, step;
   int pre = 0;
   int pads[4] = {};
@@ -76,7 +76,7 @@ std::string Filler(int cycles) { return FillerLines(cycles, true); }
 // that crystal.
 bool WriteDelayUsForm(LibraryWriter& w) {
   const int xtal = w.Context().xtal;
-  const std::uint8_t core = w.Core();
+  const CoreSet core = w.Core();
   for (const DelayUsForm& f : kDelayUsForms) {
     if (f.xtal != xtal || !(f.cores & core)) continue;
     const int bitsLeft = f.step == 252 ? 2 : f.step == 254 ? 1 : 0;

@@ -14,7 +14,7 @@ int DelayUsRoundUp(int xtal);
 
 // The microseconds that DELAYMS hands to dlus@w for one millisecond's pass,
 // on the core (k12, k14, k16) at the crystal.
-std::uint32_t DelayMsCount(std::uint8_t core, int xtal);
+std::uint32_t DelayMsCount(CoreSet core, int xtal);
 
 void WriteDelayMs(LibraryWriter& w);
 void WriteDelayUs12(LibraryWriter& w);

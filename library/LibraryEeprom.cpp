@@ -18,7 +18,7 @@ std::string Expanded(const LibraryWriter& w, std::string_view block) {
 int EepromBank(const LibraryWriter& w) {
   // A device without the EEPROM has no EEADR; its bank is then never used.
   if (!w.Context().Find("EEADR")) return 0;
-  const int bank = static_cast<int>((w.Context().Address("EEADR") >> 7) & 3);
+  const int bank = CoreRecordOf(w.Core()).BankOf(static_cast<std::int32_t>(w.Context().Address("EEADR")));
   return bank > 2 ? 2 : bank;
 }
 

@@ -232,7 +232,7 @@ void WriteTextLcd(LibraryWriter& w) {
   const std::string dt = std::to_string(port);
   const std::string dtDir = std::to_string(core16 ? port + 18 : port & 127);
   const std::string en = PinText(w, ctx.lcdEnPin), rs = PinText(w, ctx.lcdRsPin);
-  const std::uint8_t core = w.Core();
+  const CoreSet core = w.Core();
   const std::string dir = LibraryRowText("print/dir", core, {{"EIGHT", eightBit ? "1" : ""}, {"DTDIR", dtDir}, {"KEEP", keep}});
   const std::string nibble = eightBit ? "" : LibraryRowText("print/nibble", core, {{"L", "pr@lp"}});
   const std::string send =

@@ -25,7 +25,7 @@ namespace {
 
 struct MacroRow {
   std::string_view name;
-  std::uint8_t cores;
+  CoreSet cores;
   std::string_view text;
 };
 
@@ -200,7 +200,7 @@ constexpr MacroRow kMacroRows[] = {
 };
 
 // The row's text for the core; a name without a row is a fault of this file.
-std::string RowText(std::string_view name, std::uint8_t core) {
+std::string RowText(std::string_view name, CoreSet core) {
   for (const MacroRow& row : kMacroRows)
     if (row.name == name && (row.cores & core)) return LibraryText(core, row.text);
   std::fprintf(stderr, "library macro %.*s: no text for core set %u\n", static_cast<int>(name.size()), name.data(),
@@ -246,6 +246,18 @@ struct Pages {
   int page0Mask;              // the address bits of every page but page 0
 };
 
+// The page bits the program's code space needs, in the core's page register
+// (state/CoreRecord.h): 512 or 2048 words a page, from STATUS bit 5 or
+// PCLATH bit 3 up.
+Pages PagesOf(const LibraryWriter& w) {
+  const CoreRecord& core = CoreRecordOf(w.Core());
+  Pages pages{w.Addr(std::string(core.pageRegister)), {}, static_cast<int>(3 * core.pageWords)};
+  const int count = core.PageBits(w.Context().codeSize, w.Context().pages);
+  for (int bit = 0; bit < count; ++bit)
+    pages.bits.push_back({static_cast<int>(core.pageWords << bit), core.pageBit + bit});
+  return pages;
+}
+
 // The groups that set the page bits for the destination.
 std::string PageBitLines(const LibraryWriter& w, const Pages& pages, const std::string& dest) {
   std::string lines;
@@ -273,9 +285,10 @@ void WritePageMacros(LibraryWriter& w, const Pages& pages, bool setPageFirst) {
   if (!setPageFirst) setPage();
 }
 
-// s@b for the banks given; bankReg holds the bank bits 5 and 6, banks of
-// bankSize bytes.
-void WriteSelectBank(LibraryWriter& w, const std::vector<int>& banks, const std::string& bankReg, int bankSize) {
+// s@b for the banks given, in the core's bank register (state/CoreRecord.h).
+void WriteSelectBank(LibraryWriter& w, const std::vector<int>& banks) {
+  const CoreRecord& core = CoreRecordOf(w.Core());
+  const std::string bankReg = w.Addr(std::string(core.bankRegister));
   std::string groups;
   for (int bank : banks) {
     std::string from;
@@ -286,11 +299,11 @@ void WriteSelectBank(LibraryWriter& w, const std::vector<int>& banks, const std:
         const int want = (bank >> bit) & 1, have = (other >> bit) & 1;
         if (want != have)
           Append(changes, Expanded(w, "s@b/bit", {{"OP", want ? "bsf" : "bcf"}, {"BANKREG", bankReg},
-                                                  {"BIT", std::to_string(5 + bit)}}));
+                                                  {"BIT", std::to_string(core.bankBit + bit)}}));
       }
       Append(from, Expanded(w, "s@b/from", {{"FROM", std::to_string(other)}, {"CHANGES", changes}}));
     }
-    Append(groups, Expanded(w, "s@b/bank", {{"BASE", std::to_string(bank * bankSize)}, {"FROM", from},
+    Append(groups, Expanded(w, "s@b/bank", {{"BASE", std::to_string(bank << core.bankShift)}, {"FROM", from},
                                             {"BANK", std::to_string(bank)}}));
   }
   Write(w, "s@b", {{"BANKS", groups}});
@@ -394,14 +407,12 @@ void WriteMacros12(LibraryWriter& w, const Library12Frame& frame) {
   const std::vector<Port> ports = PortsOf(w, frame);
   WriteTrisMacros(w, ports);
   const std::uint32_t codeSpace = w.Context().codeSize;
-  Pages pages{w.Addr("STATUS"), {}, 1536};
-  if (codeSpace > 1023) pages.bits.push_back({512, 5});
-  if (codeSpace > 2047) pages.bits.push_back({1024, 6});
+  const Pages pages = PagesOf(w);
   WritePageMacros(w, pages, true);
   Write(w, "gosub", {{"CS", std::to_string(codeSpace)}, {"PAGEBITS", PageBitLines(w, pages, "(ret@lab)")}});
   std::vector<int> banks;
   for (int bank = 0; bank <= 3 && bank <= w.Context().actualBanks; ++bank) banks.push_back(bank);
-  WriteSelectBank(w, banks, w.Addr("FSR"), 32);
+  WriteSelectBank(w, banks);
   Write(w, "r@b", {});
   for (const Move& move : kMoves) {
     w.Text(std::string(move.name) + " macro " + move.parameters);
@@ -410,19 +421,15 @@ void WriteMacros12(LibraryWriter& w, const Library12Frame& frame) {
   }
 }
 
-// 2048 and PCLATH bit 3 for two code pages, with 4096 and bit 4 for three or
-// four. A larger page count (only a DECLARE PIC_PAGES can give one) keeps
-// both page bits rather than dropping them, so jumps still reach every page
-// that exists.
+// A larger page count than four (only a DECLARE PIC_PAGES can give one)
+// keeps both page bits rather than dropping them, so jumps still reach every
+// page that exists.
 void WritePageAndBankMacros14(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  Pages pages{w.Addr("PCLATH"), {}, 6144};
-  if (ctx.pages > 1) pages.bits.push_back({2048, 3});
-  if (ctx.pages > 2) pages.bits.push_back({4096, 4});
-  WritePageMacros(w, pages, false);
+  WritePageMacros(w, PagesOf(w), false);
   std::vector<int> banks;
   for (int bank = 0; bank < 4; ++bank)
     if (bank == 0 || ctx.actualBanks >= bank) banks.push_back(bank);
-  WriteSelectBank(w, banks, "3", 128);
+  WriteSelectBank(w, banks);
   Write(w, "r@b", {{"HIGH", ctx.actualBanks > 1 ? Expanded(w, "r@b/high", {}) : ""}});
 }

@@ -21,7 +21,7 @@ bool ValRequested(const LibraryRequestSet& r) {
 } // namespace
 
 void WriteNumberInput(LibraryWriter& w) {
-  const std::uint8_t core = w.Core();
+  const CoreSet core = w.Core();
   const LibraryRequestSet& r = w.Requests();
   const bool timeout = CanTimeOut(r);
   const std::string vz = ValRequested(r) ? w.Expand(LibraryBlockText(*FindLibraryBlock("in@vz32", core), core)) : "";

@@ -133,14 +133,13 @@ void WriteCharSend14(LibraryWriter& w) {
       w.Template("\tbtfss " + bpfh + ",7\n\tgoto next@check");
       // The page bits of the program's print routine, written out (a macro
       // call that comes to no line, as on a one-page device, stops gpasm).
-      const int pages = w.Context().pages;
-      for (auto [bit, mask] : {std::pair{3, 2048}, {4, 4096}}) {
-        if (pages <= (bit == 3 ? 1 : 2)) continue;
-        const std::string pclath = w.Addr("PCLATH") + "," + std::to_string(bit);
-        w.Text("\tif ((print & " + std::to_string(mask) + ") == 0)");
-        w.Line("\tbcf " + pclath);
+      const CoreRecord& core = CoreRecordOf(w.Core());
+      for (int bit = 0; bit < core.PageBits(w.Context().codeSize, w.Context().pages); ++bit) {
+        const std::string pageBit = w.Addr(std::string(core.pageRegister)) + "," + std::to_string(core.pageBit + bit);
+        w.Text("\tif ((print & " + std::to_string(core.pageWords << bit) + ") == 0)");
+        w.Line("\tbcf " + pageBit);
         w.Text("\telse");
-        w.Text("\tbsf " + pclath);
+        w.Text("\tbsf " + pageBit);
         w.Text("\tendif");
       }
       w.Template("\tgoto print\nnext@check");

@@ -93,7 +93,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 // Lines that spend exactly n cycles, keeping the carry (W and ZQ0 are free
 // where a pad stands).
 std::string Pad(int n, bool core16) {
-  const std::uint8_t core = core16 ? k16 : k14;  // the 12-bit core's words are the 14-bit core's
+  const CoreSet core = core16 ? k16 : k14;  // the 12-bit core's words are the 14-bit core's
   std::string out;
   auto line = [&](const std::string& l) { out += (out.empty() ? "" : "\n") + l; };
   if (n <= 0) return out;
@@ -317,7 +317,7 @@ class OneWireWriter {
   void Emit(const std::string& text) { w_.Template(Tidy(text)); }
 
   LibraryWriter& w_;
-  std::uint8_t core_;
+  CoreSet core_;
   bool core16_ = false;
   const LineForm* form_ = nullptr;
   Timing timing_;

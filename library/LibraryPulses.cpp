@@ -71,7 +71,7 @@ std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
 void WriteEdgeCounter(LibraryWriter& w) {
   if (!w.Requested("fl@st")) return;
   const std::uint32_t limit = w.Context().pulsinMaximum;
-  const std::uint8_t core = w.Core();
+  const CoreSet core = w.Core();
   const char* leave = core == k12 ? "retlw 0" : "return";
   if (limit == 0) {
     WriteLibraryBlock(w, "fl@st", {{"START_LO", "1"}, {"LEAVE", leave}});

@@ -45,7 +45,7 @@ struct PinAccess {
 };
 
 // The lines that set (op "bsf") or clear a pin's bit after its setup.
-std::string PinLines(std::uint8_t core, const PinAccess& access, const char* op) {
+std::string PinLines(CoreSet core, const PinAccess& access, const char* op) {
   return LibraryRowText("rsout/pin", core, {{"SETUP", access.setup}, {"OP", op}, {"PIN", access.pin}});
 }
 
@@ -272,14 +272,17 @@ std::string DirectionLines14(const LibraryWriter& w, const LibraryPin& pin, bool
   const LibraryVariable* port = ctx.Find(pin.port);
   const LibraryVariable* tris = ctx.Find(TrisName14(pin));
   const char* op = input ? "bsf" : "bcf";
+  const CoreRecord& core = CoreRecordOf(k14);
   // The direction register answers at the port's address in bank 1.
-  if (!port || !tris || (port->address < 128 && tris->address == port->address + 128))
+  if (!port || !tris ||
+      (core.BankOf(static_cast<std::int32_t>(port->address)) == 0 && tris->address == port->address + (1u << core.bankShift)))
     return LibraryRowText("rsout/direction", k14,
                           {{"RP0", "1"}, {"OP", op}, {"REG", pin.port}, {"BIT", Num(pin.bit)}});
-  const std::uint32_t address = tris->address;
+  const auto address = static_cast<std::int32_t>(tris->address);
+  const std::int32_t bank = core.BankOf(address);
   return LibraryRowText("rsout/direction", k14,
-                        {{"RP0", address & 0x80 ? "1" : ""}, {"RP1", address & 0x100 ? "1" : ""}, {"OP", op},
-                         {"REG", Num(address & 127)}, {"BIT", Num(pin.bit)}});
+                        {{"RP0", bank & 1 ? "1" : ""}, {"RP1", bank & 2 ? "1" : ""}, {"OP", op},
+                         {"REG", Num(core.OffsetInBank(address))}, {"BIT", Num(pin.bit)}});
 }
 
 // The pin of a 14-bit port: by name in bank 0, else through FSR (IRP for

@@ -30,7 +30,7 @@ class LibraryWriter {
  public:
   // core: the writer's core as a CoreSet member (k14 ...),
   // which chooses the rows of its routine blocks.
-  LibraryWriter(LibraryContext& context, std::uint8_t core) : ctx_(context), core_(core) {}
+  LibraryWriter(LibraryContext& context, CoreSet core) : ctx_(context), core_(core) {}
   // Puts the written library in place of the old file; a failure (disk full
   // ...) is reported as the writers report theirs, so a library that is not
   // on disk whole never passes for written.
@@ -72,7 +72,7 @@ class LibraryWriter {
   void SetWordCount(std::uint32_t count) { words_ = count; }
   void AddWords(std::uint32_t count) { words_ += count; }
 
-  std::uint8_t Core() const { return core_; }
+  CoreSet Core() const { return core_; }
   LibraryContext& Context() { return ctx_; }
   const LibraryContext& Context() const { return ctx_; }
   LibraryRequestSet& Requests() { return ctx_.requests; }
@@ -98,7 +98,7 @@ class LibraryWriter {
   void WriteTemplate(std::string_view text, std::initializer_list<TemplateValue> values, bool counted);
 
   LibraryContext& ctx_;
-  std::uint8_t core_;
+  CoreSet core_;
   platform::FileReplacement file_;
   std::ostringstream out_;
   std::uint32_t words_ = 0;

@@ -521,7 +521,7 @@ void ShiftCall(const Run& run, const std::string& routine) {
 void ShiftLoop(Run& run, const Args& a) {
   const std::string label =
       (run.member.substr(0, 3) == "Shl" ? "Sl@lb" : "Sr@lb") + std::to_string(++GeneratorLabelCounter());
-  const std::string counter = IsCore16() ? "WREG" : "ZQ4";
+  const std::string counter = Core().Can(Capability::WregFile) ? "WREG" : "ZQ4";
   EmitMovlw(run.Text(a[1]));
   if (!IsCore16()) {
     EnsureSystemVariable(counter);
@@ -839,7 +839,7 @@ const std::map<std::string_view, Word>& Words() {
       // device has more than one code page.
       {"LoopEnd",
        [](Run& r, const Args& a) {
-         if (State().Device.PIC_PAGES > 1 || IsCore16()) {
+         if (TransfersMarked()) {
            EmitDecfJumpIfNotZero(r.Text(a[0]), r.Text(a[1]), 1);
          } else {
            EmitDecfsz(r.Text(a[0]), 1);

@@ -22,3 +22,12 @@ const CoreRecord& Core() { return CoreRecordOfDevice(g_state->Device.CORE); }
 bool IsCore12() { return Core().Is12(); }
 bool IsCore14() { return Core().Is14(); }
 bool IsCore16() { return Core().Is16(); }
+
+bool TransfersMarked() { return g_state->Device.PIC_PAGES > 1 || Core().Can(Capability::Branches); }
+
+bool SelectsCodePages() { return Core().pageWords != 0 && g_state->Device.PIC_PAGES > 1; }
+
+int PageBitsToSelect() {
+  const DeviceInfo& d = g_state->Device;
+  return Core().PageBits(static_cast<std::uint32_t>(d.codeSpace > 0 ? d.codeSpace : 0), d.PIC_PAGES);
+}

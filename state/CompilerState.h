@@ -290,3 +290,14 @@ const CoreRecord& Core();
 bool IsCore12();
 bool IsCore14();
 bool IsCore16();
+// The page-select bits the device's code needs (CoreRecord::PageBits): what
+// a jump or call across pages, and a delay loop, sets.
+int PageBitsToSelect();
+// The program may lie in more than one code page (the device's PIC_PAGES, or
+// a DECLARE's): its calls and jumps are written as marks whose form the
+// assembled layout chooses (emit/PageSelection.h). Always so on the 16-bit
+// core, whose marks choose between the short and the long forms.
+bool TransfersMarked();
+// Transfers are marked and their page bits selected: more than one code page
+// on a core that has pages to select (the 12- and 14-bit cores).
+bool SelectsCodePages();

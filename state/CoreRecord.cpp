@@ -37,6 +37,8 @@ constexpr CoreRecord Record12() {
   r.pageRegister = "STATUS";  // PA0, PA1
   r.pageBit = 5;
   r.pageWords = 512;
+  r.pageAddressBit = 9;
+  r.pagesFromCodeSize = true;
   r.bankRegister = "FSR";
   r.bankBit = 5;
   r.bankMask = 0x60;
@@ -60,12 +62,15 @@ constexpr CoreRecord Record14() {
   r.pageRegister = "PCLATH";
   r.pageBit = 3;
   r.pageWords = 2048;
+  r.pageAddressBit = 11;
   r.bankRegister = "STATUS";  // RP0, RP1
   r.bankBit = 5;
   r.bankMask = 0x180;
   r.bankShift = 7;
   r.indirectData = "INDF";
   r.indirectAddress = "FSR";
+  r.indirectHighRegister = "STATUS";  // IRP
+  r.indirectHighBit = 7;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
   r.dialect = kDialect14;
@@ -117,6 +122,12 @@ CoreSet ParseCoreSet(std::string_view text) {
     if (text[2] != '/') return kNoCore;
     text.remove_prefix(3);
   }
+}
+
+int CoreRecord::PageBits(std::uint32_t codeWords, std::int32_t pages) const {
+  if (pageWords == 0) return 0;
+  const std::int64_t count = pagesFromCodeSize ? (static_cast<std::int64_t>(codeWords) + pageWords - 1) / pageWords : pages;
+  return count <= 1 ? 0 : count == 2 ? 1 : 2;
 }
 
 const std::string_view* CoreRecord::Dialect(std::string_view word) const {

@@ -66,10 +66,14 @@ struct CoreRecord {
   std::uint32_t wordMask;       // an instruction word's bits (an erased word)
 
   // Code pages: the page-select bits lie in pageRegister from bit pageBit up;
-  // a page holds pageWords words (0: the core has no pages to select).
+  // a page holds pageWords words, 2^pageAddressBit (0: the core has no pages
+  // to select). The page count follows the code space when pagesFromCodeSize,
+  // else the device's PIC_PAGES (which DECLARE PIC_PAGES changes).
   std::string_view pageRegister;
   int pageBit;
   std::uint32_t pageWords;
+  int pageAddressBit;
+  bool pagesFromCodeSize;
 
   // RAM banks: the bank of an address is (address & bankMask) >> bankShift,
   // selected in bankRegister (from bit bankBit up; the whole register on the
@@ -82,6 +86,10 @@ struct CoreRecord {
   // Indirect access and reading program memory.
   std::string_view indirectData;     // "INDF", "INDF0"
   std::string_view indirectAddress;  // "FSR", "FSR0L"
+  // Where the indirect address holds eight bits and a RAM of 512 bytes needs
+  // a ninth (the 14-bit core's IRP): its register and bit; empty elsewhere.
+  std::string_view indirectHighRegister;
+  int indirectHighBit;
   std::string_view tablePointer;     // "TBLPTRL" (empty: a table is a Retlw run)
 
   bool capabilities[static_cast<int>(Capability::Count)];
@@ -96,10 +104,19 @@ struct CoreRecord {
   bool Is16() const { return kind == 16; }
   bool In(CoreSet cores) const { return (cores & set) != kNoCore; }
   bool Can(Capability c) const { return capabilities[static_cast<int>(c)]; }
+  // The page-select bits a program writes, for a code space of codeWords
+  // words or `pages` pages (as pagesFromCodeSize says): none for one page, one
+  // for two, both for more; none on a core without pages.
+  int PageBits(std::uint32_t codeWords, std::int32_t pages) const;
   // The RAM bank of a register's address.
   std::int32_t BankOf(std::int32_t address) const {
     return (address & static_cast<std::int32_t>(bankMask)) >> bankShift;
   }
+  // The address lies above the eight bits the indirect address holds: its
+  // ninth bit (IRP) must be set for it.
+  bool IndirectHigh(std::int64_t address) const { return !indirectHighRegister.empty() && address >= 256; }
+  // A register's address within its bank, as an instruction's operand holds it.
+  std::int32_t OffsetInBank(std::int32_t address) const { return address & ((1 << bankShift) - 1); }
   // The dialect word's form ("{rcall}" -> "call"), or null for another word.
   const std::string_view* Dialect(std::string_view word) const;
   // The instruction's spelling on this core ("Rlf" -> "Rlcf"): `name` itself

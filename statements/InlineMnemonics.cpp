@@ -440,7 +440,7 @@ void StepInPlace(const CountJump& j, const std::string& v) {
 // and the device has one code page (or a 16-bit core, where the page macro is
 // one skippable Goto).
 bool UsesSkipForm(const std::string& v) {
-  if (!IsCore16() && State().Device.PIC_PAGES > 1) return false;
+  if (SelectsCodePages()) return false;
   SelectRamBank(v);
   return State().Emit.BankCache == 0;
 }

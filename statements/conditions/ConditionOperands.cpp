@@ -17,6 +17,7 @@
 #include "expressions/OperandLoader.h"
 #include "state/CompilerState.h"
 #include "statements/conditions/BlockLabels.h"
+#include "statements/flow/StatementOperand.h"
 
 namespace {
 
@@ -157,11 +158,9 @@ bool SingleOperand(ConditionOperand& into) {
   const ConditionContext& c = Context();
   const char sign = SkipSign();
   const char applied = sign == '-' || sign == '~' ? sign : ' ';
-  ReadTokenWithDots();
-  const std::string token = sb.wordBuffer;
-  if (token.empty()) return Fail(ERR_MISSING_VALUE);
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> read = ReadResolvedOperand();
+  if (!read) return false;
+  const std::string token = *read;
   const ResolvedOperand r = st.Resolved;
   const std::uint8_t cast = c.CastType;
   switch (r.type) {

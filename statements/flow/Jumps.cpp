@@ -157,7 +157,7 @@ void CompileGosub() {
         EmitIncf("FSR", 1);
       }
       EmitMovlw(returnLabel + " >> 8");
-      EmitMovwf(IsCore16() ? "INDF0" : "INDF");
+      EmitMovwf(std::string(Core().indirectData));
     }
     EmitIncf("DEBUG_STACK", 1);
   }

@@ -498,7 +498,7 @@ void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::st
   WriteEntries(t);
   CloseTableUnit();
   EmitLabelLine(t.exit);
-  if (!IsCore16() && State().Device.PIC_PAGES >= 2)
+  if (SelectsCodePages())
     ReportReminder(ERR_TEXT, std::string(t.name) + "L may be more suitable for this size PICmicro, as " + t.name +
                                  " cannot cross PAGE boundaries");
 }

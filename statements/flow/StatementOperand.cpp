@@ -12,15 +12,10 @@
 #include "expressions/OperandLoader.h"
 
 std::optional<std::string> ReadResolvedOperand() {
-  CompilerState& st = State();
-  ReadTokenWithDots();
-  const std::string token = st.Statement.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return std::nullopt;
-  }
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
+  const std::optional<std::string> token = ReadRequiredToken();
+  if (!token) return std::nullopt;
+  State().Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(true, *token);
   return token;
 }
 

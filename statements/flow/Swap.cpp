@@ -58,9 +58,10 @@ void SwapBitWithBytes(const SwapOperand& x, const SwapOperand& y, int bytes) {
 }
 
 // Two bits through the digit carry (and the carry when they lie in different
-// banks), so no bank switch falls between a skip and its instruction.
+// banks), so no bank switch falls between a skip and its instruction. In one
+// bank the second bit's test selects the bank the first bit is written in.
 void SwapBitWithBit(const SwapOperand& x, const SwapOperand& z) {
-  const bool sameBank = (GetVariableAddress(x.name) >> 7) == (GetVariableAddress(z.name) >> 7);
+  const bool sameBank = Core().BankOf(GetVariableAddress(x.name)) == Core().BankOf(GetVariableAddress(z.name));
   EmitClrdc();
   EmitBtfsc(x.name, x.bit);
   EmitSetdc();

@@ -40,7 +40,7 @@ std::optional<Variable> ReadBitVariable() {
     ReportErrorCode(ERR_EXPRESSION_HERE);
     return std::nullopt;
   }
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return std::nullopt;
   const ResolvedOperand& r = State().Resolved;
   if (r.type == TC_NOT_FOUND) return std::nullopt;
@@ -220,7 +220,7 @@ void CompileRolRor(int direction) {
     ReportErrorCode(ERR_EXPRESSION_HERE);
     return;
   }
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return;
   const ResolvedOperand r = st.Resolved;
   if (r.type == TC_NOT_FOUND) return;
@@ -241,7 +241,7 @@ void CompileRolRor(int direction) {
       CompileExpression(TC_W, "WREG", 0);
       MoveWToBit("STATUS", 0);
     } else {
-      const auto value = ReadIoOperand();
+      const auto value = ReadResolvedOperand();
       if (!value) return;
       const ResolvedOperand c = st.Resolved;
       switch (c.type) {

@@ -53,7 +53,7 @@ bool ReadWorkVariable(const ButtonForm& form, std::string& name) {
     ReportError(ERR_TEXT, form.workvarExpression);
     return false;
   }
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return false;
   switch (st.Resolved.type) {
   case TC_BYTE:

@@ -38,12 +38,6 @@ namespace {
 // boundary leaves pointing elsewhere: there the two-cycle block is two Nops,
 // and a loop is preceded by the selection of its own page, whose cycles the
 // delay counts.
-int PageBitsToSelect() {
-  const std::int32_t pages = State().Device.PIC_PAGES;
-  if (IsCore16() || pages < 2) return 0;
-  return pages > 2 ? 2 : 1;
-}
-
 void EmitDelay2Cycles() {
   if (IsCore16()) {
     EmitBra("$ + 2");
@@ -57,15 +51,14 @@ void EmitDelay2Cycles() {
 
 // Sets each page bit to the page of the instruction that sets it.
 void SelectOwnPage() {
-  const char* reg = IsCore12() ? "STATUS" : "PCLATH";
-  const int firstBit = IsCore12() ? 5 : 3;
-  const int firstAddressBit = IsCore12() ? 9 : 11;
+  const CoreRecord& core = Core();
+  const std::string reg(core.pageRegister);
   for (int i = 0; i < PageBitsToSelect(); ++i) {
-    const std::string bit = std::to_string(firstBit + i);
-    EmitLine("	if (($ >> " + std::to_string(firstAddressBit + i) + ") & 1)");
-    EmitLine(std::string("	Bsf ") + reg + "," + bit);
+    const std::string bit = std::to_string(core.pageBit + i);
+    EmitLine("	if (($ >> " + std::to_string(core.pageAddressBit + i) + ") & 1)");
+    EmitLine("	Bsf " + reg + "," + bit);
     EmitLine("	else");
-    EmitLine(std::string("	Bcf ") + reg + "," + bit);
+    EmitLine("	Bcf " + reg + "," + bit);
     EmitLine("	endif");
   }
 }
@@ -291,7 +284,7 @@ bool CompileTimedOperand(const TimedRoutine& r, bool inlineShort) {
     return true;
   }
   const std::uint32_t cursor = st.Statement.cursor;
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return false;
   const ResolvedOperand o = st.Resolved;
   switch (o.type) {
@@ -380,7 +373,7 @@ void CompileNap() {
   if (!loaded) {
     if (CountExpressionOperands() <= 1) {
       const std::uint32_t cursor = st.Statement.cursor;
-      if (!ReadIoOperand() || st.Resolved.type == TC_NOT_FOUND) return;
+      if (!ReadResolvedOperand() || st.Resolved.type == TC_NOT_FOUND) return;
       if (st.Resolved.type == TC_QUOTED) {
         ReportErrorCode(ERR_QUOTED_NOT_HERE);
         return;

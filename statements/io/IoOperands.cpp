@@ -20,26 +20,13 @@ bool RefuseMacroOperand() {
   return true;
 }
 
-std::optional<std::string> ReadIoOperand() {
-  CompilerState& st = State();
-  ReadTokenWithDots();
-  const std::string token = st.Statement.wordBuffer;
-  if (token.empty()) {
-    ReportErrorCode(ERR_MISSING_VALUE);
-    return std::nullopt;
-  }
-  st.Resolved.type = TC_NOT_FOUND;
-  ResolveOperand(true, token);
-  return token;
-}
-
 std::optional<ResolvedOperand> ReadResultVariable() {
   // A one-character string would read as its code.
   if (SkipBlanksPeekChar() == '"') {
     ReportErrorCode(ERR_QUOTED_NOT_HERE);
     return std::nullopt;
   }
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return std::nullopt;
   const ResolvedOperand r = State().Resolved;
   switch (r.type) {
@@ -70,7 +57,7 @@ bool LoadGenPin(bool second, std::optional<PortBit>* portBit) {
     return false;
   }
   const std::uint32_t start = st.Statement.cursor;
-  if (!ReadIoOperand()) return false;
+  if (!ReadResolvedOperand()) return false;
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {
   case TC_NOT_FOUND: return false; // reported by the resolver

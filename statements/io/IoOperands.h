@@ -7,13 +7,10 @@
 #include "state/CompilerState.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
+#include "statements/flow/StatementOperand.h"  // ReadResolvedOperand: a token with dots (PORTB.3)
 
 // A macro name where an operand stands is refused with error 34 (true).
 bool RefuseMacroOperand();
-
-// Reads one token (with dots, so PORTB.3 stays whole) and resolves it with
-// reporting into State().Resolved; nothing after error 15 for an empty one.
-std::optional<std::string> ReadIoOperand();
 
 // The variable a measuring statement stores its result in: a BYTE, WORD,
 // DWORD, FLOAT, BIT or array element. A constant, label or string keeps no

@@ -93,7 +93,7 @@ void WriteDirectionByte(const std::string& port, bool input) {
 // The operand of a pin statement after its macro and expression tests; false
 // after an error.
 bool ReadPinOperand() {
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return false;
   const std::uint8_t type = State().Resolved.type;
   if (type == TC_LABEL || type == TC_BYTE_ARRAY || type == TC_WORD_ARRAY || type == TC_QUOTED) {
@@ -195,7 +195,7 @@ void LoadPinAddressToFsr(const std::string& name, int bit) {
   // FSR holds the low eight bits of the address; a port in bank 2 or 3 needs
   // IRP as well (IRP is clear between statements, and the routines that take
   // a pin in FSR clear it again through the common exit).
-  if (IsCore14() && address >= 256) EmitBsfNoBank("STATUS", 7);
+  if (Core().IndirectHigh(address)) EmitBsfNoBank("STATUS", 7);
   LoadBitMaskIntoW(bit);
 }
 
@@ -203,7 +203,7 @@ void LoadPinToGen(const std::string& name, int bit) {
   // GEN holds the low byte of a 14-bit port address; the routine's caller
   // selects the upper half of RAM (IRP) for a port above 255.
   const std::string address = bit > 7 ? name + " + 1" : name;
-  EmitMovlw(IsCore14() && GetVariableAddress(name) + (bit > 7 ? 1 : 0) > 255 ? "(" + address + ") & 255" : address);
+  EmitMovlw(Core().IndirectHigh(GetVariableAddress(name) + (bit > 7 ? 1 : 0)) ? "(" + address + ") & 255" : address);
   EmitMovwf("GEN");
   if (IsCore16()) {
     EmitMovlw(std::to_string(GetVariableAddress(name) >> 8));
@@ -249,7 +249,7 @@ void CompileToggle() {
   EmitSourceLineLabel();
   EnsureSystemVariable("ZQ4");
   if (RefuseMacroOperand()) return;
-  const auto token = ReadIoOperand();
+  const auto token = ReadResolvedOperand();
   if (!token) return;
   const ResolvedOperand r = st.Resolved;
   switch (r.type) {

@@ -82,7 +82,7 @@ std::optional<PulsePin> ReadPulsePin(const PulseRoutine& routine) {
     ReportErrorCode(ERR_EXPRESSION_HERE);
     return std::nullopt;
   }
-  if (!ReadIoOperand()) return std::nullopt;
+  if (!ReadResolvedOperand()) return std::nullopt;
   PulsePin pin{st.Resolved, false};
   switch (pin.operand.type) {
   case TC_NOT_FOUND: return std::nullopt; // reported by the resolver
@@ -208,7 +208,7 @@ std::optional<std::uint32_t> ReadState() {
     ReportError(ERR_TEXT, "Expressions cannot be used for STATE value");
     return std::nullopt;
   }
-  if (!ReadIoOperand()) return std::nullopt;
+  if (!ReadResolvedOperand()) return std::nullopt;
   if (State().Resolved.type == TC_NOT_FOUND) return std::nullopt;
   if (State().Resolved.type != TC_CONST) {
     ReportError(ERR_TEXT, "Must be a CONSTANT declaration for the STATE");
@@ -418,7 +418,7 @@ void CompileHpwm() {
   }
   // The channel goes into W last; it is read again then.
   const std::uint32_t channel = st.Statement.cursor;
-  if (!ReadIoOperand() || st.Resolved.type == TC_NOT_FOUND) return;
+  if (!ReadResolvedOperand() || st.Resolved.type == TC_NOT_FOUND) return;
   RemindOfDevicePwmPin(st.Resolved);
   if (!CommaAndLoad(TC_BYTE, "GEN") || !LoadHpwmFrequency()) return;
   const std::uint32_t end = st.Statement.cursor;
@@ -435,7 +435,7 @@ void CompileServo() {
   EnsureSystemVariables({"ZQ0", "ZQ0H"});
   RequestRoutine("dl@us");
   if (RefuseMacroOperand()) return;
-  if (!ReadIoOperand()) return;
+  if (!ReadResolvedOperand()) return;
   const ResolvedOperand pin = st.Resolved;
   if (pin.type == TC_NOT_FOUND) return;
   if (pin.type != TC_BIT || !IsPortRegister(pin.text)) {
@@ -453,7 +453,7 @@ void CompileServo() {
   }
   if (CountExpressionOperands() <= 1) {
     const std::uint32_t start = st.Statement.cursor;
-    if (!ReadIoOperand()) return;
+    if (!ReadResolvedOperand()) return;
     if (st.Resolved.type == TC_LABEL) {
       ReportErrorCode(ERR_SYNTAX);
       return;

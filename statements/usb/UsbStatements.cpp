@@ -44,7 +44,7 @@ std::optional<std::uint32_t> ReadEndpoint() {
     ReportError(ERR_TEXT, "ENDPOINT value must be a single constant");
     return std::nullopt;
   }
-  if (!ReadIoOperand()) return std::nullopt;
+  if (!ReadResolvedOperand()) return std::nullopt;
   if (st.Resolved.type == TC_NOT_FOUND) return std::nullopt;
   if (st.Resolved.type != TC_CONST) {
     ReportError(ERR_TEXT, "ENDPOINT value must be a single constant");
@@ -63,7 +63,7 @@ struct Buffer {
 std::optional<Buffer> ReadBuffer() {
   CompilerState& st = State();
   if (!ExpectComma() || RefuseMacroOperand()) return std::nullopt;
-  if (!ReadIoOperand()) return std::nullopt;
+  if (!ReadResolvedOperand()) return std::nullopt;
   const ResolvedOperand r = st.Resolved;
   if (r.type == TC_NOT_FOUND) return std::nullopt;
   if (r.type != TC_BYTE_ARRAY && r.type != TC_WORD_ARRAY) {
@@ -155,7 +155,7 @@ void CompileUsbin() {
     ReportError(ERR_TEXT, "BUFFER COUNT must be a single variable type");
     return;
   }
-  if (!ReadIoOperand()) return;
+  if (!ReadResolvedOperand()) return;
   const ResolvedOperand count = st.Resolved;
   if (count.type == TC_NOT_FOUND) return;
   if (count.type != TC_BYTE && count.type != TC_WORD && count.type != TC_DWORD) {
@@ -188,7 +188,7 @@ void CompileUsbout() {
     ReportError(ERR_TEXT, "BUFFER Length must be a single constant");
     return;
   }
-  if (!ReadIoOperand()) return;
+  if (!ReadResolvedOperand()) return;
   if (st.Resolved.type == TC_NOT_FOUND) return;
   if (st.Resolved.type != TC_CONST) {
     ReportError(ERR_TEXT, "BUFFER Length must be a single constant");

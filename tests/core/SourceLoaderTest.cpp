@@ -209,7 +209,9 @@ TEST_F(LoaderTest, AFileRewrittenInPlaceWhileReadIsReadWhole) {
       State().CompilerFolder = dir.Path() + "/compiler";
       State().SourcePath = include ? dir.Write("PROG.BAS", "INCLUDE \"PART.INC\"\n") : path;
       if (LoadSource() != 1) {
-        if (State().LoaderMessage != "\tFile " + path + " kept changing while it was read: compile again once it is saved!")
+        // An INCLUDE file is named as its line wrote it.
+        const std::string shown = include ? std::string("PART.INC") : path;
+        if (State().LoaderMessage != "\tFile " + shown + " kept changing while it was read: compile again once it is saved!")
           wrong = State().LoaderMessage;
         continue;
       }

@@ -34,7 +34,7 @@ struct Instruction {
 // The texts of the routines laid out one after the other, parsed.
 class Model {
 public:
-  explicit Model(std::uint8_t core) : core16_(core == k16) {
+  explicit Model(CoreSet core) : core16_(core == k16) {
     std::string text;
     for (const char* name : {"out@sdec32", "out@dec32", "out@sign32", "send@it", "bcd@32", "bcd@16"}) {
       const LibraryBlockRow* row = FindLibraryBlock(name, core);
@@ -329,7 +329,7 @@ std::string HostText(std::uint32_t value, unsigned count, bool signedForm) {
   return (v < 0 ? "-" : "") + digits;
 }
 
-class DwordDecimalModel : public ::testing::TestWithParam<std::uint8_t> {};
+class DwordDecimalModel : public ::testing::TestWithParam<CoreSet> {};
 
 TEST_P(DwordDecimalModel, EveryFormOfEdgeAndRandomValues) {
   Model model(GetParam());
@@ -360,7 +360,7 @@ TEST_P(DwordDecimalModel, EveryFormOfEdgeAndRandomValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, DwordDecimalModel, ::testing::Values(k14, k16),
-                         [](const ::testing::TestParamInfo<std::uint8_t>& info) {
+                         [](const ::testing::TestParamInfo<CoreSet>& info) {
                            return info.param == k14 ? std::string("Core14") : std::string("Core16");
                          });
 

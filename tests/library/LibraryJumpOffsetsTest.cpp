@@ -14,7 +14,7 @@ namespace {
 
 struct Case {
   const char* what;
-  std::uint8_t core;
+  CoreSet core;
   const char* text;
   const char* expected;
 };
@@ -125,7 +125,7 @@ TEST(LibraryJumpOffsets, EveryRowIsReadOnEachOfItsCores) {
   for (const LibraryBlockTable& table : tables) {
     for (std::size_t i = 0; i < table.count; ++i) {
       const LibraryBlockRow& row = table.rows[i];
-      for (std::uint8_t core : {k12, k14, k16}) {
+      for (CoreSet core : {k12, k14, k16}) {
         if (!(row.cores & core)) continue;
         std::string fault;
         ExpandLibraryText(row.text, core, fault);
@@ -147,7 +147,7 @@ TEST(LibraryJumpOffsets, EveryRowIsReadOnEachOfItsCores) {
 struct ValuesCase {
   const char* what;
   const char* block;
-  std::uint8_t core;
+  CoreSet core;
   std::initializer_list<TemplateValue> values;
   const char* expected;  // a line of the text as written
 };

@@ -182,7 +182,7 @@ bool EmitCase(const Layout& layout, const Case& c, int number, bool routines, Pr
 // the start (a 12-bit routine must lie in the first half of its page).
 // Returns false when the core's library has none.
 bool EmitRoutines() {
-  const std::uint8_t core = IsCore12() ? k12 : IsCore14() ? k14 : k16;
+  const CoreSet core = Core().set;
   if (FindLibraryBlock("t@st", core) == nullptr) return false;
   // The 14-bit core compares for equality inline and has no t@e routines.
   std::vector<std::string> names;

@@ -267,7 +267,7 @@ std::vector<std::uint32_t> Values(char letter) {
 }
 
 std::vector<std::string> LibraryLines(const std::vector<std::string>& names) {
-  const std::uint8_t core = IsCore12() ? k12 : IsCore14() ? k14 : k16;
+  const CoreSet core = Core().set;
   std::vector<std::string> lines;
   for (const std::string& name : names) {
     if (IsCore16() && name == "i@nt") {

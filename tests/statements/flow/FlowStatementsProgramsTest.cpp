@@ -124,6 +124,7 @@ struct SwapTarget {
   const char* device;
   const char* header;
   const char* otherBank; // an address of general-purpose RAM outside bank 0
+  const char* bankZero;  // one of bank 0 that only bank 0 reaches (12-bit: above the shared bytes)
 };
 
 class SwapPairsPrograms : public ::testing::TestWithParam<SwapTarget> {};
@@ -132,6 +133,7 @@ TEST_P(SwapPairsPrograms, ExchangeWhicheverWayRound) {
   const SwapTarget target = GetParam();
   const std::string source = std::string(target.header) +
                              "DIM FLAGS AS BYTE\nDIM FAR AS BYTE AT " + target.otherBank + "\n"
+                             "DIM NEAR AS BYTE AT " + target.bankZero + "\nSYMBOL NB = NEAR.1\n"
                              "SYMBOL B0 = FLAGS.0\nSYMBOL B5 = FLAGS.5\nSYMBOL FB = FAR.3\n"
                              "DIM X AS BYTE\nDIM Y AS BYTE\nDIM V1 AS WORD\nDIM V2 AS WORD\nDIM V3 AS WORD\n"
                              "DIM Z AS BYTE\nDIM P AS BYTE\n"
@@ -141,6 +143,7 @@ TEST_P(SwapPairsPrograms, ExchangeWhicheverWayRound) {
                              "X = 77 : V1 = $1234 : SWAP V1, X\n"  // V1 = 77, X = $34
                              "V2 = $0102 : SWAP FB, V2\n"          // FB = 0, V2 = 1
                              "V3 = 9 : Y = 1 : SWAP V3, Y\n"       // V3 = 1, Y = 9
+                             "NEAR = 2 : SWAP NB, FB\n"            // NEAR = 0, FAR = %00001000
                              "Z = 5 : P = 6 : SWAP Z, " + std::string("{P}") + "\n"
                              "FINISH:\nSTOP\n";
   rig::TempDir dir;
@@ -156,7 +159,8 @@ TEST_P(SwapPairsPrograms, ExchangeWhicheverWayRound) {
   rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 20000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
   EXPECT_EQ(run.Byte("FLAGS"), 0);
-  EXPECT_EQ(run.Byte("FAR"), 0); // FB took bit 0 of V2, which is 0
+  EXPECT_EQ(run.Byte("FAR"), 8); // FB took bit 0 of V2, which is 0, then NB
+  EXPECT_EQ(run.Byte("NEAR"), 0);
   EXPECT_EQ(run.Word("V1"), 77);
   EXPECT_EQ(run.Byte("_X"), 0x34);
   EXPECT_EQ(run.Word("V2"), 1);
@@ -167,9 +171,9 @@ TEST_P(SwapPairsPrograms, ExchangeWhicheverWayRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SwapPairsPrograms,
-                         ::testing::Values(SwapTarget{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "0xA0"},
-                                           SwapTarget{"18F452", "DEVICE 18F452\n", "0x100"},
-                                           SwapTarget{"16F505", "DEVICE 16F505\n", "0x30"}),
+                         ::testing::Values(SwapTarget{"16F877A", "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n", "0xA0", "0x6E"},
+                                           SwapTarget{"18F452", "DEVICE 18F452\n", "0x100", "0x90"},
+                                           SwapTarget{"16F505", "DEVICE 16F505\n", "0x30", "0x1F"}),
                          [](const auto& info) { return std::string(info.param.device); });
 
 } // namespace

@@ -35,6 +35,10 @@ const TextCase kCases[] = {
     {"16F877A", 4, "DELAYUS 10", {"\tBcf PCLATH,3", "\tBcf PCLATH,4", "\tMovlw 2", "\tMovwf ZQ0", "\tDecfsz ZQ0,F",
                                   "\tGoto $ - 1", "\tNop"}},
     {"16F877A", 4, "DELAYUS 5", {"\tNop", "\tNop", "\tNop", "\tNop", "\tNop"}},
+    // The 12-bit core's pages follow its code space, as its jumps' and the
+    // library's do: a declared page count leaves them.
+    {"16F57\nDECLARE PIC_PAGES 1", 4, "DELAYUS 10",
+     {"\tBcf STATUS,5", "\tBcf STATUS,6", "\tDecfsz ZQ0,F", "\tGoto $ - 1"}},
     // 3580 cycles at 14.32 MHz: four passes of the nested loops, then 503.
     {"16F628A", 14, "DELAYUS 1000",
      {"\tMovlw 4", "\tMovwf ZQ0H", "\tMovlw 255", "\tMovwf ZQ0", "\tDecfsz ZQ0,F", "\tGoto $ - 1",
