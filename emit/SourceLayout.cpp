@@ -1522,3 +1522,5 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
   }
   return true;
 }
+
+void SplitAsmOperands(std::string_view text, std::vector<std::string_view>& out) { SplitOperands(text, out); }

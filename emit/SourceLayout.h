@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emit/AssembledLayout.h"
@@ -64,3 +65,7 @@ class SourceLayout {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The operands of an assembler line, split at its commas outside brackets and
+// quotes (where a backslash escapes the next character).
+void SplitAsmOperands(std::string_view text, std::vector<std::string_view>& out);

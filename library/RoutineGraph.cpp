@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "emit/SourceLayout.h"
+
 namespace routines {
 
 bool RamLayout::IsRam(std::uint32_t address) const {
@@ -55,29 +57,9 @@ std::string_view StripComment(std::string_view line) {
 
 // Operands split at the commas outside quotes and parentheses.
 std::vector<std::string> SplitOperands(std::string_view text) {
-  std::vector<std::string> out;
-  text = Trim(text);
-  if (text.empty()) return out;
-  int depth = 0;
-  char quote = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      out.emplace_back(Trim(text.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  out.emplace_back(Trim(text.substr(start)));
-  return out;
+  std::vector<std::string_view> parts;
+  SplitAsmOperands(text, parts);
+  return {parts.begin(), parts.end()};
 }
 
 // The text with each name the map holds (in lower case) replaced by its
