@@ -84,11 +84,13 @@ void SkipBankGap() {
 
 void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_t flag) {
   CompilerState& st = State();
-  if (st.CompilePass >= 3 &&
-      static_cast<std::uint32_t>(st.UserRamBytes + st.SystemRamBytes) >=
-          static_cast<std::uint32_t>(st.Device.AVAILABLE_RAM)) {
+  const bool full = st.CompilePass >= 3 && static_cast<std::uint32_t>(st.UserRamBytes + st.SystemRamBytes) >=
+                                                static_cast<std::uint32_t>(st.Device.AVAILABLE_RAM);
+  if (full) st.RamOverflowFlag = true;
+  // A round laid out past the end of RAM (RamOverflowProbe) declares the
+  // variable all the same: it only learns which system rows go unused.
+  if (full && !st.RamOverflowProbe) {
     ReportError(ERR_FREE_TEXT, "Too Many Variables used for this device");
-    st.RamOverflowFlag = true;
     if (allocate) ++st.RamBytesRefused;  // the RAM-full error tells how many bytes were wanted
     return;
   }

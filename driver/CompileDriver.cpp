@@ -42,7 +42,10 @@ namespace {
 // both run once more with those rows declared from the start.
 // Trim: the 12-bit core's last pass found system rows its code never
 // refers to (UpdateUnusedSystemRows); both run once more without them.
-enum class Next { NextPass, Checks, Output, Failed, Again, Trim };
+// RamFull: a round laid out past the end of RAM (RamOverflowProbe) still
+// overflows and no trim is left to try; the passes run again as they would
+// have without the probe, and report the RAM full.
+enum class Next { NextPass, Checks, Output, Failed, Again, Trim, RamFull };
 
 // How often the last two passes may run again before a row the last pass
 // alone declares counts as an internal error. Each round carries at least one
@@ -211,7 +214,7 @@ Next RunPass3() {
   if (result != 0 && s.ErrorCount == 0 && !s.CancelFlag) DeclareLibraryVariables();
   // Variables beyond the device's RAM are reported by the checks, in place
   // of the errors each refused declaration recorded.
-  if (result == 0 || (s.RamOverflowFlag && !s.CancelFlag)) return Next::Checks;
+  if (result == 0 || (s.RamOverflowFlag && !s.RamOverflowProbe && !s.CancelFlag)) return Next::Checks;
   if (s.ErrorCount > 0 || s.CancelFlag) return Next::Output;
   return Next::NextPass;
 }
@@ -287,6 +290,9 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
   EmitLine("\r\n #include \"" + platform::FileNameOf(s.LibraryPath) + "\" \r\n");
   EmitLine("\tLIST");
   std::string tooMany;
+  // A round laid out past the end of RAM counted in pass 3 the rows it
+  // leaves out; the layout here alone says whether the rest fit.
+  if (s.RamOverflowProbe) s.RamOverflowFlag = false;
   if (!AllocateRam()) {
     ShowDevice(s.DeviceName);
     const auto& d = s.Device;
@@ -295,7 +301,7 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
     tooMany = "\t'Too many SYSTEM variables. " + std::to_string(available) + " available. " +
               std::to_string(s.SystemBytesNeeded) + " used.'";
     // The 12-bit core compiles on to see which of the rows its code uses.
-    if (!IsCore12() || !mayTrim) return Abandon(tooMany, true);
+    if (!IsCore12() || !mayTrim) return s.RamOverflowProbe ? Next::RamFull : Abandon(tooMany, true);
   }
   WriteVariableDefinitions();
   ClearReadPointerAtStart();
@@ -309,9 +315,13 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
   // carried like the generators' own.
   if (next == Next::NextPass && s.ErrorCount == 0 && s.Requests.Keys() != pass3Requests) DeclareLibraryVariables();
   if (CarryRowsAddedInPass4(rows, mayRunAgain && next == Next::NextPass)) return Next::Again;
+  if (s.RamOverflowProbe && s.RamOverflowFlag) {
+    if (next == Next::NextPass && s.ErrorCount == 0 && mayTrim && UpdateSystemRows(true)) return Next::Trim;
+    return Next::RamFull;
+  }
   if (!tooMany.empty()) {
     if (next == Next::NextPass && s.ErrorCount == 0 && UpdateSystemRows(true)) return Next::Trim;
-    return Abandon(tooMany, true);
+    return s.RamOverflowProbe ? Next::RamFull : Abandon(tooMany, true);
   }
   if (next != Next::NextPass) return next;
 
@@ -327,25 +337,46 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
 
 // Passes 3 and 4, run again while the last one declares system rows that
 // the pass before it did not; a round's messages go with it.
+// On the 12-bit core a round whose variables overflow RAM is laid out again
+// past its end (RamOverflowProbe), so that its last pass finds the system
+// rows the code leaves unused: a program that fits without them compiles.
+// One that still overflows runs the rounds again without the probe and is
+// refused with the figures it always had.
 Next RunLastPasses() {
   auto& s = State();
-  s.CarriedSystemRows.clear();
-  const std::size_t messages = s.MessageList.size();
+  const TextList messages = s.MessageList;
   // Pass 3 takes the context-save and debugger bytes out of the banks it was
   // given; each round starts from the device as pass 2 left it.
   const DeviceInfo device = s.Device;
-  s.UnusedSystemRows.clear();
-  s.SharedSystemRows.clear();
-  s.SharingTried = false;
-  for (int round = 1, trims = 0;;) {
-    s.MessageList.resize(messages);
-    s.Device = device;
-    Next next = RunPass3();
-    if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds, trims < kTrimRounds);
-    if (next == Next::Again) ++round;
-    else if (next == Next::Trim) ++trims;
-    else return next;
+  for (bool mayProbe : {true, false}) {
+    s.CarriedSystemRows.clear();
+    s.UnusedSystemRows.clear();
+    s.SharedSystemRows.clear();
+    s.SharingTried = false;
+    s.RamOverflowProbe = false;
+    for (int round = 1, trims = 0;;) {
+      s.MessageList = messages;
+      s.Device = device;
+      Next next = RunPass3();
+      if (next == Next::Checks && s.RamOverflowFlag && !s.RamOverflowProbe && mayProbe && IsCore12() &&
+          !s.CancelFlag) {
+        s.RamOverflowProbe = true;
+        continue;
+      }
+      if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds, trims < kTrimRounds);
+      if (next == Next::Again) ++round;
+      else if (next == Next::Trim) ++trims;
+      else if (s.RamOverflowProbe && (next != Next::Checks || s.RamOverflowFlag || s.ErrorCount > 0 ||
+                                      s.MisplacedCloserFlag))
+        break;
+      else {
+        s.RamOverflowProbe = false;
+        return next;
+      }
+    }
   }
+  s.RamOverflowProbe = false;
+  return Next::Checks;
 }
 
 // The RAM-full error with the bytes the variables need and the bytes the

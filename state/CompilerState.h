@@ -218,6 +218,10 @@ public:
   bool StringConstantsFlag = false;
   bool MisplacedCloserFlag = false;
   bool RamOverflowFlag = false;
+  // The 12-bit core lays out a round whose variables overflow RAM past its
+  // end, to learn which system rows its code leaves unused; the round is
+  // never output, and one that still overflows is refused as before.
+  bool RamOverflowProbe = false;
   bool FloatHighMemoryFlag = false;
   std::uint32_t CodeWordsUsed = 0;
   // The words (bytes on the 16-bit core) the program's code takes wherever

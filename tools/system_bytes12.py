@@ -16,6 +16,12 @@ bytes of the rest (the RAM bytes used less the program's own).
     tools/system_bytes12.py --gosub    # with GOSUB, computed FOR ends and SELECTs
 
 Only compiles; nothing is simulated (the tests do that).
+
+Measured with --gosub (300 programs, seed 1): RAM full 93 (31.0 %) and
+too many SYSTEM variables 11 (3.7 %) while the RAM check counted every
+declared system row; RAM full 86 (28.7 %) and 11 (3.7 %) once the rows the
+code leaves unused are left out before the verdict. The ones still refused
+need more system bytes than bank 0 holds even without those rows.
 """
 import argparse
 import collections

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "tests/rig/Rig.h"
@@ -28,6 +31,25 @@ std::string ArraysAroundPlacedOne(int last) {
          "DIM A5[" + std::to_string(last) + "] AS BYTE\n"
          "A5[" + std::to_string(last - 1) + "] = 1\nA1[0] = 2\nATBUF[0] = 3\n"
          "arr_end:\nGOTO arr_end\n";
+}
+
+// A 12F509 program with GOSUB, a computed FOR end and a SELECT on an
+// expression over `pad` + 6 bytes of its own: counted with every system row
+// its statements declare, it outgrows the RAM from 10 bytes of PAD on, yet
+// its code leaves enough of those rows unused to fit up to 12.
+std::string TwelveBitSubroutines(int pad) {
+  const std::string n = std::to_string(pad), last = std::to_string(pad - 1);
+  return "DEVICE 12F509\nCONFIG WDT_OFF\n"
+         "DIM W0 AS WORD\nDIM B0 AS BYTE\nDIM B1 AS BYTE\nDIM B2 AS BYTE\nDIM B3 AS BYTE\n"
+         "DIM ARR[2] AS BYTE\nDIM PAD[" + n + "] AS BYTE\n"
+         "W0 = 1000 : B0 = 7 : B1 = 3 : B2 = 0 : B3 = 2 : ARR[0] = 9 : ARR[1] = 4\n"
+         "FOR B2 = 0 TO 5\nW0 = W0 + ARR[0] * B2\nNEXT\n"
+         "B0 = W0 // 100 * B1\nW0 = W0 / ARR[1]\nGOSUB SUB0\n"
+         "FOR B1 = 0 TO B3 * 2\nGOSUB SUB1\nNEXT\n"
+         "PAD[" + last + "] = B2 + ARR[1]\n"
+         "FINISH:\nSTOP\n"
+         "SUB0:\nB2 = B1 + ARR[1] / B3\nRETURN\n"
+         "SUB1:\nSELECT B1 + B3\nCASE 3\nW0 = W0 + 100\nCASE ELSE\nW0 = W0 * 3\nENDSELECT\nRETURN\n";
 }
 
 } // namespace
@@ -133,4 +155,49 @@ TEST(RamAllocationPrograms, TwelveBitSystemVariablesNoCodeReadsTakeNoRam) {
   EXPECT_EQ(run.Word("_A"), 2400u);
   EXPECT_EQ(run.Word("_B"), 7u);
   EXPECT_EQ(run.Byte("ARR#2"), 5);
+}
+
+// The RAM-full verdict waits for the system rows the code leaves unused:
+// refused when every declared row was counted, the program now fits, no
+// byte of its own on a system byte, and computes what it must.
+TEST(RamAllocationPrograms, TwelveBitProgramFitsOnceUnusedSystemRowsAreLeftOut) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "FIT.BAS", TwelveBitSubroutines(12));
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  // The 12F509's RAM: 0x07-0x1F in bank 0 (system rows only there), 0x30-0x3F.
+  std::set<std::int64_t> user;
+  std::vector<std::string> names = {"W0", "W0H", "B0", "B1", "B2", "B3", "ARR#0", "ARR#1"};
+  for (int i = 0; i < 12; ++i) names.push_back("PAD#" + std::to_string(i));
+  for (const std::string& name : names) {
+    const auto value = c.assembly.symbols.Find(name);
+    ASSERT_TRUE(value.has_value()) << name;
+    EXPECT_TRUE((*value >= 0x07 && *value <= 0x1F) || (*value >= 0x30 && *value <= 0x3F)) << name << " at " << *value;
+    EXPECT_TRUE(user.insert(*value).second) << name << " shares " << *value;
+  }
+  for (const char* system : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "S@ST", "S@STP"}) {
+    const auto value = c.assembly.symbols.Find(system);
+    if (value) EXPECT_FALSE(user.count(*value)) << system << " on a user byte at " << *value;
+  }
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Word("W0"), 25623u);  // 1135 / 4 = 283, then *3, +100, *3, *3, *3
+  EXPECT_EQ(run.Byte("B0"), 105);     // 1135 // 100 * 3
+  EXPECT_EQ(run.Byte("B2"), 5);
+  EXPECT_EQ(run.Byte("B3"), 2);
+  EXPECT_EQ(run.Byte("ARR#0"), 9);
+  EXPECT_EQ(run.Byte("ARR#1"), 4);
+  EXPECT_EQ(run.Byte("PAD#11"), 9);
+}
+
+// One byte more than fits even without the unused rows: refused as before,
+// with the figures that count every declared row.
+TEST(RamAllocationPrograms, TwelveBitProgramTooBigWithoutUnusedRowsIsStillRamFull) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "BIG.BAS", TwelveBitSubroutines(13));
+  EXPECT_EQ(c.statusLine, "ERROR") << c.ResultText();
+  EXPECT_EQ(c.messages, (std::vector<std::string>{std::string(kRamFull) +
+                                                   "45 bytes needed, 41 available in the 12F509. Reduce the "
+                                                   "amount, or switch to a larger device."}))
+      << c.ResultText();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("BIG.hex")));
 }
