@@ -20,8 +20,9 @@ Only compiles; nothing is simulated (the tests do that).
 Measured with --gosub (300 programs, seed 1): RAM full 93 (31.0 %) and
 too many SYSTEM variables 11 (3.7 %) while the RAM check counted every
 declared system row; RAM full 86 (28.7 %) and 11 (3.7 %) once the rows the
-code leaves unused are left out before the verdict. The ones still refused
-need more system bytes than bank 0 holds even without those rows.
+code leaves unused are left out before the verdict. Of the 86 still
+refused, 85 need more system bytes than the 25 of bank 0 even without those
+rows, and one needs more RAM than the device has.
 """
 import argparse
 import collections
