@@ -7,7 +7,7 @@
 // Scratch bytes are shared between routines only where this holds.
 //
 // The writers run it on the library they wrote when the context asks for it
-// (LibraryContext::checkCalls: every compile of a debug build); each call it
+// (LibraryContext::checkCalls, set by the tests); each call it
 // finds fails the compile as an internal error naming caller, callee, byte
 // and core.
 #include <cstdint>

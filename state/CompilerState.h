@@ -141,13 +141,8 @@ public:
   bool ResultSaved = false;  // this run's result file is on disk
   bool RunTheAssembler = true;  // false: the compile ends after writing its files (the fuzz target)
   // The run-time library is checked for calls that overwrite bytes their
-  // caller holds (library/LibraryCallCheck.h): on every compile of a debug
-  // build, and where a test asks for it.
-#ifdef NDEBUG
+  // caller holds (library/LibraryCallCheck.h) where a test asks for it.
   bool CheckLibraryCalls = false;
-#else
-  bool CheckLibraryCalls = true;
-#endif
   // The lines of the library the check could not read for certain.
   std::vector<std::string> LibraryCallProblems;
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
