@@ -2,10 +2,10 @@
 // programs of each statement alone, of each output sink with every number
 // item, of every statement together (text LCD and graphic LCD), and of each
 // #ENABLE name alone and all of them together. Each is compiled in this
-// process without the assembler, with the check on (a debug build runs it on
-// every compile): a library in which a routine may overwrite a byte its
-// caller holds across the call fails the compile with an internal error
-// naming caller, callee, byte and core, and so fails the test.
+// process without the assembler, with the check on: a library in which a
+// routine may overwrite a byte its caller holds across the call fails the
+// compile with an internal error naming caller, callee, byte and core, and so
+// fails the test.
 #include <gtest/gtest.h>
 
 #include <string>
