@@ -85,32 +85,45 @@ bool IsSystemVariableName(const std::string& name) {
   return kNames.count(name) != 0;
 }
 
-std::vector<AsmWord> AsmLineWords(std::string_view line) {
+namespace {
+
+bool IsAsmWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@'; }
+
+// Calls `take(at, word)` for each word of the line outside its comment, upper
+// case; `word` is a buffer the next word overwrites.
+template <typename Take> void ForEachAsmWord(std::string_view line, Take&& take) {
   line = line.substr(0, line.find(';'));
-  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@'; };
-  std::vector<AsmWord> words;
+  std::string name;
   for (std::size_t i = 0; i < line.size();) {
-    if (!word(line[i])) {
+    if (!IsAsmWordChar(line[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < line.size() && word(line[end])) ++end;
-    std::string name(line.substr(i, end - i));
+    while (end < line.size() && IsAsmWordChar(line[end])) ++end;
+    name.assign(line.substr(i, end - i));
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    words.push_back({i, std::move(name)});
+    take(i, name);
     i = end;
   }
+}
+
+} // namespace
+
+std::vector<AsmWord> AsmLineWords(std::string_view line) {
+  std::vector<AsmWord> words;
+  ForEachAsmWord(line, [&](std::size_t at, const std::string& name) { words.push_back({at, name}); });
   return words;
 }
 
 void AddReferredNames(std::string_view line, std::set<std::string>& names) {
-  const std::vector<AsmWord> words = AsmLineWords(line);
-  for (std::size_t n = 0; n < words.size(); ++n) {
-    const AsmWord& w = words[n];
-    const bool defined = n == 0 && w.at == 0 && line.substr(w.word.size(), 3) == " = ";
-    if (!defined) names.insert(w.word);
-  }
+  bool first = true;
+  ForEachAsmWord(line, [&](std::size_t at, const std::string& name) {
+    const bool defined = first && at == 0 && line.substr(name.size(), 3) == " = ";
+    first = false;
+    // Most names are there already: looked up first, copied only when new.
+    if (!defined && names.find(name) == names.end()) names.insert(name);
+  });
 }
 
 void EnsureSystemVariable(const std::string& name) {

@@ -188,14 +188,14 @@ bool CodePageFlow::IsHead(std::uint32_t address) const {
   return !skipped && (before == Op::Goto || before == Op::Return || before == Op::Computed);
 }
 
-std::vector<std::uint32_t> CodePageFlow::Targets(std::uint32_t address) const {
-  std::vector<std::uint32_t> targets;
+CodePageFlow::TargetList CodePageFlow::Targets(std::uint32_t address) const {
+  TargetList targets;
   const std::uint8_t held = in_[address];
   const std::uint8_t values = static_cast<std::uint8_t>((held & allPages_) | ((held & kSaved) ? seen_ : 0));
   for (unsigned v = 0; v < 4; ++v) {
     if (!(values & (1u << v))) continue;
     const std::uint32_t target = (v << pageShift_) | ops_[address].literal;
-    if (target < ops_.size()) targets.push_back(target);
+    if (target < ops_.size()) targets.at[targets.count++] = target;
   }
   return targets;
 }

@@ -80,7 +80,16 @@ class CodePageFlow {
   void FindSaveRegisters();
   bool Propagate(bool interrupts);
   bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<bool>* visited = nullptr) const;
-  std::vector<std::uint32_t> Targets(std::uint32_t address) const;
+  // A jump's or call's possible destinations: one for each page value the
+  // bits may hold, at most four, kept in place (the flow asks for them at
+  // every jump of every round).
+  struct TargetList {
+    std::uint32_t at[4];
+    std::uint8_t count = 0;
+    const std::uint32_t* begin() const { return at; }
+    const std::uint32_t* end() const { return at + count; }
+  };
+  TargetList Targets(std::uint32_t address) const;
   // No instruction of the program falls into it.
   bool IsHead(std::uint32_t address) const;
   std::uint8_t FromW(std::uint32_t address) const;
