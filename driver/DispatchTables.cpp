@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "state/CompilerState.h"
@@ -154,10 +155,16 @@ const StatementWord* RowOfToken(std::int32_t token) {
   return token >= 0 && token < kTokenCount ? byToken[static_cast<std::size_t>(token)] : nullptr;
 }
 
+// The word rows by their text (the first row of a text, as the table lists them).
 const StatementWord* RowOfText(std::string_view word) {
-  for (const StatementWord& row : kStatementWords)
-    if (!row.text.empty() && row.text == word) return &row;
-  return nullptr;
+  static const auto byText = [] {
+    std::unordered_map<std::string_view, const StatementWord*> rows;
+    for (const StatementWord& row : kStatementWords)
+      if (!row.text.empty()) rows.try_emplace(row.text, &row);
+    return rows;
+  }();
+  const auto found = byText.find(word);
+  return found == byText.end() ? nullptr : found->second;
 }
 
 // The row the statement's first word selects (a word row before its token's).

@@ -1,6 +1,6 @@
 #include "emit/CodePageFlow.h"
 
-#include <deque>
+#include <algorithm>
 
 namespace {
 
@@ -73,7 +73,7 @@ void CodePageFlow::FindSaveRegisters() {
   }
   // The whole handler: what the vector reaches without a call.
   std::uint8_t returns = 0;
-  std::vector<bool> reached;
+  std::vector<std::uint8_t> reached;
   if (Reach(4, returns, &reached))
     for (std::size_t a = 0; a < reached.size(); ++a) handler_[a] = handler_[a] || reached[a];
 }
@@ -203,20 +203,26 @@ CodePageFlow::TargetList CodePageFlow::Targets(std::uint32_t address) const {
 // The page values at the returns that a routine entered at `start` may reach
 // without a call of its own; false when a jump leads where the code does not
 // tell (a computed jump that is no table).
-bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector<bool>* visited) const {
+bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector<std::uint8_t>* visited) const {
   const auto size = static_cast<std::uint32_t>(ops_.size());
-  std::vector<bool> local;
-  std::vector<bool>& seen = visited ? *visited : local;
-  seen.assign(size, false);
-  std::vector<std::uint32_t> stack{start};
+  // Each trace marks the places it reaches with its own number, so that no
+  // trace clears what the one before it marked.
+  if (reached_.size() != size) reached_.assign(size, 0), trace_ = 0;
+  if (++trace_ == 0) {
+    std::fill(reached_.begin(), reached_.end(), 0);
+    trace_ = 1;
+  }
+  const std::uint32_t mark = trace_;
+  std::vector<std::uint32_t>& stack = stack_;
+  stack.assign(1, start);
   auto visit = [&](std::uint32_t a) {
     a %= size;
-    if (!seen[a]) {
-      seen[a] = true;
+    if (reached_[a] != mark) {
+      reached_[a] = mark;
       stack.push_back(a);
     }
   };
-  seen[start] = true;
+  reached_[start] = mark;
   while (!stack.empty()) {
     const std::uint32_t a = stack.back();
     stack.pop_back();
@@ -241,6 +247,10 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
         break;
     }
   }
+  if (visited) {
+    visited->assign(size, 0);
+    for (std::uint32_t a = 0; a < size; ++a) (*visited)[a] = reached_[a] == mark;
+  }
   return true;
 }
 
@@ -261,16 +271,22 @@ bool CodePageFlow::Propagate(bool interrupts) {
     if (handler_[a] || ops_[a].unwritten) in_[a] = 0;
   in_[resetWord_ < size ? resetWord_ : 0] |= 1;
   if (interruptVector_) in_[4] |= kSaved;
-  std::deque<std::uint32_t> work;
-  std::vector<bool> queued(size, true);
-  for (std::uint32_t a = 0; a < size; ++a) work.push_back(a);
+  // The addresses to look at again, first in first out; each is queued once
+  // at a time, so the ring of `size` places never overflows.
+  std::vector<std::uint8_t> queued(size, 1);
+  queue_.resize(size);
+  for (std::uint32_t a = 0; a < size; ++a) queue_[a] = a;
+  std::uint32_t head = 0, waiting = size;
   auto flow = [&](std::uint32_t to, std::uint8_t value) {
     to %= size;
     if ((in_[to] | value) == in_[to]) return;
     in_[to] |= value;
     if (!queued[to]) {
-      queued[to] = true;
-      work.push_back(to);
+      queued[to] = 1;
+      std::uint32_t tail = head + waiting;
+      if (tail >= size) tail -= size;
+      queue_[tail] = to;
+      ++waiting;
     }
   };
   // A jump arrives with the page bits holding its destination's page: it
@@ -282,10 +298,11 @@ bool CodePageFlow::Propagate(bool interrupts) {
     flow(at, static_cast<std::uint8_t>(1u << PageOf(at)));
   };
   bool everywhere = false;  // a computed jump whose destinations the code does not tell
-  while (!work.empty()) {
-    const std::uint32_t a = work.front();
-    work.pop_front();
-    queued[a] = false;
+  while (waiting > 0) {
+    const std::uint32_t a = queue_[head];
+    if (++head == size) head = 0;
+    --waiting;
+    queued[a] = 0;
     if (in_[a] == 0) continue;
     const Op& op = ops_[a];
     std::uint8_t out = in_[a];

@@ -79,7 +79,7 @@ class CodePageFlow {
   void Settle(bool interrupts);
   void FindSaveRegisters();
   bool Propagate(bool interrupts);
-  bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<bool>* visited = nullptr) const;
+  bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<std::uint8_t>* visited = nullptr) const;
   // A jump's or call's possible destinations: one for each page value the
   // bits may hold, at most four, kept in place (the flow asks for them at
   // every jump of every round).
@@ -101,12 +101,19 @@ class CodePageFlow {
   std::vector<Op> ops_;
   std::vector<std::uint8_t> in_;
   std::vector<std::uint8_t> callReturns_; // per address: what a call of it returns with
-  std::vector<bool> called_;
-  std::vector<bool> slots_;               // registers holding the interrupted code's bits
+  std::vector<std::uint8_t> called_;
+  std::vector<std::uint8_t> slots_;               // registers holding the interrupted code's bits
   std::uint8_t interruptReturns_ = 0;
   std::uint8_t seen_ = 0;                 // every page value the bits hold anywhere
   bool interruptVector_ = false;
   std::uint32_t resetWord_ = 0xFFFFFFFF;  // 12-bit: the reset vector at the top
-  std::vector<bool> handler_;             // the interrupt handler's code
-  std::vector<bool> arrived_;             // a jump, call, table or entry may arrive here
+  std::vector<std::uint8_t> handler_;     // the interrupt handler's code
+  std::vector<std::uint8_t> arrived_;            // a jump, call, table or entry may arrive here
+  // Scratch of the trace, kept from one round to the next: the places a
+  // routine's trace has been (marked with the number of the trace) and the
+  // queue of addresses whose values changed.
+  mutable std::vector<std::uint32_t> reached_;
+  mutable std::uint32_t trace_ = 0;
+  mutable std::vector<std::uint32_t> stack_;
+  std::vector<std::uint32_t> queue_;
 };

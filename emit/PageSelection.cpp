@@ -592,7 +592,7 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
     return changed;
   }
   if (pageBits_ == 0) return false;
-  const CodePageFlow flow(CodePageImage{core_, layout.words, interruptVector_});
+  const CodePageFlow& flow = FlowOf(layout.words);
   destinations_ = Destinations(layout);
   linePlaces_.clear();
   for (const auto& [address, line] : layout.sourceLines) linePlaces_.push_back({line, address});
@@ -648,13 +648,21 @@ bool TransferPlan::TransferHolds(const CodePageFlow& flow,
   return single && (named == destinations.end() || pages == (1u << flow.PageOf(named->second)));
 }
 
+const CodePageFlow& TransferPlan::FlowOf(const std::vector<std::uint16_t>& words) const {
+  if (!flow_ || words != flowWords_) {
+    flow_ = std::make_shared<const CodePageFlow>(CodePageImage{core_, words, interruptVector_});
+    flowWords_ = words;
+  }
+  return *flow_;
+}
+
 std::vector<std::uint32_t> TransferPlan::StrayTransfers(const AssembledLayout& layout) const {
   std::vector<std::uint32_t> stray;
   const std::uint32_t pageWords = record_->pageWords;
   // The on-board USB firmware's handler shares routines with the program's
   // own calls, which the trace cannot tell apart: it is not checked here.
   if (core_ == 16 || layout.words.size() <= pageWords || usbFirmware_) return stray;
-  const CodePageFlow flow(CodePageImage{core_, layout.words, interruptVector_});
+  const CodePageFlow& flow = FlowOf(layout.words);
   const auto destinations = Destinations(layout);
   for (std::uint32_t a = 0; a < flow.Size(); ++a)
     if (flow.IsTransfer(a) && !TransferHolds(flow, destinations, a)) stray.push_back(a);

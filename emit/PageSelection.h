@@ -32,6 +32,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,12 @@ class TransferPlan {
   std::unordered_map<std::uint32_t, std::uint32_t> Destinations(const AssembledLayout& layout) const;
   static bool TransferHolds(const class CodePageFlow& flow,
                             const std::unordered_map<std::uint32_t, std::uint32_t>& destinations, std::uint32_t address);
+  // The page flow of the program words, traced again only when the words
+  // differ from those traced last (the assembled program's words are most
+  // often those of the layout its forms were settled on).
+  const class CodePageFlow& FlowOf(const std::vector<std::uint16_t>& words) const;
+  mutable std::shared_ptr<const class CodePageFlow> flow_;
+  mutable std::vector<std::uint16_t> flowWords_;
 
   // 12- and 14-bit cores: every mark bare first; if that does not hold, every
   // page selected, then bare where that layout shows it may be, then checked.

@@ -2,6 +2,8 @@
 #include "emit/PlainStatements.h"
 
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
 
 #include "state/CompilerState.h"
 #include "state/LibraryFlags.h"
@@ -144,9 +146,13 @@ const MacroParameterWord kWords[] = {
 };
 
 const MacroParameterWord* FindWord(const std::string& keyword) {
-  for (const MacroParameterWord& word : kWords)
-    if (keyword == word.keyword) return &word;
-  return nullptr;
+  static const auto byKeyword = [] {
+    std::unordered_map<std::string_view, const MacroParameterWord*> words;
+    for (const MacroParameterWord& word : kWords) words.emplace(word.keyword, &word);
+    return words;
+  }();
+  const auto found = byKeyword.find(keyword);
+  return found == byKeyword.end() ? nullptr : found->second;
 }
 
 } // namespace
