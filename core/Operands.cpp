@@ -318,7 +318,6 @@ void ResolveOperand(bool report, std::string_view textIn) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   ResolvedOperand& r = st.Resolved;
-  const std::string savedWord = sb.wordBuffer;
 
   if (sb.lastWasQuoted && sb.quotedLength >= 2) {
     r.type = TC_QUOTED;
@@ -342,8 +341,9 @@ void ResolveOperand(bool report, std::string_view textIn) {
     r.size = 0;
     return;
   }
+  // Resolving reads no statement text: the word the statement last read is
+  // left as it was.
   ResolveParts(report, text, sign);
-  sb.wordBuffer = savedWord;
 }
 
 std::string PortToTris(const std::string& port) {

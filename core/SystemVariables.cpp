@@ -116,6 +116,20 @@ std::vector<AsmWord> AsmLineWords(std::string_view line) {
   return words;
 }
 
+void AsmLineWords(std::string_view line, std::vector<AsmWord>& words) {
+  std::size_t count = 0;
+  ForEachAsmWord(line, [&](std::size_t at, const std::string& name) {
+    if (count == words.size()) {
+      words.push_back({at, name});
+    } else {
+      words[count].at = at;
+      words[count].word = name;
+    }
+    ++count;
+  });
+  words.resize(count);
+}
+
 void AddReferredNames(std::string_view line, std::set<std::string>& names) {
   bool first = true;
   ForEachAsmWord(line, [&](std::size_t at, const std::string& name) {

@@ -37,6 +37,9 @@ struct AsmWord {
   std::string word;
 };
 std::vector<AsmWord> AsmLineWords(std::string_view line);
+// The same into `words`, whose rows (and their text) are used again: for a
+// reader of many lines.
+void AsmLineWords(std::string_view line, std::vector<AsmWord>& words);
 // Adds to `names` the names an assembler line refers to, upper case: its
 // words outside the comment, less the name an equate (NAME = ...) defines.
 void AddReferredNames(std::string_view line, std::set<std::string>& names);

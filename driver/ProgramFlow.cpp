@@ -27,13 +27,14 @@ bool EndsTheWay(const std::string& op) {
 // The lines of the last pass's text: an entry may hold several.
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
+  std::vector<AsmWord> words;
   for (std::size_t entry = 0; entry < asmText.size(); ++entry) {
     std::string_view rest = asmText[entry];
     while (!rest.empty()) {
       const std::size_t cut = rest.find('\n');
       const std::string_view text = rest.substr(0, cut);
       rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
-      const std::vector<AsmWord> words = AsmLineWords(text);
+      AsmLineWords(text, words);
       ProgramFlow::Line line;
       line.entry = entry;
       std::size_t next = 0;

@@ -1,7 +1,5 @@
 #include "library/BlockOrder.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 #include "library/LibraryArrays.h"
@@ -162,12 +160,6 @@ constexpr BlockOrderRow kBlockOrder[] = {
     {"i@nt", k12 | k14},
 };
 
-// A fault in the order, never in the user's program.
-[[noreturn]] void OrderFault(const std::string& fault) {
-  std::fprintf(stderr, "library block order: %s\n", fault.c_str());
-  std::abort();
-}
-
 std::string_view FirstLabel(std::string_view labels) { return labels.substr(0, labels.find(' ')); }
 
 // The values every block may name: {WD}, an instruction word that clears
@@ -206,9 +198,9 @@ std::string BlockOrderFault() {
   return {};
 }
 
+// The order is constant: BlockOrderFault is held empty by the tests
+// (BlockOrder), not judged again by every compile.
 void WriteBlockOrder(LibraryWriter& w) {
-  static const std::string fault = BlockOrderFault();
-  if (!fault.empty()) OrderFault(fault);
   for (const BlockOrderRow& row : kBlockOrder) {
     if (!(row.cores & w.Core())) continue;
     const std::string_view label = FirstLabel(row.labels);

@@ -325,26 +325,6 @@ std::string WithValues(std::string_view text, std::initializer_list<TemplateValu
   return out;
 }
 
-// Every #DISABLE keyword the rows name is one #DISABLE accepts, and every
-// jump of a row's text finds its target on each of the row's cores; checked
-// once, the first time the rows are read. (The labels the rows name are keys
-// of the request set by being named: ListRowLabels.)
-bool CheckRows() {
-  for (auto table : kTables) {
-    const LibraryBlockTable t = table();
-    for (std::size_t i = 0; i < t.count; ++i) {
-      const LibraryBlockRow& row = t.rows[i];
-      if (!row.disable.empty() && !IsDisableKeyword(row.disable))
-        RowFault("no #DISABLE keyword " + std::string(row.disable), row.name, row.cores);
-      for (CoreSet core : {k12, k14, k16})
-        if (row.cores & core) {
-          const std::string fault = LibraryRowFault(row, core);
-          if (!fault.empty()) RowFault(fault, row.name, core);
-        }
-    }
-  }
-  return true;
-}
 
 } // namespace
 
@@ -438,11 +418,11 @@ void ListRowLabels(std::vector<std::string_view>& keys) {
   }
 }
 
-const LibraryBlockRow* FindLibraryBlock(std::string_view name, CoreSet core) {
-  static const bool checked = CheckRows();
-  (void)checked;
-  return FindRow(name, core);
-}
+// The rows are constant: that every #DISABLE keyword they name is one
+// #DISABLE accepts and every jump of a row's text finds its target on each of
+// its cores is held by the tests (LibraryBlockRows, LibraryJumpOffsets), not
+// checked again by every compile; a row's text is still checked as it is read.
+const LibraryBlockRow* FindLibraryBlock(std::string_view name, CoreSet core) { return FindRow(name, core); }
 
 bool RequestRowRoutines(LibraryWriter& w, const LibraryBlockRow& row) {
   LibraryRequestSet& requests = w.Requests();
