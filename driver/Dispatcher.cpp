@@ -22,6 +22,8 @@
 #include "emit/Mnemonics.h"
 #include "declarations/FileRef.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 
@@ -145,6 +147,8 @@ void DispatchStatement(const std::string& exitLabel) {
   auto& b = s.Statement;
   auto& d = s.Dispatch;
   const std::string word = b.statementKeyword;
+  // The word against the fixed words below without measuring them each time.
+  const std::string_view w = word;
   d.ExitLabel = exitLabel;
   if (s.CompilePass == 4) NoteStatementStart(word);
 
@@ -154,28 +158,28 @@ void DispatchStatement(const std::string& exitLabel) {
   // first statement after them that writes code, including the statements
   // settled early, which would otherwise be jumped over with the tables.
   if (d.TableRunOpen && !KeepsTableRunOpen(word)) CloseTableRun();
-  if (word == "ON_INTERRUPT" || word == "ON_HARDWARE_INTERRUPT" || word == "ON_HARD_INTERRUPT")
+  if (w == "ON_INTERRUPT"sv || w == "ON_HARDWARE_INTERRUPT"sv || w == "ON_HARD_INTERRUPT"sv)
     return CompileOnInterrupt();
-  if (word == "ON_LOW_INTERRUPT") return CompileOnLowInterrupt();
-  if (word == "DEVICE") return CompileDevice();
+  if (w == "ON_LOW_INTERRUPT"sv) return CompileOnLowInterrupt();
+  if (w == "DEVICE"sv) return CompileDevice();
 
   // 3-5: the prologue switches; FILE_REF; pass 1 stops here.
   if (s.CompilePass == 1) d.InterruptPollActive = false;
   if (s.CompilePass <= 3) d.DebugHookActive = false;
-  if (word == "FILE_REF") return CompileFileRef();
+  if (w == "FILE_REF"sv) return CompileFileRef();
   if (s.CompilePass == 1) {
     // The RAM placed before pass 2 follows the program's FSR_CONTEXT_SAVE
     // and ICD_REQ, so DECLARE takes those two already in pass 1.
-    if (word == "DECLARE" || word == "FSR_CONTEXT_SAVE" || word == "ICD_REQ")
-      CompileDeclare(word == "DECLARE" ? 1 : 0);
+    if (w == "DECLARE"sv || w == "FSR_CONTEXT_SAVE"sv || w == "ICD_REQ"sv)
+      CompileDeclare(w == "DECLARE"sv ? 1 : 0);
     return;
   }
 
   // 6-8: interrupts, ON, ENABLE, DISABLE, RESUME.
-  if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT") return CompileOnSoftwareInterrupt();
-  if (word == "ON") return DispatchOn();
-  if (word == "ENABLE") return CompileEnableDisable(true);
-  if (word == "DISABLE") return CompileEnableDisable(false);
+  if (w == "ON_SOFTWARE_INTERRUPT"sv || w == "ON_SOFT_INTERRUPT"sv) return CompileOnSoftwareInterrupt();
+  if (w == "ON"sv) return DispatchOn();
+  if (w == "ENABLE"sv) return CompileEnableDisable(true);
+  if (w == "DISABLE"sv) return CompileEnableDisable(false);
   const std::int32_t token = TokenOf(word);
   if (token == TK_RESUME) return CompileResume();
 
@@ -197,21 +201,21 @@ void DispatchStatement(const std::string& exitLabel) {
     s.UserAssembler = true;
     return;
   }
-  if (word == "ENDM") {
+  if (w == "ENDM"sv) {
     s.Declare.REMARKS = 1;
     CheckEndOfStatement();
     return;
   }
-  if (word == "EXITM") {
+  if (w == "EXITM"sv) {
     EmitLine("\tExitm");
     CheckEndOfStatement();
     return;
   }
-  if (word == "'") return CompileRem();
+  if (w == "'"sv) return CompileRem();
 
   // 14: settings.
-  if (word == "SET_DEFAULTS") return CompileSetDefaults();
-  if (word == "DECLARE") return CompileDeclare(1);
+  if (w == "SET_DEFAULTS"sv) return CompileSetDefaults();
+  if (w == "DECLARE"sv) return CompileDeclare(1);
   if (IsSettingName(word, token)) return CompileDeclare(0);
 
   // 15: the statement words.
@@ -230,8 +234,8 @@ void DispatchStatement(const std::string& exitLabel) {
   // 18-21: the prologue once for all that follow.
   EmitStatementPrologue();
   if (DispatchMacroParameterWord(word)) return;
-  if (word == "RESET_BANK") return CompileResetBank();
-  if (word == "SET_BANK") return CompileSetBankStatement();
+  if (w == "RESET_BANK"sv) return CompileResetBank();
+  if (w == "SET_BANK"sv) return CompileSetBankStatement();
   // DJNZ to IJC: the decrement-and-jump family, numbered in a run.
   if (token >= TK_DJNZ && token <= TK_IJC) return CompileDecrementJump(word);
   if (ReportsUnknownStatementWord(word)) return;

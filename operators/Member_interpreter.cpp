@@ -106,9 +106,9 @@ struct Run {
 
   // A numeric term's value, when the word is one.
   bool Term(std::string_view word, std::int64_t& value) const {
-    static const char* const kBytes[] = {"k0", "k1", "k2", "k3"};
-    static const char* const kNegBytes[] = {"n0", "n1", "n2", "n3"};
-    static const char* const kNotBytes[] = {"c0", "c1", "c2", "c3"};
+    static constexpr std::string_view kBytes[] = {"k0", "k1", "k2", "k3"};
+    static constexpr std::string_view kNegBytes[] = {"n0", "n1", "n2", "n3"};
+    static constexpr std::string_view kNotBytes[] = {"c0", "c1", "c2", "c3"};
     for (int i = 0; i < 4; ++i) {
       if (word == kBytes[i]) return value = (k >> (8 * i)) & 255u, true;
       if (word == kNegBytes[i]) return value = ((0u - k) >> (8 * i)) & 255u, true;
