@@ -278,9 +278,7 @@ std::int32_t GetVariableAddress(const std::string& name) {
   const std::uint8_t type = r.type;
   const std::int32_t value = r.value;
   const std::uint32_t size = r.size;
-  // Kept aside while the name is resolved (nothing there reads it), then put back.
-  std::string text;
-  text.swap(r.text);
+  const std::string text = r.text;
   r.value = 0; // a literal or a name found nowhere has no address
   // A quoted text the statement peeked at is for the statement's own reader:
   // this lookup of a register never takes it for the name, nor uses it up.
@@ -293,7 +291,7 @@ std::int32_t GetVariableAddress(const std::string& name) {
   r.type = type;
   r.value = value;
   r.size = size;
-  r.text.swap(text);
+  r.text = text;
   return address;
 }
 

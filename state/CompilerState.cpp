@@ -13,15 +13,12 @@ namespace {
 std::unique_ptr<CompilerState> g_state = std::make_unique<CompilerState>();
 }
 
-CompilerState& State() { return *g_state; }
+CompilerState* compiler_state_detail::current = g_state.get();
 
-void ResetCompilerState() { g_state = std::make_unique<CompilerState>(); }
-
-const CoreRecord& Core() { return CoreRecordOfDevice(g_state->Device.CORE); }
-
-bool IsCore12() { return Core().Is12(); }
-bool IsCore14() { return Core().Is14(); }
-bool IsCore16() { return Core().Is16(); }
+void ResetCompilerState() {
+  g_state = std::make_unique<CompilerState>();
+  compiler_state_detail::current = g_state.get();
+}
 
 bool TransfersMarked() { return g_state->Device.PIC_PAGES > 1 || Core().Can(Capability::Branches); }
 

@@ -277,18 +277,24 @@ public:
   std::shared_ptr<platform::ProgressView> Progress;
 };
 
-// The one compilation's state.
-CompilerState& State();
+// The one compilation's state (asked for at nearly every step, so read in
+// place).
+namespace compiler_state_detail {
+extern CompilerState* current;
+}
+inline CompilerState& State() { return *compiler_state_detail::current; }
 
 // Puts a fresh state in place (start of a run; tests).
 void ResetCompilerState();
 
 // The target's core (state/CoreRecord.h): the record of the device's core,
 // read from the device each time, so it follows DEVICE and DECLARE CORE.
-const CoreRecord& Core();
-bool IsCore12();
-bool IsCore14();
-bool IsCore16();
+inline const CoreRecord& Core() { return CoreRecordOfDevice(State().Device.CORE); }
+// As Core() tells them (CoreRecordOfDevice): the device's CORE 12 the
+// 12-bit core, 18 the 16-bit core, any other the 14-bit core.
+inline bool IsCore12() { return State().Device.CORE == 12; }
+inline bool IsCore16() { return State().Device.CORE == 18; }
+inline bool IsCore14() { return !IsCore12() && !IsCore16(); }
 // The page-select bits the device's code needs (CoreRecord::PageBits): what
 // a jump or call across pages, and a delay loop, sets.
 int PageBitsToSelect();
