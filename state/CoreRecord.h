@@ -129,8 +129,11 @@ struct CoreRecord {
   // The address lies above the eight bits the indirect address holds: its
   // ninth bit (IRP) must be set for it.
   bool IndirectHigh(std::int64_t address) const { return !indirectHighRegister.empty() && address >= 256; }
-  // A register's address within its bank, as an instruction's operand holds it.
+  // A register's address within its bank, as an instruction's operand holds
+  // it; the addresses a bank spans; the address at an offset in a bank.
   std::int32_t OffsetInBank(std::int32_t address) const { return address & ((1 << bankShift) - 1); }
+  std::int32_t BankSize() const { return std::int32_t{1} << bankShift; }
+  std::int32_t InBank(std::int32_t bank, std::int32_t offset) const { return (bank << bankShift) + offset; }
   // The dialect word's form ("{rcall}" -> "call"), or null for another word.
   const std::string_view* Dialect(std::string_view word) const;
   // The instruction's spelling on this core ("Rlf" -> "Rlcf"): `name` itself
