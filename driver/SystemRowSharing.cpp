@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/SystemVariables.h"
+#include "driver/LibraryScratchSharing.h"
 #include "driver/ProgramFlow.h"
 #include "state/CompilerState.h"
 
@@ -227,12 +228,14 @@ bool Together(const Analysis& a, const std::string& one, const std::string& othe
                      [&](const std::set<std::string>& u) { return u.count(one) && u.count(other); });
 }
 
-// True when every sharing pair still holds over the code just made.
-bool Holds(const Analysis& a, const std::map<std::string, std::string>& shared) {
+// True when every sharing pair of the temporaries and held rows still holds
+// over the code just made.
+bool OwnSharesHold(const Analysis& a, const std::map<std::string, std::string>& shared) {
   if (a.userAssembler) return false;
   std::map<std::string, std::vector<std::string>> guests;
   for (const auto& [row, host] : shared) {
     const std::string family = Family(row);
+    if (!IsTemporary(family) && !IsHeld(family)) continue;  // the library's own
     if (IsHeld(family) && (!a.heldFlowKnown || a.barred.count(Family(host)))) return false;
     if (a.barred.count(family) || Together(a, family, Family(host))) return false;
     guests[host].push_back(family);
@@ -304,6 +307,7 @@ std::map<std::string, std::string> Choose(const Analysis& a) {
     }
   }
   ShareHeldRows(a, shared);
+  ShareLibraryScratch(shared);
   return shared;
 }
 
@@ -313,10 +317,16 @@ bool UpdateSharedSystemRows(const std::set<std::string>& libraryNames, bool mayS
   CompilerState& s = State();
   const Analysis a = Analyse(libraryNames);
   if (!s.SharedSystemRows.empty()) {
-    if (Holds(a, s.SharedSystemRows)) return false;
-    // The layout changed the code: the next round runs without sharing,
-    // which needs no check.
-    s.SharedSystemRows.clear();
+    const bool own = OwnSharesHold(a, s.SharedSystemRows);
+    if (own && LibraryScratchHolds(s.SharedSystemRows)) return false;
+    // The layout changed the code: the next round runs without the library's
+    // shares when the others still hold, else without sharing, which needs
+    // no check.
+    std::map<std::string, std::string> kept;
+    for (const auto& [row, host] : s.SharedSystemRows)
+      if (IsTemporary(Family(row)) || IsHeld(Family(row))) kept.emplace(row, host);
+    if (!own || kept.size() == s.SharedSystemRows.size()) kept.clear();
+    s.SharedSystemRows = std::move(kept);
     return true;
   }
   if (s.SharingTried || !mayShare) return false;

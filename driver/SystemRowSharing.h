@@ -1,7 +1,9 @@
 #pragma once
 // 12-bit core: expression temporaries share the byte of a scratch row
 // (ZQ0 to ZQ3 and their H bytes) that no statement uses together with them,
-// and the held rows of loops and SELECTs that never run nested share bytes.
+// the held rows of loops and SELECTs that never run nested share bytes, and
+// so do the library's scratch rows that its routines never use at once
+// (LibraryScratchSharing.h).
 //
 // The last pass notes where each statement's lines begin (StatementStarts);
 // a statement's rows are the ones its lines name, and when it reaches the

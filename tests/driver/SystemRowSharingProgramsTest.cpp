@@ -165,3 +165,35 @@ TEST(SystemRowSharingPrograms, HeldRowKeptOverARelativeJump) {
   EXPECT_EQ(run.Word("_C"), 14u);  // 2 + 3 + 4 + 5
   EXPECT_EQ(run.Byte("_K"), 6);
 }
+
+// The division's loop counter (ZQ3), which no statement names, takes the
+// byte of the OPTION register's copy, which only the start-up code writes
+// and nothing reads: the pin routines and the divisions run in turn, and
+// every value stays right. With a byte for each the variables overflow the
+// RAM by one.
+TEST(SystemRowSharingPrograms, LibraryScratchThatNoRoutineHoldsSharesAByte) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "LIB.BAS",
+                                               "DEVICE 12F509\nCONFIG WDT_OFF\n"
+                                               "DIM A AS WORD\nDIM C AS WORD\nDIM R AS WORD\n"
+                                               "DIM P AS BYTE\nDIM Q AS BYTE\nDIM BUF[24] AS BYTE\n"
+                                               "A = 1000 : C = 7 : P = 1\n"
+                                               "A = A / C\nHIGH P\nQ = DCD P\nR = A / Q\nLOW P\n"
+                                               "P = 2\nHIGH P\nC = R / C\n"
+                                               "BUF[0] = Q : BUF[23] = C\n"
+                                               "FINISH:\nSTOP\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const auto& symbols = c.assembly.symbols;
+  ASSERT_TRUE(symbols.Find("ZQ3").has_value());
+  EXPECT_EQ(symbols.Find("ZQ3"), symbols.Find("OPTION_REG"));
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH");
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Word("_A"), 142u);
+  EXPECT_EQ(run.Byte("_Q"), 2);
+  EXPECT_EQ(run.Word("_R"), 71u);
+  EXPECT_EQ(run.Word("_C"), 10u);
+  EXPECT_EQ(run.Byte("BUF#0"), 2);
+  EXPECT_EQ(run.Byte("BUF#23"), 10);
+  EXPECT_FALSE(run.Pin("GPIO", 1));
+  EXPECT_TRUE(run.Pin("GPIO", 2));
+}
