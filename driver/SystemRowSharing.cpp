@@ -228,23 +228,37 @@ bool Together(const Analysis& a, const std::string& one, const std::string& othe
                      [&](const std::set<std::string>& u) { return u.count(one) && u.count(other); });
 }
 
-// True when every sharing pair of the temporaries and held rows still holds
-// over the code just made.
-bool OwnSharesHold(const Analysis& a, const std::map<std::string, std::string>& shared) {
-  if (a.userAssembler) return false;
-  std::map<std::string, std::vector<std::string>> guests;
+// The shares of the temporaries and held rows that still hold over the
+// code just made: a variable's byte rows keep their hosts when none of them
+// is barred or used together with its host or with another guest of it.
+std::map<std::string, std::string> OwnSharesHolding(const Analysis& a,
+                                                    const std::map<std::string, std::string>& shared) {
+  std::map<std::string, std::string> kept;
+  if (a.userAssembler) return kept;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> families;
   for (const auto& [row, host] : shared) {
     const std::string family = Family(row);
-    if (!IsTemporary(family) && !IsHeld(family)) continue;  // the library's own
-    if (IsHeld(family) && (!a.heldFlowKnown || a.barred.count(Family(host)))) return false;
-    if (a.barred.count(family) || Together(a, family, Family(host))) return false;
-    guests[host].push_back(family);
+    if (IsTemporary(family) || IsHeld(family)) families[family].emplace_back(row, host);
   }
-  for (const auto& [host, families] : guests)
-    for (std::size_t i = 0; i < families.size(); ++i)
-      for (std::size_t k = i + 1; k < families.size(); ++k)
-        if (families[i] == families[k] || Together(a, families[i], families[k])) return false;
-  return true;
+  std::map<std::string, std::vector<std::string>> guests;  // by host row
+  for (const auto& entry : families) {
+    const std::string& family = entry.first;
+    const auto& rows = entry.second;
+    const bool holds = !a.barred.count(family) && std::all_of(rows.begin(), rows.end(), [&](const auto& share) {
+      const std::string host = Family(share.second);
+      if (IsHeld(family) && (!a.heldFlowKnown || a.barred.count(host))) return false;
+      if (Together(a, family, host)) return false;
+      const std::vector<std::string>& others = guests[share.second];
+      return std::none_of(others.begin(), others.end(),
+                          [&](const std::string& g) { return g == family || Together(a, g, family); });
+    });
+    if (!holds) continue;
+    for (const auto& [row, host] : rows) {
+      kept.emplace(row, host);
+      guests[host].push_back(family);
+    }
+  }
+  return kept;
 }
 
 // The held rows that are never in use at once share bytes: the widest of a
@@ -311,26 +325,33 @@ std::map<std::string, std::string> Choose(const Analysis& a) {
   return shared;
 }
 
+// The sharing is chosen once, and once more over the code of a round
+// whose layout broke some of it.
+constexpr int kChoices = 2;
+
 } // namespace
 
 bool UpdateSharedSystemRows(const std::set<std::string>& libraryNames, bool mayShare) {
   CompilerState& s = State();
   const Analysis a = Analyse(libraryNames);
   if (!s.SharedSystemRows.empty()) {
-    const bool own = OwnSharesHold(a, s.SharedSystemRows);
-    if (own && LibraryScratchHolds(s.SharedSystemRows)) return false;
-    // The layout changed the code: the next round runs without the library's
-    // shares when the others still hold, else without sharing, which needs
-    // no check.
-    std::map<std::string, std::string> kept;
-    for (const auto& [row, host] : s.SharedSystemRows)
-      if (IsTemporary(Family(row)) || IsHeld(Family(row))) kept.emplace(row, host);
-    if (!own || kept.size() == s.SharedSystemRows.size()) kept.clear();
+    // The layout may have changed the code: the next round runs with the
+    // shares that still hold (a round with none needs no check).
+    std::map<std::string, std::string> kept = OwnSharesHolding(a, s.SharedSystemRows);
+    if (LibraryScratchHolds(s.SharedSystemRows))
+      for (const auto& [row, host] : s.SharedSystemRows)
+        if (!IsTemporary(Family(row)) && !IsHeld(Family(row))) kept.emplace(row, host);
+    if (kept == s.SharedSystemRows) return false;
+    // Once, the sharing is chosen again over the code of this round.
+    if (mayShare && s.SharingChoices < kChoices) {
+      ++s.SharingChoices;
+      kept = Choose(a);
+    }
     s.SharedSystemRows = std::move(kept);
     return true;
   }
-  if (s.SharingTried || !mayShare) return false;
-  s.SharingTried = true;
+  if (s.SharingChoices > 0 || !mayShare) return false;
+  ++s.SharingChoices;
   s.SharedSystemRows = Choose(a);
   return !s.SharedSystemRows.empty();
 }

@@ -163,7 +163,7 @@ public:
   // statement uses together with them, held rows on held rows never in use
   // at once. Found after a round of the last passes; kept across the rounds.
   std::map<std::string, std::string> SharedSystemRows;
-  bool SharingTried = false;
+  int SharingChoices = 0;  // how often the sharing was chosen in these rounds
   // What the last pass saw of its statements, for the sharing: where each
   // statement's lines begin in AsmText, the temporaries that stayed reserved
   // while another statement ran (a FOR limit, a SELECT operand), and whether
