@@ -28,10 +28,7 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
-std::string Family(std::string name) {
-  while (name.size() > 1 && name.back() == 'H') name.pop_back();
-  return name;
-}
+std::string Family(std::string_view name) { return SystemRowFamily(name); }
 
 // Rows read by their place from another row, and the software stack.
 bool Positional(const std::string& name) {

@@ -23,11 +23,7 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
-// The variable a byte row belongs to: ZQ3H and ZQ3 are ZQ3.
-std::string Family(std::string name) {
-  while (name.size() > 1 && name.back() == 'H') name.pop_back();
-  return name;
-}
+std::string Family(std::string_view name) { return SystemRowFamily(name); }
 
 bool IsTemporary(const std::string& family) { return family.rfind("QMZ#VAR", 0) == 0; }
 bool IsHeld(const std::string& family) { return family.rfind("QMZ#HLD", 0) == 0; }
