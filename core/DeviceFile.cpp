@@ -256,9 +256,10 @@ std::optional<std::int32_t> PortAliasTarget(const std::string& name, bool tris) 
 // offset; a device file lists only unique RAM, so a shared area is never
 // reserved twice.
 void ReserveWsaveMirrors(DeviceInfo& d, std::int32_t wsave) {
-  const std::int32_t offset = wsave & 127;
+  const CoreRecord& core = CoreRecordOf(k14);
+  const std::int32_t offset = core.OffsetInBank(wsave);
   for (int bank = 1; bank < 4 && bank < d.RAM_BANKS; ++bank) {
-    const std::int32_t mirror = bank * 128 + offset;
+    const std::int32_t mirror = core.InBank(bank, offset);
     if (BankStart(d, bank) == 0 && BankEnd(d, bank) == 0) continue;
     if (mirror == BankEnd(d, bank)) {
       --BankEnd(d, bank);

@@ -392,7 +392,8 @@ std::string ReservedByteOwner(std::uint32_t address) {
     const std::uint32_t at = U(row.value);
     // W is saved before the bank is known: at its offset in every bank. The
     // other bytes reach other banks only where those mirror common RAM.
-    const bool sameOffset = !IsCore16() && (address & 127) == (at & 127) && address < 512;
+    const bool sameOffset = !IsCore16() && Core().OffsetInBank(static_cast<std::int32_t>(address)) ==
+                                               Core().OffsetInBank(static_cast<std::int32_t>(at)) && address < 512;
     if (address == at || (sameOffset && (row.name == "WSAVE" || !IsGeneralPurposeRam(address))))
       return row.name + " (" + ContextByteUse(row.name) + ")";
   }

@@ -696,7 +696,8 @@ bool PoolMisplacedTables(std::string& refusal) {
   if (start == layout.symbols.end()) return false;
   const std::uint32_t codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0));
   // The jump over the pool takes up to three words.
-  const std::uint32_t room = start->second + 3 < 256 ? 256 - start->second - 3 : 0;
+  const std::uint32_t half = Core().callableWords;
+  const std::uint32_t room = start->second + 3 < half ? half - start->second - 3 : 0;
   std::uint32_t used = 0;
   for (const std::size_t u : p.pooled)
     if (u < p.units.size()) used += p.units[u].words;
@@ -705,7 +706,7 @@ bool PoolMisplacedTables(std::string& refusal) {
     const TableUnit& unit = p.units[u];
     const auto at = layout.symbols.find(Upper(unit.label));
     if (p.pooled.count(u) || at == layout.symbols.end()) continue;
-    if (at->second < codeWords && (at->second & 256) == 0) continue;
+    if (at->second < codeWords && Core().Callable(at->second)) continue;
     // A BRANCH table's Gotos reach its own page alone.
     const bool reached = std::all_of(unit.reach.begin(), unit.reach.end(), [&](const std::string& label) {
       const auto found = layout.symbols.find(Upper(label));
@@ -721,7 +722,7 @@ bool PoolMisplacedTables(std::string& refusal) {
                                     ? "Error at Line [" + std::to_string(unit.at.line + 1) + "]\tIn file [" + path + "]\t"
                                     : "Error\t";
       refusal = where + "*** A table of " + std::to_string(unit.words) +
-                " words must lie in the first 256 words of a code page, and no first half has room for it: the "
+                " words must lie in the first " + std::to_string(half) + " words of a code page, and no first half has room for it: the "
                 "code and tables before it fill the first half of every later page, and the first half of page 0 "
                 "has " + std::to_string(room > used ? room - used : 0) +
                 " words left for tables. Reduce the tables or the code before them, or switch to a device with "

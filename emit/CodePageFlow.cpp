@@ -1,6 +1,9 @@
 #include "emit/CodePageFlow.h"
 
+#include <algorithm>
 #include <deque>
+
+#include "state/CoreRecord.h"
 
 namespace {
 
@@ -12,11 +15,12 @@ constexpr int kMaxRounds = 64;
 } // namespace
 
 CodePageFlow::CodePageFlow(const CodePageImage& image) : core_(image.core), interruptVector_(image.interruptVector) {
-  pageShift_ = core_ == 12 ? 9 : 11;
+  const CoreRecord& record = CoreRecordOfKind(core_);
+  pageShift_ = record.pageAddressBit;
+  pageBit_ = static_cast<unsigned>(record.pageBit);
+  pageRegister_ = record.pageRegisterAddress;
   const auto size = static_cast<std::uint32_t>(image.words.size());
-  std::uint32_t pages = (size + (1u << pageShift_) - 1) >> pageShift_;
-  if (pages < 1) pages = 1;
-  if (pages > 4) pages = 4;
+  const auto pages = static_cast<std::uint32_t>(std::min<std::int64_t>(record.PagesSpanned(size), 4));
   allPages_ = static_cast<std::uint8_t>((1u << pages) - 1);
   // The page bits the hardware looks at: a device of two pages ignores the
   // second bit.
@@ -64,11 +68,10 @@ void CodePageFlow::Settle(bool interrupts) {
 // The registers the handler saves the page bits in: a Movwf right after it
 // read the page register it entered with. And the handler's extent.
 void CodePageFlow::FindSaveRegisters() {
-  const unsigned pageRegister = core_ == 12 ? 3 : 10;
   for (std::size_t a = 1; a < ops_.size(); ++a) {
     const Op& op = ops_[a];
     const Op& before = ops_[a - 1];
-    if (op.storesW && before.readsIntoW && before.file == pageRegister && in_[a - 1] == kSaved)
+    if (op.storesW && before.readsIntoW && before.file == pageRegister_ && in_[a - 1] == kSaved)
       slots_[op.file] = true;
   }
   // The whole handler: what the vector reaches without a call.
@@ -90,12 +93,13 @@ bool CodePageFlow::LeavesStraightLine(std::uint32_t address) const {
 
 void CodePageFlow::Decode(const CodePageImage& image) {
   const bool twelve = core_ == 12;
-  const unsigned pageRegister = twelve ? 3 : 10, pcl = 2, firstPageBit = twelve ? 5 : 3;
+  const unsigned pageRegister = pageRegister_, pcl = 2, firstPageBit = pageBit_;
+  const unsigned erased = CoreRecordOfKind(core_).wordMask;
   ops_.assign(image.words.size(), Op{});
   for (std::size_t a = 0; a < image.words.size(); ++a) {
-    const unsigned w = image.words[a] & (twelve ? 0xFFFu : 0x3FFFu);
+    const unsigned w = image.words[a] & erased;
     Op& op = ops_[a];
-    op.unwritten = w == (twelve ? 0xFFFu : 0x3FFFu);
+    op.unwritten = w == erased;
     // The fields of the two encodings.
     const unsigned group = twelve ? w >> 10 : w >> 12;  // 0 byte, 1 bit, 2 control, 3 literal
     const unsigned f = twelve ? w & 0x1F : w & 0x7F;
@@ -174,7 +178,7 @@ std::uint8_t CodePageFlow::FromW(std::uint32_t address) const {
   const Op& before = ops_[address - 1];
   if (address >= 2 && ops_[address - 2].kind == Op::Skip) return allPages_;
   if (before.loadsConstant) {
-    const unsigned value = (core_ == 12 ? before.literal >> 5 : before.literal >> 3) & valueMask_;
+    const unsigned value = (before.literal >> pageBit_) & valueMask_;
     return static_cast<std::uint8_t>((1u << value) & allPages_);
   }
   if (before.readsIntoW && slots_[before.file]) return kSaved;

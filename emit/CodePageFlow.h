@@ -87,6 +87,8 @@ class CodePageFlow {
 
   int core_ = 14;
   int pageShift_ = 11;
+  unsigned pageBit_ = 3;        // the first page-select bit of the page register
+  unsigned pageRegister_ = 10;  // the page register's address
   std::uint8_t allPages_ = 1;
   unsigned valueMask_ = 0;
   std::vector<Op> ops_;

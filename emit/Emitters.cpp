@@ -100,6 +100,8 @@ void EmitBtfssNoBank(const std::string& name, int bit) { BitOp("Btfss", name, bi
 void EmitBtfscNoBank(const std::string& name, int bit) { BitOp("Btfsc", name, bit, false); }
 void EmitBsfNoBank(const std::string& name, int bit) { BitOp("Bsf", name, bit, false); }
 void EmitBcfNoBank(const std::string& name, int bit) { BitOp("Bcf", name, bit, false); }
+void EmitSetIndirectHigh() { EmitBsfNoBank(std::string(Core().indirectHighRegister), Core().indirectHighBit); }
+void EmitClearIndirectHigh() { EmitBcfNoBank(std::string(Core().indirectHighRegister), Core().indirectHighBit); }
 
 void EmitMovlw(const std::string& literal) { Instruction("Movlw", literal); }
 void EmitAndlw(const std::string& literal) { Instruction("Andlw", literal); }

@@ -78,6 +78,10 @@ void EmitBtfssNoBank(const std::string& name, int bit);
 void EmitBtfscNoBank(const std::string& name, int bit);
 void EmitBsfNoBank(const std::string& name, int bit);
 void EmitBcfNoBank(const std::string& name, int bit);
+// The indirect address's ninth bit (the 14-bit core's IRP), the bank left
+// as it is.
+void EmitSetIndirectHigh();
+void EmitClearIndirectHigh();
 
 // -------------------------------------------------------------- literal forms
 void EmitMovlw(const std::string& literal);

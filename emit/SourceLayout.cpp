@@ -10,6 +10,7 @@
 #include "emit/MachineCode.h"
 #include "emit/WordTable.h"
 #include "platform/Files.h"
+#include "state/CoreRecord.h"
 
 namespace {
 
@@ -271,11 +272,11 @@ struct Condition {
 
 struct SourceLayout::Impl : AsmNames {
   explicit Impl(SourceLayoutSettings s) : settings(std::move(s)) {
-    unit = settings.core == 16 ? 2 : 1;
+    record = &CoreRecordOfKind(settings.core);
+    unit = record->addressUnit;
     mask = settings.core == 12 ? 0xFFF : 0x3FFF;
-    const std::uint32_t pageWords = settings.core == 12 ? 512 : 2048;
-    const std::uint32_t pages = (settings.codeWords + pageWords - 1) / pageWords;
-    pageBits = pages > 2 ? 2 : pages > 1 ? 1 : 0;
+    // gpasm counts the pages from the code space on both cores.
+    pageBits = CoreRecord::PageBitsFor(record->PagesSpanned(settings.codeWords));
     for (const auto& [name, directive] : kDirectiveNames) operationTable.Add(name, Operation{directive, nullptr});
     for (std::string_view name : MachineMnemonics())
       if (const MachineForm* form = FindMachineForm(name, settings.core)) operationTable.Add(name, Operation{Directive::None, form});
@@ -304,6 +305,7 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   SourceLayoutSettings settings;
+  const CoreRecord* record = nullptr;
   int unit = 1;           // address units of an instruction word (bytes on the 16-bit core)
   unsigned mask = 0x3FFF;
   int pageBits = 0;
@@ -682,9 +684,9 @@ struct SourceLayout::Impl : AsmNames {
     switch (select) {
       case MachineForm::Select::None: return 0;
       case MachineForm::Select::Page: return pageBits;
-      case MachineForm::Select::IndirectBank: return settings.core == 14 ? 1 : 0;
+      case MachineForm::Select::IndirectBank: return record->indirectHighRegister.empty() ? 0 : 1;
       case MachineForm::Select::Bank: {
-        const std::int32_t bankSize = settings.core == 12 ? 32 : 128;
+        const std::int32_t bankSize = std::int32_t{1} << record->bankShift;
         const std::int32_t banks = maxRam < 0 ? 1 : maxRam / bankSize + 1;
         return banks > 4 ? 3 : banks > 2 ? 2 : banks > 1 ? 1 : 0;
       }
@@ -698,19 +700,20 @@ struct SourceLayout::Impl : AsmNames {
     const std::uint16_t bcf = twelve ? 0x400 : 0x1000, bsf = twelve ? 0x500 : 0x1400;
     const int shift = twelve ? 5 : 7;
     for (int bit = 0; bit < bits; ++bit) {
-      int reg = 3, regBit = 0, valueBit = 0;
+      std::uint32_t reg = 0;
+      int regBit = 0, valueBit = 0;
       if (select == MachineForm::Select::Page) {
-        reg = twelve ? 3 : 10;
-        regBit = (twelve ? 5 : 3) + bit;
-        valueBit = (twelve ? 9 : 11) + bit;
+        reg = record->pageRegisterAddress;
+        regBit = record->pageBit + bit;
+        valueBit = record->pageAddressBit + bit;
       } else if (select == MachineForm::Select::Bank) {
-        reg = twelve ? 4 : 3;
-        regBit = 5 + bit;
-        valueBit = (twelve ? 5 : 7) + bit;
+        reg = record->bankRegisterAddress;
+        regBit = record->bankBit + bit;
+        valueBit = record->bankShift + bit;
       } else {
-        reg = 3;
-        regBit = 7;
-        valueBit = 8;
+        reg = record->indirectHighAddress;
+        regBit = record->indirectHighBit;
+        valueBit = 8;  // the indirect address holds the low eight bits
       }
       const bool set = (value >> valueBit) & 1;
       Place(static_cast<std::uint16_t>((set ? bsf : bcf) | regBit << shift | reg));

@@ -286,11 +286,11 @@ void PointAtElement(const ArrayRef& array, const ElementIndex& index) {
   // too: from here the bank is the array's.
   if (core == 12) AssumeFsrRamBank(array.name);
   EmitMovwf("FSR");
-  if (HighArray(array)) EmitBsfNoBank("STATUS", 7);
+  if (HighArray(array)) EmitSetIndirectHigh();
 }
 
 void EndPointerAccess(const ArrayRef& array) {
-  if (HighArray(array)) EmitBcfNoBank("STATUS", 7);
+  if (HighArray(array)) EmitClearIndirectHigh();
 }
 
 void LoadRunTimeIndex(const ElementIndex& index, const std::string& reg) {
@@ -312,7 +312,7 @@ void LoadRunTimeBase(const ArrayRef& array, const std::string& base) {
 }
 
 void CallArrayRoutine(const ArrayRef& array, const std::string& routine) {
-  if (HighArray(array)) EmitBsfNoBank("STATUS", 7);
+  if (HighArray(array)) EmitSetIndirectHigh();
   EmitCall(routine);
 }
 

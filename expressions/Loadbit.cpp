@@ -28,7 +28,7 @@ void BaseAndPosition(const std::string& base, int offset, const Operand& index) 
     // The literal is the address's low byte; IRP holds its bit 8.
     EmitMovlw(std::to_string(address & 255));
     EmitMovwf("FSR");
-    if (address >= 256) EmitBsfNoBank("STATUS", 7);
+    if (Core().IndirectHigh(address)) EmitSetIndirectHigh();
   } else {
     LoadConstantToWord(std::to_string(address), "FSR0L");
   }
@@ -71,7 +71,7 @@ void Loadbit(const Operand& value, const std::string& base, int offset, const Op
   EmitCall("a@bit");
   // a@bit leaves through the common exit, which clears IRP: a bit area at 256
   // or above needs it again for the write.
-  if (Core().IndirectHigh(GetVariableAddress(base))) EmitBsfNoBank("STATUS", 7);
+  if (Core().IndirectHigh(GetVariableAddress(base))) EmitSetIndirectHigh();
   EmitCallWithCarry("c2@fb", [&value] { ValueToCarry(value); });
 }
 

@@ -75,8 +75,8 @@ void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
       st.Resolved.type = keptType;
       return;
     }
-    irp = array.address > 255;
-    if (irp) EmitBsfNoBank("STATUS", 7);
+    irp = Core().IndirectHigh(array.address);
+    if (irp) EmitSetIndirectHigh();
     EmitMovlw(std::to_string(array.address & 255));
   }
   if (!ExpectComma()) return;
@@ -97,7 +97,7 @@ void CompileVal(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   for (const char* n : conversion->scratch) EnsureSystemVariable(n);
   st.Requests.Request(conversion->request);
   EmitCall(conversion->entry);
-  if (irp) EmitBcfNoBank("STATUS", 7);
+  if (irp) EmitClearIndirectHigh();
 
   switch (kind) {
   case TC_BYTE: MoveWToByte(name); break;

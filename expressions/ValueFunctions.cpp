@@ -526,10 +526,10 @@ void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     } else {
       EmitMovlw(std::to_string(address & 255));
       EmitMovwf("FSR");
-      const bool high = IsCore14() && (address & 256) != 0;
-      if (high) EmitBsfNoBank("STATUS", 7);
+      const bool high = Core().IndirectHigh(address);
+      if (high) EmitSetIndirectHigh();
       EmitMovf("INDF", 0);
-      if (high) EmitBcfNoBank("STATUS", 7);
+      if (high) EmitClearIndirectHigh();
       if (IsCore12()) ForceResetRamBank();
     }
   } else if (r.type == TC_BYTE || r.type == TC_WORD || r.type == TC_DWORD) {
@@ -543,13 +543,13 @@ void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     } else if (IsCore14()) {
       MoveByteToW(r.text);
       EmitMovwf("FSR");
-      EmitBcfNoBank("STATUS", 7);
+      EmitClearIndirectHigh();
       if (wide) {
         EmitBtfsc(r.text + "H", 0);
-        EmitBsfNoBank("STATUS", 7);
+        EmitSetIndirectHigh();
       }
       EmitMovf("INDF", 0);
-      EmitBcfNoBank("STATUS", 7);
+      EmitClearIndirectHigh();
     } else {
       MoveByteToW(r.text);
       EmitMovwf("FSR");

@@ -60,11 +60,15 @@ void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusS
 // and loaded. The offsets of the two pairs, or none where they do not line up.
 bool SpareBankBytes(const LibraryContext& ctx, std::uint32_t wSlot, std::uint32_t& low, std::uint32_t& high) {
   if (ctx.pages <= 1 || ctx.ramBanks < 4) return false;
-  low = wSlot & 0x7F;
-  high = (ctx.bankStart[2] - 1) & 0x7F;
-  return ctx.bankStart[0] > wSlot && ((ctx.bankStart[1] - 1) & 0x7F) == low &&
-         ((ctx.bankStart[3] - 1) & 0x7F) == high && ctx.bankStart[1] - 1 == 0x80 + low &&
-         ctx.bankStart[2] - 1 == 0x100 + high && ctx.bankStart[3] - 1 == 0x180 + high;
+  const CoreRecord& core = CoreRecordOf(k14);
+  // The byte before a bank's first allocated one, and its offset in the bank.
+  const auto spare = [&](int bank) { return static_cast<std::int32_t>(ctx.bankStart[bank] - 1); };
+  const auto offset = [&](std::int32_t address) { return static_cast<std::uint32_t>(core.OffsetInBank(address)); };
+  low = offset(static_cast<std::int32_t>(wSlot));
+  high = offset(spare(2));
+  const auto at = [&](int bank, std::uint32_t off) { return core.InBank(bank, static_cast<std::int32_t>(off)); };
+  return ctx.bankStart[0] > wSlot && offset(spare(1)) == low && offset(spare(3)) == high && spare(1) == at(1, low) &&
+         spare(2) == at(2, high) && spare(3) == at(3, high);
 }
 
 void IcdContextSaveBeforeJumps(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot, std::uint32_t low,

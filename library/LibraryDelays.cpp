@@ -126,12 +126,13 @@ void WriteDelayUs16(LibraryWriter& w) {
 }
 
 void WriteSnooze14(LibraryWriter& w) {
-  WriteLibraryBlock(w, "sn@ze", {{"OPT", std::to_string(kOptionRegister14 & 127)}});
+  WriteLibraryBlock(w, "sn@ze", {{"OPT", std::to_string(w.Record().OffsetInBank(kOptionRegister14))}});
 }
 
 // The multiply SLEEP calls stands later in the file.
 void WriteSleep14(LibraryWriter& w) {
-  if (WriteLibraryBlock(w, "dl@s", {{"OPT", std::to_string(w.Context().Address("OPTION_REG") & 127)}}) ==
+  const auto option = static_cast<std::int32_t>(w.Context().Address("OPTION_REG"));
+  if (WriteLibraryBlock(w, "dl@s", {{"OPT", std::to_string(w.Record().OffsetInBank(option))}}) ==
       BlockState::Write)
     w.Request("m@py");
 }

@@ -185,7 +185,8 @@ constexpr LibraryBlockRow kRows[] = {
 // direction bit.
 std::string PinText(const LibraryWriter& w, const LibraryPin& pin, int offset = 0) {
   const std::uint32_t address = w.Context().Address(pin.port) + static_cast<std::uint32_t>(offset);
-  return std::to_string(w.Core() == k14 ? address & 127 : address) + "," + std::to_string(pin.bit);
+  const auto operand = w.Core() == k14 ? w.Record().OffsetInBank(static_cast<std::int32_t>(address)) : address;
+  return std::to_string(operand) + "," + std::to_string(pin.bit);
 }
 
 // The enable pulse's stretch lines, by the crystal: on the 8-bit bus the
@@ -230,7 +231,7 @@ void WriteTextLcd(LibraryWriter& w) {
   const std::string function = eightBit ? (oneLine ? "48" : "56") : (oneLine ? "32" : "40");
   const std::uint32_t port = ctx.Address(ctx.lcdDataPin.port);
   const std::string dt = std::to_string(port);
-  const std::string dtDir = std::to_string(core16 ? port + 18 : port & 127);
+  const std::string dtDir = std::to_string(core16 ? port + 18 : w.Record().OffsetInBank(static_cast<std::int32_t>(port)));
   const std::string en = PinText(w, ctx.lcdEnPin), rs = PinText(w, ctx.lcdRsPin);
   const CoreSet core = w.Core();
   const std::string dir = LibraryRowText("print/dir", core, {{"EIGHT", eightBit ? "1" : ""}, {"DTDIR", dtDir}, {"KEEP", keep}});
@@ -267,7 +268,7 @@ void WriteKeypad(LibraryWriter& w) {
     kpTris = std::to_string(port + 18);
     if (ctx.keypadPort == "PORTB")
       pullUp = core16 ? "\tbcf " + w.Addr("INTCON2") + ",7"
-                      : "\tbcf " + std::to_string(ctx.Address("OPTION_REG") & 127) + ",7";
+                      : "\tbcf " + std::to_string(w.Record().OffsetInBank(static_cast<std::int32_t>(ctx.Address("OPTION_REG")))) + ",7";
   }
   const BlockState state = WriteLibraryBlock(
       w, "inkey",

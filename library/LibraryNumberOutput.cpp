@@ -110,12 +110,13 @@ void WriteStringOutput14(LibraryWriter& w) {
   // The text's upper-bank bit is named only when sb@strout is written: a
   // register named is a register the program must declare.
   const bool upperBanks = r.Requested("sb@strout") && w.Context().ramBanks > 2;
+  const CoreRecord& core = w.Record();
+  const std::string irp =
+      upperBanks ? w.Addr(std::string(core.indirectHighRegister)) + "," + std::to_string(core.indirectHighBit) : "";
   WriteLibraryBlock(w, "sb@strout", {{"TO", Timeout(r)},
                                      {"SETC", Setc(r)},
-                                     {"IRPSET", upperBanks ? "\tbtfsc " + w.Addr("ZQ2H") + ",0\n\tbsf\t" +
-                                                                 w.Addr("STATUS") + ",7"
-                                                           : ""},
-                                     {"IRPCLR", upperBanks ? "\tbcf\t" + w.Addr("STATUS") + ",7" : ""}});
+                                     {"IRPSET", upperBanks ? "\tbtfsc " + w.Addr("ZQ2H") + ",0\n\tbsf\t" + irp : ""},
+                                     {"IRPCLR", upperBanks ? "\tbcf\t" + irp : ""}});
   Write(w, "mb@strout");
   Write(w, "somb@st");
   WriteLibraryBlock(w, "rep", {{"SETC", Setc(r)},

@@ -73,6 +73,7 @@ class LibraryWriter {
   void AddWords(std::uint32_t count) { words_ += count; }
 
   CoreSet Core() const { return core_; }
+  const CoreRecord& Record() const { return CoreRecordOf(core_); }
   LibraryContext& Context() { return ctx_; }
   const LibraryContext& Context() const { return ctx_; }
   LibraryRequestSet& Requests() { return ctx_.requests; }

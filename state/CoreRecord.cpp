@@ -35,11 +35,14 @@ constexpr CoreRecord Record12() {
   r.addressUnit = 1;
   r.wordMask = 0xFFF;
   r.pageRegister = "STATUS";  // PA0, PA1
+  r.pageRegisterAddress = 3;
   r.pageBit = 5;
   r.pageWords = 512;
   r.pageAddressBit = 9;
   r.pagesFromCodeSize = true;
+  r.callableWords = 256;
   r.bankRegister = "FSR";
+  r.bankRegisterAddress = 4;
   r.bankBit = 5;
   r.bankMask = 0x60;
   r.bankShift = 5;
@@ -60,16 +63,20 @@ constexpr CoreRecord Record14() {
   r.addressUnit = 1;
   r.wordMask = 0x3FFF;
   r.pageRegister = "PCLATH";
+  r.pageRegisterAddress = 10;
   r.pageBit = 3;
   r.pageWords = 2048;
   r.pageAddressBit = 11;
+  r.callableWords = 2048;
   r.bankRegister = "STATUS";  // RP0, RP1
+  r.bankRegisterAddress = 3;
   r.bankBit = 5;
   r.bankMask = 0x180;
   r.bankShift = 7;
   r.indirectData = "INDF";
   r.indirectAddress = "FSR";
   r.indirectHighRegister = "STATUS";  // IRP
+  r.indirectHighAddress = 3;
   r.indirectHighBit = 7;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
@@ -86,9 +93,11 @@ constexpr CoreRecord Record16() {
   r.addressUnit = 2;
   r.wordMask = 0xFFFF;
   r.pageRegister = "PCLATH";  // computed jumps only: calls and jumps reach the whole memory
+  r.pageRegisterAddress = 0xFFA;
   r.pageBit = 0;
   r.pageWords = 0;
   r.bankRegister = "BSR";
+  r.bankRegisterAddress = 0xFE0;
   r.bankBit = 0;
   r.bankMask = 0xF00;
   r.bankShift = 8;
@@ -126,8 +135,13 @@ CoreSet ParseCoreSet(std::string_view text) {
 
 int CoreRecord::PageBits(std::uint32_t codeWords, std::int32_t pages) const {
   if (pageWords == 0) return 0;
-  const std::int64_t count = pagesFromCodeSize ? (static_cast<std::int64_t>(codeWords) + pageWords - 1) / pageWords : pages;
-  return count <= 1 ? 0 : count == 2 ? 1 : 2;
+  return PageBitsFor(pagesFromCodeSize ? PagesSpanned(codeWords) : pages);
+}
+
+std::int64_t CoreRecord::PagesSpanned(std::uint32_t codeWords) const {
+  if (pageWords == 0) return 1;
+  const std::int64_t pages = (static_cast<std::int64_t>(codeWords) + pageWords - 1) / pageWords;
+  return pages < 1 ? 1 : pages;
 }
 
 const std::string_view* CoreRecord::Dialect(std::string_view word) const {
@@ -144,6 +158,10 @@ std::string_view CoreRecord::Spelling(std::string_view name) const {
 
 const CoreRecord& CoreRecordOf(CoreSet core) {
   return core == k12 ? kCore12 : core == k16 ? kCore16 : kCore14;
+}
+
+const CoreRecord& CoreRecordOfKind(int kind) {
+  return kind == 12 ? kCore12 : kind == 16 ? kCore16 : kCore14;
 }
 
 const CoreRecord& CoreRecordOfDevice(std::uint8_t deviceCore) {

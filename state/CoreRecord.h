@@ -65,20 +65,27 @@ struct CoreRecord {
   int addressUnit;              // program-memory addresses per instruction word (2: bytes)
   std::uint32_t wordMask;       // an instruction word's bits (an erased word)
 
-  // Code pages: the page-select bits lie in pageRegister from bit pageBit up;
-  // a page holds pageWords words, 2^pageAddressBit (0: the core has no pages
-  // to select). The page count follows the code space when pagesFromCodeSize,
-  // else the device's PIC_PAGES (which DECLARE PIC_PAGES changes).
+  // Code pages: the page-select bits lie in pageRegister (at
+  // pageRegisterAddress) from bit pageBit up; a page holds pageWords words,
+  // 2^pageAddressBit (0: the core has no pages to select). The page count
+  // follows the code space when pagesFromCodeSize, else the device's
+  // PIC_PAGES (which DECLARE PIC_PAGES changes). A Call and a computed jump
+  // (a write of PCL) reach the first callableWords words of a page: the first
+  // half on the 12-bit core, whose Call holds eight address bits and whose
+  // PCL writes clear the ninth; the whole page elsewhere.
   std::string_view pageRegister;
+  std::uint32_t pageRegisterAddress;
   int pageBit;
   std::uint32_t pageWords;
   int pageAddressBit;
   bool pagesFromCodeSize;
+  std::uint32_t callableWords;
 
   // RAM banks: the bank of an address is (address & bankMask) >> bankShift,
   // selected in bankRegister (from bit bankBit up; the whole register on the
   // 16-bit core, by Movlb).
   std::string_view bankRegister;
+  std::uint32_t bankRegisterAddress;
   int bankBit;
   std::uint32_t bankMask;
   int bankShift;
@@ -89,6 +96,7 @@ struct CoreRecord {
   // Where the indirect address holds eight bits and a RAM of 512 bytes needs
   // a ninth (the 14-bit core's IRP): its register and bit; empty elsewhere.
   std::string_view indirectHighRegister;
+  std::uint32_t indirectHighAddress;
   int indirectHighBit;
   std::string_view tablePointer;     // "TBLPTRL" (empty: a table is a Retlw run)
 
@@ -108,6 +116,12 @@ struct CoreRecord {
   // words or `pages` pages (as pagesFromCodeSize says): none for one page, one
   // for two, both for more; none on a core without pages.
   int PageBits(std::uint32_t codeWords, std::int32_t pages) const;
+  // The pages a code space of codeWords words spans (at least one; one on a
+  // core without pages), and the page-select bits for a count of pages.
+  std::int64_t PagesSpanned(std::uint32_t codeWords) const;
+  static int PageBitsFor(std::int64_t pages) { return pages <= 1 ? 0 : pages == 2 ? 1 : 2; }
+  // The address lies where a Call or a computed jump reaches within its page.
+  bool Callable(std::uint32_t address) const { return pageWords == 0 || address % pageWords < callableWords; }
   // The RAM bank of a register's address.
   std::int32_t BankOf(std::int32_t address) const {
     return (address & static_cast<std::int32_t>(bankMask)) >> bankShift;
@@ -115,8 +129,11 @@ struct CoreRecord {
   // The address lies above the eight bits the indirect address holds: its
   // ninth bit (IRP) must be set for it.
   bool IndirectHigh(std::int64_t address) const { return !indirectHighRegister.empty() && address >= 256; }
-  // A register's address within its bank, as an instruction's operand holds it.
+  // A register's address within its bank, as an instruction's operand holds
+  // it; the addresses a bank spans; the address at an offset in a bank.
   std::int32_t OffsetInBank(std::int32_t address) const { return address & ((1 << bankShift) - 1); }
+  std::int32_t BankSize() const { return std::int32_t{1} << bankShift; }
+  std::int32_t InBank(std::int32_t bank, std::int32_t offset) const { return (bank << bankShift) + offset; }
   // The dialect word's form ("{rcall}" -> "call"), or null for another word.
   const std::string_view* Dialect(std::string_view word) const;
   // The instruction's spelling on this core ("Rlf" -> "Rlcf"): `name` itself
@@ -128,6 +145,8 @@ struct CoreRecord {
 const CoreRecord& CoreRecordOf(CoreSet core);
 // The cores that have the capability.
 CoreSet CoresWith(Capability capability);
+// The record of the instruction width (12, 14 or 16; another is read as 14).
+const CoreRecord& CoreRecordOfKind(int kind);
 // The record of the device file's core number (12, 14 or 18; another number
 // is read as the 14-bit core, as DECLARE CORE takes it).
 const CoreRecord& CoreRecordOfDevice(std::uint8_t deviceCore);

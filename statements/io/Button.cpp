@@ -98,11 +98,14 @@ std::string TrisOfPort(const std::string& port) {
 PortReach ReachOf(const PortBit& pin) {
   PortReach reach;
   const std::int32_t port = GetVariableAddress(pin.port) + (pin.bit > 7 ? 1 : 0);
-  reach.upperHalf = port > 255;
+  reach.upperHalf = Core().IndirectHigh(port);
   const std::string tris = TrisOfPort(pin.port);
   if (!FindVariable(false, tris)) return reach;
   const std::int32_t direction = GetVariableAddress(tris) + (pin.bit > 7 ? 1 : 0);
-  if (pin.bit <= 7 && ((port & 0x80) != 0 || direction != (port | 0x80))) reach.ownTris = tris;
+  // The routine finds the direction register one bank above the port, at
+  // the port's offset.
+  const CoreRecord& core = Core();
+  if (pin.bit <= 7 && (core.BankOf(port) % 2 != 0 || direction != port + core.BankSize())) reach.ownTris = tris;
   return reach;
 }
 
@@ -130,7 +133,7 @@ void CompileButtonForm(const ButtonForm& form) {
   const bool ownTris = !reach.ownTris.empty();
   if (ownTris) EmitBsf(reach.ownTris, pin->bit & 7);
   MoveByteToW(workvar);
-  if (reach.upperHalf) EmitBsfNoBank("STATUS", 7);
+  if (reach.upperHalf) EmitSetIndirectHigh();
   EmitCall(ownTris ? "but@nd" : "but@n");
   if (core12)
     MoveByteToByte("ZQ0", workvar);

@@ -195,7 +195,7 @@ void LoadPinAddressToFsr(const std::string& name, int bit) {
   // FSR holds the low eight bits of the address; a port in bank 2 or 3 needs
   // IRP as well (IRP is clear between statements, and the routines that take
   // a pin in FSR clear it again through the common exit).
-  if (Core().IndirectHigh(address)) EmitBsfNoBank("STATUS", 7);
+  if (Core().IndirectHigh(address)) EmitSetIndirectHigh();
   LoadBitMaskIntoW(bit);
 }
 

@@ -233,9 +233,10 @@ bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint3
   } else {
     EmitMovfToW(kStrPointer);
     EmitMovwf("FSR");
-    if (address > 255) EmitBsfNoBank("STATUS", 7);
+    const bool high = Core().IndirectHigh(address);
+    if (high) EmitSetIndirectHigh();
     EmitClrf("INDF");
-    if (address > 255) EmitBcfNoBank("STATUS", 7);
+    if (high) EmitClearIndirectHigh();
   }
   if (!SkipCloseParen() && paren) return Fail(ERR_CLOSE_PAREN_MISSING, "");
   return true;

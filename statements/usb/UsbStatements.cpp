@@ -93,7 +93,7 @@ bool ReadLabel(std::string& label) {
 // address's low byte, written as such: the assembler would cut a larger
 // number with no more than a warning.
 void PointFsrAt(std::int32_t address, const std::string& lowByte) {
-  if (address & 0x100) EmitBsfNoBank("STATUS", 7);
+  if (Core().IndirectHigh(address)) EmitSetIndirectHigh();
   EmitMovlw(lowByte);
   EmitMovwf("FSR");
 }
