@@ -130,6 +130,13 @@ void AsmLineWords(std::string_view line, std::vector<AsmWord>& words) {
   words.resize(count);
 }
 
+std::string SystemRowFamily(std::string_view name) {
+  std::string family(name);
+  for (char& c : family) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  while (family.size() > 1 && family.back() == 'H') family.pop_back();
+  return family;
+}
+
 void AddReferredNames(std::string_view line, std::set<std::string>& names) {
   bool first = true;
   ForEachAsmWord(line, [&](std::size_t at, const std::string& name) {
