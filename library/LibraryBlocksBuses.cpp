@@ -408,7 +408,11 @@ constexpr LibraryBlockRow kRows[] = {
     // with the longer pad, {HCR} the clock rise that reads a bit, {HCS} and
     // {LDS} the set-up and hold of a START, {RDP} the STOP with the bus free
     // time after it); the routines the program calls call only b@strt, b@cw,
-    // b@gb and bus@stp.
+    // b@gb and bus@stp. The lines' directions go through the TRIS copies
+    // (tris_num_bit writes the copy's bit, then the whole copy to the port's
+    // TRIS): what those four leave in a copy is the direction they gave the
+    // line, which their callers' next change writes out with its own bit, so
+    // the copies are their outputs.
     {.name = "businb", .cores = k12, .guard = "businb",
      .text = "businb\n"
      "\tbcf {BPF},5\n"
@@ -535,7 +539,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {SDA}\n"
      "\tbsf {STATUS},0\n"
      "{LCL}\n"
-     "\tretlw 0"},
+     "\tretlw 0",
+     .outputs = "b@strt: TRISA TRISB TRISC b@cw: TRISA TRISB TRISC b@gb: TRISA TRISB TRISC bus@stp: TRISA TRISB TRISC"},
 
     // SHIN and SHOUT: up to 16 bits through a data pin (GEN, GENH) and a
     // clock pin (GEN2, GEN2H; GEN2L the ports' high address byte on the
@@ -683,7 +688,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ3},f\n"
      "\tbra sho@lp\n"
      "\tgoto i@nt"},
-    // One clock pulse: away from the idle level for {HOLD}, and back.
+    // One clock pulse: away from the idle level for {HOLD}, and back. With a
+    // SHIFT_DELAYUS the hold is a wait of dlus@w, which counts in ZQ0:ZQ0H:
+    // the value kept there waits in ZQ1:ZQ1H meanwhile and comes back, so
+    // ZQ0:ZQ0H are the callers' own bytes, handed back as they were (the
+    // check takes the toggle through FSR for a write anywhere in RAM and so
+    // cannot see the copy back for itself).
     {.name = "b@sht", .cores = k14 | k16, .guard = "b@sht",
      .text = "14: b@sht movfw {GEN2}\n"
      "14: \tmovwf {FSR}\n"
@@ -694,7 +704,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{HOLD}\n"
      "14: \txorwf {INDF},f\n"
      "16: \txorwf {INDF1},f\n"
-     "\treturn"},
+     "\treturn",
+     .outputs = "ZQ0 ZQ0H"},
 
     // The 12-bit core's SHIN and SHOUT: the clock pin in ZQ2, ZQ2H (where
     // p@gen2 leaves it on this core), the rest as above; W = the count. The

@@ -513,6 +513,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The 14-bit core: the low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
     // The 16-bit core: shift and add over the multiplier's 32 bits into a 64-bit product.
+    // The multiplier in ZQ0 is shifted out as the product's low half comes in:
+    // its caller reads the product there (the 32-bit number reader's value x 10).
     {.name = "al@mul", .cores = k14 | k16, .guard = "al@mul",
      .text = "al@mul movlw 32\n"
      "\tmovwf {ZQ3}\n"
@@ -547,7 +549,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rrf} {ZQ0},f\n"
      "\tdecfsz {ZQ3},f\n"
      "\t{bra} mlt_loop\n"
-     "\treturn"},
+     "\treturn",
+     .outputs = "ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQZ ZQZH ZQZHH ZQZHHH"},
     {.name = "m@py", .cores = k14, .guard = "m@py", .helpers = {"i@nt"}, .disable = "MULTIPLY",
      .text = "m@py movlw 16\n"
      "\tmovwf {ZQ6H}\n"

@@ -222,7 +222,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {USART_TX}\n"
      "\tbsf {STATUS},0\n"
      "\tgoto i@nt"},
-    // hs@par (hs@par2): the count of one bits of W into ZQ4; W kept.
+    // hs@par (hs@par2): the count of one bits of W into ZQ4, whose bit 0 its
+    // callers read as the parity; W kept.
     {.name = "hs@par", .cores = k14 | k16,
      .text = "{LABEL} movwf {ZQ0}\n"
      "\tmovlw 8\n"
@@ -234,7 +235,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ4},f\n"
      "\tdecfsz {ZQ0H},f\n"
      "\t{bra} {to:bit}\n"
-     "\treturn"},
+     "\treturn",
+     .outputs = "hs@par: ZQ4 hs@par2: ZQ4"},
     // The receive routines: with a time-out of GENH:GEN milliseconds
     // (hrsin2, hrsinto@2: {WAIT} the wait), without (hrsin, hrsin@2, which
     // falls into the shared end), and the shared end ({LABEL} h@rsin or
@@ -471,7 +473,10 @@ constexpr LibraryBlockRow kRows[] = {
     // milliseconds. The byte stays in GPR, ZQ1 shifts it out and ZQ1H counts
     // the bits (the registers RSOUT uses, which the number routines keep
     // clear of). With nine bits a frame ({NINE}) GPR holds the ninth instead
-    // (1, or the parity) and ZQ1 comes round to the byte again. Parity: the
+    // (1, or the parity), and the byte is gone by the end: ZQ1 takes in the
+    // carry each bit's wait leaves, and the pace counts in ZQ1:ZQ1H. W
+    // returns the byte without nine bits a frame (no caller reads it).
+    // Parity: the
     // last bit of the frame ({LAST}) becomes the parity of the others. The
     // start bit and the data bits, then the stop bit: each pass from one
     // call of sro@b to the next is 6 cycles; then the pace, GEN3H:GEN3
@@ -528,7 +533,6 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf ZQ1H\n"
      "\tmovf GEN3,w\n"
      "\tcall dly@w\n"
-     "{if:NINE}\tmovf ZQ1,w\n"
      "{if:!NINE}\tmovf GPR,w\n"
      "\tbsf STATUS,0\n"
      "\tgoto i@nt\n"

@@ -168,6 +168,8 @@ void CheckLibraryCalls(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   if (!ctx.checkCalls || ctx.trial || w.Failed()) return;
   std::vector<std::string> problems;
-  for (const std::string& message : LibraryCallFaults(w.Written(), ctx, w.Core(), &problems)) w.Fail(message);
+  std::vector<std::string> faults = LibraryCallFaults(w.Written(), ctx, w.Core(), &problems);
+  for (const std::string& message : faults) w.Fail(message);
   w.Context().callCheckProblems = std::move(problems);
+  w.Context().callCheckFaults = std::move(faults);
 }

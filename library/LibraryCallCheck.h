@@ -49,7 +49,9 @@ std::vector<std::string> LibraryCallFaults(std::string_view text, const LibraryC
 // Runs the check on what the writer wrote when its context asks for it:
 // each fault fails the compile; the lines it could not read are kept in
 // the context (callCheckProblems) for the tests, since the assembler
-// reports what is wrong with them.
+// reports what is wrong with them, and the faults as well
+// (callCheckFaults), since a library refused for its size loses its
+// messages.
 class LibraryWriter;
 void CheckLibraryCalls(LibraryWriter& w);
 

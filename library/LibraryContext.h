@@ -173,8 +173,11 @@ struct LibraryContext {
   std::uint32_t errorCount = 0;
   std::vector<std::string> messages;
   // The lines of the written library the call check could not read for
-  // certain (library/LibraryCallCheck.h).
+  // certain, and the faults it found (library/LibraryCallCheck.h), kept
+  // apart from the messages: a library refused for its size afterwards
+  // takes its messages with it.
   std::vector<std::string> callCheckProblems;
+  std::vector<std::string> callCheckFaults;
 
   // Lookups over `variables` (built on first use).
   const LibraryVariable* Find(const std::string& name) const;

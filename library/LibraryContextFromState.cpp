@@ -184,4 +184,5 @@ void StoreLibraryResults(const LibraryContext& ctx) {
   s.ErrorCount += ctx.errorCount;
   for (const std::string& message : ctx.messages) s.MessageList.push_back(message);
   s.LibraryCallProblems = ctx.callCheckProblems;
+  s.LibraryCallFaults = ctx.callCheckFaults;
 }

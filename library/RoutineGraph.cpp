@@ -917,7 +917,8 @@ struct RoutineGraph::Impl {
         i.source = resolved;
         if (r) i.reads.emplace_back(*r, 0xFF);
         if (ToFile(i)) {
-          if (r) i.writes.emplace_back(*r, 0xFF);
+          // movf REG,f tests the byte and writes it back as it was.
+          if (r && i.mnemonic != "movf") i.writes.emplace_back(*r, 0xFF);
           i.written = resolved;
           if (!r && pcl) i.computedJump = true;
         }
@@ -1185,6 +1186,8 @@ struct RoutineGraph::Impl {
     const bool ram = i.written >= 0 && layout->IsRam(static_cast<std::uint32_t>(i.written));
     if (m == "movwf" && ram) {
       SetValue(known, i.written, known.wSource);
+    } else if (m == "movf" && ram) {
+      // A test in place: the byte keeps its value.
     } else if (m == "movff") {
       const long long from = i.source >= 0 && layout->IsRam(static_cast<std::uint32_t>(i.source)) ? ValueOf(known, i.source) : -1;
       if (ram) SetValue(known, i.written, from);

@@ -143,8 +143,10 @@ public:
   // The run-time library is checked for calls that overwrite bytes their
   // caller holds (library/LibraryCallCheck.h) where a test asks for it.
   bool CheckLibraryCalls = false;
-  // The lines of the library the check could not read for certain.
+  // The lines of the library the check could not read for certain, and the
+  // faults it found (each also an error of the compile).
   std::vector<std::string> LibraryCallProblems;
+  std::vector<std::string> LibraryCallFaults;
   std::string AssemblerFailure;  // what happened to an assembler run its error file does not tell
   // Program files an earlier run left that could be neither removed nor
   // emptied (a read-only file in a read-only folder): a failed result names them.

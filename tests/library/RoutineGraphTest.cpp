@@ -144,6 +144,22 @@ TEST(RoutineGraph, SavedAndRestoredBytesAndWaysOutAreNoChange) {
   EXPECT_TRUE(g.HeldByteFaults().empty());
 }
 
+// movf REG,f only tests the byte: a routine that tests what its caller
+// holds that way leaves it as it was, whatever else it writes (the number
+// readers' ch@rcv testing the receive routine's code in RPFH, then jumping
+// into SERIN, which writes a TRIS register through FSR0).
+TEST(RoutineGraph, TestingAByteInPlaceIsNoChange) {
+  const std::string text = std::string(kEquates) +
+                           "top movwf ZQ2\n\tcall test\n\tmovf ZQ2,w\n\treturn\n"
+                           "test movf ZQ2,f\n\tskpnz\n\treturn\n\tdecf ZQ2,w\n\tmovwf FSR\n\tclrf INDF\n\treturn\n"
+                           "top2 movwf ZQ0\n\tcall test2\n\tmovf ZQ0,w\n\treturn\n"
+                           "test2 movf ZQ0,f\n\tskpz\n\tincf ZQ0,f\n\treturn\n";
+  const RoutineGraph g(text, 14, Layout(14));
+  EXPECT_TRUE(g.Names(g.Writes("test")).empty());
+  EXPECT_TRUE(g.Names(g.OwnWrites("test")).empty());
+  EXPECT_EQ(Joined(Describe(g.HeldByteFaults())), "top2 test2 ZQ0");
+}
+
 // A bit the code sets or clears itself decides its skips: the command path
 // of a display routine never takes the character path's jump out, which
 // writes what the caller holds (the 12-bit print's lcd@cm and pr@g).

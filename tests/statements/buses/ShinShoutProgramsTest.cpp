@@ -36,6 +36,11 @@ const ShiftTarget kTargets[] = {
     // words, directions through the TRIS copies.
     {"12F509", "DEVICE 12F509\nCONFIG INTRC_OSC, WDT_OFF, MCLRE_OFF\n", "GPIO", "gpio", true},
     {"16F505", "DEVICE 16F505\nCONFIG HS_OSC, WDT_OFF, MCLRE_OFF\nDECLARE XTAL 20\n", "PORTB", "portb", true},
+    // A clock pulse held by a wait that counts where the value shifts
+    // (ZQ0:ZQ0H), which keeps it aside meanwhile.
+    {"16F877A_Delay", "DEVICE 16F877A\nCONFIG HS_OSC, WDT_OFF, LVP_OFF\nDECLARE XTAL 20\nDECLARE SHIFT_DELAYUS 300\n",
+     "PORTB", "portb", false},
+    {"18F452_Delay", "DEVICE 18F452\nDECLARE XTAL 20\nDECLARE SHIFT_DELAYUS 300\n", "PORTB", "portb", false},
 };
 
 struct ShoutCase {
@@ -185,7 +190,7 @@ TEST_P(ShinShoutPrograms, ShiftRegisterModelSeesAndSendsTheBits) {
 
   rig::SimRequest request;
   request.stopAtLabel = "FINISH";
-  request.maxCycles = 200'000;
+  request.maxCycles = 2'000'000;  // the targets with a SHIFT_DELAYUS wait 300 us a pulse
   const std::string log = dir.File("shift.log");
   const std::string simPort = t.simPort;
   request.setup = {"log on " + log, "log w " + simPort};
