@@ -140,8 +140,10 @@ constexpr LibraryBlockRow kRows[] = {
      .text = IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 206\n\tbc in@binb32\n\taddlw 2\n\tbnc in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\trlcf ZQ2HH,f\n\trlcf ZQ2HHH,f\n"
-     "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
-     "\taddlw 206\n\tbc in@bnf32\n\taddlw 2\n\tbnc in@bnf32\n\tbra in@bnl32"},
+     "\tdecf {GEN4H},f\n\tbz {to:end}\n\tcall ch@rcv\n{TO}\n"
+     "\taddlw 206\n\tbc {to:end}\n\taddlw 2\n\tbnc {to:end}\n\tbra in@bnl32\n"
+     // in@hex32 and in@dec32 lie between: past a short branch's reach
+     "{at:end}\tbra in@bnf32"},
     {.name = "in@hex32", .cores = k16, .guard = "in@hex32", .helpers = {"ch@rcv"},
      .text = IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n"
      "\taddlw 211\n\tskpnz \n\tbsf {GPR},5\n\taddlw 45\n"

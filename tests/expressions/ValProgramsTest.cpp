@@ -95,8 +95,11 @@ TEST_P(ValPrograms, TextsReadIntoRam) {
   rig::TempDir dir;
   const std::string header =
       "DEVICE " + device + "\n" + (rig::DeviceCore(device) == 14 ? "CONFIG XT_OSC, WDT_OFF, LVP_OFF\n" : "");
+  // Serial readers with a time-out, never run, make the readers' library as
+  // long as it gets: the binary reader's branches then reach past the others.
+  const std::string serial = "HSERIN 100, FINISH, [DEC RN, HEX RN, BIN RN]\n";
   rig::Compilation comp =
-      rig::CompileWithLibrary(dir, "PROG.BAS", device, header + dims + code + "FINISH:\nEND\n");
+      rig::CompileWithLibrary(dir, "PROG.BAS", device, header + dims + code + "FINISH:\nEND\n" + serial);
   ASSERT_TRUE(comp.Succeeded()) << comp.ResultText();
   rig::SimResult run = rig::RunToLabel(comp.assembly, "FINISH", 400000);
   ASSERT_TRUE(run.reachedLabel) << run.output.substr(0, 2000);
