@@ -104,6 +104,13 @@ std::vector<AsmWord> AsmLineWords(std::string_view line) {
   return words;
 }
 
+std::string SystemRowFamily(std::string_view name) {
+  std::string family(name);
+  for (char& c : family) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  while (family.size() > 1 && family.back() == 'H') family.pop_back();
+  return family;
+}
+
 void AddReferredNames(std::string_view line, std::set<std::string>& names) {
   const std::vector<AsmWord> words = AsmLineWords(line);
   for (std::size_t n = 0; n < words.size(); ++n) {

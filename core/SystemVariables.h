@@ -37,6 +37,9 @@ struct AsmWord {
   std::string word;
 };
 std::vector<AsmWord> AsmLineWords(std::string_view line);
+// The variable a system row belongs to, upper case: the byte rows ZQ3H and
+// zq3h are ZQ3's, QMZ#HLD0H is QMZ#HLD0's.
+std::string SystemRowFamily(std::string_view name);
 // Adds to `names` the names an assembler line refers to, upper case: its
 // words outside the comment, less the name an equate (NAME = ...) defines.
 void AddReferredNames(std::string_view line, std::set<std::string>& names);

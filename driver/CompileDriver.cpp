@@ -352,7 +352,7 @@ Next RunLastPasses() {
     s.CarriedSystemRows.clear();
     s.UnusedSystemRows.clear();
     s.SharedSystemRows.clear();
-    s.SharingTried = false;
+    s.SharingChoices = 0;
     s.RamOverflowProbe = false;
     for (int round = 1, trims = 0;;) {
       s.MessageList = messages;

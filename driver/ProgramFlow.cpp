@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "core/SystemVariables.h"
@@ -23,10 +24,39 @@ bool IsSkip(const std::string& op) {
 bool EndsTheWay(const std::string& op) {
   return OneOf(op, {"GOTO", "F@JUMP", "BRA", "RETLW", "RETURN", "RETFIE"});
 }
+bool IsJump(const std::string& op) {
+  return OneOf(op, {"GOTO", "F@JUMP", "BRA", "BZ", "BNZ", "BC", "BNC", "BN", "BNN", "BOV", "BNOV"});
+}
+
+// The distance of a jump relative to its own address ("$ + 2": 2, "$ - 1":
+// -1, "$": 0); nullopt when the line names none, or one not plainly written.
+std::optional<std::optional<long>> RelativeDistance(std::string_view text) {
+  text = text.substr(0, text.find(';'));
+  const std::size_t dollar = text.find('$');
+  if (dollar == std::string_view::npos) return std::nullopt;
+  std::size_t at = dollar + 1;
+  auto blanks = [&] {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r')) ++at;
+  };
+  blanks();
+  if (at == text.size()) return std::optional<long>(0);
+  const char sign = text[at];
+  if (sign != '+' && sign != '-') return std::optional<std::optional<long>>(std::nullopt);
+  ++at;
+  blanks();
+  long distance = 0;
+  std::size_t digits = 0;
+  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 6; ++at, ++digits)
+    distance = distance * 10 + (text[at] - '0');
+  blanks();
+  if (digits == 0 || at != text.size()) return std::optional<std::optional<long>>(std::nullopt);
+  return std::optional<long>(sign == '-' ? -distance : distance);
+}
 
 // The lines of the last pass's text: an entry may hold several.
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
+  std::vector<std::optional<std::optional<long>>> distances;
   for (std::size_t entry = 0; entry < asmText.size(); ++entry) {
     std::string_view rest = asmText[entry];
     while (!rest.empty()) {
@@ -36,6 +66,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::
       const std::vector<AsmWord> words = AsmLineWords(text);
       ProgramFlow::Line line;
       line.entry = entry;
+      distances.push_back(RelativeDistance(text));
       std::size_t next = 0;
       if (!words.empty() && words[0].at == 0) {
         // "NAME = 5" and "NAME equ 5" define a name; any other word in
@@ -60,7 +91,10 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::
   // or it is an entry of a table a write to PCL jumps into.
   bool skip = false, table = false;
   int conditional = 0;
-  for (ProgramFlow::Line& line : lines) {
+  // Lines that surely hold an instruction of their own.
+  std::vector<bool> counted(lines.size(), false);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ProgramFlow::Line& line = lines[k];
     const std::string& op = line.op;
     if (op.empty()) continue;
     if (OneOf(op, {"IF", "IFDEF", "IFNDEF"})) {
@@ -76,10 +110,30 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::
       line.fallsThrough = false;
       continue;
     }
+    counted[k] = conditional == 0;
     line.fallsThrough = !EndsTheWay(op) || skip || table || conditional > 0;
     const bool writesPcl = !IsSkip(op) && std::count(line.operands.begin(), line.operands.end(), "PCL") > 0;
     table = writesPcl || (table && EndsTheWay(op));
     skip = IsSkip(op);
+  }
+  // A relative jump lands at most as many instructions away as its
+  // distance: every line up to there may be its target.
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ProgramFlow::Line& line = lines[k];
+    if (!IsJump(line.op) || !distances[k]) continue;
+    if (!*distances[k]) {
+      line.relativeUnread = true;
+      continue;
+    }
+    const long distance = **distances[k];
+    long left = distance < 0 ? -distance : distance;
+    line.relative.push_back(k);
+    for (std::size_t at = k; left > 0;) {
+      if (distance > 0 ? at + 1 >= lines.size() : at == 0) break;
+      at = distance > 0 ? at + 1 : at - 1;
+      line.relative.push_back(at);
+      if (counted[at]) --left;
+    }
   }
   return lines;
 }
@@ -111,6 +165,7 @@ void ProgramFlow::Walk(std::size_t start, bool intoCalls, Visit visit) const {
     if (intoCalls || !line.IsCall())
       for (const std::string& word : line.operands)
         if (const auto target = Label(word)) work.push_back(*target);
+    work.insert(work.end(), line.relative.begin(), line.relative.end());
     if (line.fallsThrough) work.push_back(at + 1);
   }
 }

@@ -4,7 +4,8 @@
 //
 // A label's code is every line it reaches by falling through, skipping and
 // jumping (a write to PCL runs on into the table after it; a label named in
-// any other operand counts as reached), up to the returns. A call of a
+// any other operand counts as reached; a jump relative to its own address
+// reaches every line it may land on), up to the returns. A call of a
 // program label (GOSUB, CALL, RCALL and the page-selecting forms) runs the
 // callee's code and comes back after it; a call of a name the program does
 // not define is one of the run-time library's routines.
@@ -28,6 +29,12 @@ class ProgramFlow {
     std::string op;                     // the mnemonic or macro, upper case; empty for a label or a definition
     std::vector<std::string> operands;  // its words, upper case
     bool fallsThrough = true;           // whether the next line may run after it
+    // A jump relative to its own address ("goto $ + 2", "goto $ - 1"): the
+    // lines it may land on, counting each instruction as at least one word
+    // and none inside conditional assembly; `relativeUnread` when its
+    // distance is not a plain number.
+    std::vector<std::size_t> relative;
+    bool relativeUnread = false;
     bool IsCall() const;
   };
 

@@ -1072,6 +1072,57 @@ struct RoutineGraph::Impl {
   }
 
   Bits Empty() const { return Bits(bitWords); }
+
+  // Backward from each instruction: what may be read before it is written,
+  // by any code (callees too), and by the routine's own instructions; with
+  // each instruction's own reads and writes.
+  struct Liveness {
+    std::vector<Bits> ownRead, ownWrite, any, own;
+  };
+  std::unique_ptr<Liveness> liveness;
+  const Liveness& Live() {
+    if (liveness) return *liveness;
+    liveness = std::make_unique<Liveness>();
+    Liveness& l = *liveness;
+    const int n = static_cast<int>(ins.size());
+    std::vector<Bits> kill(n);
+    l.ownRead.assign(n, Empty());
+    l.ownWrite.assign(n, Empty());
+    for (int k = 0; k < n; ++k) {
+      Add(l.ownRead[k], ins[k].reads);
+      Add(l.ownWrite[k], ins[k].writes);
+      kill[k] = ins[k].kills ? l.ownWrite[k] : Empty();
+      if (ins[k].flow == Flow::Call && ins[k].targetIndex >= 0) kill[k].Or(CalleeMust(k));
+    }
+    l.any.assign(n, Empty());
+    l.own.assign(n, Empty());
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int k = n - 1; k >= 0; --k) {
+        Bits any = Empty(), own = Empty();
+        for (int s : succ[k]) {
+          any.Or(l.any[s]);
+          // Code that runs on or jumps into another routine hands over to it,
+          // as a call would: what that routine reads is not this one's.
+          if (!routineStart[s]) own.Or(l.own[s]);
+        }
+        any.AndNot(kill[k]);
+        own.AndNot(kill[k]);
+        any.Or(l.ownRead[k]);
+        own.Or(l.ownRead[k]);
+        if (ins[k].flow == Flow::Call && ins[k].targetIndex >= 0) any.Or(l.any[ins[k].targetIndex]);
+        if (!(any == l.any[k])) {
+          l.any[k] = std::move(any);
+          changed = true;
+        }
+        if (!(own == l.own[k])) {
+          l.own[k] = std::move(own);
+          changed = true;
+        }
+      }
+    }
+    return l;
+  }
   void Add(Bits& b, const std::vector<std::pair<int, std::uint8_t>>& cells) const {
     for (const auto& [r, mask] : cells)
       for (int bit = 0; bit < 8; ++bit)
@@ -1753,6 +1804,21 @@ std::optional<std::pair<std::uint32_t, std::uint8_t>> RoutineGraph::Find(std::st
 
 const std::vector<std::string>& RoutineGraph::Problems() const { return impl_->problems; }
 
+RamUse RoutineGraph::ReadFirstAtStart() const {
+  Impl& m = *impl_;
+  if (m.ins.empty()) return {};
+  return m.Use(m.Live().any[0]);
+}
+
+RamUse RoutineGraph::ReadFirst(std::string_view label) const {
+  Impl& m = *impl_;
+  auto l = m.labelAt.find(Lower(label));
+  if (l == m.labelAt.end()) return {};
+  const int index = m.labels[l->second].index;
+  if (index >= static_cast<int>(m.ins.size())) return {};
+  return m.Use(m.Live().any[index]);
+}
+
 std::map<std::string, RamUse> RoutineGraph::DeclaredOutputs() const { return impl_->declaredUse; }
 
 std::vector<HeldByteFault> RoutineGraph::HeldByteFaults(const std::map<std::string, RamUse>& outputs) const {
@@ -1773,42 +1839,10 @@ std::vector<HeldByteFault> RoutineGraph::HeldByteFaults(const std::map<std::stri
     auto d = declared.find(entry);
     return d == declared.end() ? nullptr : &d->second;
   };
-  std::vector<Bits> ownRead(n), ownWrite(n), kill(n);
-  for (int k = 0; k < n; ++k) {
-    ownRead[k] = ownWrite[k] = m.Empty();
-    m.Add(ownRead[k], m.ins[k].reads);
-    m.Add(ownWrite[k], m.ins[k].writes);
-    kill[k] = m.ins[k].kills ? ownWrite[k] : m.Empty();
-    if (m.ins[k].flow == Flow::Call && m.ins[k].targetIndex >= 0) kill[k].Or(m.CalleeMust(k));
-  }
-  // Backward: what may be read before it is written, from each instruction
-  // on: by any code (callees too), and by the routine's own instructions.
-  std::vector<Bits> liveAny(n, m.Empty()), liveOwn(n, m.Empty());
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int k = n - 1; k >= 0; --k) {
-      Bits any = m.Empty(), own = m.Empty();
-      for (int s : m.succ[k]) {
-        any.Or(liveAny[s]);
-        // Code that runs on or jumps into another routine hands over to it,
-        // as a call would: what that routine reads is not this one's.
-        if (!m.routineStart[s]) own.Or(liveOwn[s]);
-      }
-      any.AndNot(kill[k]);
-      own.AndNot(kill[k]);
-      any.Or(ownRead[k]);
-      own.Or(ownRead[k]);
-      if (m.ins[k].flow == Flow::Call && m.ins[k].targetIndex >= 0) any.Or(liveAny[m.ins[k].targetIndex]);
-      if (!(any == liveAny[k])) {
-        liveAny[k] = std::move(any);
-        changed = true;
-      }
-      if (!(own == liveOwn[k])) {
-        liveOwn[k] = std::move(own);
-        changed = true;
-      }
-    }
-  }
+  const Impl::Liveness& live = m.Live();
+  const std::vector<Bits>& ownWrite = live.ownWrite;
+  const std::vector<Bits>& liveAny = live.any;
+  const std::vector<Bits>& liveOwn = live.own;
   // Forward: what may have been written before each instruction: by the
   // routine's own instructions and its callees' declared outputs, and by
   // any code.

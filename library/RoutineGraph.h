@@ -81,6 +81,11 @@ class RoutineGraph {
   // write.
   RamUse Reads(std::string_view label) const;
   RamUse Writes(std::string_view label) const;
+  // What it may read before it writes it (itself, or a routine it calls):
+  // the values it takes from the code that ran before it.
+  RamUse ReadFirst(std::string_view label) const;
+  // The same from the text's first instruction on (where a device starts).
+  RamUse ReadFirstAtStart() const;
   // Its own instructions alone (the code it reaches, without its callees).
   RamUse OwnReads(std::string_view label) const;
   RamUse OwnWrites(std::string_view label) const;

@@ -160,11 +160,12 @@ public:
   // take no RAM byte and have no definition, so a reference the rounds did
   // not see fails in the assembler instead of reaching another byte.
   std::set<std::string> UnusedSystemRows;
-  // 12-bit core: expression temporaries that share the byte of a scratch
-  // row (temporary -> scratch row), found after a round of the last passes
-  // from the rows no statement uses together; kept across the rounds.
+  // 12-bit core: system rows that share the byte of another (row -> the
+  // row whose byte it takes): expression temporaries on scratch rows no
+  // statement uses together with them, held rows on held rows never in use
+  // at once. Found after a round of the last passes; kept across the rounds.
   std::map<std::string, std::string> SharedSystemRows;
-  bool SharingTried = false;
+  int SharingChoices = 0;  // how often the sharing was chosen in these rounds
   // What the last pass saw of its statements, for the sharing: where each
   // statement's lines begin in AsmText, the temporaries that stayed reserved
   // while another statement ran (a FOR limit, a SELECT operand), and whether

@@ -22,7 +22,13 @@ too many SYSTEM variables 11 (3.7 %) while the RAM check counted every
 declared system row; RAM full 86 (28.7 %) and 11 (3.7 %) once the rows the
 code leaves unused are left out before the verdict. Of the 86 still
 refused, 85 need more system bytes than the 25 of bank 0 even without those
-rows, and one needs more RAM than the device has.
+rows, and one needs more RAM than the device has. With the held rows of
+loops and SELECTs that never run nested sharing bytes, and the library's
+scratch rows that no routine uses at once: none refused for its variables
+(one program's code does not fit the device); the 203 programs that
+compiled before take 20.8 system bytes on average where they took 22.02.
+Without --gosub (300 programs, seed 1): every program compiled before and
+after; mean 16.72 system bytes before, 16.62 after.
 """
 import argparse
 import collections

@@ -92,6 +92,20 @@ TEST(RoutineGraph, CallThatOverwritesAHeldByteIsNamed) {
   EXPECT_TRUE(g.HeldByteFaults({{"dig@ts", g.Writes("dig@ts")}, {"SEND@IT", {{43, 0xFF}}}}).empty());
 }
 
+// What a routine takes from the code before it: bytes it (or a callee) may
+// read before writing them. out@dec32 writes its counter GEN4 first and
+// takes ZQ3 from dig@ts; print's state bit BPF,7 and ch@snd's character
+// come from before it; from the text's first instruction too.
+TEST(RoutineGraph, ReadFirstNamesWhatARoutineTakesFromBefore) {
+  const RoutineGraph g(std::string(kEquates) + kPlanted, 14, Layout(14));
+  EXPECT_EQ(Joined(g.Names(g.ReadFirst("out@dec32"))), "BPF,7");
+  EXPECT_EQ(Joined(g.Names(g.ReadFirst("o@d32p"))), "BPF,7 GEN4 ZQ2H ZQ3 ZQ7HHH");
+  EXPECT_EQ(Joined(g.Names(g.ReadFirst("dig@ts"))), "");
+  EXPECT_EQ(Joined(g.Names(g.ReadFirst("print"))), "");
+  EXPECT_EQ(Joined(g.Names(g.ReadFirstAtStart())), "BPF,7");
+  EXPECT_TRUE(g.ReadFirst("no@such").empty());
+}
+
 // A byte a callee only writes for its own state (print's BPF,1) is no
 // caller's: the caller neither wrote it nor reads it itself. A byte the
 // caller reads after one callee wrote it and another may change is held.

@@ -1,0 +1,227 @@
+#include "driver/LibraryScratchSharing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/SystemVariables.h"
+#include "library/Library_12.h"
+#include "library/LibraryCallCheck.h"
+#include "library/LibraryContext.h"
+#include "library/RoutineGraph.h"
+#include "state/CompilerState.h"
+#include "state/CoreRecord.h"
+
+namespace {
+
+using routines::RamUse;
+using routines::RoutineGraph;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Family(std::string_view name) { return SystemRowFamily(name); }
+
+// Rows read by their place from another row, and the software stack.
+bool Positional(const std::string& name) {
+  for (const char* prefix : {"FP#BCD", "_B#VR", "SP#P", "S@ST", "QMZ#VAR", "QMZ#HLD"})
+    if (name.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+bool IsLiteralInstruction(const std::string& word) {
+  return word == "MOVLW" || word == "ADDLW" || word == "SUBLW" || word == "ANDLW" || word == "IORLW" ||
+         word == "XORLW" || word == "RETLW";
+}
+
+// Where the analysis puts rows that share a byte, to tell them apart: past
+// the device's RAM, clear of the low addresses of INDF, PCL and STATUS.
+constexpr std::uint32_t kAside = 0x1010;
+constexpr std::uint32_t kAsideBytes = 16;
+
+// The library as the writer writes it with the program's layout, each row of
+// `moved` at the address given; nullopt when the reader could not read all
+// of it for certain.
+std::optional<RoutineGraph> ReadLibrary(const std::map<std::string, std::uint32_t>& moved, std::string* text,
+                                        std::set<std::string>* names = nullptr) {
+  LibraryContext ctx = LibraryContextFromState();
+  ctx.trial = true;
+  for (LibraryVariable& v : ctx.variables)
+    if (const auto m = moved.find(Upper(v.name)); m != moved.end()) v.address = m->second;
+  WriteLibrary12Bit(ctx);
+  routines::RamLayout layout = LibraryRamLayout(ctx, k12);
+  layout.ranges.emplace_back(kAside, kAside + kAsideBytes - 1);
+  RoutineGraph graph(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));
+  if (!graph.Problems().empty()) return std::nullopt;
+  if (text) *text = std::move(ctx.trialText);
+  if (names) *names = ctx.usedNames;
+  return graph;
+}
+
+bool Touches(const RamUse& use, std::uint32_t address) { return use.count(address) != 0; }
+
+// The rows that may share, and which of them a routine's own code uses
+// together, read from the library with every sharing row moved aside.
+struct Scratch {
+  std::map<std::string, std::uint32_t> address;     // the candidate rows, in this reading
+  std::set<std::pair<std::string, std::string>> together;
+};
+
+std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& libraryShares,
+                                   const std::set<std::string>& otherShares) {
+  const CompilerState& s = State();
+  std::map<std::string, std::uint32_t> moved;
+  std::uint32_t aside = kAside;
+  for (const auto& [row, host] : libraryShares) {
+    if (aside == kAside + kAsideBytes) return std::nullopt;
+    moved.emplace(Upper(row), aside++);
+  }
+  // The rows the library refers to: those its writer asked for, and those
+  // its text names.
+  std::string text;
+  std::set<std::string> library;
+  const std::optional<RoutineGraph> graph = ReadLibrary(moved, &text, &library);
+  if (!graph) return std::nullopt;
+
+  std::set<std::string> program, addressTaken;
+  for (const std::string& line : s.AsmText) AddReferredNames(line, program);
+  std::string_view rest = text;
+  for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
+    cut = rest.find('\n');
+    std::string_view line = rest.substr(0, cut);
+    line = line.substr(0, line.find(';'));
+    AddReferredNames(line, library);
+    std::vector<AsmWord> words = AsmLineWords(line);
+    if (!words.empty() && words[0].at == 0) words.erase(words.begin());
+    if (words.empty()) continue;
+    const bool literal = IsLiteralInstruction(words[0].word);
+    const bool arithmetic = line.substr(words[0].at).find_first_of("+-*/()<>&|") != std::string_view::npos;
+    if (literal || arithmetic)
+      for (const AsmWord& w : words) addressTaken.insert(Family(w.word));
+  }
+
+  // The bytes no routine may share: read before written, declared outputs,
+  // used by a routine that reaches code outside the library.
+  RamUse kept;
+  auto keep = [&](const RamUse& use) {
+    for (const auto& [address, mask] : use) kept[address] |= mask;
+  };
+  // The routines' entries: the labels the program refers to, and those
+  // the library's routines call or jump into (a label inside a routine,
+  // such as a loop's, holds what the loop keeps).
+  const std::vector<std::string> labels = graph->Labels();
+  std::set<std::string> entries;
+  for (const std::string& label : labels) {
+    if (program.count(Upper(label))) entries.insert(Upper(label));
+    for (const std::string& callee : graph->Calls(label)) entries.insert(Upper(callee));
+    for (const std::string& target : graph->JumpsInto(label)) entries.insert(Upper(target));
+  }
+  keep(graph->ReadFirstAtStart());
+  for (const std::string& entry : entries) keep(graph->ReadFirst(entry));
+  for (const std::string& label : labels) {
+    if (!graph->Unresolved(label).empty()) {
+      keep(graph->Reads(label));
+      keep(graph->Writes(label));
+    }
+  }
+  for (const auto& [label, use] : RoutineOutputs(*graph, k12)) keep(use);
+
+  Scratch scratch;
+  for (const VariableRow& row : s.Variables.Rows()) {
+    if (row.name.empty()) break;
+    const std::string name = Upper(row.name);
+    if (row.kind != SK_SYSTEM_FIXED || s.UnusedSystemRows.count(row.name) || otherShares.count(row.name) ||
+        Positional(name) || program.count(name) || !library.count(name) || addressTaken.count(Family(name)))
+      continue;
+    const auto found = graph->Find(name);
+    if (!found || found->second != 0xFF || Touches(kept, found->first)) continue;
+    scratch.address.emplace(row.name, found->first);
+  }
+  for (const std::string& label : labels) {
+    RamUse own = graph->OwnReads(label);
+    for (const auto& [address, mask] : graph->OwnWrites(label)) own[address] |= mask;
+    for (const auto& [one, a] : scratch.address)
+      for (const auto& [other, b] : scratch.address)
+        if (one != other && Touches(own, a) && Touches(own, b)) scratch.together.emplace(one, other);
+  }
+  return scratch;
+}
+
+// The call check over the library written with the layout of the round,
+// each row of `shares` at its host's address.
+bool CallCheckPasses(const std::map<std::string, std::string>& shares, const std::map<std::string, std::uint32_t>& at) {
+  std::map<std::string, std::uint32_t> moved;
+  for (const auto& [row, host] : shares) moved.emplace(Upper(row), at.at(host));
+  const std::optional<RoutineGraph> graph = ReadLibrary(moved, nullptr);
+  return graph && graph->HeldByteFaults(RoutineOutputs(*graph, k12)).empty();
+}
+
+// The library's shares among `shared`: the rows no temporary or held row
+// takes part in.
+std::map<std::string, std::string> LibraryShares(const std::map<std::string, std::string>& shared,
+                                                 std::set<std::string>* others = nullptr) {
+  std::map<std::string, std::string> library;
+  for (const auto& [row, host] : shared) {
+    if (!Positional(Upper(row)) && !Positional(Upper(host))) library.emplace(row, host);
+    else if (others) others->insert({row, host});
+  }
+  return library;
+}
+
+}  // namespace
+
+void ShareLibraryScratch(std::map<std::string, std::string>& shared) {
+  std::set<std::string> others;
+  LibraryShares(shared, &others);
+  const std::optional<Scratch> scratch = FindScratch({}, others);
+  if (!scratch || scratch->address.size() < 2) return;
+  std::map<std::string, std::string> made;
+  std::vector<std::vector<std::string>> groups;
+  for (const auto& entry : scratch->address) {
+    const std::string& row = entry.first;
+    bool placed = false;
+    for (std::vector<std::string>& group : groups) {
+      if (std::any_of(group.begin(), group.end(),
+                      [&](const std::string& member) { return scratch->together.count({row, member}) != 0; }))
+        continue;
+      made.emplace(row, group.front());
+      if (CallCheckPasses(made, scratch->address)) {
+        group.push_back(row);
+        placed = true;
+        break;
+      }
+      made.erase(row);
+    }
+    if (!placed) groups.push_back({row});
+  }
+  shared.insert(made.begin(), made.end());
+}
+
+bool LibraryScratchHolds(const std::map<std::string, std::string>& shared) {
+  std::set<std::string> others;
+  const std::map<std::string, std::string> library = LibraryShares(shared, &others);
+  if (library.empty()) return true;
+  const std::optional<Scratch> scratch = FindScratch(library, others);
+  if (!scratch) return false;
+  std::map<std::string, std::vector<std::string>> groups;
+  for (const auto& [row, host] : library) {
+    if (!scratch->address.count(row) || !scratch->address.count(host)) return false;
+    groups[host].push_back(row);
+  }
+  for (auto& [host, members] : groups) {
+    members.push_back(host);
+    for (const std::string& one : members)
+      for (const std::string& other : members)
+        if (scratch->together.count({one, other})) return false;
+  }
+  // The layout of the round has the shares in force.
+  return CallCheckPasses({}, {});
+}
