@@ -9,15 +9,15 @@ namespace {
 
 constexpr LibraryBlockRow kRows[] = {
     // The common exit: RAM bank 0, which the generated code assumes after a call.
-    {"i@nt", k12, "i@nt", {}, {},
-     "i@nt bcf {FSR},6\n"
+    {.name = "i@nt", .cores = k12, .guard = "i@nt",
+     .text = "i@nt bcf {FSR},6\n"
      "\tbcf {FSR},5\n"
      "\t{WD}\n"
      "\tretlw 0"},
 
     // GOSUB's run-time half: push the entry number of the return-jump table.
-    {"go@sub", k12, "go@sub", {"i@nt"}, {},
-     "go@sub movwf ZQ4\n"
+    {.name = "go@sub", .cores = k12, .guard = "go@sub", .helpers = {"i@nt"},
+     .text = "go@sub movwf ZQ4\n"
      "\tmovfw {S@STP}\n"
      "\tincf {S@STP},f\n"
      "\tmovwf {FSR}\n"

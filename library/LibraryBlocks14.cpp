@@ -9,16 +9,16 @@ namespace {
 constexpr LibraryBlockRow kRows[] = {
     // The common exit: RAM bank 0 (IRP, RP0 and RP1 clear), which the
     // generated code assumes after a call; i@nt2 leaves IRP as it is.
-    {"i@nt", k14, "i@nt", {}, {},
-     "i@nt bcf {STATUS},7\n"
+    {.name = "i@nt", .cores = k14, .guard = "i@nt",
+     .text = "i@nt bcf {STATUS},7\n"
      "i@nt2 bcf {STATUS},5\n"
      "\tbcf {STATUS},6\n"
      "\t{WD}\n"
      "\treturn"},
     // The reset vector's jump to the start-up code; behind a bootloader
     // three words ahead of it ({PAGED}: PCLATH pointed at its page).
-    {"Start@/vector", k14, {}, {}, {},
-     "{if:ICD}\tnop\n"
+    {.name = "Start@/vector", .cores = k14,
+     .text = "{if:ICD}\tnop\n"
      "{if:BOOT}\tnop\n"
      "{if:BOOT}{if:!PAGED}\tnop\n"
      "{if:BOOT}{if:!PAGED}\tnop\n"
@@ -29,8 +29,8 @@ constexpr LibraryBlockRow kRows[] = {
     // and the MSSP ({MSSP}: its bit rate, the master mode on), the internal
     // oscillator's calibration from the last word of a 1K or 2K device
     // ({OSCCAL}), the floating-point flags ({FP}) and BPF cleared ({CLEAR_BPF}).
-    {"Start@", k14, {}, {}, {},
-     "{if:USART}\tbsf {STATUS},5\n"
+    {.name = "Start@", .cores = k14,
+     .text = "{if:USART}\tbsf {STATUS},5\n"
      "{if:USART}\tmovlw {SPBRGV}\n"
      "{if:USART}\tmovwf {SPBRG}\n"
      "{if:USART}\tmovlw {TXSTAV}\n"

@@ -8,7 +8,7 @@ namespace {
 
 constexpr LibraryBlockRow kRows[] = {
     // The label every library holds, whether RSOUT is used or not.
-    {"rsout@", k16, {}, {}, {}, "rsout@"},
+    {.name = "rsout@", .cores = k16, .text = "rsout@"},
 };
 
 } // namespace

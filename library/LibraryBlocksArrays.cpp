@@ -23,16 +23,16 @@ namespace {
 constexpr LibraryBlockRow kRows[] = {
     // LREAD's table read: the Retlw at the program address ZQ8H:ZQ8 returns
     // its byte to read@dat's caller.
-    {"read@dat", k14, "read@dat", {}, {},
-     "read@dat movfw ZQ8H\n"
+    {.name = "read@dat", .cores = k14, .guard = "read@dat",
+     .text = "read@dat movfw ZQ8H\n"
      "read@datw movwf {PCLATH}\n"
      "\tmovfw ZQ8\n"
      "\tmovwf {PCL}"},
 
     // RAM clear and random numbers. {CLRH} is the bank-2/3 entry and {CLRWDT}
     // the watchdog line, each empty when not wanted.
-    {"cl@r", k14, "cl@r", {"i@nt"}, {},
-     "{CLRH}\n"
+    {.name = "cl@r", .cores = k14, .guard = "cl@r", .helpers = {"i@nt"},
+     .text = "{CLRH}\n"
      "{CLRWDT}\n"
      "{at:loop}cl@r clrf {INDF}\n"
      "\tincf {FSR},F\n"
@@ -42,8 +42,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // CLEAR: the 16 registers of a bank from the address in W (bit 4 set) on.
-    {"cl@r", k12, "cl@r", {"i@nt"}, {},
-     "cl@r movwf {FSR}\n"
+    {.name = "cl@r", .cores = k12, .guard = "cl@r", .helpers = {"i@nt"},
+     .text = "cl@r movwf {FSR}\n"
      "{at:loop}\tclrf {INDF}\n"
      "\tincf {FSR},f\n"
      "\tbtfsc {FSR},4\n"
@@ -51,8 +51,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // LOOKUPL entry fetch and the pin-number helpers.
-    {"l@kl", k14, "l@kl", {"c@bt", "i@nt"}, {},
-     "l@kl iorlw 0\n"
+    {.name = "l@kl", .cores = k14, .guard = "l@kl", .helpers = {"c@bt", "i@nt"},
+     .text = "l@kl iorlw 0\n"
      "\tskpnz\n"
      "\tgoto {to:skip}\n"
      "\tmovwf {ZQ4}\n"
@@ -79,8 +79,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:skip}\tgoto i@nt"},
 
     // ---- LOOKUPL entry fetch and the pin-number helpers.
-    {"l@kl", k16, "l@kl", {"c@bt", "i@nt"}, {},
-     "l@kl iorlw 0\n"
+    {.name = "l@kl", .cores = k16, .guard = "l@kl", .helpers = {"c@bt", "i@nt"},
+     .text = "l@kl iorlw 0\n"
      "\tskpnz\n"
      "\tgoto i@nt\n"
      "\tmovwf {ZQ4}\n"
@@ -105,8 +105,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // LOOKUPL entry fetch; {BANKED}: FSR cleared after each indirect read on
     // a banked device.
-    {"l@kl", k12, "l@kl", {"c@bt", "i@nt"}, {},
-     "l@kl iorlw 0\n"
+    {.name = "l@kl", .cores = k12, .guard = "l@kl", .helpers = {"c@bt", "i@nt"},
+     .text = "l@kl iorlw 0\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
      "\tmovwf {ZQ4}\n"
@@ -141,8 +141,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- bit arrays: a@bit finds a bit (W = byte AND mask), c2@fb stores the
     // carry into it.
-    {"a@bit", k16, "a@bit", {"c@bt"}, {},
-     "a@bit movwf {ZQ4}\n"
+    {.name = "a@bit", .cores = k16, .guard = "a@bit", .helpers = {"c@bt"},
+     .text = "a@bit movwf {ZQ4}\n"
      "\tandlw 248\n"
      "\trrcf {WREG},f\n"
      "\trrcf {WREG},f\n"
@@ -156,8 +156,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
 
     // sees, so it stays reachable while FSR selects the element.
-    {"a@bit", k12, "a@bit", {"i@nt", "c@bt"}, {},
-     "a@bit movwf {ZQ4}\n"
+    {.name = "a@bit", .cores = k12, .guard = "a@bit", .helpers = {"i@nt", "c@bt"},
+     .text = "a@bit movwf {ZQ4}\n"
      "\tmovwf {ZQ0H}\n"
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0H},f\n"
@@ -174,8 +174,8 @@ constexpr LibraryBlockRow kRows[] = {
     // Bit arrays: a@bit finds the bit at position W (bit 8 in the carry) of
     // the area at FSR: FSR points at its byte, ZQ4 holds its mask and W the
     // byte AND the mask. c2@fb copies the carry into that bit.
-    {"a@bit", k14, "a@bit", {"c@bt", "i@nt"}, {},
-     "a@bit movwf {ZQ4}\n"
+    {.name = "a@bit", .cores = k14, .guard = "a@bit", .helpers = {"c@bt", "i@nt"},
+     .text = "a@bit movwf {ZQ4}\n"
      "\tandlw 248\n"
      "\tmovwf {ZQ0}\n"
      "\trrf {ZQ0},f\n"
@@ -186,8 +186,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ4}\n"
      "\tandwf {INDF},w\n"
      "\tgoto i@nt"},
-    {"c2@fb", k12 | k14 | k16, "c2@fb", {"i@nt"}, {},
-     "14/16: c2@fb movfw {ZQ4}\n"
+    {.name = "c2@fb", .cores = k12 | k14 | k16, .guard = "c2@fb", .helpers = {"i@nt"},
+     .text = "14/16: c2@fb movfw {ZQ4}\n"
      "14/16: \tskpc\n"
      "16: \tclrf WREG\n"
      "12: c2@fb movfw {ZQ0}\n"
@@ -206,8 +206,8 @@ constexpr LibraryBlockRow kRows[] = {
     // windows followed each other from 16), then 16 added at each bank
     // boundary passed ({FIX}: a find@address/fix for each). ZQ4 and FSR are
     // left at the element. ZQ4 lies below 16, which every bank reaches.
-    {"find@address", k12, "find@address", {"i@nt"}, {},
-     "{if:WORD}find@addressw\n"
+    {.name = "find@address", .cores = k12, .guard = "find@address", .helpers = {"i@nt"},
+     .text = "{if:WORD}find@addressw\n"
      "{if:WORD}\tbcf {STATUS},0\n"
      "{if:WORD}\trlf {ZQ4},f\n"
      "find@address\n"
@@ -216,22 +216,22 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ4}\n"
      "\tmovwf {FSR}\n"
      "\tretlw 0"},
-    {"find@address/fix", k12, {}, {}, {},
-     "\tmovlw {BOUNDARY}\n"
+    {.name = "find@address/fix", .cores = k12,
+     .text = "\tmovlw {BOUNDARY}\n"
      "\tsubwf {ZQ4},w\n"
      "\tbtfss {STATUS},0\n"
      "\tgoto {after}\n"
      "\tmovlw 16\n"
      "\taddwf {ZQ4},f"},
-    {"find@address/1", k14, {}, {}, {}, "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_EXIT},
-    {"find@address/2", k14, {}, {}, {},
-     "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0)
+    {.name = "find@address/1", .cores = k14, .text = "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_EXIT},
+    {.name = "find@address/2", .cores = k14,
+     .text = "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0)
      "\tgoto fa@ext\n\tbtfsc {ZQ3H},7\n\tgoto fa@ext\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n" FA_EXIT},
-    {"find@address/3", k14, {}, {}, {},
-     "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
+    {.name = "find@address/3", .cores = k14,
+     .text = "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto fa@ext\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
-    {"find@address/4", k14, {}, {}, {},
-     "find@address\n\tbtfsc {STATUS},7\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
+    {.name = "find@address/4", .cores = k14,
+     .text = "find@address\n\tbtfsc {STATUS},7\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto {to:bank2}\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
      "{at:bank2}fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
      "\tgoto fa@ext\n\tmovlw {GAP3}\n\taddwf {ZQ6},f\n" FA_EXIT "\n"
@@ -245,8 +245,8 @@ constexpr LibraryBlockRow kRows[] = {
     // IRP in ZQ0H bit 0 and give it back before the high byte's call, or a
     // low byte in bank 2 would send the high byte of a base in bank 0 or 1
     // through the bank-2 path, 0x20 too low.
-    {"put@array", k14, "put@array", {}, {},
-     "put@array\n"
+    {.name = "put@array", .cores = k14, .guard = "put@array",
+     .text = "put@array\n"
      "\tmovwf {ZQ3}\n"
      "put@arrayw\n"
      "\tmovfw {GEN4}\n"
@@ -258,8 +258,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      "{L}\n"
      "\tgoto i@nt"},
-    {"get@array", k14, "get@array", {}, {},
-     "get@array\n"
+    {.name = "get@array", .cores = k14, .guard = "get@array",
+     .text = "get@array\n"
      "\tmovwf {ZQ3}\n"
      "get@arrayW\n"
      "\tmovfw {GEN3H}\n"
@@ -271,8 +271,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{L}\n"
      "\tmovfw {INDF}\n"
      "\tgoto i@nt"},
-    {"put@warray", k14, "put@warray", {}, {},
-     "put@warray\n"
+    {.name = "put@warray", .cores = k14, .guard = "put@warray",
+     .text = "put@warray\n"
      "\tmovwf {ZQ3}\n"
      "put@warrayw\n"
      "\tclrf {ZQ0H}\n"
@@ -299,8 +299,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      "{L}\n"
      "\tgoto i@nt"},
-    {"get@warray", k14, "get@warray", {}, {},
-     "get@warray\n"
+    {.name = "get@warray", .cores = k14, .guard = "get@warray",
+     .text = "get@warray\n"
      "\tmovwf {ZQ3}\n"
      "get@warrayw\n"
      "\tclrf {ZQ0H}\n"

@@ -33,16 +33,16 @@ constexpr LibraryBlockRow kRows[] = {
     // {DAL} are the core's lines for the pins (bank 1 selected for a TRIS
     // write on the 14-bit core, the register 18 above the port on the 16-bit
     // core) and end at the pad of their kind, which returns with bank 0.
-    {"businb", k14 | k16, "businb", {}, "BUSINB",
-     "businb\n"
+    {.name = "businb", .cores = k14 | k16, .guard = "businb", .disable = "BUSINB",
+     .text = "businb\n"
      "\tbcf {BPF},4\n"
      "\tbsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\tbsf {BPF},2\n"
      "\t{bra} bus@ina"},
-    {"busin2", k14 | k16, "busin", {"i@nt"}, "BUSIN",
-     "busin2 bsf {BPF},4\n"
+    {.name = "busin2", .cores = k14 | k16, .guard = "busin", .helpers = {"i@nt"}, .disable = "BUSIN",
+     .text = "busin2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "busin bcf {BPF},4\n"
      "\tbtfsc {BPF},5\n"
@@ -74,14 +74,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrc\n"
      "\tmovf {ZQ1},w\n"
      "\t{bra} i2c@fin"},
-    {"busoutb", k14 | k16, "busoutb", {}, "BUSOUTB",
-     "busoutb\n"
+    {.name = "busoutb", .cores = k14 | k16, .guard = "busoutb", .disable = "BUSOUTB",
+     .text = "busoutb\n"
      "\tbsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\t{bra} busout"},
-    {"busout2", k14 | k16, "busout", {"i@nt"}, "BUSOUT",
-     "busout2 bsf {BPF},4\n"
+    {.name = "busout2", .cores = k14 | k16, .guard = "busout", .helpers = {"i@nt"}, .disable = "BUSOUT",
+     .text = "busout2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "busout bcf {BPF},4\n"
      "\tbtfsc {BPF},6\n"
@@ -194,15 +194,15 @@ constexpr LibraryBlockRow kRows[] = {
     // 3 RCEN, 4 ACKEN, 5 ACKDT, 6 ACKSTAT; SSPSTAT bits: 0 BF, 2 R_W. The
     // 14-bit core reaches SSPCON2 and SSPSTAT with bank 1 selected; every
     // wait line is {WD}.
-    {"hbusinb", k14 | k16, "hbusinb", {}, "HBUSINB",
-     "hbusinb bcf {BPF},4\n"
+    {.name = "hbusinb", .cores = k14 | k16, .guard = "hbusinb", .disable = "HBUSINB",
+     .text = "hbusinb bcf {BPF},4\n"
      "\tbsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\tbsf {BPF},2\n"
      "\t{bra} hbus@ina"},
-    {"hbusin2", k14 | k16, "hbusin", {"i@nt"}, "HBUSIN",
-     "hbusin2 bsf {BPF},4\n"
+    {.name = "hbusin2", .cores = k14 | k16, .guard = "hbusin", .helpers = {"i@nt"}, .disable = "HBUSIN",
+     .text = "hbusin2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "hbusin bcf {BPF},4\n"
      "\tbtfsc {BPF},5\n"
@@ -250,13 +250,13 @@ constexpr LibraryBlockRow kRows[] = {
      "hi2c@ex clrc\n"
      "\tmovf {ZQ1},w\n"
      "\t{bra} hi2c@fin"},
-    {"hbusoutb", k14 | k16, "hbusoutb", {}, "HBUSOUTB",
-     "hbusoutb bsf {BPF},5\n"
+    {.name = "hbusoutb", .cores = k14 | k16, .guard = "hbusoutb", .disable = "HBUSOUTB",
+     .text = "hbusoutb bsf {BPF},5\n"
      "\tbsf {BPF},6\n"
      "\tbsf {BPF},7\n"
      "\t{bra} hbusout"},
-    {"hbusout2", k14 | k16, "hbusout", {"i@nt", "hbus@strt", "hbus@restrt"}, "HBUSOUT",
-     "hbusout2 bsf {BPF},4\n"
+    {.name = "hbusout2", .cores = k14 | k16, .guard = "hbusout", .helpers = {"i@nt", "hbus@strt", "hbus@restrt"}, .disable = "HBUSOUT",
+     .text = "hbusout2 bsf {BPF},4\n"
      "\tbtfss {BPF},4\n"
      "hbusout bcf {BPF},4\n"
      "\tbtfsc {BPF},6\n"
@@ -319,8 +319,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "\treturn"},
     // START with both MSSP pins made inputs, as the module needs them.
-    {"hbus@strt", k14 | k16, "hbus@strt", {"i@nt"}, "HBSTART",
-     "hbus@strt\n"
+    {.name = "hbus@strt", .cores = k14 | k16, .guard = "hbus@strt", .helpers = {"i@nt"}, .disable = "HBSTART",
+     .text = "hbus@strt\n"
      "14: \tbsf {STATUS},5\n"
      "\tbsf _I2C_SCL_PORT,_I2C_SCL_PIN\n"
      "\tbsf _I2C_SDA_PORT,_I2C_SDA_PIN\n"
@@ -329,8 +329,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc SSPCON2,0\n"
      "\t{bra} hbs@w1\n"
      "\tgoto i@nt"},
-    {"hbus@restrt", k14 | k16, "hbus@restrt", {"i@nt"}, "HBRESTART",
-     "hbus@restrt\n"
+    {.name = "hbus@restrt", .cores = k14 | k16, .guard = "hbus@restrt", .helpers = {"i@nt"}, .disable = "HBRESTART",
+     .text = "hbus@restrt\n"
      "14: \tbsf {STATUS},5\n"
      "\tbsf SSPCON2,1\n"
      "hbs@w2 {WD}\n"
@@ -341,13 +341,13 @@ constexpr LibraryBlockRow kRows[] = {
     // many to one item. Once a byte was not acknowledged the transfer has
     // ended with a STOP (BPF bit 6 clear): the item's later bytes go nowhere
     // and keep the carry set, instead of being taken for a new control byte.
-    {"bus@chr", k14 | k16, "bus@chr", {"busout"}, {},
-     "bus@chr btfsc {BPF},6\n"
+    {.name = "bus@chr", .cores = k14 | k16, .guard = "bus@chr", .helpers = {"busout"},
+     .text = "bus@chr btfsc {BPF},6\n"
      "\tgoto busout\n"
      "\tsetc\n"
      "\tgoto i2c@fin"},
-    {"hbus@chr", k14 | k16, "hbus@chr", {"hbusout"}, {},
-     "hbus@chr btfsc {BPF},6\n"
+    {.name = "hbus@chr", .cores = k14 | k16, .guard = "hbus@chr", .helpers = {"hbusout"},
+     .text = "hbus@chr btfsc {BPF},6\n"
      "\tgoto hbusout\n"
      "\tsetc\n"
      "\tgoto hi2c@fin"},
@@ -357,8 +357,8 @@ constexpr LibraryBlockRow kRows[] = {
     // in place so that the stack is no deeper, and return the carry set when
     // it was acknowledged; ZQ4 bit 0 keeps the bus's report for the
     // statement.
-    {"bus@chr/carry", k14 | k16, {}, {}, {},
-     "bus@chr btfss {BPF},6\n"
+    {.name = "bus@chr/carry", .cores = k14 | k16,
+     .text = "bus@chr btfss {BPF},6\n"
      "\t{bra} bc@nak\n"
      "\tbcf {BPF},4\n"
      "\tbtfsc {BPF},7\n"
@@ -379,8 +379,8 @@ constexpr LibraryBlockRow kRows[] = {
      "bc@nak bsf {ZQ4},0\n"
      "\tclrc\n"
      "\tgoto i@nt"},
-    {"hbus@chr/carry", k14 | k16, {}, {}, {},
-     "hbus@chr btfss {BPF},6\n"
+    {.name = "hbus@chr/carry", .cores = k14 | k16,
+     .text = "hbus@chr btfss {BPF},6\n"
      "\t{bra} hbc@nak\n"
      "\tbcf {BPF},4\n"
      "\tbtfsc {BPF},7\n"
@@ -413,16 +413,16 @@ constexpr LibraryBlockRow kRows[] = {
     // TRIS): what those four leave in a copy is the direction they gave the
     // line, which their callers' next change writes out with its own bit, so
     // the copies are their outputs.
-    {"businb", k12, "businb", {}, {},
-     "businb\n"
+    {.name = "businb", .cores = k12, .guard = "businb",
+     .text = "businb\n"
      "\tbcf {BPF},5\n"
      "\tbsf {BPF},3\n"
      "\tbsf {BPF},2\n"
      "\tbsf {BPF},4\n"
      "\tbsf {BPF},6\n"
      "\tgoto bus@ina"},
-    {"busin", k12, "busin", {"i@nt"}, {},
-     "busin2 bsf {BPF},5\n"
+    {.name = "busin", .cores = k12, .guard = "busin", .helpers = {"i@nt"},
+     .text = "busin2 bsf {BPF},5\n"
      "\tgoto {to:skip}\n"
      "busin \tbcf {BPF},5\n"
      "{at:skip}\tbtfsc {BPF},3\n"
@@ -455,21 +455,21 @@ constexpr LibraryBlockRow kRows[] = {
      "{RDA}\n"
      "\tclrc\n"
      "\tgoto i2c@fin"},
-    {"busoutb", k12, "busoutb", {}, {},
-     "busoutb\n"
+    {.name = "busoutb", .cores = k12, .guard = "busoutb",
+     .text = "busoutb\n"
      "\tbsf {BPF},3\n"
      "\tbsf {BPF},2\n"
      "\tbsf {BPF},4\n"
      "\tgoto busout"},
-    {"bus@strt", k12, "bus@strt", {}, {},
-     "bus@strt\n"
+    {.name = "bus@strt", .cores = k12, .guard = "bus@strt",
+     .text = "bus@strt\n"
      "{RDW}\n"
      "{HCS}\n"
      "{LDS}\n"
      "{LCL}\n"
      "\tretlw 0"},
-    {"busout", k12, "busout", {"i@nt"}, {},
-     "busout2 bsf {BPF},5\n"
+    {.name = "busout", .cores = k12, .guard = "busout", .helpers = {"i@nt"},
+     .text = "busout2 bsf {BPF},5\n"
      "\tgoto {to:skip}\n"
      "busout bcf {BPF},5\n"
      "{at:skip}\tbtfsc {BPF},2\n"
@@ -540,7 +540,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {STATUS},0\n"
      "{LCL}\n"
      "\tretlw 0",
-     "b@strt: TRISA TRISB TRISC b@cw: TRISA TRISB TRISC b@gb: TRISA TRISB TRISC bus@stp: TRISA TRISB TRISC"},
+     .outputs = "b@strt: TRISA TRISB TRISC b@cw: TRISA TRISB TRISC b@gb: TRISA TRISB TRISC bus@stp: TRISA TRISB TRISC"},
 
     // SHIN and SHOUT: up to 16 bits through a data pin (GEN, GENH) and a
     // clock pin (GEN2, GEN2H; GEN2L the ports' high address byte on the
@@ -549,8 +549,8 @@ constexpr LibraryBlockRow kRows[] = {
     // holds the value, ZQ3 the bits left, ZQ3H the count for the reversal.
     // Bits are shifted in at bit 0 and out from bit 0; r@bs gives the other
     // order. The disabled forms are written by WriteShift.
-    {"sh@in8", k14, "sh@in", {"i@nt"}, {},
-     "sh@in8 movlw 8\n"
+    {.name = "sh@in8", .cores = k14, .guard = "sh@in", .helpers = {"i@nt"},
+     .text = "sh@in8 movlw 8\n"
      "sh@in movwf {ZQ3}\n"
      "\tmovwf {ZQ3H}\n"
      "\tmovfw {GEN2}\n"
@@ -588,8 +588,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto r@bs\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"sh@ot8", k14, "sh@ot", {"i@nt"}, {},
-     "sh@ot8 movlw 8\n"
+    {.name = "sh@ot8", .cores = k14, .guard = "sh@ot", .helpers = {"i@nt"},
+     .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
      "\tbtfsc {GPR},0\n"
      "\tcall r@bs\n"
@@ -618,8 +618,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ3},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
-    {"sh@in8", k16, "sh@in", {"i@nt"}, {},
-     "sh@in8 movlw 8\n"
+    {.name = "sh@in8", .cores = k16, .guard = "sh@in", .helpers = {"i@nt"},
+     .text = "sh@in8 movlw 8\n"
      "sh@in movwf {ZQ3}\n"
      "\tmovwf {ZQ3H}\n"
      "\tmovff GEN2L,{FSR0H}\n"
@@ -656,8 +656,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto r@bs\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"sh@ot8", k16, "sh@ot", {"i@nt"}, {},
-     "sh@ot8 movlw 8\n"
+    {.name = "sh@ot8", .cores = k16, .guard = "sh@ot", .helpers = {"i@nt"},
+     .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
      "\tmovff GEN2L,{FSR0H}\n"
      "\tmovff {GEN2},{FSR0L}\n"
@@ -694,8 +694,8 @@ constexpr LibraryBlockRow kRows[] = {
     // ZQ0:ZQ0H are the callers' own bytes, handed back as they were (the
     // check takes the toggle through FSR for a write anywhere in RAM and so
     // cannot see the copy back for itself).
-    {"b@sht", k14 | k16, "b@sht", {}, {},
-     "14: b@sht movfw {GEN2}\n"
+    {.name = "b@sht", .cores = k14 | k16, .guard = "b@sht",
+     .text = "14: b@sht movfw {GEN2}\n"
      "14: \tmovwf {FSR}\n"
      "14: \tmovfw {GEN2H}\n"
      "14: \txorwf {INDF},f\n"
@@ -705,15 +705,15 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \txorwf {INDF},f\n"
      "16: \txorwf {INDF1},f\n"
      "\treturn",
-     "ZQ0 ZQ0H"},
+     .outputs = "ZQ0 ZQ0H"},
 
     // The 12-bit core's SHIN and SHOUT: the clock pin in ZQ2, ZQ2H (where
     // p@gen2 leaves it on this core), the rest as above; W = the count. The
     // pins' directions go through the TRIS copies (b@hi, b@lo, i@bi, o@bi).
     // Every call they make returns before the next, so a statement called
     // from a subroutine stays within the two-level stack.
-    {"sh@in", k12, "sh@in", {"b@hi", "b@lo", "i@bi", "r@bs"}, {},
-     "sh@in8 movlw 8\n"
+    {.name = "sh@in", .cores = k12, .guard = "sh@in", .helpers = {"b@hi", "b@lo", "i@bi", "r@bs"},
+     .text = "sh@in8 movlw 8\n"
      "sh@in movwf {ZQ3}\n"
      "\tmovwf {ZQ3H}\n"
      "\tmovfw {ZQ2}\n"
@@ -751,8 +751,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {GPR},0\n"
      "\tgoto r@bs\n"
      "\tgoto i@nt"},
-    {"sh@ot", k12, "sh@ot", {"b@hi", "b@lo", "o@bi", "r@bs"}, {},
-     "sh@ot8 movlw 8\n"
+    {.name = "sh@ot", .cores = k12, .guard = "sh@ot", .helpers = {"b@hi", "b@lo", "o@bi", "r@bs"},
+     .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
      "\tmovfw {ZQ2}\n"
      "\tmovwf {FSR}\n"
@@ -786,8 +786,8 @@ constexpr LibraryBlockRow kRows[] = {
     // One clock pulse of about 2 us, written by WriteClockPulse12 after
     // either routine: {HOLD} is the watchdog line and a two-cycle line for
     // each of XTAL > 4, 8, 12 and 16.
-    {"s@tg", k12, {}, {}, {},
-     "s@tg movfw {ZQ2}\n"
+    {.name = "s@tg", .cores = k12,
+     .text = "s@tg movfw {ZQ2}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {ZQ2H}\n"
      "\txorwf {INDF},f\n"

@@ -17,38 +17,38 @@
 namespace {
 
 constexpr LibraryBlockRow kRows[] = {
-    {"t@eb", k12 | k16, "t@eb", {"t@ew"}, {}, "t@eb clrf {ZQ0H}"},
-    {"t@ew", k12 | k16, "t@ew", {"t@e"}, {}, "t@ew clrf {ZQ1H}"},
-    {"t@e", k12 | k16, "t@e", {"t@st"}, {},
-     "t@e movwf {ZQ1}\n"
+    {.name = "t@eb", .cores = k12 | k16, .guard = "t@eb", .helpers = {"t@ew"}, .text = "t@eb clrf {ZQ0H}"},
+    {.name = "t@ew", .cores = k12 | k16, .guard = "t@ew", .helpers = {"t@e"}, .text = "t@ew clrf {ZQ1H}"},
+    {.name = "t@e", .cores = k12 | k16, .guard = "t@e", .helpers = {"t@st"},
+     .text = "t@e movwf {ZQ1}\n"
      "\tmovlw 2\n"
      "\t{bra} t@st"},
-    {"t@geb", k12 | k14 | k16, "t@geb", {"t@gew"}, {}, "t@geb clrf {ZQ0H}"},
-    {"t@gew", k12 | k14 | k16, "t@gew", {"t@ge"}, {}, "t@gew clrf {ZQ1H}"},
-    {"t@ge", k12 | k14 | k16, "t@ge", {"t@st"}, {},
-     "t@ge movwf {ZQ1}\n"
+    {.name = "t@geb", .cores = k12 | k14 | k16, .guard = "t@geb", .helpers = {"t@gew"}, .text = "t@geb clrf {ZQ0H}"},
+    {.name = "t@gew", .cores = k12 | k14 | k16, .guard = "t@gew", .helpers = {"t@ge"}, .text = "t@gew clrf {ZQ1H}"},
+    {.name = "t@ge", .cores = k12 | k14 | k16, .guard = "t@ge", .helpers = {"t@st"},
+     .text = "t@ge movwf {ZQ1}\n"
      "\tmovlw 3\n"
      "\t{bra} t@st"},
-    {"t@gtb", k12 | k14 | k16, "t@gtb", {"t@gtw"}, {}, "t@gtb clrf {ZQ0H}"},
-    {"t@gtw", k12 | k14 | k16, "t@gtw", {"t@gt"}, {}, "t@gtw clrf {ZQ1H}"},
-    {"t@gt", k12 | k14 | k16, "t@gt", {"t@st"}, {},
-     "t@gt movwf {ZQ1}\n"
+    {.name = "t@gtb", .cores = k12 | k14 | k16, .guard = "t@gtb", .helpers = {"t@gtw"}, .text = "t@gtb clrf {ZQ0H}"},
+    {.name = "t@gtw", .cores = k12 | k14 | k16, .guard = "t@gtw", .helpers = {"t@gt"}, .text = "t@gtw clrf {ZQ1H}"},
+    {.name = "t@gt", .cores = k12 | k14 | k16, .guard = "t@gt", .helpers = {"t@st"},
+     .text = "t@gt movwf {ZQ1}\n"
      "\tmovlw 1\n"
      "\t{bra} t@st"},
-    {"t@leb", k12 | k14 | k16, "t@leb", {"t@lew"}, {}, "t@leb clrf {ZQ0H}"},
-    {"t@lew", k12 | k14 | k16, "t@lew", {"t@le"}, {}, "t@lew clrf {ZQ1H}"},
-    {"t@le", k12 | k14 | k16, "t@le", {"t@st"}, {},
-     "t@le movwf {ZQ1}\n"
+    {.name = "t@leb", .cores = k12 | k14 | k16, .guard = "t@leb", .helpers = {"t@lew"}, .text = "t@leb clrf {ZQ0H}"},
+    {.name = "t@lew", .cores = k12 | k14 | k16, .guard = "t@lew", .helpers = {"t@le"}, .text = "t@lew clrf {ZQ1H}"},
+    {.name = "t@le", .cores = k12 | k14 | k16, .guard = "t@le", .helpers = {"t@st"},
+     .text = "t@le movwf {ZQ1}\n"
      "\tmovlw 6\n"
      "\t{bra} t@st"},
-    {"t@ltb", k12 | k14 | k16, "t@ltb", {"t@ltw"}, {}, "t@ltb clrf {ZQ0H}"},
-    {"t@ltw", k12 | k14 | k16, "t@ltw", {"t@lt"}, {}, "t@ltw clrf {ZQ1H}"},
-    {"t@lt", k12 | k14 | k16, "t@lt", {"t@st"}, {},
-     "t@lt movwf {ZQ1}\n"
+    {.name = "t@ltb", .cores = k12 | k14 | k16, .guard = "t@ltb", .helpers = {"t@ltw"}, .text = "t@ltb clrf {ZQ0H}"},
+    {.name = "t@ltw", .cores = k12 | k14 | k16, .guard = "t@ltw", .helpers = {"t@lt"}, .text = "t@ltw clrf {ZQ1H}"},
+    {.name = "t@lt", .cores = k12 | k14 | k16, .guard = "t@lt", .helpers = {"t@st"},
+     .text = "t@lt movwf {ZQ1}\n"
      "\tmovlw 4\n"
      "\t{bra} t@st"},
-    {"t@st", k12 | k14 | k16, "t@st", {"i@nt"}, {},
-     "12: t@st movwf {ZQ4}\n"
+    {.name = "t@st", .cores = k12 | k14 | k16, .guard = "t@st", .helpers = {"i@nt"},
+     .text = "12: t@st movwf {ZQ4}\n"
      "14/16: t@st movwf {GPR}\n"
      "\tmovfw {ZQ1H}\n"
      "\tsubwf {ZQ0H},w\n"

@@ -9,8 +9,8 @@ namespace {
 
 constexpr LibraryBlockRow kRows[] = {
     // SNOOZE and SLEEP; {OPT} is the OPTION register's address in bank 1.
-    {"sn@ze", k14, "sn@ze", {"i@nt"}, "SNOOZE",
-     "sn@ze bsf {STATUS},5\n"
+    {.name = "sn@ze", .cores = k14, .guard = "sn@ze", .helpers = {"i@nt"}, .disable = "SNOOZE",
+     .text = "sn@ze bsf {STATUS},5\n"
      "\tiorlw 248\n"
      "\tandwf {OPT},f\n"
      "\tandlw 15\n"
@@ -23,15 +23,15 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- SNOOZE, SLEEP and the delays. SLEEP counts watchdog wake-ups: the
     // seconds times 28444 / 65536, plus one.
-    {"sn@ze", k16, "sn@ze", {"i@nt"}, "SNOOZE",
-     "sn@ze sleep\n"
+    {.name = "sn@ze", .cores = k16, .guard = "sn@ze", .helpers = {"i@nt"}, .disable = "SNOOZE",
+     .text = "sn@ze sleep\n"
      "\tgoto i@nt"},
 
     // SNOOZE and SLEEP: the new prescaler goes to OPTION only, its copy keeps
     // the program's value for the wake-up to put back. Both sleep through
     // e@sleep.
-    {"sn@ze", k12, "sn@ze", {"i@nt", "e@sleep"}, {},
-     "sn@ze iorlw 8\n"
+    {.name = "sn@ze", .cores = k12, .guard = "sn@ze", .helpers = {"i@nt", "e@sleep"},
+     .text = "sn@ze iorlw 8\n"
      "\tandlw 15\n"
      "\txorwf {OPTION_REG},w\n"
      "\tandlw 15\n"
@@ -39,8 +39,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\toption\n"
      "\tcall e@sleep\n"
      "\tgoto i@nt"},
-    {"dl@s", k14 | k16, "dl@s", {"i@nt"}, "SLEEP",
-     "dl@s clrf {ZQ3H}\n"
+    {.name = "dl@s", .cores = k14 | k16, .guard = "dl@s", .helpers = {"i@nt"}, .disable = "SLEEP",
+     .text = "dl@s clrf {ZQ3H}\n"
      "dl@sw movwf {ZQ3}\n"
      "\tmovlw 28\n"
      "\tmovwf {ZQ1}\n"
@@ -62,8 +62,8 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tgoto {to:loop}\n"
      "16: \tbc slp@lp\n"
      "\tgoto i@nt"},
-    {"dl@s", k12, "dl@s", {"i@nt", "m@py", "e@sleep"}, {},
-     "dl@s clrf {ZQ3H}\n"
+    {.name = "dl@s", .cores = k12, .guard = "dl@s", .helpers = {"i@nt", "m@py", "e@sleep"},
+     .text = "dl@s clrf {ZQ3H}\n"
      "dl@sw movwf {ZQ3}\n"
      "\tmovlw 28\n"
      "\tmovwf {ZQ1}\n"
@@ -85,8 +85,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The 14-bit core: DELAYMS ({HI} and {LO}: the microseconds of one millisecond's pass) and the
     // DELAYUS variants, one per crystal ({WD}: the watchdog-or-nop filler).
     // The 16-bit core: {HI} and {LO}: the microseconds dlus@w waits in one millisecond's pass.
-    {"dl@ms", k14 | k16, "dl@ms", {"i@nt"}, "DELAYMS",
-     "dl@ms clrf {ZQ1H}\n"
+    {.name = "dl@ms", .cores = k14 | k16, .guard = "dl@ms", .helpers = {"i@nt"}, .disable = "DELAYMS",
+     .text = "dl@ms clrf {ZQ1H}\n"
      "dly@w movwf {ZQ1}\n"
      "14: {at:loop}\tmovlw 255\n"
      "16: dl@lp movlw 255\n"
@@ -103,8 +103,8 @@ constexpr LibraryBlockRow kRows[] = {
      "16: \tbra dl@lp"},
 
     // DELAYMS: {HI} and {LO} are the microseconds dlus@w burns per pass.
-    {"dl@ms", k12, "dl@ms", {"i@nt", "dl@us"}, {},
-     "dl@ms clrf {ZQ1H}\n"
+    {.name = "dl@ms", .cores = k12, .guard = "dl@ms", .helpers = {"i@nt", "dl@us"},
+     .text = "dl@ms clrf {ZQ1H}\n"
      "dly@w movwf {ZQ1}\n"
      "{at:loop}\tmovlw 255\n"
      "\taddwf {ZQ1},f\n"
@@ -125,8 +125,8 @@ constexpr LibraryBlockRow kRows[] = {
     // first deduction ({DEDUCT}) small enough that no count is cut short;
     // XTAL 14 (14.32 MHz, 3.58 cycles a microsecond) takes 5 counts in an
     // 18-cycle pass, never short.
-    {"dl@us/3", k14 | k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/3", .cores = k14 | k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw {DEDUCT}\n"
      "14: \tgoto {to:skip}\n"
@@ -150,8 +150,8 @@ constexpr LibraryBlockRow kRows[] = {
     // count (256 - {STEP} microseconds a pass), then the cycles spent on the
     // low bits the loop left.
     // The four-cycle loop ({TWO}: two bits left, {ONE}: one).
-    {"dl@us/loop", k12 | k14 | k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/loop", .cores = k12 | k14 | k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "14/16: dlus@w addlw {DEDUCT}\n"
      "14/16: \tmovwf {ZQ0}\n"
      "12: dlus@w movwf {ZQ0}\n"
@@ -194,8 +194,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:!TWO}\t{return}"},
     // The loop that reloads {STEP} each pass, five cycles ({WD}) or six
     // ({SLOW}: a two-cycle line, and the odd half microsecond left after it).
-    {"dl@us/reload", k12 | k14 | k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/reload", .cores = k12 | k14 | k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "14/16: dlus@w addlw {DEDUCT}\n"
      "14/16: \tmovwf {ZQ0}\n"
      "12: dlus@w movwf {ZQ0}\n"
@@ -236,8 +236,8 @@ constexpr LibraryBlockRow kRows[] = {
     // microsecond) or four unrolled ({FOUR}; {PAD2} ... before each further
     // pass), where the crystal's cycles a microsecond are not whole; {PRE}
     // the cycles before the first.
-    {"dl@us/pass", k14 | k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/pass", .cores = k14 | k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 253\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw 255\n"
@@ -271,8 +271,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} dlus@lp"},
     // 10 MHz: 2.5 cycles a microsecond, the low bit left to two tests; the
     // Nop before the loop keeps an odd count from half a cycle short.
-    {"dl@us/10", k12 | k14 | k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/10", .cores = k12 | k14 | k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "14/16: dlus@w addlw 246\n"
      "14/16: \tmovwf {ZQ0}\n"
      "14: \tcomf {ZQ0H},F\n"
@@ -309,8 +309,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\t{bra} {next}\n"
      "\t{return}"},
-    {"dl@us/14", k14 | k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/14", .cores = k14 | k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "dlus@w movwf {ZQ0}\n"
      "\tmovlw 248\n"
      "\t{bra} dl@h\n"
@@ -330,8 +330,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
     // 24 MHz: six cycles a microsecond, and six for the two counts of each
     // pass over the high byte, so that a long count gains nothing.
-    {"dl@us/24", k14, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/24", .cores = k14,
+     .text = "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
      "\tcomf {ZQ0H},f\n"
@@ -350,8 +350,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop2}\n"
      "\treturn"},
-    {"dl@us/24", k16, {}, {}, {},
-     "dl@us clrf {ZQ0H}\n"
+    {.name = "dl@us/24", .cores = k16,
+     .text = "dl@us clrf {ZQ0H}\n"
      "dlus@w addlw 252\n"
      "\tmovwf {ZQ0}\n"
      "\tcomf {ZQ0H},f\n"
@@ -372,8 +372,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn"},
     // Every sleep of the program: BPF bit 7 tells the start-up code that the
     // reset the watchdog's wake-up makes is to return from this call.
-    {"e@sleep", k12, {}, {}, {},
-     "e@sleep bsf {BPF},7\n"
+    {.name = "e@sleep", .cores = k12,
+     .text = "e@sleep bsf {BPF},7\n"
      "\tsleep"},
 };
 

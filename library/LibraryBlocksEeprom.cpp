@@ -36,27 +36,27 @@ constexpr LibraryBlockRow kRows[] = {
     // (EECON1 and EECON2 in bank 1), bank 1 (all four registers there) or
     // bank 2 (EECON1 and EECON2 in bank 3, with EEPGD choosing data or code).
     // The lines after Ee@rd@w select the bank again for a caller in bank 0.
-    {"Ee@rd", k14, "Ee@rd", {"i@nt"}, "EREAD",
-     "{ENTRY}\n"
+    {.name = "Ee@rd", .cores = k14, .guard = "Ee@rd", .helpers = {"i@nt"}, .disable = "EREAD",
+     .text = "{ENTRY}\n"
      "\tmovfw {EEDAT}\n"
      "\tincf {EEADR},f\n"
      "\tgoto i@nt"},
-    {"Ee@rd/0", k14, {}, {}, {},
-     "Ee@rd\n"
+    {.name = "Ee@rd/0", .cores = k14,
+     .text = "Ee@rd\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\tbsf {STATUS},5\n"
      "\tbsf {EECON1},RD\n"
      "\tbcf {STATUS},5"},
-    {"Ee@rd/1", k14, {}, {}, {},
-     "Ee@rd\n"
+    {.name = "Ee@rd/1", .cores = k14,
+     .text = "Ee@rd\n"
      "\tbsf {STATUS},5\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\tbsf {STATUS},5\n"
      "\tbsf {EECON1},RD"},
-    {"Ee@rd/2", k14, {}, {}, {},
-     "Ee@rd\n"
+    {.name = "Ee@rd/2", .cores = k14,
+     .text = "Ee@rd\n"
      "\tbsf {STATUS},6\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
@@ -68,8 +68,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The byte in W to EEDAT, then the unlock sequence; the routine waits for
     // the write to end, so the next byte may follow at once.
-    {"ee@wr", k14, "ee@wr", {"i@nt"}, "EWRITE",
-     "ee@wr\n"
+    {.name = "ee@wr", .cores = k14, .guard = "ee@wr", .helpers = {"i@nt"}, .disable = "EWRITE",
+     .text = "ee@wr\n"
      "ee@wr@w\n"
      "{ENTRY}\n"
      "\tbsf {EECON1},WREN\n"
@@ -82,22 +82,22 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:BACK}\tbcf {STATUS},5\n"
      "\tincf {EEADR},f\n"
      "\tgoto i@nt"},
-    {"ee@wr/0", k14, {}, {}, {},
-     "\tmovwf {EEDAT}\n"
+    {.name = "ee@wr/0", .cores = k14,
+     .text = "\tmovwf {EEDAT}\n"
      "\tbsf {STATUS},5"},
-    {"ee@wr/1", k14, {}, {}, {},
-     "\tbsf {STATUS},5\n"
+    {.name = "ee@wr/1", .cores = k14,
+     .text = "\tbsf {STATUS},5\n"
      "\tmovwf {EEDAT}"},
-    {"ee@wr/2", k14, {}, {}, {},
-     "\tbsf {STATUS},6\n"
+    {.name = "ee@wr/2", .cores = k14,
+     .text = "\tbsf {STATUS},6\n"
      "\tmovwf {EEDAT}\n"
      "\tbsf {STATUS},5\n"
      "\tbcf {EECON1},EEPGD"},
 
     // Program memory: the word at EEADRH:EEADR, its low byte in W and its
     // high bits left in EEDATH. The read takes two cycles after RD.
-    {"c@read", k14, "c@read", {"i@nt"}, "CREAD",
-     "c@read\n"
+    {.name = "c@read", .cores = k14, .guard = "c@read", .helpers = {"i@nt"}, .disable = "CREAD",
+     .text = "c@read\n"
      "\tbsf {STATUS},5\n"
      "\tbsf {STATUS},6\n"
      "\tbsf {EECON1},EEPGD\n"
@@ -109,8 +109,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The 16-bit core's: the byte at the table pointer in W and the byte
     // after it in TABLAT, the pointer one byte on. {EEPGD}: EECON1 pointed at
     // program memory, on devices that have it.
-    {"c@read", k16, "c@read", {"i@nt"}, "CREAD",
-     "c@read\n"
+    {.name = "c@read", .cores = k16, .guard = "c@read", .helpers = {"i@nt"}, .disable = "CREAD",
+     .text = "c@read\n"
      "\tclrf {TBLPTRU}\n"
      "{if:EEPGD}\tclrf {EECON1}\n"
      "{if:EEPGD}\tbsf {EECON1},7\n"
@@ -120,8 +120,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // W and EEDATH to the word at EEADRH:EEADR. The processor stalls while
     // the word is written; the two instructions after WR are not executed.
-    {"c@write", k14, "c@write", {"i@nt"}, {},
-     "c@write\n"
+    {.name = "c@write", .cores = k14, .guard = "c@write", .helpers = {"i@nt"},
+     .text = "c@write\n"
      "\tbsf {STATUS},6\n"
      "\tmovwf {EEDAT}\n"
      "\tbsf {STATUS},5\n"
@@ -140,8 +140,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- 16-bit core. {LARGE}: an EEPROM larger than 256 bytes, whose
     // 8-bit entries clear EEADRH and whose address steps on through it.
-    {"Ee@rd", k16, "Ee@rd", {"i@nt"}, "EREAD",
-     "Ee@rd\n"
+    {.name = "Ee@rd", .cores = k16, .guard = "Ee@rd", .helpers = {"i@nt"}, .disable = "EREAD",
+     .text = "Ee@rd\n"
      "{if:LARGE}\tclrf {EEADRH}\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
@@ -152,8 +152,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:LARGE}\tskpnz\n"
      "{if:LARGE}\tincf {EEADRH},f\n"
      "\tgoto i@nt"},
-    {"ee@wr", k16, "ee@wr", {"i@nt"}, "EWRITE",
-     "ee@wr\n"
+    {.name = "ee@wr", .cores = k16, .guard = "ee@wr", .helpers = {"i@nt"}, .disable = "EWRITE",
+     .text = "ee@wr\n"
      "{if:LARGE}\tclrf {EEADRH}\n"
      "ee@wr@w\n"
      "\tmovwf {EEDATA}\n"
@@ -175,8 +175,8 @@ constexpr LibraryBlockRow kRows[] = {
     // registers: the write cycle (EEPGD and WREN) starts when the last byte
     // of a block is held, and c@wrend starts it for a block left part-filled
     // at the end of a statement (the pointer then stands inside it).
-    {"c@write", k16, "c@write", {"i@nt"}, {},
-     "c@write\n"
+    {.name = "c@write", .cores = k16, .guard = "c@write", .helpers = {"i@nt"},
+     .text = "c@write\n"
      "{if:WDT}\tclrwdt\n"
      "\tclrf {TBLPTRU}\n"
      "\tmovwf {TABLAT}\n"
@@ -203,8 +203,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {EECON1},WREN\n"
      "\treturn"},
     // Erases the block that holds the address (EEPGD, FREE and WREN).
-    {"c@erase", k16, "c@erase", {"i@nt"}, {},
-     "c@erase movwf {TBLPTRL}\n"
+    {.name = "c@erase", .cores = k16, .guard = "c@erase", .helpers = {"i@nt"},
+     .text = "c@erase movwf {TBLPTRL}\n"
      "c@erase2 clrf {TBLPTRU}\n"
      "\tmovlw 148\n"
      "\tmovwf {EECON1}\n"

@@ -28,8 +28,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The clear: both controllers take every command; the column address
     // goes before every data byte. Leaves the display set up again, on and
     // at page 0, column 0.
-    {"glcd@cls", k14 | k16, "glcd@cls", {"i@nt", "setup@lcd", "tg@l", "read@status"}, "GLCD_CLS",
-     "glcd@cls\n"
+    {.name = "glcd@cls", .cores = k14 | k16, .guard = "glcd@cls", .helpers = {"i@nt", "setup@lcd", "tg@l", "read@status"}, .disable = "GLCD_CLS",
+     .text = "glcd@cls\n"
      "\tbcf {BPF},1\n"
      "\t{rcall} setup@lcd\n"
      "{BOTH}\n"
@@ -74,8 +74,8 @@ constexpr LibraryBlockRow kRows[] = {
     // with glcd@fend. ZQ2 and ZQ2H are kept (the string routines hold their
     // place in them). W is returned. The driver routines it calls are
     // requested by its writer when it is written.
-    {"print/graphic", k14 | k16, "print", {"i@nt"}, "PRINT",
-     "print movwf {ZQ3H}\n"
+    {.name = "print/graphic", .cores = k14 | k16, .guard = "print", .helpers = {"i@nt"}, .disable = "PRINT",
+     .text = "print movwf {ZQ3H}\n"
      "\t{rcall} setup@lcd\n"
      "\tmovfw _GLCD_XPOS\n"
      "\t{rcall} check@page\n"
@@ -95,8 +95,8 @@ constexpr LibraryBlockRow kRows[] = {
     // 14-bit core, read through the program memory registers; PRODH:PRODL on
     // the 16-bit core, through the table pointer), one byte a word. {MODS}
     // applies the INVERSE, XOR and OR modifiers (by _GLCD_FLAG bits 0, 1, 2).
-    {"glcd@ftbl", k14 | k16, "print", {}, "",
-     "14: \tmovlw low FONT\n"
+    {.name = "glcd@ftbl", .cores = k14 | k16, .guard = "print",
+     .text = "14: \tmovlw low FONT\n"
      "14: \taddwf {ZQ6},w\n"
      "14: \tbsf {STATUS},6\n"
      "14: \tmovwf {EEADR}\n"
@@ -147,8 +147,8 @@ constexpr LibraryBlockRow kRows[] = {
     // device that does not acknowledge its control byte or the address ends
     // the transfer (carry set), and the character is left out: no byte is
     // written and the text column stays.
-    {"glcd@fee", k14 | k16, "print", {}, "",
-     "\tmovlw {CTRL}\n"
+    {.name = "glcd@fee", .cores = k14 | k16, .guard = "print",
+     .text = "\tmovlw {CTRL}\n"
      "\tcall {BUS}out\n"
      "14: \tmovfw {ZQ6H}\n"
      "16: \tmovfw PRODH\n"
@@ -181,8 +181,8 @@ constexpr LibraryBlockRow kRows[] = {
     // forms) and lcdwrite: ZQ2 (or W at lcdwrite@wreg) as
     // display data at the current column, _GLCD_XPOS stepped on (125 wraps
     // to 0) and the column sent to the controller that owns it.
-    {"glcd@fend", k14 | k16, "print", {}, "",
-     "{PRTRST}\tmovfw {GEN3}\n"
+    {.name = "glcd@fend", .cores = k14 | k16, .guard = "print",
+     .text = "{PRTRST}\tmovfw {GEN3}\n"
      "\tmovwf {ZQ2}\n"
      "\tmovfw {GEN3H}\n"
      "\tmovwf {ZQ2H}\n"
@@ -208,13 +208,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} read@status\n"
      "\t{rcall} tg@l\n"
      "\treturn",
-     "lcdwrite: _GLCD_XPOS lcdwrite@wreg: _GLCD_XPOS"},
+     .outputs = "lcdwrite: _GLCD_XPOS lcdwrite@wreg: _GLCD_XPOS"},
 
     // PRINT AT and CURSOR: GEN = the page, W = the character column. Both
     // controllers take the page; the column (6 pixels a character, modulo
     // 256 then 128) goes to the one that owns it, and into _GLCD_XPOS.
-    {"glcd_cur", k14 | k16, "glcd_cur", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_CURSOR",
-     "glcd_cur\n"
+    {.name = "glcd_cur", .cores = k14 | k16, .guard = "glcd_cur", .helpers = {"i@nt", "setup@lcd", "check@page", "tg@l"}, .disable = "GLCD_CURSOR",
+     .text = "glcd_cur\n"
      "\t{rcall} setup@lcd\n"
      "\tmovwf _GLCD_XPOS\n"
      "{BOTH}\n"
@@ -246,8 +246,8 @@ constexpr LibraryBlockRow kRows[] = {
     // PRINT AT and CURSOR with a print routine of the program's own
     // (GLCD_EXTERNAL_PRINT): the display set up, and the character column W
     // and page GEN kept in _GLCD_XPOS and _GLCD_YPOS for that routine.
-    {"glcd_cur/external", k14 | k16, "glcd_cur", {"i@nt", "setup@lcd"}, "GLCD_CURSOR",
-     "glcd_cur\n"
+    {.name = "glcd_cur/external", .cores = k14 | k16, .guard = "glcd_cur", .helpers = {"i@nt", "setup@lcd"}, .disable = "GLCD_CURSOR",
+     .text = "glcd_cur\n"
      "\t{rcall} setup@lcd\n"
      "\tmovwf _GLCD_XPOS\n"
      "\tmovfw {GEN}\n"
@@ -255,8 +255,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // ZQ6H:ZQ6 = ZQ6 x W; W kept, ZQ0 left 0.
-    {"mul@8x8", k14, "mul@8x8", {}, "",
-     "mul@8x8 clrf {ZQ6H}\n"
+    {.name = "mul@8x8", .cores = k14, .guard = "mul@8x8",
+     .text = "mul@8x8 clrf {ZQ6H}\n"
      "\tclrf {ZQ0}\n"
      "\tbsf {ZQ0},3\n"
      "\trrf {ZQ6},f\n"
@@ -267,13 +267,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ0},f\n"
      "\tgoto mpy@lp1\n"
      "\treturn",
-     "ZQ6 ZQ6H"},
+     .outputs = "ZQ6 ZQ6H"},
 
     // BOX: the eight points of (a, size) for a = 0 to size, the outline of
     // the square of side 2 x size + 1 around (GEN2, GEN2H). The loop ends
     // after a = size, so every size up to 255 ends.
-    {"b@ox", k14 | k16, "b@ox", {"i@nt", "plot@8"}, "GLCD_BOX",
-     "b@ox clrf {ZQ2}\n"
+    {.name = "b@ox", .cores = k14 | k16, .guard = "b@ox", .helpers = {"i@nt", "plot@8"}, .disable = "GLCD_BOX",
+     .text = "b@ox clrf {ZQ2}\n"
      "\tmovwf {ZQ2H}\n"
      "bx@lp1 {rcall} plot@8\n"
      "\tmovfw {ZQ2}\n"
@@ -287,8 +287,8 @@ constexpr LibraryBlockRow kRows[] = {
     // offset along one axis from r down, b along the other from 0 up, with
     // the decision value d = 3 - 2r (ZQ1:ZQ1H, signed); plot@8 mirrors each
     // pair into the eight octants. Radius 0 is the centre alone.
-    {"cir@cle", k14 | k16, "cir@cle", {"i@nt", "plot@8"}, "GLCD_CIRCLE",
-     "cir@cle movwf {ZQ3}\n"
+    {.name = "cir@cle", .cores = k14 | k16, .guard = "cir@cle", .helpers = {"i@nt", "plot@8"}, .disable = "GLCD_CIRCLE",
+     .text = "cir@cle movwf {ZQ3}\n"
      "\tclrf {ZQ2H}\n"
      "\tmovwf {ZQ2}\n"
      "\tmovf {ZQ3},f\n"
@@ -355,8 +355,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The eight points (xc +- b, yc +- a) and (xc +- a, yc +- b) around
     // (GEN2, GEN2H), a = ZQ2, b = ZQ2H; plot@it skips those off the display.
-    {"plot@8", k14 | k16, "plot@8", {"lcd@plot"}, "",
-     "plot@8\n"
+    {.name = "plot@8", .cores = k14 | k16, .guard = "plot@8", .helpers = {"lcd@plot"},
+     .text = "plot@8\n"
      "{CLRWDT}\n"
      "\tmovfw {ZQ2}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\taddwf {GEN2},w\n\t{rcall} plot@it\n"
      "\tmovfw {ZQ2}\n\taddwf {GEN2H},w\n\tmovwf {GEN}\n\tmovfw {ZQ2H}\n\tsubwf {GEN2},w\n\t{rcall} plot@it\n"
@@ -376,8 +376,8 @@ constexpr LibraryBlockRow kRows[] = {
     // dy >= dx (e -= 2dx). GEN2 and GEN2H are left at the end point, where
     // a LINETO goes on from. A line with an end off the display (x of 128 or
     // more, y of 64 or more) draws nothing but still moves that point.
-    {"l@ne", k14 | k16, "l@ne", {"i@nt", "lcd@plot"}, "GLCD_LINE",
-     "l@ne movwf {ZQ3}\n"
+    {.name = "l@ne", .cores = k14 | k16, .guard = "l@ne", .helpers = {"i@nt", "lcd@plot"}, .disable = "GLCD_LINE",
+     .text = "l@ne movwf {ZQ3}\n"
      "\tmovfw {GEN2}\n"
      "\tiorwf {GENH},w\n"
      "\tandlw 128\n"
@@ -494,8 +494,8 @@ constexpr LibraryBlockRow kRows[] = {
     // PLOT and UNPLOT: GEN = y, W = x; BPF bit 2 draws (set) or erases.
     // A point with x of 128 or more, or y of 64 or more, is off the display
     // and skipped. The byte is read, one bit changed and written back.
-    {"lcd@plot", k14 | k16, "lcd@plot", {"i@nt", "getbit@pos", "setup@lcd", "read@status"}, "GLCD_PLOT",
-     "lcd@plot bsf {BPF},2\n"
+    {.name = "lcd@plot", .cores = k14 | k16, .guard = "lcd@plot", .helpers = {"i@nt", "getbit@pos", "setup@lcd", "read@status"}, .disable = "GLCD_PLOT",
+     .text = "lcd@plot bsf {BPF},2\n"
      "\t{bra} plot@it\n"
      "lcd@unplot bcf {BPF},2\n"
      "plot@it movwf {ZQ4H}\n"
@@ -528,8 +528,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // PIXEL: GEN = y, W = x; W = ZQ7 = 1 when the pixel is set, else 0 (also
     // for a point off the display).
-    {"p@xl", k14 | k16, "p@xl", {"i@nt", "getbit@pos", "setup@lcd"}, "GLCD_PIXEL",
-     "p@xl movwf {ZQ4H}\n"
+    {.name = "p@xl", .cores = k14 | k16, .guard = "p@xl", .helpers = {"i@nt", "getbit@pos", "setup@lcd"}, .disable = "GLCD_PIXEL",
+     .text = "p@xl movwf {ZQ4H}\n"
      "\tclrf {ZQ7}\n"
      "\tbtfsc {ZQ4H},7\n"
      "\t{bra} pxl@off\n"
@@ -556,9 +556,9 @@ constexpr LibraryBlockRow kRows[] = {
     // The byte that holds pixel (W, GEN): selects its controller, page
     // ZQ4 = y / 8 and column ZQ5H = x AND 63, and reads it: W = ZQ5 = the
     // byte, GEN = y AND 7, the column left where it was read.
-    {"getbit@pos", k14 | k16, "getbit@pos",
-     {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETPOS",
-     "getbit@pos movwf {ZQ5H}\n"
+    {.name = "getbit@pos", .cores = k14 | k16, .guard = "getbit@pos",
+     .helpers = {"i@nt", "setup@lcd", "check@page", "read@Byte"}, .disable = "GLCD_GETPOS",
+     .text = "getbit@pos movwf {ZQ5H}\n"
      "\t{rcall} check@page\n"
      "\tclrc\n"
      "\trrf {GEN},w\n"
@@ -583,13 +583,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} tg@l\n"
      "\tmovfw {ZQ5H}\n"
      "\t{bra} read@Byte",
-     "GEN ZQ4 ZQ5 ZQ5H"},
+     .outputs = "GEN ZQ4 ZQ5 ZQ5H"},
 
     // LCDREAD: GEN = page, W = column; W = ZQ7 = the byte there. Only the
     // page's low three bits and the column's low seven count, so no value
     // becomes another command.
-    {"glcd@g", k14 | k16, "glcd@g", {"i@nt", "setup@lcd", "check@page", "read@Byte"}, "GLCD_GETBYTE",
-     "glcd@g {rcall} setup@lcd\n"
+    {.name = "glcd@g", .cores = k14 | k16, .guard = "glcd@g", .helpers = {"i@nt", "setup@lcd", "check@page", "read@Byte"}, .disable = "GLCD_GETBYTE",
+     .text = "glcd@g {rcall} setup@lcd\n"
      "\tmovwf {ZQ3H}\n"
      "\t{rcall} check@page\n"
      "\tmovfw {GEN}\n"
@@ -610,8 +610,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // LCDWRITE: GEN = page, GENH = column, W = the byte; GENH steps on, so
     // the values of a list go to successive columns.
-    {"glcd@p", k14 | k16, "glcd@p", {"i@nt", "setup@lcd", "check@page", "tg@l"}, "GLCD_PUTBYTE",
-     "glcd@p {rcall} setup@lcd\n"
+    {.name = "glcd@p", .cores = k14 | k16, .guard = "glcd@p", .helpers = {"i@nt", "setup@lcd", "check@page", "tg@l"}, .disable = "GLCD_PUTBYTE",
+     .text = "glcd@p {rcall} setup@lcd\n"
      "\tmovwf {ZQ4}\n"
      "\tmovfw {GENH}\n"
      "\t{rcall} check@page\n"
@@ -636,8 +636,8 @@ constexpr LibraryBlockRow kRows[] = {
     // (the controller answers the first read after an address with what it
     // held before), then the read; the column is set back after each. W =
     // ZQ5 = the byte; RS left high.
-    {"readByte@Xpos", k14 | k16, "read@Byte", {"i@nt", "tg@l", "read@status"}, "GLCD_READBYTE",
-     "{RBX}\n"
+    {.name = "readByte@Xpos", .cores = k14 | k16, .guard = "read@Byte", .helpers = {"i@nt", "tg@l", "read@status"}, .disable = "GLCD_READBYTE",
+     .text = "{RBX}\n"
      "read@Byte movwf {ZQ5H}\n"
      "\t{rcall} read@it\n"
      "\t{rcall} read@it\n"
@@ -662,13 +662,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorwf {ZQ5H},w\n"
      "\t{rcall} read@status\n"
      "\t{bra} tg@l",
-     "ZQ5"},
+     .outputs = "ZQ5"},
 
     // The set-up, once (BPF bit 1): the lines made outputs, both controllers
     // enabled, then page 0, column 0, start line 0 and display on. W is kept;
     // RS is left low on both paths.
-    {"setup@lcd", k14 | k16, "setup@lcd", {"tg@l", "read@status"}, "GLCD_SETUP",
-     "setup@lcd\n"
+    {.name = "setup@lcd", .cores = k14 | k16, .guard = "setup@lcd", .helpers = {"tg@l", "read@status"}, .disable = "GLCD_SETUP",
+     .text = "setup@lcd\n"
      "{CLRWDT}\n"
      "\tbtfsc {BPF},1\n"
      "\t{bra} skp@gcsin\n"
@@ -702,11 +702,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ5H}\n"
      "skp@gcsin bcf {RS}\n"
      "\treturn",
-     "_GLCD_XPOS"},
+     .outputs = "_GLCD_XPOS"},
 
     // The controller of column W (bit 6): W kept.
-    {"check@page", k14 | k16, "check@page", {}, "GLCD_CHECK_PAGE",
-     "check@page\n"
+    {.name = "check@page", .cores = k14 | k16, .guard = "check@page", .disable = "GLCD_CHECK_PAGE",
+     .text = "check@page\n"
      "14: \tmovwf {GPR}\n"
      "14: \tbtfsc {GPR},6\n"
      "16: \tbtfsc WREG,6\n"
@@ -719,8 +719,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // W onto the bus inside one enable pulse; the controller takes it on the
     // falling edge. W kept.
-    {"tg@l", k14 | k16, "tg@l", {}, "GLCD_STROBE",
-     "tg@l bsf {EN}\n"
+    {.name = "tg@l", .cores = k14 | k16, .guard = "tg@l", .disable = "GLCD_STROBE",
+     .text = "tg@l bsf {EN}\n"
      "\tmovwf {DT}\n"
      "{PULSE}\n"
      "\tbcf {EN}\n"
@@ -728,8 +728,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Waits while the selected controller is busy (status bit 7), 256 polls
     // at most; leaves the bus an output driving 0 and RW low. W kept.
-    {"read@status", k14 | k16, "read@status", {}, "",
-     "read@status bsf {RW}\n"
+    {.name = "read@status", .cores = k14 | k16, .guard = "read@status",
+     .text = "read@status bsf {RW}\n"
      "{DTIN}\n"
      "\tclrf {ZQ0}\n"
      "r@slp1 bsf {EN}\n"

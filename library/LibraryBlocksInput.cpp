@@ -36,14 +36,14 @@ namespace {
 
 constexpr LibraryBlockRow kRows[] = {
     // ---- 14-bit core, 16 bits: a BYTE or WORD (in@bnf follows in@dec)
-    {"in@bin", k14, "in@bin", {"ch@rcv", "i@nt"}, {},
-     IN16_START("in@bin") "in@binb call ch@rcv\n{TO}\n" IN_MINUS
+    {.name = "in@bin", .cores = k14, .guard = "in@bin", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN16_START("in@bin") "in@binb call ch@rcv\n{TO}\n" IN_MINUS
      "\taddlw 206\n\tskpnc\n\tgoto in@binb\n\taddlw 2\n\tskpc\n\tgoto in@binb\n"
      "in@bnl movwf {ZQ1}\n\trrf {ZQ1},w\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tskpnc\n\tgoto in@bnf\n\taddlw 2\n\tskpnc\n\tgoto in@bnl\n\tgoto in@bnf"},
-    {"in@hex", k14, "in@hex", {"ch@rcv", "i@nt"}, {},
-     IN16_START("in@hex") "in@hexb call ch@rcv\n{TO}\n" IN_MINUS
+    {.name = "in@hex", .cores = k14, .guard = "in@hex", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN16_START("in@hex") "in@hexb call ch@rcv\n{TO}\n" IN_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto {to:first}\n\taddlw 10\n\tskpc\n\tgoto in@hexb\n\tgoto in@hxl1\n"
      "{at:first}\taddlw 243\n\tskpnc\n\tgoto in@hexb\n\taddlw 6\n\tskpc\n\tgoto in@hexb\n\taddlw 10\n"
      "in@hxl1 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
@@ -53,29 +53,29 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:next}\taddlw 243\n\tskpnc\n\tgoto in@bnf\n\taddlw 6\n\tskpc\n\tgoto in@bnf\n\taddlw 10\n"
      "\tgoto in@hxl1"},
     // The last test runs on into in@bnf, which follows.
-    {"in@dec", k14, "in@dec", {"ch@rcv", "i@nt"}, {},
-     IN16_START("in@dec") "in@decb call ch@rcv\n{TO}\n" IN_MINUS
+    {.name = "in@dec", .cores = k14, .guard = "in@dec", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN16_START("in@dec") "in@decb call ch@rcv\n{TO}\n" IN_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto in@decb\n\taddlw 10\n\tskpc\n\tgoto in@decb\n"
      IN16_TIMES_TEN("in@dcl1", "rlf")
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tskpnc\n\tgoto in@bnf\n\taddlw 10\n\tskpnc\n\tgoto in@dcl1"},
-    {"in@bnf", k14, {}, {"i@nt"}, {}, IN16_END("goto")},
+    {.name = "in@bnf", .cores = k14, .helpers = {"i@nt"}, .text = IN16_END("goto")},
 
     // ---- 14-bit core, 32 bits: a DWORD or FLOAT, and VAL
-    {"valdec@32", k14, "valdec@32", {"in@dec32", "i@nt"}, {},
-     "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32"},
-    {"valhex@32", k14, "valhex@32", {"in@hex32", "i@nt"}, {},
-     "valhex@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@hex32"},
-    {"valbin@32", k14, "valbin@32", {"in@bin32", "i@nt"}, {},
-     "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32"},
-    {"in@bin32", k14, "in@bin32", {"ch@rcv", "i@nt"}, {},
-     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
+    {.name = "valdec@32", .cores = k14, .guard = "valdec@32", .helpers = {"in@dec32", "i@nt"},
+     .text = "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32"},
+    {.name = "valhex@32", .cores = k14, .guard = "valhex@32", .helpers = {"in@hex32", "i@nt"},
+     .text = "valhex@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@hex32"},
+    {.name = "valbin@32", .cores = k14, .guard = "valbin@32", .helpers = {"in@bin32", "i@nt"},
+     .text = "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32"},
+    {.name = "in@bin32", .cores = k14, .guard = "in@bin32", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 206\n\tskpnc\n\tgoto in@binb32\n\taddlw 2\n\tskpc\n\tgoto in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrf {ZQ1},w\n\trlf {ZQ2},f\n\trlf {ZQ2H},f\n\trlf ZQ2HH,f\n\trlf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tskpnc\n\tgoto in@bnf32\n\taddlw 2\n\tskpnc\n\tgoto in@bnl32\n\tgoto in@bnf32"},
-    {"in@hex32", k14, "in@hex32", {"ch@rcv"}, {},
-     IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
+    {.name = "in@hex32", .cores = k14, .guard = "in@hex32", .helpers = {"ch@rcv"},
+     .text = IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto {to:first}\n\taddlw 10\n\tskpc\n\tgoto in@hexb32\n\tgoto in@hxl132\n"
      "{at:first}\taddlw 243\n\tskpnc\n\tgoto in@hexb32\n\taddlw 6\n\tskpc\n\tgoto in@hexb32\n\taddlw 10\n"
      "in@hxl132 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
@@ -86,8 +86,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:next}\taddlw 243\n\tskpnc\n\tgoto in@bnf32\n\taddlw 6\n\tskpc\n\tgoto in@bnf32\n\taddlw 10\n"
      "\tgoto in@hxl132"},
     // The last test runs on into in@bnf32, which follows.
-    {"in@dec32", k14, "in@dec32", {"ch@rcv", "al@mul"}, {},
-     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
+    {.name = "in@dec32", .cores = k14, .guard = "in@dec32", .helpers = {"ch@rcv", "al@mul"},
+     .text = IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 198\n\tskpnc\n\tgoto in@decb32\n\taddlw 10\n\tskpc\n\tgoto in@decb32\n"
      "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
      "\tcall al@mul\n\tmovfw {ZQ1}\n\taddwf {ZQ0},w\n\tmovwf {ZQ2}\n"
@@ -96,23 +96,23 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw ZQ0HHH\n\tmovwf ZQ2HHH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tskpnz\n\tgoto in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tskpnc\n\tgoto in@bnf32\n\taddlw 10\n\tskpnc\n\tgoto in@dcl132"},
-    {"in@bnf32", k14, {}, {"i@nt"}, {},
-     "in@bnf32 btfss {GPR},5\n\tgoto {to:skip}\n"
+    {.name = "in@bnf32", .cores = k14, .helpers = {"i@nt"},
+     .text = "in@bnf32 btfss {GPR},5\n\tgoto {to:skip}\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
-    {"in@vz32", k14, {}, {}, {},
-     "\tbtfss {RPFH},7\n\tgoto {after}\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
+    {.name = "in@vz32", .cores = k14,
+     .text = "\tbtfss {RPFH},7\n\tgoto {after}\n\tiorlw 0\n\tbtfsc {STATUS},2\n\tgoto in@bnf32"},
 
     // ---- 16-bit core, 16 bits
-    {"in@bin", k16, "in@bin", {"ch@rcv", "i@nt"}, {},
-     IN16_START("in@bin") "in@binb call ch@rcv\n{TO}\n" IN_MINUS
+    {.name = "in@bin", .cores = k16, .guard = "in@bin", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN16_START("in@bin") "in@binb call ch@rcv\n{TO}\n" IN_MINUS
      "\taddlw 206\n\tbc in@binb\n\taddlw 2\n\tbnc in@binb\n"
      "in@bnl movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n"
      "\tdecf {GEN4H},f\n\tbz in@bnf\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tbc in@bnf\n\taddlw 2\n\tbnc in@bnf\n\tbra in@bnl"},
-    {"in@hex", k16, "in@hex", {"ch@rcv", "i@nt"}, {},
-     IN16_START("in@hex") "in@hexb call ch@rcv\n{TO}\n" IN_MINUS
+    {.name = "in@hex", .cores = k16, .guard = "in@hex", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN16_START("in@hex") "in@hexb call ch@rcv\n{TO}\n" IN_MINUS
      "\taddlw 198\n\tbc {to:first}\n\taddlw 10\n\tbnc in@hexb\n\tbra in@hxl1\n"
      "{at:first}\taddlw 243\n\tbc in@hexb\n\taddlw 6\n\tbnc in@hexb\n\taddlw 10\n"
      "in@hxl1 movwf {ZQ1}\n\tmovlw 4\n\tmovwf {ZQ1H}\n"
@@ -121,31 +121,31 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddlw 198\n\tbc {to:next}\n\taddlw 10\n\tbnc in@bnf\n\tbra in@hxl1\n"
      "{at:next}\taddlw 243\n\tbc in@bnf\n\taddlw 6\n\tbnc in@bnf\n\taddlw 10\n\tbra in@hxl1"},
     // The last test runs on into in@bnf, which follows.
-    {"in@dec", k16, "in@dec", {"ch@rcv", "i@nt"}, {},
-     IN16_START("in@dec") "in@decb call ch@rcv\n{TO}\n" IN_MINUS
+    {.name = "in@dec", .cores = k16, .guard = "in@dec", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN16_START("in@dec") "in@decb call ch@rcv\n{TO}\n" IN_MINUS
      "\taddlw 198\n\tbc in@decb\n\taddlw 10\n\tbnc in@decb\n"
      IN16_TIMES_TEN("in@dcl1", "rlcf")
      "\tdecf {GEN4H},f\n\tbz in@bnf\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tbc in@bnf\n\taddlw 10\n\tbc in@dcl1"},
-    {"in@bnf", k16, {}, {"i@nt"}, {}, IN16_END("bra")},
+    {.name = "in@bnf", .cores = k16, .helpers = {"i@nt"}, .text = IN16_END("bra")},
 
     // ---- 16-bit core, 32 bits
-    {"valdec@32", k16, "valdec@32", {"in@dec32"}, {},
-     "valdec@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@dec32"},
-    {"valhex@32", k16, "valhex@32", {"in@hex32"}, {},
-     "valhex@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@hex32"},
-    {"valbin@32", k16, "valbin@32", {"in@bin32"}, {},
-     "valbin@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@bin32"},
-    {"in@bin32", k16, "in@bin32", {"ch@rcv", "i@nt"}, {},
-     IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
+    {.name = "valdec@32", .cores = k16, .guard = "valdec@32", .helpers = {"in@dec32"},
+     .text = "valdec@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@dec32"},
+    {.name = "valhex@32", .cores = k16, .guard = "valhex@32", .helpers = {"in@hex32"},
+     .text = "valhex@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@hex32"},
+    {.name = "valbin@32", .cores = k16, .guard = "valbin@32", .helpers = {"in@bin32"},
+     .text = "valbin@32\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n\tgoto in@bin32"},
+    {.name = "in@bin32", .cores = k16, .guard = "in@bin32", .helpers = {"ch@rcv", "i@nt"},
+     .text = IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 206\n\tbc in@binb32\n\taddlw 2\n\tbnc in@binb32\n"
      "in@bnl32 movwf {ZQ1}\n\trrcf {ZQ1},w\n\trlcf {ZQ2},f\n\trlcf {ZQ2H},f\n\trlcf ZQ2HH,f\n\trlcf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tbz {to:end}\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 206\n\tbc {to:end}\n\taddlw 2\n\tbnc {to:end}\n\tbra in@bnl32\n"
      // in@hex32 and in@dec32 lie between: past a short branch's reach
      "{at:end}\tbra in@bnf32"},
-    {"in@hex32", k16, "in@hex32", {"ch@rcv"}, {},
-     IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n"
+    {.name = "in@hex32", .cores = k16, .guard = "in@hex32", .helpers = {"ch@rcv"},
+     .text = IN32_START("in@hex32") "in@hexb32 call ch@rcv\n{TO}\n{VZ}\n"
      "\taddlw 211\n\tskpnz \n\tbsf {GPR},5\n\taddlw 45\n"
      "\taddlw 198\n\tbc in@hxa10a\n\taddlw 10\n\tbnc in@hexb32\n\tbra in@hxl132\n"
      "in@hxa10a addlw 243\n\tbc in@hexb32\n\taddlw 6\n\tbnc in@hexb32\n\taddlw 10\n"
@@ -155,8 +155,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tbc in@hxa10\n\taddlw 10\n\tbnc in@bnf32\n\tbra in@hxl132\n"
      "in@hxa10 addlw 243\n\tbc in@bnf32\n\taddlw 6\n\tbnc in@bnf32\n\taddlw 10\n\tbra in@hxl132"},
-    {"in@dec32", k16, "in@dec32", {"ch@rcv", "al@mul"}, {},
-     IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
+    {.name = "in@dec32", .cores = k16, .guard = "in@dec32", .helpers = {"ch@rcv", "al@mul"},
+     .text = IN32_START("in@dec32") "in@decb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 198\n\tbc in@decb32\n\taddlw 10\n\tbnc in@decb32\n"
      "in@dcl132 movwf {ZQ1}\n\tclrf ZQ0HHH\n\tclrf ZQ0HH\n\tclrf {ZQ0H}\n\tmovlw 10\n\tmovwf {ZQ0}\n"
      "\tcall al@mul\n\tmovfw {ZQ1}\n\taddwf {ZQ0},w\n\tmovwf {ZQ2}\n"
@@ -165,12 +165,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw ZQ0HHH\n\tmovwf ZQ2HHH\n\tclrw\n\tskpnc\n\tmovlw 1\n\taddwf ZQ2HHH,f\n"
      "\tdecf {GEN4H},f\n\tbz in@bnf32\n\tcall ch@rcv\n{TO}\n"
      "\taddlw 198\n\tbc in@bnf32\n\taddlw 10\n\tbc in@dcl132"},
-    {"in@bnf32", k16, {}, {"i@nt"}, {},
-     "in@bnf32 btfss {GPR},5\n\tbra {to:skip}\n"
+    {.name = "in@bnf32", .cores = k16, .helpers = {"i@nt"},
+     .text = "in@bnf32 btfss {GPR},5\n\tbra {to:skip}\n"
      "\tcomf {ZQ2},f\n\tcomf {ZQ2H},f\n\tcomf ZQ2HH,f\n\tcomf ZQ2HHH,f\n"
      "\tincf {ZQ2},f\n\tskpnz\n\tincf {ZQ2H},f\n\tskpnz\n\tincf ZQ2HH,f\n\tskpnz\n\tincf ZQ2HHH,f\n"
      "{at:skip}\tmovfw {ZQ2}\n{SETC}\n\tgoto i@nt"},
-    {"in@vz32", k16, {}, {}, {}, "\tbtfss {RPFH},7\n\tbra {after}\n\tiorlw 0\n\tbnz {after}\n\tgoto in@bnf32"},
+    {.name = "in@vz32", .cores = k16, .text = "\tbtfss {RPFH},7\n\tbra {after}\n\tiorlw 0\n\tbnz {after}\n\tgoto in@bnf32"},
     // ch@rcv: the next character of a number reader, from the receive
     // routine RPFH names (its code: 0 hrsin2, 1 hrsin, 2 srin@ft ... 7 rsin,
     // on the 16-bit core 8 hrsinto@2 and 9 hrsin@2), or with bit 7 set from
@@ -178,8 +178,8 @@ constexpr LibraryBlockRow kRows[] = {
     // has the routine ({if:} by its label); {TIMEOUT}: the carry set for a
     // reader that tests it. A code of no routine the program has returns:
     // the block never runs on into the one after it.
-    {"ch@rcv", k14, {}, {}, {},
-     "ch@rcv\n"
+    {.name = "ch@rcv", .cores = k14,
+     .text = "ch@rcv\n"
      "{if:HRSIN2}\tmovf {RPFH},f\n"
      "{if:HRSIN2}\tskpnz\n"
      "{if:HRSIN2}\tgoto hrsin2\n"
@@ -193,8 +193,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:VAL}\tmovfw {INDF}\n"
      "{if:VAL}\tincf {FSR},f\n"
      "\treturn"},
-    {"ch@rcv", k16, {}, {}, {},
-     "ch@rcv\n"
+    {.name = "ch@rcv", .cores = k16,
+     .text = "ch@rcv\n"
      "{if:HRSIN2}\tmovf {RPFH},f\n"
      "{if:HRSIN2}\tbz hrsin2\n"
      "{if:HRSIN}\tdecf {RPFH},w\n"
@@ -213,8 +213,8 @@ constexpr LibraryBlockRow kRows[] = {
     // One receive code's test ({CODE}) and the jump to its routine
     // ({TARGET}; {FAR}: a goto on the 16-bit core, where the routine may
     // stand beyond a bra's reach).
-    {"ch@rcv/code", k14 | k16, {}, {}, {},
-     "\tmovfw {RPFH}\n"
+    {.name = "ch@rcv/code", .cores = k14 | k16,
+     .text = "\tmovfw {RPFH}\n"
      "\txorlw {CODE}\n"
      "\tskpnz\n"
      "14: \tgoto {TARGET}\n"

@@ -18,14 +18,14 @@ constexpr LibraryBlockRow kRows[] = {
     // The entry for a pin the statement made an input itself (a direction
     // register that is not the port's address with bit 7 set): it joins
     // but@n, which follows, at the read of the port.
-    {"but@nd", k14, "but@n", {}, {},
-     "but@nd\tmovwf {ZQ2}\n"
+    {.name = "but@nd", .cores = k14, .guard = "but@n",
+     .text = "but@nd\tmovwf {ZQ2}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GENH}\n"
      "\tgoto {to:but@n:read}"},
-    {"but@n", k14, "but@n", {"i@nt"}, "BUTTON",
-     "but@n\tmovwf {ZQ2}\n"
+    {.name = "but@n", .cores = k14, .guard = "but@n", .helpers = {"i@nt"}, .disable = "BUTTON",
+     .text = "but@n\tmovwf {ZQ2}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GENH}\n"
@@ -59,8 +59,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:skip}\trrf {ZQ6H},f\n"
      "\tgoto i@nt"},
     // The direction register lies 18 above the port.
-    {"but@n", k16, "but@n", {"i@nt"}, "BUTTON",
-     "but@n movwf {ZQ2}\n"
+    {.name = "but@n", .cores = k16, .guard = "but@n", .helpers = {"i@nt"}, .disable = "BUTTON",
+     .text = "but@n movwf {ZQ2}\n"
      "\tmovff GENL,{FSR0H}\n"
      "\tmovfw {GEN}\n"
      "\taddlw 18\n"
@@ -93,8 +93,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The pin becomes an input through its TRIS copy (i@bi). The routine is
     // the program's first stack level, so the debounce calls dlus@w itself
     // (which calls nothing) rather than dl@ms.
-    {"but@n", k12, "but@n", {"i@nt", "i@bi"}, {},
-     "but@n movwf {ZQ0}\n"
+    {.name = "but@n", .cores = k12, .guard = "but@n", .helpers = {"i@nt", "i@bi"},
+     .text = "but@n movwf {ZQ0}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tmovfw {GENH}\n"
@@ -132,8 +132,8 @@ constexpr LibraryBlockRow kRows[] = {
     // 16-bit cores) and ZQ7H. {SELECT} builds and writes the control value,
     // {ACQUIRE} waits the acquisition time, {WAIT} waits for the converter,
     // {FETCH} reads the result into W (and ZQ7H).
-    {"rd@ad", k14, "rd@ad", {"i@nt"}, "ADIN",
-     "rd@ad\n"
+    {.name = "rd@ad", .cores = k14, .guard = "rd@ad", .helpers = {"i@nt"}, .disable = "ADIN",
+     .text = "rd@ad\n"
      "{SELECT}\n"
      "\tmovwf {ADCON0}\n"
      "{ACQUIRE}\n"
@@ -152,8 +152,8 @@ constexpr LibraryBlockRow kRows[] = {
     // shift the channel into place (in B the last shift, into W, follows),
     // and in B {HIGH} copies a channel bit the device keeps apart from the
     // others ({HIGHBIT} of ZQ3 into {HIGHMASK}).
-    {"rd@ad/A", k14, {}, {}, {},
-     "\tandlw {CHANNELS}\n"
+    {.name = "rd@ad/A", .cores = k14,
+     .text = "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
      "\trlf {ZQ3},f\n"
@@ -166,16 +166,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
      "\tiorlw 1"},
-    {"rd@ad/B", k14, {}, {}, {},
-     "\tmovwf {ZQ3}\n"
+    {.name = "rd@ad/B", .cores = k14,
+     .text = "\tmovwf {ZQ3}\n"
      "{SHIFTS}\n"
      "\trlf {ZQ3},w\n"
      "\tandlw {CHANNELS}\n"
      "\tiorlw {CLOCK}\n"
      "{if:HIGH}\tbtfsc {ZQ3},{HIGHBIT}\n"
      "{if:HIGH}\tiorlw {HIGHMASK}"},
-    {"rd@ad/C", k14, {}, {}, {},
-     "\tandlw {CHANNELS}\n"
+    {.name = "rd@ad/C", .cores = k14,
+     .text = "\tandlw {CHANNELS}\n"
      "\tmovwf {ZQ3}\n"
      "\tclrc\n"
      "{SHIFTS}\n"
@@ -189,8 +189,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandlw {KEEP}\n"
      "\tiorwf {ZQ3},w\n"
      "\tiorlw 1"},
-    {"rd@ad", k16, "rd@ad", {"i@nt"}, "ADIN",
-     "rd@ad\n"
+    {.name = "rd@ad", .cores = k16, .guard = "rd@ad", .helpers = {"i@nt"}, .disable = "ADIN",
+     .text = "rd@ad\n"
      "{SELECT}\n"
      "{ACQUIRE}\n"
      "\tbsf\t{ADCON0},GO_DONE\n"
@@ -204,8 +204,8 @@ constexpr LibraryBlockRow kRows[] = {
     // kept) and the clock code to {CLOCKREG}'s clock bits ({CLOCKKEEP}, the
     // others, kept); otherwise ADCON0 is written whole, the channel in bits
     // 5-3 and the clock in bits 7 and 6.
-    {"rd@ad/ADCON2", k16, {}, {}, {},
-     "\trlcf WREG,f\n"
+    {.name = "rd@ad/ADCON2", .cores = k16,
+     .text = "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
      "\tandlw {CHANNELS}\n"
      "\tiorlw 1\n"
@@ -216,8 +216,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandlw {CLOCKKEEP}\n"
      "\tiorlw {CLOCK}\n"
      "\tmovwf {CLOCKREG}"},
-    {"rd@ad/ADCON0", k16, {}, {}, {},
-     "\trlcf WREG,f\n"
+    {.name = "rd@ad/ADCON0", .cores = k16,
+     .text = "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
      "\trlcf WREG,f\n"
      "\tandlw 56\n"
@@ -226,8 +226,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The baseline converters (8 bits): ADCON0 holds the analogue-pin
     // selection (bits 7 and 6, kept), the clock (bits 5 and 4), the channel
     // (bits 3 and 2), GO_DONE and the on bit.
-    {"rd@ad", k12, "rd@ad", {"i@nt"}, {},
-     "rd@ad andlw 3\n"
+    {.name = "rd@ad", .cores = k12, .guard = "rd@ad", .helpers = {"i@nt"},
+     .text = "rd@ad andlw 3\n"
      "\tmovwf {ZQ3}\n"
      "\tbcf {STATUS},0\n"
      "\trlf {ZQ3},f\n"
@@ -245,15 +245,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ7}\n"
      "\tgoto i@nt"},
     // The shifts of the channel (rd@ad/B; rd@ad/C writes them with a tab).
-    {"rd@ad/shift", k14, {}, {}, {},
-     "\trlf {ZQ3},f"},
-    {"rd@ad/tabshift", k14, {}, {}, {},
-     "\trlf\t{ZQ3},f"},
+    {.name = "rd@ad/shift", .cores = k14,
+     .text = "\trlf {ZQ3},f"},
+    {.name = "rd@ad/tabshift", .cores = k14,
+     .text = "\trlf\t{ZQ3},f"},
     // The result into W and ZQ7H: {WIDE} both result registers (ADRESL in
     // bank 1 on the 14-bit core where {LOWBANK}), else the one of 8 bits,
     // {RESULT}, and ZQ7H cleared.
-    {"rd@ad/fetch", k14 | k16, {}, {}, {},
-     "14: {if:WIDE}\tmovfw {ADRESH}\n"
+    {.name = "rd@ad/fetch", .cores = k14 | k16,
+     .text = "14: {if:WIDE}\tmovfw {ADRESH}\n"
      "14: {if:WIDE}\tmovwf {ZQ7H}\n"
      "14: {if:WIDE}{if:LOWBANK}\tbsf {STATUS},5\n"
      "14: {if:WIDE}\tmovfw {ADRESL}\n"
@@ -264,23 +264,23 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:!WIDE}\tmovfw {RESULT}"},
     // The acquisition wait: dl@us up to 255 us, dlus@w (ZQ0H:W) beyond
     // ({WIDE}).
-    {"rd@ad/acquire", k12 | k14 | k16, {}, {}, {},
-     "{if:!WIDE}\tmovlw {US}\n"
+    {.name = "rd@ad/acquire", .cores = k12 | k14 | k16,
+     .text = "{if:!WIDE}\tmovlw {US}\n"
      "{if:!WIDE}\tcall dl@us\n"
      "{if:WIDE}\tmovlw {US_HI}\n"
      "{if:WIDE}\tmovwf {ZQ0H}\n"
      "{if:WIDE}\tmovlw {US_LO}\n"
      "{if:WIDE}\tcall dlus@w"},
     // The wait for the conversion's end.
-    {"rd@ad/wait", k12 | k14 | k16, {}, {}, {},
-     "{at:wait}{if:WDT}\tclrwdt\n"
+    {.name = "rd@ad/wait", .cores = k12 | k14 | k16,
+     .text = "{at:wait}{if:WDT}\tclrwdt\n"
      "\tbtfsc {ADCON0},GO_DONE\n"
      "\t{bra} {to:wait}"},
     // The settings the program's own routine reads when ADIN is disabled
     // ({EQ}: " = ", "=" on the 16-bit core), written whenever the routine is
     // requested.
-    {"rd@ad/equates", k12 | k14 | k16, {}, {}, {},
-     "ADIN_STIME{EQ}{STIME}\n"
+    {.name = "rd@ad/equates", .cores = k12 | k14 | k16,
+     .text = "ADIN_STIME{EQ}{STIME}\n"
      "ADIN_TAD{EQ}{TAD}\n"
      "ADIN_RES{EQ}{RES}"},
     // BUTTON's debounce wait: on the 14- and 16-bit cores dl@ms for up to
@@ -290,15 +290,15 @@ constexpr LibraryBlockRow kRows[] = {
     // milliseconds in ZQ1 (ZQ1H: {WIDE}, {HIGH} passes of 256, the low
     // byte's count first) around calls of dlus@w, which waits one
     // millisecond less the loop's own cycles ({PASS_HI}, {PASS_LO}).
-    {"but@n/debounce", k14 | k16, {}, {}, {},
-     "{if:!WIDE}\tmovlw {MS}\n"
+    {.name = "but@n/debounce", .cores = k14 | k16,
+     .text = "{if:!WIDE}\tmovlw {MS}\n"
      "{if:!WIDE}\tcall dl@ms\n"
      "{if:WIDE}\tmovlw {MS_HI}\n"
      "{if:WIDE}\tmovwf {ZQ1H}\n"
      "{if:WIDE}\tmovlw {MS_LO}\n"
      "{if:WIDE}\tcall dly@w"},
-    {"but@n/debounce", k12, {}, {}, {},
-     "\tmovlw {MS_LO}\n"
+    {.name = "but@n/debounce", .cores = k12,
+     .text = "\tmovlw {MS_LO}\n"
      "\tmovwf {ZQ1}\n"
      "{if:WIDE}\tmovlw {HIGH}\n"
      "{if:WIDE}\tmovwf {ZQ1H}\n"
@@ -310,8 +310,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:pass}\n"
      "{if:WIDE}\tdecfsz {ZQ1H},f\n"
      "{if:WIDE}\tgoto {to:pass}"},
-    {"but@n/disabled", k12 | k14 | k16, {}, {}, {},
-     "BUTTON#DELAY = {DELAY}"},
+    {.name = "but@n/disabled", .cores = k12 | k14 | k16,
+     .text = "BUTTON#DELAY = {DELAY}"},
 };
 
 } // namespace

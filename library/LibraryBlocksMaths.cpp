@@ -96,7 +96,7 @@ constexpr LibraryBlockRow kRows[] = {
     // 127 x sin(i x 90/64 degrees), i = 0 to 64; its computed jump clears
     // PCLATH, so the block stands in the first 256 words, right after the
     // vectors. cos runs on into sin.
-    {"cos", k14, "cos", {}, "COS", "cos\taddlw 64"},
+    {.name = "cos", .cores = k14, .guard = "cos", .disable = "COS", .text = "cos\taddlw 64"},
 
     // ---- sine and cosine: the angle in W (256 to a turn), 127 x the sine as
     // a signed byte in W. The quarter-wave table holds 127 x sin(i x pi/128),
@@ -104,16 +104,16 @@ constexpr LibraryBlockRow kRows[] = {
     // the table's low address byte: the block stands right after the vectors
     // at 0. With the vectors at 512 (a bootloader below them) the "far" form
     // loads the table's whole address, two cycles longer. cos runs on into sin.
-    {"cos", k16, "cos", {}, "COS", "cos addlw 64"},
+    {.name = "cos", .cores = k16, .guard = "cos", .disable = "COS", .text = "cos addlw 64"},
 
     // Sine and cosine: the angle in W or ZQ0 (256 to a turn), the result in
     // ZQ0; the quarter-wave table holds 127 x sin(i x 90/64 degrees), i = 0 to 64.
-    {"cos", k12, "cos", {"sin"}, {},
-     "cos movwf {ZQ0}\n"
+    {.name = "cos", .cores = k12, .guard = "cos", .helpers = {"sin"},
+     .text = "cos movwf {ZQ0}\n"
      "cos@a movlw 64\n"
      "\taddwf {ZQ0},w"},
-    {"sin", k14, "sin", {}, "SIN",
-     "sin movwf {ZQ0}\n"
+    {.name = "sin", .cores = k14, .guard = "sin", .disable = "SIN",
+     .text = "sin movwf {ZQ0}\n"
      "sin@a andlw 127\n"
      "\tbtfsc {ZQ0},6\n"
      "\tsublw 128\n"
@@ -125,8 +125,8 @@ constexpr LibraryBlockRow kRows[] = {
      "si@g clrf {PCLATH}\n"
      "\taddwf {PCL},f\n"
      SINE_TABLE_RETLW},
-    {"sin", k16, "sin", {}, "SIN",
-     SINE_INDEX
+    {.name = "sin", .cores = k16, .guard = "sin", .disable = "SIN",
+     .text = SINE_INDEX
      "\tclrf {TBLPTRU}\n"
      "\tclrf {TBLPTRH}\n"
      "\taddlw si@g\n"
@@ -134,8 +134,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
      SINE_RESULT},
-    {"sin", k12, "sin", {}, {},
-     "sin movwf {ZQ0}\n"
+    {.name = "sin", .cores = k12, .guard = "sin",
+     .text = "sin movwf {ZQ0}\n"
      "sin@a movlw 128\n"
      "\tmovwf {ZQ0H}\n"
      "\tmovfw {ZQ0}\n"
@@ -159,8 +159,8 @@ constexpr LibraryBlockRow kRows[] = {
     // remainder (twice the top 16 bits, plus bit 7 of ZQ0H) reaches twice the root plus one: the
     // whole 16-bit difference is tested, not only its high byte. The 16-bit sequence in the seed
     // QMZ#RND, a WORD of its own.
-    {"rn@dm", k12 | k14 | k16, "rn@dm", {"i@nt"}, "RANDOM",
-     "rn@dm movfw QMZ#RNDH\n"
+    {.name = "rn@dm", .cores = k12 | k14 | k16, .guard = "rn@dm", .helpers = {"i@nt"}, .disable = "RANDOM",
+     .text = "rn@dm movfw QMZ#RNDH\n"
      "\tiorwf QMZ#RND,w\n"
      "\tskpnz\n"
      "\tincf QMZ#RND,f\n"
@@ -176,12 +176,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rlf} QMZ#RNDH,f\n"
      "\tmovfw QMZ#RND\n"
      "\tgoto i@nt",
-     "QMZ#RND QMZ#RNDH"},
+     .outputs = "QMZ#RND QMZ#RNDH"},
 
     // The 14-bit core: arithmetic.
     // The 16-bit core: digits, division and multiplication.
-    {"dig", k14 | k16, "dig", {"d@vd"}, {},
-     "dig addlw 1\n"
+    {.name = "dig", .cores = k14 | k16, .guard = "dig", .helpers = {"d@vd"},
+     .text = "dig addlw 1\n"
      "\tmovwf {ZQ3H}\n"
      "\tmovlw 10\n"
      "d@b movwf {ZQ1}\n"
@@ -193,8 +193,8 @@ constexpr LibraryBlockRow kRows[] = {
      "16: \tbra dig@lp\n"
      "\tmovfw {ZQ2}\n"
      "\treturn"},
-    {"dig", k12, "dig", {"d@vd", "i@nt"}, {},
-     "dig movwf {ZQ3H}\n"
+    {.name = "dig", .cores = k12, .guard = "dig", .helpers = {"d@vd", "i@nt"},
+     .text = "dig movwf {ZQ3H}\n"
      "\tincf {ZQ3H},f\n"
      "\tmovlw 10\n"
      "d@b movwf {ZQ1}\n"
@@ -206,8 +206,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The 14-bit core: the digit of a DWORD: the value divided by 10 position + 1 times.
     // The 16-bit core: its loop label differs from dig's, so both may stand in one library.
-    {"dig@32", k14 | k16, "dig@32", {"l@div", "i@nt"}, {},
-     "dig@32\n"
+    {.name = "dig@32", .cores = k14 | k16, .guard = "dig@32", .helpers = {"l@div", "i@nt"},
+     .text = "dig@32\n"
      "\taddlw 1\n"
      "\tmovwf {GEN3H}\n"
      "14: {at:loop}\tmovlw 10\n"
@@ -227,14 +227,14 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Without SIGNED_DWORD_TERMS the 32-bit division comes from DIV32_SRC.INC,
     // whose include line the writer adds.
-    {"l@div/include", k14 | k16, "l@div", {"n@gt32", "i@nt"}, {}, "",
-     "l@div: ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH l@mod: ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH"},
+    {.name = "l@div/include", .cores = k14 | k16, .guard = "l@div", .helpers = {"n@gt32", "i@nt"}, .text = "",
+     .outputs = "l@div: ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH l@mod: ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH"},
 
     // With SIGNED_DWORD_TERMS: signed, truncating toward zero; the remainder
     // takes the dividend's sign; a divisor of 0 gives 0 and 0. ZQ3 holds the
     // signs in bits 6 and 7 and the pass count below them.
-    {"l@div", k14 | k16, "l@div", {"i@nt"}, {},
-     "l@div\n"
+    {.name = "l@div", .cores = k14 | k16, .guard = "l@div", .helpers = {"i@nt"},
+     .text = "l@div\n"
      "l@mod\n"
      "\tclrf {ZQ3}\n"
      "\tbtfss {ZQ0HHH},7\n"
@@ -417,16 +417,16 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tclrf {ZQ0HH}\n"
      "14: \tclrf {ZQ0HHH}\n"
      "14: \tgoto i@nt",
-     "ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH"},
-    {"dv@32", k14 | k12 | k16, "dv@32", {"dv@32w"}, {},
-     "dv@32 clrf {ZQ1H}"},
+     .outputs = "ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQ2 ZQ2H ZQ2HH ZQ2HHH"},
+    {.name = "dv@32", .cores = k14 | k12 | k16, .guard = "dv@32", .helpers = {"dv@32w"},
+     .text = "dv@32 clrf {ZQ1H}"},
 
     // The 14-bit core: the words of the dividend exchanged; the caller adds the jump into the
     // division.
     // The 12-bit core: the words exchange places through ZQ3; the jump passes over the division's
     // two clearing lines into d@vd2.
-    {"dv@32w", k12 | k14 | k16, "dv@32w", {"d@vd"}, {},
-     "dv@32w movwf {ZQ1}\n"
+    {.name = "dv@32w", .cores = k12 | k14 | k16, .guard = "dv@32w", .helpers = {"d@vd"},
+     .text = "dv@32w movwf {ZQ1}\n"
      "12/14: dv@32p movfw {ZQ0}\n"
      "12/14: \tmovwf {ZQ3}\n"
      "12/14: \tmovfw {ZQ2}\n"
@@ -448,8 +448,8 @@ constexpr LibraryBlockRow kRows[] = {
      "12: \tgoto {to:d@vd:passes}"},
 
     // Restoring division, 16 steps.
-    {"d@vd", k14 | k16, "d@vd", {"i@nt"}, "DIVIDE",
-     "d@vd clrf {ZQ2H}\n"
+    {.name = "d@vd", .cores = k14 | k16, .guard = "d@vd", .helpers = {"i@nt"}, .disable = "DIVIDE",
+     .text = "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
      "{at:passes}d@vd2 movlw 16\n"
      "\tmovwf {ZQ3}\n"
@@ -494,9 +494,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsetc\n"
      "14: \tgoto {to:skip2}\n"
      "16: \tbra d@k",
-     "ZQ0 ZQ0H ZQ2 ZQ2H"},
-    {"d@vd", k12, "d@vd", {"i@nt"}, {},
-     "d@vd clrf {ZQ2H}\n"
+     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H"},
+    {.name = "d@vd", .cores = k12, .guard = "d@vd", .helpers = {"i@nt"},
+     .text = "d@vd clrf {ZQ2H}\n"
      "\tclrf {ZQ2}\n"
      "{at:passes}d@vd2 movlw 16\n"
      DIVIDE_PASSES
@@ -509,14 +509,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tsubwf {ZQ2H},f\n"
      "\tsetc\n"
      "\tgoto {to:skip2}",
-     "ZQ0 ZQ0H ZQ2 ZQ2H"},
+     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H"},
 
     // The 14-bit core: the low 32 bits of a 32 x 32 product in ZQ0, the high ones in ZQZ.
     // The 16-bit core: shift and add over the multiplier's 32 bits into a 64-bit product.
     // The multiplier in ZQ0 is shifted out as the product's low half comes in:
     // its caller reads the product there (the 32-bit number reader's value x 10).
-    {"al@mul", k14 | k16, "al@mul", {}, {},
-     "al@mul movlw 32\n"
+    {.name = "al@mul", .cores = k14 | k16, .guard = "al@mul",
+     .text = "al@mul movlw 32\n"
      "\tmovwf {ZQ3}\n"
      "\tclrf {ZQZ}\n"
      "\tclrf {ZQZH}\n"
@@ -550,9 +550,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ3},f\n"
      "\t{bra} mlt_loop\n"
      "\treturn",
-     "ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQZ ZQZH ZQZHH ZQZHHH"},
-    {"m@py", k14, "m@py", {"i@nt"}, "MULTIPLY",
-     "m@py movlw 16\n"
+     .outputs = "ZQ0 ZQ0H ZQ0HH ZQ0HHH ZQZ ZQZH ZQZHH ZQZHHH"},
+    {.name = "m@py", .cores = k14, .guard = "m@py", .helpers = {"i@nt"}, .disable = "MULTIPLY",
+     .text = "m@py movlw 16\n"
      "\tmovwf {ZQ6H}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0}\n"
@@ -561,11 +561,11 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\tmovfw {ZQ2}\n"
      "\tgoto i@nt",
-     "ZQ0 ZQ0H ZQ2 ZQ2H"},
+     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H"},
 
     // Four 8 x 8 products of the hardware multiplier summed.
-    {"m@py", k16, "m@py", {"i@nt"}, "MULTIPLY",
-     "m@py movfw {ZQ1}\n"
+    {.name = "m@py", .cores = k16, .guard = "m@py", .helpers = {"i@nt"}, .disable = "MULTIPLY",
+     .text = "m@py movfw {ZQ1}\n"
      "\tmulwf {ZQ3}\n"
      "\tmovff PRODH,{ZQ2H}\n"
      "\tmovff PRODL,{ZQ2}\n"
@@ -591,9 +591,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwfc {ZQ0H},f\n"
      "\tmovfw {ZQ2}\n"
      "\tgoto i@nt",
-     "ZQ0 ZQ0H ZQ2 ZQ2H"},
-    {"m@py", k12, "m@py", {"i@nt"}, {},
-     "m@py movlw 16\n"
+     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H"},
+    {.name = "m@py", .cores = k12, .guard = "m@py", .helpers = {"i@nt"},
+     .text = "m@py movlw 16\n"
      "\tmovwf {ZQ4}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0}\n"
@@ -601,15 +601,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ4},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt",
-     "ZQ0 ZQ0H ZQ2 ZQ2H"},
+     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H"},
 
     // Byte times byte: the multiplicand in W, the multiplier in ZQ2; the
     // 16-bit product in ZQ2H:ZQ2, its low byte in W too on the 14-bit core.
     // Each of the eight steps adds W into the high byte when the multiplier's
     // bit that has reached the carry is set; the sum's carry and the product
     // then shift right into the multiplier's place.
-    {"m@py8", k12 | k14, "m@py8", {}, {},
-     "m@py8 clrf {ZQ2H}\n"
+    {.name = "m@py8", .cores = k12 | k14, .guard = "m@py8",
+     .text = "m@py8 clrf {ZQ2H}\n"
      "\tbcf {STATUS},0\n"
      "\trrf {ZQ2},f\n"
      BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP BYTE_MULTIPLY_STEP
@@ -623,8 +623,8 @@ constexpr LibraryBlockRow kRows[] = {
     // quotient of all ones and the dividend as the remainder. A divisor
     // below 128 keeps the remainder below 128, so its doubling never passes
     // 8 bits; one of 128 or more goes into the dividend at most once.
-    {"d@vd8", k12 | k14 | k16, "d@vd8", {}, {},
-     "d@vd8 clrf {ZQ2}\n"
+    {.name = "d@vd8", .cores = k12 | k14 | k16, .guard = "d@vd8",
+     .text = "d@vd8 clrf {ZQ2}\n"
      "\tclrf {ZQ2H}\n"
      "\tclrf {ZQ0H}\n"
      "\tmovf {ZQ1},f\n"
@@ -658,8 +658,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Bit reversal: each step moves the value's lowest bit into the bottom of
     // the result; the count steps in W with addlw 255.
-    {"r@bs32", k14, "r@bs32", {"i@nt"}, {},
-     "r@bs32 clrf {ZQ0}\n"
+    {.name = "r@bs32", .cores = k14, .guard = "r@bs32", .helpers = {"i@nt"},
+     .text = "r@bs32 clrf {ZQ0}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0HH}\n"
      "\tclrf {ZQ0HHH}\n"
@@ -679,8 +679,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // ---- bit reversal, absolute value, negation, DCD, NCD, MAX and MIN.
-    {"r@bs32", k16, "r@bs32", {"i@nt"}, {},
-     "r@bs32 clrf {ZQ0}\n"
+    {.name = "r@bs32", .cores = k16, .guard = "r@bs32", .helpers = {"i@nt"},
+     .text = "r@bs32 clrf {ZQ0}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf ZQ0HH\n"
      "\tclrf ZQ0HHH\n"
@@ -697,8 +697,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbc rv32@lp\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"r@bs", k12 | k14 | k16, "r@bs", {"i@nt"}, {},
-     "14/16: r@bs clrf {ZQ1}\n"
+    {.name = "r@bs", .cores = k12 | k14 | k16, .guard = "r@bs", .helpers = {"i@nt"},
+     .text = "14/16: r@bs clrf {ZQ1}\n"
      "12: r@bs movwf ZQ4\n"
      "12: \tincf {ZQ4},f\n"
      "12: \tclrf {ZQ1}\n"
@@ -722,8 +722,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ1}\n"
      "\tmovwf {ZQ0}\n"
      "\tgoto i@nt"},
-    {"n@gt32", k14, "n@gt32", {}, {},
-     "n@gt32 comf {ZQ0},f\n"
+    {.name = "n@gt32", .cores = k14, .guard = "n@gt32",
+     .text = "n@gt32 comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f\n"
      "\tcomf {ZQ0HH},f\n"
      "\tcomf {ZQ0HHH},f\n"
@@ -735,9 +735,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tincf {ZQ0HHH},f\n"
      "\treturn",
-     "ZQ0 ZQ0H ZQ0HH ZQ0HHH"},
-    {"n@gt32", k16, "n@gt32", {}, {},
-     "n@gt32 comf {ZQ0},f\n"
+     .outputs = "ZQ0 ZQ0H ZQ0HH ZQ0HHH"},
+    {.name = "n@gt32", .cores = k16, .guard = "n@gt32",
+     .text = "n@gt32 comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f\n"
      "\tcomf ZQ0HH,f\n"
      "\tcomf ZQ0HHH,f\n"
@@ -749,12 +749,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnc\n"
      "\tincf ZQ0HHH,f\n"
      "\treturn",
-     "ZQ0 ZQ0H ZQ0HH ZQ0HHH"},
+     .outputs = "ZQ0 ZQ0H ZQ0HH ZQ0HHH"},
 
     // Absolute values and negation: ab@s stores the byte as the high byte
     // too, so its sign decides; n@gt runs on into i@zq0.
-    {"abs@w32", k14 | k16, "abs@w32", {"i@nt", "n@gt32"}, {},
-     "abs@w32 movwf {ZQ0}\n"
+    {.name = "abs@w32", .cores = k14 | k16, .guard = "abs@w32", .helpers = {"i@nt", "n@gt32"},
+     .text = "abs@w32 movwf {ZQ0}\n"
      "14: abs@p32 btfsc {ZQ0HHH},7\n"
      "16: abs@p32 btfsc ZQ0HHH,7\n"
      "\t{rcall} n@gt32\n"
@@ -763,27 +763,27 @@ constexpr LibraryBlockRow kRows[] = {
 
     // Integer routines on ZQ0H:ZQ0 (the result too) and ZQ1H:ZQ1; a byte
     // entry clears a high byte and falls into the word entry.
-    {"ab@s", k12 | k14 | k16, "ab@s", {"abs@w"}, {}, "ab@s movwf {ZQ0H}"},
-    {"abs@w", k12 | k14 | k16, "abs@w", {"i@nt", "n@gt"}, {},
-     "abs@w movwf {ZQ0}\n"
+    {.name = "ab@s", .cores = k12 | k14 | k16, .guard = "ab@s", .helpers = {"abs@w"}, .text = "ab@s movwf {ZQ0H}"},
+    {.name = "abs@w", .cores = k12 | k14 | k16, .guard = "abs@w", .helpers = {"i@nt", "n@gt"},
+     .text = "abs@w movwf {ZQ0}\n"
      "abs@p btfsc {ZQ0H},7\n"
      "\t{rcall} n@gt\n"
      "14/16: \tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"n@gt", k12 | k14 | k16, "n@gt", {"i@zq0"}, {},
-     "n@gt comf {ZQ0},f\n"
+    {.name = "n@gt", .cores = k12 | k14 | k16, .guard = "n@gt", .helpers = {"i@zq0"},
+     .text = "n@gt comf {ZQ0},f\n"
      "\tcomf {ZQ0H},f",
-     "ZQ0 ZQ0H"},
-    {"i@zq0", k12 | k14 | k16, "i@zq0", {}, {},
-     "i@zq0 incf {ZQ0},f\n"
+     .outputs = "ZQ0 ZQ0H"},
+    {.name = "i@zq0", .cores = k12 | k14 | k16, .guard = "i@zq0",
+     .text = "i@zq0 incf {ZQ0},f\n"
      "\tskpnz\n"
      "\tincf {ZQ0H},f\n"
      "\t{return}",
-     "ZQ0 ZQ0H"},
+     .outputs = "ZQ0 ZQ0H"},
 
     // Bit 3 of the bit number chooses the byte; bits 4 to 7 are ignored.
-    {"dc@d", k12 | k14 | k16, "dc@d", {"c@bt", "i@nt"}, {},
-     "dc@d movwf {ZQ4}\n"
+    {.name = "dc@d", .cores = k12 | k14 | k16, .guard = "dc@d", .helpers = {"c@bt", "i@nt"},
+     .text = "dc@d movwf {ZQ4}\n"
      "\tcall c@bt\n"
      "\tclrf {ZQ0}\n"
      "\tclrf {ZQ0H}\n"
@@ -796,9 +796,9 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The count starts at 17 and steps down before each shift until a 1
     // leaves the top; the carry of each step fills the bottom, so 0 ends at 0.
-    {"nc@d", k12 | k14 | k16, "nc@d", {"ncd@w"}, {}, "nc@d clrf {ZQ0H}"},
-    {"ncd@w", k12 | k14 | k16, "ncd@w", {"i@nt"}, {},
-     "ncd@w movwf {ZQ0}\n"
+    {.name = "nc@d", .cores = k12 | k14 | k16, .guard = "nc@d", .helpers = {"ncd@w"}, .text = "nc@d clrf {ZQ0H}"},
+    {.name = "ncd@w", .cores = k12 | k14 | k16, .guard = "ncd@w", .helpers = {"i@nt"},
+     .text = "ncd@w movwf {ZQ0}\n"
      "ncd@p movlw 17\n"
      "14: {at:loop}\taddlw (256 -1)\n"
      "16: nc@lp addlw (256 -1)\n"
@@ -817,20 +817,20 @@ constexpr LibraryBlockRow kRows[] = {
     // MAX and MIN: each entry clears a high byte and runs on into the next;
     // the comparison leaves Z clear when the second operand is to be taken.
     // {LINK}: the jump to max@min when the MIN entries stand between.
-    {"max@b", k12 | k14 | k16, "max@b", {"max@w"}, {}, "max@b clrf {ZQ0H}"},
-    {"max@w", k12 | k14 | k16, "max@w", {"ma@x"}, {}, "max@w clrf {ZQ1H}"},
+    {.name = "max@b", .cores = k12 | k14 | k16, .guard = "max@b", .helpers = {"max@w"}, .text = "max@b clrf {ZQ0H}"},
+    {.name = "max@w", .cores = k12 | k14 | k16, .guard = "max@w", .helpers = {"ma@x"}, .text = "max@w clrf {ZQ1H}"},
 
     // The 16-bit core: {LINK}: the branch past the MIN entries when they stand between.
     // The 12-bit core: {LINK}: the jump to max@min when the MIN blocks stand between.
-    {"ma@x", k12 | k14 | k16, "ma@x", {"t@lt", "max@min"}, {},
-     "14/16: ma@x call t@lt\n"
+    {.name = "ma@x", .cores = k12 | k14 | k16, .guard = "ma@x", .helpers = {"t@lt", "max@min"},
+     .text = "14/16: ma@x call t@lt\n"
      "14/16: {LINK}\n"
      "12: ma@x call t@lt{LINK}"},
-    {"min@b", k12 | k14 | k16, "min@b", {"min@w"}, {}, "min@b clrf {ZQ0H}"},
-    {"min@w", k12 | k14 | k16, "min@w", {"mi@n"}, {}, "min@w clrf {ZQ1H}"},
-    {"mi@n", k12 | k14 | k16, "mi@n", {"t@gt", "max@min"}, {}, "mi@n call t@gt"},
-    {"max@min", k12 | k14 | k16, "max@min", {}, {},
-     "12/14: max@min skpnz\n"
+    {.name = "min@b", .cores = k12 | k14 | k16, .guard = "min@b", .helpers = {"min@w"}, .text = "min@b clrf {ZQ0H}"},
+    {.name = "min@w", .cores = k12 | k14 | k16, .guard = "min@w", .helpers = {"mi@n"}, .text = "min@w clrf {ZQ1H}"},
+    {.name = "mi@n", .cores = k12 | k14 | k16, .guard = "mi@n", .helpers = {"t@gt", "max@min"}, .text = "mi@n call t@gt"},
+    {.name = "max@min", .cores = k12 | k14 | k16, .guard = "max@min",
+     .text = "12/14: max@min skpnz\n"
      "12/14: \tgoto {to:skip}\n"
      "12/14: \tmovfw {ZQ1H}\n"
      "12/14: \tmovwf {ZQ0H}\n"
@@ -848,11 +848,11 @@ constexpr LibraryBlockRow kRows[] = {
     // off.
     // The 16-bit core: square roots and shifts. {CLRWDT} is the watchdog line, empty when WATCHDOG
     // is off.
-    {"sq@r", k12 | k14 | k16, "sq@r", {"sqr@w"}, {}, "sq@r clrf {ZQ0H}"},
+    {.name = "sq@r", .cores = k12 | k14 | k16, .guard = "sq@r", .helpers = {"sqr@w"}, .text = "sq@r clrf {ZQ0H}"},
 
     // {CLRWDT}: a clrwdt line with WATCHDOG on.
-    {"sqr@w", k12 | k14 | k16, "sqr@w", {"i@nt"}, {},
-     "sqr@w movwf {ZQ0}\n"
+    {.name = "sqr@w", .cores = k12 | k14 | k16, .guard = "sqr@w", .helpers = {"i@nt"},
+     .text = "sqr@w movwf {ZQ0}\n"
      "sqr@p clrf {ZQ1}\n"
      "\tclrf {ZQ1H}\n"
      "\tclrf {ZQ2}\n"
@@ -906,8 +906,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // DIV32 with DIVIDE disabled: the 16 passes of the division behind the
     // exchange of dv@32p, as the body of d@vd2 would run them.
-    {"dv@32/passes", k14, {}, {"i@nt"}, {},
-     "\tmovlw 16\n"
+    {.name = "dv@32/passes", .cores = k14, .helpers = {"i@nt"},
+     .text = "\tmovlw 16\n"
      DIVIDE_PASSES
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt\n"
@@ -926,8 +926,8 @@ constexpr LibraryBlockRow kRows[] = {
     // and test the count in W before each shift of the body above it.
     // The 16-bit core: the jump back lands on the decf line: the count is tested before each
     // further shift.
-    {"ll@sll", k14 | k16, "ll@sll", {"i@nt"}, {},
-     "ll@sll\n"
+    {.name = "ll@sll", .cores = k14 | k16, .guard = "ll@sll", .helpers = {"i@nt"},
+     .text = "ll@sll\n"
      "{CLRWDT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ4},f\n"
@@ -941,8 +941,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rlf}\tZQ2HH,f\n"
      "\t{rlf}\tZQ2HHH,f\n"
      "\t{bra} {to:loop}"},
-    {"ll@slr", k14 | k16, "ll@slr", {"i@nt"}, {},
-     "ll@slr\n"
+    {.name = "ll@slr", .cores = k14 | k16, .guard = "ll@slr", .helpers = {"i@nt"},
+     .text = "ll@slr\n"
      "{CLRWDT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ4},f\n"
@@ -956,8 +956,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rrf}\t{ZQ2H},f\n"
      "\t{rrf}\t{ZQ2},f\n"
      "\t{bra} {to:loop}"},
-    {"l@sh", k14, "l@sh", {"i@nt"}, {},
-     "{at:loop}\tclrc\n"
+    {.name = "l@sh", .cores = k14, .guard = "l@sh", .helpers = {"i@nt"},
+     .text = "{at:loop}\tclrc\n"
      "\trlf {ZQ0},f\n"
      "\trlf {ZQ0H},f\n"
      "l@sh\taddlw 255\n"
@@ -967,16 +967,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
 
     // Entered at l@sh and r@sh: the count in W is tested before each shift.
-    {"l@sh", k16, "l@sh", {"i@nt"}, {},
-     "sh@lp clrc\n"
+    {.name = "l@sh", .cores = k16, .guard = "l@sh", .helpers = {"i@nt"},
+     .text = "sh@lp clrc\n"
      "\trlcf {ZQ0},f\n"
      "\trlcf {ZQ0H},f\n"
      "l@sh addlw 255\n"
      "\tbc sh@lp\n"
      "\tmovfw {ZQ0}\n"
      "\tbra i@nt"},
-    {"l@sh", k12, "l@sh", {"i@nt"}, {},
-     "l@sh movwf {ZQ2}\n"
+    {.name = "l@sh", .cores = k12, .guard = "l@sh", .helpers = {"i@nt"},
+     .text = "l@sh movwf {ZQ2}\n"
      "\tincf {ZQ2},f\n"
      "\tgoto {to:skip}\n"
      "{at:loop}\tclrc\n"
@@ -985,8 +985,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:skip}\tdecfsz {ZQ2},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
-    {"r@sh", k14, "r@sh", {"i@nt"}, {},
-     "{at:loop}\tclrc\n"
+    {.name = "r@sh", .cores = k14, .guard = "r@sh", .helpers = {"i@nt"},
+     .text = "{at:loop}\tclrc\n"
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0},f\n"
      "r@sh\taddlw 255\n"
@@ -994,16 +994,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {"r@sh", k16, "r@sh", {"i@nt"}, {},
-     "sr@lp clrc\n"
+    {.name = "r@sh", .cores = k16, .guard = "r@sh", .helpers = {"i@nt"},
+     .text = "sr@lp clrc\n"
      "\trrcf {ZQ0H},f\n"
      "\trrcf {ZQ0},f\n"
      "r@sh addlw 255\n"
      "\tbc sr@lp\n"
      "\tmovfw {ZQ0}\n"
      "\tbra i@nt"},
-    {"r@sh", k12, "r@sh", {"i@nt"}, {},
-     "r@sh movwf {ZQ2}\n"
+    {.name = "r@sh", .cores = k12, .guard = "r@sh", .helpers = {"i@nt"},
+     .text = "r@sh movwf {ZQ2}\n"
      "\tincf {ZQ2},f\n"
      "\tgoto {to:skip}\n"
      "{at:loop}\tclrc\n"
@@ -1012,8 +1012,8 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:skip}\tdecfsz {ZQ2},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
-    {"sin/far", k16, "sin", {}, "SIN",
-     SINE_INDEX
+    {.name = "sin/far", .cores = k16, .guard = "sin", .disable = "SIN",
+     .text = SINE_INDEX
      "\taddlw low si@g\n"
      "\tmovwf {TBLPTRL}\n"
      "\tclrf {TBLPTRH}\n"
@@ -1023,8 +1023,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
      SINE_RESULT},
-    {"sqr@32", k16, "sqr@32", {"i@nt"}, {},
-     "sqr@32\n"
+    {.name = "sqr@32", .cores = k16, .guard = "sqr@32", .helpers = {"i@nt"},
+     .text = "sqr@32\n"
      "\tmovwf {ZQ0}\n"
      "sqr@32l\n"
      "\tmovlw 64\n"

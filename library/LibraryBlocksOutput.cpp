@@ -18,12 +18,12 @@ constexpr LibraryBlockRow kRows[] = {
     // The 14-bit core: 32-bit binary and hexadecimal
     // The 16-bit core: binary: one digit per bit rotated out of the top; the bit rotated in at the
     // bottom is never printed.
-    {"out@sbin32", k14 | k16, "out@sbin32", {"out@bin32", "out@sign32"}, {},
-     "out@sbin32\n"
+    {.name = "out@sbin32", .cores = k14 | k16, .guard = "out@sbin32", .helpers = {"out@bin32", "out@sign32"},
+     .text = "out@sbin32\n"
      "\tcall out@sign32\n"
      "{TO}"},
-    {"out@bin32", k14 | k16, "out@bin32", {"send@it"}, {},
-     "out@bin32\n"
+    {.name = "out@bin32", .cores = k14 | k16, .guard = "out@bin32", .helpers = {"send@it"},
+     .text = "out@bin32\n"
      "\tbcf {BPF},3\n"
      "14: \tmovf {GEN4H},f\n"
      "16: \tmovfw {GEN4H}\n"
@@ -52,8 +52,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // The 14-bit core: 16-bit and byte binary
     // The 16-bit core: the byte entries also ask for the routine they fall into.
-    {"out@sbinb", k14 | k16, "out@sbinb", {"out@sbin"}, {},
-     "out@sbinb\n"
+    {.name = "out@sbinb", .cores = k14 | k16, .guard = "out@sbinb", .helpers = {"out@sbin"},
+     .text = "out@sbinb\n"
      "\tclrf {GEN4H}\n"
      "out@sbinc\n"
      "\tmovwf {ZQ2}\n"
@@ -61,20 +61,20 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ2},7\n"
      "14: \tdecf {ZQ2H},f\n"
      "16: \tsetf {ZQ2H}"},
-    {"out@sbin", k14 | k16, "out@sbin", {"out@bin", "out@sign"}, {},
-     "out@sbin\n"
+    {.name = "out@sbin", .cores = k14 | k16, .guard = "out@sbin", .helpers = {"out@bin", "out@sign"},
+     .text = "out@sbin\n"
      "\t{rcall} out@sign\n"
      "{TO}\n"
      "14: {JB}\n"
      "16: {BRA}"},
-    {"out@binb", k14 | k16, "out@binb", {"out@bin"}, {},
-     "out@binb\n"
+    {.name = "out@binb", .cores = k14 | k16, .guard = "out@binb", .helpers = {"out@bin"},
+     .text = "out@binb\n"
      "\tclrf {GEN4H}\n"
      "out@binc\n"
      "\tmovwf {ZQ2}\n"
      "\tclrf {ZQ2H}"},
-    {"out@bin", k14 | k16, "out@bin", {"send@it"}, {},
-     "out@bin\n"
+    {.name = "out@bin", .cores = k14 | k16, .guard = "out@bin", .helpers = {"send@it"},
+     .text = "out@bin\n"
      "\tbcf {BPF},3\n"
      "14: \tmovf {GEN4H},f\n"
      "16: \tmovfw {GEN4H}\n"
@@ -100,12 +100,12 @@ constexpr LibraryBlockRow kRows[] = {
     // The 14-bit core: 32-bit hexadecimal: eight nibbles from the top
     // The 16-bit core: hexadecimal: each nibble through h@dig, the last one falling (or jumping)
     // into it.
-    {"out@shex32", k14 | k16, "out@shex32", {"out@hex32", "out@sign32"}, {},
-     "out@shex32\n"
+    {.name = "out@shex32", .cores = k14 | k16, .guard = "out@shex32", .helpers = {"out@hex32", "out@sign32"},
+     .text = "out@shex32\n"
      "\tcall out@sign32\n"
      "{TO}"},
-    {"out@hex32", k14 | k16, "out@hex32", {"send@it"}, {},
-     "out@hex32\n"
+    {.name = "out@hex32", .cores = k14 | k16, .guard = "out@hex32", .helpers = {"send@it"},
+     .text = "out@hex32\n"
      "\tbcf {BPF},3\n"
      "14: \tmovf {GEN4H},f\n"
      "16: \tmovfw {GEN4H}\n"
@@ -144,8 +144,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} h@dig"},
 
     // ---- 16-bit and byte hexadecimal
-    {"out@shexb", k14 | k16, "out@shexb", {"out@shex"}, {},
-     "out@shexb\n"
+    {.name = "out@shexb", .cores = k14 | k16, .guard = "out@shexb", .helpers = {"out@shex"},
+     .text = "out@shexb\n"
      "\tclrf {GEN4H}\n"
      "out@shexc\n"
      "\tmovwf {ZQ2}\n"
@@ -153,20 +153,20 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ2},7\n"
      "14: \tdecf {ZQ2H},f\n"
      "16: \tsetf {ZQ2H}"},
-    {"out@shex", k14 | k16, "out@shex", {"out@hex", "out@sign"}, {},
-     "out@shex\n"
+    {.name = "out@shex", .cores = k14 | k16, .guard = "out@shex", .helpers = {"out@hex", "out@sign"},
+     .text = "out@shex\n"
      "\t{rcall} out@sign\n"
      "{TO}\n"
      "14: {JH}\n"
      "16: {BRA}"},
-    {"out@hexb", k14 | k16, "out@hexb", {"out@hex"}, {},
-     "out@hexb\n"
+    {.name = "out@hexb", .cores = k14 | k16, .guard = "out@hexb", .helpers = {"out@hex"},
+     .text = "out@hexb\n"
      "\tclrf {GEN4H}\n"
      "out@hexc\n"
      "\tmovwf {ZQ2}\n"
      "\tclrf {ZQ2H}"},
-    {"out@hex", k14 | k16, "out@hex", {"send@it"}, {},
-     "out@hex\n"
+    {.name = "out@hex", .cores = k14 | k16, .guard = "out@hex", .helpers = {"send@it"},
+     .text = "out@hex\n"
      "\tbcf {BPF},3\n"
      "14: \tmovf {GEN4H},f\n"
      "16: \tmovfw {GEN4H}\n"
@@ -189,20 +189,20 @@ constexpr LibraryBlockRow kRows[] = {
     // The 14-bit core: the low nibble of W as a digit value that send@it turns into '0'-'9',
     // 'A'-'F'; the writer decides when it is needed.
     // The 16-bit core: A nibble of 10 or more becomes n + 7, so that send@it's '0' gives A-F.
-    {"h@dig", k14 | k16, {}, {}, {},
-     "h@dig andlw 15\n"
+    {.name = "h@dig", .cores = k14 | k16,
+     .text = "h@dig andlw 15\n"
      "\taddlw 246\n"
      "\tskpnc\n"
      "\taddlw 7\n"
      "\taddlw 10\n"
      "14: {GS}\n"
      "16: \tbra send@it",
-     "GEN4 BPF,3"},
+     .outputs = "GEN4 BPF,3"},
 
     // Decimal of a word or byte: out@sdec sends the sign and leaves the magnitude, the byte entries
     // widen W into ZQ2H:ZQ2, GEN4H holds the digit count (0: leading zeros left out).
-    {"out@sdecb", k14 | k16, "out@sdecb", {"out@sdec"}, {},
-     "out@sdecb\n"
+    {.name = "out@sdecb", .cores = k14 | k16, .guard = "out@sdecb", .helpers = {"out@sdec"},
+     .text = "out@sdecb\n"
      "\tclrf {GEN4H}\n"
      "out@sdecc\n"
      "\tmovwf {ZQ2}\n"
@@ -210,22 +210,22 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ2},7\n"
      "14: \tdecf {ZQ2H},f\n"
      "16: \tsetf {ZQ2H}"},
-    {"out@sdec", k14 | k16, "out@sdec", {"out@dec", "out@sign"}, {},
-     "out@sdec\n"
+    {.name = "out@sdec", .cores = k14 | k16, .guard = "out@sdec", .helpers = {"out@dec", "out@sign"},
+     .text = "out@sdec\n"
      "\t{rcall} out@sign\n"
      "{TO}\n"
      "14: {JD}\n"
      "16: {BRA}"},
-    {"out@decb", k14 | k16, "out@decb", {"out@dec"}, {},
-     "out@decb\n"
+    {.name = "out@decb", .cores = k14 | k16, .guard = "out@decb", .helpers = {"out@dec"},
+     .text = "out@decb\n"
      "\tclrf {GEN4H}\n"
      "out@decc\n"
      "\tmovwf {ZQ2}\n"
      "\tclrf {ZQ2H}"},
     // The five digits from bcd@16, the highest first; the last runs on into
     // send@it, which the writer puts right after this block.
-    {"out@dec", k14 | k16, "out@dec", {"bcd@16", "send@it"}, {},
-     "out@dec\n"
+    {.name = "out@dec", .cores = k14 | k16, .guard = "out@dec", .helpers = {"bcd@16", "send@it"},
+     .text = "out@dec\n"
      "\tbcf {BPF},3\n"
      "14: \tmovf {GEN4H},f\n"
      "16: \tmovfw {GEN4H}\n"
@@ -258,9 +258,9 @@ constexpr LibraryBlockRow kRows[] = {
     // by a jump (the core keeps two return addresses); rs@g clears it, so that
     // rsoutb, which keeps it, returns to its caller. GPR bit 7: zeros are still
     // left out; ZQ4: digits left.
-    {"r@dec2b", k12, "r@dec2b", {"r@dec"}, {}, "r@dec2b clrf {ZQ2H}"},
-    {"r@dec", k12, "r@dec", {"bcd@16", "rsout", "i@nt"}, {},
-     "r@dec bsf {GPR},7\n\tmovlw 5\n\tmovwf {ZQ4}\n\tcall bcd@16\n\tmovf {ZQ3},w\n\tgoto rd@d\n"
+    {.name = "r@dec2b", .cores = k12, .guard = "r@dec2b", .helpers = {"r@dec"}, .text = "r@dec2b clrf {ZQ2H}"},
+    {.name = "r@dec", .cores = k12, .guard = "r@dec", .helpers = {"bcd@16", "rsout", "i@nt"},
+     .text = "r@dec bsf {GPR},7\n\tmovlw 5\n\tmovwf {ZQ4}\n\tcall bcd@16\n\tmovf {ZQ3},w\n\tgoto rd@d\n"
      "r@dec3 swapf {ZQ2H},w\n\tgoto rd@m\n"
      "r@dec2 movf {ZQ2H},w\n\tgoto rd@m\n"
      "r@dec1 swapf {ZQ2},w\n"
@@ -285,8 +285,8 @@ constexpr LibraryBlockRow kRows[] = {
     // digit (0 to 6) in ZQ3 (and W on the 14- and 16-bit cores), the other
     // four packed two to a byte in ZQ2H:ZQ2, the thousands on top. At most
     // 33 passes of the carry loops, for every value.
-    {"bcd@16", k12 | k14 | k16, "bcd@16", {}, {},
-     "bcd@16 swapf {ZQ2H},w\n"
+    {.name = "bcd@16", .cores = k12 | k14 | k16, .guard = "bcd@16",
+     .text = "bcd@16 swapf {ZQ2H},w\n"
      "\tandlw 15\n"
      "\tmovwf {ZQ1H}\n"
      "\tmovwf {ZQ0}\n"
@@ -348,7 +348,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ2}\n"
      "14/16: \tmovf {ZQ3},w\n"
      "\t{return}",
-     "ZQ2 ZQ2H ZQ3"},
+     .outputs = "ZQ2 ZQ2H ZQ3"},
 
     // The ten decimal digits of ZQ7HHH..ZQ7 without a division: bcd@16 gives
     // those of the high word, then the low word's bits, from the top, are
@@ -359,8 +359,8 @@ constexpr LibraryBlockRow kRows[] = {
     // before a shift (the number is below 2^31 then), so the top byte's low
     // digit alone is adjusted. The digits, packed two to a byte from the top:
     // ZQ7HHH, ZQ7HH, ZQ3, ZQ2H, ZQ2. The low word is shifted out.
-    {"bcd@32", k14 | k16, "bcd@32", {"bcd@16"}, {},
-     "bcd@32 movf {ZQ7HH},w\n"
+    {.name = "bcd@32", .cores = k14 | k16, .guard = "bcd@32", .helpers = {"bcd@16"},
+     .text = "bcd@32 movf {ZQ7HH},w\n"
      "\tmovwf {ZQ2}\n"
      "\tmovf {ZQ7HHH},w\n"
      "\tmovwf {ZQ2H}\n"
@@ -411,14 +411,14 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {GEN4},f\n"
      "\t{bra} {to:bit}\n"
      "\treturn",
-     "ZQ2 ZQ2H ZQ3 ZQ7HH ZQ7HHH"},
+     .outputs = "ZQ2 ZQ2H ZQ3 ZQ7HH ZQ7HHH"},
 
     // The 14-bit core: the digit filter: positions before the count asked for and leading zeros are
     // dropped; the last position is always sent.
     // The 16-bit core: GEN4 counts the positions down; the last always ends the suppression, so at
     // least one digit is sent. With a count, positions at or above it are not sent.
-    {"send@it", k14 | k16, "send@it", {"ch@snd"}, {},
-     "send@it movwf {ZQ0}\n"
+    {.name = "send@it", .cores = k14 | k16, .guard = "send@it", .helpers = {"ch@snd"},
+     .text = "send@it movwf {ZQ0}\n"
      "14: \tdecf {GEN4},f\n"
      "14: \tskpnz\n"
      "16: \tdcfsnz {GEN4},f\n"
@@ -443,12 +443,12 @@ constexpr LibraryBlockRow kRows[] = {
      "ex@send@it\n"
      "{SETC}\n"
      "\treturn",
-     "GEN4 BPF,3"},
+     .outputs = "GEN4 BPF,3"},
 
     // The 14-bit core: A '-' for a negative value, which is left as its magnitude.
     // The 16-bit core: A negative ZQ2H:ZQ2 becomes its magnitude and "-" is sent.
-    {"out@sign", k14 | k16, "out@sign", {"ch@snd"}, {},
-     "out@sign\n"
+    {.name = "out@sign", .cores = k14 | k16, .guard = "out@sign", .helpers = {"ch@snd"},
+     .text = "out@sign\n"
      "{SETC}\n"
      "\tbtfss {ZQ2H},7\n"
      "\treturn\n"
@@ -465,7 +465,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {ZQ2H},f\n"
      "\tmovlw '-'\n"
      "\tgoto ch@snd",
-     "ZQ2 ZQ2H"},
+     .outputs = "ZQ2 ZQ2H"},
 
     // ---- FLOAT: '-', the integer part, '.', then the fraction digits, cut
     // off. Below 2^23 the mantissa is shifted right 150 - exponent times
@@ -479,8 +479,8 @@ constexpr LibraryBlockRow kRows[] = {
     // afresh from its position, counted in ZQ7 from the top. With the timed
     // SEROUT ({TOI}) a character that timed out ends the text, and the
     // routine returns the carry set when all went out ({FLEND}).
-    {"out@float", k14, "out@float", {"i@nt", "ch@snd"}, {},
-     "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto {to:skip}\n\tmovlw 45\n\tcall ch@snd\n"
+    {.name = "out@float", .cores = k14, .guard = "out@float", .helpers = {"i@nt", "ch@snd"},
+     .text = "out@float\n\tmovwf {_AEXP}\n\tbtfss {ZQ7H},7\n\tgoto {to:skip}\n\tmovlw 45\n\tcall ch@snd\n"
      "{at:skip}\tclrf {QMZ_AARG}\n\tclrf {QMZ_AARGH}\n\tclrf {QMZ_AARGHH}\n\tclrf {QMZ_AARGHHH}\n\tbsf {ZQ7H},7\n"
      "\tmovlw 106\n\taddwf {ZQ7},f\n\tskpnc\n\tgoto fl@int\n"
      "{at:loop}\tclrc\n\trrf {ZQ7H},f\n\trrf {ZQ7HH},f\n\trrf {ZQ7HHH},f\n\trrf {QMZ_AARGHHH},f\n\trrf {QMZ_AARGHH},f\n"
@@ -531,8 +531,8 @@ constexpr LibraryBlockRow kRows[] = {
     // the routine stops at a character that timed out and returns the carry
     // like the others ({FLEND} "setc"); without it, it ends with the carry
     // clear.
-    {"out@float", k16, "out@float", {"i@nt", "ch@snd"}, {},
-     "out@float\n\tmovwf _AEXP\n"
+    {.name = "out@float", .cores = k16, .guard = "out@float", .helpers = {"i@nt", "ch@snd"},
+     .text = "out@float\n\tmovwf _AEXP\n"
      "\tbtfss {ZQ7H},7\n\tbra {to:minus+1}\n\tmovlw 45\n{at:minus}\tcall ch@snd\n"
      "\tclrf QMZ_AARG\n\tclrf QMZ_AARGH\n\tclrf QMZ_AARGHH\n\tclrf QMZ_AARGHHH\n\tbsf {ZQ7H},7\n"
      "\tmovlw 106\n\taddwf {ZQ7},f\n\tbc fl@int\n"
@@ -571,12 +571,12 @@ constexpr LibraryBlockRow kRows[] = {
     // pass, the lower bytes moved up after each pass. bcd@32's middle pair
     // moves from ZQ3 into ZQ7H, which it leaves free: the sinks the digits
     // go to use ZQ3 (the text LCD's print shifts its character through it).
-    {"out@sdec32", k14 | k16, "out@sdec32", {"out@dec32", "out@sign32"}, {},
-     "out@sdec32\n"
+    {.name = "out@sdec32", .cores = k14 | k16, .guard = "out@sdec32", .helpers = {"out@dec32", "out@sign32"},
+     .text = "out@sdec32\n"
      "\t{rcall} out@sign32\n"
      "{TO}"},
-    {"out@dec32", k14 | k16, "out@dec32", {"bcd@32", "send@it", "i@nt"}, {},
-     "out@dec32\n"
+    {.name = "out@dec32", .cores = k14 | k16, .guard = "out@dec32", .helpers = {"bcd@32", "send@it", "i@nt"},
+     .text = "out@dec32\n"
      "\tbcf {BPF},3\n"
      "\tmovf {GEN4H},f\n"
      "\tskpnz\n"
@@ -607,48 +607,48 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovf {ZQ2},w\n"
      "\tmovwf {ZQ2H}\n"
      "\t{bra} o@d32p"},
-    {"out@sign32", k14, "out@sign32", {}, {},
-     "out@sign32\n{SETC}\n\tbtfss {ZQ7HHH},7\n\treturn\n\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf {ZQ7HH},f\n"
+    {.name = "out@sign32", .cores = k14, .guard = "out@sign32",
+     .text = "out@sign32\n{SETC}\n\tbtfss {ZQ7HHH},7\n\treturn\n\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf {ZQ7HH},f\n"
      "\tcomf {ZQ7HHH},f\n\tincf {ZQ7},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7H},f\n\tbtfsc {STATUS},2\n\tincf {ZQ7HH},f\n"
      "\tbtfsc {STATUS},2\n\tincf {ZQ7HHH},f\n\tmovlw 45\n\tgoto ch@snd"},
-    {"out@sign32", k16, "out@sign32", {"ch@snd"}, {},
-     "out@sign32\n{SETC}\n\tbtfss ZQ7HHH,7\n\treturn\n"
+    {.name = "out@sign32", .cores = k16, .guard = "out@sign32", .helpers = {"ch@snd"},
+     .text = "out@sign32\n{SETC}\n\tbtfss ZQ7HHH,7\n\treturn\n"
      "\tcomf {ZQ7},f\n\tcomf {ZQ7H},f\n\tcomf ZQ7HH,f\n\tcomf ZQ7HHH,f\n"
      "\tincf {ZQ7},f\n\tbtfsc {STATUS},Z\n\tincf {ZQ7H},F\n\tbtfsc {STATUS},Z\n\tincf ZQ7HH,F\n"
      "\tbtfsc {STATUS},Z\n\tincf ZQ7HHH,F\n\tmovlw 45\n\tgoto ch@snd"},
 
     // ---- strings: an array in one bank, one that may cross banks, and one
     // character repeated
-    {"sb@strout", k14, "sb@strout", {"i@nt", "ch@snd"}, {},
-     "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n{IRPSET}\n"
+    {.name = "sb@strout", .cores = k14, .guard = "sb@strout", .helpers = {"i@nt", "ch@snd"},
+     .text = "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n{IRPSET}\n"
      "\tmovf {ZQ2},w\n\tmovwf {FSR}\n\tmovf {INDF},w\n{IRPCLR}\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n{TO}\n"
      "\tincf {ZQ2},f\n\tdecf {GEN4},f\n\tgoto sb@stroutlp"},
 
     // ---- strings. sb@strout: the bytes at ZQ2H:W up to the count in GEN4 or
     // a 0 byte; FSR0 is pointed at each byte afresh.
-    {"sb@strout", k16, "sb@strout", {"i@nt", "ch@snd"}, {},
-     "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
+    {.name = "sb@strout", .cores = k16, .guard = "sb@strout", .helpers = {"i@nt", "ch@snd"},
+     .text = "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
      "\tmovff {ZQ2},{FSR0L}\n\tmovff {ZQ2H},{FSR0H}\n\tmovfw {INDF0}\n\tskpnz\n\tgoto i@nt\n"
      "\tcall ch@snd\n{TOI}\n\tincf {ZQ2},f\n\tclrw\n\taddwfc {ZQ2H},f\n\tdecf {GEN4},f\n\tbra sb@stroutlp"},
-    {"mb@strout", k14, "mb@strout", {"get@array", "i@nt", "ch@snd"}, {},
-     "mb@strout movwf {ZQ2}\n\tclrf {GEN4H}\nmb@stroutlp\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
+    {.name = "mb@strout", .cores = k14, .guard = "mb@strout", .helpers = {"get@array", "i@nt", "ch@snd"},
+     .text = "mb@strout movwf {ZQ2}\n\tclrf {GEN4H}\nmb@stroutlp\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
      "\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n"
      "\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto mb@stroutlp"},
 
     // SEROUT's mb@strout: get@array takes the array's address in GEN3H, where
     // the SEROUT routines keep the pace, so ZQ4H holds it meanwhile.
-    {"somb@st", k14, "somb@st", {"get@array", "i@nt", "ch@snd"}, {},
-     "somb@st movwf {ZQ2}\n\tclrf {GEN4H}\nsomb@stlp\n{SETC}\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
+    {.name = "somb@st", .cores = k14, .guard = "somb@st", .helpers = {"get@array", "i@nt", "ch@snd"},
+     .text = "somb@st movwf {ZQ2}\n\tclrf {GEN4H}\nsomb@stlp\n{SETC}\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
      "\tmovf {GEN3H},w\n\tmovwf {ZQ4H}\n\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n"
      "\tmovwf {ZQ2H}\n\tmovf {ZQ4H},w\n\tmovwf {GEN3H}\n\tmovf {ZQ2H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
      "\tcall ch@snd\n{TO}\n\tincf {GEN4H},f\n\tdecf {GEN4},f\n\tgoto somb@stlp"},
-    {"rep", k14, "rep", {"i@nt", "ch@snd"}, {},
-     "rep movwf {GEN4}\n{at:loop}\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
+    {.name = "rep", .cores = k14, .guard = "rep", .helpers = {"i@nt", "ch@snd"},
+     .text = "rep movwf {GEN4}\n{at:loop}\tmovf {GEN4H},w\n{SETC}\n\tskpnz\n\tgoto i@nt\n\tmovf {GEN4},w\n\tcall ch@snd\n{TOREP}\n"
      "\tdecf {GEN4H},f\n\tgoto {to:loop}"},
 
     // rep: the character in W sent GEN4H times.
-    {"rep", k16, "rep", {"i@nt", "ch@snd"}, {},
-     "rep movwf {GEN4}\nrep@lp movfw {GEN4H}\n{SETC}\n\tbnz rp@sk1\n\tgoto i@nt\n"
+    {.name = "rep", .cores = k16, .guard = "rep", .helpers = {"i@nt", "ch@snd"},
+     .text = "rep movwf {GEN4}\nrep@lp movfw {GEN4H}\n{SETC}\n\tbnz rp@sk1\n\tgoto i@nt\n"
      "rp@sk1 movfw {GEN4}\n\tcall ch@snd\n{TOI}\n\tdecf {GEN4H},f\n\tbra rep@lp"},
 
     // print@mstr: a 0-ended text in code memory to the LCD's print. The text
@@ -656,12 +656,12 @@ constexpr LibraryBlockRow kRows[] = {
     // table pointer itself (font), so there the text's address is kept in
     // GEN4:GEN4H and at most 256 characters are printed. {PRINT} is the call,
     // {END} and {BACK} the branches around it (byte offsets).
-    {"print@mstr", k16, "print@mstr", {"print"}, {},
-     "print@mstr clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD"},
-    {"print@mstr/text", k16, {}, {}, {},
-     "{at:loop}\ttblrd*+\n\tmovfw {TABLAT}\n\tbz {to:skip}\n\trcall Print\n\tbra {to:loop}\n{at:skip}\treturn"},
-    {"print@mstr/graphic", k16, {}, {}, {},
-     "\tclrf CSTR@CT\n{at:loop}\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
+    {.name = "print@mstr", .cores = k16, .guard = "print@mstr", .helpers = {"print"},
+     .text = "print@mstr clrf TBLPTRU\n\tclrf EECON1\n\tbsf EECON1,EEPGD"},
+    {.name = "print@mstr/text", .cores = k16,
+     .text = "{at:loop}\ttblrd*+\n\tmovfw {TABLAT}\n\tbz {to:skip}\n\trcall Print\n\tbra {to:loop}\n{at:skip}\treturn"},
+    {.name = "print@mstr/graphic", .cores = k16,
+     .text = "\tclrf CSTR@CT\n{at:loop}\tmovff {GEN4},{TBLPTRL}\n\tmovff {GEN4H},{TBLPTRH}\n\ttblrd*+\n\tmovfw {TABLAT}\n"
      "\tbz {to:end}\n{PRINT}\n\tincf {GEN4},f\n\tskpnz\n\tincf {GEN4H},f\n\tincfsz CSTR@CT,f\n"
      "\tbra {to:loop}\n{at:end}\treturn"},
 };

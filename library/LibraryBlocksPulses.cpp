@@ -35,9 +35,9 @@ constexpr LibraryBlockRow kRows[] = {
     // PWM: FSR = port, W = mask, ZQ1 = duty, ZQ0:ZQ0H = cycles. 256 steps of
     // 17 cycles a cycle; the carry out of the duty accumulator ZQ1H is the
     // pin's level for the step. The pin is left an input.
-    {"pwm@n", k14, "pwm@n", {"pwm", "c@pin"}, {}, "pwm@n call c@pin"},
-    {"pwm", k14, "pwm", {"i@nt", "n@gt"}, {},
-     "pwm movwf {GEN}\n"
+    {.name = "pwm@n", .cores = k14, .guard = "pwm@n", .helpers = {"pwm", "c@pin"}, .text = "pwm@n call c@pin"},
+    {.name = "pwm", .cores = k14, .guard = "pwm", .helpers = {"i@nt", "n@gt"},
+     .text = "pwm movwf {GEN}\n"
      "\tmovfw {ZQ0}\n"
      "\tiorwf {ZQ0H},w\n"
      "\tskpnz\n"
@@ -70,9 +70,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // PULSOUT: ZQ0:ZQ0H = width; the pin is toggled for 10 cycles a unit and
     // left an output at its level of entry.
-    {"p@outn", k14, "p@outn", {"p@out", "c@pin"}, {}, "p@outn call c@pin"},
-    {"p@out", k14, "p@out", {"i@nt", "n@gt"}, {},
-     "p@out movwf {GEN}\n"
+    {.name = "p@outn", .cores = k14, .guard = "p@outn", .helpers = {"p@out", "c@pin"}, .text = "p@outn call c@pin"},
+    {.name = "p@out", .cores = k14, .guard = "p@out", .helpers = {"i@nt", "n@gt"},
+     .text = "p@out movwf {GEN}\n"
      "\txorlw 255\n"
      "\tbsf {FSR},7\n"
      "\tandwf {INDF},f\n"
@@ -96,9 +96,9 @@ constexpr LibraryBlockRow kRows[] = {
     // PULSIN: bit 0 of ZQ0 = the level of the pulse. Waits out a pulse under
     // way, then the edge, then counts the pulse; each wait may time out
     // (ZQ0:ZQ0H = 0, zero flag set).
-    {"p@inn", k14, "p@inn", {"p@in", "c@pin"}, {}, "p@inn call c@pin"},
-    {"p@in", k14, "p@in", {"i@nt", "fl@st"}, {},
-     "p@in movwf {GEN}\n"
+    {.name = "p@inn", .cores = k14, .guard = "p@inn", .helpers = {"p@in", "c@pin"}, .text = "p@inn call c@pin"},
+    {.name = "p@in", .cores = k14, .guard = "p@in", .helpers = {"i@nt", "fl@st"},
+     .text = "p@in movwf {GEN}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tbcf {FSR},7\n"
@@ -116,9 +116,9 @@ constexpr LibraryBlockRow kRows[] = {
     // discharges it a little each pass and sums the scale while the pin still
     // reads high; the result is the sum's high byte (255 once it overflows).
     // {FILL} makes the discharge about 2 us at every crystal.
-    {"potn", k14, "potn", {"pot", "c@pin"}, {}, "potn call c@pin"},
-    {"pot", k14, "pot", {"i@nt", "b@hi", "dl@us"}, {},
-     "pot movwf {GEN}\n"
+    {.name = "potn", .cores = k14, .guard = "potn", .helpers = {"pot", "c@pin"}, .text = "potn call c@pin"},
+    {.name = "pot", .cores = k14, .guard = "pot", .helpers = {"i@nt", "b@hi", "dl@us"},
+     .text = "pot movwf {GEN}\n"
      "\tcall b@hi\n"
      "\tmovlw 39\n"
      "\tmovwf {ZQ0H}\n"
@@ -150,9 +150,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // RCIN: as PULSIN's set-up, then one wait: fl@st, written directly
     // below, counts while the pin stays at the level.
-    {"rc@inn", k14, "rc@inn", {"rc@in", "c@pin"}, {}, "rc@inn call c@pin"},
-    {"rc@in", k14, "rc@in", {"fl@st"}, {},
-     "rc@in movwf {GEN}\n"
+    {.name = "rc@inn", .cores = k14, .guard = "rc@inn", .helpers = {"rc@in", "c@pin"}, .text = "rc@inn call c@pin"},
+    {.name = "rc@in", .cores = k14, .guard = "rc@in", .helpers = {"fl@st"},
+     .text = "rc@in movwf {GEN}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tbcf {FSR},7\n"
@@ -165,8 +165,8 @@ constexpr LibraryBlockRow kRows[] = {
     // PULSIN_MAXIMUM, else 1), {LEAVE} leaves on a change;
     // with PULSIN_MAXIMUM the counter starts that much higher and fl@stext
     // takes it off again.
-    {"fl@st", k14, "fl@st", {}, {},
-     "fl@st movfw {GEN}\n"
+    {.name = "fl@st", .cores = k14, .guard = "fl@st",
+     .text = "fl@st movfw {GEN}\n"
      "\txorwf {ZQ1},f\n"
      "\tmovlw {START_LO}\n"
      "\tmovwf {ZQ0}\n"
@@ -183,9 +183,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\treturn",
-     "ZQ0 ZQ0H ZQ1"},
-    {"fl@stext", k14, {}, {}, {},
-     "fl@stext movlw {LOW}\n"
+     .outputs = "ZQ0 ZQ0H ZQ1"},
+    {.name = "fl@stext", .cores = k14,
+     .text = "fl@stext movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw {HIGH}\n"
      "\tskpnc\n"
@@ -198,9 +198,9 @@ constexpr LibraryBlockRow kRows[] = {
     // pin every 20 cycles for milliseconds x {LOOP} passes (the low 24 bits
     // of the product, counted down in ZQ2, ZQ2H and ZQ0) and counts its
     // rising edges into ZQ1:ZQ1H (low byte in W).
-    {"c@ntn", k14, "c@ntn", {"c@nt", "c@pin"}, {}, "c@ntn call c@pin"},
-    {"c@nt", k14, "c@nt", {"i@nt", "m@py"}, {},
-     "c@nt movwf {GENH}\n"
+    {.name = "c@ntn", .cores = k14, .guard = "c@ntn", .helpers = {"c@nt", "c@pin"}, .text = "c@ntn call c@pin"},
+    {.name = "c@nt", .cores = k14, .guard = "c@nt", .helpers = {"i@nt", "m@py"},
+     .text = "c@nt movwf {GENH}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tbcf {FSR},7\n"
@@ -244,8 +244,8 @@ constexpr LibraryBlockRow kRows[] = {
     // P x duty holds the 10-bit duty in its bits 6 to 15 (duty 255 multiplies
     // by 65535, so the output stays high). {CHANNEL} and {CCP2} are empty on
     // a device with one CCP module.
-    {"h@pwm", k14, "h@pwm", {"i@nt", "d@vd", "m@py"}, {},
-     "h@pwm movwf {ZQ4H}\n"
+    {.name = "h@pwm", .cores = k14, .guard = "h@pwm", .helpers = {"i@nt", "d@vd", "m@py"},
+     .text = "h@pwm movwf {ZQ4H}\n"
      HPWM_RAISE_TO_LOWEST("goto")
      "\tmovlw {A0}\n"
      "\tmovwf {ZQ0}\n"
@@ -308,12 +308,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrf {ZQ0H},f\n"
      "\trrf {ZQ0},f\n"
      "\treturn",
-     "hpw@2s: ZQ0 ZQ0H ZQ2 hpw@2l: ZQ0 ZQ0H ZQ2"},
-    {"h@pwm/channel", k14, {}, {}, {},
-     "\tdecfsz {ZQ4H},f\n"
+     .outputs = "hpw@2s: ZQ0 ZQ0H ZQ2 hpw@2l: ZQ0 ZQ0H ZQ2"},
+    {.name = "h@pwm/channel", .cores = k14,
+     .text = "\tdecfsz {ZQ4H},f\n"
      "\tgoto $ + 13"},
-    {"h@pwm/ccp2", k14, {}, {}, {},
-     "\tmovwf {CCPR2L}\n"
+    {.name = "h@pwm/ccp2", .cores = k14,
+     .text = "\tmovwf {CCPR2L}\n"
      "\tmovlw 12\n"
      "\tmovwf {CCP2CON}\n"
      "\tbtfsc {ZQ2},7\n"
@@ -326,10 +326,10 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- the 16-bit core: the pin in GEN, GENL (its port's address) and
     // GENH (the mask); a pin number goes through p@gen. The direction
     // register lies 18 above the port; o@bi and i@bi reach it from FSR0.
-    {"pwm@n", k16, "pwm@n", {"pwm", "p@gen"}, {}, "pwm@n call p@gen"},
+    {.name = "pwm@n", .cores = k16, .guard = "pwm@n", .helpers = {"pwm", "p@gen"}, .text = "pwm@n call p@gen"},
     // 19 cycles a step; i@nt3 is a call that costs five.
-    {"pwm", k16, "pwm", {"i@nt", "i@bi", "o@bi", "n@gt"}, {},
-     "pwm movfw {ZQ0}\n"
+    {.name = "pwm", .cores = k16, .guard = "pwm", .helpers = {"i@nt", "i@bi", "o@bi", "n@gt"},
+     .text = "pwm movfw {ZQ0}\n"
      "\tiorwf {ZQ0H},w\n"
      "\tskpnz\n"
      "\tgoto i@nt\n"
@@ -357,9 +357,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra pwmloop\n"
      "\tmovfw {GENH}\n"
      "\tgoto i@bi"},
-    {"potn", k16, "potn", {"pot", "p@gen"}, {}, "potn call p@gen"},
-    {"pot", k16, "pot", {"i@nt", "b@hi", "dl@ms"}, {},
-     "pot movff GENL,{FSR0H}\n"
+    {.name = "potn", .cores = k16, .guard = "potn", .helpers = {"pot", "p@gen"}, .text = "potn call p@gen"},
+    {.name = "pot", .cores = k16, .guard = "pot", .helpers = {"i@nt", "b@hi", "dl@ms"},
+     .text = "pot movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
      "\tcall b@hi\n"
@@ -387,9 +387,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {ZQ0H},f\n"
      "{at:skip}\tmovfw {ZQ0H}\n"
      "\tgoto i@nt"},
-    {"p@inn", k16, "p@inn", {"p@in", "p@gen"}, {}, "p@inn call p@gen"},
-    {"p@in", k16, "p@in", {"i@nt", "i@bi", "fl@st"}, {},
-     "p@in movff GENL,{FSR0H}\n"
+    {.name = "p@inn", .cores = k16, .guard = "p@inn", .helpers = {"p@in", "p@gen"}, .text = "p@inn call p@gen"},
+    {.name = "p@in", .cores = k16, .guard = "p@in", .helpers = {"i@nt", "i@bi", "fl@st"},
+     .text = "p@in movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
      "\tcall i@bi\n"
@@ -405,9 +405,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "\tcall fl@st\n"
      "\tgoto i@nt"},
-    {"p@outn", k16, "p@outn", {"p@out", "p@gen"}, {}, "p@outn call p@gen"},
-    {"p@out", k16, "p@out", {"i@nt", "o@bi", "n@gt"}, {},
-     "p@out movff GENL,{FSR0H}\n"
+    {.name = "p@outn", .cores = k16, .guard = "p@outn", .helpers = {"p@out", "p@gen"}, .text = "p@outn call p@gen"},
+    {.name = "p@out", .cores = k16, .guard = "p@out", .helpers = {"i@nt", "o@bi", "n@gt"},
+     .text = "p@out movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tcomf {GENH},w\n"
      "\tcall o@bi\n"
@@ -428,9 +428,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra {to:loop}\n"
      "\txorwf {INDF0},f\n"
      "\tgoto i@nt"},
-    {"rc@inn", k16, "rc@inn", {"rc@in", "p@gen"}, {}, "rc@inn call p@gen"},
-    {"rc@in", k16, "rc@in", {"i@nt", "i@bi", "fl@st"}, {},
-     "rc@in movff GENL,{FSR0H}\n"
+    {.name = "rc@inn", .cores = k16, .guard = "rc@inn", .helpers = {"rc@in", "p@gen"}, .text = "rc@inn call p@gen"},
+    {.name = "rc@in", .cores = k16, .guard = "rc@in", .helpers = {"i@nt", "i@bi", "fl@st"},
+     .text = "rc@in movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
      "\tcall i@bi\n"
@@ -440,8 +440,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ1}\n"
      "\trcall fl@st\n"
      "\tgoto i@nt"},
-    {"fl@st", k16, "fl@st", {}, {},
-     "fl@st movfw {GENH}\n"
+    {.name = "fl@st", .cores = k16, .guard = "fl@st",
+     .text = "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
      "\tmovlw {START_LO}\n"
      "\tmovwf {ZQ0}\n"
@@ -458,9 +458,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra {to:loop}\n"
      "\treturn",
-     "ZQ0 ZQ0H ZQ1"},
-    {"fl@ex", k16, {}, {}, {},
-     "fl@ex movlw {LOW}\n"
+     .outputs = "ZQ0 ZQ0H ZQ1"},
+    {.name = "fl@ex", .cores = k16,
+     .text = "fl@ex movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw {HIGH}\n"
      "\taddwfc {ZQ0H},f\n"
@@ -469,9 +469,9 @@ constexpr LibraryBlockRow kRows[] = {
     // COUNTER: 20 cycles a pass; the pass counter is the 32-bit product of
     // the milliseconds and {LOOP...}, its upper bytes raised by one for the
     // chained decrement.
-    {"c@ntn", k16, "c@ntn", {"c@nt", "p@gen"}, {}, "c@ntn call p@gen"},
-    {"c@nt", k16, "c@nt", {"i@nt", "i@bi", "m@py"}, {},
-     "c@nt movff GENL,{FSR0H}\n"
+    {.name = "c@ntn", .cores = k16, .guard = "c@ntn", .helpers = {"c@nt", "p@gen"}, .text = "c@ntn call p@gen"},
+    {.name = "c@nt", .cores = k16, .guard = "c@nt", .helpers = {"i@nt", "i@bi", "m@py"},
+     .text = "c@nt movff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tmovfw {GENH}\n"
      "\tcall i@bi\n"
@@ -510,8 +510,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra cnt@lp\n"
      "\tmovfw {ZQ1}\n"
      "\tgoto i@nt"},
-    {"h@pwm", k16, "h@pwm", {"i@nt", "d@vd", "m@py"}, {},
-     "h@pwm movwf {ZQ4H}\n"
+    {.name = "h@pwm", .cores = k16, .guard = "h@pwm", .helpers = {"i@nt", "d@vd", "m@py"},
+     .text = "h@pwm movwf {ZQ4H}\n"
      HPWM_RAISE_TO_LOWEST("bra")
      "\tmovlw {A0}\n"
      "\tmovwf {ZQ0}\n"
@@ -569,12 +569,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\trrcf {ZQ0H},f\n"
      "\trrcf {ZQ0},f\n"
      "\treturn",
-     "hpw@2s: ZQ0 ZQ0H ZQ2 hpw@2l: ZQ0 ZQ0H ZQ2"},
-    {"h@pwm/channel", k16, {}, {}, {},
-     "\tdecfsz {ZQ4H},f\n"
+     .outputs = "hpw@2s: ZQ0 ZQ0H ZQ2 hpw@2l: ZQ0 ZQ0H ZQ2"},
+    {.name = "h@pwm/channel", .cores = k16,
+     .text = "\tdecfsz {ZQ4H},f\n"
      "\tbra hpw@sk1"},
-    {"h@pwm/ccp2", k16, {}, {}, {},
-     "\tmovwf {CCPR2L}\n"
+    {.name = "h@pwm/ccp2", .cores = k16,
+     .text = "\tmovwf {CCPR2L}\n"
      "\tmovlw 12\n"
      "\tmovwf {CCP2CON}\n"
      "\tbtfsc {ZQ2},7\n"
@@ -586,9 +586,9 @@ constexpr LibraryBlockRow kRows[] = {
     // ---- the 12-bit core: FSR = port, W = mask (kept in GENH). Every
     // routine leaves with retlw, so results stay in the registers; each may
     // call only routines that call nothing further.
-    {"potn", k12, "potn", {"pot", "c@pin"}, {}, "potn call c@pin"},
-    {"pot", k12, "pot", {"i@nt", "b@hi", "i@bi", "dl@us"}, {},
-     "pot movwf {GENH}\n"
+    {.name = "potn", .cores = k12, .guard = "potn", .helpers = {"pot", "c@pin"}, .text = "potn call c@pin"},
+    {.name = "pot", .cores = k12, .guard = "pot", .helpers = {"i@nt", "b@hi", "i@bi", "dl@us"},
+     .text = "pot movwf {GENH}\n"
      "\tcall b@hi\n"
      "\tmovlw 39\n"
      "\tmovwf {ZQ0H}\n"
@@ -615,9 +615,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\tdecf {ZQ0H},f\n"
      "\tretlw 0"},
-    {"p@inn", k12, "p@inn", {"p@in", "c@pin"}, {}, "p@inn call c@pin"},
-    {"p@in", k12, "p@in", {"i@nt", "i@bi", "fl@st"}, {},
-     "p@in movwf {GENH}\n"
+    {.name = "p@inn", .cores = k12, .guard = "p@inn", .helpers = {"p@in", "c@pin"}, .text = "p@inn call c@pin"},
+    {.name = "p@in", .cores = k12, .guard = "p@in", .helpers = {"i@nt", "i@bi", "fl@st"},
+     .text = "p@in movwf {GENH}\n"
      "\tcall i@bi\n"
      "\tmovfw {GENH}\n"
      "\tmovwf {ZQ1}\n"
@@ -631,9 +631,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt\n"
      "\tcall fl@st\n"
      "\tgoto i@nt"},
-    {"p@outn", k12, "p@outn", {"p@out", "c@pin"}, {}, "p@outn call c@pin"},
-    {"p@out", k12, "p@out", {"i@nt", "n@gt", "o@bi"}, {},
-     "p@out movwf {GENH}\n"
+    {.name = "p@outn", .cores = k12, .guard = "p@outn", .helpers = {"p@out", "c@pin"}, .text = "p@outn call c@pin"},
+    {.name = "p@out", .cores = k12, .guard = "p@out", .helpers = {"i@nt", "n@gt", "o@bi"},
+     .text = "p@out movwf {GENH}\n"
      "\txorlw 255\n"
      "\tcall o@bi\n"
      "\tmovfw {ZQ0}\n"
@@ -652,9 +652,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\txorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {"rc@inn", k12, "rc@inn", {"rc@in", "c@pin"}, {}, "rc@inn call c@pin"},
-    {"rc@in", k12, "rc@in", {"i@nt", "i@bi", "fl@st"}, {},
-     "rc@in movwf {GENH}\n"
+    {.name = "rc@inn", .cores = k12, .guard = "rc@inn", .helpers = {"rc@in", "c@pin"}, .text = "rc@inn call c@pin"},
+    {.name = "rc@in", .cores = k12, .guard = "rc@in", .helpers = {"i@nt", "i@bi", "fl@st"},
+     .text = "rc@in movwf {GENH}\n"
      "\tcall i@bi\n"
      "\tmovfw {GENH}\n"
      "\tmovwf {ZQ1}\n"
@@ -662,8 +662,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {ZQ1}\n"
      "\tcall fl@st\n"
      "\tgoto i@nt"},
-    {"fl@st", k12, "fl@st", {}, {},
-     "fl@st movfw {GENH}\n"
+    {.name = "fl@st", .cores = k12, .guard = "fl@st",
+     .text = "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
      "\tmovlw {START_LO}\n"
      "\tmovwf {ZQ0}\n"
@@ -680,10 +680,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\tretlw 0",
-     "ZQ0 ZQ0H ZQ1"},
+     .outputs = "ZQ0 ZQ0H ZQ1"},
     // With PULSIN_MAXIMUM: a change of level leaves through these lines.
-    {"fl@st/limit", k12, {}, {}, {},
-     "\tmovlw {LOW}\n"
+    {.name = "fl@st/limit", .cores = k12,
+     .text = "\tmovlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
      "\tmovlw {HIGH}\n"
      "\tbtfsc {STATUS},0\n"
@@ -691,9 +691,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwf {ZQ0H},f\n"
      "\tbcf {STATUS},2\n"
      "\tretlw 0"},
-    {"pwm@n", k12, "pwm@n", {"pwm", "c@pin"}, {}, "pwm@n call c@pin"},
-    {"pwm", k12, "pwm", {"i@nt", "n@gt", "o@bi", "i@bi"}, {},
-     "pwm movwf {GENH}\n"
+    {.name = "pwm@n", .cores = k12, .guard = "pwm@n", .helpers = {"pwm", "c@pin"}, .text = "pwm@n call c@pin"},
+    {.name = "pwm", .cores = k12, .guard = "pwm", .helpers = {"i@nt", "n@gt", "o@bi", "i@bi"},
+     .text = "pwm movwf {GENH}\n"
      "\tmovfw {ZQ0}\n"
      "\tiorwf {ZQ0H},w\n"
      "\tbtfsc {STATUS},2\n"
@@ -720,9 +720,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:loop}\n"
      "\tmovfw {GENH}\n"
      "\tgoto i@bi"},
-    {"c@ntn", k12, "c@ntn", {"c@nt", "c@pin"}, {}, "c@ntn call c@pin"},
-    {"c@nt", k12, "c@nt", {"i@nt", "m@py", "i@bi"}, {},
-     "c@nt movwf {GENH}\n"
+    {.name = "c@ntn", .cores = k12, .guard = "c@ntn", .helpers = {"c@nt", "c@pin"}, .text = "c@ntn call c@pin"},
+    {.name = "c@nt", .cores = k12, .guard = "c@nt", .helpers = {"i@nt", "m@py", "i@bi"},
+     .text = "c@nt movwf {GENH}\n"
      "\tcall i@bi\n"
      "\tmovlw {LOOPLOW}\n"
      "\tmovwf {ZQ3}\n"

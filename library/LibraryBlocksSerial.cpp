@@ -17,13 +17,13 @@ namespace {
 
 constexpr LibraryBlockRow kRows[] = {
     // RSOUT's equates, and those of a #DISABLE RSOUT.
-    {"rsout/equates", k12 | k14 | k16, {}, {}, {},
-     "RSOUT_PORT = {PORT}\n"
+    {.name = "rsout/equates", .cores = k12 | k14 | k16,
+     .text = "RSOUT_PORT = {PORT}\n"
      "RSOUT_PIN = {BIT}\n"
      "RSOUT_MODE = {MODE}\n"
      "SERIAL_BAUD = {BAUD}"},
-    {"rsout/disabled", k14 | k16, {}, {}, {},
-     "RSOUT#PACE = {PACE}\n"
+    {.name = "rsout/disabled", .cores = k14 | k16,
+     .text = "RSOUT#PACE = {PACE}\n"
      "RSOUT#REQ = 1"},
 
     // rsout: the byte in W, nine bits (the start bit a clear carry), then
@@ -33,8 +33,8 @@ constexpr LibraryBlockRow kRows[] = {
     // The 12-bit entries rsoutd and rsoutb serve its decimal numbers (r@dec).
     // Both paths of rso@bit write the pin on their third cycle and reach
     // sr@dly on their sixth (fifth on the 16-bit core).
-    {"rsout", k12 | k14 | k16, {}, {}, {},
-     "12: rsout\n"
+    {.name = "rsout", .cores = k12 | k14 | k16,
+     .text = "12: rsout\n"
      "12: {if:DEC}\tbcf {GPR},5\n"
      "12: {if:DEC}rsoutd\n"
      "12: \tmovwf {ZQ1}\n"
@@ -74,36 +74,36 @@ constexpr LibraryBlockRow kRows[] = {
     // set for banks 2 and 3, {LOW_IRP} cleared where only the port is
     // there); on the 12-bit core the direction copy {COPY} in RAM and the
     // tris instruction.
-    {"rsout/pin", k12 | k14 | k16, {}, {}, {},
-     "{SETUP}\n"
+    {.name = "rsout/pin", .cores = k12 | k14 | k16,
+     .text = "{SETUP}\n"
      "\t{OP} {PIN}"},
-    {"rsout/direction", k14, {}, {}, {},
-     "{if:RP0}\tbsf {STATUS},5\n"
+    {.name = "rsout/direction", .cores = k14,
+     .text = "{if:RP0}\tbsf {STATUS},5\n"
      "{if:RP1}\tbsf {STATUS},6\n"
      "\t{OP} {REG},{BIT}\n"
      "{if:RP0}\tbcf {STATUS},5\n"
      "{if:RP1}\tbcf {STATUS},6"},
-    {"rsout/direction", k12, {}, {}, {},
-     "\t{OP} {COPY},{BIT}\n"
+    {.name = "rsout/direction", .cores = k12,
+     .text = "\t{OP} {COPY},{BIT}\n"
      "\tmovf {COPY},w\n"
      "\ttris {PORT}"},
-    {"rsout/fsr", k14, {}, {}, {},
-     "\tmovlw {FSR_VALUE}\n"
+    {.name = "rsout/fsr", .cores = k14,
+     .text = "\tmovlw {FSR_VALUE}\n"
      "\tmovwf FSR\n"
      "{if:IRP}\tbsf {STATUS},7\n"
      "{if:LOW_IRP}\tbcf {STATUS},7"},
 
     // A count of sr@lp's passes into ZQ0H:ZQ0 and the call: RSOUT's pause.
-    {"sr@lp/pause", k12 | k14 | k16, {}, {}, {},
-     "\tmovlw {PACE_LO}\n"
+    {.name = "sr@lp/pause", .cores = k12 | k14 | k16,
+     .text = "\tmovlw {PACE_LO}\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw {PACE_HI}\n"
      "\tmovwf {ZQ0H}\n"
      "\t{rcall} sr@lp"},
 
     // sr@dly: one bit time; sr@lp counts down a count its caller loaded.
-    {"sr@dly", k12 | k14 | k16, {}, {}, {},
-     "sr@dly\tmovlw {LO}\n"
+    {.name = "sr@dly", .cores = k12 | k14 | k16,
+     .text = "sr@dly\tmovlw {LO}\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw {HI}\n"
      "\tmovwf {ZQ0H}\n"
@@ -119,19 +119,19 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{return}"},
 
     // RSIN's equates, and those of a #DISABLE RSINTO.
-    {"rsin2/equates", k12 | k14 | k16, {}, {}, {},
-     "RSIN_PORT = {PORT}\n"
+    {.name = "rsin2/equates", .cores = k12 | k14 | k16,
+     .text = "RSIN_PORT = {PORT}\n"
      "RSIN_PIN = {BIT}\n"
      "RSIN_MODE = {MODE}"},
-    {"rsin2/disabled", k12 | k14 | k16, {}, {}, {},
-     "RSIN#TIMEOUT = {TIMEOUT}\n"
+    {.name = "rsin2/disabled", .cores = k12 | k14 | k16,
+     .text = "RSIN#TIMEOUT = {TIMEOUT}\n"
      "RSINTO#REQ = 1"},
 
     // rsin2: RSIN_TIMEOUT milliseconds for the start bit ({SKIP} skips
     // while the pin shows none), rsin: as long as it takes. {INPUT} makes
     // the pin an input, {SETUP} points FSR at its port.
-    {"rsin2", k12 | k14 | k16, {}, {}, {},
-     "rsin2\n"
+    {.name = "rsin2", .cores = k12 | k14 | k16,
+     .text = "rsin2\n"
      "{INPUT}\n"
      "{SETUP}\n"
      "\tmovlw {LO}\n"
@@ -139,8 +139,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw {HI}\n"
      "\tmovwf {ZQ0H}\n"
      "{WAIT}"},
-    {"rsin", k12 | k14 | k16, {}, {}, {},
-     "rsin\n"
+    {.name = "rsin", .cores = k12 | k14 | k16,
+     .text = "rsin\n"
      "{INPUT}\n"
      "{SETUP}\n"
      "rsi@wt\t{WD}\n"
@@ -150,8 +150,8 @@ constexpr LibraryBlockRow kRows[] = {
     // first pass outside sr@dly), then each data bit a bit time apart, 12
     // cycles a pass outside sr@dly (11 on the 16-bit core), as RSOUT's; it
     // ends in the stop bit, so that the next call waits for a new edge.
-    {"rsin@st", k12 | k14 | k16, {}, {}, {},
-     "rsin@st\tmovlw {LO}\n"
+    {.name = "rsin@st", .cores = k12 | k14 | k16,
+     .text = "rsin@st\tmovlw {LO}\n"
      "\tmovwf {ZQ0}\n"
      "\tmovlw {HI}\n"
      "\tmovwf {ZQ0H}\n"
@@ -177,8 +177,8 @@ constexpr LibraryBlockRow kRows[] = {
     // {SKIP} {TESTED} skips the jump to {FOUND} while nothing has arrived.
     // When the time is up the carry is cleared and the routine leaves
     // through i@nt. {P} is the prefix of its labels.
-    {"rsin2/wait", k12 | k14 | k16, {}, {}, {},
-     "{P}@ms movf {ZQ0},w\n"
+    {.name = "rsin2/wait", .cores = k12 | k14 | k16,
+     .text = "{P}@ms movf {ZQ0},w\n"
      "\tiorwf {ZQ0H},w\n"
      "\tbtfss {STATUS},2\n"
      "\t{bra} {P}@go\n"
@@ -209,8 +209,8 @@ constexpr LibraryBlockRow kRows[] = {
     // {USART_PIR} PIR1 or PIR3 ...). hrsout: the parity bit in bit 7 when
     // parity is in use ({ODD}: the count of ones made odd), the wait for
     // TXIF, TXREG.
-    {"hrsout", k14 | k16, {}, {}, {},
-     "{LABEL}\n"
+    {.name = "hrsout", .cores = k14 | k16,
+     .text = "{LABEL}\n"
      "{if:PARITY}\tandlw 127\n"
      "{if:PARITY}\t{rcall} {PARITY_LABEL}\n"
      "{if:PARITY}{if:ODD}\tbtfsc {ZQ4},0\n"
@@ -224,8 +224,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // hs@par (hs@par2): the count of one bits of W into ZQ4, whose bit 0 its
     // callers read as the parity; W kept.
-    {"hs@par", k14 | k16, {}, {}, {},
-     "{LABEL} movwf {ZQ0}\n"
+    {.name = "hs@par", .cores = k14 | k16,
+     .text = "{LABEL} movwf {ZQ0}\n"
      "\tmovlw 8\n"
      "\tmovwf {ZQ0H}\n"
      "\tmovf {ZQ0},w\n"
@@ -236,15 +236,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ0H},f\n"
      "\t{bra} {to:bit}\n"
      "\treturn",
-     "hs@par: ZQ4 hs@par2: ZQ4"},
+     .outputs = "hs@par: ZQ4 hs@par2: ZQ4"},
     // The receive routines: with a time-out of GENH:GEN milliseconds
     // (hrsin2, hrsinto@2: {WAIT} the wait), without (hrsin, hrsin@2, which
     // falls into the shared end), and the shared end ({LABEL} h@rsin or
     // h@rsin2), which reads the byte and checks its parity ({EVEN}: the
     // count of ones made even). A receive overrun stops the receiver until
     // CREN is cleared: each call clears one, so that input goes on.
-    {"hrsin2", k14 | k16, {}, {}, {},
-     "{LABEL}\n"
+    {.name = "hrsin2", .cores = k14 | k16,
+     .text = "{LABEL}\n"
      "\tbtfsc {USART_RCSTA},OERR\n"
      "\tbcf {USART_RCSTA},CREN\n"
      "\tbsf {USART_RCSTA},CREN\n"
@@ -253,16 +253,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovf {GENH},w\n"
      "\tmovwf {ZQ0H}\n"
      "{WAIT}"},
-    {"hrsin", k14 | k16, {}, {}, {},
-     "{LABEL}\n"
+    {.name = "hrsin", .cores = k14 | k16,
+     .text = "{LABEL}\n"
      "\tbtfsc {USART_RCSTA},OERR\n"
      "\tbcf {USART_RCSTA},CREN\n"
      "\tbsf {USART_RCSTA},CREN\n"
      "{P}@wt\t{WD}\n"
      "\tbtfss {USART_PIR},RCIF\n"
      "\t{bra} {P}@wt"},
-    {"h@rsin", k14 | k16, {}, {}, {},
-     "{LABEL} movf {USART_RC},w\n"
+    {.name = "h@rsin", .cores = k14 | k16,
+     .text = "{LABEL} movf {USART_RC},w\n"
      "{if:PARITY}\t{rcall} {PARITY_LABEL}\n"
      "{if:PARITY}{if:EVEN}\tincf {ZQ4},f\n"
      "{if:PARITY}\tandlw 127\n"
@@ -271,8 +271,8 @@ constexpr LibraryBlockRow kRows[] = {
 
     // A 0-ended text in code memory at TBLPTRH:TBLPTRL through a byte
     // sender ({LABEL} rsout@mstr ..., {TARGET} its sender).
-    {"rsout@mstr", k16, {}, {}, {},
-     "{LABEL} clrf TBLPTRU\n"
+    {.name = "rsout@mstr", .cores = k16,
+     .text = "{LABEL} clrf TBLPTRU\n"
      "\tclrf EECON1\n"
      "\tbsf EECON1,EEPGD\n"
      "{at:next}\ttblrd*+\n"
@@ -286,8 +286,8 @@ constexpr LibraryBlockRow kRows[] = {
     // (GENL on the 16-bit core), its mask in GENH, the mode word in ZQ5H:ZQ5.
     // srin@d: one bit time less the pass ({K_HI}, {K_LO}: the addend that
     // takes the pass's own cycles off); srin@h: half of it.
-    {"srin@d", k14 | k16, {}, {}, {},
-     "{FULL}\n"
+    {.name = "srin@d", .cores = k14 | k16,
+     .text = "{FULL}\n"
      "\tgoto dlus@w\n"
      "{HALF}\n"
      "\tmovwf ZQ0\n"
@@ -296,8 +296,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rrf} ZQ0,w\n"
      "\tgoto dlus@w"},
     // The bit time of the mode word less the addend, into ZQ0H:W.
-    {"srin@d/time", k14 | k16, {}, {}, {},
-     "{LABEL}\tmovlw {K_HI}\n"
+    {.name = "srin@d/time", .cores = k14 | k16,
+     .text = "{LABEL}\tmovlw {K_HI}\n"
      "\tmovwf ZQ0H\n"
      "\tmovf ZQ5H,w\n"
      "\tandlw 31\n"
@@ -310,8 +310,8 @@ constexpr LibraryBlockRow kRows[] = {
     // an input: the data pin ({LABEL} srin@b, {G} GEN) or the flow pin
     // (sro@gf, GEN2). Both take the same cycles, so the time-out's passes
     // are the same.
-    {"srin@b", k14 | k16, {}, {}, {},
-     "16: {LABEL} movff {G},FSR0L\n"
+    {.name = "srin@b", .cores = k14 | k16,
+     .text = "16: {LABEL} movff {G},FSR0L\n"
      "16: \tmovff {G}L,FSR0H\n"
      "16: \tmovlw 18\n"
      "16: \taddwf FSR0L,f\n"
@@ -335,8 +335,8 @@ constexpr LibraryBlockRow kRows[] = {
     // {TARGET}, or out through i@nt with the carry clear when the time is up
     // (a time of 0 looks at the pin not once). {STORE}: the byte to send
     // kept in GPR first.
-    {"srin@t", k14 | k16, {}, {}, {},
-     "{if:!STORE}{LABEL} movf {FROM},w\n"
+    {.name = "srin@t", .cores = k14 | k16,
+     .text = "{if:!STORE}{LABEL} movf {FROM},w\n"
      "{if:STORE}{LABEL} movwf GPR\n"
      "{if:STORE}\tmovf {FROM},w\n"
      "\tmovwf ZQ0\n"
@@ -371,8 +371,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} {P}ms"},
     // The flow pin (GEN2, GEN2L, GEN2H) driven to the level of W (0 or 255,
     // as data: inverted by the mode) and made an output.
-    {"srf@on", k14 | k16, {}, {}, {},
-     "srf@on movlw 0\n"
+    {.name = "srf@on", .cores = k14 | k16,
+     .text = "srf@on movlw 0\n"
      "\tbtfsc ZQ5H,6\n"
      "\tmovlw 255\n"
      "\tgoto srf@dr\n"
@@ -407,8 +407,8 @@ constexpr LibraryBlockRow kRows[] = {
     // them, odd for EVEN, even for ODD). Nine bits: the first went out of the
     // bottom into the carry and is brought back; fewer than eight: moved
     // down to bit 0 ({SHIFTS}).
-    {"serin", k14 | k16, {}, {}, {},
-     "{if:F}srin@f call srf@on\n"
+    {.name = "serin", .cores = k14 | k16,
+     .text = "{if:F}srin@f call srf@on\n"
      "{if:F}\tcall serin\n"
      "{if:F}\t{bra} srf@ex\n"
      "{if:FT}srin@ft call srf@on\n"
@@ -458,15 +458,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // The level of W onto the port's bit (masked by GENH), then FSR from
     // the port to its direction register (no flag changes): sro@b's {LEVEL}.
-    {"sro@b/level", k14 | k16, {}, {}, {},
-     "\txorwf {IND},w\n"
+    {.name = "sro@b/level", .cores = k14 | k16,
+     .text = "\txorwf {IND},w\n"
      "\tandwf GENH,w\n"
      "\txorwf {IND},f\n"
      "16: \tmovlw 18\n"
      "16: \taddwf FSR0L,f\n"
      "14: \tbsf FSR,7"},
-    {"serin/shift", k14 | k16, {}, {}, {},
-     "\tbcf STATUS,0\n"
+    {.name = "serin/shift", .cores = k14 | k16,
+     .text = "\tbcf STATUS,0\n"
      "\t{rrf} ZQ1,f"},
     // SEROUT: with a flow pin ({FLOWF} sro@f, {TIMED} sro@t) the byte waits,
     // in GPR, until the pin shows a 0: without limit, or ZQ9H:ZQ9
@@ -481,8 +481,8 @@ constexpr LibraryBlockRow kRows[] = {
     // start bit and the data bits, then the stop bit: each pass from one
     // call of sro@b to the next is 6 cycles; then the pace, GEN3H:GEN3
     // milliseconds.
-    {"serout", k14 | k16, {}, {}, {},
-     "{TWAIT}\n"
+    {.name = "serout", .cores = k14 | k16,
+     .text = "{TWAIT}\n"
      "{if:FLOWF}sro@f movwf GPR\n"
      "{if:FLOWF}sof@w\t{WD}\n"
      "{if:FLOWF}\tcall sro@gf\n"
@@ -575,8 +575,8 @@ constexpr LibraryBlockRow kRows[] = {
     // one character, in its low byte) and in the data EEPROM, at most 256
     // characters, through ch@snd. With the timed SEROUT in the program
     // ({TIMED}) a clear carry from ch@snd ends the text.
-    {"c@strout", k14, {}, {}, {},
-     "c@strout movwf {GEN4}\n"
+    {.name = "c@strout", .cores = k14,
+     .text = "c@strout movwf {GEN4}\n"
      "c@stroutW clrf {CSTR@CT}\n"
      "c@stroutlp movf {GEN4},w\n"
      "\tbsf {STATUS},6\n"
@@ -597,8 +597,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {CSTR@CT},f\n"
      "\tgoto c@stroutlp\n"
      "\tgoto i@nt"},
-    {"e@strout", k14, {}, {}, {},
-     "e@strout movwf {GEN4}\n"
+    {.name = "e@strout", .cores = k14,
+     .text = "e@strout movwf {GEN4}\n"
      "\tclrf {CSTR@CT}\n"
      "e@stroutlp movf {GEN4},w\n"
      "\tcall Ee@rd\n"
@@ -610,8 +610,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {CSTR@CT},f\n"
      "\tgoto e@stroutlp\n"
      "\tgoto i@nt"},
-    {"e@strout", k16, {}, {}, {},
-     "e@strout movwf EEADR\n"
+    {.name = "e@strout", .cores = k16,
+     .text = "e@strout movwf EEADR\n"
      "{if:WIDE}\tclrf EEADRH\n"
      "e@stroutW clrf {CSTR@CT}\n"
      "es@lb1 clrf EECON1\n"
@@ -626,8 +626,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {CSTR@CT},f\n"
      "\tbra es@lb1\n"
      "es@end goto i@nt"},
-    {"c@strout", k16, {}, {}, {},
-     "c@strout movwf {GEN4}\n"
+    {.name = "c@strout", .cores = k16,
+     .text = "c@strout movwf {GEN4}\n"
      "c@stroutW clrf TBLPTRU\n"
      "\tclrf EECON1\n"
      "\tbsf EECON1,EEPGD\n"
@@ -646,8 +646,8 @@ constexpr LibraryBlockRow kRows[] = {
      "cs@end goto i@nt"},
     // The same texts copied into RAM at FSR0 (a string assigned from CSTR
     // or ESTR) instead of sent.
-    {"e@strstr", k16, {}, {}, {},
-     "e@strstr movwf EEADR\n"
+    {.name = "e@strstr", .cores = k16,
+     .text = "e@strstr movwf EEADR\n"
      "{if:WIDE}\tclrf EEADRH\n"
      "e@strstrW clrf {CSTR@CT}\n"
      "ess@lb1 clrf EECON1\n"
@@ -662,8 +662,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {CSTR@CT},f\n"
      "\tbra ess@lb1\n"
      "ess@end goto i@nt"},
-    {"c@strstr", k16, {}, {}, {},
-     "c@strstr movwf {GEN4}\n"
+    {.name = "c@strstr", .cores = k16,
+     .text = "c@strstr movwf {GEN4}\n"
      "c@strstrW clrf TBLPTRU\n"
      "\tclrf EECON1\n"
      "\tbsf EECON1,EEPGD\n"
@@ -681,8 +681,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra css@lb1\n"
      "css@end goto i@nt"},
     // A character through ch@snd, as {SEND} of the texts above.
-    {"ch@snd/send", k14 | k16, {}, {}, {},
-     "{if:TIMED}\tbsf STATUS,0\n"
+    {.name = "ch@snd/send", .cores = k14 | k16,
+     .text = "{if:TIMED}\tbsf STATUS,0\n"
      "\tcall ch@snd\n"
      "{if:TIMED}\tbtfss STATUS,0\n"
      "{if:TIMED}\tgoto i@nt"},

@@ -141,8 +141,8 @@ constexpr LibraryBlockRow kRows[] = {
     // accumulators, a sine lookup each and a one-bit sigma-delta output on
     // the pin. Every path through a pass takes 76 cycles, D passes make one
     // millisecond, and the negative count in ZQ1H:ZQ1 ends the tone.
-    {"fr@out", k14, {}, {}, {},
-     "{FR1}\n"
+    {.name = "fr@out", .cores = k14,
+     .text = "{FR1}\n"
      FREQOUT_STEPS
      PIN_TO_OUTPUT
      "fr@lp goto {next}\n"
@@ -166,8 +166,8 @@ constexpr LibraryBlockRow kRows[] = {
      FREQOUT_COUNT
      "\tgoto fr@lp\n"
      "\tgoto i@nt"},
-    {"fr@out", k16, {}, {}, {},
-     "{FR1}\n"
+    {.name = "fr@out", .cores = k16,
+     .text = "{FR1}\n"
      FREQOUT_STEPS
      "\tmovff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
@@ -201,8 +201,8 @@ constexpr LibraryBlockRow kRows[] = {
     // core's near call). The key and tone tables of dtmf@l and dtmf@r
     // are reached by a computed jump that carries into PCLATH, so they may
     // lie anywhere, across a 256-word boundary too.
-    {"dtmf@o", k14 | k16, {}, {}, {},
-     "dtmf@o movwf {ZQ0}\n"
+    {.name = "dtmf@o", .cores = k14 | k16,
+     .text = "dtmf@o movwf {ZQ0}\n"
      "\t{CALL} dtmf@l\n"
      "\tmovwf {ZQ0}\n"
      "\t{CALL} dtmf@r\n"
@@ -220,8 +220,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ1H}\n"
      "\tmovf {GEN4},w\n"
      "\tgoto dly@w"},
-    {"dtmf@l", k14, {}, {}, {},
-     "dtmf@l movlw high dtf@tbl\n"
+    {.name = "dtmf@l", .cores = k14,
+     .text = "dtmf@l movlw high dtf@tbl\n"
      "\tmovwf {PCLATH}\n"
      "\tmovfw {ZQ0}\n"
      "\tandlw 15\n"
@@ -242,8 +242,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {PCL}\n"
      "dtf@rtb\n"
      "\tdt 2,185,3,2,3,84,3,173,4,185,5,56,5,197,6,97"},
-    {"dtmf@l", k16, {}, {}, {},
-     "dtmf@l movlw upper dtf@tbl\n"
+    {.name = "dtmf@l", .cores = k16,
+     .text = "dtmf@l movlw upper dtf@tbl\n"
      "\tmovwf {PCLATU}\n"
      "\tmovlw high dtf@tbl\n"
      "\tmovwf {PCLATH}\n"
@@ -276,8 +276,8 @@ constexpr LibraryBlockRow kRows[] = {
     // the pass that long). The half-period counter ZQ2 counts up from
     // the note OR 128; at its overflow the pin toggles (noise: when the new
     // random bit is 1). Both ways through a pass take the same cycles.
-    {"noise", k14, {}, {}, {},
-     "noise movwf {ZQ1H}\n"
+    {.name = "noise", .cores = k14,
+     .text = "noise movwf {ZQ1H}\n"
      PIN_TO_OUTPUT
      "\ttstf {ZQ1H}\n"
      "\tskpnz\n"
@@ -295,8 +295,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {"noise", k16, {}, {}, {},
-     "noise movwf {ZQ1H}\n"
+    {.name = "noise", .cores = k16,
+     .text = "noise movwf {ZQ1H}\n"
      "\tmovff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
      "\tcomf {GENH},w\n"
@@ -344,8 +344,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // The 12-bit core's SOUND leaves the pin an output (its direction
     // register cannot be read back) and returns with W cleared.
-    {"noise", k12, {}, {}, {},
-     "noise movwf {ZQ1H}\n"
+    {.name = "noise", .cores = k12,
+     .text = "noise movwf {ZQ1H}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"
      "\tcomf {GENH},w\n"
@@ -366,8 +366,8 @@ constexpr LibraryBlockRow kRows[] = {
     // 16-bit phase accumulator; a pass of the sample loop lasts a fixed number
     // of cycles ({FILL}), and the duration count runs {REPEAT} times, so that
     // a count lasts about a millisecond at the loop's rate.
-    {"snd@2", k14, {}, {}, {},
-     "snd@2 movlw {REPEAT}\n"
+    {.name = "snd@2", .cores = k14,
+     .text = "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ0H},f\n"
      "\tmovfw {ZQ0}\n"
@@ -416,8 +416,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ4},f\n"
      "\tgoto snd2@lp\n"
      "\tgoto i@nt"},
-    {"snd@2", k16, {}, {}, {},
-     "snd@2 movlw {REPEAT}\n"
+    {.name = "snd@2", .cores = k16,
+     .text = "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
      "\tincf {ZQ0H},f\n"
      "\tmovff {ZQ0},{ZQ3}\n"

@@ -31,8 +31,8 @@ constexpr LibraryBlockRow kRows[] = {
     // set for a code received), x@in without; with both ({BOTH}) x@in2 sets
     // GPR bit 4 and x@in clears it, and the count-down runs only with the
     // bit set. {TRANSLATE}: the translation of a received code.
-    {"x@in2", k14 | k16, {}, {"i@nt", "dl@us"}, {},
-     "{if:BOTH}x@in2 bsf {GPR},4\n"
+    {.name = "x@in2", .cores = k14 | k16, .helpers = {"i@nt", "dl@us"},
+     .text = "{if:BOTH}x@in2 bsf {GPR},4\n"
      "{if:BOTH}\tbtfss {GPR},4\n"
      "{if:BOTH}x@in bcf {GPR},4\n"
      "{if:!BOTH}{if:TIMEOUT}x@in2\n"
@@ -106,11 +106,11 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:TRANSLATE}\txorlw 2\n"
      "\tandlw 15\n"
      "\treturn",
-     "x@nr: ZQ2"},
+     .outputs = "x@nr: ZQ2"},
     // {TRANSLATE}: the codes translated before they go out (house code in
     // W; key code in W, its function bit kept).
-    {"x@out2", k14 | k16, {}, {"i@nt", "dl@us", "b@lo"}, {},
-     "x@out2 movlw 2\n"
+    {.name = "x@out2", .cores = k14 | k16, .helpers = {"i@nt", "dl@us", "b@lo"},
+     .text = "x@out2 movlw 2\n"
      "x@out movwf {ZQ2}\n"
      "14: \tmovfw {GEN}\n"
      "14: \tmovwf {FSR}\n"
@@ -183,15 +183,15 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall dlus@w\n"
      "\t{bra} xot@b"},
     // n (0 to 15) to the code of house A to P or unit 1 to 16.
-    {"x@otlt", k14 | k16, {}, {}, {},
-     "x@otlt addlw 4\n"
+    {.name = "x@otlt", .cores = k14 | k16,
+     .text = "x@otlt addlw 4\n"
      "\tmovwf {ZQ0}\n"
      "\tbtfsc {ZQ0},2\n"
      "\txorlw 2\n"
      "\treturn"},
     // Waits for the next change of the zero-crossing pin (made an input).
-    {"x@zn", k14 | k16, {}, {}, {},
-     "14: x@zn movfw {GEN2}\n"
+    {.name = "x@zn", .cores = k14 | k16,
+     .text = "14: x@zn movfw {GEN2}\n"
      "14: \tmovwf {FSR}\n"
      "14: \tmovfw {GEN2H}\n"
      "14: \tbsf {FSR},7\n"
@@ -217,12 +217,12 @@ constexpr LibraryBlockRow kRows[] = {
      "16: \tbz xzn@lp\n"
      "\treturn"},
     // The #DISABLE forms' settings.
-    {"x@in2/disabled", k14 | k16, {}, {}, {},
-     "{if:TRANSLATE}XIN_TRANSLATE#REQ = 1\n"
+    {.name = "x@in2/disabled", .cores = k14 | k16,
+     .text = "{if:TRANSLATE}XIN_TRANSLATE#REQ = 1\n"
      "{if:TIMEOUT}XINTO#REQ = 1\n"
      "XIN#REQ = 1"},
-    {"x@out2/disabled", k14 | k16, {}, {}, {},
-     "{if:TRANSLATE}XOUT_TRANSLATE#REQ = 1\n"
+    {.name = "x@out2/disabled", .cores = k14 | k16,
+     .text = "{if:TRANSLATE}XOUT_TRANSLATE#REQ = 1\n"
      "XOUT#REQ = 1"},
 };
 

@@ -28,8 +28,8 @@ namespace {
 // {SEND}: the transfer; {SETC}: the carry set on return where a caller tests
 // it; {DECIMAL}: the 12-bit entry printd of the decimal numbers.
 constexpr LibraryBlockRow kRows[] = {
-    {"print", k14, "print", {"i@nt", "ch@snd", "dl@us"}, "PRINT",
-     "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbsf {STATUS},5\n\tbcf {EN}\n\tbcf {RS}\n{DIR}\n"
+    {.name = "print", .cores = k14, .guard = "print", .helpers = {"i@nt", "ch@snd", "dl@us"}, .disable = "PRINT",
+     .text = "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbsf {STATUS},5\n\tbcf {EN}\n\tbcf {RS}\n{DIR}\n"
      "\tbcf {STATUS},5\n\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto prt@1\n"
      "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall pr@lp\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\tcall pr@lp\n"
@@ -41,9 +41,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw 5\n\tmovwf {ZQ0H}\n\tmovlw 220\n\tcall dlus@w\n\tsetc\n\tgoto pr@ex\n"
      "pr@cc bsf {BPF},0\n\tsublw 254\n\tskpnz\n\tgoto pr@ex\n\tbsf {RS}\nprt@s\n{SEND}\n"
      "\tmovlw 50\n\tcall dl@us\npr@ex movf {ZQ3H},w\n{SETC}\n\tgoto i@nt",
-     "pr@lp: ZQ3 BPF,0 prt@c: BPF,0"},
-    {"print/text", k16, "print", {"i@nt", "ch@snd", "dl@us"}, "PRINT",
-     "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbcf {ENTRIS}\n\tbcf {RSTRIS}\n{DIR}\n"
+     .outputs = "pr@lp: ZQ3 BPF,0 prt@c: BPF,0"},
+    {.name = "print/text", .cores = k16, .guard = "print", .helpers = {"i@nt", "ch@snd", "dl@us"}, .disable = "PRINT",
+     .text = "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbcf {ENTRIS}\n\tbcf {RSTRIS}\n{DIR}\n"
      "\tbtfsc {BPF},1\n\tbra prt@1\n"
      "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\trcall pr@lp\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\trcall pr@lp\n"
@@ -55,36 +55,36 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tcall dlus@w\n\tsetc\n\tbra pr@ex\n"
      "pr@cc bsf {BPF},0\n\tsublw 254\n\tskpnz\n\tbra pr@ex\n\tbsf {RS}\npr@sd\n{SEND}\n"
      "\tmovlw 50\n\tcall dl@us\n\tsetc\npr@ex movfw {ZQ3H}\n\tgoto i@nt",
-     "pr@lp: ZQ3 BPF,0 pr@cm: BPF,0"},
+     .outputs = "pr@lp: ZQ3 BPF,0 pr@cm: BPF,0"},
     // The clear routine: lcd@cls for the LCD, cls for the device BPFH names.
-    {"lcd@cls", k14 | k16, "cls", {"ch@snd", "dl@us"}, "LCD_CLS",
-     "lcd@cls movlw 128\n\tmovwf {BPFH}\ncls movlw 254\n\tcall ch@snd\n\tmovlw 1\n\tcall ch@snd\n"
+    {.name = "lcd@cls", .cores = k14 | k16, .guard = "cls", .helpers = {"ch@snd", "dl@us"}, .disable = "LCD_CLS",
+     .text = "lcd@cls movlw 128\n\tmovwf {BPFH}\ncls movlw 254\n\tcall ch@snd\n\tmovlw 1\n\tcall ch@snd\n"
      "\tmovlw 117\n\tmovwf {ZQ0H}\n\tmovlw 48\n\tgoto dlus@w"},
     // The cursor at a line in GEN and a column in W (columns from 1; 0 is
     // taken as 1). One- and two-line displays: line 1 at 128, line 2 at 192.
-    {"lcd@cur/2", k14 | k16, "lcd@cur", {"ch@snd"}, "LCD_CURSOR",
-     "lcd@cur clrf {BPFH}\n\tbsf {BPFH},7\ncursor movwf {ZQ5}\n\tmovf {ZQ5},f\n\tskpz\n\tdecf {ZQ5},f\n"
+    {.name = "lcd@cur/2", .cores = k14 | k16, .guard = "lcd@cur", .helpers = {"ch@snd"}, .disable = "LCD_CURSOR",
+     .text = "lcd@cur clrf {BPFH}\n\tbsf {BPFH},7\ncursor movwf {ZQ5}\n\tmovf {ZQ5},f\n\tskpz\n\tdecf {ZQ5},f\n"
      "14: \tclrc\n14: \trrf {GEN},f\n14: \trrf {GEN},f\n14: \trrf {GEN},f\n14: \tmovf {GEN},w\n14: \tandlw 192\n"
      "16: \tmovlw 64\n16: \tmulwf {GEN}\n16: \tmovfw PRODL\n"
      "\taddlw 64\n\taddwf {ZQ5},f\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n\tgoto ch@snd"},
     // Four-line displays: lines 1 to 4 at 128, 192, 148 and 212 (line 0 as 1);
     // another line number stands as its own base.
-    {"lcd@cur/4", k14 | k16, "lcd@cur", {"ch@snd"}, "LCD_CURSOR",
-     "lcd@cur clrf {BPFH}\n\tbsf {BPFH},7\ncursor movwf {ZQ5}\n\tmovf {ZQ5},f\n\tskpz\n\tdecf {ZQ5},f\n"
+    {.name = "lcd@cur/4", .cores = k14 | k16, .guard = "lcd@cur", .helpers = {"ch@snd"}, .disable = "LCD_CURSOR",
+     .text = "lcd@cur clrf {BPFH}\n\tbsf {BPFH},7\ncursor movwf {ZQ5}\n\tmovf {ZQ5},f\n\tskpz\n\tdecf {ZQ5},f\n"
      "\tmovlw 254\n\tcall ch@snd\n\tmovf {GEN},w\n\tskpnz\n\tgoto lcur@1\n\txorlw 1\n\tskpnz\n\tgoto lcur@1\n"
      "\txorlw 3\n\tskpnz\n\tgoto lcur@2\n\txorlw 1\n\tskpnz\n\tgoto lcur@3\n\txorlw 7\n\tskpnz\n\tgoto lcur@4\n"
      "\tgoto lcur@ad\nlcur@1 movlw 128\n\tgoto ld@gen\nlcur@2 movlw 192\n\tgoto ld@gen\n"
      "lcur@3 movlw 148\n\tgoto ld@gen\nlcur@4 movlw 212\nld@gen movwf {GEN}\n"
      "lcur@ad movf {ZQ5},w\n\taddwf {GEN},w\n\tgoto ch@snd"},
     // The cursor command the compiler worked out, in W.
-    {"lcd@crs", k14 | k16, "lcd@crs", {"ch@snd"}, "CURSOR",
-     "lcd@crs clrf {BPFH}\n\tbsf {BPFH},7\ncurs@ movwf {ZQ5}\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n"
+    {.name = "lcd@crs", .cores = k14 | k16, .guard = "lcd@crs", .helpers = {"ch@snd"}, .disable = "CURSOR",
+     .text = "lcd@crs clrf {BPFH}\n\tbsf {BPFH},7\ncurs@ movwf {ZQ5}\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n"
      "\tgoto ch@snd"},
     // ---- the 12-bit core: two stack levels. The program's call is the
     // first; the transfers and waits are called from there and call
     // nothing, and return through the delays, which they reach by jumps.
-    {"print", k12, "print", {"i@nt", "dl@us"}, {},
-     "print\n{if:DECIMAL}\tbcf {GPR},5\n{if:DECIMAL}printd\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
+    {.name = "print", .cores = k12, .guard = "print", .helpers = {"i@nt", "dl@us"},
+     .text = "print\n{if:DECIMAL}\tbcf {GPR},5\n{if:DECIMAL}printd\n\tmovwf {ZQ3H}\nprintb bcf {EN}\n\tbcf {RS}\n\ttris_num_bit 0,{EN}\n\ttris_num_bit 0,{RS}\n{DIR}\n"
      "\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto lcd@1\n"
      "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall lcd@l\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\tcall lcd@l\n"
@@ -96,13 +96,13 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {RS}\n\tgoto lcd@lg\n\tmovlw 50\n{if:DECIMAL}\tbtfss {GPR},5\n\tgoto dl@us\n"
      "{if:DECIMAL}\tcall dl@us\n{if:DECIMAL}\tgoto pr@g\n"
      "lcd@lg movlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tgoto dlus@w",
-     "lcd@l: ZQ3 BPF,0 lcd@cm: BPF,0"},
+     .outputs = "lcd@l: ZQ3 BPF,0 lcd@cm: BPF,0"},
     // A number in ZQ2:ZQ2H (pr@dec2b: a byte in ZQ2) in decimal without
     // leading zeros: the five digits from bcd@16, each printed by a jump into
     // print, which comes back to pr@g; ZQ4 counts the digits left.
-    {"pr@dec2b", k12, "pr@dec2b", {"pr@dec"}, {}, "pr@dec2b clrf {ZQ2H}"},
-    {"pr@dec", k12, "pr@dec", {"bcd@16", "print"}, {},
-     "pr@dec bsf {GPR},7\npr@decb movlw 5\n\tmovwf {ZQ4}\n\tcall bcd@16\n\tmovf {ZQ3},w\n\tgoto pr@dd\n"
+    {.name = "pr@dec2b", .cores = k12, .guard = "pr@dec2b", .helpers = {"pr@dec"}, .text = "pr@dec2b clrf {ZQ2H}"},
+    {.name = "pr@dec", .cores = k12, .guard = "pr@dec", .helpers = {"bcd@16", "print"},
+     .text = "pr@dec bsf {GPR},7\npr@decb movlw 5\n\tmovwf {ZQ4}\n\tcall bcd@16\n\tmovf {ZQ3},w\n\tgoto pr@dd\n"
      "pr@d3 swapf {ZQ2H},w\n\tgoto pr@dm\npr@d2 movf {ZQ2H},w\n\tgoto pr@dm\npr@d1 swapf {ZQ2},w\n"
      "pr@dm andlw 15\npr@dd movwf {ZQ0}\n\tbtfss {STATUS},2\n\tbcf {GPR},7\n\tbtfsc {GPR},7\n\tgoto pr@g\n"
      "pr@pt movlw '0'\n\taddwf {ZQ0},w\n\tbsf {GPR},5\n\tgoto printd\n"
@@ -112,8 +112,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorlw 1\n\tbtfsc {STATUS},2\n\tgoto pr@d2\n\tgoto pr@d3"},
     // The keypad: rows on bits 0-3 driven low one at a time, columns read on
     // bits 4-7; the key number (row x 4 + column) in ZQ7 and W, 16 for none.
-    {"inkey", k14 | k16, "inkey", {"i@nt"}, "INKEY",
-     "inkey\n14: \tbsf {STATUS},5\n14: \tmovlw B'11110000'\n14: \tmovwf {KP}\n{PULLUP}\n14: \tbcf {STATUS},5\n"
+    {.name = "inkey", .cores = k14 | k16, .guard = "inkey", .helpers = {"i@nt"}, .disable = "INKEY",
+     .text = "inkey\n14: \tbsf {STATUS},5\n14: \tmovlw B'11110000'\n14: \tmovwf {KP}\n{PULLUP}\n14: \tbcf {STATUS},5\n"
      "16: \tmovlw B'11110000'\n16: \tmovwf {KPTRIS}\n"
      "\tclrf {ZQ7}\n\tmovlw B'00001110'\n\tcall scan@row\n\tskpnc\n\tgoto ink@ex\n"
      "\tmovlw B'00001101'\n\tcall scan@row\n\tskpnc\n\tgoto ink@ex\n"
@@ -123,9 +123,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {KP},4\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},5\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tbtfss {KP},6\n\tgoto setc@ret\n\tincf {ZQ7},f\n\tbtfss {KP},7\n\tgoto setc@ret\n\tincf {ZQ7},f\n"
      "\tclrc\n\treturn\nsetc@ret setc\n\treturn",
-     "scan@row: ZQ7"},
-    {"inkey/12", k12, "inkey", {"i@nt"}, {},
-     "inkey\n\ttris_num_byte 240,{KP}\n\tclrf {ZQ0}\n\tmovlw B'00001110'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
+     .outputs = "scan@row: ZQ7"},
+    {.name = "inkey/12", .cores = k12, .guard = "inkey", .helpers = {"i@nt"},
+     .text = "inkey\n\ttris_num_byte 240,{KP}\n\tclrf {ZQ0}\n\tmovlw B'00001110'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
      "\tmovlw B'00001101'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
      "\tmovlw B'00001011'\n\tcall scan@row\n\tbtfsc {STATUS},0\n\tgoto i@nt\n"
      "\tmovlw B'00000111'\n\tcall scan@row\n\tgoto i@nt\n"
@@ -133,7 +133,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {KP},4\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},5\n\tretlw 0\n\tincf {ZQ0},f\n"
      "\tbtfss {KP},6\n\tretlw 0\n\tincf {ZQ0},f\n\tbtfss {KP},7\n\tretlw 0\n\tincf {ZQ0},f\n"
      "\tbcf {STATUS},0\n\tretlw 0",
-     "scan@row: ZQ0"},
+     .outputs = "scan@row: ZQ0"},
     // The parts of the text LCD's print by its bus: {DIR} the data pins
     // made outputs ({DT} the data port, {DTDIR} its direction register;
     // the 12-bit core through the TRIS copies), {NIBBLE} the switch to the
@@ -141,8 +141,8 @@ constexpr LibraryBlockRow kRows[] = {
     // ({L} the transfer's label, {SEP} what follows it; {KEEP}, {DATA}: the port's other bits and
     // the data bits of a 4-bit bus; {STRETCH} the enable pulse lengthened
     // for the crystal).
-    {"print/dir", k12 | k14 | k16, {}, {}, {},
-     "12: {if:EIGHT}\ttris_num_byte 0,{DT}\n"
+    {.name = "print/dir", .cores = k12 | k14 | k16,
+     .text = "12: {if:EIGHT}\ttris_num_byte 0,{DT}\n"
      "12: {if:!EIGHT}\ttris_byte_wreg {DT}\n"
      "12: {if:!EIGHT}\tandlw {KEEP}\n"
      "12: {if:!EIGHT}\ttris_wreg_byte {DT}\n"
@@ -150,20 +150,20 @@ constexpr LibraryBlockRow kRows[] = {
      "14/16: {if:!EIGHT}\tmovlw {KEEP}\n"
      "14/16: {if:!EIGHT}\tandwf {DTDIR},f\n"
      "16: {if:!EIGHT}\tmovfw {ZQ3H}"},
-    {"print/nibble", k12 | k14 | k16, {}, {}, {},
-     "\tmovlw 34\n"
+    {.name = "print/nibble", .cores = k12 | k14 | k16,
+     .text = "\tmovlw 34\n"
      "\tmovwf {ZQ3}\n"
      "\t{rcall} {L}"},
-    {"print/send8", k12 | k14 | k16, {}, {}, {},
-     "{L}{SEP}bsf {EN}\n"
+    {.name = "print/send8", .cores = k12 | k14 | k16,
+     .text = "{L}{SEP}bsf {EN}\n"
      "16: \tmovfw {ZQ3}\n"
      "12/14: \tmovf {ZQ3},w\n"
      "\tmovwf {DT}\n"
      "{STRETCH}\n"
      "\tbcf {BPF},0\n"
      "\tbcf {EN}"},
-    {"print/send4", k12 | k14 | k16, {}, {}, {},
-     "{if:LOW}\tswapf {ZQ3},f\n"
+    {.name = "print/send4", .cores = k12 | k14 | k16,
+     .text = "{if:LOW}\tswapf {ZQ3},f\n"
      "\tbtfss {BPF},0\n"
      "{L} bcf {BPF},0\n"
      "\tbsf {EN}\n"

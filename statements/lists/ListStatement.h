@@ -5,6 +5,7 @@
 // one item after another, by the statement's own generators. A statement
 // whose list is malformed (a missing bracket or separator) is reported
 // before any of its code is written.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,8 @@ enum class ListItemKind : std::uint8_t {
   Substring,       // LEFT$, RIGHT$, MID$
   Value,           // any other value: constant, variable, element, expression, macro call
 };
+// The number of kinds (Value stays last).
+inline constexpr std::size_t kListItemKinds = static_cast<std::size_t>(ListItemKind::Value) + 1;
 
 struct ListItem {
   ListItemKind kind = ListItemKind::Value;

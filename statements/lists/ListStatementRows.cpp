@@ -14,31 +14,30 @@ using R = ItemRefusal;
 // "<word> modifier is not supported with this command"
 constexpr ErrorCode kModifierNotHere = 62;
 
-// One entry a kind, in ListItemKind's order: Text, Number, PrefixedNumber,
-// DecPrefix, Str, Rep, Cstr, Estr, Cls, At, Substring, Value.
 constexpr R kNotInVersion{ERR_NOT_IN_THIS_VERSION, R::KeywordAndWord};
 constexpr R kModifier{kModifierNotHere, R::Word};
 constexpr R kQuoted{ERR_QUOTED_NOT_HERE, R::Fixed, ""};
 
 // A list that sends: what it cannot send is not in this version.
-constexpr ListRefusals kSendRefusals = {kNotInVersion, kNotInVersion, kNotInVersion, kNotInVersion,
-                                        kNotInVersion, kNotInVersion, kNotInVersion, kNotInVersion,
-                                        kNotInVersion, kNotInVersion, {ERR_NOT_IN_THIS_VERSION, R::Word},
-                                        kNotInVersion};
+constexpr ListRefusals kSendRefusals = RefusalsOf(kNotInVersion, {{K::Substring, {ERR_NOT_IN_THIS_VERSION, R::Word}}});
 // A list that reads from a bus into variables.
-constexpr ListRefusals kBusReadRefusals = {kQuoted,       kModifier,     kModifier,     kNotInVersion,
-                                           kNotInVersion, kNotInVersion, kNotInVersion, kNotInVersion,
-                                           kNotInVersion, kNotInVersion, kModifier,     kNotInVersion};
+constexpr ListRefusals kBusReadRefusals = RefusalsOf(
+    kNotInVersion,
+    {{K::Text, kQuoted}, {K::Number, kModifier}, {K::PrefixedNumber, kModifier}, {K::Substring, kModifier}});
 // The lists of plain values either way (1-wire, shift registers, X-10,
 // tones, EEPROM writes): no numbers as text, no display commands.
-constexpr ListRefusals kValueRefusals = {kQuoted,       kModifier,     kModifier,
-                                           {kModifierNotHere, R::Fixed, "ASCII"},
-                                           kModifier,     kModifier,     kNotInVersion, kNotInVersion,
-                                           kNotInVersion, kNotInVersion, kModifier,     kNotInVersion};
+constexpr ListRefusals kValueRefusals =
+    RefusalsOf(kNotInVersion, {{K::Text, kQuoted},
+                               {K::Number, kModifier},
+                               {K::PrefixedNumber, kModifier},
+                               {K::DecPrefix, {kModifierNotHere, R::Fixed, "ASCII"}},
+                               {K::Str, kModifier},
+                               {K::Rep, kModifier},
+                               {K::Substring, kModifier}});
 // A serial input list.
 constexpr R kGeneral{ERR_SYNTAX, R::Fixed, "General"};
-constexpr ListRefusals kSerialInputRefusals = {kGeneral, kModifier, kModifier, kGeneral, kGeneral, kGeneral,
-                                               kGeneral, kGeneral,  kGeneral,  kGeneral, kModifier, kGeneral};
+constexpr ListRefusals kSerialInputRefusals =
+    RefusalsOf(kGeneral, {{K::Number, kModifier}, {K::PrefixedNumber, kModifier}, {K::Substring, kModifier}});
 
 constexpr ListItemKinds kSends = KindsOf({K::Text, K::Number, K::PrefixedNumber, K::DecPrefix, K::Str, K::Rep,
                                           K::Cstr, K::Estr, K::Cls, K::At, K::Value});

@@ -8,6 +8,7 @@
 // takes. The statements' generators read their row; the list interpreter
 // (GenerateList) hands an item of a kind the row does not take to the row's
 // refusal, so a statement's own generator meets only the kinds it takes.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -53,7 +54,19 @@ struct ItemRefusal {
   Names names;
   const char* text = "";  // Fixed: the text the message names
 };
-using ListRefusals = ItemRefusal[12];
+using ListRefusals = std::array<ItemRefusal, kListItemKinds>;
+
+// A statement's refusals: `otherwise` for every kind but those named.
+struct KindRefusal {
+  ListItemKind kind;
+  ItemRefusal refusal;
+};
+constexpr ListRefusals RefusalsOf(ItemRefusal otherwise, std::initializer_list<KindRefusal> named) {
+  ListRefusals refusals{};
+  refusals.fill(otherwise);
+  for (const KindRefusal& k : named) refusals[static_cast<std::size_t>(k.kind)] = k.refusal;
+  return refusals;
+}
 
 struct ListStatementRow {
   const char* keyword;
