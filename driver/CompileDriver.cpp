@@ -235,11 +235,11 @@ bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayG
     while (name.size() > 1 && name.back() == 'H') name.pop_back();
     return name;
   };
-  std::set<std::string> names, used;
-  for (const std::string& line : s.AsmText) AddReferredNames(line, names);
-  names.insert(libraryNames.begin(), libraryNames.end());
-  for (const std::string& name : names) used.insert(base(name));
-  const std::optional<int> stackEntries = SoftwareStackEntries12();
+  std::set<std::string> used;
+  for (const std::string& name : ProgramReferredNames()) used.insert(base(name));
+  for (const std::string& name : libraryNames) used.insert(base(name));
+  // Read from the program's flow where a row of the stack asks for it.
+  std::optional<std::optional<int>> stackEntries;
   std::set<std::string> unused;
   bool referred = false;
   for (const VariableRow& row : s.Variables.Rows()) {
@@ -247,8 +247,10 @@ bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayG
     bool isUsed = used.count(base(row.name)) != 0;
     bool stackEntry = false;
     for (const int entry : {1, 2, 3})
-      if (stackEntries && row.name == "S@ST" + std::to_string(entry)) {
-        isUsed = entry < *stackEntries;
+      if (row.name == "S@ST" + std::to_string(entry)) {
+        if (!stackEntries) stackEntries = SoftwareStackEntries12();
+        if (!*stackEntries) continue;
+        isUsed = entry < **stackEntries;
         stackEntry = true;
       }
     if (isUsed && s.UnusedSystemRows.count(row.name)) referred = true;
@@ -884,6 +886,7 @@ int CompileProgram() {
   }
 
   s.WideRoutinesForBytes.clear();
+  ForgetTrialLibraries12();
   s.AssemblerRuns = 0;
   s.LayoutFromAssembler = false;
   s.TablePool.pooled.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/SystemVariables.h"
+#include "driver/ProgramFlow.h"
 #include "library/Library_12.h"
 #include "library/LibraryCallCheck.h"
 #include "library/LibraryContext.h"
@@ -52,16 +53,15 @@ constexpr std::uint32_t kAsideBytes = 16;
 // of it for certain.
 std::optional<RoutineGraph> ReadLibrary(const std::map<std::string, std::uint32_t>& moved, std::string* text,
                                         std::set<std::string>* names = nullptr) {
-  LibraryContext ctx = LibraryContextFromState();
-  ctx.trial = true;
-  for (LibraryVariable& v : ctx.variables)
+  LibraryContext record = LibraryContextFromState();
+  for (LibraryVariable& v : record.variables)
     if (const auto m = moved.find(Upper(v.name)); m != moved.end()) v.address = m->second;
-  WriteLibrary12Bit(ctx);
+  const LibraryContext& ctx = TrialLibrary12(std::move(record));
   routines::RamLayout layout = LibraryRamLayout(ctx, k12);
   layout.ranges.emplace_back(kAside, kAside + kAsideBytes - 1);
   RoutineGraph graph(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));
   if (!graph.Problems().empty()) return std::nullopt;
-  if (text) *text = std::move(ctx.trialText);
+  if (text) *text = ctx.trialText;
   if (names) *names = ctx.usedNames;
   return graph;
 }
@@ -91,8 +91,8 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
   const std::optional<RoutineGraph> graph = ReadLibrary(moved, &text, &library);
   if (!graph) return std::nullopt;
 
-  std::set<std::string> program, addressTaken;
-  for (const std::string& line : s.AsmText) AddReferredNames(line, program);
+  const std::set<std::string>& program = ProgramReferredNames();
+  std::set<std::string> addressTaken;
   std::string_view rest = text;
   for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
     cut = rest.find('\n');

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/SystemVariables.h"
 #include "state/CompilerState.h"
@@ -13,19 +14,38 @@ namespace {
 
 constexpr int kStackEntries12 = 4;  // S@ST to S@ST3
 
-bool OneOf(const std::string& word, std::initializer_list<std::string_view> words) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
+// What the flow reads of a mnemonic or macro.
+enum OpKind : unsigned {
+  kOpens = 1,          // IF, IFDEF, IFNDEF: conditional assembly
+  kEndsConditional = 2,
+  kNoCode = 4,         // a directive that holds no instruction
+  kEnd = 8,
+  kSkip = 16,          // may skip the next instruction
+  kEndsTheWay = 32,    // the next line does not run after it
+  kJump = 64,
+  kCall = 128,
+};
 
-bool IsSkip(const std::string& op) {
-  return OneOf(op, {"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "SKPZ", "SKPNZ", "SKPC", "SKPNC", "CPFSEQ", "CPFSGT",
-                    "CPFSLT", "TSTFSZ", "DCFSNZ", "INFSNZ"});
-}
-bool EndsTheWay(const std::string& op) {
-  return OneOf(op, {"GOTO", "F@JUMP", "BRA", "RETLW", "RETURN", "RETFIE"});
-}
-bool IsJump(const std::string& op) {
-  return OneOf(op, {"GOTO", "F@JUMP", "BRA", "BZ", "BNZ", "BC", "BNC", "BN", "BNN", "BOV", "BNOV"});
+unsigned KindOf(const std::string& op) {
+  static const std::unordered_map<std::string, unsigned> kKinds = [] {
+    std::unordered_map<std::string, unsigned> kinds;
+    auto add = [&](std::initializer_list<const char*> words, unsigned kind) {
+      for (const char* word : words) kinds[word] |= kind;
+    };
+    add({"IF", "IFDEF", "IFNDEF"}, kOpens);
+    add({"ENDIF"}, kEndsConditional);
+    add({"ELSE", "LIST", "NOLIST", "INCLUDE", "ORG", "LOCAL", "ERROR", "MESSG", "WARNING"}, kNoCode);
+    add({"END"}, kEnd);
+    add({"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "SKPZ", "SKPNZ", "SKPC", "SKPNC", "CPFSEQ", "CPFSGT", "CPFSLT",
+         "TSTFSZ", "DCFSNZ", "INFSNZ"},
+        kSkip);
+    add({"GOTO", "F@JUMP", "BRA", "RETLW", "RETURN", "RETFIE"}, kEndsTheWay);
+    add({"GOTO", "F@JUMP", "BRA", "BZ", "BNZ", "BC", "BNC", "BN", "BNN", "BOV", "BNOV"}, kJump);
+    add({"GOSUB", "CALL", "F@CALL", "RCALL"}, kCall);
+    return kinds;
+  }();
+  const auto found = kKinds.find(op);
+  return found == kKinds.end() ? 0 : found->second;
 }
 
 // The distance of a jump relative to its own address ("$ + 2": 2, "$ - 1":
@@ -54,7 +74,8 @@ std::optional<std::optional<long>> RelativeDistance(std::string_view text) {
 }
 
 // The lines of the last pass's text: an entry may hold several.
-std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::string, std::size_t>& labels) {
+std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
+                                         std::unordered_map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
   std::vector<AsmWord> words;
   std::vector<std::optional<std::optional<long>>> distances;
@@ -82,6 +103,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::
       }
       if (next < words.size()) {
         line.op = words[next].word;
+        line.call = (KindOf(line.op) & kCall) != 0;
         for (std::size_t n = next + 1; n < words.size(); ++n) line.operands.push_back(words[n].word);
       }
       lines.push_back(std::move(line));
@@ -98,30 +120,32 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::
     ProgramFlow::Line& line = lines[k];
     const std::string& op = line.op;
     if (op.empty()) continue;
-    if (OneOf(op, {"IF", "IFDEF", "IFNDEF"})) {
+    const unsigned kind = KindOf(op);
+    if (kind & kOpens) {
       ++conditional;
       continue;
     }
-    if (op == "ENDIF") {
+    if (kind & kEndsConditional) {
       conditional = std::max(0, conditional - 1);
       continue;
     }
-    if (OneOf(op, {"ELSE", "LIST", "NOLIST", "INCLUDE", "ORG", "LOCAL", "ERROR", "MESSG", "WARNING"})) continue;
-    if (op == "END") {
+    if (kind & kNoCode) continue;
+    if (kind & kEnd) {
       line.fallsThrough = false;
       continue;
     }
     counted[k] = conditional == 0;
-    line.fallsThrough = !EndsTheWay(op) || skip || table || conditional > 0;
-    const bool writesPcl = !IsSkip(op) && std::count(line.operands.begin(), line.operands.end(), "PCL") > 0;
-    table = writesPcl || (table && EndsTheWay(op));
-    skip = IsSkip(op);
+    const bool endsTheWay = (kind & kEndsTheWay) != 0;
+    line.fallsThrough = !endsTheWay || skip || table || conditional > 0;
+    const bool writesPcl = !(kind & kSkip) && std::count(line.operands.begin(), line.operands.end(), "PCL") > 0;
+    table = writesPcl || (table && endsTheWay);
+    skip = (kind & kSkip) != 0;
   }
   // A relative jump lands at most as many instructions away as its
   // distance: every line up to there may be its target.
   for (std::size_t k = 0; k < lines.size(); ++k) {
     ProgramFlow::Line& line = lines[k];
-    if (!IsJump(line.op) || !distances[k]) continue;
+    if (!distances[k] || !(KindOf(line.op) & kJump)) continue;
     if (!*distances[k]) {
       line.relativeUnread = true;
       continue;
@@ -141,8 +165,6 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, std::map<std::
 
 }  // namespace
 
-bool ProgramFlow::Line::IsCall() const { return OneOf(op, {"GOSUB", "CALL", "F@CALL", "RCALL"}); }
-
 ProgramFlow::ProgramFlow(const TextList& asmText) { lines_ = ReadLines(asmText, labels_); }
 
 std::optional<std::size_t> ProgramFlow::Label(const std::string& name) const {
@@ -155,12 +177,13 @@ std::optional<std::size_t> ProgramFlow::Label(const std::string& name) const {
 // label is followed into the callee when `intoCalls`.
 template <typename Visit>
 void ProgramFlow::Walk(std::size_t start, bool intoCalls, Visit visit) const {
-  std::set<std::size_t> seen;
+  std::vector<bool> seen(lines_.size(), false);
   std::vector<std::size_t> work = {start};
   while (!work.empty()) {
     const std::size_t at = work.back();
     work.pop_back();
-    if (at >= lines_.size() || !seen.insert(at).second) continue;
+    if (at >= lines_.size() || seen[at]) continue;
+    seen[at] = true;
     const Line& line = lines_[at];
     visit(at);
     if (intoCalls || !line.IsCall())
@@ -215,4 +238,18 @@ std::optional<int> SoftwareStackEntries12() {
   const std::optional<int> depth = flow.CallDepth(flow.Start());
   if (!depth) return std::nullopt;
   return std::min(*depth, kStackEntries12);
+}
+
+const std::set<std::string>& ProgramReferredNames() {
+  static TextList readText;
+  static std::set<std::string> names;
+  static bool read = false;
+  const TextList& text = State().AsmText;
+  if (!read || text != readText) {
+    names.clear();
+    for (const std::string& line : text) AddReferredNames(line, names);
+    readText = text;
+    read = true;
+  }
+  return names;
 }

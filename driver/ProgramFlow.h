@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "state/TextList.h"
@@ -35,7 +36,8 @@ class ProgramFlow {
     // distance is not a plain number.
     std::vector<std::size_t> relative;
     bool relativeUnread = false;
-    bool IsCall() const;
+    bool call = false;  // GOSUB, CALL, RCALL or a page-selecting call
+    bool IsCall() const { return call; }
   };
 
   explicit ProgramFlow(const TextList& asmText);
@@ -57,7 +59,7 @@ class ProgramFlow {
   void Walk(std::size_t start, bool intoCalls, Visit visit) const;
 
   std::vector<Line> lines_;
-  std::map<std::string, std::size_t> labels_;
+  std::unordered_map<std::string, std::size_t> labels_;
 };
 
 // 12-bit core: the software return stack's entries (S@ST, S@ST1 ...) the
@@ -66,3 +68,7 @@ class ProgramFlow {
 // tell (a chain that reaches itself, assembler of the program's own) and
 // every entry is kept.
 std::optional<int> SoftwareStackEntries12();
+
+// Every name the text of the last pass refers to (AddReferredNames), upper
+// case; read again only when the text has changed since the last call.
+const std::set<std::string>& ProgramReferredNames();

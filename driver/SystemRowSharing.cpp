@@ -169,9 +169,10 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
     known.insert(Upper(row.name));
     known.insert(Upper(row.text));
   }
+  std::vector<AsmWord> lineWords;
   for (const std::string& line : s.AsmText) {
-    const std::vector<AsmWord> words = AsmLineWords(line);
-    if (!words.empty() && words[0].at == 0) known.insert(words[0].word);
+    AsmLineWords(line, lineWords);
+    if (!lineWords.empty() && lineWords[0].at == 0) known.insert(lineWords[0].word);
   }
   std::set<std::string> library;
   for (const std::string& name : libraryNames) {
@@ -194,7 +195,8 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
       const bool arithmetic = line.find_first_of("+-*/()") != std::string_view::npos;
       // A word at the start of the line is a label the program defines.
       std::vector<std::string> words;
-      for (AsmWord& w : AsmLineWords(line))
+      AsmLineWords(line, lineWords);
+      for (AsmWord& w : lineWords)
         if (w.at > 0) words.push_back(std::move(w.word));
       const bool literal = !words.empty() && IsLiteralInstruction(words[0]);
       for (const std::string& word : words) {

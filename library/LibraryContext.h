@@ -33,12 +33,16 @@ struct LibraryVariable {
   std::uint16_t size = 0;    // array length
   std::uint8_t kind = 0;     // SymbolKind
   bool user = false;         // declared by the program
+
+  bool operator==(const LibraryVariable&) const = default;
 };
 
 // A pin setting given as PORT.BIT.
 struct LibraryPin {
   std::string port;
   int bit = 0;
+
+  bool operator==(const LibraryPin&) const = default;
 };
 
 struct LibraryContext {
@@ -128,6 +132,8 @@ struct LibraryContext {
     std::string dataPort = "PORTB";
     bool csInvert = false;
     std::uint32_t strobeDelay = 0; // microseconds; 0: the shortest pulse at the crystal
+
+    bool operator==(const GlcdDriver&) const = default;
   } glcd;
 
   // Directives.
@@ -185,6 +191,10 @@ struct LibraryContext {
   // recorded in unknownNames (and gives 0, which the writers refuse): ask
   // Find() first where a register may be absent.
   std::uint32_t Address(const std::string& name) const;
+
+  // Every field alike, the lookups built so far included (two records that
+  // differ in those alone count as different).
+  bool operator==(const LibraryContext&) const = default;
 
  private:
   mutable std::unordered_map<std::string, std::size_t> index_;

@@ -32,3 +32,6 @@ std::vector<std::string> UndeclaredLibraryNames16();
 // Every RAM name the 12-bit library, as the requests now stand, refers to
 // (a trial run of the writer), upper case.
 std::vector<std::string> LibraryNamesUsed12();
+// The 12-bit trial runs are kept for the rest of a compile; a compile
+// starts without them (the INC files may have changed).
+void ForgetTrialLibraries12();

@@ -2,6 +2,9 @@
 #include "state/LibraryFlags.h"
 
 #include <cstdio>
+#include <deque>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -159,24 +162,59 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
   return words;
 }
 
-std::vector<std::string> UndeclaredLibraryNames12() {
-  LibraryContext context = LibraryContextFromState();
-  context.trial = true;
-  WriteLibrary12Bit(context);
-  return context.unknownNames;
+namespace {
+
+// The trial libraries of this compile, the newest last. The rounds of the
+// last passes ask again for the library of a record they asked for before
+// (the rows they leave out or share unchanged), and the writer writes the
+// same library from the same record.
+struct TrialLibrary {
+  LibraryContext record;   // as gathered, before the writer ran
+  LibraryContext written;  // as the writer left it
+  std::optional<std::vector<std::string>> namesUsed;
+};
+constexpr std::size_t kTrialLibrariesKept = 4;
+std::deque<TrialLibrary> trialLibraries;
+
+TrialLibrary& Trial(LibraryContext record) {
+  record.trial = true;
+  for (auto kept = trialLibraries.begin(); kept != trialLibraries.end(); ++kept)
+    if (kept->record == record) {
+      // The newest last, so that the oldest goes first.
+      if (std::next(kept) != trialLibraries.end()) {
+        TrialLibrary found = std::move(*kept);
+        trialLibraries.erase(kept);
+        trialLibraries.push_back(std::move(found));
+      }
+      return trialLibraries.back();
+    }
+  if (trialLibraries.size() == kTrialLibrariesKept) trialLibraries.pop_front();
+  TrialLibrary trial{record, record, std::nullopt};
+  WriteLibrary12Bit(trial.written);
+  trialLibraries.push_back(std::move(trial));
+  return trialLibraries.back();
 }
 
+} // namespace
+
+const LibraryContext& TrialLibrary12(LibraryContext record) { return Trial(std::move(record)).written; }
+
+void ForgetTrialLibraries12() { trialLibraries.clear(); }
+
+std::vector<std::string> UndeclaredLibraryNames12() { return TrialLibrary12(LibraryContextFromState()).unknownNames; }
+
 std::vector<std::string> LibraryNamesUsed12() {
-  LibraryContext context = LibraryContextFromState();
-  context.trial = true;
-  WriteLibrary12Bit(context);
-  std::set<std::string> names = context.usedNames;
-  std::string_view text = context.trialText;
-  for (std::size_t cut; !text.empty(); text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1)) {
-    cut = text.find('\n');
-    AddReferredNames(text.substr(0, cut), names);
+  TrialLibrary& trial = Trial(LibraryContextFromState());
+  if (!trial.namesUsed) {
+    std::set<std::string> names = trial.written.usedNames;
+    std::string_view text = trial.written.trialText;
+    for (std::size_t cut; !text.empty(); text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1)) {
+      cut = text.find('\n');
+      AddReferredNames(text.substr(0, cut), names);
+    }
+    trial.namesUsed.emplace(names.begin(), names.end());
   }
-  return {names.begin(), names.end()};
+  return *trial.namesUsed;
 }
 
 std::uint32_t WriteLibrary12Bit() {

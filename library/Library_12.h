@@ -11,3 +11,10 @@ std::uint32_t WriteLibrary12Bit();
 // The same from a gathered record (the driver's entry uses it; tests call it
 // directly).
 std::uint32_t WriteLibrary12Bit(LibraryContext& context);
+
+// The record's trial run (nothing written; `trialText`, `usedNames` and
+// `unknownNames` hold what the writer found), as the writer left it. The
+// last few are kept for the rest of the compile and given again for the
+// same record (ForgetTrialLibraries12 drops them); the reference holds
+// until the next trial.
+const LibraryContext& TrialLibrary12(LibraryContext record);

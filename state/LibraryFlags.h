@@ -53,6 +53,8 @@ public:
   // The keys requested, in the order the library lists them.
   std::vector<std::string_view> Keys() const;
 
+  bool operator==(const LibraryRequestSet&) const = default;
+
 private:
   std::vector<bool> on_; // by key index; an index past the end is off
 };
@@ -62,6 +64,8 @@ public:
   void Disable(std::string_view keyword);
   bool Disabled(std::string_view keyword) const;
   void Clear() { keywords_.clear(); }
+
+  bool operator==(const LibraryDisableSet&) const = default;
 
 private:
   std::vector<std::string> keywords_;
