@@ -87,7 +87,16 @@ bool IsSystemVariableName(const std::string& name) {
 
 namespace {
 
-bool IsAsmWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '#' || c == '@'; }
+// The compiler runs in the "C" locale: the letters and digits are ASCII's.
+void UpperInPlace(std::string& text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+bool IsAsmWordChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' ||
+         c == '@';
+}
 
 // Calls `take(at, word)` for each word of the line outside its comment, upper
 // case; `word` is a buffer the next word overwrites.
@@ -102,7 +111,7 @@ template <typename Take> void ForEachAsmWord(std::string_view line, Take&& take)
     std::size_t end = i;
     while (end < line.size() && IsAsmWordChar(line[end])) ++end;
     name.assign(line.substr(i, end - i));
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    UpperInPlace(name);
     take(i, name);
     i = end;
   }
@@ -132,12 +141,14 @@ void AsmLineWords(std::string_view line, std::vector<AsmWord>& words) {
 
 std::string SystemRowFamily(std::string_view name) {
   std::string family(name);
-  for (char& c : family) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  UpperInPlace(family);
   while (family.size() > 1 && family.back() == 'H') family.pop_back();
   return family;
 }
 
-void AddReferredNames(std::string_view line, std::set<std::string>& names) {
+namespace {
+
+template <typename Names> void AddReferredNamesTo(std::string_view line, Names& names) {
   bool first = true;
   ForEachAsmWord(line, [&](std::size_t at, const std::string& name) {
     const bool defined = first && at == 0 && line.substr(name.size(), 3) == " = ";
@@ -145,6 +156,14 @@ void AddReferredNames(std::string_view line, std::set<std::string>& names) {
     // Most names are there already: looked up first, copied only when new.
     if (!defined && names.find(name) == names.end()) names.insert(name);
   });
+}
+
+} // namespace
+
+void AddReferredNames(std::string_view line, std::set<std::string>& names) { AddReferredNamesTo(line, names); }
+
+void AddReferredNames(std::string_view line, std::unordered_set<std::string>& names) {
+  AddReferredNamesTo(line, names);
 }
 
 void EnsureSystemVariable(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ std::string SystemRowFamily(std::string_view name);
 // Adds to `names` the names an assembler line refers to, upper case: its
 // words outside the comment, less the name an equate (NAME = ...) defines.
 void AddReferredNames(std::string_view line, std::set<std::string>& names);
+void AddReferredNames(std::string_view line, std::unordered_set<std::string>& names);
 
 // Declares a BYTE system variable unless it exists.
 void EnsureSystemVariable(const std::string& name);

@@ -6,9 +6,11 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 #include "driver/ProgramFlow.h"
 #include "library/Library_12.h"
@@ -68,6 +70,31 @@ std::optional<RoutineGraph> ReadLibrary(const std::map<std::string, std::uint32_
 
 bool Touches(const RamUse& use, std::uint32_t address) { return use.count(address) != 0; }
 
+// The families of the names the library's text takes the address of (an
+// operand of a literal instruction, or in arithmetic); the last text's are
+// kept.
+const std::set<std::string>& AddressTaken(const std::string& text) {
+  static RecentResults<std::string, std::set<std::string>> read;
+  return read.Get(text, [&] {
+    std::set<std::string> taken;
+    std::vector<AsmWord> words;
+    std::string_view rest = text;
+    for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
+      cut = rest.find('\n');
+      std::string_view line = rest.substr(0, cut);
+      line = line.substr(0, line.find(';'));
+      AsmLineWords(line, words);
+      const std::size_t first = !words.empty() && words[0].at == 0 ? 1 : 0;
+      if (first == words.size()) continue;
+      const bool literal = IsLiteralInstruction(words[first].word);
+      const bool arithmetic = line.substr(words[first].at).find_first_of("+-*/()<>&|") != std::string_view::npos;
+      if (literal || arithmetic)
+        for (std::size_t n = first; n < words.size(); ++n) taken.insert(Family(words[n].word));
+    }
+    return taken;
+  });
+}
+
 // The rows that may share, and which of them a routine's own code uses
 // together, read from the library with every sharing row moved aside.
 struct Scratch {
@@ -91,22 +118,10 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
   const std::optional<RoutineGraph> graph = ReadLibrary(moved, &text, &library);
   if (!graph) return std::nullopt;
 
-  const std::set<std::string>& program = ProgramReferredNames();
-  std::set<std::string> addressTaken;
-  std::string_view rest = text;
-  for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
-    cut = rest.find('\n');
-    std::string_view line = rest.substr(0, cut);
-    line = line.substr(0, line.find(';'));
-    AddReferredNames(line, library);
-    std::vector<AsmWord> words = AsmLineWords(line);
-    if (!words.empty() && words[0].at == 0) words.erase(words.begin());
-    if (words.empty()) continue;
-    const bool literal = IsLiteralInstruction(words[0].word);
-    const bool arithmetic = line.substr(words[0].at).find_first_of("+-*/()<>&|") != std::string_view::npos;
-    if (literal || arithmetic)
-      for (const AsmWord& w : words) addressTaken.insert(Family(w.word));
-  }
+  const std::unordered_set<std::string>& program = ProgramReferredNames();
+  const std::set<std::string>& referred = LibraryTextNames(text);
+  library.insert(referred.begin(), referred.end());
+  const std::set<std::string>& addressTaken = AddressTaken(text);
 
   // The bytes no routine may share: read before written, declared outputs,
   // used by a routine that reaches code outside the library.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 #include "state/CompilerState.h"
 
@@ -240,16 +241,12 @@ std::optional<int> SoftwareStackEntries12() {
   return std::min(*depth, kStackEntries12);
 }
 
-const std::set<std::string>& ProgramReferredNames() {
-  static TextList readText;
-  static std::set<std::string> names;
-  static bool read = false;
+const std::unordered_set<std::string>& ProgramReferredNames() {
+  static RecentResults<TextList, std::unordered_set<std::string>, 1> read;
   const TextList& text = State().AsmText;
-  if (!read || text != readText) {
-    names.clear();
+  return read.Get(text, [&] {
+    std::unordered_set<std::string> names;
     for (const std::string& line : text) AddReferredNames(line, names);
-    readText = text;
-    read = true;
-  }
-  return names;
+    return names;
+  });
 }

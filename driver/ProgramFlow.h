@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "state/TextList.h"
@@ -71,4 +72,4 @@ std::optional<int> SoftwareStackEntries12();
 
 // Every name the text of the last pass refers to (AddReferredNames), upper
 // case; read again only when the text has changed since the last call.
-const std::set<std::string>& ProgramReferredNames();
+const std::unordered_set<std::string>& ProgramReferredNames();

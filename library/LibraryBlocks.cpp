@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -342,10 +343,27 @@ std::string WithValues(std::string_view text, std::initializer_list<TemplateValu
 // words); a line the reader cannot count between a jump and its target, a
 // target missing or named twice is a fault.
 std::string ExpandLibraryText(std::string_view text, CoreSet core, std::string& fault) {
+  // Every library a compile writes (the trial runs of its last passes too)
+  // expands the same texts: each is expanded once, and a long run that has
+  // gathered many starts again.
+  struct Expansion {
+    std::string text, fault;
+  };
+  static std::unordered_map<std::string, Expansion> expansions;
+  constexpr std::size_t kExpansionsKept = 4096;
+  std::string key(1, static_cast<char>(core));
+  key += text;
+  if (const auto found = expansions.find(key); found != expansions.end()) {
+    fault = found->second.fault;
+    return found->second.text;
+  }
   fault.clear();
   Lines out;
-  if (!ExpandLines(text, core, Slots::Unknown, out, fault)) return {};
-  return Joined(out.lines);
+  Expansion made;
+  if (ExpandLines(text, core, Slots::Unknown, out, fault)) made.text = Joined(out.lines);
+  made.fault = fault;
+  if (expansions.size() == kExpansionsKept) expansions.clear();
+  return expansions.emplace(std::move(key), std::move(made)).first->second.text;
 }
 
 std::string LibraryRowFault(const LibraryBlockRow& row, CoreSet core) {

@@ -2,14 +2,13 @@
 #include "state/LibraryFlags.h"
 
 #include <cstdio>
-#include <deque>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 
 #include "state/Types.h"
@@ -164,42 +163,43 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& ctx) {
 
 namespace {
 
-// The trial libraries of this compile, the newest last. The rounds of the
-// last passes ask again for the library of a record they asked for before
-// (the rows they leave out or share unchanged), and the writer writes the
-// same library from the same record.
+// The trial libraries of this compile: the rounds of the last passes ask
+// again for the library of a record they asked for before (the rows they
+// leave out or share unchanged), and the writer writes the same library from
+// the same record.
 struct TrialLibrary {
-  LibraryContext record;   // as gathered, before the writer ran
   LibraryContext written;  // as the writer left it
   std::optional<std::vector<std::string>> namesUsed;
 };
-constexpr std::size_t kTrialLibrariesKept = 4;
-std::deque<TrialLibrary> trialLibraries;
+RecentResults<LibraryContext, TrialLibrary> trialLibraries;
 
 TrialLibrary& Trial(LibraryContext record) {
   record.trial = true;
-  for (auto kept = trialLibraries.begin(); kept != trialLibraries.end(); ++kept)
-    if (kept->record == record) {
-      // The newest last, so that the oldest goes first.
-      if (std::next(kept) != trialLibraries.end()) {
-        TrialLibrary found = std::move(*kept);
-        trialLibraries.erase(kept);
-        trialLibraries.push_back(std::move(found));
-      }
-      return trialLibraries.back();
-    }
-  if (trialLibraries.size() == kTrialLibrariesKept) trialLibraries.pop_front();
-  TrialLibrary trial{record, record, std::nullopt};
-  WriteLibrary12Bit(trial.written);
-  trialLibraries.push_back(std::move(trial));
-  return trialLibraries.back();
+  return trialLibraries.Get(record, [&] {
+    TrialLibrary trial{record, std::nullopt};
+    WriteLibrary12Bit(trial.written);
+    return trial;
+  });
 }
 
 } // namespace
 
+const std::set<std::string>& LibraryTextNames(const std::string& text) {
+  static RecentResults<std::string, std::set<std::string>> read;
+  return read.Get(text, [&] {
+    std::set<std::string> names;
+    std::string_view rest = text;
+    for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
+      cut = rest.find('\n');
+      AddReferredNames(rest.substr(0, cut), names);
+    }
+    return names;
+  });
+}
+
 const LibraryContext& TrialLibrary12(LibraryContext record) { return Trial(std::move(record)).written; }
 
-void ForgetTrialLibraries12() { trialLibraries.clear(); }
+void ForgetTrialLibraries12() { trialLibraries.Clear(); }
 
 std::vector<std::string> UndeclaredLibraryNames12() { return TrialLibrary12(LibraryContextFromState()).unknownNames; }
 
@@ -207,11 +207,8 @@ std::vector<std::string> LibraryNamesUsed12() {
   TrialLibrary& trial = Trial(LibraryContextFromState());
   if (!trial.namesUsed) {
     std::set<std::string> names = trial.written.usedNames;
-    std::string_view text = trial.written.trialText;
-    for (std::size_t cut; !text.empty(); text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1)) {
-      cut = text.find('\n');
-      AddReferredNames(text.substr(0, cut), names);
-    }
+    const std::set<std::string>& referred = LibraryTextNames(trial.written.trialText);
+    names.insert(referred.begin(), referred.end());
     trial.namesUsed.emplace(names.begin(), names.end());
   }
   return *trial.namesUsed;

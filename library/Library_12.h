@@ -1,6 +1,8 @@
 #pragma once
 // The run-time library writer for 12-bit core devices.
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "library/LibraryContext.h"
 
@@ -18,3 +20,6 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& context);
 // same record (ForgetTrialLibraries12 drops them); the reference holds
 // until the next trial.
 const LibraryContext& TrialLibrary12(LibraryContext record);
+// Every name the lines of a trial run's text refer to (AddReferredNames);
+// the last text's are kept.
+const std::set<std::string>& LibraryTextNames(const std::string& text);
