@@ -110,9 +110,9 @@ struct Receiver {
   void SetReceiveCode() {
     if (codeWritten) return;
     codeWritten = true;
-    EnsureSystemVariable("RPFH");
+    EnsureSystemVariable(kReceiveDeviceCode);
     const char* code = flow ? (timeout ? "2" : "4") : timeout ? row.timedDeviceCode : row.deviceCode;
-    LoadConstantToByte(code, "RPFH");
+    LoadConstantToByte(code, kReceiveDeviceCode);
   }
 
   InputItemContext Numeric() const {

@@ -186,8 +186,8 @@ void SkipWord(const std::string& word) {
 bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint32_t position, bool remind) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  EnsureSystemVariable("BPFH");
-  LoadConstantToByte("2", "BPFH");
+  EnsureSystemVariable(kPrintDeviceCode);
+  LoadConstantToByte("2", kPrintDeviceCode);
   st.Requests.Request("StrOut");
   const std::uint32_t address = static_cast<std::uint32_t>(array.address) + position;
   const bool upperBanks = st.Device.RAM_BANKS > 2;
