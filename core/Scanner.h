@@ -32,14 +32,15 @@ bool IsDigit(char c);              // 0-9
 
 // How a quoted text treats a backslash. The token readers and the list
 // readers take \" as a quote and \\ as one backslash (Escaped); the readers
-// that copy a text character by character into code (DATA, LOOKUP, macro
-// arguments, #ERROR) and the scans that step over a character constant take
-// every character up to the next quote as it stands (Plain).
+// that copy a text character by character into code (CWRITE and EWRITE, STR
+// assignments, macro arguments, #ERROR) and the scans that step over a
+// character constant or a table function take every character up to the
+// next quote as it stands (Plain).
 enum class QuoteRule : std::uint8_t { Escaped, Plain };
 
 // The one scanner of quoted text: the position after the quoted text whose
 // opening '"' stands at `at` in `line`, or nothing when the line ends first
-// (an escaped quote closes nothing, nor does a backslash at the line's end).
+// (by the Escaped rule a quote after a backslash closes nothing).
 // `text` (when given) receives the characters, the escapes resolved, also
 // those of a text left open.
 std::optional<std::size_t> QuotedTextEnd(std::string_view line, std::size_t at, QuoteRule rule,
