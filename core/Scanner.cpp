@@ -220,6 +220,7 @@ std::size_t CodeLength(std::string_view line) {
 }  // namespace
 
 bool CutsCode(std::string_view line) {
+  if (line.size() <= kMaxLineLength) return false;  // the code ends within the line
   std::size_t end = CodeLength(line);
   while (end > 0 && IsBlankChar(line[end - 1])) --end;
   return end > kMaxLineLength;
