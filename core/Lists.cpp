@@ -253,17 +253,6 @@ bool ReadListItemsBy(bool bracketed, bool (*call)(void*), void* item) {
   return true;
 }
 
-std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, std::string* text) {
-  const StatementBuffer& sb = Buffer();
-  for (std::uint32_t i = at + 1; i < sb.lineLength; ++i) {
-    char c = sb.Written(i);
-    if (c == '"') return i + 1;
-    if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-    if (text) *text += c;
-  }
-  return std::nullopt;
-}
-
 namespace {
 
 bool IsWordChar(char c) { return IsNameStart(c) || IsDigit(c); }
@@ -289,8 +278,9 @@ std::optional<std::uint32_t> TableFunctionEnd(std::uint32_t at) {
   for (; i < sb.lineLength; ++i) {
     const char c = sb.Written(i);
     if (c == '"') {
-      while (++i < sb.lineLength && sb.Written(i) != '"') {}
-      if (i >= sb.lineLength) return std::nullopt;
+      const std::optional<std::uint32_t> end = QuotedTextEnd(i, QuoteRule::Plain);
+      if (!end) return std::nullopt;
+      i = *end - 1;
     } else if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if ((c == ')' || c == ']' || c == '}') && --depth == 0) {
@@ -316,7 +306,7 @@ ListScan ScanListText(std::uint32_t from, std::string_view stops, int commasInsi
       }
     }
     if (c == '"') {
-      const std::optional<std::uint32_t> end = QuotedTextEnd(i);
+      const std::optional<std::uint32_t> end = QuotedTextEnd(i, QuoteRule::Escaped);
       if (!end) return {i, '\0', true};
       i = *end;
       continue;

@@ -58,11 +58,6 @@ template <typename Item> bool BracketList(Item&& item) {
 
 // ---- the extent of list text
 
-// The position after the quoted text whose '"' stands at `at`: a backslash
-// takes a following quote or backslash as itself. Empty when the line ends
-// first. `text` (when given) receives the characters.
-std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, std::string* text = nullptr);
-
 // Where the text from `from` stops at nesting depth 0, quoted text and
 // parentheses, brackets and braces stepped over: at a character of `stops`
 // (',' and '\\' are the ones lists use), after the first `commasInside`

@@ -69,12 +69,21 @@ std::optional<long long> PlainNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+// Whether `text` is `lower` (written in lower case) in any case.
+bool SameWord(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
+  return true;
+}
+
 } // namespace
 
 std::string OversizedLiteral(std::string_view mnemonic, std::string_view operand) {
-  const std::string name = Lower(Trim(mnemonic));
+  const std::string_view written = Trim(mnemonic);
   for (const LiteralWidth& w : kWidths) {
-    if (w.mnemonic != name) continue;
+    if (!SameWord(written, w.mnemonic)) continue;
+    const std::string name = Lower(written);
     const std::optional<long long> value = PlainNumber(operand);
     if (!value) return {};
     const long long high = (1LL << w.bits) - 1;

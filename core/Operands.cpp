@@ -329,6 +329,19 @@ void ResolveOperand(bool report, std::string_view textIn) {
 
   r.literalSign = 0;
   r.literalMagnitude = 0;
+  // A plain name (no sign, no modifier, no bit number), the common case: a
+  // label, else a variable, as the general path below would find it.
+  if (!textIn.empty() && IsNameStart(textIn[0]) && textIn.find('.') == std::string_view::npos) {
+    std::string name(textIn);
+    if (FindLabel(false, name) == 1) {
+      r.type = TC_LABEL;
+      r.size = 0;
+      r.text = std::move(name);
+      return;
+    }
+    FindVariable(report, name);
+    return;
+  }
   std::string text(textIn);
   char sign = 0;
   if (!text.empty() && (text[0] == '-' || text[0] == '~')) {

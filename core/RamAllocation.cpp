@@ -129,6 +129,18 @@ bool IsInFirstBank(std::uint32_t address) {
                     : address >= U(d.BANK0_START) && address <= U(d.BANK0_END);
 }
 
+// One declaration's rows: its main row and the byte and element rows after it.
+using Declaration = std::vector<const VariableRow*>;
+
+// The bank whose general-purpose RAM holds the address (12- and 14-bit
+// cores), or -1.
+int RamBankOf(std::uint32_t address) {
+  const DeviceInfo& d = State().Device;
+  for (int n = 0; n < std::min(d.RAM_BANKS, 4); ++n)
+    if (BankEnd(d, n) >= BankStart(d, n) && address >= U(BankStart(d, n)) && address <= U(BankEnd(d, n))) return n;
+  return -1;
+}
+
 class Allocator {
 public:
   // The table is taken up to its first row without a name.
@@ -289,7 +301,7 @@ private:
 
   // The addresses the rows of one declaration take from `start` on, as the
   // walk of the user kinds gives them; the next address is left in `next`.
-  std::vector<std::uint32_t> Lay(const std::vector<const VariableRow*>& rows, std::uint32_t start,
+  std::vector<std::uint32_t> Lay(const Declaration& rows, std::uint32_t start,
                                  std::uint32_t& next) const {
     std::vector<std::uint32_t> addresses;
     next = start;
@@ -304,28 +316,165 @@ private:
     return addresses;
   }
 
-  // One declaration's rows (its main row and the byte and element rows after
-  // it) stay together: when any byte of them would fall on an AT variable the
-  // whole declaration moves past that byte.
-  void PlaceDeclaration(const std::vector<const VariableRow*>& rows) {
-    std::uint32_t start = NextFreeAddress(next_);
-    std::vector<std::uint32_t> addresses;
+  // The addresses of one declaration laid from `start` on; its rows (its
+  // main row and the byte and element rows after it) stay together: when any
+  // byte of them would fall on an AT variable the whole declaration moves past
+  // that byte. The next address is left in `next`.
+  std::vector<std::uint32_t> LayClear(const Declaration& rows, std::uint32_t start, std::uint32_t& next) const {
+    start = NextFreeAddress(start);
     for (;;) {
-      addresses = Lay(rows, start, next_);
-      std::uint32_t clash = 0;
-      bool clashes = false;
-      for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!OwnsNoByte(rows[i]->kind) && fixed_.count(addresses[i])) {
-          clash = addresses[i];
-          clashes = true;
+      std::vector<std::uint32_t> addresses = Lay(rows, start, next);
+      std::size_t i = 0;
+      while (i < rows.size() && (OwnsNoByte(rows[i]->kind) || !fixed_.count(addresses[i]))) ++i;
+      if (i == rows.size()) return addresses;
+      start = NextFreeAddress(addresses[i] + 1);
+    }
+  }
+
+  // The bank whose general-purpose RAM holds every byte of the declaration,
+  // or -1.
+  static int BankHolding(const Declaration& rows, const std::vector<std::uint32_t>& addresses) {
+    int bank = -2;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (OwnsNoByte(rows[i]->kind)) continue;
+      const int own = RamBankOf(addresses[i]);
+      if (own < 0 || (bank != -2 && own != bank)) return -1;
+      bank = own;
+    }
+    return bank == -2 ? -1 : bank;
+  }
+
+  static bool IsArray(const Declaration& rows) {
+    return rows.front()->kind == SK_BYTE_ARRAY || rows.front()->kind == SK_WORD_ARRAY;
+  }
+
+  // A run of free bytes inside one bank, left below an array that moved on
+  // to the next bank.
+  struct Hole {
+    std::uint32_t first, last;
+  };
+
+  // The free bytes from `from` up to `to` (not included), as holes.
+  void AddHoles(std::vector<Hole>& holes, std::uint32_t from, std::uint32_t to) const {
+    for (std::uint32_t a = from; a < to; ++a) {
+      if (fixed_.count(a) || RamBankOf(a) < 0) continue;
+      if (!holes.empty() && holes.back().last + 1 == a && RamBankOf(holes.back().first) == RamBankOf(a))
+        holes.back().last = a;
+      else
+        holes.push_back({a, a});
+    }
+  }
+
+  // The addresses of the user declarations, taken in `order`, from `start`
+  // on. Each follows the one before, bank gaps skipped, unless
+  // `arraysInOneBank`: then an array whose elements would run on across a
+  // bank gap moves on to the first bank that holds it whole (its elements are
+  // then reached through FSR alone, not through the library's address
+  // mapping), and the declarations after it fill the bytes it left, where
+  // they fit.
+  std::vector<std::vector<std::uint32_t>> LayUserVariables(const std::vector<Declaration>& declarations,
+                                                           const std::vector<std::size_t>& order,
+                                                           std::uint32_t start, bool arraysInOneBank) const {
+    std::vector<std::vector<std::uint32_t>> laid(declarations.size());
+    std::vector<Hole> holes;
+    std::uint32_t next = start;
+    for (const std::size_t index : order) {
+      const Declaration& rows = declarations[index];
+      std::vector<std::uint32_t>& addresses = laid[index];
+      bool inHole = false;
+      for (Hole& hole : holes) {
+        std::uint32_t after = 0;
+        addresses = Lay(rows, hole.first, after);
+        if (after - 1 > hole.last) continue;
+        hole.first = after;
+        inHole = true;
+        break;
+      }
+      if (inHole) {
+        holes.erase(std::remove_if(holes.begin(), holes.end(), [](const Hole& h) { return h.first > h.last; }),
+                    holes.end());
+        continue;
+      }
+      std::uint32_t after = 0;
+      addresses = LayClear(rows, next, after);
+      if (arraysInOneBank && IsArray(rows) && BankHolding(rows, addresses) < 0) {
+        const DeviceInfo& d = st_.Device;
+        for (int bank = 0; bank < std::min(d.RAM_BANKS, 4); ++bank) {
+          if (U(BankStart(d, bank)) <= next) continue;
+          std::uint32_t moved = 0;
+          std::vector<std::uint32_t> there = LayClear(rows, U(BankStart(d, bank)), moved);
+          if (BankHolding(rows, there) < 0) continue;
+          AddHoles(holes, next, *std::min_element(there.begin(), there.end()));
+          addresses = std::move(there);
+          after = moved;
           break;
         }
-      if (!clashes) break;
-      start = NextFreeAddress(clash + 1);
+      }
+      next = after;
     }
-    // A byte the allocator cannot place inside general-purpose RAM (past
-    // the last bank, on a mirror or a special register) means the RAM is
-    // full: the driver reports it after the passes.
+    return laid;
+  }
+
+  // The arrays of a layout whose elements run on across a bank gap.
+  static std::size_t SplitArrays(const std::vector<Declaration>& declarations,
+                                 const std::vector<std::vector<std::uint32_t>>& laid) {
+    std::size_t split = 0;
+    for (std::size_t i = 0; i < declarations.size(); ++i)
+      if (IsArray(declarations[i]) && BankHolding(declarations[i], laid[i]) < 0) split += 1;
+    return split;
+  }
+
+  // True when every byte of the layout lies in general-purpose RAM.
+  static bool InsideRam(const std::vector<Declaration>& declarations,
+                        const std::vector<std::vector<std::uint32_t>>& laid) {
+    for (std::size_t i = 0; i < declarations.size(); ++i)
+      for (std::size_t k = 0; k < declarations[i].size(); ++k)
+        if (!OwnsNoByte(declarations[i][k]->kind) && !IsGeneralPurposeRam(laid[i][k])) return false;
+    return true;
+  }
+
+  // User variables and arrays follow each other in declaration order. On the
+  // 12- and 14-bit cores an array that would run on across a bank gap while
+  // a bank could hold it whole is placed inside that bank instead (see
+  // LayUserVariables); should it not fit after the variables declared before
+  // it, it is placed ahead of them. A layout that would leave RAM where the
+  // plain one does not is not taken.
+  void PlaceUserVariables() {
+    std::vector<Declaration> declarations;
+    for (const VariableRow& row : Walk()) {
+      if (!IsUserKind(row.kind)) continue;
+      if (row.flag == 1 || declarations.empty()) declarations.emplace_back();
+      declarations.back().push_back(&row);
+    }
+    std::vector<std::size_t> order(declarations.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::uint32_t start = next_;
+    std::vector<std::vector<std::uint32_t>> laid = LayUserVariables(declarations, order, start, false);
+    if (!IsCore16() && SplitArrays(declarations, laid) > 0) {
+      std::vector<std::vector<std::uint32_t>> banked = LayUserVariables(declarations, order, start, true);
+      // An array still split moves ahead of the declarations before it, one
+      // at a time, while that leaves fewer arrays split.
+      for (std::size_t i = 0; i < declarations.size(); ++i) {
+        if (!IsArray(declarations[i]) || BankHolding(declarations[i], banked[i]) >= 0) continue;
+        std::vector<std::size_t> ahead = order;
+        ahead.erase(std::find(ahead.begin(), ahead.end(), i));
+        ahead.insert(ahead.begin(), i);
+        std::vector<std::vector<std::uint32_t>> tried = LayUserVariables(declarations, ahead, start, true);
+        if (SplitArrays(declarations, tried) < SplitArrays(declarations, banked) && InsideRam(declarations, tried)) {
+          order = std::move(ahead);
+          banked = std::move(tried);
+        }
+      }
+      if (InsideRam(declarations, banked)) laid = std::move(banked);
+    }
+    for (std::size_t i = 0; i < declarations.size(); ++i) PlaceDeclaration(declarations[i], laid[i]);
+  }
+
+  // Places one declaration's rows at their addresses. A byte the allocator
+  // cannot place inside general-purpose RAM (past the last bank, on a mirror
+  // or a special register) means the RAM is full: the driver reports it after
+  // the passes.
+  void PlaceDeclaration(const Declaration& rows, const std::vector<std::uint32_t>& addresses) {
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (!OwnsNoByte(rows[i]->kind) && !IsGeneralPurposeRam(addresses[i])) st_.RamOverflowFlag = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -333,19 +482,6 @@ private:
       Place(*rows[i], addresses[i]);
       if (OwnsNoByte(rows[i]->kind)) st_.SystemRamBytes -= 1;
     }
-  }
-
-  void PlaceUserVariables() {
-    std::vector<const VariableRow*> declaration;
-    for (const VariableRow& row : Walk()) {
-      if (!IsUserKind(row.kind)) continue;
-      if (row.flag == 1 && !declaration.empty()) {
-        PlaceDeclaration(declaration);
-        declaration.clear();
-      }
-      declaration.push_back(&row);
-    }
-    if (!declaration.empty()) PlaceDeclaration(declaration);
   }
 
   void PlaceFixedAddressVariables() {

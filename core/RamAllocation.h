@@ -12,7 +12,11 @@
 //   kinds 2 8 9 10 16 17 32
 //                      user variables and arrays, in declaration order, bank
 //                      gaps skipped; an array head shares its first element's
-//                      address
+//                      address. On the 12- and 14-bit cores an array that a
+//                      bank holds whole is placed inside one bank rather than
+//                      across a gap (the next bank with room, or ahead of the
+//                      variables declared before it), and the variables after
+//                      it fill the bytes it left
 //   kinds 19 21 22 23 29 30
 //                      variables at declared addresses
 //   kinds 59 60        context-save and USB rows, kept

@@ -1,5 +1,6 @@
 #include "core/Scanner.h"
 
+#include <algorithm>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -18,6 +19,25 @@ bool IsDelimiterChar(char c) {
   return c == '[' || c == '\\' || c == ']' || c == ',' || c == ';' || c == ':' || c == '=';
 }
 bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+
+std::optional<std::size_t> QuotedTextEnd(std::string_view line, std::size_t at, QuoteRule rule, std::string* text) {
+  for (std::size_t i = at + 1; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') return i + 1;
+    if (c == '\\' && rule == QuoteRule::Escaped && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+      c = line[++i];
+    if (text) *text += c;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, QuoteRule rule, std::string* text) {
+  const StatementBuffer& sb = State().Statement;
+  const std::string_view written(sb.writtenText.data(), std::min<std::size_t>(sb.lineLength, sb.writtenText.size()));
+  const std::optional<std::size_t> end = QuotedTextEnd(written, at, rule, text);
+  if (!end) return std::nullopt;
+  return static_cast<std::uint32_t>(*end);
+}
 bool IsAddOperatorChar(char c) { return c == '+' || c == '-'; }
 bool IsMulOperatorChar(char c) { return c == '*' || c == '/'; }
 bool IsAndOperatorChar(char c) { return c == '&'; }
@@ -116,7 +136,7 @@ bool ReadQuotedText(bool report) {
   sb.lastWasQuoted = false;
   if (sb.Current() != '"') return false;
   sb.wordBuffer.clear();
-  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, &sb.wordBuffer);
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, QuoteRule::Escaped, &sb.wordBuffer);
   if (end) {
     sb.cursor = *end;
   } else if (report) {
@@ -175,16 +195,16 @@ namespace {
 
 // Where the line's comment begins (its length when it has none).
 std::size_t CodeLength(std::string_view line) {
-  bool quoted = false;
   bool statementStart = true;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (quoted) {
-      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
-      else if (c == '"') quoted = false;
+    if (c == '"') {
+      const std::optional<std::size_t> end = QuotedTextEnd(line, i, QuoteRule::Escaped);
+      if (!end) return line.size();
+      i = *end - 1;
+      statementStart = false;
       continue;
     }
-    if (c == '"') quoted = true;
     if (c == '\'' || c == ';') return i;
     if (statementStart && IsLetter(c)) {
       const bool rem = i + 3 <= line.size() && (line[i] == 'R' || line[i] == 'r') && (line[i + 1] == 'E' || line[i + 1] == 'e') &&
@@ -200,6 +220,7 @@ std::size_t CodeLength(std::string_view line) {
 }  // namespace
 
 bool CutsCode(std::string_view line) {
+  if (line.size() <= kMaxLineLength) return false;  // the code ends within the line
   std::size_t end = CodeLength(line);
   while (end > 0 && IsBlankChar(line[end - 1])) --end;
   return end > kMaxLineLength;

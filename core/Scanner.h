@@ -8,6 +8,7 @@
 // back. Quoted strings know the escapes \" and \\, hold at most 200 characters,
 // and a one-character string reads as the decimal code of its character, the
 // empty string as 32.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,24 @@ bool IsBitwiseOperatorChar(char c);// & | ^
 bool IsOperatorChar(char c);       // + - * / & | ^ < > =
 bool IsLetter(char c);             // A-Z a-z
 bool IsDigit(char c);              // 0-9
+
+// How a quoted text treats a backslash. The token readers and the list
+// readers take \" as a quote and \\ as one backslash (Escaped); the readers
+// that copy a text character by character into code (CWRITE and EWRITE, STR
+// assignments, macro arguments, #ERROR) and the scans that step over a
+// character constant or a table function take every character up to the
+// next quote as it stands (Plain).
+enum class QuoteRule : std::uint8_t { Escaped, Plain };
+
+// The one scanner of quoted text: the position after the quoted text whose
+// opening '"' stands at `at` in `line`, or nothing when the line ends first
+// (by the Escaped rule a quote after a backslash closes nothing).
+// `text` (when given) receives the characters, the escapes resolved, also
+// those of a text left open.
+std::optional<std::size_t> QuotedTextEnd(std::string_view line, std::size_t at, QuoteRule rule,
+                                         std::string* text = nullptr);
+// The same on the statement's line as written.
+std::optional<std::uint32_t> QuotedTextEnd(std::uint32_t at, QuoteRule rule, std::string* text = nullptr);
 
 // Readers; all work on State().Statement.
 char SkipBlanksPeekChar();   // next non-blank character, not consumed; NUL at the end

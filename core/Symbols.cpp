@@ -274,7 +274,29 @@ int FindMacro(bool report, const std::string& name) {
 }
 
 std::int32_t GetVariableAddress(const std::string& name) {
-  ResolvedOperand& r = State().Resolved;
+  CompilerState& st = State();
+  ResolvedOperand& r = st.Resolved;
+  // A plain name, the common case, looked up in place: the same answer and
+  // the same traces in the resolver's state as the general path below, which
+  // resolves the name and puts the operand back as it was.
+  if (!name.empty() && IsNameStart(name[0]) && name.find('.') == std::string::npos) {
+    if (FindLabel(false, name) == 1) { // a label has no address
+      r.literalSign = 0;
+      r.literalMagnitude = 0;
+      return 0;
+    }
+    std::string mangled = name;
+    MangleName(mangled);
+    if (const int i = st.Variables.Find(mangled); i >= 0) {
+      const VariableRow& row = st.Variables[static_cast<std::size_t>(i)];
+      r.literalSign = 0;
+      r.literalMagnitude = 0;
+      r.sourceName = row.name;
+      st.Variables.PendingFixedValue = row.value;
+      return row.value;
+    }
+    // Not found: the general path reports it.
+  }
   const std::uint8_t type = r.type;
   const std::int32_t value = r.value;
   const std::uint32_t size = r.size;

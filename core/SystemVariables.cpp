@@ -167,6 +167,15 @@ void AddReferredNames(std::string_view line, std::unordered_set<std::string>& na
 }
 
 void EnsureSystemVariable(const std::string& name) {
+  // A row already there, the common case: the lookup's one lasting trace is
+  // the pending value (the operand is put back as it was).
+  CompilerState& st = State();
+  std::string lookup = name;
+  MangleName(lookup);
+  if (const int i = st.Variables.Find(lookup); i >= 0) {
+    st.Variables.PendingFixedValue = st.Variables[static_cast<std::size_t>(i)].value;
+    return;
+  }
   SavedResolved keep;
   AddSystemRow(TC_BYTE, name, SystemKind(name));
 }

@@ -23,6 +23,18 @@ bool IsSystemVariableName(const std::string& name);
 inline constexpr int kFloatDigitBytes = 20;
 std::string FloatDigitByteName(int index);
 
+// The system variables with one role in every program:
+// - the library's flag byte (cleared by the start-up code): bit 0 a text LCD
+//   command pending, bit 1 the display initialised, bit 2 the graphic LCD's
+//   drawing mode (set draws, clear erases), bit 3 the number printers'
+//   leading-zero flag, and the I2C routines' bus state between the calls of
+//   one transfer;
+// - the device code that tells the shared output routines where characters go;
+// - the code of the source the shared input routine ch@rcv reads.
+inline constexpr const char* kLibraryFlags = "BPF";
+inline constexpr const char* kPrintDeviceCode = "BPFH";
+inline constexpr const char* kReceiveDeviceCode = "RPFH";
+
 // The pointer of the RAM text that STR$ writes through ch@snd: the low byte
 // of the next element's address, and the byte whose bit 0 holds its
 // upper-bank bit (IRP). It lives in RAM, not in FSR, because the value being

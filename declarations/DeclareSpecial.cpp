@@ -138,7 +138,7 @@ bool Bootloader(const Row&) {
   if (highMemory) {
     d.BOOTLOADER = 1;
     d.BOOTLOADER_LOW_MEMORY = 0;
-    EnsureSystemVariable("BPF");
+    EnsureSystemVariable(kLibraryFlags);
   }
   return true;
 }

@@ -43,9 +43,7 @@ bool HoldsFloatConstant() {
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (c == '"') { // a quoted character is an integer
-      for (++i; i < sb.lineLength && sb.Upper(i) != '"'; ++i) {
-      }
-      ++i;
+      i = QuotedTextEnd(i, QuoteRule::Plain).value_or(sb.lineLength);
       continue;
     }
     const bool number = IsDigit(c) || (c == '.' && IsDigit(sb.Upper(i + 1)));

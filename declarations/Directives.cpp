@@ -22,11 +22,15 @@ namespace {
 // Where the remark or the next statement begins in a line as written: the
 // first apostrophe or colon outside double quotes.
 std::size_t StatementTextEnd(std::string_view line) {
-  bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && (c == '\'' || c == ':')) return i;
+    if (c == '"') {
+      const std::optional<std::size_t> end = QuotedTextEnd(line, i, QuoteRule::Plain);
+      if (!end) break;
+      i = *end - 1;
+    } else if (c == '\'' || c == ':') {
+      return i;
+    }
   }
   return line.size();
 }
@@ -52,10 +56,8 @@ void CompileErrorDirective(std::uint32_t /*lineNumber*/) {
     ReportError(ERR_TEXT, "Missing quotes from error directive");
     return;
   }
-  ++sb.cursor;
-  std::string message;
-  while (sb.InsideLine() && sb.Written(sb.cursor) != '"') message += sb.Written(sb.cursor++);
-  if (sb.InsideLine()) ++sb.cursor;  // the closing quote
+  std::string message;  // a message without its closing quote runs to the line's end
+  sb.cursor = QuotedTextEnd(sb.cursor, QuoteRule::Plain, &message).value_or(sb.lineLength);
   if (message.size() > kMaxErrorDirectiveText) message.resize(kMaxErrorDirectiveText);
   EmitLine("\tError \"(In Asm) " + message + "\"");
 }

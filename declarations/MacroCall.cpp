@@ -84,19 +84,16 @@ MacroArgument FloatArgument(const std::string& text) {
 // Every character of a quoted string is an argument of its own.
 void QuotedArguments(CallState& call) {
   StatementBuffer& sb = State().Statement;
-  ++sb.cursor; // the opening quote
-  while (sb.InsideLine() && sb.Written(sb.cursor) != '"') {
+  std::string text;
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, QuoteRule::Plain, &text);
+  for (const char c : text) {
     MacroArgument arg;
     arg.type = PRM_CHAR;
-    arg.text = std::string("'") + sb.Written(sb.cursor) + "'";
+    arg.text = std::string("'") + c + "'";
     Record(call, arg);
-    ++sb.cursor;
   }
-  if (!sb.InsideLine()) {
-    ReportError(ERR_END_QUOTE_MISSING, "MACRO");
-    return;
-  }
-  ++sb.cursor; // the closing quote
+  sb.cursor = end.value_or(sb.lineLength);
+  if (!end) ReportError(ERR_END_QUOTE_MISSING, "MACRO");
 }
 
 // An argument of one operand, read at the cursor.

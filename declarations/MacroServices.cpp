@@ -70,9 +70,7 @@ Scan ScanArgument() {
       continue;
     }
     if (c == '"') { // a quoted character is a constant
-      ++pos;
-      while (pos < sb.lineLength && sb.Upper(pos) != '"') ++pos;
-      ++pos;
+      pos = QuotedTextEnd(pos, QuoteRule::Plain).value_or(sb.lineLength);
       if (depth == 0) ++scan.operands;
       continue;
     }

@@ -195,7 +195,5 @@ void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t
 void CompileInclude() {
   StatementBuffer& sb = State().Statement;
   if (SkipBlanksPeekChar() != '"') return;
-  std::uint32_t close = sb.cursor + 1;
-  while (close < sb.lineLength && sb.Upper(close) != '"') ++close;
-  sb.cursor = close < sb.lineLength ? close + 1 : sb.lineLength;
+  sb.cursor = QuotedTextEnd(sb.cursor, QuoteRule::Plain).value_or(sb.lineLength);
 }

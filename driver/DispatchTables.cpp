@@ -71,11 +71,8 @@ void Dim() {
     CompileDim();
     return;
   }
-  bool quoted = false;
-  while (sb.InsideLine() && (quoted || !IsStatementEnd(sb.Current()))) {
-    if (sb.Current() == '"') quoted = !quoted;
-    ++sb.cursor;
-  }
+  while (sb.InsideLine() && !IsStatementEnd(sb.Current()))
+    sb.cursor = sb.Current() == '"' ? QuotedTextEnd(sb.cursor, QuoteRule::Plain).value_or(sb.lineLength) : sb.cursor + 1;
 }
 
 template <void (*F)()>

@@ -8,9 +8,15 @@ namespace {
 
 // "\tMnemonic" or "\tMnemonic operand".
 void Instruction(const char* mnemonic, const std::string& operand = {}) {
-  std::string line = "\t";
-  line += mnemonic;
-  if (!operand.empty()) line += " " + operand;
+  const std::string_view name = mnemonic;
+  std::string line;
+  line.reserve(2 + name.size() + operand.size());
+  line += '\t';
+  line += name;
+  if (!operand.empty()) {
+    line += ' ';
+    line += operand;
+  }
   EmitLine(line);
 }
 

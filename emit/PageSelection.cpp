@@ -17,6 +17,15 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
+// Whether a word is `upper` (written in capitals) in any case, without
+// making an upper-cased copy of it.
+bool IsWord(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(word[i])) != static_cast<unsigned char>(upper[i])) return false;
+  return true;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The first word of a line (after leading blanks when `indented`).
@@ -56,11 +65,11 @@ std::string PlacedLabel(std::string_view line) {
 // An ORG of the program's own, or a file included into the program's text:
 // either may place a label below the lines that precede it.
 bool MayPlaceBackward(std::string_view line) {
-  const std::string word = Upper(FirstWord(line, true));
-  if (word == "ORG")
+  const std::string_view word = FirstWord(line, true);
+  if (IsWord(word, "ORG"))
     return line.find("(($ + 255) & 65280)") == std::string_view::npos &&
            line.find("(($ + 511) & 65024)") == std::string_view::npos;
-  return word == "INCLUDE" || word == "#INCLUDE";
+  return IsWord(word, "INCLUDE") || IsWord(word, "#INCLUDE");
 }
 
 bool ReadMark(const std::string& line, TransferPlan::Kind& kind, std::string& label) {
@@ -219,7 +228,7 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const std::string& line = text_[i];
     if (!line.empty() && !IsBlank(line[0]) && WordAfterLabel(line) == "MACRO") inMacro = true;
-    if (Upper(FirstWord(line, true)) == "ENDM") inMacro = false;
+    if (IsWord(FirstWord(line, true), "ENDM")) inMacro = false;
     macroLine[i] = inMacro;
     Mark mark{};
     if (!ReadMark(line, mark.kind, mark.label)) continue;

@@ -1,6 +1,7 @@
 // The expression compiler: the grammar compiled into operator steps, its
 // operands, and CompileExpression.
 #include "expressions/Expression.h"
+#include "expressions/Parser.h"
 
 #include <cmath>
 #include <cstdio>
@@ -279,10 +280,7 @@ struct CompiledArithmetic {
     reader.OperandSign = ' '; // applied here, not again by the grammar
     if (IsNameStart(reader.CurrentChar)) return NamedOperand(sign);
     if (reader.CurrentChar == '"') {
-      const StatementBuffer& sb = State().Statement;
-      std::uint32_t close = sb.cursor;
-      while (close < sb.lineLength && sb.Upper(close) != '"') ++close;
-      if (close - sb.cursor >= 2) {
+      if (ClosingQuoteAhead() - State().Statement.cursor >= 2) {
         ReportErrorCode(ERR_QUOTED_STRING);
         return Operand{"0", TC_CONST, 0, -1, false};
       }

@@ -10,6 +10,7 @@
 #include "core/Symbols.h"
 #include "expressions/ConstantGrammar.h"
 #include "expressions/Expression.h"
+#include "expressions/Parser.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ char Current() { return State().Expr.Reader.CurrentChar; }
 // A quoted text of two characters or more at CurrentChar: stepped over whole.
 bool TakeQuotedString() {
   StatementBuffer& sb = State().Statement;
-  std::uint32_t close = sb.cursor;
-  while (close < sb.lineLength && sb.Upper(close) != '"') ++close;
+  const std::uint32_t close = ClosingQuoteAhead();
   if (close - sb.cursor < 2) return false;
   sb.cursor = std::min(close + 1, sb.lineLength);
   AdvanceChar();

@@ -66,6 +66,12 @@ void ScanOperandName() {
   SkipParserBlanks();
 }
 
+std::uint32_t ClosingQuoteAhead() {
+  const StatementBuffer& sb = State().Statement;
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor - 1, QuoteRule::Plain);
+  return end ? *end - 1 : sb.lineLength;
+}
+
 char TakeQuotedCharacter() {
   StatementBuffer& sb = State().Statement;
   const char c = sb.Written(sb.cursor);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The character reader shared by every reader of expressions: the grammar, the
@@ -24,6 +25,12 @@ void ScanOperandName();
 // Reads a number literal (or a quoted character) into ValueText as constant
 // text; the resolver's type tells integer (11) from float literal (13).
 void ScanNumberOperand();
+
+// Where the quote at CurrentChar closes: the position of the next quote (a
+// backslash is a character like any other here), the line's length when none
+// follows. Two characters or more before it make a quoted string, fewer a
+// character constant.
+std::uint32_t ClosingQuoteAhead();
 
 // A quoted character constant at CurrentChar: returns the character after the
 // quote as written, and reads on behind the closing quote.

@@ -5,6 +5,7 @@
 #include "library/Library14Parts.h"
 #include "library/LibraryBlocks.h"
 #include "state/LibraryFlags.h"
+#include "core/SystemVariables.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ void WriteStartup14(LibraryWriter& w) {
                                       {"RCSTAV", std::to_string(ctx.hserialRcsta)},
                                       {"SSPADDV", std::to_string(ctx.hbusBitrate)},
                                       {"OSCCAL1K", ctx.setOsccal1K ? "1" : ""}, {"OSCCAL2K", ctx.setOsccal2K ? "1" : ""},
-                                      {"FP", ctx.Find("_FP_FLAGS") ? "1" : ""}, {"CLEAR_BPF", ctx.Find("BPF") ? "1" : ""}});
+                                      {"FP", ctx.Find("_FP_FLAGS") ? "1" : ""}, {"CLEAR_BPF", ctx.Find(kLibraryFlags) ? "1" : ""}});
   for (const char* name : {"_GLCD_FONT", "_GLCD_FLAG"})
     if (ctx.Find(name)) w.Line(std::string("\tclrf ") + name);
   if (ctx.glcdExternalPrint && ctx.requests.Requested("print") && ctx.lcdType == 1) {

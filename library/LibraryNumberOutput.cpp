@@ -126,7 +126,7 @@ void WriteStringOutput14(LibraryWriter& w) {
 void WriteCharSend14(LibraryWriter& w) {
   const R& r = w.Requests();
   if (!r.Requested("ch@snd")) return;
-  const std::string bpfh = w.Addr("BPFH");
+  const std::string bpfh = w.Addr(kPrintDeviceCode);
   w.Line("ch@snd");
   if (CarryMatters(r)) w.Line("\tsetc");
   if (r.Requested("print")) {

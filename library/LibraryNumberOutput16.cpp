@@ -102,7 +102,7 @@ void WriteStringOutput16(LibraryWriter& w) {
 void WriteCharSend16(LibraryWriter& w) {
   const R& r = w.Requests();
   if (!r.Requested("ch@snd")) return;
-  const std::string bpfh = w.Addr("BPFH");
+  const std::string bpfh = w.Addr(kPrintDeviceCode);
   w.Line("ch@snd");
   if (r.Requested("sro@t")) w.Line("\tsetc");
   // One bit of the device code each, from the top.

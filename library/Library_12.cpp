@@ -134,7 +134,7 @@ Library12Frame Library12FrameOf(const LibraryContext& ctx) {
   frame.portA = has("PORTA", "TRISA");
   frame.portB = has("PORTB", "TRISB");
   frame.portC = has("PORTC", "TRISC");
-  frame.needBpfClear = ctx.Find("BPF") != nullptr;
+  frame.needBpfClear = ctx.Find(kLibraryFlags) != nullptr;
   return frame;
 }
 

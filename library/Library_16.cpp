@@ -17,6 +17,7 @@
 #include "library/LibraryLcd.h"
 #include "library/LibrarySerial.h"
 #include "library/LibraryWriter.h"
+#include "core/SystemVariables.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ void WriteStartup(LibraryWriter& w) {
     w.Line("\tmovlw B'01000000'");
     w.Line("\tmovwf _FP_FLAGS");
   }
-  if (ctx.Find("BPF")) w.Line("\tclrf " + w.Addr("BPF"));
+  if (ctx.Find(kLibraryFlags)) w.Line("\tclrf " + w.Addr(kLibraryFlags));
   if (ctx.requests.Requested("UsartInit")) {
     load(ctx.hserialSpbrg, "SPBRG");
     load(ctx.hserialTxsta, "TXSTA");

@@ -112,7 +112,7 @@ struct Transfer {
     context.deviceCode = bus.write.deviceCode;
     if (!deviceCodeWritten) {
       deviceCodeWritten = true;
-      LoadConstantToByte(context.deviceCode, "BPFH");
+      LoadConstantToByte(context.deviceCode, kPrintDeviceCode);
     }
     RequestRoutine(IsMssp(bus) ? "hbus@chr" : "bus@chr");
     bool ok = false;

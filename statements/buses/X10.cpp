@@ -37,6 +37,13 @@
 
 namespace {
 
+// The routines' registers: the code XIN receives (key code, house code in
+// its high byte), XIN's time-out count (a WORD), the codes XOUT sends.
+constexpr const char* kReceivedCode = "ZQ1";
+constexpr const char* kTimeoutCount = "ZQ6";
+constexpr const char* kHouseCode = "ZQ5H";
+constexpr const char* kKeyCode = "ZQ5";
+
 void Declare(std::initializer_list<const char*> names) {
   if (IsCore16()) {
     EnsureSystemVariable("GENL");
@@ -73,7 +80,7 @@ bool XinItem(const ListStatementRow& row, const XinState& x) {
   }
   EmitCall(x.timeout ? row.timedRoutine : row.byteRoutine);
   if (x.timeout) EmitBitTestJump(0, "STATUS", 0, x.label);
-  const ReceivedValue code{ReceivedValue::Word, "ZQ1"};
+  const ReceivedValue code{ReceivedValue::Word, kReceivedCode};
   if (!StoreReceivedElement(code, token, dst.type)) StoreReceived(code, dst.type, dst.text, static_cast<int>(dst.size));
   return true;
 }
@@ -81,7 +88,7 @@ bool XinItem(const ListStatementRow& row, const XinState& x) {
 // The time-out count into ZQ6:ZQ6H and its label, up to the '['.
 bool XinTimeout(XinState& x) {
   CompilerState& st = State();
-  if (!LoadNextOperand(TC_WORD, "ZQ6", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!LoadNextOperand(TC_WORD, kTimeoutCount, 0)) return Fail(ERR_MISSING_VALUE, "");
   if (!ExpectComma()) return false;
   if (CountExpressionOperands() > 1) return Fail(ERR_TEXT, "TIMEOUT LABEL must be a valid BASIC label name");
   ReadToken();
@@ -114,13 +121,13 @@ bool XoutItem(const ListStatementRow& row, int& repeats) {
   StatementBuffer& sb = State().Statement;
   const char first = SkipBlanksPeekChar();
   if (first == '\\') return Fail(ERR_MISSING_VALUE, "");
-  if (!LoadNextOperand(TC_BYTE, "ZQ5H", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!LoadNextOperand(TC_BYTE, kHouseCode, 0)) return Fail(ERR_MISSING_VALUE, "");
   if (SkipBlanksPeekChar() != '\\') return Fail(ERR_TEXT, "Variable seperator '\\' missing");
   ++sb.cursor;
   const char key = SkipBlanksPeekChar();
   if (key == '"') return Fail(ERR_QUOTED_NOT_HERE, "");
   if (IsStatementEnd(key) || key == ']' || key == ',' || key == '\\') return Fail(ERR_MISSING_VALUE, "");
-  if (!LoadNextOperand(TC_BYTE, "ZQ5", 0)) return Fail(ERR_MISSING_VALUE, "");
+  if (!LoadNextOperand(TC_BYTE, kKeyCode, 0)) return Fail(ERR_MISSING_VALUE, "");
   if (SkipBlanksPeekChar() == '\\') {
     ++sb.cursor;
     if (!ReadRepeats(repeats)) return false;

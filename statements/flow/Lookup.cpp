@@ -490,10 +490,10 @@ void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::st
   } else if (kind == Kind::Lookdown && t.operandType == TC_CONST) {
     LookdownConstant(t);
   } else if (kind == Kind::Lookup) {
-    IsCore16() ? Lookup16(t, n) : Lookup1214(t, n);
+    ByCore<void (*)(const Lookup&, int)>{Lookup1214, Lookup1214, Lookup16}.On(Core())(t, n);
   } else {
     ExitIfUpperBytes(t);
-    IsCore16() ? Lookdown16(t, n) : Lookdown1214(t, n);
+    ByCore<void (*)(const Lookup&, int)>{Lookdown1214, Lookdown1214, Lookdown16}.On(Core())(t, n);
   }
   WriteEntries(t);
   CloseTableUnit();
@@ -842,7 +842,7 @@ void FetchEntry16() {
   EmitMovfToW("TABLAT");
 }
 
-void Lookupl16(const LongTable& t, int n) {
+void Lookupl16(LongTable& t, int n) {
   const std::string table = NewTableLabel("lk@lb");
   NewTableLabel("l@lb");
   if (t.operandType == TC_CONST) {
@@ -996,7 +996,7 @@ void LoadLongValue(const LongTable& t) {
   }
 }
 
-void Lookdownl16(const LongTable& t, int n) {
+void Lookdownl16(LongTable& t, int n) {
   const std::string loop = NewTableLabel("lk@lp");
   NewTableLabel("lk@lb");
   const std::string table = NewTableLabel("l@lb");
@@ -1118,11 +1118,11 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   const int n = static_cast<int>(t.entries.size());
   if (down) {
     LoadLongValue(t);
-    IsCore16() ? Lookdownl16(t, n) : Lookdownl1214(t, n);
+    ByCore<void (*)(LongTable&, int)>{Lookdownl1214, Lookdownl1214, Lookdownl16}.On(Core())(t, n);
   } else if (t.operandType == TC_CONST && std::stoul(t.operand) >= t.entries.size()) {
     EmitJump(t.exit);
   } else {
-    IsCore16() ? Lookupl16(t, n) : Lookupl1214(t, n);
+    ByCore<void (*)(LongTable&, int)>{Lookupl1214, Lookupl1214, Lookupl16}.On(Core())(t, n);
   }
   if (!t.entriesWritten) WriteLongEntries(t, 0, t.entries.size());
   CloseTableUnit();

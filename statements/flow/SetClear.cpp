@@ -88,6 +88,7 @@ void ClearAllRamCore16() {
 // Each bank's general-purpose bytes through the library's cl@r: FSR = first
 // address, W = count; banks 2 and 3 through cl@rh, which sets IRP.
 void ClearAllRamCore14() {
+  RequestRoutine("cl@r");
   const DeviceInfo& device = State().Device;
   for (int bank = 0; bank < device.RAM_BANKS && bank < 4; ++bank) {
     const std::int32_t start = BankStart(device, bank);
@@ -120,6 +121,7 @@ std::set<std::int32_t> KeptBytes12() {
 // the bank's window (bit 4 set). The bytes below 16 that every bank shares,
 // and the window's bytes up to its last kept byte, are cleared one by one.
 void ClearAllRamCore12() {
+  RequestRoutine("cl@r");
   const DeviceInfo& device = State().Device;
   const std::set<std::int32_t> kept = KeptBytes12();
   for (std::int32_t address = device.BANK0_START; address < 16; ++address)
@@ -151,12 +153,8 @@ void CompileClear() {
   EmitSourceLineLabel();
   if (RefuseMacro()) return;
   if (IsStatementEnd(SkipBlanksPeekChar())) {
-    if (IsCore16()) {
-      ClearAllRamCore16();
-      return;
-    }
-    RequestRoutine("cl@r");
-    IsCore14() ? ClearAllRamCore14() : ClearAllRamCore12();
+    constexpr ByCore<void (*)()> kClearAllRam{ClearAllRamCore12, ClearAllRamCore14, ClearAllRamCore16};
+    kClearAllRam.On(Core())();
     return;
   }
   FillOperand(kClearValues);

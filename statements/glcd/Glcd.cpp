@@ -43,7 +43,7 @@ bool GraphicLcdReady(const char* keyword) {
 
 // The drawing registers of plot@it and the driver under it.
 void DeclarePlotRegisters() {
-  EnsureSystemVariables({"GPR", "GEN", "BPF", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ7H",
+  EnsureSystemVariables({"GPR", "GEN", kLibraryFlags, "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ7H",
                          "_GLCD_XPOS"});
 }
 
@@ -127,7 +127,7 @@ bool Coordinate(Axis axis, const char* reg) {
 
 bool CommaCoordinate(Axis axis, const char* reg) { return ExpectComma() && Coordinate(axis, reg); }
 // The set (draw) or clear (erase) operand of the shapes into BPF bit 2.
-bool Mode() { return LoadNextOperand(TC_BIT, "BPF", 2); }
+bool Mode() { return LoadNextOperand(TC_BIT, kLibraryFlags, 2); }
 
 void Finish(const char* routine) {
   CallRoutine(routine);
@@ -145,7 +145,7 @@ void ValueOf(const char* keyword, const char* routine, std::uint8_t kind, const 
              std::uint8_t bit) {
   const std::uint8_t kept = State().Resolved.type;
   if (!GraphicLcdReady(keyword)) return;
-  EnsureSystemVariables({"BPF", "GEN", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H",
+  EnsureSystemVariables({kLibraryFlags, "GEN", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H",
                          "_GLCD_XPOS"});
   const bool paren = SkipOpenParen();
   // PIXEL reads a point, LCDREAD a page and a column.
@@ -218,7 +218,7 @@ void CompileLineto() {
 
 void CompileLcdwrite() {
   if (!GraphicLcdReady("LCDWRITE")) return;
-  EnsureSystemVariables({"BPF", "GEN", "GENH", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H",
+  EnsureSystemVariables({kLibraryFlags, "GEN", "GENH", "GPR", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H",
                          "_GLCD_XPOS"});
   if (!Byte("GEN") || !CommaByte("GENH") || !ExpectComma() || !ExpectOpenBracket()) return;
   BracketList([] {
@@ -232,7 +232,7 @@ void CompileGlcdCls() {
   if (!GraphicLcdReady("CLS")) return;
   // The clear sets a print routine of the program's own back to row 0.
   if (!State().Declare.GLCD_EXTERNAL_PRINT.empty()) EnsureSystemVariables({"_GLCD_YPOS"});
-  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   Finish("glcd@cls");
 }
 

@@ -62,7 +62,7 @@ bool PrintReady() {
   if (ExternalPrint()) return true;
   // A font in a serial EEPROM is read over the I2C bus.
   if (st.Declare.INTERNAL_FONT == 0) {
-    EnsureSystemVariables({"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
+    EnsureSystemVariables({kLibraryFlags, "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"});
     return true;
   }
   // The 14-bit core reads the font through the program memory registers.
@@ -85,7 +85,7 @@ struct GlcdPrintList {
   void DeviceCode() {
     if (deviceCodeWritten) return;
     deviceCodeWritten = true;
-    LoadConstantToByte(row.deviceCode, "BPFH");
+    LoadConstantToByte(row.deviceCode, kPrintDeviceCode);
   }
 
   OutputItemContext Context() const {
@@ -209,7 +209,7 @@ void CompileGlcdCursor() {
   }
   // The cursor sets the display up (which uses ZQ0 and ZQ5H) in both forms.
   if (ExternalPrint()) EnsureSystemVariables({"_GLCD_YPOS"});
-  EnsureSystemVariables({"BPF", "BPFH", "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "GPR", "GEN", "ZQ0", "ZQ0H", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"});
   if (!LoadNextOperand(TC_BYTE, "GEN", 0) || !ExpectComma() || !LoadNextOperand(TC_W, "", 0)) return;
   CallRoutine("glcd_cur");
   CheckEndOfStatement();

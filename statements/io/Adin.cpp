@@ -19,6 +19,9 @@
 
 namespace {
 
+// Where rd@ad leaves the conversion (its high byte in kConversion + "H").
+constexpr const char* kConversion = "ZQ7";
+
 // The caller (an expression) may have resolved its destination already.
 struct KeptType {
   std::uint8_t type = State().Resolved.type;
@@ -31,15 +34,15 @@ void StoreConversion(bool statement, bool wide, std::uint8_t kind, const std::st
   case TC_BYTE: MoveWToByte(name); break;
   case TC_WORD:
   case TC_WORD_ARRAY:
-    if (statement && kind == TC_WORD_ARRAY) StoreWordArrayElement(wide ? TC_WORD : TC_BYTE, "ZQ7", 0);
-    else if (wide) StoreWordResult("ZQ7", name);
+    if (statement && kind == TC_WORD_ARRAY) StoreWordArrayElement(wide ? TC_WORD : TC_BYTE, kConversion, 0);
+    else if (wide) StoreWordResult(kConversion, name);
     else MoveWToWord(name);
     break;
-  case TC_DWORD: wide ? MoveWordToDword("ZQ7", name) : MoveWToDword(name); break;
-  case TC_FLOAT: wide ? MoveWordToFloat("ZQ7", name) : MoveWToFloat(name); break;
+  case TC_DWORD: wide ? MoveWordToDword(kConversion, name) : MoveWToDword(name); break;
+  case TC_FLOAT: wide ? MoveWordToFloat(kConversion, name) : MoveWToFloat(name); break;
   case TC_BIT: MoveWToBit(name, bit); break;
   case TC_BYTE_ARRAY:
-    if (statement) StoreByteArrayElement(TC_BYTE, "ZQ7", 0);
+    if (statement) StoreByteArrayElement(TC_BYTE, kConversion, 0);
     break;
   default: break; // W: the result stays there
   }
@@ -69,7 +72,7 @@ void CompileAdin(int form, std::uint8_t kind, const std::string& name, std::uint
   if (!LoadNextOperand(TC_W, "", 0)) return;
   EmitCall("rd@ad");
   // The 12-bit core returns with W cleared.
-  if (IsCore12()) MoveByteToW("ZQ7");
+  if (IsCore12()) MoveByteToW(kConversion);
 
   if (form != kStatementForm) {
     StoreConversion(false, wide, kind, name, bit);

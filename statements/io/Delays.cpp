@@ -223,7 +223,7 @@ void DeclareDelayRegisters() {
 // start-up code turns it back into a return from the sleep routine only when
 // the routine marked (in BPF) that the device went to sleep there.
 void DeclareSleepMark() {
-  if (IsCore12()) EnsureSystemVariable("BPF");
+  if (IsCore12()) EnsureSystemVariable(kLibraryFlags);
 }
 
 void DeclareSleepRegisters() {

@@ -148,17 +148,12 @@ bool FitsProgramWords(const ItemWriter& out, const std::vector<std::uint32_t>& v
 // Quoted text: one byte (one program word) per character, as written.
 bool WriteQuoted(const ItemWriter& out) {
   StatementBuffer& sb = State().Statement;
-  ++sb.cursor;
-  std::vector<char> text;
-  while (true) {
-    const char c = sb.Written(sb.cursor);
-    if (c == '\0') {
-      ReportError(ERR_END_QUOTE_MISSING, out.keyword);
-      return false;
-    }
-    ++sb.cursor;
-    if (c == '"') break;
-    text.push_back(c);
+  std::string text;
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, QuoteRule::Plain, &text);
+  sb.cursor = end.value_or(sb.lineLength);
+  if (!end) {
+    ReportError(ERR_END_QUOTE_MISSING, out.keyword);
+    return false;
   }
   if (out.programWords && !text.empty()) EmitClrf("EEDATH");
   for (char c : text) {

@@ -207,7 +207,7 @@ bool ReadListOperand(std::string& token, ResolvedOperand& value) {
 bool ReadQuotedText(const std::string& keyword, std::string& text) {
   StatementBuffer& sb = State().Statement;
   text.clear();
-  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, &text);
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, QuoteRule::Escaped, &text);
   if (!end) return Fail(ERR_END_QUOTE_MISSING, keyword);
   sb.cursor = *end;
   return true;

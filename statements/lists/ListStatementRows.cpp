@@ -50,17 +50,17 @@ constexpr ListItemKinds kArraysAndValues = KindsOf({K::Str, K::Value});
 constexpr ListItemKinds kValues = KindsOf({K::Value});
 constexpr ListItemKinds kTextAndValues = KindsOf({K::Text, K::Value});
 
-constexpr const char* kSerialOutSoft[] = {"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"};
-constexpr const char* kSerialOutUsart[] = {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"};
-constexpr const char* kSerialOutUsartBrackets[] = {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ4"};
-constexpr const char* kSerout[] = {"GPR", "BPFH", "GEN", "GENH", "GEN3", "GEN3H", "ZQ0", "ZQ0H", "ZQ1",
+constexpr const char* kSerialOutSoft[] = {"GPR", kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ1", "ZQ1H"};
+constexpr const char* kSerialOutUsart[] = {kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ3H", "ZQ4"};
+constexpr const char* kSerialOutUsartBrackets[] = {kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ4"};
+constexpr const char* kSerout[] = {"GPR", kPrintDeviceCode, "GEN", "GENH", "GEN3", "GEN3H", "ZQ0", "ZQ0H", "ZQ1",
                                    "ZQ1H", "ZQ2", "ZQ3", "ZQ3H", "ZQ4", "ZQ5", "ZQ5H", "ZQ7", "ZQ7H"};
-constexpr const char* kPrint[] = {"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"};
-constexpr const char* kGlcdPrint[] = {"BPF",  "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4",  "GPR", "GEN3",
+constexpr const char* kPrint[] = {kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"};
+constexpr const char* kGlcdPrint[] = {kLibraryFlags,  kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4",  "GPR", "GEN3",
                                      "GEN3H", "ZQ2", "ZQ2H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7H", "_GLCD_XPOS"};
 constexpr const char* kSerialIn[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"};
-constexpr const char* kBusOut[] = {"BPF", "BPFH", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
-constexpr const char* kBusIn[] = {"BPF", "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
+constexpr const char* kBusOut[] = {kLibraryFlags, kPrintDeviceCode, "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
+constexpr const char* kBusIn[] = {kLibraryFlags, "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
 constexpr const char* kOneWire[] = {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"};
 
 const ListStatementRow kRows[] = {

@@ -72,8 +72,15 @@ const ModifierWord* ModifierOf(const std::string& word) {
   return nullptr;
 }
 
+// The registers the number routines work in: a WORD for the out@ routines,
+// and the number the in@ routines give back (all four bytes from their
+// 32-bit forms), in ZQ2 up; a DWORD for the 32-bit out@ routines (and a FLOAT
+// for the small float display) in ZQ7 up.
+constexpr const char* kNumberWord = "ZQ2";
+constexpr const char* kNumberDword = "ZQ7";
+
 bool LargeFloatDisplay() { return State().Declare.FLOAT_DISPLAY_TYPE == 1; }
-std::string FloatRegister() { return LargeFloatDisplay() ? "QMZ_AARG" : "ZQ7"; }
+std::string FloatRegister() { return LargeFloatDisplay() ? "QMZ_AARG" : kNumberDword; }
 
 void DeclareDwordSet(const RoutineBase& b) {
   EnsureSystemVariables({"ZQ7", "ZQ7H", "ZQ7HH", "ZQ7HHH"});
@@ -108,7 +115,7 @@ struct NumericItem {
   void AsDword(int topBit) const {
     if (base.isSigned) {
       EmitMovlw("0");
-      EmitBtfsc(topBit == 7 ? "ZQ7" : "ZQ7H", 7);
+      EmitBtfsc(topBit == 7 ? kNumberDword : "ZQ7H", 7);
       EmitMovlw("255");
       if (topBit == 7) EmitMovwf("ZQ7H");
       EmitMovwf("ZQ7HH");
@@ -133,7 +140,7 @@ struct NumericItem {
     if (Wide()) {
       DeclareDwordSet(base);
       loadW();
-      MoveWToDword("ZQ7");
+      MoveWToDword(kNumberDword);
       AsDword(7);
       return;
     }
@@ -147,7 +154,7 @@ struct NumericItem {
   void WordClass() const {
     if (Wide()) {
       DeclareDwordSet(base);
-      MoveWordToDword("ZQ2", "ZQ7");
+      MoveWordToDword(kNumberWord, kNumberDword);
       AsDword(15);
       return;
     }
@@ -158,7 +165,7 @@ struct NumericItem {
   // A word in ZQ2 of which only the low byte shows, or the whole word.
   void WordInZq2() const {
     if (Narrow())
-      ByteClass([] { MoveByteToW("ZQ2"); });
+      ByteClass([] { MoveByteToW(kNumberWord); });
     else
       WordClass();
   }
@@ -198,14 +205,14 @@ bool MacroValue(const NumericItem& item) {
     return false;
   }
   const std::uint8_t type = State().Macros.CurrentMacroType;
-  std::string dest = "ZQ2";
+  std::string dest = kNumberWord;
   if (type == TC_FLOAT) {
     if (!item.RefuseFloat()) return false;
     DeclareFloatSet();
     dest = FloatRegister();
   } else if (type == TC_DWORD) {
     DeclareDwordSet(item.base);
-    dest = "ZQ7";
+    dest = kNumberDword;
   }
   InvokeMacro(1, name, type, dest, 0);
   if (SkipBlanksPeekChar() != '}') {
@@ -213,9 +220,9 @@ bool MacroValue(const NumericItem& item) {
     return false;
   }
   ++sb.cursor;
-  LoadConstantToByte(item.context.deviceCode, "BPFH");
+  LoadConstantToByte(item.context.deviceCode, kPrintDeviceCode);
   switch (type) {
-  case TC_BYTE: item.ByteClass([] { MoveByteToW("ZQ2"); }); break;
+  case TC_BYTE: item.ByteClass([] { MoveByteToW(kNumberWord); }); break;
   case TC_WORD: item.WordInZq2(); break;
   case TC_DWORD: item.DwordClass(); break;
   case TC_FLOAT: item.FloatClass(); break;
@@ -233,11 +240,11 @@ bool ExpressionValue(const NumericItem& item) {
     item.FloatClass();
   } else if (scan.dwordOperand) {
     DeclareDwordSet(item.base);
-    CompileExpression(TC_DWORD, "ZQ7", 0);
+    CompileExpression(TC_DWORD, kNumberDword, 0);
     item.DwordClass();
   } else {
     // Into ZQ2 first: the expression's own code may use GEN4H.
-    CompileExpression(TC_WORD, "ZQ2", 0);
+    CompileExpression(TC_WORD, kNumberWord, 0);
     item.WordInZq2();
   }
   return true;
@@ -269,12 +276,12 @@ bool SingleValue(const NumericItem& item, char sign) {
       if (item.Narrow())
         item.ByteClass([=] { LoadValueInto(sign, TC_CONST, std::to_string(v & 255), 0, TC_W, "", 0); });
       else {
-        LoadValueInto(sign, TC_CONST, std::to_string(v), 0, TC_WORD, "ZQ2", 0);
+        LoadValueInto(sign, TC_CONST, std::to_string(v), 0, TC_WORD, kNumberWord, 0);
         item.WordClass();
       }
     } else {
       DeclareDwordSet(item.base);
-      LoadValueInto(sign, TC_CONST, std::to_string(v), 0, TC_DWORD, "ZQ7", 0);
+      LoadValueInto(sign, TC_CONST, std::to_string(v), 0, TC_DWORD, kNumberDword, 0);
       item.DwordClass();
     }
     return true;
@@ -295,8 +302,8 @@ bool SingleValue(const NumericItem& item, char sign) {
     return true;
   case TC_WORD_ARRAY:
     sb.wordBuffer = token;
-    LoadWordArrayElement(TC_WORD, "ZQ2", 0);
-    ApplySignInPlace(sign, TC_WORD, "ZQ2", 0);
+    LoadWordArrayElement(TC_WORD, kNumberWord, 0);
+    ApplySignInPlace(sign, TC_WORD, kNumberWord, 0);
     item.WordInZq2();
     return true;
   case TC_BYTE: item.ByteClass(intoW(TC_BYTE)); return true;
@@ -305,13 +312,13 @@ bool SingleValue(const NumericItem& item, char sign) {
     if (item.Narrow()) {
       item.ByteClass(intoW(TC_WORD));
     } else {
-      LoadValueInto(sign, TC_WORD, text, 0, TC_WORD, "ZQ2", 0);
+      LoadValueInto(sign, TC_WORD, text, 0, TC_WORD, kNumberWord, 0);
       item.WordClass();
     }
     return true;
   case TC_DWORD:
     DeclareDwordSet(item.base);
-    LoadValueInto(sign, TC_DWORD, text, 0, TC_DWORD, "ZQ7", 0);
+    LoadValueInto(sign, TC_DWORD, text, 0, TC_DWORD, kNumberDword, 0);
     item.DwordClass();
     return true;
   case TC_LABEL: {
@@ -322,8 +329,8 @@ bool SingleValue(const NumericItem& item, char sign) {
         ApplySignInPlace(sign, TC_W, "", 0);
       });
     } else {
-      LoadLabelAddressWord(label, "ZQ2");
-      ApplySignInPlace(sign, TC_WORD, "ZQ2", 0);
+      LoadLabelAddressWord(label, kNumberWord);
+      ApplySignInPlace(sign, TC_WORD, kNumberWord, 0);
       item.WordClass();
     }
     return true;
@@ -361,7 +368,7 @@ int ReadDigitCount(const std::string& word, int countChars, int minCount, int ma
 
 bool ModifierItem(const char* word, const OutputItemContext& context) {
   const ModifierWord& row = *ModifierOf(word);
-  EnsureSystemVariables({"BPF", "BPFH", "GEN4", "GEN4H", "ZQ2", "ZQ2H"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "GEN4", "GEN4H", "ZQ2", "ZQ2H"});
   if (BaseOf(row.base).decimal) EnsureSystemVariables({"ZQ1", "ZQ1H"});
   const int count = ReadDigitCount(word, row.countChars, 1, row.maxCount);
   if (count < 0) return false;
@@ -389,7 +396,7 @@ bool CompileNumericItem(const std::string& baseName, const OutputItemContext& co
       return false;
     }
     ReadTokenWithDots();
-    if (!CompileBuiltinFunction(word, TC_WORD, "ZQ2", 0)) {
+    if (!CompileBuiltinFunction(word, TC_WORD, kNumberWord, 0)) {
       ReportError(ERR_TEXT, "Incorrect use of command " + word);
       return false;
     }
@@ -415,7 +422,7 @@ bool CompileDecItem(const OutputItemContext& item) { return ModifierItem("DEC", 
 bool CompileSdecItem(const OutputItemContext& item) { return ModifierItem("SDEC", item); }
 
 bool CompileDecPrefixItem(const OutputItemContext& item) {
-  EnsureSystemVariables({"BPF", "BPFH", "GEN4", "GEN4H", "ZQ2", "ZQ2H", "ZQ1", "ZQ1H"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "GEN4", "GEN4H", "ZQ2", "ZQ2H", "ZQ1", "ZQ1H"});
   return CompileNumericItem("out@dec", item, kNoDigitCount);
 }
 
@@ -501,13 +508,13 @@ bool CompileNumericInputItem(const std::string& routine, const InputItemContext&
   case TC_QUOTED: ReportError(ERR_QUOTED_NOT_HERE, ""); return false;
   case TC_CONST: MoveWToByte(dest.text); break;
   case TC_BYTE: MoveWToByte(dest.text); break;
-  case TC_BYTE_ARRAY: sb.wordBuffer = token; StoreByteArrayElement(TC_BYTE, "ZQ2", 0); break;
-  case TC_WORD_ARRAY: sb.wordBuffer = token; StoreWordArrayElement(TC_WORD, "ZQ2", 0); break;
-  case TC_WORD: StoreWordResult("ZQ2", dest.text); break;
-  case TC_DWORD: StoreDwordResult("ZQ2", dest.text); break;
+  case TC_BYTE_ARRAY: sb.wordBuffer = token; StoreByteArrayElement(TC_BYTE, kNumberWord, 0); break;
+  case TC_WORD_ARRAY: sb.wordBuffer = token; StoreWordArrayElement(TC_WORD, kNumberWord, 0); break;
+  case TC_WORD: StoreWordResult(kNumberWord, dest.text); break;
+  case TC_DWORD: StoreDwordResult(kNumberWord, dest.text); break;
   case TC_FLOAT:
     ReportWarning(ERR_TEXT, "Value received into " + token + " will be rounded to the nearest whole number");
-    MoveDwordToFloat("ZQ2", dest.text);
+    MoveDwordToFloat(kNumberWord, dest.text);
     break;
   case TC_BIT: MoveWToBit(dest.text, static_cast<int>(dest.size)); break;
   default: break;

@@ -147,7 +147,7 @@ bool CompileStrOutputItem(const OutputItemContext& item) {
 bool CompileRepItem(const OutputItemContext& item) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  EnsureSystemVariables({"BPFH", "GEN4", "GEN4H"});
+  EnsureSystemVariables({kPrintDeviceCode, "GEN4", "GEN4H"});
   st.Requests.Request("rep");
   SkipWord("REP");
   // The character: a quoted one, or a value read after the count.

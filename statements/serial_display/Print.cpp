@@ -124,7 +124,7 @@ struct PrintList {
   void SetDeviceCode() {
     if (deviceCodeWritten) return;
     deviceCodeWritten = true;
-    LoadConstantToByte(PrintRow().deviceCode, "BPFH");
+    LoadConstantToByte(PrintRow().deviceCode, kPrintDeviceCode);
   }
 
   static void SendW() { EmitCall(PrintRow().byteRoutine); }
@@ -221,7 +221,7 @@ bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
         std::uint32_t command = 0;
         if (!FoldedPosition(line, column, command)) return false;
         ReadTokenWithDots();
-        EnsureSystemVariables({"BPF", "BPFH", "ZQ5"});
+        EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "ZQ5"});
         LoadConstantToW(std::to_string(command));
         RequestRoutine("lcd@crs");
         EmitCall(foldedRoutine);
@@ -233,7 +233,7 @@ bool CompileLcdPosition(const char* foldedRoutine, const char* runtimeRoutine) {
   if (!LoadNextOperand(TC_BYTE, "GEN", 0)) return Fail(ERR_MISSING_VALUE, "");
   if (!ExpectComma()) return Fail(ERR_COMMA_MISSING, "");
   if (!LoadNextOperand(TC_W, "", 0)) return Fail(ERR_MISSING_VALUE, "");
-  EnsureSystemVariables({"BPF", "BPFH", "ZQ5"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "ZQ5"});
   RequestRoutine("lcd@cur");
   EmitCall(runtimeRoutine);
   return true;
@@ -261,12 +261,12 @@ void CompileCls() {
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CLS")) return;
   if (IsCore12()) {
-    EnsureSystemVariables({"GPR", "BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+    EnsureSystemVariables({"GPR", kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
     RequestRoutine("print");
     Clear12();
     return;
   }
-  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "ZQ3", "ZQ3H", "ZQ4"});
   RequestRoutine("print");
   RequestRoutine("cls");
   EmitCall("Lcd@Cls");
@@ -276,10 +276,10 @@ void CompileCursor() {
   if (State().Declare.LCD_TYPE == 1) return CompileGlcdCursor();
   EmitSourceLineLabel();
   if (!DeviceHasLcdPins() || GraphicLcdStatement("CURSOR")) return;
-  EnsureSystemVariables({"BPF", "BPFH", "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});
+  EnsureSystemVariables({kLibraryFlags, kPrintDeviceCode, "ZQ0", "ZQ0H", "GEN", "ZQ5", "ZQ3", "ZQ3H"});
   RequestRoutine("print");
   if (!CompileLcdPosition("LCD@crs", "Lcd@Cur")) return;
-  EmitClrf("BPFH");
+  EmitClrf(kPrintDeviceCode);
   CheckEndOfStatement();
 }
 
@@ -468,7 +468,7 @@ void CompilePrintCore12() {
     State().Statement.cursor = State().Statement.lineLength;
     return;
   }
-  EnsureSystemVariables({"GPR", "BPF", "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
+  EnsureSystemVariables({"GPR", kLibraryFlags, "ZQ0", "ZQ0H", "ZQ3", "ZQ3H"});
   RequestRoutine("print");
   if (!GenerateList(record, Item12)) State().Statement.cursor = State().Statement.lineLength;
 }

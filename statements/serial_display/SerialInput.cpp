@@ -110,9 +110,9 @@ struct Receiver {
   void SetReceiveCode() {
     if (codeWritten) return;
     codeWritten = true;
-    EnsureSystemVariable("RPFH");
+    EnsureSystemVariable(kReceiveDeviceCode);
     const char* code = flow ? (timeout ? "2" : "4") : timeout ? row.timedDeviceCode : row.deviceCode;
-    LoadConstantToByte(code, "RPFH");
+    LoadConstantToByte(code, kReceiveDeviceCode);
   }
 
   InputItemContext Numeric() const {
@@ -417,14 +417,9 @@ struct Receiver {
     ++sb.cursor;
     std::vector<WaitValue> values;
     if (SkipBlanksPeekChar() == '"') {
-      std::uint32_t i = sb.cursor + 1;
-      for (; i < sb.lineLength && sb.Written(i) != '"'; ++i) {
-        char c = sb.Written(i);
-        if (c == '\\' && (sb.Written(i + 1) == '"' || sb.Written(i + 1) == '\\')) c = sb.Written(++i);
-        values.push_back({WaitValue::Constant, std::to_string(static_cast<unsigned char>(c)), 0});
-      }
-      if (i >= sb.lineLength) return Fail(ERR_END_QUOTE_MISSING, "WAIT");
-      sb.cursor = i + 1;
+      std::string text;
+      if (!ReadQuotedText("WAIT", text)) return false;
+      for (const char c : text) values.push_back({WaitValue::Constant, std::to_string(static_cast<unsigned char>(c)), 0});
     } else {
       while (true) {
         std::string token;

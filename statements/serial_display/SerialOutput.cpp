@@ -91,7 +91,7 @@ struct SerialList {
   void SetDeviceCode() {
     if (deviceCodeWritten) return;
     deviceCodeWritten = true;
-    LoadConstantToByte(deviceCode, "BPFH");
+    LoadConstantToByte(deviceCode, kPrintDeviceCode);
   }
 
   void TimeoutJump() const {

@@ -135,20 +135,16 @@ bool StoreQuotedText(const ArrayRef& array, std::uint32_t& position, std::uint32
                      const char* tooLong) {
   StatementBuffer& sb = State().Statement;
   sb.lastWasQuoted = false;  // the text is read here, not as a peeked word
-  ++sb.cursor;  // the opening quote
-  char previous = 0;
-  bool first = true;
-  while (true) {
-    if (!sb.InsideLine()) return Fail(ERR_END_QUOTE_MISSING, word);
-    const char c = sb.Written(sb.cursor);
-    ++sb.cursor;
-    if (c == '"') return true;
+  std::string text;
+  const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, QuoteRule::Plain, &text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
     if (position >= limit) return Fail(ERR_TEXT, tooLong);
-    if (first || c != previous) EmitMovlw(CharacterLiteral(c));
-    first = false;
-    previous = c;
+    if (i == 0 || text[i] != text[i - 1]) EmitMovlw(CharacterLiteral(text[i]));
     EmitMovwf(ElementName(array, position++));
   }
+  if (!end) return Fail(ERR_END_QUOTE_MISSING, word);
+  sb.cursor = *end;
+  return true;
 }
 
 // One value into the element at position, by the value's type; a label or a
@@ -186,8 +182,8 @@ void SkipWord(const std::string& word) {
 bool CompileStrDollar(const ArrayRef& array, const std::string& name, std::uint32_t position, bool remind) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
-  EnsureSystemVariable("BPFH");
-  LoadConstantToByte("2", "BPFH");
+  EnsureSystemVariable(kPrintDeviceCode);
+  LoadConstantToByte("2", kPrintDeviceCode);
   st.Requests.Request("StrOut");
   const std::uint32_t address = static_cast<std::uint32_t>(array.address) + position;
   const bool upperBanks = st.Device.RAM_BANKS > 2;

@@ -1,6 +1,7 @@
 // Line scanner: character classes, the token readers and loading a line.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -110,6 +111,52 @@ TEST(FrontScanner, SkipBlanksPeekChar) {
     Load(c.line, c.start);
     EXPECT_EQ(SkipBlanksPeekChar(), c.result) << c.name;
     EXPECT_EQ(State().Statement.cursor, c.cursor) << c.name;
+  }
+}
+
+// Both rules of quoted text on the same lines: a backslash takes a quote or a
+// backslash after it as itself (Escaped, the token and list readers) or is a
+// character like any other (Plain, the character-by-character readers). The
+// statement buffer's form reads the line as written and agrees with the
+// form on a line.
+struct QuotedCase {
+  const char* name;
+  std::string line;
+  std::size_t at;
+  QuoteRule rule;
+  std::optional<std::size_t> end;
+  std::string text;
+};
+
+TEST(FrontScanner, QuotedTextEndsByItsRule) {
+  using enum QuoteRule;
+  const QuotedCase cases[] = {
+      {"plain text", "\"abc\" X", 0, Escaped, 5, "abc"},
+      {"plain text, plain rule", "\"abc\" X", 0, Plain, 5, "abc"},
+      {"empty", "\"\"", 0, Escaped, 2, ""},
+      {"escaped quote is a character", "\"a\\\"b\"", 0, Escaped, 6, "a\"b"},
+      {"a backslash before a quote closes the plain text", "\"a\\\"b\"", 0, Plain, 4, "a\\"},
+      {"two backslashes are one", "\"a\\\\\" X", 0, Escaped, 5, "a\\"},
+      {"two backslashes stay two", "\"a\\\\\" X", 0, Plain, 5, "a\\\\"},
+      {"a backslash before a letter stays", "\"a\\b\"", 0, Escaped, 5, "a\\b"},
+      {"trailing backslash leaves the text open", "\"abc\\", 0, Escaped, std::nullopt, "abc\\"},
+      {"trailing backslash, plain rule", "\"abc\\", 0, Plain, std::nullopt, "abc\\"},
+      {"an escaped quote at the line's end closes nothing", "\"abc\\\"", 0, Escaped, std::nullopt, "abc\""},
+      {"the same quote closes the plain text", "\"abc\\\"", 0, Plain, 6, "abc\\"},
+      {"unterminated", "X = \"abc", 4, Escaped, std::nullopt, "abc"},
+      {"unterminated, plain rule", "X = \"abc", 4, Plain, std::nullopt, "abc"},
+      {"case kept", "A \"xY\" B", 2, Escaped, 6, "xY"},
+  };
+  for (const QuotedCase& c : cases) {
+    std::string text;
+    EXPECT_EQ(QuotedTextEnd(c.line, c.at, c.rule, &text), c.end) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    Load(c.line);
+    std::string buffered;
+    const std::optional<std::uint32_t> end = QuotedTextEnd(static_cast<std::uint32_t>(c.at), c.rule, &buffered);
+    EXPECT_EQ(end ? std::optional<std::size_t>(*end) : std::nullopt, c.end) << c.name;
+    EXPECT_EQ(buffered, c.text) << c.name;
+    EXPECT_EQ(QuotedTextEnd(c.line, c.at, c.rule), c.end) << c.name << " (no text)";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Diagnostics.h"
+#include "core/Operands.h"
 #include "state/LibraryFlags.h"
 #include "core/SystemVariables.h"
 #include "tests/support/State.h"
@@ -198,6 +199,58 @@ TEST(SymbolAddresses, SameBankOnlyForRowsInOneGeneralPurposeBank) {
   EXPECT_EQ(GetVariableAddress("5"), 0); // a literal has no address
   DeclareIntegerConstant("LIMIT", 300);
   EXPECT_EQ(GetVariableAddress("LIMIT"), 300);
+}
+
+// A register's address is looked up in place for a plain name; every name
+// gets the address, the messages and the traces resolving it would give, and
+// the operand being compiled is left as it was.
+TEST(SymbolAddresses, LookupInPlaceMatchesResolvingTheName) {
+  FreshPass(3);
+  State().Labels.Add("LOOP");
+  State().Variables.NextRamAddress = 6;
+  State().Resolved.type = TC_BYTE;
+  AddFixedRow("PORTB", SK_PREDEFINED);
+  State().Variables.NextRamAddress = 0x20;
+  DeclareUser("A", TC_BYTE);   // one letter: the row is _A
+  DeclareUser("CNT", TC_WORD);
+  DeclareIntegerConstant("LIMIT", 300);
+  const ResolvedOperand sentinel{TC_DWORD, 77, 5, "KEEP", "SRC", '-', 9};
+  struct Seen {
+    std::int32_t address, pending;
+    std::string sourceName, messages;
+    char sign;
+    std::uint32_t magnitude;
+  };
+  const auto seen = [&](std::int32_t address) {
+    const ResolvedOperand& r = State().Resolved;
+    Seen s{address, State().Variables.PendingFixedValue, r.sourceName, Messages(), r.literalSign, r.literalMagnitude};
+    ClearMessages();
+    return s;
+  };
+  for (const char* name : {"A", "CNT", "CNTH", "LIMIT", "PORTB", "LOOP", "PORTB.1", "CNT.9", "NOPE", "5"}) {
+    State().Variables.PendingFixedValue = -1;
+    State().Resolved = sentinel;
+    State().Resolved.value = 0;
+    ResolveOperand(true, name);
+    const Seen expected = seen(State().Resolved.value);
+    State().Variables.PendingFixedValue = -1;
+    State().Resolved = sentinel;
+    const Seen got = seen(GetVariableAddress(name));
+    EXPECT_EQ(got.address, expected.address) << name;
+    EXPECT_EQ(got.pending, expected.pending) << name;
+    EXPECT_EQ(got.sourceName, expected.sourceName) << name;
+    EXPECT_EQ(got.messages, expected.messages) << name;
+    EXPECT_EQ(got.sign, expected.sign) << name;
+    EXPECT_EQ(got.magnitude, expected.magnitude) << name;
+    const ResolvedOperand& r = State().Resolved;
+    EXPECT_EQ(r.type, sentinel.type) << name;
+    EXPECT_EQ(r.value, sentinel.value) << name;
+    EXPECT_EQ(r.size, sentinel.size) << name;
+    EXPECT_EQ(r.text, sentinel.text) << name;
+  }
+  EXPECT_EQ(GetVariableAddress("A"), 0x20);
+  EXPECT_EQ(GetVariableAddress("CNTH"), 0x22);
+  EXPECT_EQ(GetVariableAddress("LOOP"), 0);
 }
 
 TEST(SymbolAddresses, AccessBankCountsAsBankZeroOnTheSixteenBitCore) {

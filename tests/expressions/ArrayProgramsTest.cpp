@@ -111,31 +111,32 @@ namespace {
 
 // 14-bit arrays in banks 1 to 3 and across the gaps between them: BIG runs
 // from bank 0 into bank 1, WS from bank 1 across address 256 into bank 2, SP3
-// from bank 2 into bank 3; B2 and W3 lie in bank 3 (IRP set around the
-// pointer). The elements spanning banks go through the library's mapping.
+// from bank 2 into bank 3 (each larger than any bank, so that no bank holds
+// it whole); B2 and W3 lie in bank 3 (IRP set around the pointer). The
+// elements spanning banks go through the library's mapping.
 const char* const kBanked =
     "DEVICE 16F877A\nCONFIG XT_OSC, WDT_OFF, LVP_OFF\n"
-    "DIM BIG[150] AS BYTE\n"
-    "DIM WS[30] AS WORD\n"
-    "DIM SP3[60] AS BYTE\n"
+    "DIM BIG[100] AS BYTE\n"
+    "DIM WS[49] AS WORD\n"
+    "DIM SP3[97] AS BYTE\n"
     "DIM B2[8] AS BYTE AT 464\n"
     "DIM W3[4] AS WORD AT 480\n"
     "DIM HB AS BYTE AT 490\n"
     "DIM I AS BYTE\nDIM J AS BYTE\nDIM K AS BYTE\n"
     "DIM R1 AS BYTE\nDIM R2 AS BYTE\nDIM R3 AS BYTE\nDIM R4 AS BYTE\n"
     "DIM V1 AS WORD\nDIM V2 AS WORD\nDIM V3 AS WORD\n"
-    "I = 120\nBIG[I] = 77\n"
-    "I = 149\nBIG[I] = 78\n"
+    "I = 90\nBIG[I] = 77\n"
+    "I = 99\nBIG[I] = 78\n"
     "R1 = BIG[I]\n"
-    "BIG[100] = 5\n"
-    "R2 = BIG[I - 49]\n"
-    "J = 6\nWS[J] = 1234\n"
+    "BIG[60] = 5\n"
+    "R2 = BIG[I - 39]\n"
+    "J = 30\nWS[J] = 1234\n"
     "WS[J + 1] = 4321\n"
-    "WS[29] = 7\n"
-    "K = 29\nV3 = WS[K]\n"
+    "WS[48] = 7\n"
+    "K = 48\nV3 = WS[K]\n"
     "V1 = WS[J + 1] + WS[J]\n"
-    "I = 55\nSP3[I] = 99\nSP3[2] = 98\n"
-    "R3 = SP3[I] + SP3[I - 53]\n"
+    "I = 80\nSP3[I] = 99\nSP3[2] = 98\n"
+    "R3 = SP3[I] + SP3[I - 78]\n"
     "K = 3\nB2[K] = 11\nW3[K] = 5000\n"
     "R4 = B2[K]\nV2 = W3[K]\n"
     "HB = 0\nI = 5\nLOADBIT HB, I, 1\n"
@@ -148,22 +149,24 @@ TEST(ArrayBanks, ElementsAcrossBanks16F877A) {
   const rig::SymbolTable& s = c.assembly.symbols;
   // The placements the program is meant to exercise.
   ASSERT_LT(s.Value("BIG#0"), 128);
-  ASSERT_GE(s.Value("BIG#149"), 160);
+  ASSERT_GE(s.Value("BIG#99"), 160);
   ASSERT_LT(s.Value("WS#0"), 256);
-  ASSERT_GE(s.Value("WS#29"), 272);
+  ASSERT_GE(s.Value("WS#48"), 272);
+  ASSERT_LT(s.Value("WS#30"), 256); // WS[J] and WS[J + 1] on both sides of the gap
+  ASSERT_GE(s.Value("WS#31H"), 272);
   ASSERT_GE(s.Value("SP3#0"), 256);
-  ASSERT_GE(s.Value("SP3#55"), 400);
+  ASSERT_GE(s.Value("SP3#80"), 400);
   rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 50000);
   ASSERT_TRUE(run.reachedLabel) << run.output;
-  EXPECT_EQ(run.Byte("BIG#120"), 77);
-  EXPECT_EQ(run.Byte("BIG#149"), 78);
+  EXPECT_EQ(run.Byte("BIG#90"), 77);
+  EXPECT_EQ(run.Byte("BIG#99"), 78);
   EXPECT_EQ(run.Byte("R1"), 78);
   EXPECT_EQ(run.Byte("R2"), 5);
-  EXPECT_EQ(run.Word("WS#6"), 1234);
-  EXPECT_EQ(run.Word("WS#7"), 4321);
+  EXPECT_EQ(run.Word("WS#30"), 1234);
+  EXPECT_EQ(run.Word("WS#31"), 4321);
   EXPECT_EQ(run.Word("V3"), 7);
   EXPECT_EQ(run.Word("V1"), 5555);
-  EXPECT_EQ(run.Byte("SP3#55"), 99);
+  EXPECT_EQ(run.Byte("SP3#80"), 99);
   EXPECT_EQ(run.Byte("R3"), 197);
   EXPECT_EQ(run.Byte("B2#3"), 11);
   EXPECT_EQ(run.Word("W3#3"), 5000);

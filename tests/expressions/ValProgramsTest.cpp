@@ -142,7 +142,7 @@ TEST(ValErrors, GoldenTexts) {
 }
 
 // The 12-bit core has no VAL; an array across a bank boundary on the 14-bit
-// core is refused.
+// core (one larger than any bank) is refused.
 TEST(ValErrors, RefusedWhereItCannotRun) {
   rig::TempDir dir;
   rig::Compilation c12 =
@@ -153,13 +153,28 @@ TEST(ValErrors, RefusedWhereItCannotRun) {
       << c12.messages[0];
 
   rig::Compilation c14 = rig::CompileBasic(
-      dir, "P14.BAS", "DEVICE 16F877A\nDIM PAD[70] AS BYTE\nDIM S[30] AS BYTE\nDIM X AS WORD\nX = VAL(S, DEC)\n");
+      dir, "P14.BAS", "DEVICE 16F877A\nDIM PAD[20] AS BYTE\nDIM S[100] AS BYTE\nDIM X AS WORD\nX = VAL(S, DEC)\n");
   EXPECT_EQ(c14.statusLine, "ERROR");
   ASSERT_EQ(c14.messages.size(), 1u) << c14.ResultText();
   EXPECT_NE(c14.messages[0].find("BYTE Array must fit into a single RAM bank for VAL. Relocation of the array is "
                                  "required"),
             std::string::npos)
       << c14.messages[0];
+}
+
+// An array that would have run on from bank 0 into bank 1 after the pad is
+// placed inside bank 1, and VAL reads it.
+TEST(ValPrograms, ArrayMovedIntoOneBankIsRead) {
+  rig::TempDir dir;
+  rig::Compilation c = rig::CompileBasic(dir, "P14.BAS",
+                                         "DEVICE 16F877A\nDIM PAD[70] AS BYTE\nDIM S[30] AS BYTE\nDIM X AS WORD\n"
+                                         "S[0] = \" \": S[1] = \"4\": S[2] = \"2\": S[3] = 0\nX = VAL(S, DEC)\n"
+                                         "FINISH:\nSTOP\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  EXPECT_EQ(c.assembly.symbols.Value("_S#0") >> 7, c.assembly.symbols.Value("_S#29") >> 7);
+  rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 100000);
+  ASSERT_TRUE(run.reachedLabel) << run.output;
+  EXPECT_EQ(run.Word("_X"), 42u);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // bytes driven onto the USART's or the software serial pin: each wait ends
 // where its values first stand in a row in the stream, also when the start
 // of the list comes again inside it (WAIT("AAB") on "AAAB"), whatever the
-// values are written as: quoted text, constants, variables, BIT variables.
+// values are written as: quoted text (with its escaped quotes and
+// backslashes), constants, variables, BIT variables.
 // The byte after the wait lands in a variable.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ const std::vector<WaitCase> kCases = {
     {"65, Y, 67", "ABABCa"},
     {"Y, 65, Y, 65, 67", "BABABACb"},
     {"\"AAA\"", "AABAAAc"},
+    // A backslash takes the quote or backslash after it as that character.
+    {"\"Q\\\"\\\\\"", "Q\"\\d"},
+    {"\"\\\"A\\\"\"", "\"\"A\"e"},
 };
 
 struct Line {
