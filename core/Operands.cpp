@@ -1,6 +1,7 @@
 #include "core/Operands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "state/CompilerState.h"
@@ -306,11 +307,16 @@ std::uint32_t ParseConstantValue(std::string_view text) {
   beyond = beyond || beyondBefore;
   CompilerState& st = State();
   LiteralValues& out = st.Literals;
-  out.ParsedValueText = ConstantText(value);
+  // The texts written in place (what ConstantText and std::to_string give).
+  const auto put = [](std::string& to, auto number) {
+    char digits[16];
+    to.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  };
+  put(out.ParsedValueText, static_cast<std::int32_t>(value));
   out.ParsedHighValue = value >> 8;
   out.ParsedLowValue = value & 255u;
-  out.ParsedHighText = std::to_string(out.ParsedHighValue);
-  out.ParsedLowText = std::to_string(out.ParsedLowValue);
+  put(out.ParsedHighText, out.ParsedHighValue);
+  put(out.ParsedLowText, out.ParsedLowValue);
   st.Expr.Reader.ValueText = out.ParsedValueText;
   return value;
 }

@@ -383,10 +383,15 @@ void HandBackCursor() {
 } // namespace
 
 void CompileExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit) {
+  CountExpressionOperands();
+  CompileCountedExpression(typeCode, name, bit);
+}
+
+void CompileCountedExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   const std::int32_t depth = st.TemporaryDepth;
-  const std::uint32_t count = static_cast<std::uint32_t>(CountExpressionOperands());
   const ExpressionScan scan = st.Expr.Scan;
+  const std::uint32_t count = scan.operandCount;
   if (count > 3) {
     const char* refusal = nullptr;
     if (typeCode == TC_DWORD || typeCode == TC_FLOAT)

@@ -5,7 +5,9 @@
 // their member is built.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/CompilerState.h"
@@ -224,6 +226,101 @@ TEST_F(ExprSteps, PreScanCountsAndFlags) {
     EXPECT_EQ(scan.dwordOperand, c.dword) << c.text;
     EXPECT_EQ(scan.floatOperand, c.flt) << c.text;
     EXPECT_EQ(State().Statement.cursor, cursor) << c.text;
+  }
+}
+
+// The operand pre-scan run again from the state it left finds and leaves the
+// same, errors and all, so an expression counted once is compiled without a
+// second count.
+TEST_F(ExprSteps, PreScanAgainFromWhereItLeftChangesNothing) {
+  support::Statement("DIM AR[5] AS BYTE");
+  CompileDim();
+  State().Labels.Add("LBL");
+  struct Seen {
+    ExpressionScan scan;
+    ExpressionReader reader;
+    std::uint32_t cursor;
+    std::string word;
+    bool quoted, lineError;
+    std::uint16_t quotedLength;
+    ResolvedOperand resolved;
+    std::string literals;
+    std::int32_t pending;
+    std::uint32_t errors, notRecorded;
+    std::vector<std::string> messages;
+    std::set<std::pair<std::uint32_t, std::string>> errorLines;
+    bool warned;
+    int count;
+  };
+  const auto seen = [](int count) {
+    const CompilerState& st = State();
+    const StatementBuffer& sb = st.Statement;
+    const LiteralValues& l = st.Literals;
+    return Seen{st.Expr.Scan, st.Expr.Reader, sb.cursor, sb.wordBuffer, sb.lastWasQuoted, sb.lineHasError,
+                sb.quotedLength, st.Resolved,
+                l.ParsedValueText + "/" + l.ParsedHighText + "/" + l.ParsedLowText + "/" +
+                    std::to_string(l.ParsedHighValue) + "/" + std::to_string(l.ParsedLowValue) + "/" +
+                    std::to_string(l.ParsedBeyond32Bits),
+                st.Variables.PendingFixedValue, st.ErrorCount, st.ErrorsNotRecorded,
+                std::vector<std::string>(st.MessageList.begin(), st.MessageList.end()), st.ErrorLines,
+                st.WarningsIssued, count};
+  };
+  const auto same = [](const Seen& a, const Seen& b, const std::string& text) {
+    EXPECT_EQ(a.count, b.count) << text;
+    EXPECT_EQ(a.scan.operandCount, b.scan.operandCount) << text;
+    EXPECT_EQ(a.scan.integerFold, b.scan.integerFold) << text;
+    EXPECT_EQ(a.scan.floatFold, b.scan.floatFold) << text;
+    EXPECT_EQ(a.scan.dwordOperand, b.scan.dwordOperand) << text;
+    EXPECT_EQ(a.scan.floatOperand, b.scan.floatOperand) << text;
+    EXPECT_EQ(a.scan.inlineFlag, b.scan.inlineFlag) << text;
+    EXPECT_EQ(a.scan.loneInline, b.scan.loneInline) << text;
+    EXPECT_EQ(a.scan.labelUsed, b.scan.labelUsed) << text;
+    EXPECT_EQ(a.scan.integerConstants, b.scan.integerConstants) << text;
+    EXPECT_EQ(a.scan.floatConstants, b.scan.floatConstants) << text;
+    EXPECT_EQ(a.scan.ScanEndPosition, b.scan.ScanEndPosition) << text;
+    EXPECT_EQ(a.reader.CurrentChar, b.reader.CurrentChar) << text;
+    EXPECT_EQ(a.reader.ValueText, b.reader.ValueText) << text;
+    EXPECT_EQ(a.reader.OperandSign, b.reader.OperandSign) << text;
+    EXPECT_EQ(a.cursor, b.cursor) << text;
+    EXPECT_EQ(a.word, b.word) << text;
+    EXPECT_EQ(a.quoted, b.quoted) << text;
+    EXPECT_EQ(a.lineError, b.lineError) << text;
+    EXPECT_EQ(a.quotedLength, b.quotedLength) << text;
+    EXPECT_EQ(a.resolved.type, b.resolved.type) << text;
+    EXPECT_EQ(a.resolved.value, b.resolved.value) << text;
+    EXPECT_EQ(a.resolved.size, b.resolved.size) << text;
+    EXPECT_EQ(a.resolved.text, b.resolved.text) << text;
+    EXPECT_EQ(a.resolved.sourceName, b.resolved.sourceName) << text;
+    EXPECT_EQ(a.resolved.literalSign, b.resolved.literalSign) << text;
+    EXPECT_EQ(a.resolved.literalMagnitude, b.resolved.literalMagnitude) << text;
+    EXPECT_EQ(a.literals, b.literals) << text;
+    EXPECT_EQ(a.pending, b.pending) << text;
+    EXPECT_EQ(a.errors, b.errors) << text;
+    EXPECT_EQ(a.notRecorded, b.notRecorded) << text;
+    EXPECT_EQ(a.messages, b.messages) << text;
+    EXPECT_EQ(a.errorLines, b.errorLines) << text;
+    EXPECT_EQ(a.warned, b.warned) << text;
+  };
+  const char* const expressions[] = {
+      "A + 1", "A + B * C", "(A + B) * (C + D)", "A", "2 + 3", "2.5 * 2", "K + 1", "A + DV", "FL + 1",
+      "A < 5", "-A + 1", "~B * 2", "A + LBL", "LBL", "AR[2] + AR[A + 1]", "ABS A - B", "ABS(A - B) * 2",
+      "SIN FL + 1", "READ + 1", "LOOKUP A, [1, 2, 3] + 1", "\"AB\" + 1", "\"A\" + 1", "A.0 + WD.15",
+      "WD.HIGHBYTE + DV.BYTE3", "NOPE + 1", "A + NOPE * 3", "A +", "(A + 1", "AR[1 + 1", "A.9 + 1",
+      "99999999999 + 1", "$FF + %101 + 0X10 + 0B11", "1.5E3 - 2", "A MAX B MIN 3", "A << 2 >> 1",
+      "A // 3 + B ** 2", "WD */ WV", "K.HIGHBYTE + 1", "A + B, C", "A + B THEN", "DV * FL + A * B",
+      "A + + B", "A ) + 1", "5 - - 3", "RANDOM * 2"};
+  for (int pass = 2; pass <= 3; ++pass) {
+    State().CompilePass = static_cast<std::uint8_t>(pass);
+    for (const char* expression : expressions) {
+      const std::string text = std::string("X ") + expression;
+      for (bool errorAlready : {false, true}) {
+        support::Statement(text);
+        State().Statement.lineHasError = errorAlready;
+        const Seen once = seen(CountExpressionOperands());
+        const Seen twice = seen(CountExpressionOperands());
+        same(once, twice, text + " pass " + std::to_string(pass));
+      }
+    }
   }
 }
 
