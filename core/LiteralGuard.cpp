@@ -18,6 +18,13 @@ constexpr LiteralWidth kWidths[] = {
     {"movlw", 8}, {"addlw", 8}, {"sublw", 8}, {"andlw", 8}, {"iorlw", 8},
     {"xorlw", 8}, {"retlw", 8}, {"mullw", 8},
 };
+// Every mnemonic of the table has this many letters.
+constexpr std::size_t kMnemonicLength = 5;
+static_assert([] {
+  for (const LiteralWidth& w : kWidths)
+    if (w.mnemonic.size() != kMnemonicLength) return false;
+  return true;
+}());
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -81,6 +88,7 @@ bool SameWord(std::string_view text, std::string_view lower) {
 
 std::string OversizedLiteral(std::string_view mnemonic, std::string_view operand) {
   const std::string_view written = Trim(mnemonic);
+  if (written.size() != kMnemonicLength) return {};
   for (const LiteralWidth& w : kWidths) {
     if (!SameWord(written, w.mnemonic)) continue;
     const std::string name = Lower(written);
