@@ -207,7 +207,9 @@ void EmitMovff(const std::string& source, const std::string& destination) {
              destination == "TOSU") {
     EmitMovfToW(source);
     EmitMovwf(destination);
+  } else if (EmittedLinesDiscarded()) {
+    Instruction("Movff");
   } else {
-    Instruction("Movff", source + "," + destination);
+    Instruction("Movff", source + ",", destination);
   }
 }
