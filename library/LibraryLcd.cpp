@@ -265,7 +265,7 @@ void WriteKeypad(LibraryWriter& w) {
   if (writing) {
     const std::uint32_t port = ctx.Address(ctx.keypadPort);
     kp = std::to_string(port);
-    kpTris = std::to_string(port + 18);
+    kpTris = std::to_string(w.Record().DirectionOperand(static_cast<std::int32_t>(port)));
     if (ctx.keypadPort == "PORTB")
       pullUp = core16 ? "\tbcf " + w.Addr("INTCON2") + ",7"
                       : "\tbcf " + std::to_string(w.Record().OffsetInBank(static_cast<std::int32_t>(ctx.Address("OPTION_REG")))) + ",7";
