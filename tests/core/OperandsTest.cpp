@@ -166,19 +166,11 @@ TEST(ResolveOperand, DigitsAndScannedNamesResolveAsBefore) {
         State().Resolved.type = TC_NOT_FOUND;
         ResolveOperand(true, name);
       }
-      const ResolvedOperand expected = State().Resolved;
-      const std::string expectedMessages = Messages();
+      const std::string expected = Described(State().Resolved) + "\n" + Messages();
       ClearMessages();
       State().Resolved = ResolvedOperand{TC_BYTE, 1, 2, "OLD", "SRC", '-', 9};
       EXPECT_EQ(LabelElseResolve(true, name), label) << name;
-      const ResolvedOperand& r = State().Resolved;
-      EXPECT_EQ(r.type, expected.type) << name;
-      EXPECT_EQ(r.text, expected.text) << name;
-      EXPECT_EQ(r.value, expected.value) << name;
-      EXPECT_EQ(r.size, expected.size) << name;
-      EXPECT_EQ(r.sourceName, expected.sourceName) << name;
-      EXPECT_EQ(r.literalSign, expected.literalSign) << name;
-      EXPECT_EQ(Messages(), expectedMessages) << name;
+      EXPECT_EQ(Described(State().Resolved) + "\n" + Messages(), expected) << name;
     }
   }
 }

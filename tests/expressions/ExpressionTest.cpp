@@ -5,9 +5,8 @@
 // their member is built.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "state/CompilerState.h"
@@ -236,70 +235,26 @@ TEST_F(ExprSteps, PreScanAgainFromWhereItLeftChangesNothing) {
   support::Statement("DIM AR[5] AS BYTE");
   CompileDim();
   State().Labels.Add("LBL");
-  struct Seen {
-    ExpressionScan scan;
-    ExpressionReader reader;
-    std::uint32_t cursor;
-    std::string word;
-    bool quoted, lineError;
-    std::uint16_t quotedLength;
-    ResolvedOperand resolved;
-    std::string literals;
-    std::int32_t pending;
-    std::uint32_t errors, notRecorded;
-    std::vector<std::string> messages;
-    std::set<std::pair<std::uint32_t, std::string>> errorLines;
-    bool warned;
-    int count;
-  };
+  // Everything the pre-scan may write, on one line each.
   const auto seen = [](int count) {
     const CompilerState& st = State();
+    const ExpressionScan& c = st.Expr.Scan;
+    const ExpressionReader& reader = st.Expr.Reader;
     const StatementBuffer& sb = st.Statement;
     const LiteralValues& l = st.Literals;
-    return Seen{st.Expr.Scan, st.Expr.Reader, sb.cursor, sb.wordBuffer, sb.lastWasQuoted, sb.lineHasError,
-                sb.quotedLength, st.Resolved,
-                l.ParsedValueText + "/" + l.ParsedHighText + "/" + l.ParsedLowText + "/" +
-                    std::to_string(l.ParsedHighValue) + "/" + std::to_string(l.ParsedLowValue) + "/" +
-                    std::to_string(l.ParsedBeyond32Bits),
-                st.Variables.PendingFixedValue, st.ErrorCount, st.ErrorsNotRecorded,
-                std::vector<std::string>(st.MessageList.begin(), st.MessageList.end()), st.ErrorLines,
-                st.WarningsIssued, count};
-  };
-  const auto same = [](const Seen& a, const Seen& b, const std::string& text) {
-    EXPECT_EQ(a.count, b.count) << text;
-    EXPECT_EQ(a.scan.operandCount, b.scan.operandCount) << text;
-    EXPECT_EQ(a.scan.integerFold, b.scan.integerFold) << text;
-    EXPECT_EQ(a.scan.floatFold, b.scan.floatFold) << text;
-    EXPECT_EQ(a.scan.dwordOperand, b.scan.dwordOperand) << text;
-    EXPECT_EQ(a.scan.floatOperand, b.scan.floatOperand) << text;
-    EXPECT_EQ(a.scan.inlineFlag, b.scan.inlineFlag) << text;
-    EXPECT_EQ(a.scan.loneInline, b.scan.loneInline) << text;
-    EXPECT_EQ(a.scan.labelUsed, b.scan.labelUsed) << text;
-    EXPECT_EQ(a.scan.integerConstants, b.scan.integerConstants) << text;
-    EXPECT_EQ(a.scan.floatConstants, b.scan.floatConstants) << text;
-    EXPECT_EQ(a.scan.ScanEndPosition, b.scan.ScanEndPosition) << text;
-    EXPECT_EQ(a.reader.CurrentChar, b.reader.CurrentChar) << text;
-    EXPECT_EQ(a.reader.ValueText, b.reader.ValueText) << text;
-    EXPECT_EQ(a.reader.OperandSign, b.reader.OperandSign) << text;
-    EXPECT_EQ(a.cursor, b.cursor) << text;
-    EXPECT_EQ(a.word, b.word) << text;
-    EXPECT_EQ(a.quoted, b.quoted) << text;
-    EXPECT_EQ(a.lineError, b.lineError) << text;
-    EXPECT_EQ(a.quotedLength, b.quotedLength) << text;
-    EXPECT_EQ(a.resolved.type, b.resolved.type) << text;
-    EXPECT_EQ(a.resolved.value, b.resolved.value) << text;
-    EXPECT_EQ(a.resolved.size, b.resolved.size) << text;
-    EXPECT_EQ(a.resolved.text, b.resolved.text) << text;
-    EXPECT_EQ(a.resolved.sourceName, b.resolved.sourceName) << text;
-    EXPECT_EQ(a.resolved.literalSign, b.resolved.literalSign) << text;
-    EXPECT_EQ(a.resolved.literalMagnitude, b.resolved.literalMagnitude) << text;
-    EXPECT_EQ(a.literals, b.literals) << text;
-    EXPECT_EQ(a.pending, b.pending) << text;
-    EXPECT_EQ(a.errors, b.errors) << text;
-    EXPECT_EQ(a.notRecorded, b.notRecorded) << text;
-    EXPECT_EQ(a.messages, b.messages) << text;
-    EXPECT_EQ(a.errorLines, b.errorLines) << text;
-    EXPECT_EQ(a.warned, b.warned) << text;
+    std::ostringstream out;
+    out << count << " scan " << c.operandCount << c.integerFold << c.floatFold << c.dwordOperand << c.floatOperand
+        << c.inlineFlag << c.loneInline << c.labelUsed << " " << c.integerConstants << " " << c.floatConstants << " "
+        << c.ScanEndPosition << "\nreader '" << reader.CurrentChar << "' " << reader.ValueText << " '"
+        << reader.OperandSign << "'\nstatement " << sb.cursor << " " << sb.wordBuffer << " " << sb.lastWasQuoted
+        << sb.lineHasError << " " << sb.quotedLength << "\nresolved " << support::Described(st.Resolved)
+        << "\nliterals " << l.ParsedValueText << "/" << l.ParsedHighText << "/" << l.ParsedLowText << "/"
+        << l.ParsedHighValue << "/" << l.ParsedLowValue << "/" << l.ParsedBeyond32Bits << "\npending "
+        << st.Variables.PendingFixedValue << "\nerrors " << st.ErrorCount << " " << st.ErrorsNotRecorded << " "
+        << st.WarningsIssued << "\n";
+    for (const std::string& m : st.MessageList) out << m << "\n";
+    for (const auto& [line, file] : st.ErrorLines) out << line << " " << file << "\n";
+    return out.str();
   };
   const char* const expressions[] = {
       "A + 1", "A + B * C", "(A + B) * (C + D)", "A", "2 + 3", "2.5 * 2", "K + 1", "A + DV", "FL + 1",
@@ -316,9 +271,8 @@ TEST_F(ExprSteps, PreScanAgainFromWhereItLeftChangesNothing) {
       for (bool errorAlready : {false, true}) {
         support::Statement(text);
         State().Statement.lineHasError = errorAlready;
-        const Seen once = seen(CountExpressionOperands());
-        const Seen twice = seen(CountExpressionOperands());
-        same(once, twice, text + " pass " + std::to_string(pass));
+        const std::string once = seen(CountExpressionOperands());
+        EXPECT_EQ(seen(CountExpressionOperands()), once) << text << " pass " << pass;
       }
     }
   }
