@@ -74,40 +74,99 @@ std::optional<std::optional<long>> RelativeDistance(std::string_view text) {
   return std::optional<long>(sign == '-' ? -distance : distance);
 }
 
+// What reading one entry of the text gives, line by line; the reading of
+// an entry depends on its text alone.
+struct EntryLine {
+  bool defined = false;  // "NAME = 5" or "NAME equ 5": a definition
+  bool labelled = false;
+  std::string label;
+  std::string op;
+  unsigned kind = 0;  // KindOf(op)
+  std::vector<std::string> operands;
+  std::optional<std::optional<long>> distance;  // RelativeDistance
+};
+
+std::vector<EntryLine> ReadEntry(std::string_view rest) {
+  std::vector<EntryLine> read;
+  std::vector<AsmWord> words;
+  while (!rest.empty()) {
+    const std::size_t cut = rest.find('\n');
+    const std::string_view text = rest.substr(0, cut);
+    rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
+    AsmLineWords(text, words);
+    EntryLine& line = read.emplace_back();
+    line.distance = RelativeDistance(text);
+    std::size_t next = 0;
+    if (!words.empty() && words[0].at == 0) {
+      // "NAME = 5" and "NAME equ 5" define a name; any other word in
+      // column 1 is a label.
+      line.defined = text.find('=') != std::string_view::npos || (words.size() > 1 && words[1].word == "EQU");
+      if (line.defined) continue;
+      line.labelled = true;
+      line.label = words[0].word;
+      next = 1;
+    }
+    if (next < words.size()) {
+      line.op = words[next].word;
+      line.kind = KindOf(line.op);
+      for (std::size_t n = next + 1; n < words.size(); ++n) line.operands.push_back(words[n].word);
+    }
+  }
+  return read;
+}
+
+// The readings of the entries seen so far: the rounds of the last passes
+// write the text again with few lines changed, and many lines recur within
+// a text. Each part is read when first asked for.
+struct EntryReading {
+  std::optional<std::vector<EntryLine>> lines;
+  std::optional<std::vector<std::string>> names;  // AddReferredNames
+};
+constexpr std::size_t kEntriesKept = 1 << 16;
+
+std::unordered_map<std::string, EntryReading>& EntriesRead() {
+  static std::unordered_map<std::string, EntryReading> read;
+  return read;
+}
+
+// Readings stay where they are until the next call of this.
+void ForgetEntriesWhenMany() {
+  if (EntriesRead().size() > kEntriesKept) EntriesRead().clear();
+}
+
+const std::vector<EntryLine>& EntryLines(const std::string& entry) {
+  EntryReading& reading = EntriesRead()[entry];
+  if (!reading.lines) reading.lines = ReadEntry(entry);
+  return *reading.lines;
+}
+
+const std::vector<std::string>& EntryNames(const std::string& entry, EntryReading& reading) {
+  if (!reading.names) {
+    std::set<std::string> names;
+    AddReferredNames(entry, names);
+    reading.names.emplace(names.begin(), names.end());
+  }
+  return *reading.names;
+}
+
 // The lines of the last pass's text: an entry may hold several.
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
                                          std::unordered_map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
-  std::vector<AsmWord> words;
-  std::vector<std::optional<std::optional<long>>> distances;
+  ForgetEntriesWhenMany();
+  lines.reserve(asmText.size());
+  std::vector<const EntryLine*> read;
+  read.reserve(asmText.size());
   for (std::size_t entry = 0; entry < asmText.size(); ++entry) {
-    std::string_view rest = asmText[entry];
-    while (!rest.empty()) {
-      const std::size_t cut = rest.find('\n');
-      const std::string_view text = rest.substr(0, cut);
-      rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
-      AsmLineWords(text, words);
-      ProgramFlow::Line line;
+    for (const EntryLine& from : EntryLines(asmText[entry])) {
+      ProgramFlow::Line& line = lines.emplace_back();
       line.entry = entry;
-      distances.push_back(RelativeDistance(text));
-      std::size_t next = 0;
-      if (!words.empty() && words[0].at == 0) {
-        // "NAME = 5" and "NAME equ 5" define a name; any other word in
-        // column 1 is a label.
-        const bool defined = text.find('=') != std::string_view::npos || (words.size() > 1 && words[1].word == "EQU");
-        if (defined) {
-          lines.push_back(std::move(line));
-          continue;
-        }
-        labels.emplace(words[0].word, lines.size());
-        next = 1;
-      }
-      if (next < words.size()) {
-        line.op = words[next].word;
-        line.call = (KindOf(line.op) & kCall) != 0;
-        for (std::size_t n = next + 1; n < words.size(); ++n) line.operands.push_back(words[n].word);
-      }
-      lines.push_back(std::move(line));
+      read.push_back(&from);
+      if (from.defined) continue;
+      if (from.labelled) labels.emplace(from.label, lines.size() - 1);
+      line.op = from.op;
+      line.call = (from.kind & kCall) != 0;
+      line.operands = from.operands;
     }
   }
   // Whether each line may run on into the next: not after a jump or a
@@ -121,7 +180,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
     ProgramFlow::Line& line = lines[k];
     const std::string& op = line.op;
     if (op.empty()) continue;
-    const unsigned kind = KindOf(op);
+    const unsigned kind = read[k]->kind;
     if (kind & kOpens) {
       ++conditional;
       continue;
@@ -146,12 +205,13 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
   // distance: every line up to there may be its target.
   for (std::size_t k = 0; k < lines.size(); ++k) {
     ProgramFlow::Line& line = lines[k];
-    if (!distances[k] || !(KindOf(line.op) & kJump)) continue;
-    if (!*distances[k]) {
+    const std::optional<std::optional<long>>& relative = read[k]->distance;
+    if (!relative || !(read[k]->kind & kJump)) continue;
+    if (!*relative) {
       line.relativeUnread = true;
       continue;
     }
-    const long distance = **distances[k];
+    const long distance = **relative;
     long left = distance < 0 ? -distance : distance;
     line.relative.push_back(k);
     for (std::size_t at = k; left > 0;) {
@@ -246,7 +306,14 @@ const std::unordered_set<std::string>& ProgramReferredNames() {
   const TextList& text = State().AsmText;
   return read.Get(text, [&] {
     std::unordered_set<std::string> names;
-    for (const std::string& line : text) AddReferredNames(line, names);
+    ForgetEntriesWhenMany();
+    // An entry that recurs adds nothing more.
+    std::unordered_set<const EntryReading*> seen;
+    for (const std::string& line : text) {
+      EntryReading& reading = EntriesRead()[line];
+      if (!seen.insert(&reading).second) continue;
+      for (const std::string& name : EntryNames(line, reading)) names.insert(name);
+    }
     return names;
   });
 }
