@@ -74,7 +74,7 @@ std::shared_ptr<const RoutineGraph> ReadLibrary(const std::map<std::string, std:
   const LibraryContext& ctx = TrialLibrary12(std::move(record));
   routines::RamLayout layout = LibraryRamLayout(ctx, k12);
   layout.ranges.emplace_back(kAside, kAside + kAsideBytes - 1);
-  static RecentResults<LibraryReading, std::shared_ptr<const RoutineGraph>> read;
+  static auto& read = *new RecentResults<LibraryReading, std::shared_ptr<const RoutineGraph>>();
   std::shared_ptr<const RoutineGraph> graph =
       read.Get({ctx.trialText, layout.ranges, layout.names, ctx.compilerFolder, ctx.glcdExternalPrint}, [&] {
         auto made = std::make_shared<const RoutineGraph>(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));

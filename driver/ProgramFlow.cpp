@@ -1,13 +1,13 @@
 #include "driver/ProgramFlow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
-#include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 #include "state/CompilerState.h"
 
@@ -124,14 +124,20 @@ struct EntryReading {
 };
 constexpr std::size_t kEntriesKept = 1 << 16;
 
+// Left to the end of the process: freeing every reading at exit would cost
+// more than a small compile's reading of its text.
 std::unordered_map<std::string, EntryReading>& EntriesRead() {
-  static std::unordered_map<std::string, EntryReading> read;
+  static auto& read = *new std::unordered_map<std::string, EntryReading>();
   return read;
 }
 
 // Readings stay where they are until the next call of this.
+std::uint64_t entriesGeneration = 1;  // counts the times they were forgotten
+
 void ForgetEntriesWhenMany() {
-  if (EntriesRead().size() > kEntriesKept) EntriesRead().clear();
+  if (EntriesRead().size() <= kEntriesKept) return;
+  EntriesRead().clear();
+  ++entriesGeneration;
 }
 
 const std::vector<EntryLine>& EntryLines(const std::string& entry) {
@@ -302,18 +308,32 @@ std::optional<int> SoftwareStackEntries12() {
 }
 
 const std::unordered_set<std::string>& ProgramReferredNames() {
-  static RecentResults<TextList, std::unordered_set<std::string>, 1> read;
+  // The text is known by the readings of its entries, in order: the same
+  // readings are the same text (the readings are forgotten all at once, and
+  // a text read after that is read anew).
+  static std::vector<const EntryReading*> lastText;
+  static std::uint64_t lastGeneration = 0;
+  static std::unordered_set<std::string> names;
   const TextList& text = State().AsmText;
-  return read.Get(text, [&] {
-    std::unordered_set<std::string> names;
-    ForgetEntriesWhenMany();
-    // An entry that recurs adds nothing more.
-    std::unordered_set<const EntryReading*> seen;
-    for (const std::string& line : text) {
-      EntryReading& reading = EntriesRead()[line];
-      if (!seen.insert(&reading).second) continue;
-      for (const std::string& name : EntryNames(line, reading)) names.insert(name);
-    }
-    return names;
-  });
+  ForgetEntriesWhenMany();
+  std::vector<std::pair<const std::string*, EntryReading*>> entries;
+  entries.reserve(text.size());
+  std::vector<const EntryReading*> readings;
+  readings.reserve(text.size());
+  for (const std::string& line : text) {
+    auto& [entry, reading] = *EntriesRead().try_emplace(line).first;
+    entries.emplace_back(&entry, &reading);
+    readings.push_back(&reading);
+  }
+  if (lastGeneration == entriesGeneration && !lastText.empty() && readings == lastText) return names;
+  names.clear();
+  // An entry that recurs adds nothing more.
+  std::unordered_set<const EntryReading*> seen;
+  for (const auto& [entry, reading] : entries) {
+    if (!seen.insert(reading).second) continue;
+    for (const std::string& name : EntryNames(*entry, *reading)) names.insert(name);
+  }
+  lastText = std::move(readings);
+  lastGeneration = entriesGeneration;
+  return names;
 }

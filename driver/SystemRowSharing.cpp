@@ -188,8 +188,9 @@ LineReading ReadLine(std::string_view line, std::vector<AsmWord>& lineWords) {
   return read;
 }
 
+// Left to the end of the process, like the program flow's readings.
 std::unordered_map<std::string, LineReading>& LinesRead() {
-  static std::unordered_map<std::string, LineReading> read;
+  static auto& read = *new std::unordered_map<std::string, LineReading>();
   return read;
 }
 
