@@ -212,10 +212,16 @@ struct LineRecord {
   Directive directive = Directive::None;
   const MachineForm* form = nullptr;
   // An instruction's operands, split once where no #define stands among
-  // them, and for an operand that is a symbol's name alone, its entry.
+  // them; for an operand that is a symbol's name alone, its entry, and for
+  // one written as a decimal number, its value.
+  struct Known {
+    const SymbolTable::Entry* entry = nullptr;
+    std::int32_t number = 0;
+    bool numeric = false;
+  };
   bool split = false;
   std::vector<std::string_view> operands;
-  std::vector<const SymbolTable::Entry*> entries;
+  std::vector<Known> known;
 };
 
 // The operation word at the start of `s`: a name (Tblrd*+ with its pointer
@@ -342,6 +348,7 @@ struct SourceLayout::Impl : AsmNames {
   bool inCblock = false;
   std::int32_t cblockNext = 0;
   std::vector<std::string_view> operands;  // scratch
+  const std::vector<std::string_view>* lineOperands = &operands;  // the instruction's operands Operand reads
   LineRecord* operandRecord = nullptr;     // the record the operands came from
   mutable std::string key;                 // scratch: an upper-case name
   mutable std::size_t defineDepth = 0;
@@ -635,18 +642,33 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   std::int32_t Operand(std::size_t n, std::int32_t otherwise = 0) {
+    const std::vector<std::string_view>& operands = *lineOperands;
     if (n >= operands.size()) return otherwise;
     // An operand that is a symbol's name alone, as the line was read before
-    // (in another radix a name may read as a number).
-    const bool cached = operandRecord && radix == 10 && n < operandRecord->entries.size();
-    if (cached)
-      if (const Symbol* symbol = symbols.Live(operandRecord->entries[n])) return symbol->value;
+    // (in another radix a name may read as a number), or a decimal number.
+    const bool cached = operandRecord && radix == 10 && n < operandRecord->known.size();
+    LineRecord::Known* known = cached ? &operandRecord->known[n] : nullptr;
+    if (known) {
+      if (known->numeric) return known->number;
+      if (const Symbol* symbol = symbols.Live(known->entry)) return symbol->value;
+    }
     std::int32_t v = 0;
     if (!Evaluate(operands[n], v)) return 0;
-    if (cached && !operandRecord->entries[n] && IsName(operands[n]) &&
-        defines.count(Key(operands[n])) == 0)
-      operandRecord->entries[n] = symbols.EntryOf(key);
+    if (known && IsDecimal(operands[n])) {
+      known->numeric = true;
+      known->number = v;
+    } else if (known && !known->entry && IsName(operands[n]) && defines.count(Key(operands[n])) == 0) {
+      known->entry = symbols.EntryOf(key);
+    }
     return v;
+  }
+
+  // Digits alone, as Evaluate reads them without a look at the symbols.
+  static bool IsDecimal(std::string_view text) {
+    if (text.empty() || text.size() >= 10) return false;
+    for (char c : text)
+      if (c < '0' || c > '9') return false;
+    return true;
   }
 
   static bool IsName(std::string_view text) {
@@ -758,9 +780,10 @@ struct SourceLayout::Impl : AsmNames {
     const bool encode = lastPass && settings.machineWords;
     std::string expanded;
     operandRecord = nullptr;
+    lineOperands = &operands;
     if (encode || form.select != MachineForm::Select::None || (form.reach != BranchReach::None && lastPass)) {
       if (record && record->split) {
-        operands = record->operands;
+        lineOperands = &record->operands;
         operandRecord = record;
       } else {
         const std::string_view text = WithDefines(operandText, expanded);
@@ -769,11 +792,12 @@ struct SourceLayout::Impl : AsmNames {
         if (record && text.data() == operandText.data()) {
           record->split = true;
           record->operands = operands;
-          record->entries.assign(operands.size(), nullptr);
+          record->known.assign(operands.size(), {});
           operandRecord = record;
         }
       }
     }
+    const std::vector<std::string_view>& operands = *lineOperands;
     if (form.select != MachineForm::Select::None) {
       const int bits = SelectionBits(form.select);
       std::int32_t value = 0;
