@@ -47,19 +47,17 @@ CodePageFlow::CodePageFlow(const CodePageImage& image) : core_(image.core), inte
 // Without an interrupt vector no page value stands for the interrupted
 // code's bits, and every step of the trace gives the same or more values for
 // more values in (a write from W gives any page where a jump may arrive, the
-// constant's page elsewhere): each round's values are then the least that
-// hold for its facts, and the facts only grow from round to round, so the
-// next round may start from them instead of from the entries. Those of a
-// round are exact where no jump newly arrives at a write from W once it has
-// been traced (such a write traced before gives fewer values than after):
-// should a carried round find one, the rounds are traced afresh.
+// constant's page elsewhere). A round's values are then the least that hold
+// for its facts where no jump newly arrives at a write from W after the
+// write was traced (such a write traced before gives fewer values than
+// after), and the facts only grow from round to round; so a round may start
+// from the values of the round before, tracing again only from the calls and
+// the writes from W, and gives what a round traced from the entries gives.
+// A carried round that finds a jump newly arriving at a write from W is
+// traced again from the entries.
 void CodePageFlow::Settle(bool interrupts) {
-  if (!freshRounds_ && !interruptVector_ && Settle(interrupts, true)) return;
-  Settle(interrupts, false);
-}
-
-bool CodePageFlow::Settle(bool interrupts, bool carry) {
   const std::size_t size = ops_.size();
+  const bool carry = !freshRounds_ && !interruptVector_;
   in_.assign(size, 0);
   callReturns_.assign(size, 0);
   called_.assign(size, false);
@@ -78,15 +76,19 @@ bool CodePageFlow::Settle(bool interrupts, bool carry) {
   for (std::uint32_t r = 1; r < size; ++r)
     if (ops_[r].kind == Op::Return && !handler_[r] && (IsHead(r) || ops_[r - 1].kind == Op::Return))
       anyReturn_ = static_cast<std::uint8_t>(anyReturn_ | (1u << PageOf(r)));
-  for (int round = 1; Propagate(interrupts, carry && round > 1); ++round) {
-    if (lateWrite_) return false;
+  for (int round = 1;; ++round) {
+    bool changed = Propagate(interrupts, carry && round > 1);
+    if (lateWrite_) {
+      lateWrite_ = false;
+      changed = Propagate(interrupts, false);
+    }
+    if (!changed) return;
     if (round == kMaxRounds) {
       // Never seen settle: every instruction may find the bits anywhere.
       in_.assign(size, static_cast<std::uint8_t>(allPages_ | kSaved));
-      return true;
+      return;
     }
   }
-  return !lateWrite_;
 }
 
 // The registers the handler saves the page bits in: a Movwf right after it
@@ -347,12 +349,14 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
     at %= size;
     if (!arrived_[at]) {
       arrived_[at] = true, arrivedAnew = true;
+      if (carried) arrivedNow_.push_back(at);
       if (carried && ops_[at].effect == Op::FromW) lateWrite_ = true;
     }
     flow(at, static_cast<std::uint8_t>(1u << PageOf(at)));
   };
   bool everywhere = false;  // a computed jump whose destinations the code does not tell
-  while (waiting > 0) {
+  arrivedNow_.clear();
+  while (waiting > 0 && !lateWrite_) {
     const std::uint32_t a = queue_[head];
     if (++head == size) head = 0;
     --waiting;
@@ -385,7 +389,10 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         // interrupted code's own, they still are, whatever page that is.
         for (std::uint32_t t : Targets(a)) {
           if (out == kSaved) {
-            if (!arrived_[t % size]) arrived_[t % size] = true, arrivedAnew = true;
+            if (!arrived_[t % size]) {
+              arrived_[t % size] = true, arrivedAnew = true;
+              if (carried) arrivedNow_.push_back(t % size);
+            }
             flow(t, kSaved);
           } else {
             arrive(t);
@@ -428,6 +435,12 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
     }
   }
 
+  if (lateWrite_) {
+    // The round is traced again from the entries, with the facts and the
+    // ways in as they were before it.
+    for (std::uint32_t at : arrivedNow_) arrived_[at] = false;
+    return false;
+  }
   // The facts again from these values.
   bool changed = arrivedAnew;
   if (seen != seen_) seen_ = seen, changed = true;

@@ -80,10 +80,9 @@ class CodePageFlow {
 
   void Decode(const CodePageImage& image);
   void Settle(bool interrupts);
-  // One pass of the outer fixed point; `carried`: the values of the round
-  // before are kept and only what the new facts may change is traced again.
-  bool Settle(bool interrupts, bool carry);
   void FindSaveRegisters();
+  // One round of the outer fixed point; `carried`: the values of the round
+  // before are kept and traced again only from what the new facts change.
   bool Propagate(bool interrupts, bool carried);
   bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<std::uint8_t>* visited = nullptr) const;
   // A jump's or call's possible destinations: one for each page value the
@@ -122,7 +121,8 @@ class CodePageFlow {
   std::vector<std::uint32_t> calledList_;        // the places called, as the trace finds them
   std::uint8_t anyReturn_ = 0;                   // the pages of the data tables' returns
   bool freshRounds_ = false;
-  bool lateWrite_ = false;  // a carried round found a way into a write from W: the rounds start afresh
+  bool lateWrite_ = false;  // a carried round found a new way into a write from W: it is traced afresh
+  std::vector<std::uint32_t> arrivedNow_;        // the ways in a carried round found
   // Scratch of the trace, kept from one round to the next: the places a
   // routine's trace has been (marked with the number of the trace) and the
   // queue of addresses whose values changed.
