@@ -222,6 +222,7 @@ struct LineRecord {
   bool split = false;
   std::vector<std::string_view> operands;
   std::vector<Known> known;
+  bool shared = false;  // read for every place the same text stands
 };
 
 // The operation word at the start of `s`: a name (Tblrd*+ with its pointer
@@ -325,6 +326,12 @@ struct SourceLayout::Impl : AsmNames {
   std::unordered_map<std::string, std::unique_ptr<FileLines>> fileLines;
   // The main text's kept lines by their numbers.
   std::vector<LineRecord> mainRecords;
+  // The lines of the main text written anew for each layout, by their text.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, LineRecord, TextHash, std::equal_to<>> writtenRecords;
   std::unordered_map<std::string, std::string> fileTexts;
   std::unordered_map<std::string, std::string> includeFound;  // include name -> path ("" not found)
   std::vector<std::string> filePaths;                         // by file number (0: the main text)
@@ -745,19 +752,7 @@ struct SourceLayout::Impl : AsmNames {
   // The operands with each #define among them replaced by its text (a
   // define may stand for several operands: "#define LED PORTB,0").
   std::string_view WithDefines(std::string_view text, std::string& storage) {
-    bool any = false;
-    for (std::size_t i = 0; i < text.size() && !any;) {
-      if (!IsAsmNameStart(text[i])) {
-        if (text[i] == '"' || text[i] == '\'') return text;
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < text.size() && IsAsmNameChar(text[j])) ++j;
-      any = defines.count(Key(text.substr(i, j - i))) != 0;
-      i = j;
-    }
-    if (!any) return text;
+    if (!NamesDefine(text)) return text;
     storage.clear();
     for (std::size_t i = 0; i < text.size();) {
       if (!IsAsmNameStart(text[i]) || (i > 0 && IsAsmNameChar(text[i - 1]))) {
@@ -774,6 +769,22 @@ struct SourceLayout::Impl : AsmNames {
     return storage;
   }
 
+  // True when a #define stands among the operands (before any quote).
+  bool NamesDefine(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();) {
+      if (!IsAsmNameStart(text[i])) {
+        if (text[i] == '"' || text[i] == '\'') return false;
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && IsAsmNameChar(text[j])) ++j;
+      if (defines.count(Key(text.substr(i, j - i))) != 0) return true;
+      i = j;
+    }
+    return false;
+  }
+
   bool Instruction(const MachineForm& form, std::string_view operandText, int file, std::uint32_t line, bool located,
                    bool listed, std::string_view source, LineRecord* record) {
     const std::int64_t start = pc;
@@ -782,7 +793,7 @@ struct SourceLayout::Impl : AsmNames {
     operandRecord = nullptr;
     lineOperands = &operands;
     if (encode || form.select != MachineForm::Select::None || (form.reach != BranchReach::None && lastPass)) {
-      if (record && record->split) {
+      if (record && record->split && !(record->shared && NamesDefine(operandText))) {
         lineOperands = &record->operands;
         operandRecord = record;
       } else {
@@ -970,7 +981,7 @@ struct SourceLayout::Impl : AsmNames {
     while (!frames.empty()) {
       Frame& f = frames.back();
       if (f.next < f.lines->size()) {
-        const std::string_view raw = (*f.lines)[f.next];
+        std::string_view raw = (*f.lines)[f.next];
         file = f.file;
         line = f.lineBase + static_cast<std::uint32_t>(f.next);
         located = f.kind == Frame::File;
@@ -982,6 +993,19 @@ struct SourceLayout::Impl : AsmNames {
           if (id != 0) {
             if (id >= mainRecords.size()) mainRecords.resize(id + 1);
             record = &mainRecords[id];
+          } else if (!raw.empty() && IsBlank(raw[0])) {
+            // A line written anew for each layout (the forms of the jumps
+            // and calls): an indented line reads the same wherever it
+            // stands (its operands as long as no #define stands among them),
+            // so it is read as the last line of the same text was, from
+            // that text.
+            auto found = writtenRecords.find(raw);
+            if (found == writtenRecords.end()) {
+              found = writtenRecords.try_emplace(std::string(raw)).first;
+              found->second.shared = true;
+            }
+            record = &found->second;
+            raw = found->first;
           }
         }
         ++f.next;
