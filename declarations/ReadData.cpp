@@ -159,18 +159,18 @@ void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t
   CompilerState& s = State();
   const std::uint8_t keptType = s.Resolved.type;
   if (RefusedOnCore("LREAD", kNot12)) return;
-  if (IsCore14()) {
+  // The table read through the table pointer where the core has one, else
+  // by a call into its Retlw entries with the address in ZQ8.
+  const bool byPointer = !Core().tablePointer.empty();
+  if (!byPointer) {
     EnsureSystemVariable("ZQ8");
     EnsureSystemVariable("ZQ8H");
   }
   EmitSourceLineLabel();
-  const std::string address = IsCore16() ? "TBLPTRL" : "ZQ8";
+  const std::string address = byPointer ? std::string(Core().tablePointer) : "ZQ8";
   if (!LoadNextOperand(TC_WORD, address, 0)) return;
-  const char* routine = IsCore16() ? "c@read" : "read@dat";
-  if (IsCore16())
-    RequestRoutine("c@read");
-  else
-    RequestRoutine("read@dat");
+  const char* routine = byPointer ? "c@read" : "read@dat";
+  RequestRoutine(routine);
   EmitCall(routine);
   const int bytes = kind == TC_BIT ? 1 : BytesOfKind(kind);
   if (kind == TC_BIT) MoveWToBit(name, bit);
@@ -179,7 +179,7 @@ void CompileLreadInline(std::uint8_t kind, const std::string& name, std::uint8_t
   // byte on; 14-bit core: each call reads one Retlw entry.
   static const char* const kSuffix[] = {"", "H", "HH", "HHH"};
   for (int i = 1; i < bytes; ++i) {
-    if (IsCore16() && i % 2 == 1) {
+    if (byPointer && i % 2 == 1) {
       MoveByteToByte("TABLAT", name + kSuffix[i]);
       continue;
     }

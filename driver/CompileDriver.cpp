@@ -192,8 +192,9 @@ Next RunPass2() {
 // The system variables of the library routines the program requested,
 // declared as the statements that call them would have.
 void DeclareLibraryVariables() {
-  const std::vector<std::string> names =
-      IsCore12() ? UndeclaredLibraryNames12() : IsCore14() ? UndeclaredLibraryNames14() : UndeclaredLibraryNames16();
+  constexpr ByCore<std::vector<std::string> (*)()> kUndeclaredNames{
+      UndeclaredLibraryNames12, UndeclaredLibraryNames14, UndeclaredLibraryNames16};
+  const std::vector<std::string> names = kUndeclaredNames.On(Core())();
   for (const std::string& name : names)
     if (IsSystemVariableName(name)) EnsureSystemVariable(name);
 }
@@ -545,9 +546,9 @@ void RefuseStrayTransfers(const AssembledLayout& layout, const std::vector<std::
 SourceLayoutSettings OwnLayoutSettings() {
   const auto& s = State();
   SourceLayoutSettings settings;
-  settings.core = IsCore12() ? 12 : IsCore14() ? 14 : 16;
-  settings.codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / (IsCore16() ? 2 : 1);
-  settings.machineWords = !IsCore16();
+  settings.core = Core().kind;
+  settings.codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
+  settings.machineWords = Core().addressUnit == 1;
   const std::string inc = platform::AbsolutePath(s.CompilerFolder + "/INC");
   settings.includeFolders = {inc, inc, platform::FolderOf(platform::AbsolutePath(s.AsmPath))};
   for (const std::string& folder : platform::AssemblerHeaderFolders()) settings.includeFolders.push_back(folder);
@@ -671,7 +672,7 @@ int AssembleProgram(TransferPlan& plan, std::vector<MarkedLine>& marked, Assembl
 // The code and variables used, in the progress view's fields.
 void ShowUsage() {
   auto& s = State();
-  const bool bytes = IsCore16();
+  const bool bytes = Core().addressUnit == 2;
   if (s.CodeWordsUsed > 0)
     ShowCodeUsed(std::to_string(s.CodeWordsUsed) + (bytes ? " bytes of " : " words of ") +
                  std::to_string(s.Device.codeSpace));
@@ -794,7 +795,7 @@ void AddSuccessLines() {
   SetGaugeMaximum(1);
   SetGaugeProgress(1);
   ShowPhase("COMPILE SUCCESSFUL");
-  const bool bytes = IsCore16();
+  const bool bytes = Core().addressUnit == 2;
   s.MessageList.push_back(
       std::string(s.WarningsIssued ? "\tPROGRAM COMPILED WITH WARNINGS. " : "\tPROGRAM COMPILED OK. ") + words +
       (bytes ? Plural(s.CodeWordsUsed, " Byte used from a possible ", " Bytes used from a possible ")

@@ -92,7 +92,7 @@ class Reader {
 
 bool HasHardwareInterruptHandler() {
   const CompilerState& s = State();
-  return !IsCore12() && (!s.Dispatch.InterruptHandlerLabel.empty() || !s.Dispatch.HighInterruptLabel.empty() ||
+  return Core().Can(Capability::Interrupts) && (!s.Dispatch.InterruptHandlerLabel.empty() || !s.Dispatch.HighInterruptLabel.empty() ||
                          !s.Dispatch.LowInterruptLabel.empty());
 }
 
@@ -113,7 +113,7 @@ void WarnOfInterruptSharing(const TextList& asmText) {
   if (handler.empty() || !libraryText) return;
 
   const LibraryContext ctx = LibraryContextFromState();
-  const routines::RoutineGraph graph = LibraryRoutineGraph(*libraryText, ctx, IsCore16() ? k16 : k14);
+  const routines::RoutineGraph graph = LibraryRoutineGraph(*libraryText, ctx, Core().set);
   const Reader reader(flow, graph);
   Use interrupted;
   for (const std::size_t at : flow.Reach(flow.Start())) reader.AddLine(at, interrupted);

@@ -20,6 +20,9 @@ void CopyBytes(std::initializer_list<BytePair> pairs) {
 
 std::int32_t BankGroup(const std::string& name) { return Core().BankOf(GetVariableAddress(name)); }
 
+// WREG is a register the file instructions take (Movwf from it, Btfsc on it).
+bool WregIsFile() { return Core().Can(Capability::WregFile); }
+
 bool InAccessBank(const std::string& name) {
   std::int32_t address = GetVariableAddress(name);
   return address <= State().Device.BANKA_END || address >= 0xF80;
@@ -69,9 +72,9 @@ void ClearUpperBytes(const std::string& dst, int bytes) {
 
 // The byte into the low byte of a wider destination (without clearing).
 void CopyLowByte(const std::string& src, const std::string& dst) {
-  if (IsCore16() && src == "WREG")
+  if (WregIsFile() && src == "WREG")
     EmitMovwf(dst);
-  else if (IsCore16())
+  else if (Core().Can(Capability::FileToFile))
     EmitMovff(src, dst);
   else {
     EmitMovfToW(src);
@@ -106,7 +109,7 @@ void MoveWToByte(const std::string& dst) {
 
 void MoveWToBit(const std::string& dst, int bit) {
   SelectRamBank(dst);
-  if (IsCore16()) {
+  if (WregIsFile()) {
     EmitBtfscNoBank("WREG", 0);
     EmitBsfNoBank(dst, bit);
     EmitBtfssNoBank("WREG", 0);
@@ -205,7 +208,7 @@ void MoveByteToByte(const std::string& src, const std::string& dst) {
     EmitMovfToF(src);
     return;
   }
-  if (IsCore16()) {
+  if (Core().Can(Capability::FileToFile)) {
     if (src == "WREG")
       EmitMovwf(dst);
     else if (dst == "WREG")
@@ -242,7 +245,7 @@ void MoveByteToWord(const std::string& src, const std::string& dst) {
 void MoveByteToDword(const std::string& src, const std::string& dst) {
   bool copyFirst = SourceInUpperBytes(src, dst, 4);
   if (!copyFirst) ClearUpperBytes(dst, 4);
-  if (IsCore16() && src == "WREG")
+  if (WregIsFile() && src == "WREG")
     MoveWToByte(dst);
   else
     MoveByteToByte(src, dst);

@@ -60,7 +60,7 @@ void SelectRamBank(const std::string& name) {
   if (IsUnbankedRegister(name)) return;
   std::int32_t& cache = State().Emit.BankCache;
   const std::int32_t address = FileRegisterAddress(name);
-  if (IsCore16()) {
+  if (Core().Can(Capability::Movlb)) {
     if (NeedsBsr(address) && cache != Core().BankOf(address)) SetBsr(address);
     return;
   }
@@ -78,7 +78,7 @@ void SelectRamBank(const std::string& name) {
 void ResetRamBank() {
   std::int32_t& cache = State().Emit.BankCache;
   std::int32_t old = cache;
-  if (IsCore16()) {
+  if (Core().Can(Capability::Movlb)) {
     if (old != 0) EmitMovlb("0");
   } else {
     if (old & 1) WriteBankBit(0, false);
@@ -94,7 +94,7 @@ void EmitLabelLine(std::string_view text) {
 }
 
 void ForceResetRamBank() {
-  if (IsCore16()) {
+  if (Core().Can(Capability::Movlb)) {
     EmitMovlb("0");
   } else {
     WriteBankBit(0, false);
@@ -108,7 +108,7 @@ void CompileSetBank(const std::string& name) {
   if (IsUnbankedRegister(name)) return;
   const std::int32_t address = FileRegisterAddress(name);
   std::int32_t& cache = State().Emit.BankCache;
-  if (IsCore16()) {
+  if (Core().Can(Capability::Movlb)) {
     if (NeedsBsr(address)) SetBsr(address);
     return;
   }

@@ -71,7 +71,7 @@ constexpr BlockOrderRow kBlockOrder[] = {
     {"tg@l", k14 | k16, WriteGlcdBlock}, {"read@status", k14 | k16, WriteGlcdBlock},
     {"mul@8x8", k14, WriteGlcdBlock}, {"go@sub", k12},
     {"but@n", k14, WriteButton14}, {"but@n", k12, WriteButton12},
-    {"hbusinb", k14, WriteMsspI2c}, {"businb", k12 | k14, WriteSoftI2c},
+    {"hbusinb", k14, WriteMsspI2c}, {"businb", k12, WriteSoftI2c12}, {"businb", k14, WriteSoftI2c},
     {"glcd_cur", k16, WriteGlcdBlock}, {"glcd@cls", k16, WriteGlcdBlock},
 
     // Serial input and output.

@@ -80,6 +80,14 @@ const std::string_view* DialectForm(std::string_view word, CoreSet core) {
   return CoreRecordOf(static_cast<CoreSet>(core)).Dialect(word);
 }
 
+// A dialect word some core spells (one the reading core has no form for:
+// {bank1} names the 14-bit core's bank bits).
+bool DialectWordElsewhere(std::string_view word) {
+  for (CoreSet core : {k12, k14, k16})
+    if (DialectForm(word, core)) return true;
+  return false;
+}
+
 // The name of a {to:NAME} or {at:NAME} word, or "" for another word.
 std::string_view MarkName(std::string_view word, std::string_view kind) {
   if (word.size() < kind.size() + 2 || word.substr(1, kind.size()) != kind) return {};
@@ -172,7 +180,10 @@ bool ExpandLines(std::string_view text, CoreSet core, Slots slots, Lines& out, s
         const std::string_view word = line.substr(open, close - open + 1);
         written.append(line.substr(0, open));
         if (const std::string_view* form = DialectForm(word, core)) written += *form;
-        else if (word == "{next}") jumps.push_back({lines.size(), written.size(), {}});
+        else if (DialectWordElsewhere(word)) {
+          fault = "the word " + std::string(word) + " has no form on the core";
+          return false;
+        } else if (word == "{next}") jumps.push_back({lines.size(), written.size(), {}});
         else if (word == "{after}") jumps.push_back({lines.size(), written.size(), "}after"});
         else if (!MarkName(word, "to:").empty())
           jumps.push_back({lines.size(), written.size(), std::string(MarkName(word, "to:"))});

@@ -63,7 +63,7 @@ struct LibraryBlockRow {
   std::string_view name;
   CoreSet cores;
   std::string_view guard;       // empty: the caller decides when it is written
-  std::string_view helpers[4];  // requested before the disable test; unused slots empty
+  std::string_view helpers[6];  // requested before the disable test; unused slots empty
   std::string_view disable;     // the #DISABLE keyword; empty: no #DISABLE form
   std::string_view text;
   // The RAM the routine leaves for its caller (its results, and values it

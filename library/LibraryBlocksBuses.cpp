@@ -154,7 +154,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{rcall} b@wt\n"
      "b@ckl\n"
      "{CKL}\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "{PADL}\n"
      "\treturn\n"
      "b@ckh\n"
@@ -170,19 +170,19 @@ constexpr LibraryBlockRow kRows[] = {
      "b@dal\n"
      "{DAL}\n"
      "b@rst\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "{PADD}\n"
      "\treturn\n"
      "b@rsw\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "{PADW}\n"
      "\treturn\n"
      "b@rsh\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "{PADH}\n"
      "\treturn\n"
      "b@rsr\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "{PADR}\n"
      "\treturn\n"
      "b@wt\n"
@@ -218,7 +218,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bra} hbus@stp\n"
      "hbi@aw bcf {BPF},2\n"
      "hbus@ina\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbsf SSPCON2,3\n"
      "hbs@w5 {WD}\n"
      "\tbtfsc SSPCON2,3\n"
@@ -226,7 +226,7 @@ constexpr LibraryBlockRow kRows[] = {
      "hbs@w6 {WD}\n"
      "\tbtfss SSPSTAT,0\n"
      "\t{bra} hbs@w6\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "\tmovf SSPBUF,w\n"
      "\tmovwf {ZQ1}\n"
      "\tbtfsc {BPF},2\n"
@@ -234,17 +234,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {BPF},4\n"
      "\t{bra} hbi@nak\n"
      "hbus@ack\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbcf SSPCON2,5\n"
      "\t{bra} hbi@ak\n"
      "hbi@nak\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbsf SSPCON2,5\n"
      "hbi@ak bsf SSPCON2,4\n"
      "hbs@w7 {WD}\n"
      "\tbtfsc SSPCON2,4\n"
      "\t{bra} hbs@w7\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "\tbtfsc {BPF},4\n"
      "\t{rcall} hbus@stp\n"
      "hi2c@ex clrc\n"
@@ -280,12 +280,12 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {BPF},4\n"
      "\t{bra} hi2c@fin\n"
      "hbus@stp\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbsf SSPCON2,2\n"
      "hbs@w3 {WD}\n"
      "\tbtfsc SSPCON2,2\n"
      "\t{bra} hbs@w3\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "\tbcf {BPF},6\n"
      "\tbcf {BPF},7\n"
      "\tbcf {BPF},5\n"
@@ -302,17 +302,17 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {BPF},5\n"
      "\tiorlw 1\n"
      "hbus@wrc movwf SSPBUF\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "hbs@w4 {WD}\n"
      "\tbtfsc SSPSTAT,2\n"
      "\t{bra} hbs@w4\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "\tclrf {ZQ1}\n"
      "hbus@lp1 clrc\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbtfss SSPCON2,6\n"
      "\tgoto i@nt\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "\t{WD}\n"
      "\tdecfsz {ZQ1},f\n"
      "\t{bra} hbus@lp1\n"
@@ -321,7 +321,7 @@ constexpr LibraryBlockRow kRows[] = {
     // START with both MSSP pins made inputs, as the module needs them.
     {.name = "hbus@strt", .cores = k14 | k16, .guard = "hbus@strt", .helpers = {"i@nt"}, .disable = "HBSTART",
      .text = "hbus@strt\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbsf _I2C_SCL_PORT,_I2C_SCL_PIN\n"
      "\tbsf _I2C_SDA_PORT,_I2C_SDA_PIN\n"
      "\tbsf SSPCON2,0\n"
@@ -331,7 +331,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     {.name = "hbus@restrt", .cores = k14 | k16, .guard = "hbus@restrt", .helpers = {"i@nt"}, .disable = "HBRESTART",
      .text = "hbus@restrt\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "\tbsf SSPCON2,1\n"
      "hbs@w2 {WD}\n"
      "\tbtfsc SSPCON2,1\n"
@@ -549,7 +549,7 @@ constexpr LibraryBlockRow kRows[] = {
     // holds the value, ZQ3 the bits left, ZQ3H the count for the reversal.
     // Bits are shifted in at bit 0 and out from bit 0; r@bs gives the other
     // order. The disabled forms are written by WriteShift.
-    {.name = "sh@in8", .cores = k14, .guard = "sh@in", .helpers = {"i@nt"},
+    {.name = "sh@in8", .cores = k14, .guard = "sh@in", .helpers = {"i@nt", "r@bs", "b@sht"},
      .text = "sh@in8 movlw 8\n"
      "sh@in movwf {ZQ3}\n"
      "\tmovwf {ZQ3H}\n"
@@ -588,7 +588,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto r@bs\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {.name = "sh@ot8", .cores = k14, .guard = "sh@ot", .helpers = {"i@nt"},
+    {.name = "sh@ot8", .cores = k14, .guard = "sh@ot", .helpers = {"i@nt", "b@hi", "b@lo", "r@bs", "b@sht"},
      .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
      "\tbtfsc {GPR},0\n"
@@ -618,7 +618,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ3},f\n"
      "\tgoto {to:loop}\n"
      "\tgoto i@nt"},
-    {.name = "sh@in8", .cores = k16, .guard = "sh@in", .helpers = {"i@nt"},
+    {.name = "sh@in8", .cores = k16, .guard = "sh@in",
+     .helpers = {"i@nt", "r@bs", "b@sht", "b@hi", "b@lo", "i@bi"},
      .text = "sh@in8 movlw 8\n"
      "sh@in movwf {ZQ3}\n"
      "\tmovwf {ZQ3H}\n"
@@ -656,7 +657,8 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto r@bs\n"
      "\tmovfw {ZQ0}\n"
      "\tgoto i@nt"},
-    {.name = "sh@ot8", .cores = k16, .guard = "sh@ot", .helpers = {"i@nt"},
+    {.name = "sh@ot8", .cores = k16, .guard = "sh@ot",
+     .helpers = {"i@nt", "b@hi", "b@lo", "r@bs", "b@sht", "o@bi"},
      .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
      "\tmovff GEN2L,{FSR0H}\n"
@@ -706,6 +708,26 @@ constexpr LibraryBlockRow kRows[] = {
      "16: \txorwf {INDF1},f\n"
      "\treturn",
      .outputs = "ZQ0 ZQ0H"},
+    // b@sht's {HOLD} with a SHIFT_DELAYUS: the wait of HIGH:LOW microseconds,
+    // with ZQ0:ZQ0H kept in ZQ1:ZQ1H.
+    {.name = "b@sht/wait", .cores = k14 | k16,
+     .text = "14: \tmovfw {ZQ0}\n"
+     "14: \tmovwf {ZQ1}\n"
+     "14: \tmovfw {ZQ0H}\n"
+     "14: \tmovwf {ZQ1H}\n"
+     "16: \tmovff {ZQ0},{ZQ1}\n"
+     "16: \tmovff {ZQ0H},{ZQ1H}\n"
+     "\tmovlw {HIGH}\n"
+     "\tmovwf {ZQ0H}\n"
+     "\tmovlw {LOW}\n"
+     "\tcall dlus@w\n"
+     "14: \tmovfw {ZQ1}\n"
+     "14: \tmovwf {ZQ0}\n"
+     "14: \tmovfw {ZQ1H}\n"
+     "14: \tmovwf {ZQ0H}\n"
+     "16: \tmovff {ZQ1},{ZQ0}\n"
+     "16: \tmovff {ZQ1H},{ZQ0H}\n"
+     "\tmovfw {GEN2H}"},
 
     // The 12-bit core's SHIN and SHOUT: the clock pin in ZQ2, ZQ2H (where
     // p@gen2 leaves it on this core), the rest as above; W = the count. The

@@ -10,7 +10,7 @@ namespace {
 constexpr LibraryBlockRow kRows[] = {
     // SNOOZE and SLEEP; {OPT} is the OPTION register's address in bank 1.
     {.name = "sn@ze", .cores = k14, .guard = "sn@ze", .helpers = {"i@nt"}, .disable = "SNOOZE",
-     .text = "sn@ze bsf {STATUS},5\n"
+     .text = "sn@ze {bank1}\n"
      "\tiorlw 248\n"
      "\tandwf {OPT},f\n"
      "\tandlw 15\n"
@@ -48,9 +48,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ1H}\n"
      "\tcall m@py\n"
      "14: \tmovlw 15\n"
-     "14: \tbsf {STATUS},5\n"
+     "14: \t{bank1}\n"
      "14: \tiorwf {OPT},f\n"
-     "14: \tbcf {STATUS},5\n"
+     "14: \t{bank0}\n"
      "\tmovlw 255\n"
      "14: {at:loop}\tclrwdt\n"
      "14: \tsleep\n"

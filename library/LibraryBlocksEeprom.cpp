@@ -45,15 +45,15 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "Ee@rd\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tbsf {EECON1},RD\n"
-     "\tbcf {STATUS},5"},
+     "\t{bank0}"},
     {.name = "Ee@rd/1", .cores = k14,
      .text = "Ee@rd\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tbsf {EECON1},RD"},
     {.name = "Ee@rd/2", .cores = k14,
      .text = "Ee@rd\n"
@@ -61,10 +61,10 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\tbsf {STATUS},6\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tbcf {EECON1},EEPGD\n"
      "\tbsf {EECON1},RD\n"
-     "\tbcf {STATUS},5"},
+     "\t{bank0}"},
 
     // The byte in W to EEDAT, then the unlock sequence; the routine waits for
     // the write to end, so the next byte may follow at once.
@@ -79,31 +79,31 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {EECON1},WR\n"
      "\tgoto {to:wait}\n"
      "\tbcf {EECON1},WREN\n"
-     "{if:BACK}\tbcf {STATUS},5\n"
+     "{if:BACK}\t{bank0}\n"
      "\tincf {EEADR},f\n"
      "\tgoto i@nt"},
     {.name = "ee@wr/0", .cores = k14,
      .text = "\tmovwf {EEDAT}\n"
-     "\tbsf {STATUS},5"},
+     "\t{bank1}"},
     {.name = "ee@wr/1", .cores = k14,
-     .text = "\tbsf {STATUS},5\n"
+     .text = "\t{bank1}\n"
      "\tmovwf {EEDAT}"},
     {.name = "ee@wr/2", .cores = k14,
      .text = "\tbsf {STATUS},6\n"
      "\tmovwf {EEDAT}\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tbcf {EECON1},EEPGD"},
 
     // Program memory: the word at EEADRH:EEADR, its low byte in W and its
     // high bits left in EEDATH. The read takes two cycles after RD.
     {.name = "c@read", .cores = k14, .guard = "c@read", .helpers = {"i@nt"}, .disable = "CREAD",
      .text = "c@read\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tbsf {STATUS},6\n"
      "\tbsf {EECON1},EEPGD\n"
      "\tbsf {EECON1},RD\n"
      "\tgoto {next}\n"
-     "\tbcf {STATUS},5\n"
+     "\t{bank0}\n"
      "\tmovfw {EEDAT}\n"
      "\tgoto i@nt"},
     // The 16-bit core's: the byte at the table pointer in W and the byte
@@ -124,7 +124,7 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "c@write\n"
      "\tbsf {STATUS},6\n"
      "\tmovwf {EEDAT}\n"
-     "\tbsf {STATUS},5\n"
+     "\t{bank1}\n"
      "\tbsf {EECON1},EEPGD\n"
      "\tbsf {EECON1},WREN\n"
      UNLOCK_AND_WRITE("\tbsf {EECON1},WR")
@@ -132,7 +132,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tnop\n"
      INTERRUPTS_BACK
      "\tbcf {EECON1},WREN\n"
-     "\tbcf {STATUS},5\n"
+     "\t{bank0}\n"
      "\tincf {EEADR},f\n"
      "\tskpnz\n"
      "\tincf {EEADRH},f\n"

@@ -78,10 +78,10 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "{SETUP}\n"
      "\t{OP} {PIN}"},
     {.name = "rsout/direction", .cores = k14,
-     .text = "{if:RP0}\tbsf {STATUS},5\n"
+     .text = "{if:RP0}\t{bank1}\n"
      "{if:RP1}\tbsf {STATUS},6\n"
      "\t{OP} {REG},{BIT}\n"
-     "{if:RP0}\tbcf {STATUS},5\n"
+     "{if:RP0}\t{bank0}\n"
      "{if:RP1}\tbcf {STATUS},6"},
     {.name = "rsout/direction", .cores = k12,
      .text = "\t{OP} {COPY},{BIT}\n"

@@ -141,7 +141,7 @@ constexpr LibraryBlockRow kRows[] = {
     // accumulators, a sine lookup each and a one-bit sigma-delta output on
     // the pin. Every path through a pass takes 76 cycles, D passes make one
     // millisecond, and the negative count in ZQ1H:ZQ1 ends the tone.
-    {.name = "fr@out", .cores = k14,
+    {.name = "fr@out", .cores = k14, .helpers = {"sin"},
      .text = "{FR1}\n"
      FREQOUT_STEPS
      PIN_TO_OUTPUT
@@ -166,7 +166,7 @@ constexpr LibraryBlockRow kRows[] = {
      FREQOUT_COUNT
      "\tgoto fr@lp\n"
      "\tgoto i@nt"},
-    {.name = "fr@out", .cores = k16,
+    {.name = "fr@out", .cores = k16, .helpers = {"sin", "o@bi"},
      .text = "{FR1}\n"
      FREQOUT_STEPS
      "\tmovff GENL,{FSR0H}\n"
@@ -196,26 +196,45 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra fre@lp\n"
      "\tgoto i@nt"},
 
+    // The pieces of {SCALE} for one frequency pair LO:HI and its copy
+    // SLO:SHI: the copy taken, and the copy added to the pair (its carry out
+    // the sum's 17th bit, which the shift right after it takes in).
+    {.name = "fr@out/keep", .cores = k14 | k16,
+     .text = "14: \tmovfw {LO}\n"
+     "14: \tmovwf {SLO}\n"
+     "14: \tmovfw {HI}\n"
+     "14: \tmovwf {SHI}\n"
+     "16: \tmovff {LO},{SLO}\n"
+     "16: \tmovff {HI},{SHI}"},
+    {.name = "fr@out/add", .cores = k14 | k16,
+     .text = "\tmovfw {SLO}\n"
+     "\taddwf {LO},f\n"
+     "\tmovfw {SHI}\n"
+     "14: \tskpnc\n"
+     "14: \tincfsz {SHI},w\n"
+     "14: \taddwf {HI},f\n"
+     "16: \taddwfc {HI},f"},
+
     // The DTMF dialler: the key's row tone to ZQ7H:ZQ7, its column tone to
-    // ZQ2H and W, then the pause through the millisecond delay ({CALL}: the
-    // core's near call). The key and tone tables of dtmf@l and dtmf@r
-    // are reached by a computed jump that carries into PCLATH, so they may
-    // lie anywhere, across a 256-word boundary too.
+    // ZQ2H and W, then the pause through the millisecond delay. The key and
+    // tone tables of dtmf@l and dtmf@r are reached by a computed jump that
+    // carries into PCLATH, so they may lie anywhere, across a 256-word
+    // boundary too.
     {.name = "dtmf@o", .cores = k14 | k16,
      .text = "dtmf@o movwf {ZQ0}\n"
-     "\t{CALL} dtmf@l\n"
+     "\t{rcall} dtmf@l\n"
      "\tmovwf {ZQ0}\n"
-     "\t{CALL} dtmf@r\n"
+     "\t{rcall} dtmf@r\n"
      "\tmovwf {ZQ7H}\n"
      "\tincf {ZQ0},f\n"
-     "\t{CALL} dtmf@r\n"
+     "\t{rcall} dtmf@r\n"
      "\tmovwf {ZQ7}\n"
      "\tswapf {ZQ0},f\n"
-     "\t{CALL} dtmf@r\n"
+     "\t{rcall} dtmf@r\n"
      "\tmovwf {ZQ2H}\n"
      "\tincf {ZQ0},f\n"
-     "\t{CALL} dtmf@r\n"
-     "\t{CALL} fr@out\n"
+     "\t{rcall} dtmf@r\n"
+     "\t{rcall} fr@out\n"
      "\tmovf {GEN4H},w\n"
      "\tmovwf {ZQ1H}\n"
      "\tmovf {GEN4},w\n"
@@ -276,7 +295,7 @@ constexpr LibraryBlockRow kRows[] = {
     // the pass that long). The half-period counter ZQ2 counts up from
     // the note OR 128; at its overflow the pin toggles (noise: when the new
     // random bit is 1). Both ways through a pass take the same cycles.
-    {.name = "noise", .cores = k14,
+    {.name = "noise", .cores = k14, .helpers = {"rn@dm"},
      .text = "noise movwf {ZQ1H}\n"
      PIN_TO_OUTPUT
      "\ttstf {ZQ1H}\n"
@@ -295,7 +314,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
      "\tgoto i@nt"},
-    {.name = "noise", .cores = k16,
+    {.name = "noise", .cores = k16, .helpers = {"rn@dm", "o@bi"},
      .text = "noise movwf {ZQ1H}\n"
      "\tmovff GENL,{FSR0H}\n"
      "\tmovff {GEN},{FSR0L}\n"
@@ -344,7 +363,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto i@nt"},
     // The 12-bit core's SOUND leaves the pin an output (its direction
     // register cannot be read back) and returns with W cleared.
-    {.name = "noise", .cores = k12,
+    {.name = "noise", .cores = k12, .helpers = {"rn@dm", "o@bi"},
      .text = "noise movwf {ZQ1H}\n"
      "\tmovfw {GEN}\n"
      "\tmovwf {FSR}\n"

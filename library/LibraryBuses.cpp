@@ -51,7 +51,8 @@ int SetupCycles(int xtal) { return (xtal + 15) / 16; }
 
 // One line driver of the 14- and 16-bit cores: its lines, the cycles from
 // its entry to the change and from its last line to the start of its pad
-// (the jump to the pad, and on the 14-bit core the pad's return to bank 0).
+// (the jump to the pad, and the pad's return from the direction registers'
+// bank where they have one of their own).
 // The change is the last line, the TRIS write, unless the latch drives the
 // line (`first`): then it may be the first, and the counts take the
 // earliest change before and the latest after, the shorter ways round.
@@ -60,33 +61,32 @@ struct Driver {
   int before = 0, after = 0;
 };
 
-Driver MakeDriver(std::vector<std::string> lines, const std::string& pad, bool core16, bool first = false) {
+Driver MakeDriver(std::vector<std::string> lines, const std::string& pad, int bankReturn, bool first = false) {
   Driver d;
   d.before = first ? 0 : static_cast<int>(lines.size()) - 1;
-  d.after = core16 ? 0 : 1;
+  d.after = bankReturn;
   if (!pad.empty()) {
-    lines.push_back(std::string(core16 ? "\tbra " : "\tgoto ") + pad);
+    lines.push_back("\t{bra} " + pad);
     d.after += 2;
   }
   for (const std::string& line : lines) d.text += (d.text.empty() ? "" : "\n") + line;
   return d;
 }
 
-// The drivers of the 14- and 16-bit cores (the 14-bit core writes a TRIS
-// register with bank 1 selected, the 16-bit core names it 18 above its
-// port). The pads are worked out from the shortest path of the routine text
+// The drivers of the 14- and 16-bit cores (a direction register as the
+// writer names it, with its bank selected where it has one of its own). The pads are worked out from the shortest path of the routine text
 // between the changes each one guards (see LibraryBlocksBuses.cpp): a clock
 // rise to the next fall, and a fall to the next rise through the sending
 // loop (either bit value), the reading loop, or any other path with its
 // data driver.
 void WriteBlocks14And16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  const bool core16 = w.Core() == k16;
   const std::string sda = Pin(ctx.sdaPin), scl = Pin(ctx.sclPin);
-  const std::string sdaTris = core16 ? ctx.sdaPin.port + " + 18," + Text(ctx.sdaPin.bit) : sda;
-  const std::string sclTris = core16 ? ctx.sclPin.port + " + 18," + Text(ctx.sclPin.bit) : scl;
-  const std::vector<std::string> bank1 =
-      core16 ? std::vector<std::string>{} : std::vector<std::string>{"\tbsf " + w.Addr("STATUS") + ",5"};
+  const std::string sdaTris = w.DirectionRegister(ctx.sdaPin.port) + "," + Text(ctx.sdaPin.bit);
+  const std::string sclTris = w.DirectionRegister(ctx.sclPin.port) + "," + Text(ctx.sclPin.bit);
+  const std::string bankLine = w.DirectionBankLine(true);
+  const std::vector<std::string> bank1 = bankLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{bankLine};
+  const int bankReturn = bankLine.empty() ? 0 : 1;
   auto with = [&](std::vector<std::string> first, std::vector<std::string> rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
@@ -106,11 +106,11 @@ void WriteBlocks14And16(LibraryWriter& w) {
   else ckh = with(bank1, {"\tbsf " + sclTris});
   // With BUS_SCL the clock pin stays an output after its first fall, so its
   // latch moves the line.
-  const Driver fall = MakeDriver(ckl, "", core16, ctx.busScl);
-  const Driver rise = MakeDriver(ckh, "b@rsh", core16, ctx.busScl);
-  const Driver riseRead = MakeDriver(ckh, "b@rsr", core16, ctx.busScl);
-  const Driver high = MakeDriver(dah, "b@rst", core16), low = MakeDriver(dal, "", core16);
-  const Driver highW = MakeDriver(dah, "b@rsw", core16), lowW = MakeDriver(dal, "b@rsw", core16);
+  const Driver fall = MakeDriver(ckl, "", bankReturn, ctx.busScl);
+  const Driver rise = MakeDriver(ckh, "b@rsh", bankReturn, ctx.busScl);
+  const Driver riseRead = MakeDriver(ckh, "b@rsr", bankReturn, ctx.busScl);
+  const Driver high = MakeDriver(dah, "b@rst", bankReturn), low = MakeDriver(dal, "", bankReturn);
+  const Driver highW = MakeDriver(dah, "b@rsw", bankReturn), lowW = MakeDriver(dal, "b@rsw", bankReturn);
 
   const int xtal = ctx.xtal;
   // A rise to the next fall: the return, the call of b@ckl.
@@ -245,27 +245,42 @@ void WriteBlocks12(LibraryWriter& w) {
 
 }  // namespace
 
+namespace {
+
+// The routines of the software bus that the ones asked for call, and its
+// pin equates; false when none is asked for.
+bool RequestSoftI2c(LibraryWriter& w) {
+  LibraryRequestSet& r = w.Requests();
+  if (r.Requested("businb")) r.Request("busin");
+  if (r.Requested("busoutb") || r.Requested("bus@chr")) r.Request("busout");
+  if (r.Requested("busin") && !w.LeftToProgram("BUSIN")) r.Request("busout");
+  // Where bus@strt has no block of its own, it lies in busout's.
+  if (r.Requested("bus@strt") && !FindLibraryBlock("bus@strt", w.Core())) r.Request("busout");
+  if (!r.Requested("busin") && !r.Requested("busout") && !r.Requested("bus@strt")) return false;
+  if (r.Requested("busin") || r.Requested("busout")) WriteEquates(w);
+  return true;
+}
+
+// The settings a disabled BUSOUT leaves to the program's own routines, as
+// each core's routines name them ("": the core's have none).
+constexpr ByCore<const char*> kInternalBusLine{"", "INTERNAL#BUS = 1", ""};
+constexpr ByCore<const char*> kBusSclLine{"", "BUS_#SCL = 1", "BUS#SCL = 1"};
+
+}  // namespace
+
+void WriteSoftI2c12(LibraryWriter& w) {
+  if (RequestSoftI2c(w)) WriteBlocks12(w);
+}
+
 void WriteSoftI2c(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   const LibraryDisableSet& d = w.Disables();
-  const bool core12 = w.Core() == k12;
-  if (r.Requested("businb")) r.Request("busin");
-  if (r.Requested("busoutb") || r.Requested("bus@chr")) r.Request("busout");
-  if (r.Requested("busin") && !(!core12 && d.Disabled("BUSIN"))) r.Request("busout");
-  if (r.Requested("bus@strt") && !core12) r.Request("busout");
-  if (!r.Requested("busin") && !r.Requested("busout") && !r.Requested("bus@strt")) return;
-  if (r.Requested("busin") || r.Requested("busout")) WriteEquates(w);
-  if (core12) {
-    WriteBlocks12(w);
-    return;
-  }
-  // A disabled BUSOUT leaves the settings to the program's own routines.
+  if (!RequestSoftI2c(w)) return;
   if (r.Requested("busout") && d.Disabled("BUSOUT")) {
     const LibraryContext& ctx = w.Context();
-    const bool core16 = w.Core() == k16;
-    if (ctx.internalBus && !core16) w.Text("INTERNAL#BUS = 1");
+    if (ctx.internalBus && *kInternalBusLine.On(w.Record())) w.Text(kInternalBusLine.On(w.Record()));
     if (ctx.slowBus) w.Text("SLOW#BUS = 1");
-    if (ctx.busScl) w.Text(core16 ? "BUS#SCL = 1" : "BUS_#SCL = 1");
+    if (ctx.busScl) w.Text(kBusSclLine.On(w.Record()));
   }
   WriteBlocks14And16(w);
   if (r.Requested("bus@chr") && r.Requested("sro@t")) WriteLibraryBlockText(w, "bus@chr/carry");
@@ -289,20 +304,21 @@ void WriteMsspI2c(LibraryWriter& w) {
   else WriteLibraryBlock(w, "hbus@chr");
 }
 
+namespace {
+
+// The two-cycle lines the shift clock's hold adds at 64 MHz.
+constexpr ByCore<int> kHoldAt64MHz{2, 2, 0};
+
+}  // namespace
+
 void WriteShift(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   const LibraryDisableSet& d = w.Disables();
   const LibraryContext& ctx = w.Context();
-  const bool core16 = w.Core() == k16;
   if (r.Requested("sh@in")) {
     r.Request("i@nt");
-    if (d.Disabled("SHIN")) {
-      w.Text("SHIFTIN#REQ = 1");
-    } else {
-      r.Request("r@bs"); r.Request("b@sht");
-      if (core16) { r.Request("b@hi"); r.Request("b@lo"); r.Request("i@bi"); }
-      WriteLibraryBlock(w, "sh@in8");
-    }
+    if (d.Disabled("SHIN")) w.Text("SHIFTIN#REQ = 1");
+    else WriteLibraryBlock(w, "sh@in8");
   }
   if (r.Requested("sh@ot")) {
     r.Request("i@nt");
@@ -310,8 +326,6 @@ void WriteShift(LibraryWriter& w) {
       w.Text("SHIFT#DELAY = " + Text(static_cast<int>(ctx.shiftDelay)));
       w.Text("SHIFTOUT#REQ = 1");
     } else {
-      r.Request("b@hi"); r.Request("b@lo"); r.Request("r@bs"); r.Request("b@sht");
-      if (core16) r.Request("o@bi");
       WriteLibraryBlock(w, "sh@ot8");
     }
   }
@@ -321,14 +335,8 @@ void WriteShift(LibraryWriter& w) {
   if (delay != 0) {
     // dlus@w counts in ZQ0:ZQ0H: the value waits in ZQ1:ZQ1H meanwhile.
     r.Request("dl@us");
-    const std::string wait = "\tmovlw " + Text(static_cast<int>(delay >> 8)) + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovlw " +
-                             Text(static_cast<int>(delay & 255)) + "\n\tcall dlus@w\n";
-    if (core16)
-      hold = "\tmovff " + w.Addr("ZQ0") + "," + w.Addr("ZQ1") + "\n\tmovff " + w.Addr("ZQ0H") + "," + w.Addr("ZQ1H") + "\n" + wait +
-             "\tmovff " + w.Addr("ZQ1") + "," + w.Addr("ZQ0") + "\n\tmovff " + w.Addr("ZQ1H") + "," + w.Addr("ZQ0H") + "\n\tmovfw " + w.Addr("GEN2H") + "";
-    else
-      hold = "\tmovfw " + w.Addr("ZQ0") + "\n\tmovwf " + w.Addr("ZQ1") + "\n\tmovfw " + w.Addr("ZQ0H") + "\n\tmovwf " + w.Addr("ZQ1H") + "\n" + wait +
-             "\tmovfw " + w.Addr("ZQ1") + "\n\tmovwf " + w.Addr("ZQ0") + "\n\tmovfw " + w.Addr("ZQ1H") + "\n\tmovwf " + w.Addr("ZQ0H") + "\n\tmovfw " + w.Addr("GEN2H") + "";
+    hold = LibraryRowText("b@sht/wait", w.Core(),
+                          {{"HIGH", Text(static_cast<int>(delay >> 8))}, {"LOW", Text(static_cast<int>(delay & 255))}});
   } else {
     // About 2 us away from the idle level: two-cycle lines by the crystal.
     hold = ctx.watchdog ? "\tclrwdt" : "\tnop";
@@ -337,7 +345,7 @@ void WriteShift(LibraryWriter& w) {
       if (ctx.xtal > above) ++lines;
     if (ctx.xtal >= 24) lines += 2;
     if (ctx.xtal >= 32) lines += 2;
-    if (!core16 && ctx.xtal >= 64) lines += 2;
+    lines += kHoldAt64MHz.On(w.Record()) * (ctx.xtal >= 64);
     for (int i = 0; i < lines; ++i) hold += "\n" + TwoCycleLine(w.Core());
   }
   WriteLibraryBlock(w, "b@sht", {{"HOLD", hold}});

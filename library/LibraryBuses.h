@@ -5,8 +5,10 @@
 #include "library/LibraryWriter.h"
 
 // The pin equates, then businb, busin, busoutb and busout with the line
-// drivers, each when requested (bus@strt on its own on the 12-bit core).
+// drivers, each when requested: WriteSoftI2c on the 14- and 16-bit cores,
+// WriteSoftI2c12 on the 12-bit core (bus@strt a block of its own there).
 void WriteSoftI2c(LibraryWriter& w);
+void WriteSoftI2c12(LibraryWriter& w);
 
 // The MSSP blocks (14- and 16-bit cores): hbusinb, hbusin, hbusoutb,
 // hbusout, hbus@strt and hbus@restrt, each when requested.

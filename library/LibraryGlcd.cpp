@@ -32,13 +32,12 @@ struct GlcdLines {
 // The lines of the print routine that depend on the program.
 void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
   const LibraryRequestSet& r = w.Requests();
-  const bool core16 = w.Core() == k16;
-  const std::string bra = core16 ? "\tbra " : "\tgoto ", rcall = core16 ? "\trcall " : "\tcall ";
+  const std::string bra = "\t{bra} ", rcall = "\t{rcall} ";
   const std::string zq2 = w.Addr("ZQ2");
   if (r.Requested("FONT")) {
     l.fontsel = "\tmovfw _GLCD_FONT\n\tmovwf " + w.Addr("ZQ0") + "\n\tskpnz\n" + bra + "prt@f0\nprt@fl movlw 3\n" +
-                "\taddwf " + (core16 ? std::string("PRODH") : w.Addr("ZQ6H")) + ",f\n\tdecfsz " + w.Addr("ZQ0") +
-                ",f\n" + bra + "prt@fl\nprt@f0";
+                "\taddwf " + (w.Record().Can(Capability::Multiply) ? std::string("PRODH") : w.Addr("ZQ6H")) +
+                ",f\n\tdecfsz " + w.Addr("ZQ0") + ",f\n" + bra + "prt@fl\nprt@f0";
   }
   if (r.Requested("MODIFIERS")) {
     std::string m;
@@ -51,7 +50,9 @@ void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
     l.mods = m;
   }
   if (r.Requested("sro@t")) l.setc = "\tsetc";
-  if (!core16 && !eeprom) {
+  // The font table in program memory, read through EEADR where no table
+  // pointer reads it.
+  if (w.Record().tablePointer.empty() && !eeprom) {
     l.eeadr = w.Addr("EEADR");
     l.eeadrh = w.Addr("EEADRH");
     l.eecon1 = w.Addr("EECON1");
@@ -62,7 +63,6 @@ void PrintLines(LibraryWriter& w, GlcdLines& l, bool eeprom) {
 GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   const LibraryContext& ctx = w.Context();
   const LibraryContext::GlcdDriver& g = ctx.glcd;
-  const bool core16 = w.Core() == k16;
   GlcdLines l;
   l.wd = ctx.watchdog ? "clrwdt" : "nop";
   l.clrwdt = ctx.watchdog ? "\tclrwdt" : "";
@@ -70,25 +70,18 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   l.rs = PinText(g.rs);
   l.rw = PinText(g.rw);
   l.dt = g.dataPort;
-  // The direction register: the 14-bit core reaches it at the port's own
-  // address in bank 1, the 16-bit core 18 registers above the port.
-  auto tris = [&](const LibraryPin& pin) {
-    return core16 ? pin.port + " + 18," + std::to_string(pin.bit) : PinText(pin);
-  };
+  auto tris = [&](const LibraryPin& pin) { return w.DirectionRegister(pin.port) + "," + std::to_string(pin.bit); };
   l.ent = tris(g.en);
   l.rst = tris(g.rs);
   l.rwt = tris(g.rw);
   l.cs1t = tris(g.cs1);
   l.cs2t = tris(g.cs2);
-  l.dtt = core16 ? g.dataPort + " + 18" : g.dataPort;
-  if (!core16) {
-    l.tris1 = "\tbsf " + w.Addr("STATUS") + ",5";
-    l.tris0 = "\tbcf " + w.Addr("STATUS") + ",5";
-    // W is kept: the busy wait must not change it.
-    l.dtin = l.tris1 + "\n\tclrf " + l.dtt + "\n\tdecf " + l.dtt + ",f\n" + l.tris0;
-  } else {
-    l.dtin = "\tsetf " + l.dtt;
-  }
+  l.dtt = w.DirectionRegister(g.dataPort);
+  l.tris1 = w.DirectionBankLine(true);
+  l.tris0 = w.DirectionBankLine(false);
+  // The data port made an input; W is kept: the busy wait must not change it.
+  l.dtin = w.Record().Can(Capability::Setf) ? "\tsetf " + l.dtt : "\tclrf " + l.dtt + "\n\tdecf " + l.dtt + ",f";
+  if (!l.tris1.empty()) l.dtin = l.tris1 + "\n" + l.dtin + "\n" + l.tris0;
   // Chip selects: active low, or high with GLCD_CS_INVERT; two writes to one
   // port are kept an instruction apart.
   const std::string on = g.csInvert ? "\tbsf " : "\tbcf ", off = g.csInvert ? "\tbcf " : "\tbsf ";
@@ -112,7 +105,8 @@ GlcdLines LinesFor(LibraryWriter& w, bool strobe) {
   }
   if (ctx.Find("_GLCD_YPOS")) l.ypos = "\tclrf _GLCD_YPOS";
   if (w.Requested("MODIFIERS")) l.rbx = "readByte@Xpos movfw _GLCD_XPOS";
-  if (core16) {
+  // The product of the hardware multiplier, or the software multiply's.
+  if (w.Record().Can(Capability::Multiply)) {
     l.el = "PRODL";
     l.eh = "PRODH";
   } else if (w.Requested("l@ne")) {
@@ -147,7 +141,6 @@ bool FontOnMssp(LibraryWriter& w) {
 void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_list<TemplateValue> values) {
   LibraryRequestSet& r = w.Requests();
   const LibraryContext& ctx = w.Context();
-  const bool core14 = w.Core() == k14;
   const bool disabled = w.Disabled("PRINT");
   if (ctx.glcdExternalPrint) {
     r.Request("i@nt");
@@ -157,7 +150,7 @@ void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_li
     }
     r.Request("read@Byte"); r.Request("glcd@p"); r.Request("glcd@g"); r.Request("setup@lcd"); r.Request("check@page"); r.Request("tg@l");
     r.Request("read@status");
-    if (core14) r.Request("mul@8x8");
+    if (!w.Record().Can(Capability::Multiply)) r.Request("mul@8x8");
     const std::pair<const char*, int> defines[] = {
         {"INTERNAL@FONT", ctx.internalFont.value_or(0)}, {"FONT_SLAVE@ADDR", ctx.fontAddr.value_or(0)},
         {"FONT@REQ", r.Requested("FONT")},                         {"MODIFIERS@REQ", r.Requested("MODIFIERS")},
@@ -177,7 +170,7 @@ void WriteGraphicPrint(LibraryWriter& w, const GlcdLines& l, std::initializer_li
   if (!disabled) {
     r.Request("setup@lcd"); r.Request("check@page"); r.Request("tg@l");
     r.Request("read@status");
-    if (core14) r.Request("mul@8x8");
+    if (!w.Record().Can(Capability::Multiply)) r.Request("mul@8x8");
     if (r.Requested("MODIFIERS")) r.Request("read@Byte");
     if (eeprom) {
       bus = FontOnMssp(w) ? "hbus" : "bus";
@@ -203,7 +196,6 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   const LibraryBlockRow* row = FindLibraryBlock(label, w.Core());
   if (!row || !w.Requested(row->guard)) return;
   LibraryRequestSet& r = w.Requests();
-  const bool core14 = w.Core() == k14;
   const bool print = label == "print/graphic";
   // The graphic print routine serves PRINT on a graphic display alone.
   if (print && w.Context().lcdType != 1) return;
@@ -217,7 +209,7 @@ void WriteGlcdBlock(LibraryWriter& w, std::string_view label) {
   }
   if (label == "glcd_cur" && !w.Disabled("GLCD_CURSOR")) {
     r.Request("read@status");
-    if (core14) r.Request("mul@8x8");
+    if (!w.Record().Can(Capability::Multiply)) r.Request("mul@8x8");
   }
   if (print && !external && !w.Disabled("PRINT")) PrintLines(w, l, FontInEeprom(w));
   const std::initializer_list<TemplateValue> values = {

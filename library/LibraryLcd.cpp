@@ -29,8 +29,8 @@ namespace {
 // it; {DECIMAL}: the 12-bit entry printd of the decimal numbers.
 constexpr LibraryBlockRow kRows[] = {
     {.name = "print", .cores = k14, .guard = "print", .helpers = {"i@nt", "ch@snd", "dl@us"}, .disable = "PRINT",
-     .text = "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\tbsf {STATUS},5\n\tbcf {EN}\n\tbcf {RS}\n{DIR}\n"
-     "\tbcf {STATUS},5\n\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto prt@1\n"
+     .text = "print movwf {ZQ3H}\n\tbcf {EN}\n\tbcf {RS}\n\t{bank1}\n\tbcf {EN}\n\tbcf {RS}\n{DIR}\n"
+     "\t{bank0}\n\tmovf {ZQ3H},w\n\tbtfsc {BPF},1\n\tgoto prt@1\n"
      "\tmovlw 62\n\tmovwf {ZQ0H}\n\tmovlw 128\n\tcall dlus@w\n\tmovlw 51\n\tmovwf {ZQ3}\n\tcall pr@lp\n"
      "\tmovlw 19\n\tmovwf {ZQ0H}\n\tmovlw 136\n\tcall dlus@w\n\tcall pr@lp\n"
      "\tmovlw 100\n\tcall dl@us\n\tcall pr@lp\n\tmovlw 100\n\tcall dl@us\n{NIBBLE}\n"
@@ -113,7 +113,7 @@ constexpr LibraryBlockRow kRows[] = {
     // The keypad: rows on bits 0-3 driven low one at a time, columns read on
     // bits 4-7; the key number (row x 4 + column) in ZQ7 and W, 16 for none.
     {.name = "inkey", .cores = k14 | k16, .guard = "inkey", .helpers = {"i@nt"}, .disable = "INKEY",
-     .text = "inkey\n14: \tbsf {STATUS},5\n14: \tmovlw B'11110000'\n14: \tmovwf {KP}\n{PULLUP}\n14: \tbcf {STATUS},5\n"
+     .text = "inkey\n14: \t{bank1}\n14: \tmovlw B'11110000'\n14: \tmovwf {KP}\n{PULLUP}\n14: \t{bank0}\n"
      "16: \tmovlw B'11110000'\n16: \tmovwf {KPTRIS}\n"
      "\tclrf {ZQ7}\n\tmovlw B'00001110'\n\tcall scan@row\n\tskpnc\n\tgoto ink@ex\n"
      "\tmovlw B'00001101'\n\tcall scan@row\n\tskpnc\n\tgoto ink@ex\n"
@@ -231,7 +231,7 @@ void WriteTextLcd(LibraryWriter& w) {
   const std::string function = eightBit ? (oneLine ? "48" : "56") : (oneLine ? "32" : "40");
   const std::uint32_t port = ctx.Address(ctx.lcdDataPin.port);
   const std::string dt = std::to_string(port);
-  const std::string dtDir = std::to_string(core16 ? port + 18 : w.Record().OffsetInBank(static_cast<std::int32_t>(port)));
+  const std::string dtDir = std::to_string(w.Record().DirectionOperand(static_cast<std::int32_t>(port)));
   const std::string en = PinText(w, ctx.lcdEnPin), rs = PinText(w, ctx.lcdRsPin);
   const CoreSet core = w.Core();
   const std::string dir = LibraryRowText("print/dir", core, {{"EIGHT", eightBit ? "1" : ""}, {"DTDIR", dtDir}, {"KEEP", keep}});
@@ -265,7 +265,7 @@ void WriteKeypad(LibraryWriter& w) {
   if (writing) {
     const std::uint32_t port = ctx.Address(ctx.keypadPort);
     kp = std::to_string(port);
-    kpTris = std::to_string(port + 18);
+    kpTris = std::to_string(w.Record().DirectionOperand(static_cast<std::int32_t>(port)));
     if (ctx.keypadPort == "PORTB")
       pullUp = core16 ? "\tbcf " + w.Addr("INTCON2") + ",7"
                       : "\tbcf " + std::to_string(w.Record().OffsetInBank(static_cast<std::int32_t>(ctx.Address("OPTION_REG")))) + ",7";

@@ -68,6 +68,12 @@ constexpr LineForm kLine12{
     "\tmovfw {INDF}\n\tandwf {GENH},w",
     "\tbcf {STATUS},0\n\tbtfss {STATUS},2\n\tbsf {STATUS},0", 5};
 
+constexpr ByCore<const LineForm*> kLineForms{&kLine12, &kLine14, &kLine16};
+
+// The bus's routines in the file: OWRITE's first, but OREAD's on the 16-bit
+// core.
+constexpr ByCore<bool> kReadFirst{false, false, true};
+
 // A port of a 12-bit device: its label suffix, port and direction copy.
 struct Port12 {
   const char* suffix;
@@ -92,8 +98,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 
 // Lines that spend exactly n cycles, keeping the carry (W and ZQ0 are free
 // where a pad stands).
-std::string Pad(int n, bool core16) {
-  const CoreSet core = core16 ? k16 : k14;  // the 12-bit core's words are the 14-bit core's
+std::string Pad(int n, CoreSet core) {
   std::string out;
   auto line = [&](const std::string& l) { out += (out.empty() ? "" : "\n") + l; };
   if (n <= 0) return out;
@@ -111,15 +116,15 @@ std::string Pad(int n, bool core16) {
 
 // Lines that spend exactly n cycles, as Pad, for waits of any length up to
 // a few milliseconds: 255 passes of an inner loop, counted in ZQ0H.
-std::string Wait(int n, bool core16) {
-  if (n <= 767) return Pad(n, core16);
+std::string Wait(int n, CoreSet core) {
+  if (n <= 767) return Pad(n, core);
   constexpr int kOuter = 3 * 255 + 4;  // one pass of the outer loop
   const int k = (n - 1) / kOuter;
-  std::string out = LibraryText(core16 ? k16 : k14,
+  std::string out = LibraryText(core,
                                 "\tmovlw " + std::to_string(k) +
                                     "\n\tmovwf {ZQ0H}\n{at:outer}\tmovlw 255\n\tmovwf {ZQ0}\n{at:inner}\tdecfsz {ZQ0},f\n"
                                     "\t{bra} {to:inner}\n\tdecfsz {ZQ0H},f\n\t{bra} {to:outer}");
-  const std::string rest = Pad(n - (k * kOuter + 1), core16);
+  const std::string rest = Pad(n - (k * kOuter + 1), core);
   return rest.empty() ? out : out + "\n" + rest;
 }
 
@@ -136,27 +141,27 @@ struct Timing {
   std::string resetRest; // the reset's recovery without the presence test
 };
 
-Timing SlotTiming(const LineForm& f, int xtal, bool core16) {
+Timing SlotTiming(const LineForm& f, int xtal, CoreSet core) {
   Timing t;
   // After the release at the end of a slot: decfsz, goto, then the next
   // slot's first lines up to the pull.
-  t.recovery = Pad(Cycles(xtal, 5) - (3 + 1 + f.lowAt), core16);
+  t.recovery = Pad(Cycles(xtal, 5) - (3 + 1 + f.lowAt), core);
   // Write 1: the pulling line, the pad, btfss (skipping), the release.
-  t.writeOne = Pad(Cycles(xtal, 3) - (1 + 2 + f.releaseAt), core16);
+  t.writeOne = Pad(Cycles(xtal, 3) - (1 + 2 + f.releaseAt), core);
   const int low = std::max(Cycles(xtal, 2), 1 + f.releaseAt);
-  t.readLow = Pad(low - (1 + f.releaseAt), core16);
+  t.readLow = Pad(low - (1 + f.releaseAt), core);
   const int sample = Cycles(xtal, 10);
-  t.readWait = Pad(sample - (low + (f.releaseCycles - f.releaseAt)), core16);
-  t.writeZero = Wait(Cycles(xtal, 60), core16);
-  t.readRest = Wait(Cycles(xtal, 52), core16);
-  t.resetLow = Wait(Cycles(xtal, 490) - (1 + f.releaseAt), core16);
-  t.presence = Wait(Cycles(xtal, 66) - (f.releaseCycles - f.releaseAt) - 1, core16);
-  t.recovery2 = Wait(Cycles(xtal, 424), core16);
-  t.resetRest = Wait(Cycles(xtal, 500), core16);
+  t.readWait = Pad(sample - (low + (f.releaseCycles - f.releaseAt)), core);
+  t.writeZero = Wait(Cycles(xtal, 60), core);
+  t.readRest = Wait(Cycles(xtal, 52), core);
+  t.resetLow = Wait(Cycles(xtal, 490) - (1 + f.releaseAt), core);
+  t.presence = Wait(Cycles(xtal, 66) - (f.releaseCycles - f.releaseAt) - 1, core);
+  t.recovery2 = Wait(Cycles(xtal, 424), core);
+  t.resetRest = Wait(Cycles(xtal, 500), core);
   return t;
 }
 
-std::string Body(std::string text, const LineForm& f, const Timing& t, bool core16) {
+std::string Body(std::string text, const LineForm& f, const Timing& t, CoreSet core) {
   Replace(text, "{SETUP}", f.setup);
   Replace(text, "{LOW}", f.low);
   Replace(text, "{RELEASE}", f.release);
@@ -172,11 +177,7 @@ std::string Body(std::string text, const LineForm& f, const Timing& t, bool core
   Replace(text, "{PRESENCE}", t.presence);
   Replace(text, "{RECOVERY2}", t.recovery2);
   Replace(text, "{RESETREST}", t.resetRest);
-  if (core16) {
-    Replace(text, "\trrf ", "\trrcf ");
-    Replace(text, "\trlf ", "\trlcf ");
-  }
-  return text;
+  return LibraryText(core, text);
 }
 
 // Blank lines left by empty pads are dropped.
@@ -196,13 +197,13 @@ std::string Tidy(const std::string& text) {
 constexpr const char* kOutHead =
     "ow@out movwf {ZQ1}\n\tmovlw 8\n\tbtfsc {GPR},2\n\tmovlw 1\n\tmovwf {ZQ1H}\n{SETUP}";
 constexpr const char* kOutBody =
-    "ow@otlp{S}\n{RECOVERY}\n\trrf {ZQ1},f\n{LOW}\n{WRITEONE}\n\tbtfss {STATUS},0\n\tgoto ow@otz{S}\n{RELEASE}\n"
+    "ow@otlp{S}\n{RECOVERY}\n\t{rrf} {ZQ1},f\n{LOW}\n{WRITEONE}\n\tbtfss {STATUS},0\n\tgoto ow@otz{S}\n{RELEASE}\n"
     "ow@otz{S}\n{WRITEZERO}\n{RELEASE}\n\tdecfsz {ZQ1H},f\n\tgoto ow@otlp{S}\n\tbsf {STATUS},0\n\tgoto i@nt";
 constexpr const char* kInHead =
     "ow@in movlw 8\n\tbtfsc {GPR},2\n\tmovlw 1\n\tmovwf {ZQ1H}\n\tclrf {ZQ1}\n{SETUP}";
 constexpr const char* kInBody =
     "ow@inlp{S}\n{RECOVERY}\n{LOW}\n{READLOW}\n{RELEASE}\n{READWAIT}\n{PROBE}\n{TOCARRY}\n"
-    "\tbtfss {GPR},2\n\trrf {ZQ1},f\n\tbtfsc {GPR},2\n\trlf {ZQ1},f\n{READREST}\n"
+    "\tbtfss {GPR},2\n\t{rrf} {ZQ1},f\n\tbtfsc {GPR},2\n\t{rlf} {ZQ1},f\n{READREST}\n"
     "\tdecfsz {ZQ1H},f\n\tgoto ow@inlp{S}\n\tmovfw {ZQ1}\n\tbsf {STATUS},0\n\tgoto i@nt";
 constexpr const char* kRstHead = "ow@rst\n{SETUP}";
 constexpr const char* kRstBody =
@@ -218,10 +219,9 @@ constexpr const char* kNoPresence = "{RESETREST}\n\tgoto i@nt";
 class OneWireWriter {
  public:
   explicit OneWireWriter(LibraryWriter& w) : w_(w), core_(w.Core()) {
-    core16_ = core_ == k16;
-    form_ = core_ == k12 ? &kLine12 : core16_ ? &kLine16 : &kLine14;
-    timing_ = SlotTiming(*form_, w.Context().xtal, core16_);
-    if (core_ == k12) {
+    form_ = kLineForms.On(w.Record());
+    timing_ = SlotTiming(*form_, w.Context().xtal, core_);
+    if (w.Record().Can(Capability::TrisInstruction)) {
       const LibraryContext& ctx = w.Context();
       auto has = [&](const char* port, const char* copy) { return ctx.Find(port) && ctx.Find(copy); };
       // Only the ports the statements' pins may name (all for a pin number).
@@ -238,7 +238,7 @@ class OneWireWriter {
 
   void Write() {
     LibraryRequestSet& r = w_.Requests();
-    if (core16_) {
+    if (kReadFirst.On(w_.Record())) {
       In();
       Out();
     } else {
@@ -246,11 +246,11 @@ class OneWireWriter {
       In();
     }
     const bool fin = r.Requested("ow@fin");
-    if (Gate(r.Requested("ow@rst1"), Disables().Disabled("OWRESET1"), "OWRESET_1#REQ = 1")) {
+    if (Gate(r.Requested("ow@rst1"), "OWRESET1", "OWRESET_1#REQ = 1")) {
       r.Request("ow@rst");
       Emit(std::string("ow@rst1 btfss {GPR},1\n\tgoto ") + (fin ? "ow@fin" : "i@nt") + "\n\tgoto ow@rst");
     }
-    if (Gate(r.Requested("ow@rst2"), Disables().Disabled("OWRESET2"), "OWRESET_2#REQ = 1")) {
+    if (Gate(r.Requested("ow@rst2"), "OWRESET2", "OWRESET_2#REQ = 1")) {
       r.Request("ow@rst");
       Emit(std::string("ow@rst2 movwf {GPR}\n\tbtfss {GPR},0\n\tgoto ") + (fin ? "ow@fin" : "i@nt"));
     }
@@ -261,14 +261,12 @@ class OneWireWriter {
   }
 
  private:
-  const LibraryDisableSet& Disables() const { return w_.Disables(); }
-
   // The protocol of a block: nothing unless requested; i@nt asked for; the
-  // #REQ line when disabled (the 12-bit core has no disabled form).
-  bool Gate(bool requested, bool disabled, const char* line) {
+  // #REQ line when the keyword leaves it to the program.
+  bool Gate(bool requested, const char* keyword, const char* line) {
     if (!requested) return false;
     w_.Requests().Request("i@nt");
-    if (disabled && core_ != k12) {
+    if (w_.LeftToProgram(keyword)) {
       w_.Text(line);
       return false;
     }
@@ -276,11 +274,11 @@ class OneWireWriter {
   }
 
   void Out() {
-    if (!Gate(w_.Requests().Requested("ow@out"), Disables().Disabled("OWRITE"), "OWOUT#REQ = 1")) return;
+    if (!Gate(w_.Requests().Requested("ow@out"), "OWRITE", "OWOUT#REQ = 1")) return;
     Routine(kOutHead, kOutBody, "ow@otlp");
   }
   void In() {
-    if (!Gate(w_.Requests().Requested("ow@in"), Disables().Disabled("OREAD"), "OWIN#REQ = 1")) return;
+    if (!Gate(w_.Requests().Requested("ow@in"), "OREAD", "OWIN#REQ = 1")) return;
     Routine(kInHead, kInBody, "ow@inlp");
   }
 
@@ -288,7 +286,7 @@ class OneWireWriter {
   // than one port chooses its body by FSR bits 1 and 0: 5 PORTA, 6 PORTB
   // or GPIO, 7 PORTC).
   void Routine(const char* head, const char* body, const std::string& bodyLabel) {
-    Emit(Body(head, *form_, timing_, core16_));
+    Emit(Body(head, *form_, timing_, core_));
     if (ports_.size() > 1) {
       // FSR bit 1 clear: PORTA (5); bit 0 then tells PORTB (6) from PORTC (7).
       std::string dispatch;
@@ -304,7 +302,7 @@ class OneWireWriter {
     for (const Port12& p : ports_) {
       std::string text = body;
       Replace(text, "{AFTER}", presence);
-      text = Body(text, *form_, timing_, core16_);
+      text = Body(text, *form_, timing_, core_);
       Replace(text, "{S}", p.suffix);
       if (*p.port) {
         Replace(text, "{P}", "{" + std::string(p.port) + "}");
@@ -318,7 +316,6 @@ class OneWireWriter {
 
   LibraryWriter& w_;
   CoreSet core_;
-  bool core16_ = false;
   const LineForm* form_ = nullptr;
   Timing timing_;
   std::vector<Port12> ports_;

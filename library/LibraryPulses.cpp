@@ -56,11 +56,10 @@ std::string PotFiller(int xtal, const std::string& twoCycles, bool core14) {
   return lines;
 }
 
-// The direction register of a CCP pin: the 14-bit routine clears the port's
-// bit with bank 1 selected, the 16-bit one names the register 18 above it.
+// The direction bit of a CCP pin, with the direction registers' bank
+// selected.
 std::string PinText(const LibraryWriter& w, const LibraryPin& pin) {
-  const std::string bit = "," + Text(static_cast<std::uint32_t>(pin.bit));
-  return w.Core() == k16 ? pin.port + " + 18" + bit : pin.port + bit;
+  return w.DirectionRegister(pin.port) + "," + Text(static_cast<std::uint32_t>(pin.bit));
 }
 
 } // namespace

@@ -310,8 +310,10 @@ PinAccess DirectionAccess14(const LibraryWriter& w, const LibraryPin& pin) {
 
 PinAccess PinAccess16(const LibraryPin& pin) { return {pin.port + "," + Num(pin.bit), ""}; }
 
-// A 16-bit pin's direction bit, in TRIS 18 bytes above its port.
-PinAccess DirectionAccess16(const LibraryPin& pin) { return {pin.port + " + 18," + Num(pin.bit), ""}; }
+// A 16-bit pin's direction bit (its TRIS register in the access bank).
+PinAccess DirectionAccess16(const LibraryWriter& w, const LibraryPin& pin) {
+  return {w.DirectionRegister(pin.port) + "," + Num(pin.bit), ""};
+}
 
 } // namespace
 
@@ -334,7 +336,7 @@ void WriteSoftSerial14(LibraryWriter& w) {
 
 void WriteSoftSerialInput16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
-  WriteSoftSerialInput(w, true, PinLines(k16, DirectionAccess16(ctx.rsinPin), "bsf"), PinAccess16(ctx.rsinPin));
+  WriteSoftSerialInput(w, true, PinLines(k16, DirectionAccess16(w, ctx.rsinPin), "bsf"), PinAccess16(ctx.rsinPin));
 }
 void WriteBitDelay16(LibraryWriter& w) { WriteBitDelay(w, true); }
 void WriteUsartInput16(LibraryWriter& w) { WriteUsartInput(w, kUsartInput1); }
@@ -344,9 +346,9 @@ void WriteSoftSerialOutput16(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   // Open drive: the latch cleared once, then every bit through TRIS.
   if (ctx.rsoutMode == 2)
-    WriteSoftSerialOutput(w, true, PinLines(k16, PinAccess16(ctx.rsoutPin), "bcf"), DirectionAccess16(ctx.rsoutPin));
+    WriteSoftSerialOutput(w, true, PinLines(k16, PinAccess16(ctx.rsoutPin), "bcf"), DirectionAccess16(w, ctx.rsoutPin));
   else
-    WriteSoftSerialOutput(w, true, PinLines(k16, DirectionAccess16(ctx.rsoutPin), "bcf"), PinAccess16(ctx.rsoutPin));
+    WriteSoftSerialOutput(w, true, PinLines(k16, DirectionAccess16(w, ctx.rsoutPin), "bcf"), PinAccess16(ctx.rsoutPin));
 }
 
 // A 0-ended text in code memory at TBLPTRH:TBLPTRL through a byte sender.

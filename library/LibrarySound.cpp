@@ -9,8 +9,6 @@
 
 namespace {
 
-bool Core16(const LibraryWriter& w) { return w.Core() == k16; }
-
 // The crystal in Hz: XTAL 3 and 14 stand for the colour-burst crystals.
 double CrystalHz(int xtal) {
   if (xtal == 3) return 3579545.0;
@@ -20,16 +18,14 @@ double CrystalHz(int xtal) {
 
 std::string Number(long long value) { return std::to_string(value); }
 
-// The mnemonics that differ between the cores.
+// The shifts through the carry, as the library's dialect words the reader
+// spells for the core; a two-cycle line of one word.
 struct Ops {
-  const char* rl;
-  const char* rr;
-  std::string skip2;  // a two-cycle line of one word
+  const char* rl = "{rlf}";
+  const char* rr = "{rrf}";
+  std::string skip2;
 };
-Ops OpsOf(const LibraryWriter& w) {
-  const std::string skip2 = TwoCycleLine(w.Core()).substr(1);
-  return Core16(w) ? Ops{"rlcf", "rrcf", skip2} : Ops{"rlf", "rrf", skip2};
-}
+Ops OpsOf(const LibraryWriter& w) { return Ops{.skip2 = TwoCycleLine(w.Core()).substr(1)}; }
 
 // One frequency pair (low and high byte) and its scratch copy, as addresses.
 struct Pair {
@@ -61,30 +57,9 @@ void ScalePair(const LibraryWriter& w, const Pair& p, unsigned q, int fraction, 
     return;
   }
   // The sum's carry is its 17th bit, which the shift right takes in.
-  auto add = [&] {
-    if (Core16(w)) {
-      line("movfw " + p.slo);
-      line("addwf " + p.lo + ",f");
-      line("movfw " + p.shi);
-      line("addwfc " + p.hi + ",f");
-    } else {
-      line("movfw " + p.slo);
-      line("addwf " + p.lo + ",f");
-      line("movfw " + p.shi);
-      line("skpnc");
-      line("incfsz " + p.shi + ",w");
-      line("addwf " + p.hi + ",f");
-    }
-  };
-  if (Core16(w)) {
-    line("movff " + p.lo + "," + p.slo);
-    line("movff " + p.hi + "," + p.shi);
-  } else {
-    line("movfw " + p.lo);
-    line("movwf " + p.slo);
-    line("movfw " + p.hi);
-    line("movwf " + p.shi);
-  }
+  const std::initializer_list<TemplateValue> pair = {{"LO", p.lo}, {"HI", p.hi}, {"SLO", p.slo}, {"SHI", p.shi}};
+  auto add = [&] { out += LibraryRowText("fr@out/add", w.Core(), pair) + "\n"; };
+  out += LibraryRowText("fr@out/keep", w.Core(), pair) + "\n";
   line("clrf " + p.lo);
   line("clrf " + p.hi);
   int low = 0;
@@ -162,12 +137,14 @@ std::uint32_t Sound2PassCycles(const LibraryWriter& w) {
   return cycles;
 }
 
+// The SOUND2 sample loop without its filler and its clrwdt line, in cycles.
+constexpr ByCore<int> kSound2LoopCycles{27, 27, 30};
+
 std::string Sound2Filler(const LibraryWriter& w) {
-  const bool core16 = Core16(w);
   const Ops ops = OpsOf(w);
   // The sample loop without its filler (its clrwdt line only with the
   // watchdog), so that a pass lasts the cycles asked for either way.
-  const int loop = (core16 ? 30 : 27) + (w.Context().watchdog ? 1 : 0);
+  const int loop = kSound2LoopCycles.On(w.Record()) + (w.Context().watchdog ? 1 : 0);
   int p = static_cast<int>(Sound2PassCycles(w)) - loop;
   std::string out;
   auto line = [&](const std::string& text) { out += "\t" + text + "\n"; };
@@ -206,8 +183,7 @@ void WriteFreqout(LibraryWriter& w) {
     w.Text("FREQOUT#REQ = 1");
     return;
   }
-  r.Request("sin");
-  if (Core16(w)) r.Request("o@bi");
+  RequestRowRoutines(w, *FindLibraryBlock("fr@out", w.Core()));
   const std::string single =
       r.Requested("fr@out1") ? "fr@out1 clrf " + w.Addr("ZQ7") + "\n\tclrf " + w.Addr("ZQ7H") + "\n\t{bra} {to:common}" : "";
   WriteLibraryBlockText(w, "fr@out",
@@ -217,6 +193,20 @@ void WriteFreqout(LibraryWriter& w) {
                          {"WD", w.Context().watchdog ? "clrwdt" : "nop"}});
 }
 
+namespace {
+
+// The retlw words the dt lines of a row's text make: one a value.
+std::uint32_t DtWords(std::string_view text) {
+  std::uint32_t words = 0;
+  for (std::size_t at = text.find("\tdt "); at != std::string_view::npos; at = text.find("\tdt ", at + 1)) {
+    const std::string_view line = text.substr(at, text.find('\n', at) - at);
+    words += 1 + static_cast<std::uint32_t>(std::count(line.begin(), line.end(), ','));
+  }
+  return words;
+}
+
+}  // namespace
+
 void WriteDtmfout(LibraryWriter& w) {
   LibraryRequestSet& r = w.Requests();
   if (!r.Requested("dtmf@o")) return;
@@ -225,22 +215,18 @@ void WriteDtmfout(LibraryWriter& w) {
     return;
   }
   r.Request("fr@out"); r.Request("dl@ms");
-  WriteLibraryBlockText(w, "dtmf@o", {{"CALL", Core16(w) ? "rcall" : "call"}});
+  WriteLibraryBlockText(w, "dtmf@o");
   WriteLibraryBlockText(w, "dtmf@l");
-  // The two tables' retlw words of the dt lines.
-  if (!Core16(w)) w.AddWords(32);
+  // The two tables' retlw words of their dt lines, which the reader does not
+  // count.
+  w.AddWords(DtWords(FindLibraryBlock("dtmf@l", w.Core())->text));
 }
 
 namespace {
 
 // A SOUND pass without its filler, in cycles (the call of rn@dm included).
-int SoundPassCycles(const LibraryWriter& w) {
-  switch (w.Core()) {
-  case k12: return 48;
-  case k16: return 48;
-  default: return 49;
-  }
-}
+constexpr ByCore<int> kSoundPassCycles{48, 49, 48};
+int SoundPassCycles(const LibraryWriter& w) { return kSoundPassCycles.On(w.Record()); }
 
 } // namespace
 
@@ -285,14 +271,12 @@ void WriteSound(LibraryWriter& w) {
   if (!r.Requested("noise")) return;
   r.Request("i@nt");
   const int xtal = w.Context().xtal;
-  const bool core12 = w.Core() == k12;
-  if (!core12 && w.Disabled("SOUND")) {
+  if (w.LeftToProgram("SOUND")) {
     w.Equate("SOUND#DELAY", SoundDelay(xtal));
     w.Text("SOUND#REQ = 1");
     return;
   }
-  r.Request("rn@dm");
-  if (w.Core() != k14) r.Request("o@bi");
+  RequestRowRoutines(w, *FindLibraryBlock("noise", w.Core()));
   const SoundTiming t = SoundTimingFor(w);
   WriteLibraryBlockText(w, "noise",
                         {{"FILL", SoundFiller(w, t.passCycles - SoundPassCycles(w))},

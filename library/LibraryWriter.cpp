@@ -3,6 +3,7 @@
 #include "state/LibraryFlags.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <iostream>
 #include <unordered_map>
@@ -193,6 +194,20 @@ std::string LibraryWriter::Addr(const std::string& name) const {
   // A name no row declares is gathered by the lookup, and the writer
   // refuses the library over it: it never stands for address 0 (INDF).
   return std::to_string(ctx_.Address(name));
+}
+
+std::string LibraryWriter::DirectionRegister(const std::string& port) const {
+  const std::int32_t offset = Record().OffsetInBank(Record().directionOffset);
+  return offset == 0 ? port : port + " + " + std::to_string(offset);
+}
+
+std::string LibraryWriter::DirectionBankLine(bool select) const {
+  const CoreRecord& core = Record();
+  const std::int32_t bank = core.BankOf(core.directionOffset);
+  if (bank == 0) return "";
+  // The next bank: one bank-select bit.
+  return std::string(select ? "\tbsf " : "\tbcf ") + Addr(std::string(core.bankRegister)) + "," +
+         std::to_string(core.bankBit + std::countr_zero(static_cast<std::uint32_t>(bank)));
 }
 
 void LibraryWriter::RefuseUnknownNames() {

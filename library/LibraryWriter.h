@@ -60,6 +60,12 @@ class LibraryWriter {
 
   // addr(NAME) in decimal.
   std::string Addr(const std::string& name) const;
+  // A port's direction register as an instruction's operand, with the
+  // direction registers' bank selected ("PORTB" on the 14-bit core, "PORTB +
+  // 18" on the 16-bit core); the line that selects that bank from the
+  // port's, or back ("" where the port's bank holds them).
+  std::string DirectionRegister(const std::string& port) const;
+  std::string DirectionBankLine(bool select) const;
   // A system variable the text names by its symbol rather than by a
   // placeholder: declared for the program as a placeholder's name is (the
   // trial run reports it when no statement declared it).
@@ -83,6 +89,12 @@ class LibraryWriter {
   bool Requested(std::string_view label) const { return ctx_.requests.Requested(label); }
   void Request(std::string_view label) { ctx_.requests.Request(label); }
   bool Disabled(std::string_view keyword) const { return ctx_.disables.Disabled(keyword); }
+  // #DISABLE leaves the keyword's routine to the program: never on the
+  // 12-bit core, whose library writes every routine it is asked for.
+  bool LeftToProgram(std::string_view keyword) const {
+    constexpr ByCore<bool> kDisableForms{false, true, true};
+    return kDisableForms.On(Record()) && Disabled(keyword);
+  }
 
   // Failure lines go to the messages and count as errors.
   void Fail(const std::string& message);

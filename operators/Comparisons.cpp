@@ -132,7 +132,7 @@ bool RewriteNegative(std::string& text, char other, bool ordering) {
 std::string NewComparisonLabel() { return "cp@lb" + std::to_string(++State().Labelno.comparisons); }
 
 void JumpOnZero(bool whenSet, const std::string& label) {
-  if (IsCore16()) {
+  if (Core().Can(Capability::Branches)) {
     ResetRamBank();
     if (whenSet)
       EmitBz(label);
@@ -148,7 +148,7 @@ void EmitTruthValueTail(const std::string& trueLabel) {
   ResetRamBank();
   EmitClrw();
   if (State().Device.PIC_PAGES <= 1) {
-    if (IsCore16())
+    if (Core().Can(Capability::Branches))
       EmitBra("$ + 4");
     else
       EmitGoto("$ + 2");

@@ -297,6 +297,11 @@ void LoadWPlusCarry12(const std::string& v) {
     EmitMovlw(ByteText(Number(v) + 1));
 }
 
+// What the core's arithmetic through the carry has: Addwfc and its kin, or
+// no Addlw (the 12-bit core's steps then take the carry in by Incf).
+bool CarryArithmetic() { return Core().Can(Capability::CarryArithmetic); }
+bool NoAddLiteral() { return !Core().Can(Capability::AddSubLiteral); }
+
 // The carry and borrow steps below select the bank of their target ahead of
 // their one skip, so target and operand may lie in any banks. On the 12-bit
 // core (no Addlw) a step whose operand wraps loses its carry out; the rows use
@@ -304,7 +309,7 @@ void LoadWPlusCarry12(const std::string& v) {
 
 // t := t + v + C, with the carry out.
 void AddWithCarry(const std::string& t, const std::string& v) {
-  if (IsCore16()) {
+  if (CarryArithmetic()) {
     LoadW(v);
     EmitAddwfc(t, 1);
   } else if (!IsRegister(v) && Number(v) == 0) {
@@ -312,7 +317,7 @@ void AddWithCarry(const std::string& t, const std::string& v) {
     EmitSkpnc();
     EmitMovlw("1");
     EmitAddwf(t, 1);
-  } else if (IsCore12()) {
+  } else if (NoAddLiteral()) {
     LoadWPlusCarry12(v);
     EmitAddwf(t, 1);
   } else {
@@ -328,12 +333,12 @@ void AddWithCarry(const std::string& t, const std::string& v) {
 // t := t - v - borrow (C clear), with the borrow out; on the 14-bit core as
 // the sum t + ~v + C.
 void SubtractWithBorrow(const std::string& t, const std::string& v) {
-  if (IsCore16()) {
+  if (CarryArithmetic()) {
     LoadW(v);
     EmitSubwfb(t, 1);
     return;
   }
-  if (IsCore12()) {
+  if (NoAddLiteral()) {
     LoadW(v);
     EmitSkpc();
     if (IsRegister(v))
@@ -382,23 +387,23 @@ void AddInto(const std::string& t, std::string a, std::string b) {
     if (Number(b) == 0) {
       EmitClrf(t);
       EmitRlf(t, 1);
-    } else if (IsCore16()) {
+    } else if (CarryArithmetic()) {
       EmitClrf(t);
       EmitMovlw(b);
       EmitAddwfc(t, 1);
-    } else if (IsCore12()) {
+    } else if (NoAddLiteral()) {
       LoadWPlusCarry12(b);
       EmitMovwf(t);
     } else {
       AdjustInto(t, b, EmitSkpnc, "1");
     }
-  } else if (IsCore16() && IsRegister(a)) {
+  } else if (CarryArithmetic() && IsRegister(a)) {
     LoadW(b);
     EmitAddwfc(a, 0);
     EmitMovwf(t);
   } else if (bZero && IsCore14()) {
     AdjustInto(t, a, EmitSkpnc, "1");
-  } else if (bZero && IsCore12()) {
+  } else if (bZero && NoAddLiteral()) {
     LoadWPlusCarry12(a);
     EmitMovwf(t);
   } else {
@@ -412,14 +417,14 @@ void SubInto(const std::string& t, const std::string& a, const std::string& b) {
   if (SameRegister(t, a)) return SubtractWithBorrow(t, b);
   const bool bZero = !IsRegister(b) && Number(b) == 0;
   if (SameRegister(t, b)) {
-    if (IsCore16()) {
+    if (CarryArithmetic()) {
       LoadW(a);
       EmitSubfwb(t, 1);
     } else {
       EmitComf(t, 1);
       AddWithCarry(t, a);
     }
-  } else if (IsCore16() && (IsRegister(a) || IsRegister(b))) {
+  } else if (CarryArithmetic() && (IsRegister(a) || IsRegister(b))) {
     if (IsRegister(a)) {
       LoadW(b);
       EmitSubwfb(a, 0);
@@ -523,7 +528,7 @@ void ShiftLoop(Run& run, const Args& a) {
       (run.member.substr(0, 3) == "Shl" ? "Sl@lb" : "Sr@lb") + std::to_string(++GeneratorLabelCounter());
   const std::string counter = Core().Can(Capability::WregFile) ? "WREG" : "ZQ4";
   EmitMovlw(run.Text(a[1]));
-  if (!IsCore16()) {
+  if (counter != "WREG") {
     EnsureSystemVariable(counter);
     EmitMovwf(counter);
   }
@@ -534,7 +539,7 @@ void ShiftLoop(Run& run, const Args& a) {
   // bank and its Decf selects nothing, so on the 16-bit core the bank that
   // the last register chose (a value that runs across a bank boundary) is
   // put back to 0 here.
-  if (IsCore16()) ResetRamBank();
+  if (counter == "WREG") ResetRamBank();
   EmitDecfJumpIfNotZero(counter, label, 1);
 }
 
@@ -695,7 +700,7 @@ const std::map<std::string_view, Word>& Words() {
       {"Set255",
        [](Run& r, const Args& a) {
          for (std::size_t i = 0; i < a.size(); ++i) {
-           if (IsCore16()) {
+           if (Core().Can(Capability::Setf)) {
              EmitSetf(r.Text(a[i]));
            } else {
              if (i == 0) EmitMovlw("255");

@@ -13,6 +13,7 @@ constexpr CoreSpelling kDialect12[] = {
 constexpr CoreSpelling kDialect14[] = {
     {"{bra}", "goto"}, {"{rcall}", "call"},   {"{rlf}", "rlf"},         {"{rrf}", "rrf"},
     {"{skpc}", "skpc"}, {"{skpnc}", "skpnc"}, {"{return}", "return"}, {"{indf}", "{INDF}"},
+    {"{bank1}", "bsf {STATUS},5"}, {"{bank0}", "bcf {STATUS},5"},  // RP0: bank 1 from bank 0, and back
 };
 constexpr CoreSpelling kDialect16[] = {
     {"{bra}", "bra"},   {"{rcall}", "rcall"}, {"{rlf}", "rlcf"},        {"{rrf}", "rrcf"},
@@ -78,6 +79,7 @@ constexpr CoreRecord Record14() {
   r.indirectHighRegister = "STATUS";  // IRP
   r.indirectHighAddress = 3;
   r.indirectHighBit = 7;
+  r.directionOffset = 0x80;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
   r.dialect = kDialect14;
@@ -104,11 +106,16 @@ constexpr CoreRecord Record16() {
   r.indirectData = "INDF0";
   r.indirectAddress = "FSR0L";
   r.tablePointer = "TBLPTRL";
+  r.directionOffset = 18;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
   r.capabilities[Cap(C::Branches)] = true;
   r.capabilities[Cap(C::Setf)] = true;
   r.capabilities[Cap(C::WregFile)] = true;
+  r.capabilities[Cap(C::Multiply)] = true;
+  r.capabilities[Cap(C::CarryArithmetic)] = true;
+  r.capabilities[Cap(C::FileToFile)] = true;
+  r.capabilities[Cap(C::Movlb)] = true;
   r.dialect = kDialect16;
   r.renamed = kRenamed16;
   return r;

@@ -41,11 +41,15 @@ enum class Capability : std::uint8_t {
   Interrupts,      // an interrupt vector and RETFIE
   Branches,        // Bra, Rcall and the conditional branches (Bz, Bnc ...)
   AddSubLiteral,   // Addlw and Sublw
+  CarryArithmetic, // Addwfc, Subwfb and Subfwb: a sum or difference through the carry
   Setf,            // Setf: a register set to 255 in one instruction
   WregFile,        // WREG is a register with an address (Movff, Incf WREG)
+  FileToFile,      // Movff: a register copied to another without W
+  Movlb,           // the bank register is written whole by Movlb (no bank bits to set one by one)
   SoftwareStack,   // GOSUB pushes its return through a table in the library
   TrisInstruction, // the direction registers and OPTION have no address: written by Tris
                    // and Option from RAM copies the program keeps
+  Multiply,        // Mullw and Mulwf: an 8 x 8 product in PRODH:PRODL
   Count,
 };
 
@@ -99,6 +103,11 @@ struct CoreRecord {
   std::uint32_t indirectHighAddress;
   int indirectHighBit;
   std::string_view tablePointer;     // "TBLPTRL" (empty: a table is a Retlw run)
+  // A port's direction register lies directionOffset above the port: on
+  // the 14-bit core in the next bank, at the port's place in it; on the
+  // 16-bit core in the access bank beside it. 0 where the directions have
+  // no address (written by Tris).
+  std::int32_t directionOffset;
 
   bool capabilities[static_cast<int>(Capability::Count)];
 
@@ -134,6 +143,11 @@ struct CoreRecord {
   std::int32_t OffsetInBank(std::int32_t address) const { return address & ((1 << bankShift) - 1); }
   std::int32_t BankSize() const { return std::int32_t{1} << bankShift; }
   std::int32_t InBank(std::int32_t bank, std::int32_t offset) const { return (bank << bankShift) + offset; }
+  // The operand that names the direction register of the port at `port`,
+  // with the direction registers' bank selected.
+  std::int32_t DirectionOperand(std::int32_t port) const {
+    return BankOf(directionOffset) == 0 ? port + directionOffset : OffsetInBank(port + directionOffset);
+  }
   // The dialect word's form ("{rcall}" -> "call"), or null for another word.
   const std::string_view* Dialect(std::string_view word) const;
   // The instruction's spelling on this core ("Rlf" -> "Rlcf"): `name` itself

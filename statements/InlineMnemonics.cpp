@@ -219,7 +219,7 @@ std::string ReadWord() {
 // BC, BNC, BZ, BNZ, BDC, BNDC: a branch on the 16-bit core, a flag test and a
 // Goto elsewhere.
 void CompileFlagBranch(const std::string& word, const char* test) {
-  if (IsCore16()) {
+  if (Core().Can(Capability::Branches)) {
     std::string mnemonic = word;
     for (std::size_t i = 1; i < mnemonic.size(); ++i) mnemonic[i] = static_cast<char>(mnemonic[i] - 'A' + 'a');
     EmitRaw(mnemonic, RawRest());
@@ -246,7 +246,7 @@ void CompileRetfie(const std::string& word) {
 void CompileSetf() {
   CompileMnemonicOperand(kRegisterOperand);
   const std::string x = Buffer().wordBuffer;
-  if (IsCore16()) {
+  if (Core().Can(Capability::Setf)) {
     EmitRaw("Setf", x);
     return;
   }
@@ -306,7 +306,7 @@ void CompileMovff() {
   State().Resolved.type = TC_NOT_FOUND;
   ResolveOperand(true, token);
   destination = State().Resolved.text;
-  if (IsCore16()) {
+  if (Core().Can(Capability::FileToFile)) {
     EmitRaw("Movff", source + "," + destination);
     return;
   }
@@ -336,7 +336,7 @@ bool CompileSpecial(const std::string& word) {
     else if (word == "CLRWDT") EmitClrwdt();
     else if (word == "NOP") EmitNop();
     else if (word == "OPTION") EmitOption();
-    else if (IsCore16()) EmitRaw("Bra", "$ + 4");
+    else if (Core().Can(Capability::Branches)) EmitRaw("Bra", "$ + 4");
     else {
       BeginOwnPageBlock();
       EmitGoto("$ + 2");
@@ -350,7 +350,7 @@ bool CompileSpecial(const std::string& word) {
   else if (word == "LJUMP") EmitCall(ReadWord());
   else if (word == "RCALL") {
     const std::string rest = RawRest();
-    if (IsCore16()) {
+    if (Core().Can(Capability::Branches)) {
       EmitRaw("Rcall", rest);
     } else {
       ReportWarning(ERR_TEXT, "RCALL only for use with 16-bit core devices. Using standard CALL instead");

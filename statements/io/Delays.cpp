@@ -39,7 +39,7 @@ namespace {
 // and a loop is preceded by the selection of its own page, whose cycles the
 // delay counts.
 void EmitDelay2Cycles() {
-  if (IsCore16()) {
+  if (Core().Can(Capability::Branches)) {
     EmitBra("$ + 2");
   } else if (PageBitsToSelect() > 0) {
     EmitNop();
@@ -71,10 +71,13 @@ void EmitDelay6Cycles() {
   EmitDelay2Cycles();
 }
 
+// A loop counts in W where W is a register Decfsz takes, else in ZQ0.
+bool CountsInW() { return Core().Can(Capability::WregFile); }
+
 void EmitCountedDelayLoop(int k) {
   EnsureSystemVariable("ZQ0");
   const std::string count = std::to_string(k);
-  if (IsCore16()) {
+  if (CountsInW()) {
     LoadConstantToW(count);
     EmitDecfszToF("WREG");
     EmitBra("$ - 2");
@@ -123,12 +126,12 @@ bool WrittenInline(std::uint32_t n, int xtal) {
 // 255) times an inner loop of 255, 769 cycles a pass on the 12- and 14-bit
 // cores (the inner count in ZQ0, the outer in ZQ0H) and 768 on the 16-bit
 // core (the inner count in W, the outer in ZQ0), and one cycle more.
-std::uint64_t NestedLoopPass() { return IsCore16() ? 3 * 255 + 3 : 3 * 255 + 4; }
+std::uint64_t NestedLoopPass() { return CountsInW() ? 3 * 255 + 3 : 3 * 255 + 4; }
 
 void EmitNestedDelayLoop(int outer) {
   EnsureSystemVariable("ZQ0");
   EnsureSystemVariable("ZQ0H");
-  if (IsCore16()) {
+  if (CountsInW()) {
     LoadConstantToByte(std::to_string(outer), "ZQ0");
     LoadConstantToW("255");
     EmitDecfszToF("WREG");

@@ -274,11 +274,16 @@ void StoreEepromValue(std::uint8_t kind, const std::string& name, std::uint8_t b
   }
 }
 
+// Program memory is read through the table pointer where the core has one,
+// else through EEADR (EEADRH above it).
+bool ByTablePointer() { return !Core().tablePointer.empty(); }
+std::string CodeAddressRegister() { return ByTablePointer() ? std::string(Core().tablePointer) : "EEADR"; }
+
 // CREAD: the low byte is in W, the next in EEDATH (14-bit core: the program
 // word's upper bits) or TABLAT (16-bit core).
 void StoreCodeValue(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  const std::string address = IsCore16() ? "TBLPTRL" : "EEADR";
-  const std::string high = IsCore16() ? "TABLAT" : "EEDATH";
+  const std::string address = CodeAddressRegister();
+  const std::string high = ByTablePointer() ? "TABLAT" : "EEDATH";
   switch (kind) {
   case TC_BYTE: MoveWToByte(name); break;
   case TC_WORD:
@@ -323,7 +328,7 @@ void CompileCread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
     return;
   }
   RequestRoutine("c@read");
-  if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
+  if (!LoadAddress(TC_WORD, CodeAddressRegister(), false)) return;
   EmitCall("c@read");
   StoreCodeValue(kind, name, bit);
   SkipBlanksPeekChar();
@@ -351,7 +356,7 @@ void CompileEread(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
 void CompileCwrite() {
   const ListStatementRow& row = ListRow("CWRITE");
   if (!StartProgramWrite(row.request)) return;
-  if (!LoadAddress(TC_WORD, IsCore16() ? "TBLPTRL" : "EEADR", false)) return;
+  if (!LoadAddress(TC_WORD, CodeAddressRegister(), false)) return;
   // The 16-bit core writes a block of program memory once its holding
   // registers are filled: the last, part-filled block is written here.
   if (WriteItemList({row.keyword, row.byteRoutine, IsCore14(), false, IsCore16()}) && IsCore16())

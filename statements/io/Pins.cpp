@@ -74,7 +74,7 @@ std::optional<PortBit> ConstantPin(const std::string& text) {
 
 // The pin's direction bit: 0 output, 1 input.
 void WriteDirectionBit(const PortBit& pin, int input) {
-  if (IsCore12())
+  if (Core().Can(Capability::TrisInstruction))
     WriteTrisBit(input ? "1" : "0", pin.port, pin.bit);
   else
     LoadConstantToBit(input ? "1" : "0", PortToTris(pin.port), pin.bit);
@@ -82,7 +82,7 @@ void WriteDirectionBit(const PortBit& pin, int input) {
 
 // The whole port's direction register: 0 all outputs, 255 all inputs.
 void WriteDirectionByte(const std::string& port, bool input) {
-  if (IsCore12())
+  if (Core().Can(Capability::TrisInstruction))
     WriteTrisConstant(input ? "255" : "0", port);
   else if (input)
     LoadConstantToByte("255", PortToTris(port));

@@ -8,6 +8,7 @@
 // n), which finds the port and mask when the program runs. The measuring
 // statements then store the routine's result; they are value functions too.
 #include <optional>
+#include <span>
 #include <string>
 
 #include "state/CompilerState.h"
@@ -61,15 +62,14 @@ struct PulsePin {
 };
 
 
-// The registers the pin travels in.
+// The registers the pin travels in, on each core.
+constexpr const char* kPinRegisters12[] = {"GENH"};
+constexpr const char* kPinRegisters14[] = {"GEN"};
+constexpr const char* kPinRegisters16[] = {"GEN", "GENL", "GENH"};
+constexpr ByCore<std::span<const char* const>> kPinRegisters{kPinRegisters12, kPinRegisters14, kPinRegisters16};
+
 void DeclarePinRegisters() {
-  if (IsCore12()) {
-    EnsureSystemVariable("GENH");
-  } else if (IsCore14()) {
-    EnsureSystemVariable("GEN");
-  } else {
-    for (const char* name : {"GEN", "GENL", "GENH"}) EnsureSystemVariable(name);
-  }
+  for (const char* name : kPinRegisters.On(Core())) EnsureSystemVariable(name);
 }
 
 // The pin operand; nothing after an error. A port bit must be a bit of a
@@ -242,7 +242,7 @@ bool CommaAndLoad(std::uint8_t kind, const char* reg) { return ExpectComma() && 
 // Makes a port bit an output.
 void MakeOutput(const ResolvedOperand& o) {
   const int bit = static_cast<int>(o.size);
-  if (IsCore12())
+  if (Core().Can(Capability::TrisInstruction))
     WriteTrisBit("0", o.text, bit);
   else
     LoadConstantToBit("0", PortToTris(o.text), bit);

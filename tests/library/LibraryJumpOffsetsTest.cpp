@@ -32,6 +32,8 @@ TEST(LibraryJumpOffsets, TheOffsetIsCountedOnTheCoreInTheLinesItKeeps) {
       {"two-word instructions count twice, in bytes", k16,
        "\t{bra} {to:skip}\n\tmovff {A},{B}\n\tcall x@y\n\tlfsr 0,{C}\n\tgoto x@z\n\tnop\n{at:skip}\treturn",
        "\tbra $ + 20\n\tmovff {A},{B}\n\tcall x@y\n\tlfsr 0,{C}\n\tgoto x@z\n\tnop\n\treturn"},
+      {"the bank-select words", k14, "\t{bank1}\n\tgoto {to:s}\n\tnop\n{at:s}\t{bank0}",
+       "\tbsf {STATUS},5\n\tgoto $ + 2\n\tnop\n\tbcf {STATUS},5"},
       {"the same jumps are one word each elsewhere", k14,
        "\t{bra} {to:skip}\n\tcall x@y\n\tgoto x@z\n\tnop\n{at:skip}\treturn",
        "\tgoto $ + 4\n\tcall x@y\n\tgoto x@z\n\tnop\n\treturn"},
@@ -108,6 +110,8 @@ TEST(LibraryJumpOffsets, AJumpThatCannotBeCountedIsAFault) {
       {"no such line in the block that follows", k14, "\tgoto {to:d@vd:none}", "no line of d@vd is the target none"},
       {"a word past the target line", k14, "\tgoto {to:s+1}\n{at:s}\tgoto x@y", "the target s+1 is not a later word of its line"},
       {"a word into a line behind", k16, "{at:s}\tgoto x@y\n\tbra {to:s+1}", "the target s+1 is not a later word of its line"},
+      // A row that selects a RAM bank by the 14-bit core's words serves that core alone.
+      {"a dialect word the core has no form for", k16, "\t{bank1}\n\tnop", "the word {bank1} has no form on the core"},
   };
   for (const Case& c : cases) {
     std::string fault;

@@ -42,6 +42,15 @@ TEST(CoreRecord, BanksAndCapabilities) {
   EXPECT_EQ(CoresWith(Capability::Interrupts), k14 | k16);
   EXPECT_EQ(CoresWith(Capability::Setf), k16);
   EXPECT_EQ(CoresWith(Capability::TrisInstruction), k12);
+  EXPECT_EQ(CoresWith(Capability::CarryArithmetic), k16);
+  EXPECT_EQ(CoresWith(Capability::Multiply), k16);
+  EXPECT_EQ(CoresWith(Capability::FileToFile), k16);
+  EXPECT_EQ(CoresWith(Capability::Movlb), k16);
+  // TRISB of a 14-bit device (0x86) as an operand in bank 1, and of an
+  // 18F device (0xF93), in the access bank with PORTB.
+  EXPECT_EQ(CoreRecordOf(k14).DirectionOperand(0x06), 0x06);
+  EXPECT_EQ(CoreRecordOf(k14).BankOf(0x06 + CoreRecordOf(k14).directionOffset), 1);
+  EXPECT_EQ(CoreRecordOf(k16).DirectionOperand(0xF81), 0xF93);
   EXPECT_EQ(CoreRecordOf(k16).Spelling("Rlf"), "Rlcf");
   EXPECT_EQ(CoreRecordOf(k14).Spelling("Rlf"), "Rlf");
   ASSERT_NE(CoreRecordOf(k12).Dialect("{return}"), nullptr);
