@@ -993,12 +993,13 @@ struct SourceLayout::Impl : AsmNames {
           if (id != 0) {
             if (id >= mainRecords.size()) mainRecords.resize(id + 1);
             record = &mainRecords[id];
-          } else if (!raw.empty() && IsBlank(raw[0])) {
+          } else if (settings.machineWords && !raw.empty() && IsBlank(raw[0])) {
             // A line written anew for each layout (the forms of the jumps
             // and calls): an indented line reads the same wherever it
             // stands (its operands as long as no #define stands among them),
             // so it is read as the last line of the same text was, from
-            // that text.
+            // that text. (The words of the 16-bit core are not made: there
+            // the line costs less to read again than to look up.)
             auto found = writtenRecords.find(raw);
             if (found == writtenRecords.end()) {
               found = writtenRecords.try_emplace(std::string(raw)).first;
