@@ -4,6 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "state/CompilerState.h"
@@ -358,35 +362,81 @@ int LoadDeviceFile() {
   return 1;
 }
 
-void DeclareDeviceRegisters() {
+namespace {
+
+// The hardware registers and bit names a device file's text gives. Each pass
+// declares the registers afresh: the file is read each time, and its text
+// parsed once.
+struct RegisterReading {
+  std::string text;
+  std::vector<std::pair<std::string, std::int32_t>> registers;
+  std::string lastLine;  // the last register line read, as the scanner held it
+  std::unordered_set<std::string> bitNames;
+  std::map<std::string, int> converterBits;
+  std::map<int, std::string> ccpPins;
+};
+
+RegisterReading ReadRegisters(std::string text) {
   auto& s = State();
-  LoadFileBuffer();
+  RegisterReading read;
+  s.FileBuffer = platform::SplitTextLines(text);
+  read.text = std::move(text);
   const auto& lines = s.FileBuffer;
   std::size_t i = 0;
   while (i < lines.size() && Upper(Trimmed(lines[i])) != "** HARDWARE REGISTERS **") ++i;
-
-  s.Variables.Clear();
-  s.Resolved.size = 0;
-  s.Resolved.type = TC_BYTE;
-  const std::uint32_t savedNext = s.Variables.NextRamAddress;
-  s.Device.bitNames.clear();
-  s.Device.converterBits.clear();
-  s.Device.ccpPins.clear();
+  DeviceInfo bits;
   for (++i; i < lines.size(); ++i) {
     const std::string line = Upper(Trimmed(lines[i]));
     if (line == "** BITNAMES **") {
-      ReadBitNames(lines, i + 1, s.Device);
+      ReadBitNames(lines, i + 1, bits);
       break;
     }
     if (line.empty()) continue;
     LoadDeviceFileLine(static_cast<std::uint32_t>(i));
     std::int32_t address = 0;
     const std::string name = ReadNameAndValue(address);
+    read.registers.emplace_back(name, address);
+    read.lastLine = line;
+  }
+  read.bitNames = std::move(bits.bitNames);
+  read.converterBits = std::move(bits.converterBits);
+  read.ccpPins = std::move(bits.ccpPins);
+  s.FileBuffer.clear();
+  return read;
+}
+
+} // namespace
+
+void DeclareDeviceRegisters() {
+  auto& s = State();
+  static RegisterReading last;
+  const std::string path = DeviceFilePath();
+  std::optional<std::string> text = path.empty() ? std::nullopt : platform::ReadWholeFile(path);
+  if (!text) last = RegisterReading{};
+  else if (*text != last.text || last.text.empty()) last = ReadRegisters(std::move(*text));
+  s.FileBuffer.clear();
+
+  s.Variables.Clear();
+  s.Resolved.size = 0;
+  s.Resolved.type = TC_BYTE;
+  const std::uint32_t savedNext = s.Variables.NextRamAddress;
+  s.Device.bitNames = last.bitNames;
+  s.Device.converterBits = last.converterBits;
+  s.Device.ccpPins = last.ccpPins;
+  for (const auto& [name, address] : last.registers) {
     s.Variables.NextRamAddress = static_cast<std::uint32_t>(address);
     AddFixedRow(name, SK_PREDEFINED);
   }
+  // The scanner as the reading of the last register line left it.
+  if (!last.lastLine.empty()) {
+    auto& b = s.Statement;
+    b.upperText = b.writtenText = last.lastLine;
+    b.lineLength = static_cast<std::uint32_t>(last.lastLine.size());
+    b.cursor = 0;
+    std::int32_t address = 0;
+    ReadNameAndValue(address);
+  }
   s.Variables.NextRamAddress = savedNext;
-  s.FileBuffer.clear();
 
   auto& d = s.Device;
   switch (d.portCount) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -50,19 +51,36 @@ bool IsLiteralInstruction(const std::string& word) {
 constexpr std::uint32_t kAside = 0x1010;
 constexpr std::uint32_t kAsideBytes = 16;
 
+// What a reading of the library depends on: its text, the RAM it is read
+// with, and the folder its includes come from.
+struct LibraryReading {
+  std::string text;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+  std::vector<std::pair<std::string, std::uint32_t>> names;
+  std::string compilerFolder;
+  std::optional<std::string> programInclude;
+  bool operator==(const LibraryReading&) const = default;
+};
+
 // The library as the writer writes it with the program's layout, each row of
-// `moved` at the address given; nullopt when the reader could not read all
-// of it for certain.
-std::optional<RoutineGraph> ReadLibrary(const std::map<std::string, std::uint32_t>& moved, std::string* text,
-                                        std::set<std::string>* names = nullptr) {
+// `moved` at the address given; null when the reader could not read all of
+// it for certain. The rounds of the last passes ask for the same reading
+// again (the sharing chosen, then checked on the layout that has it).
+std::shared_ptr<const RoutineGraph> ReadLibrary(const std::map<std::string, std::uint32_t>& moved, std::string* text,
+                                                std::set<std::string>* names = nullptr) {
   LibraryContext record = LibraryContextFromState();
   for (LibraryVariable& v : record.variables)
     if (const auto m = moved.find(Upper(v.name)); m != moved.end()) v.address = m->second;
   const LibraryContext& ctx = TrialLibrary12(std::move(record));
   routines::RamLayout layout = LibraryRamLayout(ctx, k12);
   layout.ranges.emplace_back(kAside, kAside + kAsideBytes - 1);
-  RoutineGraph graph(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));
-  if (!graph.Problems().empty()) return std::nullopt;
+  static auto& read = *new RecentResults<LibraryReading, std::shared_ptr<const RoutineGraph>>();
+  std::shared_ptr<const RoutineGraph> graph =
+      read.Get({ctx.trialText, layout.ranges, layout.names, ctx.compilerFolder, ctx.glcdExternalPrint}, [&] {
+        auto made = std::make_shared<const RoutineGraph>(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));
+        return made->Problems().empty() ? made : nullptr;
+      });
+  if (!graph) return nullptr;
   if (text) *text = ctx.trialText;
   if (names) *names = ctx.usedNames;
   return graph;
@@ -115,7 +133,7 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
   // its text names.
   std::string text;
   std::set<std::string> library;
-  const std::optional<RoutineGraph> graph = ReadLibrary(moved, &text, &library);
+  const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(moved, &text, &library);
   if (!graph) return std::nullopt;
 
   const std::unordered_set<std::string>& program = ProgramReferredNames();
@@ -175,7 +193,7 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
 bool CallCheckPasses(const std::map<std::string, std::string>& shares, const std::map<std::string, std::uint32_t>& at) {
   std::map<std::string, std::uint32_t> moved;
   for (const auto& [row, host] : shares) moved.emplace(Upper(row), at.at(host));
-  const std::optional<RoutineGraph> graph = ReadLibrary(moved, nullptr);
+  const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(moved, nullptr);
   return graph && graph->HeldByteFaults(RoutineOutputs(*graph, k12)).empty();
 }
 

@@ -1,13 +1,13 @@
 #include "driver/ProgramFlow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
-#include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 #include "state/CompilerState.h"
 
@@ -74,40 +74,105 @@ std::optional<std::optional<long>> RelativeDistance(std::string_view text) {
   return std::optional<long>(sign == '-' ? -distance : distance);
 }
 
+// What reading one entry of the text gives, line by line; the reading of
+// an entry depends on its text alone.
+struct EntryLine {
+  bool defined = false;  // "NAME = 5" or "NAME equ 5": a definition
+  bool labelled = false;
+  std::string label;
+  std::string op;
+  unsigned kind = 0;  // KindOf(op)
+  std::vector<std::string> operands;
+  std::optional<std::optional<long>> distance;  // RelativeDistance
+};
+
+std::vector<EntryLine> ReadEntry(std::string_view rest) {
+  std::vector<EntryLine> read;
+  std::vector<AsmWord> words;
+  while (!rest.empty()) {
+    const std::size_t cut = rest.find('\n');
+    const std::string_view text = rest.substr(0, cut);
+    rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
+    AsmLineWords(text, words);
+    EntryLine& line = read.emplace_back();
+    line.distance = RelativeDistance(text);
+    std::size_t next = 0;
+    if (!words.empty() && words[0].at == 0) {
+      // "NAME = 5" and "NAME equ 5" define a name; any other word in
+      // column 1 is a label.
+      line.defined = text.find('=') != std::string_view::npos || (words.size() > 1 && words[1].word == "EQU");
+      if (line.defined) continue;
+      line.labelled = true;
+      line.label = words[0].word;
+      next = 1;
+    }
+    if (next < words.size()) {
+      line.op = words[next].word;
+      line.kind = KindOf(line.op);
+      for (std::size_t n = next + 1; n < words.size(); ++n) line.operands.push_back(words[n].word);
+    }
+  }
+  return read;
+}
+
+// The readings of the entries seen so far: the rounds of the last passes
+// write the text again with few lines changed, and many lines recur within
+// a text. Each part is read when first asked for.
+struct EntryReading {
+  std::optional<std::vector<EntryLine>> lines;
+  std::optional<std::vector<std::string>> names;  // AddReferredNames
+};
+constexpr std::size_t kEntriesKept = 1 << 16;
+
+// Left to the end of the process: freeing every reading at exit would cost
+// more than a small compile's reading of its text.
+std::unordered_map<std::string, EntryReading>& EntriesRead() {
+  static auto& read = *new std::unordered_map<std::string, EntryReading>();
+  return read;
+}
+
+// Readings stay where they are until the next call of this.
+std::uint64_t entriesGeneration = 1;  // counts the times they were forgotten
+
+void ForgetEntriesWhenMany() {
+  if (EntriesRead().size() <= kEntriesKept) return;
+  EntriesRead().clear();
+  ++entriesGeneration;
+}
+
+const std::vector<EntryLine>& EntryLines(const std::string& entry) {
+  EntryReading& reading = EntriesRead()[entry];
+  if (!reading.lines) reading.lines = ReadEntry(entry);
+  return *reading.lines;
+}
+
+const std::vector<std::string>& EntryNames(const std::string& entry, EntryReading& reading) {
+  if (!reading.names) {
+    std::set<std::string> names;
+    AddReferredNames(entry, names);
+    reading.names.emplace(names.begin(), names.end());
+  }
+  return *reading.names;
+}
+
 // The lines of the last pass's text: an entry may hold several.
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
                                          std::unordered_map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
-  std::vector<AsmWord> words;
-  std::vector<std::optional<std::optional<long>>> distances;
+  ForgetEntriesWhenMany();
+  lines.reserve(asmText.size());
+  std::vector<const EntryLine*> read;
+  read.reserve(asmText.size());
   for (std::size_t entry = 0; entry < asmText.size(); ++entry) {
-    std::string_view rest = asmText[entry];
-    while (!rest.empty()) {
-      const std::size_t cut = rest.find('\n');
-      const std::string_view text = rest.substr(0, cut);
-      rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1);
-      AsmLineWords(text, words);
-      ProgramFlow::Line line;
+    for (const EntryLine& from : EntryLines(asmText[entry])) {
+      ProgramFlow::Line& line = lines.emplace_back();
       line.entry = entry;
-      distances.push_back(RelativeDistance(text));
-      std::size_t next = 0;
-      if (!words.empty() && words[0].at == 0) {
-        // "NAME = 5" and "NAME equ 5" define a name; any other word in
-        // column 1 is a label.
-        const bool defined = text.find('=') != std::string_view::npos || (words.size() > 1 && words[1].word == "EQU");
-        if (defined) {
-          lines.push_back(std::move(line));
-          continue;
-        }
-        labels.emplace(words[0].word, lines.size());
-        next = 1;
-      }
-      if (next < words.size()) {
-        line.op = words[next].word;
-        line.call = (KindOf(line.op) & kCall) != 0;
-        for (std::size_t n = next + 1; n < words.size(); ++n) line.operands.push_back(words[n].word);
-      }
-      lines.push_back(std::move(line));
+      read.push_back(&from);
+      if (from.defined) continue;
+      if (from.labelled) labels.emplace(from.label, lines.size() - 1);
+      line.op = from.op;
+      line.call = (from.kind & kCall) != 0;
+      line.operands = from.operands;
     }
   }
   // Whether each line may run on into the next: not after a jump or a
@@ -121,7 +186,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
     ProgramFlow::Line& line = lines[k];
     const std::string& op = line.op;
     if (op.empty()) continue;
-    const unsigned kind = KindOf(op);
+    const unsigned kind = read[k]->kind;
     if (kind & kOpens) {
       ++conditional;
       continue;
@@ -146,12 +211,13 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
   // distance: every line up to there may be its target.
   for (std::size_t k = 0; k < lines.size(); ++k) {
     ProgramFlow::Line& line = lines[k];
-    if (!distances[k] || !(KindOf(line.op) & kJump)) continue;
-    if (!*distances[k]) {
+    const std::optional<std::optional<long>>& relative = read[k]->distance;
+    if (!relative || !(read[k]->kind & kJump)) continue;
+    if (!*relative) {
       line.relativeUnread = true;
       continue;
     }
-    const long distance = **distances[k];
+    const long distance = **relative;
     long left = distance < 0 ? -distance : distance;
     line.relative.push_back(k);
     for (std::size_t at = k; left > 0;) {
@@ -242,11 +308,32 @@ std::optional<int> SoftwareStackEntries12() {
 }
 
 const std::unordered_set<std::string>& ProgramReferredNames() {
-  static RecentResults<TextList, std::unordered_set<std::string>, 1> read;
+  // The text is known by the readings of its entries, in order: the same
+  // readings are the same text (the readings are forgotten all at once, and
+  // a text read after that is read anew).
+  static std::vector<const EntryReading*> lastText;
+  static std::uint64_t lastGeneration = 0;
+  static std::unordered_set<std::string> names;
   const TextList& text = State().AsmText;
-  return read.Get(text, [&] {
-    std::unordered_set<std::string> names;
-    for (const std::string& line : text) AddReferredNames(line, names);
-    return names;
-  });
+  ForgetEntriesWhenMany();
+  std::vector<std::pair<const std::string*, EntryReading*>> entries;
+  entries.reserve(text.size());
+  std::vector<const EntryReading*> readings;
+  readings.reserve(text.size());
+  for (const std::string& line : text) {
+    auto& [entry, reading] = *EntriesRead().try_emplace(line).first;
+    entries.emplace_back(&entry, &reading);
+    readings.push_back(&reading);
+  }
+  if (lastGeneration == entriesGeneration && !lastText.empty() && readings == lastText) return names;
+  names.clear();
+  // An entry that recurs adds nothing more.
+  std::unordered_set<const EntryReading*> seen;
+  for (const auto& [entry, reading] : entries) {
+    if (!seen.insert(reading).second) continue;
+    for (const std::string& name : EntryNames(*entry, *reading)) names.insert(name);
+  }
+  lastText = std::move(readings);
+  lastGeneration = entriesGeneration;
+  return names;
 }

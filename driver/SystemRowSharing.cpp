@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,47 @@ void FindHeldTogether(Analysis& a) {
   a.heldFlowKnown = true;
 }
 
+// What Analyse reads of one line of the text, which depends on the line
+// alone: the rounds of the last passes write mostly the same lines again.
+struct LineReading {
+  std::optional<std::string> label;  // the word at the start of the line
+  bool addressTaken = false;         // a literal instruction, or arithmetic
+  std::vector<std::string> sharing;  // the families of its temporaries and scratch rows
+  std::vector<std::string> others;   // its other names, less the plain words
+};
+
+LineReading ReadLine(std::string_view line, std::vector<AsmWord>& lineWords) {
+  LineReading read;
+  line = line.substr(0, line.find(';'));
+  const bool arithmetic = line.find_first_of("+-*/()") != std::string_view::npos;
+  AsmLineWords(line, lineWords);
+  if (!lineWords.empty() && lineWords[0].at == 0) read.label = lineWords[0].word;
+  // A word at the start of the line is a label the program defines.
+  std::vector<std::string> words;
+  for (AsmWord& w : lineWords)
+    if (w.at > 0) words.push_back(std::move(w.word));
+  read.addressTaken = (!words.empty() && IsLiteralInstruction(words[0])) || arithmetic;
+  for (std::string& word : words) {
+    if (std::isdigit(static_cast<unsigned char>(word[0]))) continue;
+    std::string family = Family(word);
+    if (IsTemporary(family) || IsScratch(family)) read.sharing.push_back(std::move(family));
+    else if (!IsPlainWord(word)) read.others.push_back(std::move(word));
+  }
+  return read;
+}
+
+// Left to the end of the process, like the program flow's readings.
+std::unordered_map<std::string, LineReading>& LinesRead() {
+  static auto& read = *new std::unordered_map<std::string, LineReading>();
+  return read;
+}
+
+const LineReading& ReadLineOnce(const std::string& line, std::vector<AsmWord>& lineWords) {
+  auto& read = LinesRead();
+  if (const auto found = read.find(line); found != read.end()) return found->second;
+  return read.emplace(line, ReadLine(line, lineWords)).first->second;
+}
+
 Analysis Analyse(const std::set<std::string>& libraryNames) {
   const CompilerState& s = State();
   Analysis a;
@@ -170,9 +212,15 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
     known.insert(Upper(row.text));
   }
   std::vector<AsmWord> lineWords;
+  // The readings stay where they are while this text is read.
+  constexpr std::size_t kLinesKept = 1 << 16;
+  if (LinesRead().size() > kLinesKept) LinesRead().clear();
+  std::vector<const LineReading*> lines;
+  lines.reserve(s.AsmText.size());
   for (const std::string& line : s.AsmText) {
-    AsmLineWords(line, lineWords);
-    if (!lineWords.empty() && lineWords[0].at == 0) known.insert(lineWords[0].word);
+    const LineReading& read = ReadLineOnce(line, lineWords);
+    lines.push_back(&read);
+    if (read.label) known.insert(*read.label);
   }
   std::set<std::string> library;
   for (const std::string& name : libraryNames) {
@@ -190,29 +238,17 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
     std::set<std::string> used;
     bool reachesLibrary = false;
     for (std::size_t i = starts[u]; i < starts[u + 1] && i < s.AsmText.size(); ++i) {
-      std::string_view line = s.AsmText[i];
-      line = line.substr(0, line.find(';'));
-      const bool arithmetic = line.find_first_of("+-*/()") != std::string_view::npos;
-      // A word at the start of the line is a label the program defines.
-      std::vector<std::string> words;
-      AsmLineWords(line, lineWords);
-      for (AsmWord& w : lineWords)
-        if (w.at > 0) words.push_back(std::move(w.word));
-      const bool literal = !words.empty() && IsLiteralInstruction(words[0]);
-      for (const std::string& word : words) {
-        if (std::isdigit(static_cast<unsigned char>(word[0]))) continue;
-        const std::string family = Family(word);
-        if (IsTemporary(family) || IsScratch(family)) {
-          used.insert(family);
-          // Its address in the code: the bytes around it may be reached too.
-          if (literal || arithmetic) {
-            if (IsTemporary(family)) a.barred.insert(family);
-            used.insert(std::begin(kScratch), std::end(kScratch));
-          }
-          continue;
+      const LineReading& line = *lines[i];
+      for (const std::string& family : line.sharing) {
+        used.insert(family);
+        // Its address in the code: the bytes around it may be reached too.
+        if (line.addressTaken) {
+          if (IsTemporary(family)) a.barred.insert(family);
+          used.insert(std::begin(kScratch), std::end(kScratch));
         }
-        if (!known.count(word) && !IsPlainWord(word)) reachesLibrary = true;
       }
+      for (const std::string& word : line.others)
+        if (!known.count(word)) reachesLibrary = true;
     }
     if (reachesLibrary) used.insert(library.begin(), library.end());
     a.units.push_back(std::move(used));

@@ -168,6 +168,32 @@ TEST_F(DeviceFileTest, RegistersAliasesAndReservedNames) {
   EXPECT_EQ(State().Variables[static_cast<std::size_t>(State().Variables.Find("SIN"))].kind, SK_PREDEFINED);
 }
 
+// The registers come from the file as it is now: a file changed in place
+// (or another folder's file of the same name) gives its own registers and
+// bit names, and the same file read again gives the same rows again.
+TEST_F(DeviceFileTest, RegistersFollowTheFileAsItIsNow) {
+  ASSERT_EQ(Load("16TEST", k14BitFile), 1);
+  DeclareDeviceRegisters();
+  const std::size_t rows = State().Variables.Count();
+  DeclareDeviceRegisters();
+  EXPECT_EQ(State().Variables.Count(), rows);
+  EXPECT_EQ(ValueOf("PORTC"), 7);
+  std::string changed = k14BitFile;
+  changed.replace(changed.find("PORTC           = 7"), 19, "PORTC           = 9\nEXTRA = 12");
+  changed.replace(changed.find("NOT_READ"), 8, "NOT_WRITE");
+  Install("P16TEST.INF", changed);
+  DeclareDeviceRegisters();
+  EXPECT_EQ(ValueOf("PORTC"), 9);
+  EXPECT_EQ(ValueOf("EXTRA"), 12);
+  EXPECT_EQ(State().Device.bitNames, (std::unordered_set<std::string>{"NOT_WRITE"}));
+  Install("P16TEST.INF", k14BitFile);
+  DeclareDeviceRegisters();
+  EXPECT_EQ(ValueOf("PORTC"), 7);
+  EXPECT_LT(State().Variables.Find("EXTRA"), 0);
+  EXPECT_EQ(State().Variables.Count(), rows);
+  EXPECT_TRUE(State().FileBuffer.empty());
+}
+
 TEST_F(DeviceFileTest, ContextSaveTakesTheTopOfBankZero) {
   ASSERT_EQ(Load("16TEST", k14BitFile), 1);
   auto& s = State();
