@@ -65,9 +65,10 @@ template <typename Each> void ForEachCodeLine(std::string_view cod, Each each) {
 std::vector<std::uint16_t> ProgramWords(std::string_view hex, std::uint32_t words, std::uint16_t erased) {
   std::vector<std::uint16_t> program(words, erased);
   std::uint32_t base = 0;
+  std::vector<std::uint32_t> bytes;
   ForEachLine(hex, [&](std::string_view line) {
     if (line.size() < 11 || line[0] != ':') return;
-    std::vector<std::uint32_t> bytes;
+    bytes.clear();
     for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
       const int hi = HexDigit(line[i]), lo = HexDigit(line[i + 1]);
       if (hi < 0 || lo < 0) return;
@@ -133,8 +134,14 @@ WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t addre
     if (at < source.size() && source[at] == ':') ++at;
   }
   blanks();
-  const std::string mnemonic = Upper(word());
-  if (mnemonic != "GOTO" && mnemonic != "CALL") return written;
+  const std::string_view mnemonic = word();
+  auto is = [&](std::string_view upper) {
+    if (mnemonic.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < upper.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(mnemonic[i])) != upper[i]) return false;
+    return true;
+  };
+  if (!is("GOTO") && !is("CALL")) return written;
   blanks();
   if (at < source.size() && source[at] == '$') {
     ++at;
@@ -210,6 +217,7 @@ AssembledLayout ReadAssembledLayout(const AssemblerOutputs& outputs, const std::
   AssembledLayout layout;
   layout.marks.assign(markCount, {});
   layout.words = ProgramWords(outputs.hex, words, erased);
+  layout.sourceLines.reserve(words);
   std::unordered_map<std::uint32_t, const MarkedLine*> byLine;
   for (const MarkedLine& m : marked)
     if (m.mark < markCount) byLine[m.line] = &m;

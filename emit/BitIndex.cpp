@@ -16,8 +16,8 @@ const std::array<std::string, 4> kSuffix = {"", "H", "HH", "HHH"};
 
 // Backward branch over a loop of `bytes` rotates and the count decrement.
 std::string LoopBack(int bytes) {
-  if (IsCore16()) return bytes == 1 ? "$ - 4" : bytes == 2 ? "$ - 6" : "$ - 10";
-  return bytes == 1 ? "$ - 2" : bytes == 2 ? "$ - 3" : "$ - 5";
+  const int words = bytes == 1 ? 2 : bytes == 2 ? 3 : 5;
+  return "$ - " + std::to_string(words * Core().addressUnit);
 }
 
 const char* Counter() { return Core().Can(Capability::WregFile) ? "WREG" : "GEN"; }
@@ -41,7 +41,7 @@ void RotateLoop(int bytes, bool left, const std::string& pagedLabel) {
     return;
   }
   EmitDecfsz(Counter(), 1);
-  if (IsCore16())
+  if (Core().Can(Capability::Branches))
     EmitBra(LoopBack(bytes));
   else
     EmitGoto(LoopBack(bytes));

@@ -27,6 +27,7 @@ CodePageFlow::CodePageFlow(const CodePageImage& image) : core_(image.core), inte
   if (core_ == 12 && size > 0) resetWord_ = size - 1;
   if (core_ != 14 || size <= 4) interruptVector_ = false;
   Decode(image);
+  freshRounds_ = image.freshRounds;
   handler_.assign(size, false);
   // The vector's entry, up to its first jump: the handler's first part.
   for (std::uint32_t a = 4; interruptVector_ && a < size; ++a) {
@@ -43,19 +44,45 @@ CodePageFlow::CodePageFlow(const CodePageImage& image) : core_(image.core), inte
   }
 }
 
+// Without an interrupt vector no page value stands for the interrupted
+// code's bits, and every step of the trace gives the same or more values for
+// more values in (a write from W gives any page where a jump may arrive, the
+// constant's page elsewhere). A round's values are then the least that hold
+// for its facts where no jump newly arrives at a write from W after the
+// write was traced (such a write traced before gives fewer values than
+// after), and the facts only grow from round to round; so a round may start
+// from the values of the round before, tracing again only from the calls and
+// the writes from W, and gives what a round traced from the entries gives.
+// A carried round that finds a jump newly arriving at a write from W is
+// traced again from the entries.
 void CodePageFlow::Settle(bool interrupts) {
   const std::size_t size = ops_.size();
+  const bool carry = !freshRounds_ && !interruptVector_;
   in_.assign(size, 0);
   callReturns_.assign(size, 0);
   called_.assign(size, false);
+  calledList_.clear();
   interruptReturns_ = 0;
   seen_ = 0;
+  lateWrite_ = false;
   // The entries are arrived at; the other places as the flow finds a jump
   // that may arrive there (every round repeats with those found before).
   arrived_.assign(size, false);
   for (std::uint32_t entry : {0u, 4u, resetWord_})
     if (entry < size) arrived_[entry] = true;
-  for (int round = 1; Propagate(interrupts); ++round) {
+  // The pages of the returns a computed jump that is no table may land on:
+  // the heads of data tables.
+  anyReturn_ = 0;
+  for (std::uint32_t r = 1; r < size; ++r)
+    if (ops_[r].kind == Op::Return && !handler_[r] && (IsHead(r) || ops_[r - 1].kind == Op::Return))
+      anyReturn_ = static_cast<std::uint8_t>(anyReturn_ | (1u << PageOf(r)));
+  for (int round = 1;; ++round) {
+    bool changed = Propagate(interrupts, carry && round > 1);
+    if (lateWrite_) {
+      lateWrite_ = false;
+      changed = Propagate(interrupts, false);
+    }
+    if (!changed) return;
     if (round == kMaxRounds) {
       // Never seen settle: every instruction may find the bits anywhere.
       in_.assign(size, static_cast<std::uint8_t>(allPages_ | kSaved));
@@ -154,6 +181,12 @@ void CodePageFlow::Decode(const CodePageImage& image) {
     } else if (!twelve && (w & 0x3C00) == 0x3400) {
       op.kind = Op::Return;  // Retlw
     }
+  }
+  calls_.clear();
+  fromW_.clear();
+  for (std::size_t a = 0; a < ops_.size(); ++a) {
+    if (ops_[a].kind == Op::Call) calls_.push_back(static_cast<std::uint32_t>(a));
+    if (ops_[a].effect == Op::FromW) fromW_.push_back(static_cast<std::uint32_t>(a));
   }
   // A computed jump that adds to PCL into the table right after it (LOOKUP's
   // returns, BRANCH's jumps) goes no further than the table. One that loads
@@ -260,30 +293,47 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
 // One round: the page values at every address from the facts found so far
 // (what calls return with, the interrupt's effect), then those facts again
 // from the values. True when a fact changed.
-bool CodePageFlow::Propagate(bool interrupts) {
+bool CodePageFlow::Propagate(bool interrupts, bool carried) {
   const auto size = static_cast<std::uint32_t>(ops_.size());
   if (size == 0) return false;
-  // The ways in: the reset (the 12-bit core starts at its last word), the
-  // interrupt, and, once the handler may change the bits, every instruction
-  // it may interrupt.
-  const std::uint8_t interrupted = static_cast<std::uint8_t>(interruptReturns_ & ~kSaved);
-  in_.assign(size, interrupted);
-  // The handler itself runs with interrupts off; no code runs in the erased
-  // words to be interrupted there.
-  for (std::uint32_t a = 0; a < size; ++a)
-    if (handler_[a] || ops_[a].unwritten) in_[a] = 0;
-  in_[resetWord_ < size ? resetWord_ : 0] |= 1;
-  if (interruptVector_) in_[4] |= kSaved;
   // The addresses to look at again, first in first out; each is queued once
   // at a time, so the ring of `size` places never overflows.
-  std::vector<std::uint8_t> queued(size, 1);
   queue_.resize(size);
-  for (std::uint32_t a = 0; a < size; ++a) queue_[a] = a;
-  std::uint32_t head = 0, waiting = size;
+  std::uint32_t head = 0, waiting = 0;
+  std::uint8_t seen = 0;  // every page value the bits hold anywhere, as they grow
+  if (!carried) {
+    // The ways in: the reset (the 12-bit core starts at its last word), the
+    // interrupt, and, once the handler may change the bits, every
+    // instruction it may interrupt.
+    const std::uint8_t interrupted = static_cast<std::uint8_t>(interruptReturns_ & ~kSaved);
+    in_.assign(size, interrupted);
+    // The handler itself runs with interrupts off; no code runs in the
+    // erased words to be interrupted there.
+    if (interrupted != 0)
+      for (std::uint32_t a = 0; a < size; ++a)
+        if (handler_[a] || ops_[a].unwritten) in_[a] = 0;
+    in_[resetWord_ < size ? resetWord_ : 0] |= 1;
+    if (interruptVector_) in_[4] |= kSaved;
+    for (std::uint32_t a = 0; a < size; ++a) seen |= static_cast<std::uint8_t>(in_[a] & allPages_);
+    queued_.assign(size, 1);
+    for (std::uint32_t a = 0; a < size; ++a) queue_[a] = a;
+    waiting = size;
+  } else {
+    // The values of the round before hold; what the new facts change starts
+    // at the calls (what their routines return with) and at the writes from
+    // W (a jump found to arrive there).
+    seen = seen_;
+    queued_.assign(size, 0);
+    for (const std::vector<std::uint32_t>* list : {&calls_, &fromW_})
+      for (std::uint32_t a : *list)
+        if (!queued_[a]) queued_[a] = 1, queue_[waiting++] = a;
+  }
+  std::vector<std::uint8_t>& queued = queued_;
   auto flow = [&](std::uint32_t to, std::uint8_t value) {
     to %= size;
     if ((in_[to] | value) == in_[to]) return;
     in_[to] |= value;
+    seen |= static_cast<std::uint8_t>(value & allPages_);
     if (!queued[to]) {
       queued[to] = 1;
       std::uint32_t tail = head + waiting;
@@ -297,11 +347,16 @@ bool CodePageFlow::Propagate(bool interrupts) {
   bool arrivedAnew = false;
   auto arrive = [&](std::uint32_t at) {
     at %= size;
-    if (!arrived_[at]) arrived_[at] = true, arrivedAnew = true;
+    if (!arrived_[at]) {
+      arrived_[at] = true, arrivedAnew = true;
+      if (carried) arrivedNow_.push_back(at);
+      if (carried && ops_[at].effect == Op::FromW) lateWrite_ = true;
+    }
     flow(at, static_cast<std::uint8_t>(1u << PageOf(at)));
   };
   bool everywhere = false;  // a computed jump whose destinations the code does not tell
-  while (waiting > 0) {
+  arrivedNow_.clear();
+  while (waiting > 0 && !lateWrite_) {
     const std::uint32_t a = queue_[head];
     if (++head == size) head = 0;
     --waiting;
@@ -334,7 +389,10 @@ bool CodePageFlow::Propagate(bool interrupts) {
         // interrupted code's own, they still are, whatever page that is.
         for (std::uint32_t t : Targets(a)) {
           if (out == kSaved) {
-            if (!arrived_[t % size]) arrived_[t % size] = true, arrivedAnew = true;
+            if (!arrived_[t % size]) {
+              arrived_[t % size] = true, arrivedAnew = true;
+              if (carried) arrivedNow_.push_back(t % size);
+            }
             flow(t, kSaved);
           } else {
             arrive(t);
@@ -377,30 +435,29 @@ bool CodePageFlow::Propagate(bool interrupts) {
     }
   }
 
+  if (lateWrite_) {
+    // The round is traced again from the entries, with the facts and the
+    // ways in as they were before it.
+    for (std::uint32_t at : arrivedNow_) arrived_[at] = false;
+    return false;
+  }
   // The facts again from these values.
   bool changed = arrivedAnew;
-  std::uint8_t seen = 0;
-  for (std::uint32_t a = 0; a < size; ++a) seen |= static_cast<std::uint8_t>(in_[a] & allPages_);
   if (seen != seen_) seen_ = seen, changed = true;
-  for (std::uint32_t a = 0; a < size; ++a) {
-    if (ops_[a].kind != Op::Call) continue;
+  for (std::uint32_t a : calls_) {
     for (std::uint32_t t : Targets(a)) {
       if (called_[t]) continue;
       called_[t] = true;
+      calledList_.push_back(t);
       changed = true;
     }
   }
-  std::uint8_t anyReturn = 0;
-  for (std::uint32_t r = 1; r < size; ++r)
-    if (ops_[r].kind == Op::Return && !handler_[r] && (IsHead(r) || ops_[r - 1].kind == Op::Return))
-      anyReturn = static_cast<std::uint8_t>(anyReturn | (1u << PageOf(r)));
-  for (std::uint32_t t = 0; t < size; ++t) {
-    if (!called_[t]) continue;
+  for (std::uint32_t t : calledList_) {
     std::uint8_t returns = 0;
     // A routine's computed jump that is no table lands on an entry of a
     // data table (a run of returns): the routine returns with the page of
     // one of those.
-    if (!Reach(t, returns)) returns = anyReturn;
+    if (!Reach(t, returns)) returns = anyReturn_;
     if ((returns | callReturns_[t]) != callReturns_[t]) {
       callReturns_[t] |= returns;
       changed = true;

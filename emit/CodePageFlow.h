@@ -31,6 +31,9 @@ struct CodePageImage {
   int core = 14;                  // 12 or 14
   std::vector<std::uint16_t> words; // the whole program memory, unwritten words erased
   bool interruptVector = false;   // 14-bit: address 4 is entered by interrupts
+  // Every round of the trace started afresh (the reference the rounds
+  // carried from one to the next are checked against).
+  bool freshRounds = false;
 };
 
 class CodePageFlow {
@@ -78,7 +81,9 @@ class CodePageFlow {
   void Decode(const CodePageImage& image);
   void Settle(bool interrupts);
   void FindSaveRegisters();
-  bool Propagate(bool interrupts);
+  // One round of the outer fixed point; `carried`: the values of the round
+  // before are kept and traced again only from what the new facts change.
+  bool Propagate(bool interrupts, bool carried);
   bool Reach(std::uint32_t start, std::uint8_t& returns, std::vector<std::uint8_t>* visited = nullptr) const;
   // A jump's or call's possible destinations: one for each page value the
   // bits may hold, at most four, kept in place (the flow asks for them at
@@ -111,6 +116,13 @@ class CodePageFlow {
   std::uint32_t resetWord_ = 0xFFFFFFFF;  // 12-bit: the reset vector at the top
   std::vector<std::uint8_t> handler_;     // the interrupt handler's code
   std::vector<std::uint8_t> arrived_;            // a jump, call, table or entry may arrive here
+  std::vector<std::uint32_t> calls_;             // the addresses of the Calls
+  std::vector<std::uint32_t> fromW_;             // the writes of the page register from W
+  std::vector<std::uint32_t> calledList_;        // the places called, as the trace finds them
+  std::uint8_t anyReturn_ = 0;                   // the pages of the data tables' returns
+  bool freshRounds_ = false;
+  bool lateWrite_ = false;  // a carried round found a new way into a write from W: it is traced afresh
+  std::vector<std::uint32_t> arrivedNow_;        // the ways in a carried round found
   // Scratch of the trace, kept from one round to the next: the places a
   // routine's trace has been (marked with the number of the trace) and the
   // queue of addresses whose values changed.
@@ -118,4 +130,5 @@ class CodePageFlow {
   mutable std::uint32_t trace_ = 0;
   mutable std::vector<std::uint32_t> stack_;
   std::vector<std::uint32_t> queue_;
+  std::vector<std::uint8_t> queued_;
 };

@@ -212,10 +212,17 @@ struct LineRecord {
   Directive directive = Directive::None;
   const MachineForm* form = nullptr;
   // An instruction's operands, split once where no #define stands among
-  // them, and for an operand that is a symbol's name alone, its entry.
+  // them; for an operand that is a symbol's name alone, its entry, and for
+  // one written as a decimal number, its value.
+  struct Known {
+    const SymbolTable::Entry* entry = nullptr;
+    std::int32_t number = 0;
+    bool numeric = false;
+  };
   bool split = false;
   std::vector<std::string_view> operands;
-  std::vector<const SymbolTable::Entry*> entries;
+  std::vector<Known> known;
+  bool shared = false;  // read for every place the same text stands
 };
 
 // The operation word at the start of `s`: a name (Tblrd*+ with its pointer
@@ -319,6 +326,12 @@ struct SourceLayout::Impl : AsmNames {
   std::unordered_map<std::string, std::unique_ptr<FileLines>> fileLines;
   // The main text's kept lines by their numbers.
   std::vector<LineRecord> mainRecords;
+  // The lines of the main text written anew for each layout, by their text.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, LineRecord, TextHash, std::equal_to<>> writtenRecords;
   std::unordered_map<std::string, std::string> fileTexts;
   std::unordered_map<std::string, std::string> includeFound;  // include name -> path ("" not found)
   std::vector<std::string> filePaths;                         // by file number (0: the main text)
@@ -342,6 +355,7 @@ struct SourceLayout::Impl : AsmNames {
   bool inCblock = false;
   std::int32_t cblockNext = 0;
   std::vector<std::string_view> operands;  // scratch
+  const std::vector<std::string_view>* lineOperands = &operands;  // the instruction's operands Operand reads
   LineRecord* operandRecord = nullptr;     // the record the operands came from
   mutable std::string key;                 // scratch: an upper-case name
   mutable std::size_t defineDepth = 0;
@@ -635,18 +649,33 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   std::int32_t Operand(std::size_t n, std::int32_t otherwise = 0) {
+    const std::vector<std::string_view>& operands = *lineOperands;
     if (n >= operands.size()) return otherwise;
     // An operand that is a symbol's name alone, as the line was read before
-    // (in another radix a name may read as a number).
-    const bool cached = operandRecord && radix == 10 && n < operandRecord->entries.size();
-    if (cached)
-      if (const Symbol* symbol = symbols.Live(operandRecord->entries[n])) return symbol->value;
+    // (in another radix a name may read as a number), or a decimal number.
+    const bool cached = operandRecord && radix == 10 && n < operandRecord->known.size();
+    LineRecord::Known* known = cached ? &operandRecord->known[n] : nullptr;
+    if (known) {
+      if (known->numeric) return known->number;
+      if (const Symbol* symbol = symbols.Live(known->entry)) return symbol->value;
+    }
     std::int32_t v = 0;
     if (!Evaluate(operands[n], v)) return 0;
-    if (cached && !operandRecord->entries[n] && IsName(operands[n]) &&
-        defines.count(Key(operands[n])) == 0)
-      operandRecord->entries[n] = symbols.EntryOf(key);
+    if (known && IsDecimal(operands[n])) {
+      known->numeric = true;
+      known->number = v;
+    } else if (known && !known->entry && IsName(operands[n]) && defines.count(Key(operands[n])) == 0) {
+      known->entry = symbols.EntryOf(key);
+    }
     return v;
+  }
+
+  // Digits alone, as Evaluate reads them without a look at the symbols.
+  static bool IsDecimal(std::string_view text) {
+    if (text.empty() || text.size() >= 10) return false;
+    for (char c : text)
+      if (c < '0' || c > '9') return false;
+    return true;
   }
 
   static bool IsName(std::string_view text) {
@@ -723,19 +752,7 @@ struct SourceLayout::Impl : AsmNames {
   // The operands with each #define among them replaced by its text (a
   // define may stand for several operands: "#define LED PORTB,0").
   std::string_view WithDefines(std::string_view text, std::string& storage) {
-    bool any = false;
-    for (std::size_t i = 0; i < text.size() && !any;) {
-      if (!IsAsmNameStart(text[i])) {
-        if (text[i] == '"' || text[i] == '\'') return text;
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < text.size() && IsAsmNameChar(text[j])) ++j;
-      any = defines.count(Key(text.substr(i, j - i))) != 0;
-      i = j;
-    }
-    if (!any) return text;
+    if (!NamesDefine(text)) return text;
     storage.clear();
     for (std::size_t i = 0; i < text.size();) {
       if (!IsAsmNameStart(text[i]) || (i > 0 && IsAsmNameChar(text[i - 1]))) {
@@ -752,15 +769,32 @@ struct SourceLayout::Impl : AsmNames {
     return storage;
   }
 
+  // True when a #define stands among the operands (before any quote).
+  bool NamesDefine(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();) {
+      if (!IsAsmNameStart(text[i])) {
+        if (text[i] == '"' || text[i] == '\'') return false;
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && IsAsmNameChar(text[j])) ++j;
+      if (defines.count(Key(text.substr(i, j - i))) != 0) return true;
+      i = j;
+    }
+    return false;
+  }
+
   bool Instruction(const MachineForm& form, std::string_view operandText, int file, std::uint32_t line, bool located,
                    bool listed, std::string_view source, LineRecord* record) {
     const std::int64_t start = pc;
     const bool encode = lastPass && settings.machineWords;
     std::string expanded;
     operandRecord = nullptr;
+    lineOperands = &operands;
     if (encode || form.select != MachineForm::Select::None || (form.reach != BranchReach::None && lastPass)) {
-      if (record && record->split) {
-        operands = record->operands;
+      if (record && record->split && !(record->shared && NamesDefine(operandText))) {
+        lineOperands = &record->operands;
         operandRecord = record;
       } else {
         const std::string_view text = WithDefines(operandText, expanded);
@@ -769,11 +803,12 @@ struct SourceLayout::Impl : AsmNames {
         if (record && text.data() == operandText.data()) {
           record->split = true;
           record->operands = operands;
-          record->entries.assign(operands.size(), nullptr);
+          record->known.assign(operands.size(), {});
           operandRecord = record;
         }
       }
     }
+    const std::vector<std::string_view>& operands = *lineOperands;
     if (form.select != MachineForm::Select::None) {
       const int bits = SelectionBits(form.select);
       std::int32_t value = 0;
@@ -946,7 +981,7 @@ struct SourceLayout::Impl : AsmNames {
     while (!frames.empty()) {
       Frame& f = frames.back();
       if (f.next < f.lines->size()) {
-        const std::string_view raw = (*f.lines)[f.next];
+        std::string_view raw = (*f.lines)[f.next];
         file = f.file;
         line = f.lineBase + static_cast<std::uint32_t>(f.next);
         located = f.kind == Frame::File;
@@ -958,6 +993,20 @@ struct SourceLayout::Impl : AsmNames {
           if (id != 0) {
             if (id >= mainRecords.size()) mainRecords.resize(id + 1);
             record = &mainRecords[id];
+          } else if (settings.machineWords && !raw.empty() && IsBlank(raw[0])) {
+            // A line written anew for each layout (the forms of the jumps
+            // and calls): an indented line reads the same wherever it
+            // stands (its operands as long as no #define stands among them),
+            // so it is read as the last line of the same text was, from
+            // that text. (The words of the 16-bit core are not made: there
+            // the line costs less to read again than to look up.)
+            auto found = writtenRecords.find(raw);
+            if (found == writtenRecords.end()) {
+              found = writtenRecords.try_emplace(std::string(raw)).first;
+              found->second.shared = true;
+            }
+            record = &found->second;
+            raw = found->first;
           }
         }
         ++f.next;

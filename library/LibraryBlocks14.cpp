@@ -10,7 +10,7 @@ constexpr LibraryBlockRow kRows[] = {
     // The common exit: RAM bank 0 (IRP, RP0 and RP1 clear), which the
     // generated code assumes after a call; i@nt2 leaves IRP as it is.
     {.name = "i@nt", .cores = k14, .guard = "i@nt",
-     .text = "i@nt bcf {STATUS},7\n"
+     .text = "i@nt {irp0}\n"
      "i@nt2 {bank0}\n"
      "\tbcf {STATUS},6\n"
      "\t{WD}\n"

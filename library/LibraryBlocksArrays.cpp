@@ -59,7 +59,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ0}\n"
      "\tmovwf {FSR}\n"
      "\tbtfsc {ZQ0H},0\n"
-     "\tbsf {STATUS},7\n"
+     "\t{irp1}\n"
      "\tclrf {ZQ0H}\n"
      "\tclrf {ZQ0}\n"
      "\tbtfsc {ZQ4},7\n"
@@ -223,16 +223,16 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {after}\n"
      "\tmovlw 16\n"
      "\taddwf {ZQ4},f"},
-    {.name = "find@address/1", .cores = k14, .text = "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_EXIT},
+    {.name = "find@address/1", .cores = k14, .text = "find@address\n\t{irp0}\n" FA_HEAD FA_EXIT},
     {.name = "find@address/2", .cores = k14,
-     .text = "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0)
+     .text = "find@address\n\t{irp0}\n" FA_HEAD FA_COMPARE(0)
      "\tgoto fa@ext\n\tbtfsc {ZQ3H},7\n\tgoto fa@ext\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n" FA_EXIT},
     {.name = "find@address/3", .cores = k14,
-     .text = "find@address\n\tbcf {STATUS},7\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
-     "\tgoto fa@ext\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
+     .text = "find@address\n\t{irp0}\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
+     "\tgoto fa@ext\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
     {.name = "find@address/4", .cores = k14,
      .text = "find@address\n\tbtfsc {STATUS},7\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
-     "\tgoto {to:bank2}\n\tbsf {STATUS},7\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
+     "\tgoto {to:bank2}\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
      "{at:bank2}fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
      "\tgoto fa@ext\n\tmovlw {GAP3}\n\taddwf {ZQ6},f\n" FA_EXIT "\n"
      // From a base in bank 2 every address lies at 256 or above.
@@ -287,9 +287,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall find@address\n"
      "\tmovfw {ZQ3}\n"
      "\tmovwf {INDF}\n"
-     "\tbcf {STATUS},7\n"
+     "\t{irp0}\n"
      "\tbtfsc {ZQ0H},0\n"
-     "\tbsf {STATUS},7\n"
+     "\t{irp1}\n"
      "\tmovfw {GEN4}\n"
      "\tincf {GEN4H},f\n"
      "\taddwf {GEN4H},w\n"
@@ -316,9 +316,9 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall find@address\n"
      "\tmovfw {INDF}\n"
      "\tmovwf {ZQ0}\n"
-     "\tbcf {STATUS},7\n"
+     "\t{irp0}\n"
      "\tbtfsc {ZQ0H},0\n"
-     "\tbsf {STATUS},7\n"
+     "\t{irp1}\n"
      "\tincf {ZQ3},w\n"
      "\taddwf {GEN3H},w\n"
      "{L}\n"

@@ -90,8 +90,8 @@ constexpr LibraryBlockRow kRows[] = {
     {.name = "rsout/fsr", .cores = k14,
      .text = "\tmovlw {FSR_VALUE}\n"
      "\tmovwf FSR\n"
-     "{if:IRP}\tbsf {STATUS},7\n"
-     "{if:LOW_IRP}\tbcf {STATUS},7"},
+     "{if:IRP}\t{irp1}\n"
+     "{if:LOW_IRP}\t{irp0}"},
 
     // A count of sr@lp's passes into ZQ0H:ZQ0 and the call: RSOUT's pause.
     {.name = "sr@lp/pause", .cores = k12 | k14 | k16,

@@ -14,6 +14,7 @@ constexpr CoreSpelling kDialect14[] = {
     {"{bra}", "goto"}, {"{rcall}", "call"},   {"{rlf}", "rlf"},         {"{rrf}", "rrf"},
     {"{skpc}", "skpc"}, {"{skpnc}", "skpnc"}, {"{return}", "return"}, {"{indf}", "{INDF}"},
     {"{bank1}", "bsf {STATUS},5"}, {"{bank0}", "bcf {STATUS},5"},  // RP0: bank 1 from bank 0, and back
+    {"{irp1}", "bsf {STATUS},7"},  {"{irp0}", "bcf {STATUS},7"},   // IRP: the indirect address's ninth bit
 };
 constexpr CoreSpelling kDialect16[] = {
     {"{bra}", "bra"},   {"{rcall}", "rcall"}, {"{rlf}", "rlcf"},        {"{rrf}", "rrcf"},
@@ -49,6 +50,7 @@ constexpr CoreRecord Record12() {
   r.bankShift = 5;
   r.indirectData = "INDF";
   r.indirectAddress = "FSR";
+  r.ramAddressBytes = 1;
   r.capabilities[Cap(C::SoftwareStack)] = true;
   r.capabilities[Cap(C::TrisInstruction)] = true;
   r.dialect = kDialect12;
@@ -80,6 +82,7 @@ constexpr CoreRecord Record14() {
   r.indirectHighAddress = 3;
   r.indirectHighBit = 7;
   r.directionOffset = 0x80;
+  r.ramAddressBytes = 1;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
   r.dialect = kDialect14;
@@ -107,6 +110,7 @@ constexpr CoreRecord Record16() {
   r.indirectAddress = "FSR0L";
   r.tablePointer = "TBLPTRL";
   r.directionOffset = 18;
+  r.ramAddressBytes = 2;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
   r.capabilities[Cap(C::Branches)] = true;

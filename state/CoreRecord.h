@@ -103,6 +103,10 @@ struct CoreRecord {
   std::uint32_t indirectHighAddress;
   int indirectHighBit;
   std::string_view tablePointer;     // "TBLPTRL" (empty: a table is a Retlw run)
+  // The bytes a RAM address takes where the program hands one over (a pin's
+  // port in GEN, with GENL above it on the 16-bit core, whose RAM and ports
+  // run to 0xFFF).
+  int ramAddressBytes;
   // A port's direction register lies directionOffset above the port: on
   // the 14-bit core in the next bank, at the port's place in it; on the
   // 16-bit core in the access bank beside it. 0 where the directions have

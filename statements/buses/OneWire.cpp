@@ -46,7 +46,7 @@ bool Stop() {
 }
 
 void Declare(const ListStatementRow& row) {
-  if (IsCore16()) EnsureSystemVariable("GENL");
+  if (Core().ramAddressBytes > 1) EnsureSystemVariable("GENL");
   EnsureRowVariables(row);
 }
 

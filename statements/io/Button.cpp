@@ -114,7 +114,7 @@ void CompileButtonForm(const ButtonForm& form) {
   EmitSourceLineLabel();
   // The registers of the statement and of the routines it brings in: the
   // debounce delay counts in ZQ0 to ZQ1H.
-  if (IsCore16()) EnsureSystemVariable("GENL");
+  if (Core().ramAddressBytes > 1) EnsureSystemVariable("GENL");
   for (const char* name : {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2"}) EnsureSystemVariable(name);
   for (const char* name : {form.down, form.delay, form.rate, form.action}) EnsureSystemVariable(name);
   RequestRoutine("but@n");

@@ -117,7 +117,8 @@ std::optional<PulsePin> ReadPulsePin(const PulseRoutine& routine) {
 void CallWithPin(const PulsePin& pin, const PulseRoutine& routine) {
   const ResolvedOperand& o = pin.operand;
   if (pin.portBit) {
-    if (IsCore16())
+    // A port's address of two bytes goes to GEN:GENL, one of a byte to FSR.
+    if (Core().ramAddressBytes > 1)
       LoadPinToGen(o.text, static_cast<int>(o.size));
     else
       LoadPinAddressToFsr(o.text, static_cast<int>(o.size));
@@ -341,7 +342,7 @@ void CompileCounter(int form, std::uint8_t kind, const std::string& name, std::u
     EnsureSystemVariable("ZQ4");
   } else {
     EnsureSystemVariables({"ZQ4H", "ZQ6H"});
-    if (IsCore16()) EnsureSystemVariables({"GEN", "GENL"});
+    if (Core().ramAddressBytes > 1) EnsureSystemVariables({"GEN", "GENL"});
   }
   EnsureSystemVariables({"GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"});
   const auto pin = ReadPulsePin(kCounter);

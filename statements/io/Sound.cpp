@@ -22,7 +22,7 @@ namespace {
 
 // The registers of the tone generator, which DTMFOUT runs too.
 void DeclareToneRegisters() {
-  if (IsCore16()) EnsureSystemVariables({"GENL", "GEN2L"});
+  if (Core().ramAddressBytes > 1) EnsureSystemVariables({"GENL", "GEN2L"});
   EnsureSystemVariables({"GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ4", "ZQ4H",
                          "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
 }
@@ -102,7 +102,7 @@ void CompileDtmfout() {
 void CompileSound() {
   CompilerState& st = State();
   EmitSourceLineLabel();
-  if (IsCore16()) EnsureSystemVariables({"GENL"});
+  if (Core().ramAddressBytes > 1) EnsureSystemVariables({"GENL"});
   EnsureSystemVariables({"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"});
   // Kept for the delay of a pass above 4 MHz (the 12-bit routine needs no
   // more RAM than its own).
@@ -127,7 +127,7 @@ void CompileSound2() {
     ReportError(ERR_TEXT, "SOUND2 command not available on 12-bit core devices");
     return;
   }
-  if (IsCore16()) EnsureSystemVariables({"GENL", "GEN2L"});
+  if (Core().ramAddressBytes > 1) EnsureSystemVariables({"GENL", "GEN2L"});
   EnsureSystemVariables({"GPR", "GEN", "GENH", "GEN2", "GEN2H", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3",
                          "ZQ3H", "ZQ4", "ZQ4H", "ZQ5", "ZQ5H", "ZQ6", "ZQ6H", "ZQ7", "ZQ7H"});
   const ListStatementRow& row = ListRow("SOUND2");

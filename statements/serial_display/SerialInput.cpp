@@ -221,12 +221,12 @@ struct Receiver {
   // into GEN2 (GEN2L) and GEN2H, the mode into ZQ5.
   bool SerinHeader() {
     for (const char* n : {"GPR", "GEN", "GENH", "GEN3", "GEN3H", "ZQ4", "ZQ5", "ZQ5H"}) EnsureSystemVariable(n);
-    if (IsCore16()) EnsureSystemVariable("GENL");
+    if (Core().ramAddressBytes > 1) EnsureSystemVariable("GENL");
     if (!LoadGenFormPin()) return false;
     if (SkipBlanksPeekChar() == '\\') {
       ++State().Statement.cursor;
       for (const char* n : {"GEN2", "GEN2H"}) EnsureSystemVariable(n);
-      if (IsCore16()) EnsureSystemVariable("GEN2L");
+      if (Core().ramAddressBytes > 1) EnsureSystemVariable("GEN2L");
       if (!LoadGen2FormPin()) return false;
       flow = true;
     }

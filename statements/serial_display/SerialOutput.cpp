@@ -270,13 +270,13 @@ bool CountSeroutOptions(int& count) {
 // after each byte) into GEN3, the time-out into ZQ9.
 bool SeroutHeader(SeroutForm& form) {
   StatementBuffer& sb = State().Statement;
-  if (IsCore16()) EnsureSystemVariables({"GENL"});
+  if (Core().ramAddressBytes > 1) EnsureSystemVariables({"GENL"});
   if (!LoadGenFormPin()) return false;
   bool flow = false;
   if (SkipBlanksPeekChar() == '\\') {
     ++sb.cursor;
     EnsureSystemVariables({"GEN2", "GEN2H"});
-    if (IsCore16()) EnsureSystemVariables({"GEN2L"});
+    if (Core().ramAddressBytes > 1) EnsureSystemVariables({"GEN2L"});
     if (!LoadGen2FormPin()) return false;
     flow = true;
     form.byteRoutine = "sro@f";

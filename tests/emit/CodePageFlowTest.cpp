@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "emit/CodePageFlow.h"
@@ -60,6 +61,67 @@ TEST(CodePageFlow, HoldsAPageOnlyWhereEveryWayInBringsIt) {
     SCOPED_TRACE(c.name);
     const CodePageFlow flow(Image(c.code));
     EXPECT_EQ(flow.HoldsPage(c.at, c.page), c.holds);
+  }
+}
+
+// Random code of both cores, dense in page-register writes, jumps, calls,
+// returns, skips and computed jumps: the trace that carries each round's
+// values to the next gives what tracing every round afresh gives, at every
+// address.
+TEST(CodePageFlow, CarriedRoundsGiveWhatFreshRoundsGive) {
+  std::mt19937 random(72);
+  for (int core : {14, 12}) {
+    const unsigned size = core == 14 ? 8192 : 2048, pageWords = core == 14 ? 0x800 : 0x200;
+    const unsigned erased = core == 14 ? 0x3FFF : 0xFFF;
+    for (int program = 0; program < 150; ++program) {
+      SCOPED_TRACE(std::to_string(core) + "-bit program " + std::to_string(program));
+      CodePageImage image;
+      image.core = core;
+      image.words.assign(size, static_cast<std::uint16_t>(erased));
+      const unsigned length = 24 + random() % 40;
+      std::vector<unsigned> places;
+      for (unsigned page = 0; page < 4; ++page)
+        for (unsigned i = 0; i < length; ++i) places.push_back(page * pageWords + i);
+      auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+      for (unsigned at : places) {
+        const unsigned target = places[pick(static_cast<unsigned>(places.size()))];
+        const unsigned bit = pick(2);
+        std::uint16_t word = 0;
+        if (core == 14) {
+          switch (pick(12)) {
+            case 0: word = Goto(target); break;
+            case 1: case 2: word = Call(target); break;
+            case 3: word = kReturn; break;
+            case 4: word = Retlw(pick(256)); break;
+            case 5: word = Movlw(pick(4) << 3); break;
+            case 6: word = kMovwfPclath; break;
+            case 7: word = static_cast<std::uint16_t>((pick(2) ? 0x1400 : 0x1000) | (3 + bit) << 7 | 0x0A); break;
+            case 8: word = static_cast<std::uint16_t>((pick(2) ? 0x1C00 : 0x1800) | pick(8) << 7 | 0x03); break;
+            case 9: word = pick(4) == 0 ? (pick(2) ? kAddwfPcl : kMovwfPcl) : static_cast<std::uint16_t>(0x018A); break;
+            default: word = kNop; break;
+          }
+        } else {
+          switch (pick(12)) {
+            case 0: word = static_cast<std::uint16_t>(0xA00 | (target & 0x1FF)); break;
+            case 1: case 2: word = static_cast<std::uint16_t>(0x900 | (target & 0xFF)); break;
+            case 3: case 4: word = static_cast<std::uint16_t>(0x800 | pick(256)); break;
+            case 5: word = static_cast<std::uint16_t>(0xC00 | pick(4) << 5); break;
+            case 6: word = 0x023; break;  // Movwf STATUS
+            case 7: word = static_cast<std::uint16_t>((pick(2) ? 0x500 : 0x400) | (5 + bit) << 5 | 0x03); break;
+            case 8: word = static_cast<std::uint16_t>((pick(2) ? 0x700 : 0x600) | pick(8) << 5 | 0x03); break;
+            case 9: word = pick(2) ? 0x1E2 : 0x022; break;  // Addwf PCL,F; Movwf PCL
+            default: word = 0x000; break;
+          }
+        }
+        image.words[at] = word;
+      }
+      const CodePageFlow carried(image);
+      image.freshRounds = true;
+      const CodePageFlow fresh(image);
+      unsigned differ = 0;
+      for (unsigned a = 0; a < size; ++a) differ += carried.PagesAt(a) != fresh.PagesAt(a);
+      EXPECT_EQ(differ, 0u);
+    }
   }
 }
 

@@ -1,10 +1,11 @@
 // The compiler's own layout of assembler text against gpasm's: texts that use
 // what the compiler's outputs and the program's own assembler use (data
 // directives, the selection directives, macros with parameters, local labels
-// and EXITM, conditional assembly on labels not yet placed, #define, CBLOCK,
-// WHILE, ORG on `$`), each assembled by gpasm and laid out by the compiler;
-// every label and every program word must agree. Text the layout does not
-// model is named, never guessed.
+// and EXITM, conditional assembly on labels not yet placed, #define (also
+// over a line written the same before it), CBLOCK, WHILE, ORG on `$`), each
+// assembled by gpasm and laid out by the compiler; every label and every
+// program word must agree. Text the layout does not model is named, never
+// guessed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,7 @@ std::string Header(const Case& c) {
 // Text of both 12- and 14-bit cores: data, selections, macros, conditions.
 const char* const kCommon = R"(
 ram_bank = 0
+shadow equ 0x30
 pick macro dest, value
  local skip
  if (dest > $)
@@ -76,6 +78,11 @@ start
  tail 1
  bsf LED
  bcf first, 3
+ movf shadow, W
+#define shadow third
+ movf shadow, W
+#undefine shadow
+ movf shadow, W
  movf second + 1, W
  movfw third
  tstf third

@@ -353,7 +353,8 @@ TEST(StrDollarMessages, RemindersAndBanks) {
     if (m.find("large enough") != std::string::npos) reminders += m + "\n";
   EXPECT_NE(reminders.find("A8 is large enough to accomodate the HEXADECIMAL"), std::string::npos) << reminders;
   EXPECT_NE(reminders.find("A10 is large enough"), std::string::npos) << reminders;
-  EXPECT_EQ(reminders.find("A9"), std::string::npos) << reminders;
+  // The messages name the program's folder, which is random: look for the array's own words.
+  EXPECT_EQ(reminders.find(" A9 is large enough"), std::string::npos) << reminders;
 
   rig::TempDir dir2;
   rig::Compilation bad = rig::CompileBasic(
