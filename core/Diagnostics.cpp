@@ -261,6 +261,11 @@ bool RefusedOnCore(std::string_view word, Capability capability) {
   return RefusedOnCore(word, CoresWith(capability));
 }
 
+bool EmittedLinesDiscarded() {
+  const std::uint8_t pass = State().CompilePass;
+  return pass != 3 && pass != 4;
+}
+
 void EmitLine(std::string_view text) {
   CompilerState& st = State();
   // Pass 3 records the errors; every pass writes the same lines.

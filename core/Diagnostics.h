@@ -51,6 +51,9 @@ bool RefusedOnCore(std::string_view word, CoreSet cores);
 bool RefusedOnCore(std::string_view word, Capability capability);
 
 void EmitLine(std::string_view text);
+// True in the passes whose emitted lines are neither checked nor kept, where
+// EmitLine only counts a line: its text need not be built.
+bool EmittedLinesDiscarded();
 void EmitSourceLineLabel();
 
 // The message part of each kind for a code and its text (empty when the code

@@ -40,9 +40,14 @@ const std::vector<KeywordSpelling>& AllSpellings() {
   return all;
 }
 
-const std::unordered_map<std::string_view, const KeywordSpelling*>& SpellingIndex() {
+// Keywords are short: the symbol index's hash of a few multiplies serves.
+struct ShortWordHash {
+  std::size_t operator()(std::string_view word) const { return SymbolIndex::Hash(word); }
+};
+
+const std::unordered_map<std::string_view, const KeywordSpelling*, ShortWordHash>& SpellingIndex() {
   static const auto index = [] {
-    std::unordered_map<std::string_view, const KeywordSpelling*> m;
+    std::unordered_map<std::string_view, const KeywordSpelling*, ShortWordHash> m;
     for (const KeywordSpelling& s : AllSpellings()) m.emplace(s.spelling, &s);
     return m;
   }();

@@ -1,6 +1,5 @@
 #include "core/LiteralGuard.h"
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -18,16 +17,28 @@ constexpr LiteralWidth kWidths[] = {
     {"movlw", 8}, {"addlw", 8}, {"sublw", 8}, {"andlw", 8}, {"iorlw", 8},
     {"xorlw", 8}, {"retlw", 8}, {"mullw", 8},
 };
+// Every mnemonic of the table has this many letters.
+constexpr std::size_t kMnemonicLength = 5;
+static_assert([] {
+  for (const LiteralWidth& w : kWidths)
+    if (w.mnemonic.size() != kMnemonicLength) return false;
+  return true;
+}());
+
+// The C library's tolower and isspace as the compiler runs them (in the "C"
+// locale), without a call per character.
+char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string Lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = LowerLetter(c);
   return out;
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -73,7 +84,7 @@ std::optional<long long> PlainNumber(std::string_view text) {
 bool SameWord(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
+    if (LowerLetter(text[i]) != lower[i]) return false;
   return true;
 }
 
@@ -81,6 +92,7 @@ bool SameWord(std::string_view text, std::string_view lower) {
 
 std::string OversizedLiteral(std::string_view mnemonic, std::string_view operand) {
   const std::string_view written = Trim(mnemonic);
+  if (written.size() != kMnemonicLength) return {};
   for (const LiteralWidth& w : kWidths) {
     if (!SameWord(written, w.mnemonic)) continue;
     const std::string name = Lower(written);

@@ -1,5 +1,7 @@
 #include "core/Operands.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "state/CompilerState.h"
@@ -271,28 +273,28 @@ std::uint32_t ParseHexText(std::string_view text) {
 }
 
 std::uint32_t ParseConstantValue(std::string_view text) {
-  std::string copy(text);
   std::uint32_t value;
   // A number beyond 32 bits is an error, never its value modulo 2^32; the
   // flag still tells the callers that look at it.
   bool& beyond = State().Literals.ParsedBeyond32Bits;
   const bool beyondBefore = beyond;
   beyond = false;
-  auto blankPrefix = [&copy](std::size_t n) { copy.replace(0, n, n, ' '); };
-  if (StartsWithPrefix(copy, "0X")) {
-    blankPrefix(2);
-    value = ParseHexText(copy);
-  } else if (StartsWithPrefix(copy, "0B")) {
-    blankPrefix(2);
-    value = ParseBinaryText(copy);
-  } else if (StartsWithPrefix(copy, "$")) {
-    blankPrefix(1);
-    value = ParseHexText(copy);
-  } else if (StartsWithPrefix(copy, "%")) {
-    blankPrefix(1);
-    value = ParseBinaryText(copy);
+  // The text with its prefix blanked out.
+  auto blankPrefix = [text](std::size_t n) {
+    std::string copy(text);
+    copy.replace(0, n, n, ' ');
+    return copy;
+  };
+  if (StartsWithPrefix(text, "0X")) {
+    value = ParseHexText(blankPrefix(2));
+  } else if (StartsWithPrefix(text, "0B")) {
+    value = ParseBinaryText(blankPrefix(2));
+  } else if (StartsWithPrefix(text, "$")) {
+    value = ParseHexText(blankPrefix(1));
+  } else if (StartsWithPrefix(text, "%")) {
+    value = ParseBinaryText(blankPrefix(1));
   } else {
-    value = ParseDecimalText(copy);
+    value = ParseDecimalText(text);
   }
   if (beyond) {
     std::string shown(text);
@@ -305,13 +307,54 @@ std::uint32_t ParseConstantValue(std::string_view text) {
   beyond = beyond || beyondBefore;
   CompilerState& st = State();
   LiteralValues& out = st.Literals;
-  out.ParsedValueText = ConstantText(value);
+  // The texts written in place (what ConstantText and std::to_string give).
+  const auto put = [](std::string& to, auto number) {
+    char digits[16];
+    to.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  };
+  put(out.ParsedValueText, static_cast<std::int32_t>(value));
   out.ParsedHighValue = value >> 8;
   out.ParsedLowValue = value & 255u;
-  out.ParsedHighText = std::to_string(out.ParsedHighValue);
-  out.ParsedLowText = std::to_string(out.ParsedLowValue);
+  put(out.ParsedHighText, out.ParsedHighValue);
+  put(out.ParsedLowText, out.ParsedLowValue);
   st.Expr.Reader.ValueText = out.ParsedValueText;
   return value;
+}
+
+void ResolvePlainName(bool report, std::string_view name, const NameLookup& found) {
+  ResolvedOperand& r = State().Resolved;
+  r.literalSign = 0;
+  r.literalMagnitude = 0;
+  if (found.label) {
+    r.type = TC_LABEL;
+    r.size = 0;
+    r.text.assign(name);
+    return;
+  }
+  if (found.row >= 0) {
+    LoadFoundRow(found.row);
+    return;
+  }
+  std::string copy(name);
+  FindVariable(report, copy); // found nowhere: reported as a name not found
+}
+
+bool LabelElseResolve(bool report, const std::string& name) {
+  CompilerState& st = State();
+  const StatementBuffer& sb = st.Statement;
+  const bool plain = !name.empty() && IsNameStart(name[0]) && name.find('.') == std::string::npos &&
+                     !(sb.lastWasQuoted && sb.quotedLength >= 2);
+  if (!plain) {
+    if (FindLabel(false, name) == 1) return true;
+    st.Resolved.type = TC_NOT_FOUND;
+    ResolveOperand(report, name);
+    return false;
+  }
+  const NameLookup found = LookUpName(name);
+  if (found.label) return true;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolvePlainName(report, name, found);
+  return false;
 }
 
 void ResolveOperand(bool report, std::string_view textIn) {
@@ -327,19 +370,28 @@ void ResolveOperand(bool report, std::string_view textIn) {
     return;
   }
 
-  r.literalSign = 0;
-  r.literalMagnitude = 0;
   // A plain name (no sign, no modifier, no bit number), the common case: a
   // label, else a variable, as the general path below would find it.
   if (!textIn.empty() && IsNameStart(textIn[0]) && textIn.find('.') == std::string_view::npos) {
-    std::string name(textIn);
-    if (FindLabel(false, name) == 1) {
+    ResolvePlainName(report, textIn, LookUpName(textIn));
+    return;
+  }
+  r.literalSign = 0;
+  r.literalMagnitude = 0;
+  // Decimal digits alone, the common number: a label of that name (one met
+  // after a label error), else its value, as the general path would find it.
+  if (!textIn.empty() && IsDigit(textIn[0]) &&
+      std::all_of(textIn.begin(), textIn.end(), [](char c) { return IsDigit(c); })) {
+    if (st.CompilePass != 1 && st.Labels.Contains(textIn)) {
       r.type = TC_LABEL;
       r.size = 0;
-      r.text = std::move(name);
+      r.text.assign(textIn);
       return;
     }
-    FindVariable(report, name);
+    const std::uint32_t value = ParseConstantValue(textIn);
+    r.type = TC_CONST;
+    r.text = ConstantText(value);
+    r.literalMagnitude = value;
     return;
   }
   std::string text(textIn);

@@ -11,6 +11,14 @@
 
 // report: a name found nowhere is an error.
 void ResolveOperand(bool report, std::string_view text);
+// ResolveOperand for a plain name (no sign, modifier or bit number, no quoted
+// text pending) already looked up with LookUpName.
+void ResolvePlainName(bool report, std::string_view name, const struct NameLookup& found);
+// For a name just read as an operand: true, leaving the resolver's answer
+// alone, when FindLabel(false, name) finds it a label; otherwise false, after
+// setting the resolved type to TC_NOT_FOUND and resolving it as
+// ResolveOperand(report, name). A plain name is looked up once for both.
+bool LabelElseResolve(bool report, const std::string& name);
 
 // Value of a number text: "0X"/"$" hexadecimal, "0B"/"%" binary, otherwise
 // decimal with an optional sign, all modulo 2^32. Also leaves the value's

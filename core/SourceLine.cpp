@@ -55,7 +55,10 @@ bool ReadSourceLine() {
     text = rest;
     st.CurrentFileNumber = file;
     const auto& paths = st.FileNames.paths;
-    st.CurrentFileName = file < paths.size() ? paths[file] : std::string();
+    if (file < paths.size())
+      st.CurrentFileName = paths[file];
+    else
+      st.CurrentFileName.clear();
     st.CurrentLineNumber = line;
   }
   // The loader's file markers carry the file's whole path, which may run past

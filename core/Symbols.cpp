@@ -146,6 +146,41 @@ std::string NotFoundCause(const std::string& name, const std::string& written) {
 
 }  // namespace
 
+NameLookup LookUpName(std::string_view name) {
+  const CompilerState& st = State();
+  NameLookup found;
+  const SymbolEntry* e = st.Variables.Look(name);
+  if (e && e->label && !name.empty() && st.CompilePass != 1) {
+    found.label = true;
+    return found;
+  }
+  // The names MangleName changes (a one-letter name is no label here).
+  const bool oneLetter = name.size() == 1 && IsNameStart(name[0]);
+  const bool hashSecond = name.size() >= 2 && name[1] == '#';
+  if (oneLetter || hashSecond) {
+    std::string mangled;
+    mangled.reserve(name.size() + 1);
+    mangled += '_';
+    mangled += name;
+    found.row = st.Variables.Find(mangled);
+  } else {
+    found.row = e ? e->variable : -1;
+  }
+  return found;
+}
+
+void LoadFoundRow(int i) {
+  CompilerState& st = State();
+  ResolvedOperand& r = st.Resolved;
+  const VariableRow& row = st.Variables[static_cast<std::size_t>(i)];
+  r.type = row.type;
+  r.size = row.size;
+  r.value = row.value;
+  r.text = row.text;
+  r.sourceName = row.name;
+  st.Variables.PendingFixedValue = row.value;
+}
+
 bool FindVariable(bool report, std::string& name) {
   CompilerState& st = State();
   ResolvedOperand& r = st.Resolved;
@@ -153,13 +188,7 @@ bool FindVariable(bool report, std::string& name) {
   MangleName(name);
   const int i = st.Variables.Find(name);
   if (i >= 0) {
-    const VariableRow& row = st.Variables[static_cast<std::size_t>(i)];
-    r.type = row.type;
-    r.size = row.size;
-    r.value = row.value;
-    r.text = row.text;
-    r.sourceName = row.name;
-    st.Variables.PendingFixedValue = row.value;
+    LoadFoundRow(i);
     return true;
   }
   if (report) {
@@ -280,14 +309,13 @@ std::int32_t GetVariableAddress(const std::string& name) {
   // the same traces in the resolver's state as the general path below, which
   // resolves the name and puts the operand back as it was.
   if (!name.empty() && IsNameStart(name[0]) && name.find('.') == std::string::npos) {
-    if (FindLabel(false, name) == 1) { // a label has no address
+    const NameLookup found = LookUpName(name);
+    if (found.label) { // a label has no address
       r.literalSign = 0;
       r.literalMagnitude = 0;
       return 0;
     }
-    std::string mangled = name;
-    MangleName(mangled);
-    if (const int i = st.Variables.Find(mangled); i >= 0) {
+    if (const int i = found.row; i >= 0) {
       const VariableRow& row = st.Variables[static_cast<std::size_t>(i)];
       r.literalSign = 0;
       r.literalMagnitude = 0;

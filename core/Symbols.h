@@ -7,6 +7,7 @@
 // exactly; they arrive upper-cased from the scanner.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Adds the leading '_' where the name needs it; a mangled name stays as it is.
 void MangleName(std::string& name);
@@ -21,6 +22,18 @@ void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_
 void AddFixedRow(const std::string& name, std::uint8_t kind);
 // Moves NextRamAddress and PendingFixedValue past the gaps between banks 0-3.
 void SkipBankGap();
+
+// A plain name (no sign, modifier or bit number) looked up once for both of
+// its meanings: a label (as FindLabel finds one; never in pass 1), else the
+// row FindVariable would find for it after mangling, or -1.
+struct NameLookup {
+  bool label = false;
+  int row = -1;
+};
+NameLookup LookUpName(std::string_view name);
+// Loads the ResolvedOperand (and the pending fixed value) from a row found,
+// as FindVariable does.
+void LoadFoundRow(int row);
 
 // Looks the name up (mangling it in place); found: loads the ResolvedOperand.
 // report: a missing name is an error.

@@ -6,16 +6,22 @@
 
 namespace {
 
-// "\tMnemonic" or "\tMnemonic operand".
-void Instruction(const char* mnemonic, const std::string& operand = {}) {
+// "\tMnemonic" or "\tMnemonic operand", the operand given in two pieces (its
+// name and what follows it); no text is built where the line is discarded.
+void Instruction(const char* mnemonic, std::string_view operand = {}, std::string_view suffix = {}) {
+  if (EmittedLinesDiscarded()) {
+    EmitLine({});
+    return;
+  }
   const std::string_view name = mnemonic;
   std::string line;
-  line.reserve(2 + name.size() + operand.size());
+  line.reserve(2 + name.size() + operand.size() + suffix.size());
   line += '\t';
   line += name;
-  if (!operand.empty()) {
+  if (!operand.empty() || !suffix.empty()) {
     line += ' ';
     line += operand;
+    line += suffix;
   }
   EmitLine(line);
 }
@@ -25,7 +31,7 @@ const char* Destination(int toFile) { return toFile ? ",F" : ",W"; }
 // A file-register instruction with a destination, after bank selection.
 void FileOp(const char* mnemonic, const std::string& name, int toFile) {
   SelectRamBank(name);
-  Instruction(mnemonic, name + Destination(toFile));
+  Instruction(mnemonic, name, Destination(toFile));
 }
 
 // A file-register instruction without a destination, after bank selection.
@@ -42,7 +48,8 @@ void BitOp(const char* mnemonic, const std::string& name, int bit, bool selectBa
     return;
   }
   if (selectBank) SelectRamBank(name);
-  Instruction(mnemonic, name + "," + std::to_string(bit));
+  const char suffix[] = {',', static_cast<char>('0' + bit), '\0'};
+  Instruction(mnemonic, name, suffix);
 }
 
 // A STATUS flag operation: the pseudo-instruction on the 14- and 16-bit cores,
@@ -200,7 +207,9 @@ void EmitMovff(const std::string& source, const std::string& destination) {
              destination == "TOSU") {
     EmitMovfToW(source);
     EmitMovwf(destination);
+  } else if (EmittedLinesDiscarded()) {
+    Instruction("Movff");
   } else {
-    Instruction("Movff", source + "," + destination);
+    Instruction("Movff", source + ",", destination);
   }
 }

@@ -235,14 +235,12 @@ Operand NamedOperand(char sign) {
   ScanOperandName();
   const std::string word = st.Statement.wordBuffer;
   if (IsInlineCommand(word)) return sign == ' ' ? InlineCommandOperand(word) : Signed(sign, InlineCommandOperand(word));
-  if (FindLabel(false, word) == 1) {
+  if (LabelElseResolve(true, word)) {
     Operand into = AcquireTemporary(TC_WORD);
     LoadLabelAddressWord(word, into.text);
     return sign == ' ' ? into : Signed(sign, into);
   }
   ResolvedOperand& r = st.Resolved;
-  r.type = TC_NOT_FOUND;
-  ResolveOperand(true, word);
   if (r.type == TC_CONST || r.type == TC_FLOAT_CONST) {
     if (sign != ' ') ReportError(ERR_TEXT, "Cannot precede an alias with a sign");
     Reader().ValueText = r.text;
@@ -385,10 +383,15 @@ void HandBackCursor() {
 } // namespace
 
 void CompileExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit) {
+  CountExpressionOperands();
+  CompileCountedExpression(typeCode, name, bit);
+}
+
+void CompileCountedExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   const std::int32_t depth = st.TemporaryDepth;
-  const std::uint32_t count = static_cast<std::uint32_t>(CountExpressionOperands());
   const ExpressionScan scan = st.Expr.Scan;
+  const std::uint32_t count = scan.operandCount;
   if (count > 3) {
     const char* refusal = nullptr;
     if (typeCode == TC_DWORD || typeCode == TC_FLOAT)

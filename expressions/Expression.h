@@ -19,6 +19,11 @@
 
 int CountExpressionOperands();
 void CompileExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit);
+// CompileExpression right after CountExpressionOperands counted the same
+// expression at the cursor, with nothing read or changed since: the dry run
+// is not repeated (run again from the state it left, it finds and leaves the
+// same).
+void CompileCountedExpression(std::uint8_t typeCode, const std::string& name, std::uint8_t bit);
 
 // True for the value functions that may stand as operands (SIN, ABS, READ ...).
 bool IsInlineCommand(const std::string& word);

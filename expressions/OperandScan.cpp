@@ -148,12 +148,10 @@ struct ScanArithmetic {
         st.Expr.Scan.inlineFlag = true;
         Record(InlineCommandType(word));
         SkipInlineArguments(word);
-      } else if (FindLabel(false, word) == 1) {
+      } else if (LabelElseResolve(false, word)) {
         st.Expr.Scan.labelUsed = true;
         Record(TC_WORD);
       } else {
-        r.type = TC_NOT_FOUND;
-        ResolveOperand(false, word);
         const std::uint8_t type = r.type;
         if (type == TC_BYTE_ARRAY || type == TC_WORD_ARRAY) SkipArrayIndex();
         Record(type);

@@ -898,8 +898,18 @@ const std::vector<Form>& FormsOf(std::string_view text) {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   static std::unordered_map<std::string, std::vector<Form>, Hash, std::equal_to<>> read;
-  if (auto found = read.find(text); found != read.end()) return found->second;
+  // The rows' texts stay where they are: found again by where they lie,
+  // without hashing the whole text (the content is still compared).
+  using Entry = std::pair<const std::string, std::vector<Form>>;
+  static std::unordered_map<const char*, const Entry*> byPlace;
+  if (auto placed = byPlace.find(text.data()); placed != byPlace.end() && placed->second->first == text)
+    return placed->second->second;
+  if (auto found = read.find(text); found != read.end()) {
+    byPlace[text.data()] = &*found;
+    return found->second;
+  }
   auto [at, added] = read.emplace(std::string(text), std::vector<Form>());
+  byPlace[text.data()] = &*at;
   // The views point into the map's own copy of the text, which stays put.
   const std::string_view kept = at->first;
   for (std::string_view whole : Split(kept, '|')) {

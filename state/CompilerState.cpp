@@ -5,7 +5,9 @@
 #include "state/LibraryFlags.h"
 
 CompilerState::CompilerState()
-    : flagSets_(std::make_unique<LibraryFlagSets>()), Requests(flagSets_->requests), Disables(flagSets_->disables) {}
+    : flagSets_(std::make_unique<LibraryFlagSets>()), Requests(flagSets_->requests), Disables(flagSets_->disables) {
+  Labels.ShareIndex(Variables.Index());
+}
 
 CompilerState::~CompilerState() = default;
 

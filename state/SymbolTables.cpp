@@ -1,12 +1,85 @@
 #include "state/SymbolTables.h"
 
 #include <algorithm>
+#include <cstring>
+
+// ---- SymbolIndex --------------------------------------------------------------
+
+std::uint32_t SymbolIndex::Hash(std::string_view name) {
+  // Eight bytes at a time, each step mixed by a multiply; names are short.
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = name.size() * kMul;
+  const char* p = name.data();
+  std::size_t n = name.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  h *= kMul;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+std::size_t SymbolIndex::Probe(std::string_view name, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::int32_t at = slots_[i];
+    if (at < 0) return i;
+    const Node& node = nodes_[static_cast<std::size_t>(at)];
+    if (node.hash == hash && node.name == name) return i;
+  }
+}
+
+const SymbolEntry* SymbolIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const std::int32_t at = slots_[Probe(name, Hash(name))];
+  return at < 0 ? nullptr : &nodes_[static_cast<std::size_t>(at)].entry;
+}
+
+SymbolEntry& SymbolIndex::Entry(std::string_view name) {
+  if (2 * (nodes_.size() + 1) > slots_.size()) Grow();
+  const std::uint32_t hash = Hash(name);
+  const std::size_t slot = Probe(name, hash);
+  if (slots_[slot] < 0) {
+    slots_[slot] = static_cast<std::int32_t>(nodes_.size());
+    nodes_.push_back(Node{std::string(name), hash, SymbolEntry{}});
+  }
+  return nodes_[static_cast<std::size_t>(slots_[slot])].entry;
+}
+
+void SymbolIndex::Grow() {
+  slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), -1);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t n = 0; n < nodes_.size(); ++n) {
+    std::size_t i = nodes_[n].hash & mask;
+    while (slots_[i] >= 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<std::int32_t>(n);
+  }
+}
+
+void SymbolIndex::ForgetVariables() {
+  for (Node& node : nodes_) node.entry.variable = -1;
+}
+
+void SymbolIndex::ForgetLabels() {
+  for (Node& node : nodes_) node.entry.label = false;
+}
 
 // ---- VariableTable ----------------------------------------------------------
 
 void VariableTable::Reindex() const {
-  index_.clear();
-  for (std::size_t i = 0; i < rows_.size(); ++i) index_.emplace(rows_[i].name, i); // first row wins
+  index_->ForgetVariables();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    SymbolEntry& e = index_->Entry(rows_[i].name);
+    if (e.variable < 0) e.variable = static_cast<std::int32_t>(i); // first row wins
+  }
   indexStale_ = false;
 }
 
@@ -22,25 +95,32 @@ void VariableTable::Rename(std::size_t i, const std::string& name) {
 
 bool VariableTable::Append(VariableRow row) {
   if (Full()) return false;
-  if (!indexStale_) index_.emplace(row.name, rows_.size());
+  if (!indexStale_) {
+    SymbolEntry& e = index_->Entry(row.name);
+    if (e.variable < 0) e.variable = static_cast<std::int32_t>(rows_.size());
+  }
   rows_.push_back(std::move(row));
   return true;
 }
 
-int VariableTable::Find(const std::string& name) const {
+const SymbolEntry* VariableTable::Look(std::string_view name) const {
   if (indexStale_) Reindex();
-  auto it = index_.find(name);
-  if (it != index_.end() && rows_[it->second].name != name) { // a row renamed behind our back
-    Reindex();
-    it = index_.find(name);
+  const SymbolEntry* e = index_->Find(name);
+  if (e && e->variable >= 0 && rows_[static_cast<std::size_t>(e->variable)].name != name) {
+    Reindex(); // a row renamed behind our back
+    e = index_->Find(name);
   }
-  if (it == index_.end()) return -1;
-  return static_cast<int>(it->second);
+  return e;
+}
+
+int VariableTable::Find(const std::string& name) const {
+  const SymbolEntry* e = Look(name);
+  return e ? e->variable : -1;
 }
 
 void VariableTable::Clear() {
   rows_.clear();
-  index_.clear();
+  index_->ForgetVariables();
   indexStale_ = false;
 }
 
@@ -49,7 +129,8 @@ void VariableTable::Clear() {
 bool LabelTable::Add(const std::string& name) {
   if (Contains(name)) return true;
   if (Full()) return false;
-  if (index_.emplace(name, names_.size()).second) names_.push_back(name);
+  index_->Entry(name).label = true;
+  names_.push_back(name);
   return true;
 }
 
@@ -61,7 +142,7 @@ bool LabelTable::AddDuplicateLine(std::uint32_t line) {
 
 void LabelTable::Clear() {
   names_.clear();
-  index_.clear();
+  index_->ForgetLabels();
   duplicates_.clear();
 }
 

@@ -2,12 +2,17 @@
 // Variable, label, macro and file-name tables, and the resolver's answer.
 //
 // The tables keep the order and the first-match rules of fixed-size slot
-// tables; hash indexes behind them only speed up the lookups.
+// tables; hash indexes behind them only speed up the lookups. The variable
+// and the label tables share one index of names, so that a name is hashed
+// once to learn both whether it is a label and which row it names.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Kind column of a VariableTable row: drives RAM allocation and the variable
@@ -34,6 +39,39 @@ enum SymbolKind : std::uint8_t {
   SK_NO_LIST_CONSTANT = 33,   // NO_LIST constant
   SK_CONTEXT = 59,            // context-save variable
   SK_USB = 60,                // USB variable
+};
+
+// What the shared index knows of one name.
+struct SymbolEntry {
+  std::int32_t variable = -1; // first VariableTable row carrying the name, or -1
+  bool label = false;         // a LabelTable name
+};
+
+// Names to their SymbolEntry: open addressing over a power-of-two array of
+// slots, names kept in the order they were first met. A name once added
+// stays (its entry may hold nothing); the tables forget their part in place.
+class SymbolIndex {
+public:
+  // The entry of the name, or nullptr when the name was never added.
+  const SymbolEntry* Find(std::string_view name) const;
+  // The entry of the name, added empty when missing; valid until the next add.
+  SymbolEntry& Entry(std::string_view name);
+  // Every entry's variable row, or label mark, cleared.
+  void ForgetVariables();
+  void ForgetLabels();
+  static std::uint32_t Hash(std::string_view name);
+
+private:
+  struct Node {
+    std::string name;
+    std::uint32_t hash = 0;
+    SymbolEntry entry;
+  };
+  // The slot holding the name, or the empty slot where it would go.
+  std::size_t Probe(std::string_view name, std::uint32_t hash) const;
+  void Grow();
+  std::vector<Node> nodes_;
+  std::vector<std::int32_t> slots_; // node index, -1 for an empty slot
 };
 
 // One symbol.
@@ -67,8 +105,13 @@ public:
   bool Append(VariableRow row);
   // Index of the first row carrying exactly this name, or -1.
   int Find(const std::string& name) const;
+  // The shared index's entry of the name with its variable row brought up to
+  // date (as Find would give it), or nullptr when the index never held it.
+  const SymbolEntry* Look(std::string_view name) const;
   // Empties the table (the pending declaration is left alone).
   void Clear();
+  // The index this table and the label table share.
+  const std::shared_ptr<SymbolIndex>& Index() const { return index_; }
 
   // The pending declaration: with the ResolvedOperand's type, size and text,
   // what AddVariable and AddFixedRow build a row from.
@@ -78,7 +121,7 @@ public:
 private:
   void Reindex() const;
   std::vector<VariableRow> rows_;
-  mutable std::unordered_map<std::string, std::size_t> index_;
+  std::shared_ptr<SymbolIndex> index_ = std::make_shared<SymbolIndex>();
   mutable bool indexStale_ = false;
 };
 
@@ -92,17 +135,22 @@ public:
   std::size_t Count() const { return names_.size(); }
   bool Full() const { return names_.size() >= kCapacity; }
   const std::string& operator[](std::size_t i) const { return names_[i]; }
-  bool Contains(const std::string& name) const { return index_.count(name) != 0; }
+  bool Contains(std::string_view name) const {
+    const SymbolEntry* e = index_->Find(name);
+    return e && e->label;
+  }
   // Adds a name not yet held; false when the table is full.
   bool Add(const std::string& name);
   // Records the line (counted from 1) of a label met again; false when full.
   bool AddDuplicateLine(std::uint32_t line);
   const std::vector<std::uint32_t>& DuplicateLabelLines() const { return duplicates_; }
   void Clear();
+  // Marks the labels in the given index from now on (an empty table only).
+  void ShareIndex(std::shared_ptr<SymbolIndex> index) { index_ = std::move(index); }
 
 private:
   std::vector<std::string> names_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::shared_ptr<SymbolIndex> index_ = std::make_shared<SymbolIndex>();
   std::vector<std::uint32_t> duplicates_;
 };
 

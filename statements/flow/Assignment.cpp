@@ -227,7 +227,11 @@ void CompileAssignment() {
     return;
   }
   if (CountExpressionOperands() > 1) {
-    if (sign != ' ') sb.cursor -= 1; // the sign belongs to the expression
+    if (sign == ' ') {
+      CompileCountedExpression(target.type, target.name, target.bit);
+      return;
+    }
+    sb.cursor -= 1; // the sign belongs to the expression
     CompileExpression(target.type, target.name, target.bit);
     return;
   }

@@ -128,6 +128,53 @@ TEST(ResolveOperand, LabelsFromPassTwoOnAndQuotedStrings) {
   EXPECT_FALSE(State().Statement.lastWasQuoted);
 }
 
+// Decimal digits alone are a constant with their value's pieces, or a label
+// of that name (one met after a label error) from pass 2 on; a name read as
+// an operand is a label or else resolved, as the two separate lookups gave.
+TEST(ResolveOperand, DigitsAndScannedNamesResolveAsBefore) {
+  for (int pass = 1; pass <= 2; ++pass) {
+    FreshPass(pass);
+    State().Labels.Add("12");
+    State().Labels.Add("LOOP");
+    DeclareUser("CNT", TC_WORD);
+    for (const char* text : {"0", "7", "12", "00255", "65536", "4294967295", "4294967296"}) {
+      ClearMessages();
+      State().Resolved = ResolvedOperand{TC_DWORD, 77, 5, "KEEP", "SRC", '-', 9};
+      ResolveOperand(false, text);
+      const ResolvedOperand r = State().Resolved;
+      const std::string messages = Messages();
+      if (pass == 2 && std::string(text) == "12") {
+        EXPECT_EQ(r.type, TC_LABEL);
+        EXPECT_EQ(r.text, "12");
+        EXPECT_EQ(r.size, 0u);
+        continue;
+      }
+      ClearMessages();
+      const std::uint32_t value = ParseConstantValue(text);
+      EXPECT_EQ(r.type, TC_CONST) << text;
+      EXPECT_EQ(r.text, ConstantText(value)) << text;
+      EXPECT_EQ(r.literalSign, 0) << text;
+      EXPECT_EQ(r.literalMagnitude, value) << text;
+      EXPECT_EQ(r.size, 5u) << text;
+      EXPECT_EQ(messages, Messages()) << text;
+    }
+    for (const char* name : {"LOOP", "CNT", "CNT.1", "NOPE", "LOOP.2", "12"}) {
+      ClearMessages();
+      State().Resolved = ResolvedOperand{TC_BYTE, 1, 2, "OLD", "SRC", '-', 9};
+      const bool label = FindLabel(false, name) == 1;
+      if (!label) {
+        State().Resolved.type = TC_NOT_FOUND;
+        ResolveOperand(true, name);
+      }
+      const std::string expected = Described(State().Resolved) + "\n" + Messages();
+      ClearMessages();
+      State().Resolved = ResolvedOperand{TC_BYTE, 1, 2, "OLD", "SRC", '-', 9};
+      EXPECT_EQ(LabelElseResolve(true, name), label) << name;
+      EXPECT_EQ(Described(State().Resolved) + "\n" + Messages(), expected) << name;
+    }
+  }
+}
+
 // A number beyond 32 bits in any notation is an error naming it, never its
 // value modulo 2^32; the flag tells the callers that look at it.
 TEST(LiteralValues, BeyondThirtyTwoBitsIsOutOfRange) {

@@ -253,6 +253,41 @@ TEST(SymbolAddresses, LookupInPlaceMatchesResolvingTheName) {
   EXPECT_EQ(GetVariableAddress("LOOP"), 0);
 }
 
+// One lookup of a name answers what the label lookup and the (mangled)
+// variable lookup answered one after the other, for every kind of name in
+// every pass, also after the rows were reordered and renamed.
+TEST(SymbolLookup, OneLookupAgreesWithTheLabelAndVariableLookups) {
+  const char* const names[] = {"A",    "_A",   "L",    "_L",  "LOOP", "BOTH",  "CNT",  "CNTH", "B#0", "_B#0",
+                               "Q",    "_Q",   "12",   "NOPE", "X",   "PORTB", "LIMIT", "",    "_",   "#",
+                               "AB#1", "_AB#1", "BB#0", "Z"};
+  for (int pass = 1; pass <= 4; ++pass) {
+    FreshPass(pass);
+    for (const char* label : {"LOOP", "L", "12", "BOTH", "_Q", "Z"}) State().Labels.Add(label);
+    State().Resolved.type = TC_BYTE;
+    State().Variables.NextRamAddress = 6;
+    AddFixedRow("PORTB", SK_PREDEFINED);
+    AddFixedRow("_B#0", SK_BYTE_ELEMENT);
+    AddFixedRow("BB#0", SK_BYTE_ELEMENT);
+    State().Variables.NextRamAddress = 0x20;
+    for (const char* user : {"A", "BOTH", "CNT", "Q", "_L", "Z"}) DeclareUser(user, TC_BYTE);
+    DeclareIntegerConstant("LIMIT", 300);
+    for (int round = 0; round < 2; ++round) {
+      for (const char* name : names) {
+        const bool label = FindLabel(false, name) == 1;
+        std::string mangled = name;
+        MangleName(mangled);
+        const int row = State().Variables.Find(mangled);
+        const NameLookup found = LookUpName(name);
+        EXPECT_EQ(found.label, label) << name << " pass " << pass;
+        if (!label) EXPECT_EQ(found.row, row) << name << " pass " << pass;
+      }
+      // Reordered and renamed rows: the index is rebuilt behind the lookups.
+      std::swap(State().Variables.Rows()[0], State().Variables.Rows()[3]);
+      State().Variables.Rename(1, "CNT");
+    }
+  }
+}
+
 TEST(SymbolAddresses, AccessBankCountsAsBankZeroOnTheSixteenBitCore) {
   FreshPass(2);
   DeviceInfo& d = State().Device;

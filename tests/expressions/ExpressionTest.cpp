@@ -5,6 +5,7 @@
 // their member is built.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,56 @@ TEST_F(ExprSteps, PreScanCountsAndFlags) {
     EXPECT_EQ(scan.dwordOperand, c.dword) << c.text;
     EXPECT_EQ(scan.floatOperand, c.flt) << c.text;
     EXPECT_EQ(State().Statement.cursor, cursor) << c.text;
+  }
+}
+
+// The operand pre-scan run again from the state it left finds and leaves the
+// same, errors and all, so an expression counted once is compiled without a
+// second count.
+TEST_F(ExprSteps, PreScanAgainFromWhereItLeftChangesNothing) {
+  support::Statement("DIM AR[5] AS BYTE");
+  CompileDim();
+  State().Labels.Add("LBL");
+  // Everything the pre-scan may write, on one line each.
+  const auto seen = [](int count) {
+    const CompilerState& st = State();
+    const ExpressionScan& c = st.Expr.Scan;
+    const ExpressionReader& reader = st.Expr.Reader;
+    const StatementBuffer& sb = st.Statement;
+    const LiteralValues& l = st.Literals;
+    std::ostringstream out;
+    out << count << " scan " << c.operandCount << c.integerFold << c.floatFold << c.dwordOperand << c.floatOperand
+        << c.inlineFlag << c.loneInline << c.labelUsed << " " << c.integerConstants << " " << c.floatConstants << " "
+        << c.ScanEndPosition << "\nreader '" << reader.CurrentChar << "' " << reader.ValueText << " '"
+        << reader.OperandSign << "'\nstatement " << sb.cursor << " " << sb.wordBuffer << " " << sb.lastWasQuoted
+        << sb.lineHasError << " " << sb.quotedLength << "\nresolved " << support::Described(st.Resolved)
+        << "\nliterals " << l.ParsedValueText << "/" << l.ParsedHighText << "/" << l.ParsedLowText << "/"
+        << l.ParsedHighValue << "/" << l.ParsedLowValue << "/" << l.ParsedBeyond32Bits << "\npending "
+        << st.Variables.PendingFixedValue << "\nerrors " << st.ErrorCount << " " << st.ErrorsNotRecorded << " "
+        << st.WarningsIssued << "\n";
+    for (const std::string& m : st.MessageList) out << m << "\n";
+    for (const auto& [line, file] : st.ErrorLines) out << line << " " << file << "\n";
+    return out.str();
+  };
+  const char* const expressions[] = {
+      "A + 1", "A + B * C", "(A + B) * (C + D)", "A", "2 + 3", "2.5 * 2", "K + 1", "A + DV", "FL + 1",
+      "A < 5", "-A + 1", "~B * 2", "A + LBL", "LBL", "AR[2] + AR[A + 1]", "ABS A - B", "ABS(A - B) * 2",
+      "SIN FL + 1", "READ + 1", "LOOKUP A, [1, 2, 3] + 1", "\"AB\" + 1", "\"A\" + 1", "A.0 + WD.15",
+      "WD.HIGHBYTE + DV.BYTE3", "NOPE + 1", "A + NOPE * 3", "A +", "(A + 1", "AR[1 + 1", "A.9 + 1",
+      "99999999999 + 1", "$FF + %101 + 0X10 + 0B11", "1.5E3 - 2", "A MAX B MIN 3", "A << 2 >> 1",
+      "A // 3 + B ** 2", "WD */ WV", "K.HIGHBYTE + 1", "A + B, C", "A + B THEN", "DV * FL + A * B",
+      "A + + B", "A ) + 1", "5 - - 3", "RANDOM * 2"};
+  for (int pass = 2; pass <= 3; ++pass) {
+    State().CompilePass = static_cast<std::uint8_t>(pass);
+    for (const char* expression : expressions) {
+      const std::string text = std::string("X ") + expression;
+      for (bool errorAlready : {false, true}) {
+        support::Statement(text);
+        State().Statement.lineHasError = errorAlready;
+        const std::string once = seen(CountExpressionOperands());
+        EXPECT_EQ(seen(CountExpressionOperands()), once) << text << " pass " << pass;
+      }
+    }
   }
 }
 

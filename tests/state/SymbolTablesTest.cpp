@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "state/CompilerState.h"
 
 TEST(VariableTableRows, FirstRowOfANameWinsAndReorderingKeepsLookupsRight) {
@@ -58,4 +61,63 @@ TEST(FileNameTableSlots, HoldFiftyNumberedPaths) {
   EXPECT_FALSE(files.Set(50, "/p/TOO_MANY.BAS"));
   EXPECT_EQ(files.Get(1), "/p/MAIN.BAS");
   EXPECT_EQ(files.Get(50), "");
+}
+
+// The index of names agrees with a plain map over thousands of names, through
+// its growth, for names met once, again, and never.
+TEST(SymbolIndexNames, AgreesWithAMapThroughGrowth) {
+  SymbolIndex index;
+  std::unordered_map<std::string, SymbolEntry> model;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 6000; ++i) {
+    std::string name(1 + next() % 40, 'A');
+    for (char& c : name) c = static_cast<char>("AB_#0Z9"[next() % 7]);
+    if (next() % 3 == 0) {
+      SymbolEntry& e = index.Entry(name);
+      e.variable = i;
+      e.label = (i & 1) != 0;
+      model[name] = e;
+    }
+    const SymbolEntry* found = index.Find(name);
+    const auto expected = model.find(name);
+    ASSERT_EQ(found != nullptr, expected != model.end()) << name;
+    if (found) {
+      EXPECT_EQ(found->variable, expected->second.variable) << name;
+      EXPECT_EQ(found->label, expected->second.label) << name;
+    }
+  }
+  index.ForgetVariables();
+  for (const auto& [name, e] : model) {
+    ASSERT_NE(index.Find(name), nullptr) << name;
+    EXPECT_EQ(index.Find(name)->variable, -1) << name;
+    EXPECT_EQ(index.Find(name)->label, e.label) << name;
+  }
+  EXPECT_EQ(index.Find(""), nullptr);
+}
+
+// The label and variable tables share one index: each forgets only its own
+// part of a name the other also holds.
+TEST(SymbolIndexNames, LabelsAndVariablesShareTheIndex) {
+  VariableTable variables;
+  LabelTable labels;
+  labels.ShareIndex(variables.Index());
+  labels.Add("BOTH");
+  labels.Add("LOOP");
+  variables.Append({"BOTH", "BOTH", 32, 0, 0, SK_USER, 1});
+  EXPECT_TRUE(labels.Contains("BOTH"));
+  EXPECT_EQ(variables.Find("BOTH"), 0);
+  EXPECT_EQ(variables.Find("LOOP"), -1);
+  variables.Clear();
+  EXPECT_TRUE(labels.Contains("BOTH"));
+  EXPECT_EQ(variables.Find("BOTH"), -1);
+  variables.Append({"LOOP", "LOOP", 33, 0, 0, SK_USER, 1});
+  labels.Clear();
+  EXPECT_FALSE(labels.Contains("LOOP"));
+  EXPECT_FALSE(labels.Contains("BOTH"));
+  EXPECT_EQ(variables.Find("LOOP"), 0);
+  const SymbolEntry* e = variables.Look("LOOP");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->variable, 0);
+  EXPECT_FALSE(e->label);
 }

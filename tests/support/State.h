@@ -198,6 +198,13 @@ inline std::int32_t ValueOf(const std::string& name) {
   return i < 0 ? -1 : State().Variables[static_cast<std::size_t>(i)].value;
 }
 
+// Every field of a resolver's answer on one line, to compare two answers.
+inline std::string Described(const ResolvedOperand& r) {
+  return std::to_string(r.type) + " " + std::to_string(r.value) + " " + std::to_string(r.size) + " '" + r.text +
+         "' '" + r.sourceName + "' " + std::to_string(static_cast<int>(r.literalSign)) + " " +
+         std::to_string(r.literalMagnitude);
+}
+
 // ----------------------------------------------------------- what was written
 
 // The recorded messages, one per line of the text.
