@@ -11,6 +11,7 @@
 #include "core/Scanner.h"
 #include "core/Suggestions.h"
 #include "core/SystemVariables.h"
+#include "core/DeclarationPlaces.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ std::uint32_t BankNumber(std::uint32_t address) {
 
 } // namespace
 
+namespace {
+std::uint8_t g_declarationPlacesPass = 2;
+}
+
+void NoteDeclarationPlacesIn(std::uint8_t pass) { g_declarationPlacesPass = pass; }
+
 void MangleName(std::string& name) {
   const bool oneLetter = name.size() == 1 && IsNameStart(name[0]) && FindLabel(false, name) == -1;
   const bool hashSecond = name.size() >= 2 && name[1] == '#';
@@ -107,7 +114,7 @@ void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_
     value = static_cast<std::int32_t>(st.Variables.NextRamAddress);
     st.UserRamBytes += 1;
   }
-  if (st.CompilePass == 2)
+  if (st.CompilePass == g_declarationPlacesPass)
     st.DeclarationPlaces.try_emplace(name,
                                      CompilerState::DeclarationPlace{st.CurrentFileName, st.CurrentLineNumber + 1});
   st.Variables.Append(VariableRow{std::move(name), st.Resolved.text, value, st.Resolved.type,

@@ -1,6 +1,7 @@
 // DECLARE: the table of setting names and the regular rules.
 #include "declarations/Declare.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "state/CompilerState.h"
@@ -281,6 +282,8 @@ const std::vector<Row>& Rows() {
 }
 
 // In pass 1 only the two settings the fixed RAM placements read are taken.
+std::optional<int> g_passOneCrystal;
+
 void RecordEarlyChoice(std::string_view name) {
   DeclareSettings& d = State().Declare;
   if (name == "FSR_CONTEXT_SAVE") {
@@ -291,6 +294,9 @@ void RecordEarlyChoice(std::string_view name) {
   } else if (name == "ICD_REQ") {
     const std::string& word = ReadWord();
     if (word == "ON" || word == "TRUE" || word == "1") d.ICD_REQ = 1;
+  } else if (name == "XTAL" && !g_passOneCrystal) {
+    // Noted aside: pass 2 starts from the crystal pass 1 ended with.
+    g_passOneCrystal = ReadCrystal();
   }
 }
 
@@ -375,3 +381,7 @@ void CompileDeclare(int nameRead) {
   }
   if (row->rule(*row) && row->flag != nullptr) st.Declare.declared.*row->flag = true;
 }
+
+std::optional<int> PassOneCrystal() { return declare::g_passOneCrystal; }
+
+void ForgetPassOneCrystal() { declare::g_passOneCrystal.reset(); }

@@ -72,6 +72,9 @@ bool QuirnCompatible(const Row&);
 bool IcdReq(const Row&);
 bool Bootloader(const Row&);
 bool Xtal(const Row&);
+// The crystal a DECLARE XTAL names, in MHz (3 and 14 for the colour-burst
+// crystals; 0 for one with a fraction that has no timing).
+int ReadCrystal();
 bool PllReq(const Row&);
 bool StackSize(const Row&);
 bool ReserveRam(const Row&);

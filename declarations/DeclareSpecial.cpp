@@ -185,11 +185,15 @@ std::optional<int> CrystalWithFraction() {
   return mhz == std::floor(mhz) && mhz < 1000 ? static_cast<int>(mhz) : 0;
 }
 
-bool Xtal(const Row&) {
-  CompilerState& st = State();
+int ReadCrystal() {
   SkipBlanksPeekChar();
   const std::optional<int> fraction = CrystalWithFraction();
-  const int value = fraction ? *fraction : static_cast<int>(ReadNumber());
+  return fraction ? *fraction : static_cast<int>(ReadNumber());
+}
+
+bool Xtal(const Row&) {
+  CompilerState& st = State();
+  const int value = ReadCrystal();
   st.Declare.XTAL = value;
   st.Declare.XtalSetInPass = true;
   if (IsCore12()) {

@@ -21,6 +21,9 @@
 #include "core/VariableDefinitions.h"
 #include "declarations/DataTables.h"
 #include "driver/PassReset.h"
+#include "driver/PassCarry.h"
+#include "declarations/Declare.h"
+#include "core/DeclarationPlaces.h"
 #include "driver/InterruptSharing.h"
 #include "driver/ProgramFlow.h"
 #include "driver/SystemRowSharing.h"
@@ -45,7 +48,9 @@ namespace {
 // RamFull: a round laid out past the end of RAM (RamOverflowProbe) still
 // overflows and no trim is left to try; the passes run again as they would
 // have without the probe, and report the RAM full.
-enum class Next { NextPass, Checks, Output, Failed, Again, Trim, RamFull };
+// Redo: pass 3, run without pass 2's lines (driver/PassCarry.h), did not end
+// with what it started from; the compile goes back to the end of pass 1.
+enum class Next { NextPass, Checks, Output, Failed, Again, Trim, RamFull, Redo };
 
 // How often the last two passes may run again before a row the last pass
 // alone declares counts as an internal error. Each round carries at least one
@@ -168,8 +173,12 @@ Next RunPass1() {
   return AfterLines(CompileLines(""));
 }
 
-Next RunPass2() {
+// With skipLines, pass 2 stops before its lines (not on the 12-bit core,
+// whose rounds of the last passes lay RAM out again and again): linesSkipped
+// then tells the pass 3 that follows to check that it can go without them.
+Next RunPass2(bool skipLines, bool& linesSkipped) {
   auto& s = State();
+  linesSkipped = false;
   StartPass(2, "COMPILING PASS 2");
   s.WarningsIssued = false;
   s.ErrorCount = 0;
@@ -186,6 +195,10 @@ Next RunPass2() {
   DeclareDeviceRegisters();
   PlaceFixedSystemVariables();
   AllocateRam();
+  if (skipLines && !IsCore12() && !s.CancelFlag) {
+    linesSkipped = true;
+    return Next::NextPass;
+  }
   return AfterLines(CompileLines(""));
 }
 
@@ -199,8 +212,15 @@ void DeclareLibraryVariables() {
     if (IsSystemVariableName(name)) EnsureSystemVariable(name);
 }
 
-Next RunPass3() {
+// With passOneEnd, pass 2's lines were left out: pass 3 starts from the
+// state pass 1 ended with, and hands back Redo unless it ends with the same.
+Next RunPass3(const PassOneEnd* passOneEnd) {
   auto& s = State();
+  std::string carried;
+  if (passOneEnd) {
+    passOneEnd->StartPassThree();
+    carried = CarriedStateText();
+  }
   s.RamOverflowFlag = false;
   StartPass(3, "COMPILING PASS 3");
   s.WarningsIssued = false;
@@ -210,7 +230,23 @@ Next RunPass3() {
   PlaceFixedAddressVariables();
   DeclareCarriedSystemRows();
   AllocateRam();
+  std::string device;
+  if (passOneEnd) {
+    device = DeviceText();
+    NoteDeclarationPlacesIn(3);
+  }
   const int result = CompileLines("");
+  if (passOneEnd) {
+    NoteDeclarationPlacesIn(2);
+    const bool sound = result != 0 && s.ErrorCount == 0 && !s.CancelFlag && !s.RamOverflowFlag &&
+                       NestingTooDeepMessage().empty() && passOneEnd->CrystalKnown() &&
+                       CarriedStateText() == carried && DeviceText() == device;
+    if (!sound) {
+      ClearNestingTooDeep();
+      return Next::Redo;
+    }
+    CountPassTwoLinesSkipped();
+  }
   if (!NestingTooDeepMessage().empty()) return AbandonTooDeep();
   if (result != 0 && s.ErrorCount == 0 && !s.CancelFlag) DeclareLibraryVariables();
   // Variables beyond the device's RAM are reported by the checks, in place
@@ -345,7 +381,7 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
 // rows the code leaves unused: a program that fits without them compiles.
 // One that still overflows runs the rounds again without the probe and is
 // refused with the figures it always had.
-Next RunLastPasses() {
+Next RunLastPasses(const PassOneEnd* withoutPassTwo) {
   auto& s = State();
   const TextList messages = s.MessageList;
   // Pass 3 takes the context-save and debugger bytes out of the banks it was
@@ -360,7 +396,9 @@ Next RunLastPasses() {
     for (int round = 1, trims = 0;;) {
       s.MessageList = messages;
       s.Device = device;
-      Next next = RunPass3();
+      Next next = RunPass3(withoutPassTwo);
+      if (next == Next::Redo) return next;
+      withoutPassTwo = nullptr;
       if (next == Next::Checks && s.RamOverflowFlag && !s.RamOverflowProbe && mayProbe && IsCore12() &&
           !s.CancelFlag) {
         s.RamOverflowProbe = true;
@@ -892,15 +930,31 @@ int CompileProgram() {
   s.LayoutFromAssembler = false;
   s.TablePool.pooled.clear();
   library12TooBig = false;
+  ForgetPassOneCrystal();
   Next next = RunPass1();
-  if (next == Next::NextPass) next = RunPass2();
+  std::optional<PassOneEnd> passOneEnd;
+  bool withoutPassTwo = false;
+  if (next == Next::NextPass) {
+    std::optional<int> crystal;
+    if (PassTwoSkipping() && WorthSkippingPassTwo(crystal)) passOneEnd.emplace(crystal);
+    next = RunPass2(passOneEnd.has_value(), withoutPassTwo);
+  }
   // The last passes start again from here when a 12-bit library has no room
   // for the byte routines beside the 16-bit ones.
-  const DeviceInfo device = s.Device;
-  const TextList messages = s.MessageList;
-  const bool warnings = s.WarningsIssued;
+  DeviceInfo device = s.Device;
+  TextList messages = s.MessageList;
+  bool warnings = s.WarningsIssued;
   for (;;) {
-    if (next == Next::NextPass) next = RunLastPasses();
+    if (next == Next::NextPass) next = RunLastPasses(withoutPassTwo ? &*passOneEnd : nullptr);
+    withoutPassTwo = false;
+    if (next == Next::Redo) {
+      passOneEnd->Restore();
+      next = RunPass2(false, withoutPassTwo);
+      device = s.Device;
+      messages = s.MessageList;
+      warnings = s.WarningsIssued;
+      continue;
+    }
     if (next == Next::Failed) return FailureResult();
     if (next == Next::Checks) RunChecks();
     RunOutputStage();

@@ -1,5 +1,7 @@
 #include "driver/Dispatcher.h"
 
+#include "declarations/Declare.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -142,7 +144,41 @@ void NoteStatementStart(const std::string& word) {
 
 }  // namespace
 
+namespace {
+
+// The statements dispatched in this pass (DEVICE and the loader's file marks
+// left out), and whether its
+// crystal was declared by the first of them.
+std::uint32_t g_statementsInPass = 0;
+bool g_crystalFirst = false;
+
+bool CrystalSeenInPass() {
+  return State().CompilePass == 1 ? PassOneCrystal().has_value() : State().Declare.XtalSetInPass;
+}
+
+void DispatchByWord(const std::string& exitLabel);
+
+}  // namespace
+
+void ForgetStatementsInPass() {
+  g_statementsInPass = 0;
+  g_crystalFirst = false;
+}
+
+bool CrystalDeclaredFirst() { return g_crystalFirst; }
+
 void DispatchStatement(const std::string& exitLabel) {
+  const std::string& word = State().Statement.statementKeyword;
+  if (word.empty() || word == "DEVICE" || word == "FILE_REF") return DispatchByWord(exitLabel);
+  const std::uint32_t ordinal = ++g_statementsInPass;
+  const bool crystalBefore = CrystalSeenInPass();
+  DispatchByWord(exitLabel);
+  if (!crystalBefore && CrystalSeenInPass()) g_crystalFirst = ordinal == 1;
+}
+
+namespace {
+
+void DispatchByWord(const std::string& exitLabel) {
   auto& s = State();
   auto& b = s.Statement;
   auto& d = s.Dispatch;
@@ -241,3 +277,5 @@ void DispatchStatement(const std::string& exitLabel) {
   if (ReportsUnknownStatementWord(word)) return;
   CompileAssignment();
 }
+
+}  // namespace

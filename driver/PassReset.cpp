@@ -1,8 +1,20 @@
 #include "driver/PassReset.h"
 
 #include "state/CompilerState.h"
+#include "driver/Dispatcher.h"
 #include "state/LibraryFlags.h"
 #include "declarations/Interrupts.h"
+
+void CarryRequestsOver(LibraryRequestSet& requests) {
+  // Three requests stay set once made, whatever the pass (and the two that
+  // ClearForPass keeps).
+  const bool frOut1 = requests.Requested("fr@out1"), asin = requests.Requested("FP@ASIN"),
+             acos = requests.Requested("FP@ACOS");
+  requests.ClearForPass();
+  requests.Set("fr@out1", frOut1);
+  requests.Set("FP@ASIN", asin);
+  requests.Set("FP@ACOS", acos);
+}
 
 void ResetPassState() {
   auto& s = State();
@@ -42,12 +54,8 @@ void ResetPassState() {
 
   s.CurrentFileName = s.SourcePath;
 
-  // Library flags: three requests stay set once made, whatever the pass.
-  const bool frOut1 = s.Requests.Requested("fr@out1"), asin = s.Requests.Requested("FP@ASIN"), acos = s.Requests.Requested("FP@ACOS");
-  s.Requests.ClearForPass();
-  s.Requests.Set("fr@out1", frOut1);
-  s.Requests.Set("FP@ASIN", asin);
-  s.Requests.Set("FP@ACOS", acos);
+  CarryRequestsOver(s.Requests);
+  ForgetStatementsInPass();
   s.Disables.Clear();
 
   // DECLARE settings (MACRO_PARAMS among them), from the core loaded last.

@@ -3,3 +3,7 @@
 // the same decisions, labels and RAM layout. Called at the start of each pass,
 // after CompilePass is set and before the pass loads its device description.
 void ResetPassState();
+
+class LibraryRequestSet;
+// The library requests a pass hands on to the next: the rest are cleared.
+void CarryRequestsOver(LibraryRequestSet& requests);
