@@ -281,9 +281,10 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-// In pass 1 only the two settings the fixed RAM placements read are taken.
+// The first crystal pass 1 met, noted aside (driver/PassCarry.h).
 std::optional<int> g_passOneCrystal;
 
+// In pass 1 only the two settings the fixed RAM placements read are taken.
 void RecordEarlyChoice(std::string_view name) {
   DeclareSettings& d = State().Declare;
   if (name == "FSR_CONTEXT_SAVE") {

@@ -170,44 +170,54 @@ struct PassOneEnd::Copy {
   bool ramOverflowFlag = false, floatHighMemoryFlag = false, stringConstantsFlag = false;
 };
 
+namespace {
+
+// Every field kept, as a pair (the copy's, the state's): taken one way, put
+// back the other. The macros and the library requests go apart.
+template <typename Visit> void EachKeptField(PassOneEnd::Copy& c, CompilerState& s, Visit visit) {
+  visit(c.device, s.Device);
+  visit(c.deviceName, s.DeviceName);
+  visit(c.devicePlace, s.DevicePlace);
+  visit(c.deviceChosen, s.DeviceChosen);
+  visit(c.declare, s.Declare);
+  visit(c.dispatch, s.Dispatch);
+  visit(c.emit, s.Emit);
+  visit(c.currentMacroType, s.Macros.CurrentMacroType);
+  visit(c.defining, s.Macros.defining);
+  visit(c.refusedKeywordNames, s.RefusedKeywordNames);
+  visit(c.messages, s.MessageList);
+  visit(c.warningsIssued, s.WarningsIssued);
+  visit(c.errorCount, s.ErrorCount);
+  visit(c.declarationPlaces, s.DeclarationPlaces);
+  visit(c.currentFileName, s.CurrentFileName);
+  visit(c.currentFileNumber, s.CurrentFileNumber);
+  visit(c.currentLineNumber, s.CurrentLineNumber);
+  visit(c.resolved, s.Resolved);
+  visit(c.literals, s.Literals);
+  visit(c.arrayIndex, s.ArrayIndex);
+  visit(c.condition, s.Condition);
+  visit(c.reader, s.Expr.Reader);
+  visit(c.lastTypeLetter, s.Expr.LastTypeLetter);
+  visit(c.triple, s.Expr.Triple);
+  visit(c.statement, s.Statement);
+  visit(c.keywordClass, s.KeywordClass);
+  visit(c.temporaryName, s.TemporaryName);
+  visit(c.lookingUpDestination, s.LookingUpDestination);
+  visit(c.pendingFixedValue, s.Variables.PendingFixedValue);
+  visit(c.nextRamAddress, s.Variables.NextRamAddress);
+  visit(c.ramOverflowFlag, s.RamOverflowFlag);
+  visit(c.floatHighMemoryFlag, s.FloatHighMemoryFlag);
+  visit(c.stringConstantsFlag, s.StringConstantsFlag);
+}
+
+}  // namespace
+
 PassOneEnd::PassOneEnd(std::optional<int> crystal) : copy_(std::make_unique<Copy>()), crystal_(crystal) {
-  const CompilerState& s = State();
+  CompilerState& s = State();
   Copy& c = *copy_;
-  c.device = s.Device;
-  c.deviceName = s.DeviceName;
-  c.devicePlace = s.DevicePlace;
-  c.deviceChosen = s.DeviceChosen;
-  c.declare = s.Declare;
-  c.dispatch = s.Dispatch;
-  c.emit = s.Emit;
+  EachKeptField(c, s, [](auto& kept, const auto& live) { kept = live; });
   for (std::size_t i = 0; i < s.Macros.Count(); ++i) c.macros.push_back(s.Macros[i]);
-  c.currentMacroType = s.Macros.CurrentMacroType;
-  c.defining = s.Macros.defining;
   c.requests = s.Requests.Keys();
-  c.refusedKeywordNames = s.RefusedKeywordNames;
-  c.messages = s.MessageList;
-  c.warningsIssued = s.WarningsIssued;
-  c.errorCount = s.ErrorCount;
-  c.declarationPlaces = s.DeclarationPlaces;
-  c.currentFileName = s.CurrentFileName;
-  c.currentFileNumber = s.CurrentFileNumber;
-  c.currentLineNumber = s.CurrentLineNumber;
-  c.resolved = s.Resolved;
-  c.literals = s.Literals;
-  c.arrayIndex = s.ArrayIndex;
-  c.condition = s.Condition;
-  c.reader = s.Expr.Reader;
-  c.lastTypeLetter = s.Expr.LastTypeLetter;
-  c.triple = s.Expr.Triple;
-  c.statement = s.Statement;
-  c.keywordClass = s.KeywordClass;
-  c.temporaryName = s.TemporaryName;
-  c.lookingUpDestination = s.LookingUpDestination;
-  c.pendingFixedValue = s.Variables.PendingFixedValue;
-  c.nextRamAddress = s.Variables.NextRamAddress;
-  c.ramOverflowFlag = s.RamOverflowFlag;
-  c.floatHighMemoryFlag = s.FloatHighMemoryFlag;
-  c.stringConstantsFlag = s.StringConstantsFlag;
 }
 
 PassOneEnd::~PassOneEnd() = default;
@@ -221,45 +231,13 @@ bool PassOneEnd::CrystalKnown() const { return !crystal_ || CrystalDeclaredFirst
 
 void PassOneEnd::Restore() const {
   CompilerState& s = State();
-  const Copy& c = *copy_;
-  s.Device = c.device;
-  s.DeviceName = c.deviceName;
-  s.DevicePlace = c.devicePlace;
-  s.DeviceChosen = c.deviceChosen;
-  s.Declare = c.declare;
-  s.Dispatch = c.dispatch;
-  s.Emit = c.emit;
+  Copy& c = *copy_;
+  EachKeptField(c, s, [](const auto& kept, auto& live) { live = kept; });
   // Pass 1 alone adds macros: the rest of a pass may only set their types
   // and calls.
   for (std::size_t i = 0; i < c.macros.size() && i < s.Macros.Count(); ++i) s.Macros.Entry(i) = c.macros[i];
-  s.Macros.CurrentMacroType = c.currentMacroType;
-  s.Macros.defining = c.defining;
   s.Requests.ClearForCompile();
   for (std::string_view key : c.requests) s.Requests.Request(key);
-  s.RefusedKeywordNames = c.refusedKeywordNames;
-  s.MessageList = c.messages;
-  s.WarningsIssued = c.warningsIssued;
-  s.ErrorCount = c.errorCount;
-  s.DeclarationPlaces = c.declarationPlaces;
-  s.CurrentFileName = c.currentFileName;
-  s.CurrentFileNumber = c.currentFileNumber;
-  s.CurrentLineNumber = c.currentLineNumber;
-  s.Resolved = c.resolved;
-  s.Literals = c.literals;
-  s.ArrayIndex = c.arrayIndex;
-  s.Condition = c.condition;
-  s.Expr.Reader = c.reader;
-  s.Expr.LastTypeLetter = c.lastTypeLetter;
-  s.Expr.Triple = c.triple;
-  s.Statement = c.statement;
-  s.KeywordClass = c.keywordClass;
-  s.TemporaryName = c.temporaryName;
-  s.LookingUpDestination = c.lookingUpDestination;
-  s.Variables.PendingFixedValue = c.pendingFixedValue;
-  s.Variables.NextRamAddress = c.nextRamAddress;
-  s.RamOverflowFlag = c.ramOverflowFlag;
-  s.FloatHighMemoryFlag = c.floatHighMemoryFlag;
-  s.StringConstantsFlag = c.stringConstantsFlag;
 }
 
 void SetPassTwoSkipping(bool on) { g_skipping = on; }

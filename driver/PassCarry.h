@@ -43,8 +43,9 @@ class PassOneEnd {
   // statement too.
   bool CrystalKnown() const;
 
+  struct Copy;  // what is kept (driver/PassCarry.cpp)
+
  private:
-  struct Copy;
   std::unique_ptr<Copy> copy_;
   std::optional<int> crystal_;
 };
