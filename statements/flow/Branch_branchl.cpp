@@ -200,11 +200,10 @@ void BranchMember(const Table& t, int n) {
       EmitMovfToW(t.index);
   };
   if (t.indexType != TC_CONST) {
-    if (IsCore12()) {
+    if (!Core().Can(Capability::AddSubLiteral)) {
+      // A BIT index reaches the first two entries only.
       if (t.indexType != TC_BIT) {
-        EmitMovlw(std::to_string(256 - n));
-        EmitAddwf(t.index, 0);
-        JumpOnStatus(true, kCarry, t.exit);
+        ExitIfEntryPast(t.index, n, t.exit);
         ExitIfUpperBytes(t, 1, bytes);
       }
     } else {
@@ -214,14 +213,9 @@ void BranchMember(const Table& t, int n) {
       ExitIfUpperBytes(t, 1, bytes);
     }
   }
-  if (IsCore12()) {
-    PageBitsOf(tableLabel);
-  } else {
-    EmitMovlw("high " + tableLabel);
-    EmitMovwf("PCLATH");
-  }
+  SelectTablePage(tableLabel);
   loadIndex();
-  if (IsCore12()) {
+  if (JumpsInHalfPage()) {
     ResetRamBank();
     OpenComputedJumpUnit(tableLabel, t.labels);
   }
@@ -299,9 +293,7 @@ void BranchlMember12(const Table& t, int n) {
     EmitMovlw("3");
   } else {
     const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf(t.index, 0);
-    JumpOnStatus(true, kCarry, t.exit);
+    ExitIfEntryPast(t.index, n, t.exit);
     ExitIfUpperBytes(t, 1, bytes);
     PageBitsOf(tableLabel); // also clears the carry for the sum below
     EmitRlf(t.index, 0);
@@ -362,9 +354,7 @@ void BranchlLongMember12(const Table& t, int n) {
   }
   EnsureSystemVariable("ZQ0");
   const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
-  EmitMovlw(std::to_string(256 - n));
-  EmitAddwf(t.index, 0);
-  JumpOnStatus(true, kCarry, t.exit);
+  ExitIfEntryPast(t.index, n, t.exit);
   ExitIfUpperBytes(t, 1, bytes);
   EmitMovfToW(t.index);
   EmitMovwf("ZQ0");
@@ -440,7 +430,7 @@ void WriteEntries(const Table& t) {
     }
     // A Goto of the table reaches only the table's own code page.
     if (State().Device.PIC_PAGES > 1) {
-      const std::string shift = IsCore12() ? " >> 9" : " >> 11";
+      const std::string shift = " >> " + std::to_string(Core().pageAddressBit);
       EmitLine("\tif ((" + label + ")" + shift + ") != (($)" + shift + ")");
       EmitLine("\terror \"" + std::string(t.name) + " label " + label + " is in another code page\"");
       EmitLine("\tendif");
@@ -501,31 +491,6 @@ void CompileBracketed(Family family, const char* name) {
 }
 
 } // namespace
-
-// The table's position check: the computed Addwf PCL,F and the entries after
-// it must share a 256-word block, and on the 12-bit core (where writing PCL
-// clears bit 8 of the address) lie in the first half of a 512-word page.
-void Guard(int words) {
-  if (!IsCore12()) return EmitPageCrossingGuard(std::to_string(words));
-  const std::string label = "so@lb" + std::to_string(State().Labelno.general++);
-  EmitLine("\tif (($ & 256) != 0) || (($ >> 8) != (($ + " + std::to_string(words) + ") >> 8))");
-  EmitGoto(label);
-  EmitLine("\tOrg (($ + 511) & 65024)");
-  EmitLabel(label);
-  EmitLine("\tendif");
-}
-
-void PageBitsOf(const std::string& label) {
-  EmitMovlw("(" + label + " >> 4) & 96");
-  EmitMovwf("STATUS");
-}
-
-// The computed jump of the 12- and 14-bit cores: W = entry number.
-void AddToPcl(int words) {
-  ResetRamBank();
-  Guard(words);
-  EmitAddwf("PCL", 1);
-}
 
 void CompileBranch() { CompileBracketed(Family::Branch, "BRANCH"); }
 void CompileBranchl() { CompileBracketed(Family::Branchl, "BRANCHL"); }

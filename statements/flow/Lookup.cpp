@@ -197,15 +197,7 @@ void CheckIndex(const Lookup& t, int n) {
     if (n < 2) EmitBitTestJump(1, t.operand, t.bit, t.exit);
     return;
   }
-  if (IsCore12()) {
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf(t.operand, 0);
-    JumpOnStatus(true, kCarry, t.exit);
-  } else {
-    EmitMovfToW(t.operand);
-    EmitSublw(std::to_string(n - 1));
-    JumpOnStatus(false, kCarry, t.exit);
-  }
+  ExitIfEntryPast(t.operand, n, t.exit);
 }
 
 // The jump from a statement's code past the tables that follow it, which
@@ -220,29 +212,24 @@ void JumpPastTables(const std::string& exit, std::size_t tables = 1) {
 template <typename Load>
 void TableRoutine(const std::string& routine, const std::string& table, int n, Load loadEntry) {
   OpenTableUnit(table);
-  if (IsCore12()) EmitAlignTo512Words();
+  if (JumpsInHalfPage()) EmitAlignTo512Words();
   EmitLabel(routine);
-  if (IsCore12()) {
-    EmitMovlw("(" + table + " >> 4) & 96");
-    EmitMovwf("STATUS");
-  } else {
-    EmitMovlw("high " + table);
-    EmitMovwf("PCLATH");
-  }
+  SelectTablePage(table);
   loadEntry();
   AddToPcl(n);
   EmitLabel(table);
 }
 
-// Reaches the routine: a call on the 14-bit core, a jump through v@g (which
-// takes the page bits in W and the address in ZQ4) on the 12-bit core.
+// Reaches the routine: a call, or where a call reaches only the first half
+// of a page, a jump through v@g (which takes the page bits in W and the
+// address in ZQ4).
 void CallRoutine(const std::string& routine) {
-  if (IsCore12()) {
+  if (JumpsInHalfPage()) {
     RequestRoutine("v@g");
     EnsureSystemVariable("ZQ4");
     EmitMovlw("low " + routine);
     EmitMovwf("ZQ4");
-    EmitMovlw("(" + routine + " >> 4) & 96");
+    EmitMovlw(PageBitsText(routine));
     EmitCall("v@g");
   } else {
     EmitCall(routine);
@@ -250,7 +237,7 @@ void CallRoutine(const std::string& routine) {
 }
 
 void Lookup1214(const Lookup& t, int n) {
-  if (IsCore12()) EnsureSystemVariable("ZQ4");
+  if (JumpsInHalfPage()) EnsureSystemVariable("ZQ4");
   const std::string table = NewTableLabel("lk@lb");
   const std::string routine = NewTableLabel("l@lb");
   CheckIndex(t, n);
@@ -265,12 +252,12 @@ void Lookup1214(const Lookup& t, int n) {
 // Z set when the entry in W equals the value.
 void CompareWithValue(const Lookup& t) {
   if (t.operandType == TC_CONST) {
-    if (IsCore12()) {
+    if (Core().Can(Capability::AddSubLiteral)) {
+      EmitSublw(t.operand);
+    } else {
       EmitMovwf("ZQ4");
       EmitMovlw(t.operand);
       EmitSubwf("ZQ4", 0);
-    } else {
-      EmitSublw(t.operand);
     }
     return;
   }
@@ -311,20 +298,12 @@ void Lookdown16(const Lookup& t, int n) {
 }
 
 void Lookdown1214(const Lookup& t, int n) {
-  if (IsCore12()) EnsureSystemVariable("ZQ4");
+  if (JumpsInHalfPage()) EnsureSystemVariable("ZQ4");
   const std::string loop = NewTableLabel("lk@lp");
   const std::string routine = NewTableLabel("lk@lb");
   const std::string table = NewTableLabel("lk@lb");
   StartCount(loop);
-  if (IsCore12()) {
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf("ZQ1", 0);
-    JumpOnStatus(true, kCarry, t.exit);
-  } else {
-    EmitMovfToW("ZQ1");
-    EmitSublw(std::to_string(n - 1));
-    JumpOnStatus(false, kCarry, t.exit);
-  }
+  ExitIfEntryPast("ZQ1", n, t.exit);
   CallRoutine(routine);
   CompareWithValue(t);
   ResetRamBank();
@@ -758,7 +737,7 @@ void FetchByte(const std::string& routine) { CallRoutine(routine); }
 
 void NextByte(const std::string& number) {
   EmitIncf(number, 1);
-  if (IsCore12()) return;
+  if (JumpsInHalfPage()) return;
   EmitBtfsc("STATUS", kZero);
   EmitIncf(NumberHigh(number), 1);
 }
@@ -774,10 +753,10 @@ void FetchEntry1214(const std::string& routine, const std::string& number) {
   EmitCall("l@kl");
 }
 
-// `number` := 3 x `number` (on the 14-bit core in two bytes); the carry is
-// clear on the 12-bit core, whose number stays below 256.
+// `number` := 3 x `number` (in two bytes, but in one where the table lies in
+// the first half of a page: the number stays below 256 and the carry clear).
 void TimesThree(const std::string& number) {
-  if (IsCore12()) {
+  if (JumpsInHalfPage()) {
     EmitClrc();
     EmitRlf(number, 0);
     EmitAddwf(number, 1);
@@ -809,19 +788,6 @@ void WideTableRoutine14(const std::string& routine, const std::string& table, co
   ResetRamBank();
   EmitMovwf("PCL");
   EmitLabel(table);
-}
-
-// W := entry number in `reg`, and out to the exit when it is n or more.
-void CheckEntryNumber(const std::string& reg, int n, const std::string& exit) {
-  if (IsCore12()) {
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf(reg, 0);
-    JumpOnStatus(true, kCarry, exit);
-  } else {
-    EmitMovfToW(reg);
-    EmitSublw(std::to_string(n - 1));
-    JumpOnStatus(false, kCarry, exit);
-  }
 }
 
 void TablePointerTo16(const std::string& table) {
@@ -878,7 +844,7 @@ void Lookupl16(LongTable& t, int n) {
 // share the first half of a page from its start.
 constexpr int kRun12 = 82;
 
-bool LongRuns12(int n) { return IsCore12() && n > 85; }
+bool LongRuns12(int n) { return JumpsInHalfPage() && n > 85; }
 
 
 struct Runs12 {
@@ -933,11 +899,7 @@ void WriteRunTables12(const LongTable& t, const Runs12& runs, const std::string&
   for (std::size_t r = runs.routines.size(); r-- > 0;) {
     const std::size_t from = r * kRun12, to = std::min(n, from + kRun12);
     OpenTableUnit(runs.tables[r]);
-    if (to - from == kRun12) {
-      EmitLine("\tif ($ & 511) != 0");
-      EmitLine("\tOrg (($ + 511) & 65024)");
-      EmitLine("\tendif");
-    }
+    if (to - from == kRun12) AlignToPageStart();
     TableRoutine(runs.routines[r], runs.tables[r], static_cast<int>(3 * (to - from)),
                  [&number] { EmitMovfToW(number); });
     WriteLongEntries(t, from, to);
@@ -950,7 +912,7 @@ void Lookupl12Runs(LongTable& t, int n) {
   if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
   LoadLongIndexToW(t);
   EmitMovwf("ZQ1");
-  if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
+  if (t.operandType != TC_CONST) ExitIfEntryPast("ZQ1", n, t.exit);
   FetchRunEntry12(runs, "ZQ1");
   StoreLongValue(t);
   JumpPastTables(t.exit, runs.routines.size());
@@ -965,12 +927,12 @@ void Lookupl1214(LongTable& t, int n) {
   if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
   LoadLongIndexToW(t);
   EmitMovwf("ZQ1");
-  if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
+  if (t.operandType != TC_CONST) ExitIfEntryPast("ZQ1", n, t.exit);
   TimesThree("ZQ1");
   FetchEntry1214(routine, "ZQ1");
   StoreLongValue(t);
   JumpPastTables(t.exit);
-  if (IsCore12())
+  if (JumpsInHalfPage())
     TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ1"); });
   else
     WideTableRoutine14(routine, table, "ZQ1");
@@ -1010,7 +972,7 @@ void Lookdownl16(LongTable& t, int n) {
   ResetRamBank();
   EmitLabel(loop);
   EmitIncf("ZQ2", 1);
-  CheckEntryNumber("ZQ2", n, t.exit);
+  ExitIfEntryPast("ZQ2", n, t.exit);
   FetchEntry16();
   EmitTblrd("*+");
   EmitCall("l@kl");
@@ -1040,7 +1002,7 @@ void Lookdownl1214(LongTable& t, int n) {
   ResetRamBank();
   EmitLabel(loop);
   EmitIncf("ZQ2", 1);
-  CheckEntryNumber("ZQ2", n, t.exit);
+  ExitIfEntryPast("ZQ2", n, t.exit);
   EmitMovfToW("ZQ2");
   EmitMovwf("ZQ2H");
   if (inRuns) {
@@ -1057,7 +1019,7 @@ void Lookdownl1214(LongTable& t, int n) {
   if (inRuns) {
     WriteRunTables12(t, runs, "ZQ2H");
     t.entriesWritten = true;
-  } else if (IsCore12()) {
+  } else if (JumpsInHalfPage()) {
     TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ2H"); });
   } else {
     WideTableRoutine14(routine, table, "ZQ2H");
