@@ -4,6 +4,7 @@
 // between the cores is read from the core record: where a computed jump
 // lands in its code page, the page register, and whether the core has Sublw.
 #include <string>
+#include <string_view>
 
 // True on a core whose computed jump (a write of PCL) and Call reach only the
 // first half of a code page (the 12-bit core): a table there lies in that
@@ -30,3 +31,22 @@ void AddToPcl(int words);
 // more. W is the number after it where the core has Sublw; on one without,
 // the check adds 256 - count to it and W is lost.
 void ExitIfEntryPast(const std::string& reg, int count, const std::string& exit);
+
+// The values a table entry's form names (ListStatementRow::entry).
+struct TableEntry {
+  std::string v;           // a byte's value
+  std::string lo, hi, d;   // a long entry's bytes and descriptor
+  std::string L;           // a label
+};
+
+// Writes one entry in the form `form` (a row's entry column for the core):
+// Retlw, Goto, Bra and DB lines, PageBits (the label's page bits set ahead of
+// its Goto) and InPage (an assembler check that the label lies in the
+// table's code page, which `statement`'s message names, on a device of more
+// than one page).
+void WriteTableEntry(std::string_view form, const TableEntry& entry, const std::string& statement);
+
+// The fault of an entry form on a core: an empty form, a line whose word
+// WriteTableEntry does not know, or page bits on a core without code pages.
+// Empty when the form is sound (the rows' test reads every row on every core).
+std::string TableEntryFault(std::string_view form, const struct CoreRecord& core);

@@ -32,6 +32,7 @@
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
 #include "statements/flow/StatementOperand.h"
+#include "statements/lists/ListStatementRows.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct Destination {
 struct Lookup {
   Kind kind = Kind::Lookup;
   const char* name = "LOOKUP";
+  const ListStatementRow* row = nullptr;
   std::string exit;
   std::uint8_t operandType = TC_NOT_FOUND;
   std::string operand; // a variable's name, or a constant's value in decimal
@@ -347,18 +349,18 @@ bool AddEntry(Lookup& t, unsigned value) {
   return true;
 }
 
-// The entries of a table up to its closing bracket: quoted texts, each
-// character an entry from 0 to 255 (addChar), and single items (readItem),
-// separated by commas. False after an error (reported).
+// The entries of a table up to its closing bracket, its row's items: quoted
+// texts, each character an entry from 0 to 255 (addChar), and single items
+// (readItem). False after an error (reported).
 template <typename AddChar, typename ReadItem>
-bool ReadTableEntries(const char* name, AddChar addChar, ReadItem readItem) {
-  return ReadListItems(true, [&] {
+bool ReadTableEntries(const ListStatementRow& row, AddChar addChar, ReadItem readItem) {
+  return ReadTableItems(row, [&](const ListItem& item) {
     StatementBuffer& sb = State().Statement;
-    if (SkipBlanksPeekChar() != '"') return static_cast<bool>(readItem());
+    if (item.kind != ListItemKind::Text) return static_cast<bool>(readItem());
     ++sb.cursor;
     while (true) {
       if (!sb.InsideLine()) {
-        ReportError(ERR_END_QUOTE_MISSING, name);
+        ReportError(ERR_END_QUOTE_MISSING, row.keyword);
         return false;
       }
       const char c = sb.Written(sb.cursor++);
@@ -394,7 +396,7 @@ bool ReadValue(Lookup& t) {
 }
 
 bool ReadTable(Lookup& t) {
-  return ReadTableEntries(t.name, [&t](unsigned char c) { return AddEntry(t, c); }, [&t] { return ReadValue(t); });
+  return ReadTableEntries(*t.row, [&t](unsigned char c) { return AddEntry(t, c); }, [&t] { return ReadValue(t); });
 }
 
 bool ReadDestination(Lookup& t) {
@@ -436,14 +438,15 @@ bool ReadDestination(Lookup& t) {
 }
 
 void WriteEntries(const Lookup& t) {
-  for (unsigned v : t.entries) EmitRetlw(std::to_string(v));
+  for (unsigned v : t.entries) WriteTableEntry(t.row->entry.On(Core()), {.v = std::to_string(v)}, t.name);
 }
 
 void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
   Lookup t;
   t.kind = kind;
   t.name = kind == Kind::Lookup ? "LOOKUP" : "LOOKDOWN";
-  if (kind == Kind::Lookdown) EnsureSystemVariable("ZQ1");
+  t.row = &ListRow(t.name);
+  EnsureRowVariables(*t.row);
   EmitSourceLineLabel();
   t.exit = NewTableLabel(kind == Kind::Lookup ? "Le@lb" : "Ld@lb");
   if (!ReadOperand(t) || !ExpectComma() || !ExpectOpenBracket() || !ReadTable(t)) return;
@@ -496,6 +499,7 @@ struct LongEntry {
 struct LongTable {
   Kind kind = Kind::Lookup;
   const char* name = "LOOKUPL";
+  const ListStatementRow* row = nullptr;
   std::string exit;
   std::uint8_t operandType = TC_NOT_FOUND;
   std::string operand;
@@ -524,9 +528,11 @@ LongEntry ValueEntry(std::uint32_t value) {
   return {std::to_string(value & 255), std::to_string((value >> 8) & 255), 0};
 }
 
-// The search value of LOOKDOWNL, sized to 16 bits, in ZQ1:ZQ1H (ZQ3:ZQ3H on
-// the 12-bit core, whose l@kl works in ZQ1).
-std::string LongValueRegister() { return IsCore12() ? "ZQ3" : "ZQ1"; }
+// The search value of LOOKDOWNL, sized to 16 bits, in ZQ1:ZQ1H, where t@st
+// takes it (ZQ3:ZQ3H on the 12-bit core, whose l@kl works in ZQ1: it is
+// copied there for each test).
+constexpr ByCore<const char*> kLongValue{"ZQ3", "ZQ1", "ZQ1"};
+std::string LongValueRegister() { return kLongValue.On(Core()); }
 
 bool ReadLongOperand(LongTable& t) {
   CompilerState& st = State();
@@ -679,7 +685,7 @@ bool ReadLongItem(LongTable& t) {
 }
 
 bool ReadLongTable(LongTable& t) {
-  return ReadTableEntries(t.name, [&t](unsigned char c) { return AddLongEntry(t, ValueEntry(c)); },
+  return ReadTableEntries(*t.row, [&t](unsigned char c) { return AddLongEntry(t, ValueEntry(c)); },
                           [&t] { return ReadLongItem(t); });
 }
 
@@ -940,7 +946,7 @@ void Lookupl1214(LongTable& t, int n) {
 
 // Z clear when the entry in ZQ0:ZQ0H stands in the relation to the value.
 void TestEntry(const LongTable& t) {
-  if (IsCore12()) MoveWordToWord(LongValueRegister(), "ZQ1");
+  if (LongValueRegister() != "ZQ1") MoveWordToWord(LongValueRegister(), "ZQ1");
   EmitMovlw(std::to_string(t.mask));
   EmitCall("t@st");
 }
@@ -1029,14 +1035,7 @@ void Lookdownl1214(LongTable& t, int n) {
 void WriteLongEntries(const LongTable& t, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     const LongEntry& e = t.entries[i];
-    if (IsCore16()) {
-      EmitLine("\tDB " + e.low + "," + e.high);
-      EmitLine("\tDB " + std::to_string(e.descriptor) + ",0");
-    } else {
-      EmitRetlw(e.low);
-      EmitRetlw(e.high);
-      EmitRetlw(std::to_string(e.descriptor));
-    }
+    WriteTableEntry(t.row->entry.On(Core()), {.lo = e.low, .hi = e.high, .d = std::to_string(e.descriptor)}, t.name);
   }
 }
 
@@ -1046,15 +1045,10 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   t.name = kind == Kind::Lookup ? "LOOKUPL" : "LOOKDOWNL";
   CompilerState& st = State();
   const bool down = kind == Kind::Lookdown;
-  for (const char* reg : {"ZQ0", "ZQ0H", "ZQ1", "ZQ4"}) EnsureSystemVariable(reg);
-  if (IsCore14()) EnsureSystemVariable(down ? "ZQ3" : "ZQ1H");
-  if (down) {
-    for (const char* reg : {"ZQ1H", "ZQ2", "ZQ2H"}) EnsureSystemVariable(reg);
-    if (IsCore12()) for (const char* reg : {"ZQ3", "ZQ3H"}) EnsureSystemVariable(reg);
-    if (!IsCore12()) EnsureSystemVariable("GPR");
-    RequestRoutine("t@st");
-  }
-  RequestRoutine("l@kl");
+  t.row = &ListRow(t.name);
+  EnsureRowVariables(*t.row);
+  if (*t.row->searchRoutine) RequestRoutine(t.row->searchRoutine);
+  RequestRoutine(t.row->request);
   EmitSourceLineLabel();
   t.exit = NewTableLabel(down ? "Ld@lb" : "Le@lb");
   if (!ReadLongOperand(t) || !ExpectComma()) return;
@@ -1063,6 +1057,7 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   if (form == kStatement) {
     Lookup shim;
     shim.name = t.name;
+    shim.row = t.row;
     if (!ReadDestination(shim)) return;
     t.to = shim.to;
     t.elementCursor = shim.elementCursor;
