@@ -178,14 +178,14 @@ void CompileOnInterrupt() {
   if (label.empty()) return;
   DispatchState& d = st.Dispatch;
   d.InterruptHandlerLabel = label;
-  if (IsCore16()) d.HighInterruptLabel = label;
+  if (Core().Can(Capability::InterruptPriorities)) d.HighInterruptLabel = label;
   d.InterruptsOn = true;
 }
 
 void CompileOnLowInterrupt() {
   if (RefusedOnCore("LOW PRIORITY INTERRUPTS", Capability::Interrupts)) return;
-  if (IsCore14()) {
-    ReportError(ERR_TEXT, "LOW PRIORITY INTERRUPTS not supported on 14-bit core devices");
+  if (!Core().Can(Capability::InterruptPriorities)) {
+    ReportError(ERR_TEXT, "LOW PRIORITY INTERRUPTS not supported on " + std::to_string(Core().kind) + "-bit core devices");
     return;
   }
   std::string label;
@@ -241,15 +241,17 @@ void CompileContext() {
     ReportReminder(ERR_TEXT, "Context Save/Restore ignored because interrupts have not been initialised");
     return;
   }
+  const bool byProgram = Core().Can(Capability::ProgramContextSave);
   if (word == "SAVE") {
-    if (IsCore16()) {
+    if (byProgram) {
       ContextSave16();
     } else {
-      ReportReminder(ERR_TEXT, "CONTEXT saving is automatic on 14-bit core devices. Command ignored");
+      ReportReminder(ERR_TEXT, "CONTEXT saving is automatic on " + std::to_string(Core().kind) +
+                                   "-bit core devices. Command ignored");
     }
     return;
   }
-  if (IsCore16()) ContextRestore16();
+  if (byProgram) ContextRestore16();
   else if (st.Declare.ICD_REQ) ContextRestoreIcd14();
   else ContextRestore14();
   EmitRaw("Retfie");

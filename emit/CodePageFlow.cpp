@@ -121,18 +121,20 @@ void CodePageFlow::Decode(const CodePageImage& image) {
   const bool twelve = core_ == 12;
   const unsigned pageRegister = pageRegister_, pcl = 2, firstPageBit = pageBit_;
   const unsigned erased = CoreRecordOfKind(core_).wordMask;
+  const int fileBits = CoreRecordOfKind(core_).bankShift;
   ops_.assign(image.words.size(), Op{});
   for (std::size_t a = 0; a < image.words.size(); ++a) {
     const unsigned w = image.words[a] & erased;
     Op& op = ops_[a];
     op.unwritten = w == erased;
-    // The fields of the two encodings.
-    const unsigned group = twelve ? w >> 10 : w >> 12;  // 0 byte, 1 bit, 2 control, 3 literal
-    const unsigned f = twelve ? w & 0x1F : w & 0x7F;
-    const unsigned d = twelve ? (w >> 5) & 1 : (w >> 7) & 1;
-    const unsigned byteOp = twelve ? (w >> 6) & 0xF : (w >> 8) & 0xF;
-    const unsigned bitOp = twelve ? (w >> 8) & 3 : (w >> 10) & 3;
-    const unsigned bit = twelve ? (w >> 5) & 7 : (w >> 7) & 7;
+    // The fields of the two encodings, above the file field (a register's
+    // offset in its bank).
+    const unsigned group = w >> (fileBits + 5);  // 0 byte, 1 bit, 2 control, 3 literal
+    const unsigned f = w & ((1u << fileBits) - 1);
+    const unsigned d = (w >> fileBits) & 1;
+    const unsigned byteOp = (w >> (fileBits + 1)) & 0xF;
+    const unsigned bitOp = (w >> (fileBits + 3)) & 3;
+    const unsigned bit = (w >> fileBits) & 7;
     auto writes = [&](Op::Effect pageEffect) {
       if (f == pcl) op.kind = Op::Computed;
       else if (f == pageRegister) op.effect = pageEffect;

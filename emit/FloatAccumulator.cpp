@@ -2,9 +2,14 @@
 // operand) of the float library, the loads that bring any operand into them
 // and the stores of the integer result of INT@3232.
 //
-// INT@3232 leaves its result on the 14-bit core lowest byte in QMZ_AARG, then
-// QMZ_AARGHHH, QMZ_AARGHH, QMZ_AARGH; on the other cores lowest byte in W,
-// then QMZ_AARGHH, QMZ_AARGH, QMZ_AARG.
+// Where INT@3232 leaves its result, and the work bytes each routine takes,
+// are the core record's (CoreRecord::floatLibrary): the 14-bit library gives
+// the integer lowest byte in QMZ_AARG, then QMZ_AARGHHH, QMZ_AARGHH,
+// QMZ_AARGH; the others lowest byte in W, then QMZ_AARGHH, QMZ_AARGH,
+// QMZ_AARG.
+#include <span>
+#include <string_view>
+
 #include "state/CompilerState.h"
 #include "core/SystemVariables.h"
 #include "emit/Mnemonics.h"
@@ -21,6 +26,28 @@ void DeclareBargWithExponent() {
 
 void CopyAargToBarg() { MoveFloatToFloat("QMZ_AARG", "QMZ_BARG"); }
 
+const FloatLibraryRecord& FloatLibrary() { return Core().floatLibrary; }
+
+void DeclareBytes(std::span<const std::string_view> names) {
+  for (std::string_view name : names) EnsureSystemVariable(std::string(name));
+}
+
+bool InW(std::string_view resultByte) { return resultByte == "W"; }
+
+// Byte `n` of INT@3232's result (0 the lowest) into W, or into dst.
+void ResultByteToW(int n) {
+  const std::string_view from = FloatLibrary().integerResult[n];
+  if (!InW(from)) EmitMovfToW(std::string(from));
+}
+
+void ResultByteTo(int n, const std::string& dst) {
+  const std::string_view from = FloatLibrary().integerResult[n];
+  if (InW(from))
+    MoveWToByte(dst);
+  else
+    MoveByteToByte(std::string(from), dst);
+}
+
 } // namespace
 
 void DeclareAargVars() { EnsureSystemVariables({"QMZ_AARGHHH", "QMZ_AARGHH", "QMZ_AARGH", "QMZ_AARG"}); }
@@ -29,28 +56,22 @@ void DeclareBargVars() { EnsureSystemVariables({"QMZ_BARGHHH", "QMZ_BARGHH", "QM
 void DeclareFloatAccumulatorVars() {
   EnsureSystemVariables({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
   DeclareAargVars();
-  if (IsCore14()) DeclareBargVars();
+  if (FloatLibrary().aargWithBarg) DeclareBargVars();
 }
 
 void DeclareFloatToIntegerVars() {
   EnsureSystemVariables({"_SIGN", "_FP_FLAGS", "_AEXP"});
   DeclareAargVars();
-  if (IsCore14())
-    EnsureSystemVariables({"_AARGB4"});
-  else
-    EnsureSystemVariables({"ZQZ", "_FP_TEMP"});
+  DeclareBytes(FloatLibrary().toIntegerBytes);
 }
 
 namespace {
 
-// The arithmetic routines' variables around their core-dependent group.
-void DeclareFloatRoutineVars(std::initializer_list<const char*> core14, std::initializer_list<const char*> core16) {
+// The arithmetic routines' variables around the routine's own work bytes.
+void DeclareFloatRoutineVars(std::span<const std::string_view> workBytes) {
   EnsureSystemVariables({"_SIGN", "_FP_FLAGS", "_FP_TEMP", "_AEXP"});
   DeclareAargVars();
-  if (IsCore14())
-    EnsureSystemVariables(core14);
-  else
-    EnsureSystemVariables(core16);
+  DeclareBytes(workBytes);
   EnsureSystemVariable("_BEXP");
   DeclareBargVars();
 }
@@ -58,22 +79,22 @@ void DeclareFloatRoutineVars(std::initializer_list<const char*> core14, std::ini
 } // namespace
 
 void DeclareFloatAddVars() {
-  DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {});
+  DeclareFloatRoutineVars(FloatLibrary().addBytes);
   RequestRoutine("FPA@32");
 }
 
 void DeclareFloatSubtractVars() {
-  DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {});
+  DeclareFloatRoutineVars(FloatLibrary().addBytes);
   RequestRoutine("FPS@32");
 }
 
 void DeclareFloatMultiplyVars() {
-  DeclareFloatRoutineVars({"_AARGB4", "_AARGB5"}, {"ZQZ", "ZQZH", "ZQZHH"});
+  DeclareFloatRoutineVars(FloatLibrary().multiplyBytes);
   RequestRoutine("FPM@32");
 }
 
 void DeclareFloatDivideVars() {
-  DeclareFloatRoutineVars({"_FP_TEMPB1", "_AARGB4", "_AARGB5"}, {"ZQZ", "ZQZH", "ZQZHH"});
+  DeclareFloatRoutineVars(FloatLibrary().divideBytes);
   RequestRoutine("FPD@32");
 }
 
@@ -158,45 +179,28 @@ void MoveAargToFloat(const std::string& dst) {
   if (dst != "QMZ_AARG") MoveFloatToFloat("QMZ_AARG", dst);
 }
 
-void MoveAargIntegerToW() {
-  if (IsCore14()) EmitMovfToW("QMZ_AARG");
-}
+void MoveAargIntegerToW() { ResultByteToW(0); }
 
-void MoveAargIntegerToByte(const std::string& dst) {
-  if (IsCore14())
-    MoveByteToByte("QMZ_AARG", dst);
-  else
-    MoveWToByte(dst);
-}
+void MoveAargIntegerToByte(const std::string& dst) { ResultByteTo(0, dst); }
 
 void MoveAargIntegerToBit(const std::string& dst, int bit) {
-  if (IsCore14())
-    MoveByteToBit("QMZ_AARG", dst, bit);
-  else
+  const std::string_view from = FloatLibrary().integerResult[0];
+  if (InW(from))
     MoveWToBit(dst, bit);
+  else
+    MoveByteToBit(std::string(from), dst, bit);
 }
 
+// The bytes from the top down: the low byte, which may be in W, comes last.
 void MoveAargIntegerToWord(const std::string& dst) {
-  if (IsCore14()) {
-    MoveByteToByte("QMZ_AARGHHH", dst + "H");
-    MoveByteToByte("QMZ_AARG", dst);
-  } else {
-    MoveByteToByte("QMZ_AARGHH", dst + "H");
-    MoveWToByte(dst);
-  }
+  ResultByteTo(1, dst + "H");
+  ResultByteTo(0, dst);
 }
 
 void MoveAargIntegerToDword(const std::string& dst) {
-  if (IsCore14()) {
-    MoveByteToByte("QMZ_AARGH", dst + "HHH");
-    MoveByteToByte("QMZ_AARGHH", dst + "HH");
-    MoveByteToByte("QMZ_AARGHHH", dst + "H");
-    MoveByteToByte("QMZ_AARG", dst);
-    return;
-  }
-  if (dst == "QMZ_AARG") return;
-  MoveByteToByte("QMZ_AARG", dst + "HHH");
-  MoveByteToByte("QMZ_AARGH", dst + "HH");
-  MoveByteToByte("QMZ_AARGHH", dst + "H");
-  MoveWToByte(dst);
+  if (dst == "QMZ_AARG" && FloatLibrary().integerStaysInAarg) return;
+  ResultByteTo(3, dst + "HHH");
+  ResultByteTo(2, dst + "HH");
+  ResultByteTo(1, dst + "H");
+  ResultByteTo(0, dst);
 }

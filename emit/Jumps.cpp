@@ -151,8 +151,10 @@ void EmitPageCrossingGuard(const std::string& sizeText) {
 }
 
 void EmitAlignTo512Words() {
-  EmitLine("\tif(($ & 256) != 0)");
-  EmitLine("\tOrg (($ + 511) & 65024)");
+  const CoreRecord& core = Core();
+  EmitLine("\tif(($ & " + std::to_string(core.callableWords) + ") != 0)");
+  EmitLine("\tOrg (($ + " + std::to_string(core.pageWords - 1) + ") & " + std::to_string(0x10000 - core.pageWords) +
+           ")");
   EmitLine("\tendif");
 }
 

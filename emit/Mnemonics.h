@@ -164,6 +164,9 @@ void EmitDebugHook();
 // "Pb@lb" label comes from here, so no two are alike.
 std::string PlaceUniqueLabel();
 void EmitPageCrossingGuard(const std::string& sizeText);
+// Code a Call or a computed jump must reach moves on to the next page where
+// it would begin past the part of its page they reach (the 12-bit core's
+// second 256 words of 512).
 void EmitAlignTo512Words();
 // Around code the program writes in assembler itself (and the compiler's own
 // relative jumps among it): on a 12- or 14-bit device of several code pages

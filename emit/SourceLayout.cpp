@@ -686,9 +686,10 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   std::uint16_t Encode(const MachineWord& w) {
-    const bool twelve = settings.core == 12;
-    const unsigned fileMask = twelve ? 0x1F : 0x7F;
-    const int shift = twelve ? 5 : 7;
+    // The file field holds a register's offset in its bank; the
+    // destination or bit number lies above it.
+    const int shift = record->bankShift;
+    const unsigned fileMask = (1u << shift) - 1;
     const std::size_t o = w.operand;
     switch (w.fields) {
       case WordFields::Fixed: return w.opcode;
@@ -702,8 +703,9 @@ struct SourceLayout::Impl : AsmNames {
         return static_cast<std::uint16_t>(w.opcode | ((b & 7) << shift) | (f & fileMask));
       }
       case WordFields::Literal: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & 0xFF));
-      case WordFields::Call: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & (twelve ? 0xFF : 0x7FF)));
-      case WordFields::Jump: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & (twelve ? 0x1FF : 0x7FF)));
+      // A Call holds the part of a page it reaches, a Goto the whole page.
+      case WordFields::Call: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & (record->callableWords - 1)));
+      case WordFields::Jump: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & (record->pageWords - 1)));
       case WordFields::Tris: return static_cast<std::uint16_t>(w.opcode | (Operand(o) & 7));
     }
     return w.opcode;
@@ -727,7 +729,7 @@ struct SourceLayout::Impl : AsmNames {
   void PlaceSelection(MachineForm::Select select, int bits, std::int32_t value) {
     const bool twelve = settings.core == 12;
     const std::uint16_t bcf = twelve ? 0x400 : 0x1000, bsf = twelve ? 0x500 : 0x1400;
-    const int shift = twelve ? 5 : 7;
+    const int shift = record->bankShift;  // the bit number above the file field
     for (int bit = 0; bit < bits; ++bit) {
       std::uint32_t reg = 0;
       int regBit = 0, valueBit = 0;

@@ -107,7 +107,7 @@ private:
 
   // The array's address as a literal the assembler takes without truncating.
   std::string Low() const {
-    if (IsCore16() || array_.address > 255) return "low " + array_.name;
+    if (Core().ramAddressBytes > 1 || array_.address > 255) return "low " + array_.name;
     return array_.name;
   }
 
@@ -245,8 +245,11 @@ void RequestGetWordArray() {
 
 void RequestBitAccess() {
   EnsureSystemVariable("ZQ4");
-  if (IsCore12()) EnsureSystemVariables({"ZQ0", "ZQ0H"});
-  if (IsCore14()) EnsureSystemVariable("ZQ0");
+  // a@bit's work bytes besides ZQ4: ZQ0 and on the 12-bit core ZQ0H.
+  constexpr ByCore<int> kWorkBytes{2, 1, 0};
+  const int work = kWorkBytes.On(Core());
+  if (work > 0) EnsureSystemVariable("ZQ0");
+  if (work > 1) EnsureSystemVariable("ZQ0H");
   RequestRoutine("a@bit");
   RequestRoutine("c2@fb");
 }

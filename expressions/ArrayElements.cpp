@@ -131,10 +131,11 @@ void StoreAtConst(const ArrayRef& array, const std::string& element, const Value
   }
 }
 
-// On the 12-bit core a fetch from another bank rewrites FSR's bank bits: the
-// array's bank is selected again before the element is written.
+// Where FSR holds the bank bits too (the 12-bit core) a fetch from another
+// bank rewrites them: the array's bank is selected again before the element
+// is written.
 void WToElement(const ArrayRef& array) {
-  if (IsCore12()) SelectRamBank(array.name);
+  if (Core().IndirectSelectsBank()) SelectRamBank(array.name);
   EmitMovwf("INDF");
 }
 
@@ -265,7 +266,7 @@ void LoadByPointer(const ArrayRef& array, const ElementIndex& index, const Dest&
     return WToDest(d);
   }
   MoveWToByte(d.name);
-  if (IsCore12()) SelectRamBank(array.name);
+  if (Core().IndirectSelectsBank()) SelectRamBank(array.name);
   EmitIncf("FSR", 1);
   EmitMovf("INDF", 0);
   EndPointerAccess(array);

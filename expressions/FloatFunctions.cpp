@@ -238,7 +238,8 @@ void CompileSineTable(const char* routine, std::string_view request, std::uint8_
   EmitSourceLineLabel();
   State().Requests.Request(request);
   EnsureSystemVariable("ZQ0");
-  if (IsCore12()) EnsureSystemVariable("ZQ0H");
+  constexpr ByCore<bool> kWorksInZq0H{true, false, false};  // the 12-bit routine's
+  if (kWorksInZq0H.On(Core())) EnsureSystemVariable("ZQ0H");
   const bool paren = SkipOpenParen();
   // The angle is a byte: a wider value gives its low byte, a FLOAT its
   // integer part's.
@@ -247,9 +248,9 @@ void CompileSineTable(const char* routine, std::string_view request, std::uint8_
   if (!CloseArgument(paren)) return;
   SkipBlanksPeekChar();
 
-  // The result, a signed byte: in W on the 14- and 16-bit cores, in ZQ0 on
-  // the 12-bit core (where W comes back 0).
-  const bool core12 = IsCore12();
+  // The result, a signed byte: in W, or in ZQ0 where a routine's return
+  // loads W (the 12-bit core, which has no DWORD or FLOAT either).
+  const bool core12 = !Core().Can(Capability::Return);
   const auto extendSign = [&](std::initializer_list<const char*> upper) {
     for (const char* suffix : upper) {
       EmitBtfsc(name, 7);

@@ -32,24 +32,27 @@ void BaseAndPosition(const std::string& base, int offset, const Operand& index) 
   } else {
     LoadConstantToWord(std::to_string(address), "FSR0L");
   }
+  // Without Addlw the sum is made in W by Addwf, and a BIT index chooses
+  // between the two positions (no carry out of either).
+  const bool addLiteral = Core().Can(Capability::AddSubLiteral);
   if (index.kind == Kind::Var) {
-    if (IsCore12()) {
-      EmitMovlw(off);
-      EmitAddwf(index.text, 0);
-    } else {
+    if (addLiteral) {
       EmitMovf(index.text, 0);
       EmitAddlw(off);
+    } else {
+      EmitMovlw(off);
+      EmitAddwf(index.text, 0);
     }
     return;
   }
   EmitMovlw(off);
   SelectRamBank(index.text);
-  if (!IsCore12()) EmitClrc();
+  if (addLiteral) EmitClrc();
   EmitBtfscNoBank(index.text, index.bit);
-  if (IsCore12())
-    EmitMovlw(std::to_string(offset + 1));
-  else
+  if (addLiteral)
     EmitAddlw("1");
+  else
+    EmitMovlw(std::to_string(offset + 1));
 }
 
 void ValueToCarry(const Operand& value) {

@@ -129,10 +129,10 @@ bool LoadIntoW() { return LoadNextOperand(TC_W, "", 0); }
 bool LoadInto(std::uint8_t kind, const std::string& reg) { return LoadNextOperand(kind, reg, 0); }
 
 // Stores a routine's unsigned result of `bytes` bytes into the destination:
-// on the 14- and 16-bit cores its low byte is in W and the bytes above it in
-// reg's H, HH, HHH; on the 12-bit core all of it is in reg.
+// its low byte in W and the bytes above it in reg's H, HH, HHH; all of it in
+// reg where a routine's return loads W (the 12-bit core's Retlw).
 void StoreResult(int bytes, const std::string& reg, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
-  const bool core12 = IsCore12();
+  const bool core12 = !Core().Can(Capability::Return);
   switch (kind) {
   case TC_BYTE: core12 ? MoveByteToByte(reg, name) : MoveWToByte(name); break;
   case TC_WORD:
@@ -224,12 +224,8 @@ void CompileDcd(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     EmitMovlw("1");
     EmitBtfsc(a.text, static_cast<int>(a.bit));
     EmitMovlw("2");
-    if (IsCore12()) {
-      MoveWToByte("ZQ0");
-      EmitClrf("ZQ0H");
-    } else {
-      EmitClrf("ZQ0H");
-    }
+    if (!Core().Can(Capability::Return)) MoveWToByte("ZQ0");  // where StoreResult takes the low byte
+    EmitClrf("ZQ0H");
     SkipBlanksPeekChar();
     StoreResult(2, "ZQ0", kind, name, bit);
     return;
@@ -474,7 +470,9 @@ void CompileDig(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
     EmitCall("dig");
   }
   SkipBlanksPeekChar();
-  StoreResult(1, IsCore12() ? "ZQ2" : "ZQ0", kind, name, bit);
+  // dig leaves the digit in W, and in ZQ2 on the 12-bit core.
+  constexpr ByCore<const char*> kDigit{"ZQ2", "ZQ0", "ZQ0"};
+  StoreResult(1, kDigit.On(Core()), kind, name, bit);
 }
 
 // ---------------------------------------------------------------------- DIV32
@@ -530,7 +528,8 @@ void CompilePeek(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
       if (high) EmitSetIndirectHigh();
       EmitMovf("INDF", 0);
       if (high) EmitClearIndirectHigh();
-      if (IsCore12()) ForceResetRamBank();
+      // FSR's bank bits choose the bank of direct accesses too.
+      if (Core().IndirectSelectsBank()) ForceResetRamBank();
     }
   } else if (r.type == TC_BYTE || r.type == TC_WORD || r.type == TC_DWORD) {
     // The address in a variable; a WORD or DWORD reaches past 255.

@@ -14,51 +14,15 @@ void Org4(LibraryWriter& w) {
   w.SetWordCount(4);
 }
 
-// Context save for in-circuit debugging: the save slots lie just below
-// BANK0_START, in bank 0. W can only be stored before STATUS is touched, so
-// the bank that the interrupted code had selected is left first, one path per
-// bank, and its bank bits are put back into the saved copy of STATUS; W and
-// the flags pass every path unchanged (bit operations, skips and jumps leave
-// them alone, and iorlw only changes the Z flag after STATUS has been read).
-void IcdContextSave(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot) {
-  const std::string ws = std::to_string(wSlot), ss = std::to_string(statusSlot);
-  w.Template(LibraryText(k14,
-                         "\tbtfsc STATUS,6\n"
-                         "\tgoto {to:bank23}\n"
-                         "\tbtfss STATUS,5\n"
-                         "\tgoto {to:bank0}\n"
-                         "\tbcf STATUS,5\n"
-                         "\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "\tiorlw 32\n"
-                         "\tgoto {to:save}\n"
-                         "{at:bank23}\tbcf STATUS,6\n"
-                         "\tbtfss STATUS,5\n"
-                         "\tgoto {to:bank2}\n"
-                         "\tbcf STATUS,5\n"
-                         "\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "\tiorlw 96\n"
-                         "\tgoto {to:save}\n"
-                         "{at:bank2}\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "\tiorlw 64\n"
-                         "\tgoto {to:save}\n"
-                         "{at:bank0}\tmovwf {W}\n"
-                         "\tmovfw STATUS\n"
-                         "{at:save}\tclrf STATUS\n"
-                         "\tmovwf {S}"),
-      {{"W", ws}, {"S", ss}});
-}
-
-// With several code pages the save above would jump before PCLATH is saved,
-// with the interrupted code's page bits: from code outside page 0 it would
-// land in that page. The allocation keeps the first byte of every further
-// bank for the context; where those bytes lie at the W slot's offset in banks
-// 0 and 1 and at one offset in banks 2 and 3, W goes into the byte of the bank
-// the code had selected (skips and stores leave W and the flags alone), and
-// from there into bank 0 once STATUS is saved: no jump until PCLATH is saved
-// and loaded. The offsets of the two pairs, or none where they do not line up.
+// With several code pages the debugger's save (Start@/icdsave) would jump
+// before PCLATH is saved, with the interrupted code's page bits: from code
+// outside page 0 it would land in that page. The allocation keeps the first
+// byte of every further bank for the context; where those bytes lie at the W
+// slot's offset in banks 0 and 1 and at one offset in banks 2 and 3, W goes
+// into the byte of the bank the code had selected (skips and stores leave W
+// and the flags alone), and from there into bank 0 once STATUS is saved: no
+// jump until PCLATH is saved and loaded (Start@/icdspare). The offsets of the
+// two pairs, or none where they do not line up.
 bool SpareBankBytes(const LibraryContext& ctx, std::uint32_t wSlot, std::uint32_t& low, std::uint32_t& high) {
   if (ctx.pages <= 1 || ctx.ramBanks < 4) return false;
   const CoreRecord& core = CoreRecordOf(k14);
@@ -72,70 +36,31 @@ bool SpareBankBytes(const LibraryContext& ctx, std::uint32_t wSlot, std::uint32_
          spare(2) == at(2, high) && spare(3) == at(3, high);
 }
 
-void IcdContextSaveBeforeJumps(LibraryWriter& w, std::uint32_t wSlot, std::uint32_t statusSlot, std::uint32_t low,
-                               std::uint32_t high) {
-  w.Template(LibraryText(k14,
-                         "\tbtfss STATUS,6\n"
-                         "\tmovwf {LOW}\n"
-                         "\tbtfsc STATUS,6\n"
-                         "\tmovwf {HIGH}\n"
-                         "\tswapf STATUS,W\n"
-                         "\tclrf STATUS\n"
-                         "\tmovwf {S}\n"
-                         "\tswapf {S},F\n"
-                         "\tmovfw {S}\n"
-                         "\tandlw 96\n"
-                         "\tmovwf STATUS\n"
-                         "\tbtfss STATUS,6\n"
-                         "\tmovfw {LOW}\n"
-                         "\tbtfsc STATUS,6\n"
-                         "\tmovfw {HIGH}\n"
-                         "\tclrf STATUS\n"
-                         "\tmovwf {W}"),
-             {{"W", std::to_string(wSlot)}, {"S", std::to_string(statusSlot)}, {"LOW", std::to_string(low)},
-              {"HIGH", std::to_string(high)}});
-}
-
+// The vector's context save and jump to the handler (the row
+// Start@/interrupt); with the debugger the copies lie in the slots below
+// BANK0_START: W, STATUS, FSR, PCLATH upward.
 void InterruptVector(LibraryWriter& w, const std::string& isr) {
   const LibraryContext& ctx = w.Context();
   if (!ctx.bootloader) Org4(w);
-  if (ctx.watchdog) w.Line("\tclrwdt");
+  const bool paged = ctx.pages > 1;
   const std::uint32_t s = ctx.bankStart[0];
+  std::string save;
+  std::uint32_t top = 0;
   if (ctx.icdReq) {
-    const bool paged = ctx.pages > 1;
-    const std::uint32_t top = paged ? s - 4 : s - 3; // W, STATUS, FSR, PCLATH upward
+    top = paged ? s - 4 : s - 3;
+    const std::string ws = std::to_string(top), ss = std::to_string(top + 1);
     std::uint32_t low = 0, high = 0;
     if (SpareBankBytes(ctx, top, low, high))
-      IcdContextSaveBeforeJumps(w, top, top + 1, low, high);
+      save = LibraryRowText("Start@/icdspare", k14, {{"W", ws}, {"S", ss}, {"LOW", std::to_string(low)},
+                                                     {"HIGH", std::to_string(high)}});
     else
-      IcdContextSave(w, top, top + 1);
-    if (ctx.fsrContextSave) {
-      w.Line("\tmovfw FSR");
-      w.Line("\tmovwf " + std::to_string(top + 2));
-    }
-    if (paged) {
-      w.Line("\tmovfw PCLATH");
-      w.Line("\tmovwf " + std::to_string(s - 1));
-      w.Line("\tmovlw high " + isr);
-      w.Line("\tmovwf PCLATH");
-    }
-  } else {
-    w.Line("\tmovwf wsave");
-    w.Line("\tmovfw " + w.Addr("STATUS"));
-    w.Line("\tclrf " + w.Addr("STATUS"));
-    w.Line("\tmovwf ssave");
-    if (ctx.fsrContextSave) {
-      w.Line("\tmovfw " + w.Addr("FSR"));
-      w.Line("\tmovwf fsrsave");
-    }
-    if (ctx.pages > 1) {
-      w.Line("\tmovfw " + w.Addr("PCLATH"));
-      w.Line("\tmovwf psave");
-      w.Line("\tmovlw high " + isr);
-      w.Line("\tmovwf " + w.Addr("PCLATH"));
-    }
+      save = LibraryRowText("Start@/icdsave", k14, {{"W", ws}, {"S", ss}});
   }
-  w.Line("\tgoto " + isr);
+  WriteLibraryBlockText(w, "Start@/interrupt",
+                        {{"WDT", ctx.watchdog ? "1" : ""}, {"ICD", ctx.icdReq ? "1" : ""},
+                         {"KEEPFSR", ctx.fsrContextSave ? "1" : ""}, {"PAGED", paged ? "1" : ""},
+                         {"HANDLER", isr}, {"SAVE", save}, {"FSRCOPY", std::to_string(top + 2)},
+                         {"PCLATHCOPY", std::to_string(s - 1)}});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Routine blocks only the 14-bit core has (see LibraryBlocks.h): the common
-// exit, the vectors and the start-up code's settings.
+// exit, the vectors, the interrupt vector's context save and the start-up
+// code's settings.
 #include "library/LibraryBlocks.h"
 
 #include <iterator>
@@ -25,6 +26,86 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:BOOT}{if:PAGED}\tmovlw high Start@\n"
      "{if:BOOT}{if:PAGED}\tmovwf {PCLATH}\n"
      "\tgoto Start@"},
+    // The interrupt vector's context save, then the jump to the handler
+    // ({HANDLER}), with PCLATH pointed at its page on a device of several
+    // pages ({PAGED}) and FSR kept with FSR_CONTEXT_SAVE ({KEEPFSR}). With
+    // the debugger ({ICD}) the copies lie in the slots below BANK0_START,
+    // addressed by number ({FSRCOPY}, {PCLATHCOPY}), after W and STATUS
+    // ({SAVE}: Start@/icdsave or Start@/icdspare).
+    {.name = "Start@/interrupt", .cores = k14,
+     .text = "{if:WDT}\tclrwdt\n"
+     "{SAVE}\n"
+     "{if:ICD}{if:KEEPFSR}\tmovfw FSR\n"
+     "{if:ICD}{if:KEEPFSR}\tmovwf {FSRCOPY}\n"
+     "{if:ICD}{if:PAGED}\tmovfw PCLATH\n"
+     "{if:ICD}{if:PAGED}\tmovwf {PCLATHCOPY}\n"
+     "{if:ICD}{if:PAGED}\tmovlw high {HANDLER}\n"
+     "{if:ICD}{if:PAGED}\tmovwf PCLATH\n"
+     "{if:!ICD}\tmovwf wsave\n"
+     "{if:!ICD}\tmovfw {STATUS}\n"
+     "{if:!ICD}\tclrf {STATUS}\n"
+     "{if:!ICD}\tmovwf ssave\n"
+     "{if:!ICD}{if:KEEPFSR}\tmovfw {FSR}\n"
+     "{if:!ICD}{if:KEEPFSR}\tmovwf fsrsave\n"
+     "{if:!ICD}{if:PAGED}\tmovfw {PCLATH}\n"
+     "{if:!ICD}{if:PAGED}\tmovwf psave\n"
+     "{if:!ICD}{if:PAGED}\tmovlw high {HANDLER}\n"
+     "{if:!ICD}{if:PAGED}\tmovwf {PCLATH}\n"
+     "\tgoto {HANDLER}"},
+    // The debugger's save of W and STATUS ({W}, {S}: their slots, in bank
+    // 0). W can only be stored before STATUS is touched, so the bank that
+    // the interrupted code had selected is left first, one path per bank,
+    // and its bank bits are put back into the saved copy of STATUS; W and
+    // the flags pass every path unchanged (bit operations, skips and jumps
+    // leave them alone, and iorlw only changes the Z flag after STATUS has
+    // been read).
+    {.name = "Start@/icdsave", .cores = k14,
+     .text = "\tbtfsc STATUS,6\n"
+     "\tgoto {to:bank23}\n"
+     "\tbtfss STATUS,5\n"
+     "\tgoto {to:bank0}\n"
+     "\tbcf STATUS,5\n"
+     "\tmovwf {W}\n"
+     "\tmovfw STATUS\n"
+     "\tiorlw 32\n"
+     "\tgoto {to:save}\n"
+     "{at:bank23}\tbcf STATUS,6\n"
+     "\tbtfss STATUS,5\n"
+     "\tgoto {to:bank2}\n"
+     "\tbcf STATUS,5\n"
+     "\tmovwf {W}\n"
+     "\tmovfw STATUS\n"
+     "\tiorlw 96\n"
+     "\tgoto {to:save}\n"
+     "{at:bank2}\tmovwf {W}\n"
+     "\tmovfw STATUS\n"
+     "\tiorlw 64\n"
+     "\tgoto {to:save}\n"
+     "{at:bank0}\tmovwf {W}\n"
+     "\tmovfw STATUS\n"
+     "{at:save}\tclrf STATUS\n"
+     "\tmovwf {S}"},
+    // The same save with no jump before PCLATH is saved, where a spare byte
+    // at one offset in banks 0 and 1 ({LOW}) and one in banks 2 and 3
+    // ({HIGH}) take W in the bank the code had selected.
+    {.name = "Start@/icdspare", .cores = k14,
+     .text = "\tbtfss STATUS,6\n"
+     "\tmovwf {LOW}\n"
+     "\tbtfsc STATUS,6\n"
+     "\tmovwf {HIGH}\n"
+     "\tswapf STATUS,W\n"
+     "\tclrf STATUS\n"
+     "\tmovwf {S}\n"
+     "\tswapf {S},F\n"
+     "\tmovfw {S}\n"
+     "\tandlw 96\n"
+     "\tmovwf STATUS\n"
+     "\tbtfss STATUS,6\n"
+     "\tmovfw {LOW}\n"
+     "\tbtfsc STATUS,6\n"
+     "\tmovfw {HIGH}\n"
+     "\tclrf STATUS\n"
+     "\tmovwf {W}"},
     // The start-up code's settings: the USART ({USART}: its rate and modes)
     // and the MSSP ({MSSP}: its bit rate, the master mode on), the internal
     // oscillator's calibration from the last word of a 1K or 2K device

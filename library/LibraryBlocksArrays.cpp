@@ -231,7 +231,7 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "find@address\n\t{irp0}\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto fa@ext\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
     {.name = "find@address/4", .cores = k14,
-     .text = "find@address\n\tbtfsc {STATUS},7\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
+     .text = "find@address\n\t{skpnirp}\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto {to:bank2}\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
      "{at:bank2}fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
      "\tgoto fa@ext\n\tmovlw {GAP3}\n\taddwf {ZQ6},f\n" FA_EXIT "\n"
@@ -276,7 +276,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ3}\n"
      "put@warrayw\n"
      "\tclrf {ZQ0H}\n"
-     "\tbtfsc {STATUS},7\n"
+     "\t{skpnirp}\n"
      "\tincf {ZQ0H},f\n"
      "\tclrc\n"
      "\trlf {GEN4H},f\n"
@@ -304,7 +304,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ3}\n"
      "get@warrayw\n"
      "\tclrf {ZQ0H}\n"
-     "\tbtfsc {STATUS},7\n"
+     "\t{skpnirp}\n"
      "\tincf {ZQ0H},f\n"
      "\tclrc\n"
      "\trlf {ZQ3},f\n"

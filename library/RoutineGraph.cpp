@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "state/CoreRecord.h"
 #include "emit/SourceLayout.h"
 
 namespace routines {
@@ -869,16 +870,21 @@ struct RoutineGraph::Impl {
     }
     if (resolved) *resolved = *v;
     const std::uint32_t address = static_cast<std::uint32_t>(*v);
-    if (core == 16 ? address == 0xFF9 : (address & 0x7F) == 2) pcl = true;
+    if (core == 16 ? address == 0xFF9 : Offset(address) == 2) pcl = true;
     if (!layout->IsRam(address)) return std::nullopt;
     return address;
   }
 
-  bool IsStatus(long long address) const { return core == 16 ? address == 0xFD8 : (address & 0x7F) == 3; }
+  // A register's offset in its bank, where the 12- and 14-bit cores repeat
+  // PCL, STATUS and INDF.
+  long long Offset(long long address) const {
+    return CoreRecordOfKind(core).OffsetInBank(static_cast<std::int32_t>(address));
+  }
+  bool IsStatus(long long address) const { return core == 16 ? address == 0xFD8 : Offset(address) == 3; }
   // INDF, and on the 16-bit core the INDF, POSTINC, POSTDEC, PREINC and
   // PLUSW registers of the three pointers.
   bool IsIndirect(long long address) const {
-    if (core != 16) return (address & 0x7F) == 0;
+    if (core != 16) return Offset(address) == 0;
     return (address >= 0xFDB && address <= 0xFDF) || (address >= 0xFE3 && address <= 0xFE7) ||
            (address >= 0xFEB && address <= 0xFEF);
   }

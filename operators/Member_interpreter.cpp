@@ -229,9 +229,9 @@ bool Guard(const Run& run, std::string_view guard) {
   // The 16-bit routine serves bytes too: the library had no room for both.
   if (guard.substr(0, 5) == "wide(")
     return State().WideRoutinesForBytes.count(std::string(guard.substr(5, guard.size() - 6))) > 0;
-  // The 16-bit core with every variable in the first RAM bank: compare-and-skip forms.
-  if (guard == "fast") return IsCore16() && State().FitsInFirstBank;
-  if (guard == "x=WREG") return !IsCore12() && run.x.text == "WREG";
+  // Compare-and-skip forms, with every variable in the first RAM bank.
+  if (guard == "fast") return Core().Can(Capability::CompareSkip) && State().FitsInFirstBank;
+  if (guard == "x=WREG") return Core().Can(Capability::AddSubLiteral) && run.x.text == "WREG";
   if (guard == "a=b") return run.x.bit == run.y.bit;
   // A constant whose value as a real is zero (0.0 and -0.0 alike).
   if (guard == "v=0") return std::strtod(run.kt.c_str(), nullptr) == 0;
@@ -301,6 +301,9 @@ void LoadWPlusCarry12(const std::string& v) {
 // no Addlw (the 12-bit core's steps then take the carry in by Incf).
 bool CarryArithmetic() { return Core().Can(Capability::CarryArithmetic); }
 bool NoAddLiteral() { return !Core().Can(Capability::AddSubLiteral); }
+// A carry or borrow into a copy is added by a skipped literal step, where
+// there is Addlw but no add through the carry.
+bool AdjustByLiteral() { return !CarryArithmetic() && !NoAddLiteral(); }
 
 // The carry and borrow steps below select the bank of their target ahead of
 // their one skip, so target and operand may lie in any banks. On the 12-bit
@@ -401,7 +404,7 @@ void AddInto(const std::string& t, std::string a, std::string b) {
     LoadW(b);
     EmitAddwfc(a, 0);
     EmitMovwf(t);
-  } else if (bZero && IsCore14()) {
+  } else if (bZero && AdjustByLiteral()) {
     AdjustInto(t, a, EmitSkpnc, "1");
   } else if (bZero && NoAddLiteral()) {
     LoadWPlusCarry12(a);
@@ -433,7 +436,7 @@ void SubInto(const std::string& t, const std::string& a, const std::string& b) {
       EmitSubfwb(b, 0);
     }
     EmitMovwf(t);
-  } else if (bZero && IsCore14()) {
+  } else if (bZero && AdjustByLiteral()) {
     AdjustInto(t, a, EmitSkpc, "255");
   } else {
     CopyInto(t, a);
@@ -490,7 +493,8 @@ void ShiftCall(const Run& run, const std::string& routine) {
   } else {
     EnsureSystemVariable("ZQ0");
     EnsureSystemVariable("ZQ0H");
-    if (IsCore12()) EnsureSystemVariable("ZQ2");
+    constexpr ByCore<bool> kWorksInZq2{true, false, false};  // the 12-bit routines'
+    if (kWorksInZq2.On(Core())) EnsureSystemVariable("ZQ2");
     requests.Request(routine == "l@sh" ? "l@sh" : "r@sh");
   }
   const std::string& x = run.x.text;
@@ -507,7 +511,7 @@ void ShiftCall(const Run& run, const std::string& routine) {
   ShiftCountToW(run, letters[1]);
   EmitCall(routine);
   const std::string& d = run.d.text;
-  const bool inW = !wide && !IsCore12();
+  const bool inW = !wide && Core().Can(Capability::Return);
   switch (letters[2]) {
   case 'A':
     if (!inW) MoveByteToW(v);
@@ -634,19 +638,22 @@ const std::vector<RoutineVariables>& Declarations() {
 
 void Declare(const RoutineVariables& row) {
   for (const char* name : row.names) EnsureSystemVariable(name);
-  // m@py counts its passes in ZQ4 on the 12-bit core, in ZQ6H on the others.
-  if (row.request == "m@py") EnsureSystemVariable(IsCore12() ? "ZQ4" : "ZQ6H");
-  // The 12-bit r@bs counts in ZQ4.
-  if (row.request == "r@bs" && IsCore12()) EnsureSystemVariable("ZQ4");
+  // m@py counts its passes in ZQ4 on the 12-bit core, in ZQ6H on the others;
+  // the 12-bit r@bs counts in ZQ4.
+  constexpr ByCore<const char*> kMultiplyCount{"ZQ4", "ZQ6H", "ZQ6H"};
+  constexpr ByCore<bool> kReverseCounts{true, false, false};
+  if (row.request == "m@py") EnsureSystemVariable(kMultiplyCount.On(Core()));
+  if (row.request == "r@bs" && kReverseCounts.On(Core())) EnsureSystemVariable("ZQ4");
   State().Requests.Request(row.request);
 }
 
 // A routine's result by the destination: `wide` is the class the result
 // register holds (W for a word, D for a dword); with `inW` the routine also
-// returns the low byte in W on the 14- and 16-bit cores.
+// returns the low byte in W where a return leaves W (not the 12-bit core's
+// Retlw).
 void StoreResult(const Run& run, const std::string& reg, char wide, bool inW) {
   const char to = run.Letter(2);
-  if (inW && !IsCore12() && to != 'D') {
+  if (inW && Core().Can(Capability::Return) && to != 'D') {
     if (to == 'B') MoveWToByte(run.d.text);
     if (to == 'T') MoveWToBit(run.d.text, run.d.bit);
     if (to == 'W') StoreWordResult(reg, run.d.text);
@@ -783,11 +790,12 @@ const std::map<std::string_view, Word>& Words() {
          else
            EmitClrw();
        }},
-      // A comparison routine's outcome in W: the 12-bit routines return with
-      // W lost and the zero flag clear when the relation holds.
+      // A comparison routine's outcome in W: where a return loads W (the
+      // 12-bit Retlw 0) the routines return with the zero flag clear when
+      // the relation holds.
       {"RoutineResult",
        [](Run&, const Args&) {
-         if (!IsCore12()) return;
+         if (Core().Can(Capability::Return)) return;
          EmitBtfssNoBank("STATUS", 2);
          EmitMovlw("1");
        }},

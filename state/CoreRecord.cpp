@@ -15,6 +15,7 @@ constexpr CoreSpelling kDialect14[] = {
     {"{skpc}", "skpc"}, {"{skpnc}", "skpnc"}, {"{return}", "return"}, {"{indf}", "{INDF}"},
     {"{bank1}", "bsf {STATUS},5"}, {"{bank0}", "bcf {STATUS},5"},  // RP0: bank 1 from bank 0, and back
     {"{irp1}", "bsf {STATUS},7"},  {"{irp0}", "bcf {STATUS},7"},   // IRP: the indirect address's ninth bit
+    {"{skpnirp}", "btfsc {STATUS},7"},  // skip when IRP is clear
 };
 constexpr CoreSpelling kDialect16[] = {
     {"{bra}", "bra"},   {"{rcall}", "rcall"}, {"{rlf}", "rlcf"},        {"{rrf}", "rrcf"},
@@ -24,6 +25,35 @@ constexpr CoreSpelling kDialect16[] = {
 // The instructions the 16-bit core spells otherwise, as the emitters write
 // them.
 constexpr CoreSpelling kRenamed16[] = {{"Rlf", "Rlcf"}, {"Rrf", "Rrcf"}};
+
+// The float library's interface (state/CoreRecord.h, FloatLibraryRecord).
+// FL14SC.INC keeps BARG beside AARG and gives the integer back in AARG,
+// lowest byte first, then from the top; FLM_SRC.INC gives its low byte in
+// W and the others in AARG from the top.
+constexpr std::string_view kToInteger14[] = {"_AARGB4"};
+constexpr std::string_view kToIntegerW[] = {"ZQZ", "_FP_TEMP"};
+constexpr std::string_view kAddBytes14[] = {"_AARGB4", "_AARGB5"};
+constexpr std::string_view kDivideBytes14[] = {"_FP_TEMPB1", "_AARGB4", "_AARGB5"};
+constexpr std::string_view kProductBytesW[] = {"ZQZ", "ZQZH", "ZQZHH"};
+
+constexpr FloatLibraryRecord kFloat14 = {
+    .integerResult = {"QMZ_AARG", "QMZ_AARGHHH", "QMZ_AARGHH", "QMZ_AARGH"},
+    .integerStaysInAarg = false,
+    .aargWithBarg = true,
+    .toIntegerBytes = kToInteger14,
+    .addBytes = kAddBytes14,
+    .multiplyBytes = kAddBytes14,
+    .divideBytes = kDivideBytes14,
+};
+constexpr FloatLibraryRecord kFloatW = {
+    .integerResult = {"W", "QMZ_AARGHH", "QMZ_AARGH", "QMZ_AARG"},
+    .integerStaysInAarg = true,
+    .aargWithBarg = false,
+    .toIntegerBytes = kToIntegerW,
+    .addBytes = {},
+    .multiplyBytes = kProductBytesW,
+    .divideBytes = kProductBytesW,
+};
 
 using C = Capability;
 constexpr int Cap(C c) { return static_cast<int>(c); }
@@ -53,6 +83,7 @@ constexpr CoreRecord Record12() {
   r.ramAddressBytes = 1;
   r.capabilities[Cap(C::SoftwareStack)] = true;
   r.capabilities[Cap(C::TrisInstruction)] = true;
+  r.floatLibrary = kFloatW;
   r.dialect = kDialect12;
   return r;
 }
@@ -85,6 +116,8 @@ constexpr CoreRecord Record14() {
   r.ramAddressBytes = 1;
   r.capabilities[Cap(C::Interrupts)] = true;
   r.capabilities[Cap(C::AddSubLiteral)] = true;
+  r.capabilities[Cap(C::Return)] = true;
+  r.floatLibrary = kFloat14;
   r.dialect = kDialect14;
   return r;
 }
@@ -120,6 +153,11 @@ constexpr CoreRecord Record16() {
   r.capabilities[Cap(C::CarryArithmetic)] = true;
   r.capabilities[Cap(C::FileToFile)] = true;
   r.capabilities[Cap(C::Movlb)] = true;
+  r.capabilities[Cap(C::Return)] = true;
+  r.capabilities[Cap(C::CompareSkip)] = true;
+  r.capabilities[Cap(C::InterruptPriorities)] = true;
+  r.capabilities[Cap(C::ProgramContextSave)] = true;
+  r.floatLibrary = kFloatW;
   r.dialect = kDialect16;
   r.renamed = kRenamed16;
   return r;

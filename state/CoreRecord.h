@@ -50,6 +50,12 @@ enum class Capability : std::uint8_t {
   TrisInstruction, // the direction registers and OPTION have no address: written by Tris
                    // and Option from RAM copies the program keeps
   Multiply,        // Mullw and Mulwf: an 8 x 8 product in PRODH:PRODL
+  Return,          // Return: a routine gives W back as it left it (the 12-bit core
+                   // returns by Retlw, which loads W: its routines leave results in RAM)
+  CompareSkip,     // Cpfseq, Cpfsgt, Cpfslt and Tstfsz: a compare that skips
+  InterruptPriorities, // a high- and a low-priority interrupt, each with its own vector
+  ProgramContextSave,  // the handler saves the context by CONTEXT SAVE (elsewhere the
+                       // library's vector saves it before the handler runs)
   Count,
 };
 
@@ -59,6 +65,24 @@ enum class Capability : std::uint8_t {
 struct CoreSpelling {
   std::string_view word;
   std::string_view form;
+};
+
+// The float library's interface on a core (FL14SC.INC on the 14-bit core,
+// FLM_SRC.INC on the 16-bit one): where INT@3232 leaves the integer it makes
+// of AARG, and the work bytes the routines take besides AARG, BARG and the
+// exponents and flags every routine shares.
+struct FloatLibraryRecord {
+  // The integer's bytes, lowest first: a variable of the library, or "W".
+  std::string_view integerResult[4];
+  // A DWORD result whose destination is AARG itself stays as INT@3232
+  // leaves it.
+  bool integerStaysInAarg;
+  // A load into AARG declares BARG as well (the library's routines take both).
+  bool aargWithBarg;
+  std::span<const std::string_view> toIntegerBytes;  // INT@3232
+  std::span<const std::string_view> addBytes;        // FPA@32 and FPS@32
+  std::span<const std::string_view> multiplyBytes;   // FPM@32
+  std::span<const std::string_view> divideBytes;     // FPD@32
 };
 
 struct CoreRecord {
@@ -115,6 +139,8 @@ struct CoreRecord {
 
   bool capabilities[static_cast<int>(Capability::Count)];
 
+  FloatLibraryRecord floatLibrary;
+
   // The library's dialect words ({bra} ...) and the instruction names spelt
   // otherwise on this core (Rlf is Rlcf on the 16-bit core).
   std::span<const CoreSpelling> dialect;
@@ -139,6 +165,9 @@ struct CoreRecord {
   std::int32_t BankOf(std::int32_t address) const {
     return (address & static_cast<std::int32_t>(bankMask)) >> bankShift;
   }
+  // The indirect address register is the bank register too: pointing it at
+  // a RAM address selects that address's bank (the 12-bit core's FSR).
+  bool IndirectSelectsBank() const { return indirectAddress == bankRegister; }
   // The address lies above the eight bits the indirect address holds: its
   // ninth bit (IRP) must be set for it.
   bool IndirectHigh(std::int64_t address) const { return !indirectHighRegister.empty() && address >= 256; }

@@ -93,7 +93,10 @@ void CompileCall(int pageAware) {
     ReportError(ERR_TEXT, "LABEL name missing from CALL");
     return;
   }
-  if (IsCore12()) PushCallMarker12();
+  // Where GOSUB keeps its returns on the library's software stack, a CALL puts
+  // an empty entry on it for the time of the call.
+  const bool softwareStack = Core().Can(Capability::SoftwareStack);
+  if (softwareStack) PushCallMarker12();
   if (raw) {
     EmitRaw("Call", text);
   } else {
@@ -102,7 +105,7 @@ void CompileCall(int pageAware) {
     if (st.Resolved.type == TC_CONST) text = std::to_string(ParseConstantValue(st.Resolved.text));
     EmitCall(text);
   }
-  if (IsCore12()) PopCallMarker12();
+  if (softwareStack) PopCallMarker12();
   CheckEndOfStatement();
 }
 
@@ -118,7 +121,7 @@ void CompileGosub() {
     return;
   }
   FindLabel(true, label);
-  if (IsCore12()) {
+  if (Core().Can(Capability::SoftwareStack)) {
     // The library's software stack holds the return address.
     DeclareSoftwareStack12();
     RequestRoutine("go@sub");

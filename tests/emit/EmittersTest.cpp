@@ -126,7 +126,7 @@ const Golden kGolden[] = {
     {"18F452", "no guard on the 16-bit core but a label number used",
      [] { EmitPageCrossingGuard("20"), EmitOnDebugHook("dbg"); },
      "~Movlw db@lb3 & 255|~Movwf DBG#ADDR|~Movlw db@lb3 >> 8|~Movwf DBG#ADDRH|~F@Jump dbg|db@lb3"},
-    {"16F84", "512-word alignment", [] { EmitAlignTo512Words(); },
+    {"12F509", "512-word alignment", [] { EmitAlignTo512Words(); },
      "~if(($ & 256) != 0)|~Org (($ + 511) & 65024)|~endif"},
 
     // 12-bit TRIS writes (12F509: GPIO only, served by TRISB).

@@ -46,6 +46,13 @@ TEST(CoreRecord, BanksAndCapabilities) {
   EXPECT_EQ(CoresWith(Capability::Multiply), k16);
   EXPECT_EQ(CoresWith(Capability::FileToFile), k16);
   EXPECT_EQ(CoresWith(Capability::Movlb), k16);
+  EXPECT_EQ(CoresWith(Capability::Return), k14 | k16);  // the 12-bit core returns by Retlw
+  EXPECT_EQ(CoresWith(Capability::InterruptPriorities), k16);
+  EXPECT_EQ(CoresWith(Capability::ProgramContextSave), k16);
+  // The 12-bit FSR holds the bank bits: pointing it selects a bank.
+  EXPECT_TRUE(CoreRecordOf(k12).IndirectSelectsBank());
+  EXPECT_FALSE(CoreRecordOf(k14).IndirectSelectsBank());
+  EXPECT_FALSE(CoreRecordOf(k16).IndirectSelectsBank());
   // TRISB of a 14-bit device (0x86) as an operand in bank 1, and of an
   // 18F device (0xF93), in the access bank with PORTB.
   EXPECT_EQ(CoreRecordOf(k14).DirectionOperand(0x06), 0x06);
