@@ -1,21 +1,17 @@
 #include "declarations/InstructionNames.h"
 
 #include <cctype>
+#include <map>
 #include <span>
+#include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "state/CompilerState.h"
 #include "core/Lexicon.h"
 #include "emit/Instructions.h"
 
 namespace {
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 
 // The assembler's own pseudo-instructions of the 12- and 14-bit cores that
 // the instruction table does not hold (the STATUS flag ones are there).
@@ -28,15 +24,37 @@ constexpr std::string_view kMacros16[] = {"BDC", "BNDC", "MOVFW", "RLF", "RRF", 
 
 }  // namespace
 
-bool IsInstructionName(std::string_view word) {
+namespace {
+
+std::string Upper(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The names of one core, upper-cased: its instructions as the core spells
+// them, and the assembler's pseudo-instructions or the include's macros.
+std::unordered_set<std::string> NamesOf(const CoreRecord& core, bool core16) {
+  std::unordered_set<std::string> names;
   for (std::size_t i = 0; i < InstructionCount(); ++i) {
     const Instruction& instruction = InstructionAt(i);
-    if (Core().In(instruction.cores) && SameWord(InstructionName(instruction), word)) return true;
+    if (core.In(instruction.cores)) names.insert(Upper(core.Spelling(instruction.name)));
   }
-  for (std::string_view pseudo : IsCore16() ? std::span<const std::string_view>(kMacros16)
-                                             : std::span<const std::string_view>(kPseudo12And14))
-    if (SameWord(pseudo, word)) return true;
-  return false;
+  for (std::string_view pseudo : core16 ? std::span<const std::string_view>(kMacros16)
+                                        : std::span<const std::string_view>(kPseudo12And14))
+    names.insert(Upper(pseudo));
+  return names;
+}
+
+}  // namespace
+
+bool IsInstructionName(std::string_view word) {
+  // Built once for each core the compiler meets.
+  static std::map<std::pair<const CoreRecord*, bool>, std::unordered_set<std::string>> known;
+  const std::pair<const CoreRecord*, bool> key{&Core(), IsCore16()};
+  auto at = known.find(key);
+  if (at == known.end()) at = known.emplace(key, NamesOf(*key.first, key.second)).first;
+  return at->second.count(Upper(word)) != 0;
 }
 
 bool IsProtectedName(std::string_view name) {
