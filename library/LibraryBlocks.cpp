@@ -107,12 +107,21 @@ bool IsFilledLine(std::string_view line) {
 
 // The row of a block for a core, without the check of the rows (which reads
 // rows through this itself).
+// The rows of each name, in the tables' order: a writer asks for a few
+// hundred rows by name for every library it writes.
 const LibraryBlockRow* FindRow(std::string_view name, CoreSet core) {
-  for (auto table : kTables) {
-    const LibraryBlockTable t = table();
-    for (std::size_t i = 0; i < t.count; ++i)
-      if (t.rows[i].name == name && (t.rows[i].cores & core)) return &t.rows[i];
-  }
+  static const auto& byName = *[] {
+    auto* rows = new std::unordered_map<std::string_view, std::vector<const LibraryBlockRow*>>();
+    for (auto table : kTables) {
+      const LibraryBlockTable t = table();
+      for (std::size_t i = 0; i < t.count; ++i) (*rows)[t.rows[i].name].push_back(&t.rows[i]);
+    }
+    return rows;
+  }();
+  const auto found = byName.find(name);
+  if (found == byName.end()) return nullptr;
+  for (const LibraryBlockRow* row : found->second)
+    if (row->cores & core) return row;
   return nullptr;
 }
 

@@ -45,6 +45,20 @@ struct LibraryPin {
   bool operator==(const LibraryPin&) const = default;
 };
 
+// The lookups of names made of any record while a recording is open, in
+// order: each name as asked, whether as an address (Address, which records a
+// missing row in unknownNames) or a row (Find), and the address of the row
+// found, none where no row declares it. A part of the library written from
+// the same fields of the record and finding the same rows is the same text:
+// LibraryWriter::WritePart replays the lookups to learn whether they do.
+struct LibraryLookup {
+  std::string name;
+  bool asAddress = false;
+  std::optional<std::uint32_t> address;
+
+  bool operator==(const LibraryLookup&) const = default;
+};
+
 struct LibraryContext {
   // Files and paths.
   std::string libraryPath;    // the .QMZ to write
@@ -191,14 +205,31 @@ struct LibraryContext {
   // recorded in unknownNames (and gives 0, which the writers refuse): ask
   // Find() first where a register may be absent.
   std::uint32_t Address(const std::string& name) const;
+  // Makes the lookup again as it was made (recorded as Find or Address
+  // record it); true when it finds what it found then.
+  bool LooksUpAsBefore(const LibraryLookup& lookup) const;
 
   // Every field alike, the lookups built so far included (two records that
   // differ in those alone count as different).
   bool operator==(const LibraryContext&) const = default;
 
  private:
+  const LibraryVariable* Look(const std::string& name, bool asAddress) const;
+  void Unknown(const std::string& name) const;  // recorded in unknownNames, once
+
   mutable std::unordered_map<std::string, std::size_t> index_;
   mutable std::size_t indexed_ = 0;
+};
+
+class LibraryLookupRecording {
+ public:
+  explicit LibraryLookupRecording(std::vector<LibraryLookup>& into);
+  ~LibraryLookupRecording();
+  LibraryLookupRecording(const LibraryLookupRecording&) = delete;
+  LibraryLookupRecording& operator=(const LibraryLookupRecording&) = delete;
+
+ private:
+  std::vector<LibraryLookup>* outer_;
 };
 
 // Gathers the record from the compiler state after the last pass.

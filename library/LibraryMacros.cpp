@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/KeptParts.h"
 #include "library/Library12Parts.h"
 #include "library/Library14Parts.h"
 #include "library/LibraryBlocks.h"
@@ -401,24 +402,61 @@ std::string RegisterUpdate(const LibraryWriter& w, const std::vector<Port>& port
   return lines;
 }
 
+// The macros in sections, each written from the rows it names: a trial
+// library that moves a row (ZQ4 set aside, or OPTION_REG's byte shared)
+// differs in the sections that name it alone.
+void WriteMacroSection12(LibraryWriter& w, const Library12Frame& frame, int section) {
+  switch (section) {
+    case 0:
+      WriteTrisMacros(w, PortsOf(w, frame));
+      return;
+    case 1:
+      WritePageMacros(w, PagesOf(w), true);
+      return;
+    case 2:
+      Write(w, "gosub", {{"CS", std::to_string(w.Context().codeSize)}, {"PAGEBITS", PageBitLines(w, PagesOf(w), "(ret@lab)")}});
+      return;
+    case 3: {
+      std::vector<int> banks;
+      for (int bank = 0; bank <= 3 && bank <= w.Context().actualBanks; ++bank) banks.push_back(bank);
+      WriteSelectBank(w, banks);
+      Write(w, "r@b", {});
+      return;
+    }
+    default: {
+      const std::vector<Port> ports = PortsOf(w, frame);
+      for (const Move& move : kMoves) {
+        w.Text(std::string(move.name) + " macro " + move.parameters);
+        w.TextTemplate(move.lines,
+                       {{"UPDATE", *move.updated ? RegisterUpdate(w, ports, move.updated, move.reload) : ""}});
+        w.Text("\tendm");
+      }
+    }
+  }
+}
+constexpr int kMacroSections12 = 5;
+
 } // namespace
 
 void WriteMacros12(LibraryWriter& w, const Library12Frame& frame) {
-  const std::vector<Port> ports = PortsOf(w, frame);
-  WriteTrisMacros(w, ports);
-  const std::uint32_t codeSpace = w.Context().codeSize;
-  const Pages pages = PagesOf(w);
-  WritePageMacros(w, pages, true);
-  Write(w, "gosub", {{"CS", std::to_string(codeSpace)}, {"PAGEBITS", PageBitLines(w, pages, "(ret@lab)")}});
-  std::vector<int> banks;
-  for (int bank = 0; bank <= 3 && bank <= w.Context().actualBanks; ++bank) banks.push_back(bank);
-  WriteSelectBank(w, banks);
-  Write(w, "r@b", {});
-  for (const Move& move : kMoves) {
-    w.Text(std::string(move.name) + " macro " + move.parameters);
-    w.TextTemplate(move.lines, {{"UPDATE", *move.updated ? RegisterUpdate(w, ports, move.updated, move.reload) : ""}});
-    w.Text("\tendm");
-  }
+  // What the macros read of the record besides the rows they look up.
+  struct Fields {
+    CoreSet core;
+    std::uint32_t codeSize;
+    int pages, actualBanks;
+    bool watchdog;
+    Library12Frame frame;
+    bool operator==(const Fields&) const = default;
+  };
+  static KeptParts<Fields> kept[kMacroSections12];
+  const LibraryContext& ctx = w.Context();
+  const Fields fields{w.Core(), ctx.codeSize, ctx.pages, ctx.actualBanks, ctx.watchdog, frame};
+  for (int section = 0; section < kMacroSections12; ++section)
+    kept[section].Write(w, fields, [&] { WriteMacroSection12(w, frame, section); });
+}
+
+void WriteMacros12Anew(LibraryWriter& w, const Library12Frame& frame) {
+  for (int section = 0; section < kMacroSections12; ++section) WriteMacroSection12(w, frame, section);
 }
 
 // A larger page count than four (only a DECLARE PIC_PAGES can give one)

@@ -66,7 +66,24 @@ int LineWords(std::string_view line) {
 
 bool IsInstructionLine(std::string_view line) { return LineWords(line) > 0; }
 
-const LibraryVariable* LibraryContext::Find(const std::string& name) const {
+namespace {
+
+std::vector<LibraryLookup>* recording = nullptr;  // the innermost recording open
+
+} // namespace
+
+LibraryLookupRecording::LibraryLookupRecording(std::vector<LibraryLookup>& into) : outer_(recording) {
+  recording = &into;
+}
+
+// A recording inside another: the outer part made the inner part's lookups
+// too.
+LibraryLookupRecording::~LibraryLookupRecording() {
+  if (outer_) outer_->insert(outer_->end(), recording->begin(), recording->end());
+  recording = outer_;
+}
+
+const LibraryVariable* LibraryContext::Look(const std::string& name, bool asAddress) const {
   if (indexed_ != variables.size()) {
     index_.clear();
     for (std::size_t i = 0; i < variables.size(); ++i) index_.emplace(Upper(variables[i].name), i);
@@ -75,15 +92,30 @@ const LibraryVariable* LibraryContext::Find(const std::string& name) const {
   const std::string upper = Upper(name);
   usedNames.insert(upper);
   auto it = index_.find(upper);
-  return it == index_.end() ? nullptr : &variables[it->second];
+  const LibraryVariable* row = it == index_.end() ? nullptr : &variables[it->second];
+  if (recording)
+    recording->push_back({name, asAddress, row ? std::optional<std::uint32_t>(row->address) : std::nullopt});
+  return row;
 }
 
+const LibraryVariable* LibraryContext::Find(const std::string& name) const { return Look(name, false); }
+
 std::uint32_t LibraryContext::Address(const std::string& name) const {
-  const LibraryVariable* row = Find(name);
+  const LibraryVariable* row = Look(name, true);
   if (row) return row->address;
+  Unknown(name);
+  return 0;
+}
+
+void LibraryContext::Unknown(const std::string& name) const {
   if (std::find(unknownNames.begin(), unknownNames.end(), name) == unknownNames.end())
     unknownNames.push_back(name);
-  return 0;
+}
+
+bool LibraryContext::LooksUpAsBefore(const LibraryLookup& lookup) const {
+  const LibraryVariable* row = Look(lookup.name, lookup.asAddress);
+  if (!row && lookup.asAddress) Unknown(lookup.name);
+  return (row ? std::optional<std::uint32_t>(row->address) : std::nullopt) == lookup.address;
 }
 
 bool LibraryWriter::Open() {
@@ -184,6 +216,16 @@ void LibraryWriter::WriteTemplate(std::string_view text, std::initializer_list<T
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
+}
+
+bool LibraryWriter::WriteAgain(const WrittenPart& part) {
+  for (const LibraryLookup& lookup : part.lookups)
+    if (!ctx_.LooksUpAsBefore(lookup)) return false;
+  out_ << part.text;
+  words_ += part.words;
+  ctx_.messages.insert(ctx_.messages.end(), part.messages.begin(), part.messages.end());
+  ctx_.errorCount += part.errors;
+  return true;
 }
 
 void LibraryWriter::Equate(std::string_view name, long long value) {

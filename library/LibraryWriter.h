@@ -7,12 +7,14 @@
 // NAME in decimal, or for a value the block passes in by name. Each line that
 // holds an instruction counts one program word; labels alone, directives,
 // equates and macro definitions count nothing.
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "library/LibraryContext.h"
 #include "platform/Files.h"
@@ -25,6 +27,16 @@ using TemplateValue = std::pair<std::string_view, std::string>;
 // (label first or not).
 bool IsInstructionLine(std::string_view line);
 
+
+// A part of the library as one writing of it left it: the lookups it made
+// (LibraryLookupRecording), its text, its program words and its failures.
+struct WrittenPart {
+  std::vector<LibraryLookup> lookups;
+  std::string text;
+  std::uint32_t words = 0;
+  std::vector<std::string> messages;
+  std::uint32_t errors = 0;
+};
 
 class LibraryWriter {
  public:
@@ -73,6 +85,28 @@ class LibraryWriter {
 
   // The text written so far.
   std::string Written() const { return out_.str(); }
+
+  // Writes a part of the library by `write`, recording what it wrote.
+  template <typename Write>
+  WrittenPart RecordPart(Write write) {
+    WrittenPart part;
+    const std::size_t start = static_cast<std::size_t>(out_.tellp());
+    const std::size_t messages = ctx_.messages.size();
+    const std::uint32_t errors = ctx_.errorCount, words = words_;
+    {
+      LibraryLookupRecording recording(part.lookups);
+      write();
+    }
+    part.text = out_.str().substr(start);
+    part.words = words_ - words;
+    part.messages.assign(ctx_.messages.begin() + static_cast<std::ptrdiff_t>(messages), ctx_.messages.end());
+    part.errors = ctx_.errorCount - errors;
+    return part;
+  }
+  // Writes a recorded part again when its lookups find the same rows of this
+  // record (making them as it made them); false, having written nothing,
+  // when one finds another row.
+  bool WriteAgain(const WrittenPart& part);
 
   std::uint32_t WordCount() const { return words_; }
   void SetWordCount(std::uint32_t count) { words_ = count; }

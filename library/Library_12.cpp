@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/RecentResults.h"
@@ -37,9 +39,11 @@ void WriteVariableListing12(LibraryWriter& w) {
   const LibraryContext& ctx = w.Context();
   w.Text(";[Variable Listing]");
   for (const LibraryVariable& row : ctx.variables) {
-    const std::string entry = ";" + row.name + "," + Hex(row.address, 4);
     const char* scalar = row.type == TC_BYTE ? ",DT_BYTE,1" : row.type == TC_WORD ? ",DT_WORD,2" : nullptr;
-    if (ctx.showSystemVariables && IsSystemKind(row.kind) && scalar) w.Text(entry + scalar);
+    const bool system = ctx.showSystemVariables && IsSystemKind(row.kind) && scalar;
+    if (!system && !row.user) continue;
+    const std::string entry = ";" + row.name + "," + Hex(row.address, 4);
+    if (system) w.Text(entry + scalar);
     if (!row.user) continue;
     if (row.type == TC_BYTE_ARRAY) w.Text(entry + ",DT_BYTE," + Hex(row.size, 2));
     else if (row.type == TC_WORD_ARRAY) w.Text(entry + ",DT_BYTE," + Hex(2u * row.size, 2));
@@ -184,17 +188,64 @@ TrialLibrary& Trial(LibraryContext record) {
 
 } // namespace
 
+namespace {
+
+struct LineHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
+};
+
+// The names each line refers to, read once: the trial texts of a compile
+// are mostly the same lines (the macros, the routines), and many lines recur
+// within one. Left to the end of the process, like the program's lines; the
+// readings stay where they are until the next call of ForgetLineNamesWhenMany.
+using LineReadings = std::unordered_map<std::string, std::vector<std::string>, LineHash, std::equal_to<>>;
+LineReadings& LinesRead() {
+  static auto& read = *new LineReadings();
+  return read;
+}
+
+void ForgetLineNamesWhenMany() {
+  constexpr std::size_t kLinesKept = 1 << 16;
+  if (LinesRead().size() > kLinesKept) LinesRead().clear();
+}
+
+const std::vector<std::string>& LineNames(std::string_view line) {
+  LineReadings& read = LinesRead();
+  if (const auto found = read.find(line); found != read.end()) return found->second;
+  std::set<std::string> names;
+  AddReferredNames(line, names);
+  return read.emplace(std::string(line), std::vector<std::string>(names.begin(), names.end())).first->second;
+}
+
+} // namespace
+
 const std::set<std::string>& LibraryTextNames(const std::string& text) {
   static RecentResults<std::string, std::set<std::string>> read;
   return read.Get(text, [&] {
+    ForgetLineNamesWhenMany();
     std::set<std::string> names;
+    // A line that recurs adds nothing more.
+    std::unordered_set<const std::vector<std::string>*> seen;
     std::string_view rest = text;
     for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
       cut = rest.find('\n');
-      AddReferredNames(rest.substr(0, cut), names);
+      const std::vector<std::string>& own = LineNames(rest.substr(0, cut));
+      if (own.empty() || !seen.insert(&own).second) continue;
+      for (const std::string& name : own) names.insert(name);
     }
     return names;
   });
+}
+
+std::set<std::string> LibraryTextNamesAnew(const std::string& text) {
+  std::set<std::string> names;
+  std::string_view rest = text;
+  for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
+    cut = rest.find('\n');
+    AddReferredNames(rest.substr(0, cut), names);
+  }
+  return names;
 }
 
 const LibraryContext& TrialLibrary12(LibraryContext record) { return Trial(std::move(record)).written; }

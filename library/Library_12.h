@@ -21,5 +21,7 @@ std::uint32_t WriteLibrary12Bit(LibraryContext& context);
 // until the next trial.
 const LibraryContext& TrialLibrary12(LibraryContext record);
 // Every name the lines of a trial run's text refer to (AddReferredNames);
-// the last text's are kept.
+// the last text's are kept, and each line's names for the texts that
+// follow. LibraryTextNamesAnew reads the text anew, line by line.
 const std::set<std::string>& LibraryTextNames(const std::string& text);
+std::set<std::string> LibraryTextNamesAnew(const std::string& text);

@@ -30,6 +30,16 @@ std::string Lower(std::string_view text) {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Where `lower` (lower case) first stands in `text` read in lower case.
+std::size_t FindLower(std::string_view text, std::string_view lower) {
+  for (std::size_t at = 0; at + lower.size() <= text.size(); ++at) {
+    std::size_t n = 0;
+    while (n < lower.size() && std::tolower(static_cast<unsigned char>(text[at + n])) == lower[n]) ++n;
+    if (n == lower.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
@@ -573,10 +583,10 @@ struct RoutineGraph::Impl {
       start = end + 1;
       if (!macroName.empty()) {
         // Inside a macro's definition: kept for its expansions.
-        const std::string words = Lower(Trim(StripComment(raw)));
-        const bool opens = words.find(" macro") != std::string::npos && !Blank(raw.empty() ? ' ' : raw[0]);
+        const std::string_view words = Trim(StripComment(raw));
+        const bool opens = !Blank(raw.empty() ? ' ' : raw[0]) && FindLower(words, " macro") != std::string_view::npos;
         if (opens) ++macroDepth;
-        if (words == "endm") {
+        if (words.size() == 4 && FindLower(words, "endm") == 0) {
           if (macroDepth == 0) {
             macros[macroName] = std::move(macro);
             macroName.clear();

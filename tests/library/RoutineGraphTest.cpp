@@ -242,6 +242,18 @@ TEST(RoutineGraph, IncludesDefinesMacrosAndDeclaredOutputs) {
   EXPECT_TRUE(g.HeldByteFaults().empty());
 }
 
+// A definition's words in any case, a comment after them, and a definition
+// inside another's, which ends with its own endm.
+TEST(RoutineGraph, MacroDefinitionsInAnyCase) {
+  const std::string text = std::string(kEquates) +
+                           "PUT2 MACRO reg\n\tmovwf reg\n\tclrf reg + 1\n\tENDM ; done\n"
+                           "Outer Macro\n\tmovwf ZQ0\nInner macro\n\tclrf ZQ7\n  Endm\n\tmovwf ZQ3\n\tendm\n"
+                           "top PUT2 ZQ2\n\tOuter\n\treturn\n";
+  const RoutineGraph g(text, 14, Layout(14));
+  EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
+  EXPECT_EQ(Joined(g.Names(g.Writes("top"))), "ZQ0 ZQ2 ZQ2H");
+}
+
 // What it cannot read is told, never passed over in silence.
 TEST(RoutineGraph, LinesItCannotReadAreProblems) {
   const std::string text = std::string(kEquates) + "top frob ZQ2\n\tmovwf NOWHERE\n\tgoto $ + 40\n\treturn\n";
