@@ -32,6 +32,9 @@ constexpr const char* kTableStart = "T@Start";
 
 StatementBuffer& Buffer() { return State().Statement; }
 
+// The tables are bytes the table pointer reads (Tblrd), else Retlw entries.
+bool TableRead() { return !Core().tablePointer.empty(); }
+
 // Tables written where a previous run has ended get a run of their own; a
 // byte a DATA statement held back goes out before anything else is written.
 void BeginCodeTable() {
@@ -56,7 +59,7 @@ void EmitDataMachinery() {
   OpenTableRun();
   EmitLabelLine(d.DataReaderLabel);
   const std::string& ptr = d.DataPointer;
-  if (IsCore16()) {
+  if (TableRead()) {
     EnsureSystemVariable("DT@STORE");
     RequestRoutine("c@read");
     EmitMovlw("high " + std::string(kTableStart));
@@ -225,18 +228,18 @@ void CompileData() {
     EmitDataMachinery();
   else
     OpenTableRun();
-  TableList list(IsCore16() ? TableMember::Data16 : TableMember::Data14);
+  TableList list(TableRead() ? TableMember::Data16 : TableMember::Data14);
   if (!ReadTableSize(list)) return;
   ReadTableItems(list);
-  if (IsCore16()) WriteDataBytes16(list.bytes);
+  if (TableRead()) WriteDataBytes16(list.bytes);
 }
 
 void CompileLdata() {
   BeginCodeTable();
-  TableList list(IsCore16() ? TableMember::Ldata16 : TableMember::Ldata14);
+  TableList list(TableRead() ? TableMember::Ldata16 : TableMember::Ldata14);
   if (!ReadTableSize(list)) return;
   ReadTableItems(list);
-  if (IsCore16()) WriteOddCheckedDbLines(list.bytes, State().Dispatch.LdataOddReminderShown, "LDATA");
+  if (TableRead()) WriteOddCheckedDbLines(list.bytes, State().Dispatch.LdataOddReminderShown, "LDATA");
 }
 
 void CompileCdataCore16() {

@@ -123,8 +123,12 @@ void ContextRestore14() {
 // follows.
 void ContextRestoreIcd14() {
   CompilerState& st = State();
+  const CoreRecord& core = Core();
   const std::int32_t b = st.Device.BANK0_START;
   const bool paged = st.Device.PIC_PAGES >= 2;
+  // The two bank bits in STATUS (RP0, RP1), and the copy's bits without them.
+  const int rp0 = core.bankBit, rp1 = core.bankBit + 1;
+  const std::string flagsAndIrp = std::to_string(0xFF & ~(3 << rp0));
   const std::int32_t top = paged ? b - 1 : b;  // the slot above FSR's
   const std::string status = std::to_string(top - 2), w = std::to_string(top - 3);
   ResetRamBank();
@@ -146,20 +150,20 @@ void ContextRestoreIcd14() {
     }
     EmitRaw("Swapf", w + ",f");
     EmitRaw("Movfw", status);
-    EmitRaw("Andlw", "159");  // the flags and IRP, bank 0
+    EmitRaw("Andlw", flagsAndIrp);  // bank 0
     EmitRaw("Movwf", "STATUS");
     EmitRaw("Swapf", w + ",w");
-    if (bank & 1) EmitRaw("Bsf", "STATUS,5");
-    if (bank & 2) EmitRaw("Bsf", "STATUS,6");
+    if (bank & 1) EmitRaw("Bsf", std::string(core.bankRegister) + "," + std::to_string(rp0));
+    if (bank & 2) EmitRaw("Bsf", std::string(core.bankRegister) + "," + std::to_string(rp1));
     if (bank != 3) EmitRaw("Retfie");
   };
-  jumpIfSet(6, ends[2]);
-  jumpIfSet(5, ends[1]);
+  jumpIfSet(rp1, ends[2]);
+  jumpIfSet(rp0, ends[1]);
   end(0);
   EmitLabel(ends[1]);
   end(1);
   EmitLabel(ends[2]);
-  jumpIfSet(5, ends[3]);
+  jumpIfSet(rp0, ends[3]);
   end(2);
   EmitLabel(ends[3]);
   end(3);

@@ -22,7 +22,7 @@ void CompileReturn() {
     ReportError(ERR_NOT_IN_THIS_VERSION, "PARAMETER PUSHING");
     return;
   }
-  if (IsCore12()) {
+  if (Core().Can(Capability::SoftwareStack)) {
     // The top entry of the software stack: 0 was pushed by a CALL, which
     // pops it again after the hardware return; any other number is a
     // GOSUB's, popped here and followed through the library's return table.

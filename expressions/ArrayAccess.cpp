@@ -95,9 +95,12 @@ public:
   }
 
 private:
+  // The second byte's literal, as each core writes it.
+  static constexpr ByCore<const char*> kNextByte{" + 1", "+ 1", "+ 1"};
+
   std::string Word(std::string_view word) const {
     if (word == "lo") return Low();
-    if (word == "lo+1") return Low() + (IsCore12() ? " + 1" : "+ 1");
+    if (word == "lo+1") return Low() + kNextByte.On(Core());
     if (word == "lo+2") return Low() + "+ 2";
     if (word == "hi") return "high " + array_.name;
     if (word == "i") return index_.name;

@@ -205,7 +205,7 @@ void CompileFloatLibraryCall(const FloatFunction& f, std::uint8_t kind, const st
 // The front of the float-only functions.
 void CompileFloatOnly(std::string_view keyword, std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   EmitSourceLineLabel();
-  if (!IsCore16()) {
+  if (!Core().floatLibrary.functions) {
     ReportError(ERR_FLOAT_FUNCTION_CORE16, keyword);
     SkipRefusedArgument();
     return;
@@ -213,14 +213,15 @@ void CompileFloatOnly(std::string_view keyword, std::uint8_t kind, const std::st
   CompileFloatLibraryCall(FindFloatFunction(keyword), kind, name, bit);
 }
 
-// SIN, COS and SQR: off the 16-bit core the integer form, with a reminder
-// that it was chosen for the float one; on it the setting decides.
+// SIN, COS and SQR: where the float library has no functions (off the
+// 16-bit core) the integer form, with a reminder that it was chosen for the
+// float one; else the setting decides.
 using Generator = void (*)(std::uint8_t, const std::string&, std::uint8_t);
 void CompileEitherForm(std::string_view keyword, int DeclareSettings::*setting, Generator integerForm,
                        std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   DeclareSettings& d = State().Declare;
   EmitSourceLineLabel();
-  if (!IsCore16()) {
+  if (!Core().floatLibrary.functions) {
     ReportReminder(ERR_FLOAT_FORM_SWITCHED, keyword);
     d.*setting = 1;
   }
@@ -333,7 +334,7 @@ void CompilePow(std::uint8_t kind, const std::string& name, std::uint8_t bit) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   EmitSourceLineLabel();
-  if (!IsCore16()) {
+  if (!Core().floatLibrary.functions) {
     ReportError(ERR_FLOAT_FUNCTION_CORE16, "POW");
     SkipRefusedArgument();
     return;

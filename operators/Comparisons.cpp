@@ -175,7 +175,8 @@ bool ConstantsRelate(const std::string& left, std::string_view relation, const s
 }
 
 void DeclareCompareRoutineVars() {
-  EnsureSystemVariable(IsCore12() ? "ZQ4" : "GPR");
+  constexpr ByCore<const char*> kWork{"ZQ4", "GPR", "GPR"};  // the routines' work byte
+  EnsureSystemVariable(kWork.On(Core()));
   for (const char* name : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H"}) EnsureSystemVariable(name);
 }
 

@@ -40,6 +40,7 @@ constexpr FloatLibraryRecord kFloat14 = {
     .integerResult = {"QMZ_AARG", "QMZ_AARGHHH", "QMZ_AARGHH", "QMZ_AARGH"},
     .integerStaysInAarg = false,
     .aargWithBarg = true,
+    .functions = false,
     .toIntegerBytes = kToInteger14,
     .addBytes = kAddBytes14,
     .multiplyBytes = kAddBytes14,
@@ -49,6 +50,7 @@ constexpr FloatLibraryRecord kFloatW = {
     .integerResult = {"W", "QMZ_AARGHH", "QMZ_AARGH", "QMZ_AARG"},
     .integerStaysInAarg = true,
     .aargWithBarg = false,
+    .functions = true,
     .toIntegerBytes = kToIntegerW,
     .addBytes = {},
     .multiplyBytes = kProductBytesW,
@@ -84,6 +86,7 @@ constexpr CoreRecord Record12() {
   r.capabilities[Cap(C::SoftwareStack)] = true;
   r.capabilities[Cap(C::TrisInstruction)] = true;
   r.floatLibrary = kFloatW;
+  r.floatLibrary.functions = false;
   r.dialect = kDialect12;
   return r;
 }

@@ -79,6 +79,9 @@ struct FloatLibraryRecord {
   bool integerStaysInAarg;
   // A load into AARG declares BARG as well (the library's routines take both).
   bool aargWithBarg;
+  // The library has the float functions (SIN, COS, SQR, LOG, EXP, POW ...);
+  // elsewhere SIN, COS and SQR take their integer forms.
+  bool functions;
   std::span<const std::string_view> toIntegerBytes;  // INT@3232
   std::span<const std::string_view> addBytes;        // FPA@32 and FPS@32
   std::span<const std::string_view> multiplyBytes;   // FPM@32

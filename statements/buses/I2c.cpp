@@ -223,9 +223,10 @@ struct Transfer {
     std::string token;
     ResolvedOperand dst;
     if (!ReadListOperand(token, dst)) return false;
-    // The byte read is in W, in ZQ1 on the 12-bit core.
+    // The byte read is in W, in ZQ1 where a return loads W (the 12-bit core).
     const ByteReceiver receiver{bus.read.byteOrder, [&](bool final) { Read(last && final); },
-                                IsCore12() ? ReceivedValue{ReceivedValue::Byte, "ZQ1"} : ReceivedValue{}, "ZQ1"};
+                                Core().Can(Capability::Return) ? ReceivedValue{} : ReceivedValue{ReceivedValue::Byte, "ZQ1"},
+                                "ZQ1"};
     if (ReceiveValueBytes(token, dst, receiver)) return true;
     switch (dst.type) {
     case TC_CONST:

@@ -163,10 +163,11 @@ template <typename Body> void ElementLoop(const StrArrayItem& item, Body body) {
   ReleaseTemporary();
 }
 
-// The byte read: in W, in ZQ1 on the 12-bit core (and for an element on
-// every core).
+// The byte read: in W, in ZQ1 where a return loads W (the 12-bit core; and
+// for an element on every core).
 void StoreRead(std::uint8_t kind, const std::string& name, int bit) {
-  StoreReceived(IsCore12() ? ReceivedValue{ReceivedValue::Byte, "ZQ1"} : ReceivedValue{}, kind, name, bit);
+  StoreReceived(Core().Can(Capability::Return) ? ReceivedValue{} : ReceivedValue{ReceivedValue::Byte, "ZQ1"}, kind,
+                name, bit);
 }
 
 bool ReadItem(const ListItem& item) {

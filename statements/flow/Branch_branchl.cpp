@@ -26,6 +26,7 @@
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
 #include "statements/flow/StatementOperand.h"
+#include "statements/lists/ListStatementRows.h"
 
 namespace {
 
@@ -37,16 +38,15 @@ enum class Family { Branch, Branchl, OnGosub };
 struct Table {
   Family family = Family::Branch;
   const char* name = "BRANCH";  // in messages
-  bool bracketed = true;
+  const ListStatementRow* row = nullptr;  // its list's row, once the form is known
   std::string exit;
   std::uint8_t indexType = TC_NOT_FOUND;
   std::string index;             // a variable's name, or a constant's text
   int bit = 0;
   bool inW = false;              // a computed index is in W (and in the named temporary)
   std::vector<std::string> labels;
+  bool entriesWritten = false;   // the member wrote the entries beside its computed jumps
 };
-
-bool IntoW(Family family) { return IsCore16() || (family != Family::Branch && IsCore14()); }
 
 std::string NewTableLabel(const char* prefix) {
   return prefix + std::to_string(++State().Labelno.jumpTables);
@@ -120,7 +120,7 @@ void Scale16(const Table& t, bool clearPclath) {
   }
 }
 
-void Member16(const Table& t, int n) {
+void Member16(Table& t, int n) {
   EnsureSystemVariable("ZQ0");
   const int scale = t.family == Family::Branch ? 2 : 4;
   if (t.indexType == TC_CONST) {
@@ -183,7 +183,7 @@ void Member16(const Table& t, int n) {
 // --------------------------------------------- 12- and 14-bit core members
 
 // BRANCH: one Goto per entry, reached by adding the index to PCL.
-void BranchMember(const Table& t, int n) {
+void BranchMember(Table& t, int n) {
   if (t.indexType == TC_CONST) {
     ResetRamBank();
     const std::uint32_t v = ParseConstantValue(t.index);
@@ -200,11 +200,10 @@ void BranchMember(const Table& t, int n) {
       EmitMovfToW(t.index);
   };
   if (t.indexType != TC_CONST) {
-    if (IsCore12()) {
+    if (!Core().Can(Capability::AddSubLiteral)) {
+      // A BIT index reaches the first two entries only.
       if (t.indexType != TC_BIT) {
-        EmitMovlw(std::to_string(256 - n));
-        EmitAddwf(t.index, 0);
-        JumpOnStatus(true, kCarry, t.exit);
+        ExitIfEntryPast(t.index, n, t.exit);
         ExitIfUpperBytes(t, 1, bytes);
       }
     } else {
@@ -214,14 +213,9 @@ void BranchMember(const Table& t, int n) {
       ExitIfUpperBytes(t, 1, bytes);
     }
   }
-  if (IsCore12()) {
-    PageBitsOf(tableLabel);
-  } else {
-    EmitMovlw("high " + tableLabel);
-    EmitMovwf("PCLATH");
-  }
+  SelectTablePage(tableLabel);
   loadIndex();
-  if (IsCore12()) {
+  if (JumpsInHalfPage()) {
     ResetRamBank();
     OpenComputedJumpUnit(tableLabel, t.labels);
   }
@@ -234,7 +228,7 @@ void BranchMember(const Table& t, int n) {
 // word number, 2 x index + 1 for the low byte, takes two bytes (ZQ1:ZQ0H), and
 // the inner routine adds it to the table's address in full, so the table may
 // hold 255 labels and cross 256-word blocks and code pages.
-void BranchlMember14(const Table& t, int n) {
+void BranchlMember14(Table& t, int n) {
   EnsureSystemVariable("ZQ0");
   EnsureSystemVariable("ZQ0H");
   EnsureSystemVariable("ZQ1");
@@ -284,7 +278,7 @@ void BranchlMember14(const Table& t, int n) {
 }
 
 // BRANCHL, 12-bit core: three-word entries that set their own page bits.
-void BranchlMember12(const Table& t, int n) {
+void BranchlMember12(Table& t, int n) {
   const std::string tableLabel = "jp@lb" + std::to_string(State().Labelno.jumpTables + 1);
   if (t.indexType == TC_CONST) {
     ResetRamBank();
@@ -299,9 +293,7 @@ void BranchlMember12(const Table& t, int n) {
     EmitMovlw("3");
   } else {
     const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf(t.index, 0);
-    JumpOnStatus(true, kCarry, t.exit);
+    ExitIfEntryPast(t.index, n, t.exit);
     ExitIfUpperBytes(t, 1, bytes);
     PageBitsOf(tableLabel); // also clears the carry for the sum below
     EmitRlf(t.index, 0);
@@ -319,12 +311,9 @@ void BranchlMember12(const Table& t, int n) {
 // in the first 256 words of a code page.
 constexpr int kRun12 = 85;
 
-// The entries of a BRANCHL table, three words each on the 12-bit core.
-void WriteLongEntries12(const std::vector<std::string>& labels, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) {
-    PageBitsOf(labels[i]);
-    EmitGoto(labels[i]);
-  }
+// The entries [from, to) of the table, in its row's form for the core.
+void WriteEntries(const Table& t, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) WriteTableEntry(t.row->entry.On(Core()), {.L = t.labels[i]}, t.name);
 }
 
 // One run of a long 12-bit table: entry ZQ0 of labels [from, to).
@@ -338,7 +327,7 @@ void LongRun12(const Table& t, std::size_t from, std::size_t to) {
   AddToPcl(3 * static_cast<int>(to - from));
   ResetRamBank();
   EmitLabel(NewTableLabel("jp@lb"));
-  WriteLongEntries12(t.labels, from, to);
+  WriteEntries(t, from, to);
   CloseTableUnit();
 }
 
@@ -348,7 +337,7 @@ void LongRun12(const Table& t, std::size_t from, std::size_t to) {
 // constant index, or a BIT (which reaches the first two labels only), jumps
 // to its label directly. The entries are written here, the exit label by the
 // caller.
-void BranchlLongMember12(const Table& t, int n) {
+void BranchlLongMember12(Table& t, int n) {
   if (t.indexType == TC_CONST) {
     ResetRamBank();
     const std::uint32_t v = ParseConstantValue(t.index);
@@ -362,9 +351,7 @@ void BranchlLongMember12(const Table& t, int n) {
   }
   EnsureSystemVariable("ZQ0");
   const int bytes = t.indexType == TC_WORD ? 2 : t.indexType == TC_DWORD ? 4 : 1;
-  EmitMovlw(std::to_string(256 - n));
-  EmitAddwf(t.index, 0);
-  JumpOnStatus(true, kCarry, t.exit);
+  ExitIfEntryPast(t.index, n, t.exit);
   ExitIfUpperBytes(t, 1, bytes);
   EmitMovfToW(t.index);
   EmitMovwf("ZQ0");
@@ -387,6 +374,27 @@ void BranchlLongMember12(const Table& t, int n) {
   }
 }
 
+// BRANCHL on the 12-bit core: up to 85 labels behind one computed jump, more
+// in runs, whose entries the member writes itself.
+void Branchl12(Table& t, int n) {
+  if (n <= kRun12) return BranchlMember12(t, n);
+  BranchlLongMember12(t, n);
+  t.entriesWritten = true;
+}
+
+// Each family's member per core, and whether a computed index is left in W
+// for it (else in a BYTE temporary).
+using Member = void (*)(Table&, int);
+struct FamilyRow {
+  ByCore<Member> member;
+  ByCore<bool> intoW;
+};
+const FamilyRow kFamilies[] = {
+    /* Branch  */ {{BranchMember, BranchMember, Member16}, {false, false, true}},
+    /* Branchl */ {{Branchl12, BranchlMember14, Member16}, {false, true, true}},
+    /* OnGosub */ {{nullptr, nullptr, Member16}, {false, true, true}},  // the 16-bit core's alone
+};
+
 // -------------------------------------------------------------- the parse
 
 // The index at the cursor; false after an error. A computed index is a
@@ -394,7 +402,7 @@ void BranchlLongMember12(const Table& t, int n) {
 // is tested whole.
 bool ReadIndex(Table& t) {
   TableOperand index{t.indexType, t.index, t.bit, t.inW};
-  const bool read = ReadTableOperand({t.name, IntoW(t.family), true, false}, index);
+  const bool read = ReadTableOperand({t.name, kFamilies[static_cast<int>(t.family)].intoW.On(Core()), true, false}, index);
   t.indexType = index.type;
   t.index = index.name;
   t.bit = index.bit;
@@ -404,7 +412,7 @@ bool ReadIndex(Table& t) {
 
 // The labels, bracketed or to the statement's end; false after an error.
 bool ReadLabels(Table& t) {
-  const bool read = ReadListItems(t.bracketed, [&] {
+  const bool read = ReadTableItems(*t.row, [&](const ListItem&) {
     ReadToken();
     const std::string label = State().Statement.wordBuffer;
     if (label.empty()) {
@@ -422,57 +430,22 @@ bool ReadLabels(Table& t) {
   return read && !CheckEndOfStatement();
 }
 
-void WriteEntries(const Table& t) {
-  for (const std::string& label : t.labels) {
-    if (IsCore16()) {
-      t.family == Family::Branch ? EmitBra(label) : EmitGoto(label);
-      continue;
-    }
-    if (t.family == Family::Branchl) {
-      if (IsCore12()) {
-        PageBitsOf(label);
-        EmitGoto(label);
-      } else {
-        EmitRetlw("high " + label);
-        EmitRetlw("low " + label);
-      }
-      continue;
-    }
-    // A Goto of the table reaches only the table's own code page.
-    if (State().Device.PIC_PAGES > 1) {
-      const std::string shift = IsCore12() ? " >> 9" : " >> 11";
-      EmitLine("\tif ((" + label + ")" + shift + ") != (($)" + shift + ")");
-      EmitLine("\terror \"" + std::string(t.name) + " label " + label + " is in another code page\"");
-      EmitLine("\tendif");
-    }
-    EmitGoto(label);
-  }
-}
-
 void CompileTable(Table& t) {
   if (!ReadLabels(t)) return;
   const int n = static_cast<int>(t.labels.size());
-  if (IsCore12() && t.family == Family::Branchl && n > kRun12) {
-    BranchlLongMember12(t, n);
-    EmitLabelLine(t.exit);
-    return;
+  kFamilies[static_cast<int>(t.family)].member.On(Core())(t, n);
+  if (!t.entriesWritten) {
+    WriteEntries(t, 0, t.labels.size());
+    CloseTableUnit();
   }
-  if (IsCore16())
-    Member16(t, n);
-  else if (t.family == Family::Branch)
-    BranchMember(t, n);
-  else if (IsCore14())
-    BranchlMember14(t, n);
-  else
-    BranchlMember12(t, n);
-  WriteEntries(t);
-  CloseTableUnit();
   EmitLabelLine(t.exit);
 }
 
+// BRANCH's Bra (the 16-bit core's entry) reaches 1K words either way; a Goto
+// of the other cores' tables, only the table's page.
 void RemindLongForm(const Table& t, const char* longForm) {
   if (t.family != Family::Branch) return;
-  if (IsCore16())
+  if (Core().Can(Capability::Branches))
     ReportReminder(ERR_TEXT, std::string(longForm) + " may be more suitable for 16-bit core devices, as " + t.name +
                                  " cannot access all CODE space");
   else if (State().Device.PIC_PAGES >= 2)
@@ -482,10 +455,7 @@ void RemindLongForm(const Table& t, const char* longForm) {
 
 // The start every form shares: the exit label, then the index.
 bool StartTable(Table& t) {
-  if (t.family == Family::Branchl && t.bracketed) {
-    EnsureSystemVariable("ZQ0");
-    EnsureSystemVariable("ZQ1");
-  }
+  if (t.row) EnsureRowVariables(*t.row);
   EmitSourceLineLabel();
   t.exit = NewTableLabel("Je@lb");
   return ReadIndex(t);
@@ -495,37 +465,13 @@ void CompileBracketed(Family family, const char* name) {
   Table t;
   t.family = family;
   t.name = name;
+  t.row = &ListRow(name);
   if (!StartTable(t) || !ExpectComma() || !ExpectOpenBracket()) return;
   CompileTable(t);
   RemindLongForm(t, "BRANCHL");
 }
 
 } // namespace
-
-// The table's position check: the computed Addwf PCL,F and the entries after
-// it must share a 256-word block, and on the 12-bit core (where writing PCL
-// clears bit 8 of the address) lie in the first half of a 512-word page.
-void Guard(int words) {
-  if (!IsCore12()) return EmitPageCrossingGuard(std::to_string(words));
-  const std::string label = "so@lb" + std::to_string(State().Labelno.general++);
-  EmitLine("\tif (($ & 256) != 0) || (($ >> 8) != (($ + " + std::to_string(words) + ") >> 8))");
-  EmitGoto(label);
-  EmitLine("\tOrg (($ + 511) & 65024)");
-  EmitLabel(label);
-  EmitLine("\tendif");
-}
-
-void PageBitsOf(const std::string& label) {
-  EmitMovlw("(" + label + " >> 4) & 96");
-  EmitMovwf("STATUS");
-}
-
-// The computed jump of the 12- and 14-bit cores: W = entry number.
-void AddToPcl(int words) {
-  ResetRamBank();
-  Guard(words);
-  EmitAddwf("PCL", 1);
-}
 
 void CompileBranch() { CompileBracketed(Family::Branch, "BRANCH"); }
 void CompileBranchl() { CompileBracketed(Family::Branchl, "BRANCHL"); }
@@ -534,7 +480,6 @@ void CompileOnGotoGosub() {
   StatementBuffer& sb = State().Statement;
   Table t;
   t.name = "ON GOTO or ON GOSUB";
-  t.bracketed = false;
   if (!StartTable(t)) return;
   ReadToken();
   const std::string form = sb.wordBuffer;
@@ -544,16 +489,14 @@ void CompileOnGotoGosub() {
     t.family = Family::Branchl;
     t.name = "ON GOTOL";
   } else if (form == "GOSUB") {
-    if (!IsCore16()) {
-      ReportError(ERR_ONLY_CORE16, "ON GOSUB");
-      return;
-    }
+    if (RefusedOnRowCores("ON GOSUB")) return;
     t.family = Family::OnGosub;
     t.name = "ON GOSUB";
   } else {
     ReportError(ERR_MISSING, "GOTO, GOTOL, or GOSUB text");
     return;
   }
+  t.row = &ListRow(t.name);
   CompileTable(t);
   RemindLongForm(t, "ON GOTOL");
 }

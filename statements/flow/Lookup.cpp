@@ -32,6 +32,7 @@
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/JumpTableCode.h"
 #include "statements/flow/StatementOperand.h"
+#include "statements/lists/ListStatementRows.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct Destination {
 struct Lookup {
   Kind kind = Kind::Lookup;
   const char* name = "LOOKUP";
+  const ListStatementRow* row = nullptr;
   std::string exit;
   std::uint8_t operandType = TC_NOT_FOUND;
   std::string operand; // a variable's name, or a constant's value in decimal
@@ -197,15 +199,7 @@ void CheckIndex(const Lookup& t, int n) {
     if (n < 2) EmitBitTestJump(1, t.operand, t.bit, t.exit);
     return;
   }
-  if (IsCore12()) {
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf(t.operand, 0);
-    JumpOnStatus(true, kCarry, t.exit);
-  } else {
-    EmitMovfToW(t.operand);
-    EmitSublw(std::to_string(n - 1));
-    JumpOnStatus(false, kCarry, t.exit);
-  }
+  ExitIfEntryPast(t.operand, n, t.exit);
 }
 
 // The jump from a statement's code past the tables that follow it, which
@@ -220,29 +214,24 @@ void JumpPastTables(const std::string& exit, std::size_t tables = 1) {
 template <typename Load>
 void TableRoutine(const std::string& routine, const std::string& table, int n, Load loadEntry) {
   OpenTableUnit(table);
-  if (IsCore12()) EmitAlignTo512Words();
+  if (JumpsInHalfPage()) EmitAlignTo512Words();
   EmitLabel(routine);
-  if (IsCore12()) {
-    EmitMovlw("(" + table + " >> 4) & 96");
-    EmitMovwf("STATUS");
-  } else {
-    EmitMovlw("high " + table);
-    EmitMovwf("PCLATH");
-  }
+  SelectTablePage(table);
   loadEntry();
   AddToPcl(n);
   EmitLabel(table);
 }
 
-// Reaches the routine: a call on the 14-bit core, a jump through v@g (which
-// takes the page bits in W and the address in ZQ4) on the 12-bit core.
+// Reaches the routine: a call, or where a call reaches only the first half
+// of a page, a jump through v@g (which takes the page bits in W and the
+// address in ZQ4).
 void CallRoutine(const std::string& routine) {
-  if (IsCore12()) {
+  if (JumpsInHalfPage()) {
     RequestRoutine("v@g");
     EnsureSystemVariable("ZQ4");
     EmitMovlw("low " + routine);
     EmitMovwf("ZQ4");
-    EmitMovlw("(" + routine + " >> 4) & 96");
+    EmitMovlw(PageBitsText(routine));
     EmitCall("v@g");
   } else {
     EmitCall(routine);
@@ -250,7 +239,7 @@ void CallRoutine(const std::string& routine) {
 }
 
 void Lookup1214(const Lookup& t, int n) {
-  if (IsCore12()) EnsureSystemVariable("ZQ4");
+  if (JumpsInHalfPage()) EnsureSystemVariable("ZQ4");
   const std::string table = NewTableLabel("lk@lb");
   const std::string routine = NewTableLabel("l@lb");
   CheckIndex(t, n);
@@ -265,12 +254,12 @@ void Lookup1214(const Lookup& t, int n) {
 // Z set when the entry in W equals the value.
 void CompareWithValue(const Lookup& t) {
   if (t.operandType == TC_CONST) {
-    if (IsCore12()) {
+    if (Core().Can(Capability::AddSubLiteral)) {
+      EmitSublw(t.operand);
+    } else {
       EmitMovwf("ZQ4");
       EmitMovlw(t.operand);
       EmitSubwf("ZQ4", 0);
-    } else {
-      EmitSublw(t.operand);
     }
     return;
   }
@@ -311,20 +300,12 @@ void Lookdown16(const Lookup& t, int n) {
 }
 
 void Lookdown1214(const Lookup& t, int n) {
-  if (IsCore12()) EnsureSystemVariable("ZQ4");
+  if (JumpsInHalfPage()) EnsureSystemVariable("ZQ4");
   const std::string loop = NewTableLabel("lk@lp");
   const std::string routine = NewTableLabel("lk@lb");
   const std::string table = NewTableLabel("lk@lb");
   StartCount(loop);
-  if (IsCore12()) {
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf("ZQ1", 0);
-    JumpOnStatus(true, kCarry, t.exit);
-  } else {
-    EmitMovfToW("ZQ1");
-    EmitSublw(std::to_string(n - 1));
-    JumpOnStatus(false, kCarry, t.exit);
-  }
+  ExitIfEntryPast("ZQ1", n, t.exit);
   CallRoutine(routine);
   CompareWithValue(t);
   ResetRamBank();
@@ -368,18 +349,18 @@ bool AddEntry(Lookup& t, unsigned value) {
   return true;
 }
 
-// The entries of a table up to its closing bracket: quoted texts, each
-// character an entry from 0 to 255 (addChar), and single items (readItem),
-// separated by commas. False after an error (reported).
+// The entries of a table up to its closing bracket, its row's items: quoted
+// texts, each character an entry from 0 to 255 (addChar), and single items
+// (readItem). False after an error (reported).
 template <typename AddChar, typename ReadItem>
-bool ReadTableEntries(const char* name, AddChar addChar, ReadItem readItem) {
-  return ReadListItems(true, [&] {
+bool ReadTableEntries(const ListStatementRow& row, AddChar addChar, ReadItem readItem) {
+  return ReadTableItems(row, [&](const ListItem& item) {
     StatementBuffer& sb = State().Statement;
-    if (SkipBlanksPeekChar() != '"') return static_cast<bool>(readItem());
+    if (item.kind != ListItemKind::Text) return static_cast<bool>(readItem());
     ++sb.cursor;
     while (true) {
       if (!sb.InsideLine()) {
-        ReportError(ERR_END_QUOTE_MISSING, name);
+        ReportError(ERR_END_QUOTE_MISSING, row.keyword);
         return false;
       }
       const char c = sb.Written(sb.cursor++);
@@ -415,7 +396,7 @@ bool ReadValue(Lookup& t) {
 }
 
 bool ReadTable(Lookup& t) {
-  return ReadTableEntries(t.name, [&t](unsigned char c) { return AddEntry(t, c); }, [&t] { return ReadValue(t); });
+  return ReadTableEntries(*t.row, [&t](unsigned char c) { return AddEntry(t, c); }, [&t] { return ReadValue(t); });
 }
 
 bool ReadDestination(Lookup& t) {
@@ -457,14 +438,15 @@ bool ReadDestination(Lookup& t) {
 }
 
 void WriteEntries(const Lookup& t) {
-  for (unsigned v : t.entries) EmitRetlw(std::to_string(v));
+  for (unsigned v : t.entries) WriteTableEntry(t.row->entry.On(Core()), {.v = std::to_string(v)}, t.name);
 }
 
 void CompileTableStatement(Kind kind, int form, std::uint8_t type, const std::string& name, std::uint8_t bit) {
   Lookup t;
   t.kind = kind;
   t.name = kind == Kind::Lookup ? "LOOKUP" : "LOOKDOWN";
-  if (kind == Kind::Lookdown) EnsureSystemVariable("ZQ1");
+  t.row = &ListRow(t.name);
+  EnsureRowVariables(*t.row);
   EmitSourceLineLabel();
   t.exit = NewTableLabel(kind == Kind::Lookup ? "Le@lb" : "Ld@lb");
   if (!ReadOperand(t) || !ExpectComma() || !ExpectOpenBracket() || !ReadTable(t)) return;
@@ -517,6 +499,7 @@ struct LongEntry {
 struct LongTable {
   Kind kind = Kind::Lookup;
   const char* name = "LOOKUPL";
+  const ListStatementRow* row = nullptr;
   std::string exit;
   std::uint8_t operandType = TC_NOT_FOUND;
   std::string operand;
@@ -545,9 +528,11 @@ LongEntry ValueEntry(std::uint32_t value) {
   return {std::to_string(value & 255), std::to_string((value >> 8) & 255), 0};
 }
 
-// The search value of LOOKDOWNL, sized to 16 bits, in ZQ1:ZQ1H (ZQ3:ZQ3H on
-// the 12-bit core, whose l@kl works in ZQ1).
-std::string LongValueRegister() { return IsCore12() ? "ZQ3" : "ZQ1"; }
+// The search value of LOOKDOWNL, sized to 16 bits, in ZQ1:ZQ1H, where t@st
+// takes it (ZQ3:ZQ3H on the 12-bit core, whose l@kl works in ZQ1: it is
+// copied there for each test).
+constexpr ByCore<const char*> kLongValue{"ZQ3", "ZQ1", "ZQ1"};
+std::string LongValueRegister() { return kLongValue.On(Core()); }
 
 bool ReadLongOperand(LongTable& t) {
   CompilerState& st = State();
@@ -700,7 +685,7 @@ bool ReadLongItem(LongTable& t) {
 }
 
 bool ReadLongTable(LongTable& t) {
-  return ReadTableEntries(t.name, [&t](unsigned char c) { return AddLongEntry(t, ValueEntry(c)); },
+  return ReadTableEntries(*t.row, [&t](unsigned char c) { return AddLongEntry(t, ValueEntry(c)); },
                           [&t] { return ReadLongItem(t); });
 }
 
@@ -758,7 +743,7 @@ void FetchByte(const std::string& routine) { CallRoutine(routine); }
 
 void NextByte(const std::string& number) {
   EmitIncf(number, 1);
-  if (IsCore12()) return;
+  if (JumpsInHalfPage()) return;
   EmitBtfsc("STATUS", kZero);
   EmitIncf(NumberHigh(number), 1);
 }
@@ -774,10 +759,10 @@ void FetchEntry1214(const std::string& routine, const std::string& number) {
   EmitCall("l@kl");
 }
 
-// `number` := 3 x `number` (on the 14-bit core in two bytes); the carry is
-// clear on the 12-bit core, whose number stays below 256.
+// `number` := 3 x `number` (in two bytes, but in one where the table lies in
+// the first half of a page: the number stays below 256 and the carry clear).
 void TimesThree(const std::string& number) {
-  if (IsCore12()) {
+  if (JumpsInHalfPage()) {
     EmitClrc();
     EmitRlf(number, 0);
     EmitAddwf(number, 1);
@@ -809,19 +794,6 @@ void WideTableRoutine14(const std::string& routine, const std::string& table, co
   ResetRamBank();
   EmitMovwf("PCL");
   EmitLabel(table);
-}
-
-// W := entry number in `reg`, and out to the exit when it is n or more.
-void CheckEntryNumber(const std::string& reg, int n, const std::string& exit) {
-  if (IsCore12()) {
-    EmitMovlw(std::to_string(256 - n));
-    EmitAddwf(reg, 0);
-    JumpOnStatus(true, kCarry, exit);
-  } else {
-    EmitMovfToW(reg);
-    EmitSublw(std::to_string(n - 1));
-    JumpOnStatus(false, kCarry, exit);
-  }
 }
 
 void TablePointerTo16(const std::string& table) {
@@ -878,7 +850,7 @@ void Lookupl16(LongTable& t, int n) {
 // share the first half of a page from its start.
 constexpr int kRun12 = 82;
 
-bool LongRuns12(int n) { return IsCore12() && n > 85; }
+bool LongRuns12(int n) { return JumpsInHalfPage() && n > 85; }
 
 
 struct Runs12 {
@@ -933,11 +905,7 @@ void WriteRunTables12(const LongTable& t, const Runs12& runs, const std::string&
   for (std::size_t r = runs.routines.size(); r-- > 0;) {
     const std::size_t from = r * kRun12, to = std::min(n, from + kRun12);
     OpenTableUnit(runs.tables[r]);
-    if (to - from == kRun12) {
-      EmitLine("\tif ($ & 511) != 0");
-      EmitLine("\tOrg (($ + 511) & 65024)");
-      EmitLine("\tendif");
-    }
+    if (to - from == kRun12) AlignToPageStart();
     TableRoutine(runs.routines[r], runs.tables[r], static_cast<int>(3 * (to - from)),
                  [&number] { EmitMovfToW(number); });
     WriteLongEntries(t, from, to);
@@ -950,7 +918,7 @@ void Lookupl12Runs(LongTable& t, int n) {
   if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
   LoadLongIndexToW(t);
   EmitMovwf("ZQ1");
-  if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
+  if (t.operandType != TC_CONST) ExitIfEntryPast("ZQ1", n, t.exit);
   FetchRunEntry12(runs, "ZQ1");
   StoreLongValue(t);
   JumpPastTables(t.exit, runs.routines.size());
@@ -965,12 +933,12 @@ void Lookupl1214(LongTable& t, int n) {
   if (t.operandType != TC_CONST) ExitIfLongUpperBytes(t);
   LoadLongIndexToW(t);
   EmitMovwf("ZQ1");
-  if (t.operandType != TC_CONST) CheckEntryNumber("ZQ1", n, t.exit);
+  if (t.operandType != TC_CONST) ExitIfEntryPast("ZQ1", n, t.exit);
   TimesThree("ZQ1");
   FetchEntry1214(routine, "ZQ1");
   StoreLongValue(t);
   JumpPastTables(t.exit);
-  if (IsCore12())
+  if (JumpsInHalfPage())
     TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ1"); });
   else
     WideTableRoutine14(routine, table, "ZQ1");
@@ -978,7 +946,7 @@ void Lookupl1214(LongTable& t, int n) {
 
 // Z clear when the entry in ZQ0:ZQ0H stands in the relation to the value.
 void TestEntry(const LongTable& t) {
-  if (IsCore12()) MoveWordToWord(LongValueRegister(), "ZQ1");
+  if (LongValueRegister() != "ZQ1") MoveWordToWord(LongValueRegister(), "ZQ1");
   EmitMovlw(std::to_string(t.mask));
   EmitCall("t@st");
 }
@@ -1010,7 +978,7 @@ void Lookdownl16(LongTable& t, int n) {
   ResetRamBank();
   EmitLabel(loop);
   EmitIncf("ZQ2", 1);
-  CheckEntryNumber("ZQ2", n, t.exit);
+  ExitIfEntryPast("ZQ2", n, t.exit);
   FetchEntry16();
   EmitTblrd("*+");
   EmitCall("l@kl");
@@ -1040,7 +1008,7 @@ void Lookdownl1214(LongTable& t, int n) {
   ResetRamBank();
   EmitLabel(loop);
   EmitIncf("ZQ2", 1);
-  CheckEntryNumber("ZQ2", n, t.exit);
+  ExitIfEntryPast("ZQ2", n, t.exit);
   EmitMovfToW("ZQ2");
   EmitMovwf("ZQ2H");
   if (inRuns) {
@@ -1057,7 +1025,7 @@ void Lookdownl1214(LongTable& t, int n) {
   if (inRuns) {
     WriteRunTables12(t, runs, "ZQ2H");
     t.entriesWritten = true;
-  } else if (IsCore12()) {
+  } else if (JumpsInHalfPage()) {
     TableRoutine(routine, table, 3 * n, [] { EmitMovfToW("ZQ2H"); });
   } else {
     WideTableRoutine14(routine, table, "ZQ2H");
@@ -1067,14 +1035,7 @@ void Lookdownl1214(LongTable& t, int n) {
 void WriteLongEntries(const LongTable& t, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     const LongEntry& e = t.entries[i];
-    if (IsCore16()) {
-      EmitLine("\tDB " + e.low + "," + e.high);
-      EmitLine("\tDB " + std::to_string(e.descriptor) + ",0");
-    } else {
-      EmitRetlw(e.low);
-      EmitRetlw(e.high);
-      EmitRetlw(std::to_string(e.descriptor));
-    }
+    WriteTableEntry(t.row->entry.On(Core()), {.lo = e.low, .hi = e.high, .d = std::to_string(e.descriptor)}, t.name);
   }
 }
 
@@ -1084,15 +1045,10 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   t.name = kind == Kind::Lookup ? "LOOKUPL" : "LOOKDOWNL";
   CompilerState& st = State();
   const bool down = kind == Kind::Lookdown;
-  for (const char* reg : {"ZQ0", "ZQ0H", "ZQ1", "ZQ4"}) EnsureSystemVariable(reg);
-  if (IsCore14()) EnsureSystemVariable(down ? "ZQ3" : "ZQ1H");
-  if (down) {
-    for (const char* reg : {"ZQ1H", "ZQ2", "ZQ2H"}) EnsureSystemVariable(reg);
-    if (IsCore12()) for (const char* reg : {"ZQ3", "ZQ3H"}) EnsureSystemVariable(reg);
-    if (!IsCore12()) EnsureSystemVariable("GPR");
-    RequestRoutine("t@st");
-  }
-  RequestRoutine("l@kl");
+  t.row = &ListRow(t.name);
+  EnsureRowVariables(*t.row);
+  if (*t.row->searchRoutine) RequestRoutine(t.row->searchRoutine);
+  RequestRoutine(t.row->request);
   EmitSourceLineLabel();
   t.exit = NewTableLabel(down ? "Ld@lb" : "Le@lb");
   if (!ReadLongOperand(t) || !ExpectComma()) return;
@@ -1101,6 +1057,7 @@ void CompileLongTable(Kind kind, int form, std::uint8_t type, const std::string&
   if (form == kStatement) {
     Lookup shim;
     shim.name = t.name;
+    shim.row = t.row;
     if (!ReadDestination(shim)) return;
     t.to = shim.to;
     t.elementCursor = shim.elementCursor;

@@ -230,7 +230,8 @@ void DeclareSleepMark() {
 }
 
 void DeclareSleepRegisters() {
-  if (!IsCore12()) EnsureSystemVariable("ZQ6H");
+  constexpr ByCore<bool> kCountsInZq6H{false, true, true};  // the 14- and 16-bit routines
+  if (kCountsInZq6H.On(Core())) EnsureSystemVariable("ZQ6H");
   for (const char* name : {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"}) EnsureSystemVariable(name);
   DeclareSleepMark();
 }

@@ -205,7 +205,7 @@ void LoadPinToGen(const std::string& name, int bit) {
   const std::string address = bit > 7 ? name + " + 1" : name;
   EmitMovlw(Core().IndirectHigh(GetVariableAddress(name) + (bit > 7 ? 1 : 0)) ? "(" + address + ") & 255" : address);
   EmitMovwf("GEN");
-  if (IsCore16()) {
+  if (Core().ramAddressBytes > 1) {
     EmitMovlw(std::to_string(GetVariableAddress(name) >> 8));
     EmitMovwf("GENL");
   }
@@ -221,7 +221,7 @@ void LoadPinToGen2(const std::string& name, int bit) {
   }
   EmitMovlw(bit > 7 ? name + "+ 1" : name);
   EmitMovwf(core12 ? "ZQ2" : "GEN2");
-  if (IsCore16()) {
+  if (Core().ramAddressBytes > 1) {
     EmitMovlw(std::to_string(GetVariableAddress(name) >> 8));
     EmitMovwf("GEN2L");
   }

@@ -326,8 +326,8 @@ void CompilePot(int form, std::uint8_t kind, const std::string& name, std::uint8
   const auto pin = ReadPulsePin(kPot);
   if (!pin || !CommaAndLoad(TC_BYTE, "ZQ2")) return;
   CallWithPin(*pin, kPot);
-  // The 12-bit core's return leaves W cleared.
-  const ResultShape reading{"ZQ0H", false, !IsCore12()};
+  // A return by Retlw (the 12-bit core) leaves W cleared.
+  const ResultShape reading{"ZQ0H", false, Core().Can(Capability::Return)};
   if (form != kStatementForm) {
     StoreResult(reading, false, kind, name, bit);
     return;
@@ -348,7 +348,7 @@ void CompileCounter(int form, std::uint8_t kind, const std::string& name, std::u
   const auto pin = ReadPulsePin(kCounter);
   if (!pin || !CommaAndLoad(TC_WORD, "ZQ1")) return;
   CallWithPin(*pin, kCounter);
-  const ResultShape count{"ZQ1", true, !IsCore12()};
+  const ResultShape count{"ZQ1", true, Core().Can(Capability::Return)};
   if (form != kStatementForm) {
     StoreResult(count, false, kind, name, bit);
     return;
@@ -411,7 +411,8 @@ void CompileHpwm() {
   }
   RequestRoutine("h@pwm");
   EnsureSystemVariables({"GEN", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H", "ZQ4H"});
-  if (IsCore14()) EnsureSystemVariable("ZQ6H");
+  constexpr ByCore<bool> kWorksInZq6H{false, true, false};  // the 14-bit h@pwm
+  if (kWorksInZq6H.On(Core())) EnsureSystemVariable("ZQ6H");
   if (RefuseMacroOperand()) return;
   if (CountExpressionOperands() > 1) {
     ReportErrorCode(ERR_EXPRESSION_HERE);

@@ -106,7 +106,8 @@ void CompileSound() {
   EnsureSystemVariables({"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ2", "ZQ2H"});
   // Kept for the delay of a pass above 4 MHz (the 12-bit routine needs no
   // more RAM than its own).
-  if (st.Declare.XTAL > 7 && !IsCore12()) EnsureSystemVariables({"ZQ3", "ZQ3H"});
+  constexpr ByCore<bool> kFastDelayBytes{false, true, true};
+  if (st.Declare.XTAL > 7 && kFastDelayBytes.On(Core())) EnsureSystemVariables({"ZQ3", "ZQ3H"});
   // The seed of the noise, a WORD of its own on every core.
   EnsureSystemVariables({"QMZ#RND", "QMZ#RNDH"});
   // A list of pairs (note, duration), so not one item a comma: read by the

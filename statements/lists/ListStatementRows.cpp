@@ -3,6 +3,7 @@
 #include <cassert>
 #include <string>
 
+#include "core/Diagnostics.h"
 #include "core/SystemVariables.h"
 #include "state/CompilerState.h"
 
@@ -62,6 +63,32 @@ constexpr const char* kSerialIn[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "ZQ7"};
 constexpr const char* kBusOut[] = {kLibraryFlags, kPrintDeviceCode, "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
 constexpr const char* kBusIn[] = {kLibraryFlags, "GPR", "ZQ1", "ZQ1H", "ZQ3", "ZQ4"};
 constexpr const char* kOneWire[] = {"GEN", "GENH", "ZQ0", "ZQ0H", "ZQ1", "ZQ1H", "GPR"};
+
+// The table statements: a LOOKDOWN counts its entries in ZQ1; a long table
+// fetches an entry into ZQ0:ZQ0H (its number in ZQ1, on the 14-bit core in
+// two bytes), and a long search holds the value in ZQ1:ZQ1H (ZQ3:ZQ3H on the
+// 12-bit core, whose l@kl works in ZQ1) and its count in ZQ2.
+constexpr const char* kLookdown[] = {"ZQ1"};
+constexpr const char* kLongTable[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ4"};
+constexpr const char* kLongTable14[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ4", "ZQ1H"};
+constexpr const char* kLongSearch12[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ4", "ZQ1H", "ZQ2", "ZQ2H", "ZQ3", "ZQ3H"};
+constexpr const char* kLongSearch14[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ4", "ZQ3", "ZQ1H", "ZQ2", "ZQ2H", "GPR"};
+constexpr const char* kLongSearch16[] = {"ZQ0", "ZQ0H", "ZQ1", "ZQ4", "ZQ1H", "ZQ2", "ZQ2H", "GPR"};
+constexpr const char* kLongJumps[] = {"ZQ0", "ZQ1"};
+
+// A table of constants takes texts and values, a jump table labels.
+constexpr ListRefusals kLabelRefusals = RefusalsOf(kQuoted, {});
+// A table's entries: a byte returned by Retlw (read as program memory on the
+// 16-bit core); a long entry's bytes and descriptor, three Retlw or two
+// words of data; a label jumped to, by a Goto of the table's page (with a
+// check that it lies there), or by Bra.
+constexpr const char* kByteEntry = "Retlw v";
+constexpr ByCore<const char*> kLongEntry{"Retlw lo; Retlw hi; Retlw d", "Retlw lo; Retlw hi; Retlw d",
+                                         "DB lo,hi; DB d,0"};
+constexpr ByCore<const char*> kJumpEntry{"InPage L; Goto L", "InPage L; Goto L", "Bra L"};
+// A long jump's entry: a Goto behind its own page bits, the label's address
+// fetched as two Retlw, or a Goto that reaches all of the code.
+constexpr ByCore<const char*> kLongJumpEntry{"PageBits L; Goto L", "Retlw high L; Retlw low L", "Goto L"};
 
 const ListStatementRow kRows[] = {
     // ---- serial outputs: values low byte first; numbers, STR, REP through ch@snd to the device code
@@ -157,17 +184,56 @@ const ListStatementRow kRows[] = {
      .request = "snd@2", .items = kValues, .refusals = &kValueRefusals},
     {.keyword = "DTMFOUT", .brackets = true, .device = ListDevice::TonePin, .byteRoutine = "dtmf@o",
      .request = "dtmf@o", .items = kValues, .refusals = &kValueRefusals},
+    // ---- tables of constants: a text gives an entry per character
+    {.keyword = "LOOKUP", .brackets = true, .device = ListDevice::CodeTable, .items = kTextAndValues,
+     .entry = kByteEntry},
+    {.keyword = "LOOKDOWN", .brackets = true, .device = ListDevice::CodeTable, .variables = kLookdown,
+     .items = kTextAndValues, .entry = kByteEntry},
+    // The long forms: an entry is a value, or the address of a label or variable, read by l@kl.
+    {.keyword = "LOOKUPL", .cores = k12 | k16, .brackets = true, .device = ListDevice::CodeTable,
+     .byteRoutine = "l@kl", .request = "l@kl", .variables = kLongTable, .items = kTextAndValues,
+     .entry = kLongEntry},
+    {.keyword = "LOOKUPL", .cores = k14, .brackets = true, .device = ListDevice::CodeTable, .byteRoutine = "l@kl",
+     .request = "l@kl", .variables = kLongTable14, .items = kTextAndValues, .entry = kLongEntry},
+    {.keyword = "LOOKDOWNL", .cores = k12, .brackets = true, .device = ListDevice::CodeTable, .byteRoutine = "l@kl",
+     .searchRoutine = "t@st", .request = "l@kl", .variables = kLongSearch12, .items = kTextAndValues,
+     .entry = kLongEntry},
+    {.keyword = "LOOKDOWNL", .cores = k14, .brackets = true, .device = ListDevice::CodeTable, .byteRoutine = "l@kl",
+     .searchRoutine = "t@st", .request = "l@kl", .variables = kLongSearch14, .items = kTextAndValues,
+     .entry = kLongEntry},
+    {.keyword = "LOOKDOWNL", .cores = k16, .brackets = true, .device = ListDevice::CodeTable, .byteRoutine = "l@kl",
+     .searchRoutine = "t@st", .request = "l@kl", .variables = kLongSearch16, .items = kTextAndValues,
+     .entry = kLongEntry},
+    // ---- jump tables: each item a label
+    {.keyword = "BRANCH", .brackets = true, .device = ListDevice::JumpTable, .items = kValues,
+     .refusals = &kLabelRefusals, .entry = kJumpEntry},
+    {.keyword = "BRANCHL", .brackets = true, .device = ListDevice::JumpTable, .variables = kLongJumps,
+     .items = kValues, .refusals = &kLabelRefusals, .entry = kLongJumpEntry},
+    {.keyword = "ON GOTO", .device = ListDevice::JumpTable, .items = kValues, .refusals = &kLabelRefusals,
+     .entry = kJumpEntry},
+    {.keyword = "ON GOTOL", .device = ListDevice::JumpTable, .items = kValues, .refusals = &kLabelRefusals,
+     .entry = kLongJumpEntry},
+    // ON GOSUB pushes the exit as the return address (TOS): the 16-bit core's alone.
+    {.keyword = "ON GOSUB", .cores = k16, .device = ListDevice::JumpTable, .items = kValues,
+     .refusals = &kLabelRefusals, .entry = "Goto L"},
 };
 
 }  // namespace
 
 const ListStatementRow& ListRow(std::string_view keyword) {
   for (const ListStatementRow& row : kRows)
-    if (keyword == row.keyword) return row;
+    if (keyword == row.keyword && Core().In(row.cores)) return row;
   // Every caller names its own statement: a keyword without a row is a
   // fault of the compiler, found by the table's test.
   assert(!"list statement without a row");
   return kRows[0];
+}
+
+bool RefusedOnRowCores(std::string_view keyword) {
+  CoreSet cores = kNoCore;
+  for (const ListStatementRow& row : kRows)
+    if (keyword == row.keyword) cores = cores | row.cores;
+  return RefusedOnCore(keyword, cores);
 }
 
 void EnsureRowVariables(const ListStatementRow& row) {

@@ -8,6 +8,13 @@
 // takes. The statements' generators read their row; the list interpreter
 // (GenerateList) hands an item of a kind the row does not take to the row's
 // refusal, so a statement's own generator meets only the kinds it takes.
+//
+// The table statements (LOOKUP, LOOKDOWN and their long forms, BRANCH,
+// BRANCHL, ON ... GOTO) are rows too: their items are entries of a table
+// written after the statement's code, one entry per item (a character of a
+// text each), in the core's form the row's `entry` column gives. A keyword
+// may have a row per set of cores, where the cores differ in the system
+// variables it works in; ListRow finds the row of the device's core.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -16,6 +23,8 @@
 #include <type_traits>
 
 #include "core/ErrorCodes.h"
+#include "core/Lists.h"
+#include "core/Scanner.h"
 #include "state/CompilerState.h"
 #include "statements/lists/ListStatement.h"
 #include "statements/lists/ValueItems.h"
@@ -35,6 +44,8 @@ enum class ListDevice : std::uint8_t {
   DataEeprom,
   ProgramMemory,
   TonePin,
+  CodeTable,  // entries in code memory, read by number or searched (LOOKUP, LOOKDOWN ...)
+  JumpTable,  // labels jumped to by number (BRANCH, BRANCHL, ON ... GOTO)
 };
 
 // A set of item kinds, one bit a kind.
@@ -70,6 +81,7 @@ constexpr ListRefusals RefusalsOf(ItemRefusal otherwise, std::initializer_list<K
 
 struct ListStatementRow {
   const char* keyword;
+  CoreSet cores = kAllCores;  // the cores the row serves
   bool brackets = false;
   ListDevice device;
   const char* byteRoutine = "";      // a byte of the list (sent, received or read)
@@ -82,6 +94,7 @@ struct ListStatementRow {
   const char* countedRoutine = "";   // a value of a given count of bits or frames (the count in W)
   const char* textRoutine = "";      // the 16-bit core's sender of a text in code memory
   const char* parityRoutine = "";    // asked for with a parity label
+  const char* searchRoutine = "";    // a table's test of an entry against the value searched for
   const char* deviceCode = "";       // the shared output items' destination (BPFH), or the receive code (RPFH)
   const char* timedDeviceCode = "";  // the receive code with a time-out
   ByteOrder byteOrder = ByteOrder::LowFirst;
@@ -91,14 +104,24 @@ struct ListStatementRow {
   ListItemKinds items = 0;
   ListItemKinds notOnCore12 = 0;  // kinds it takes on the 14- and 16-bit cores only
   const ListRefusals* refusals = nullptr;
+  // A table's entry for an item, per core: lines separated by ';', each an
+  // instruction and its operands, written by WriteTableEntry (statements/flow/
+  // JumpTableCode.h), in which `v` stands for the entry's value, `lo`, `hi`
+  // and `d` for its bytes and descriptor (long tables), and `L` for its label.
+  ByCore<const char*> entry = "";
 
   bool Takes(ListItemKind kind) const { return (items >> static_cast<unsigned>(kind)) & 1u; }
   int Usart() const { return device == ListDevice::Usart1 ? 1 : device == ListDevice::Usart2 ? 2 : 0; }
 };
 
-// The row of a list statement; the table holds every keyword the compiler
-// asks it for (an unknown one is a fault of the compiler, not of a program).
+// The row of a list statement for the device's core; the table holds every
+// keyword the compiler asks it for on the cores it asks for it (an unknown one
+// is a fault of the compiler, not of a program).
 const ListStatementRow& ListRow(std::string_view keyword);
+
+// True after refusing the statement on a core none of its rows serves (as
+// the keyword table refuses one).
+bool RefusedOnRowCores(std::string_view keyword);
 
 // Declares the system variables the row's statement works in.
 void EnsureRowVariables(const ListStatementRow& row);
@@ -114,6 +137,14 @@ bool RowTakesItem(const ListStatementRow& row, const ListItem& item);
 // refused before generate sees it.
 template <typename Generate>
 bool GenerateList(const ListStatementRow& row, ListRecord& record, Generate&& generate);
+
+// The items of a table statement's list, read in one pass: each item, at its
+// first character, is a text (it opens with a quote) or a value (a table
+// takes no modifier words: DEC or AT in one is a name), refused as the row
+// says when the row does not take its kind, else handed to take(item), which
+// reads it and leaves the cursor after it. The list's brackets as the row
+// says; false after an error (reported).
+template <typename Take> bool ReadTableItems(const ListStatementRow& row, Take&& take);
 
 // The whole list of a statement whose row holds all it needs: read (in
 // brackets when the row says so), then generated item by item. False after
@@ -133,4 +164,13 @@ bool GenerateList(const ListStatementRow& row, ListRecord& record, Generate&& ge
     });
   else
     return GenerateList(record, [&](const ListItem& item) { return RowTakesItem(row, item) && generate(item); });
+}
+
+template <typename Take> bool ReadTableItems(const ListStatementRow& row, Take&& take) {
+  return ReadListItems(row.brackets, [&] {
+    ListItem item;
+    item.kind = SkipBlanksPeekChar() == '"' ? ListItemKind::Text : ListItemKind::Value;
+    item.begin = State().Statement.cursor;
+    return RowTakesItem(row, item) && take(item);
+  });
 }

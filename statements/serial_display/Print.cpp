@@ -480,12 +480,12 @@ void CompileInkey(std::uint8_t kind, const std::string& name, std::uint8_t bit) 
     ReportError(ERR_TEXT, "Not Enough pins for a KEYPAD on this device");
     return;
   }
-  const bool core12 = IsCore12();
-  EnsureSystemVariables({core12 ? "ZQ0" : "ZQ7"});
+  constexpr ByCore<const char*> kWork{"ZQ0", "ZQ7", "ZQ7"};  // the routine's work byte
+  EnsureSystemVariables({kWork.On(Core())});
   CallRoutine("inkey");
-  // The key in ZQ0 on the 12-bit core, else in W. A key for W, or for a
-  // BYTE array element stored from W, stays in W.
-  if (core12) {
+  // The key in W, or in ZQ0 where a return loads W (the 12-bit core). A key
+  // for W, or for a BYTE array element stored from W, stays in W.
+  if (!Core().Can(Capability::Return)) {
     if (!StoreReceived({ReceivedValue::Byte, "ZQ0"}, kind, name, bit)) MoveByteToW("ZQ0");
   } else {
     StoreReceived({}, kind, name, bit);

@@ -98,12 +98,12 @@ struct Receiver {
     if (parity) EmitBitTestJump(1, "ZQ4", 0, parityLabel);
   }
 
-  // The byte routine's call and its jumps: the byte in W (the 12-bit core's
-  // routines return it in ZQ1).
+  // The byte routine's call and its jumps: the byte in W (where a return
+  // loads W, the 12-bit core's routines return it in ZQ1).
   void Receive() const {
     EmitCall(Routine());
     Jumps();
-    if (IsCore12()) EmitMovfToW("ZQ1");
+    if (!Core().Can(Capability::Return)) EmitMovfToW("ZQ1");
   }
 
   // RPFH, once per statement, before the first numeric reader.
