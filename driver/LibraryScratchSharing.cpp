@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/LineReadings.h"
 #include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 #include "driver/ProgramFlow.h"
@@ -88,26 +89,37 @@ std::shared_ptr<const RoutineGraph> ReadLibrary(const std::map<std::string, std:
 
 bool Touches(const RamUse& use, std::uint32_t address) { return use.count(address) != 0; }
 
-// The families of the names the library's text takes the address of (an
-// operand of a literal instruction, or in arithmetic); the last text's are
-// kept.
+// The families of the names a line takes the address of (an operand of a
+// literal instruction, or in arithmetic).
+std::vector<std::string> AddressTakenIn(std::string_view line, std::vector<AsmWord>& words) {
+  std::vector<std::string> taken;
+  line = line.substr(0, line.find(';'));
+  AsmLineWords(line, words);
+  const std::size_t first = !words.empty() && words[0].at == 0 ? 1 : 0;
+  if (first == words.size()) return taken;
+  const bool literal = IsLiteralInstruction(words[first].word);
+  const bool arithmetic = line.substr(words[first].at).find_first_of("+-*/()<>&|") != std::string_view::npos;
+  if (literal || arithmetic)
+    for (std::size_t n = first; n < words.size(); ++n) taken.push_back(Family(words[n].word));
+  return taken;
+}
+
+// The same for the library's text; the last texts' are kept, and each
+// line's for the texts that follow (the trial libraries of a compile are
+// mostly the same lines).
 const std::set<std::string>& AddressTaken(const std::string& text) {
   static RecentResults<std::string, std::set<std::string>> read;
+  static auto& lines = *new LineReadings<std::vector<std::string>>();
   return read.Get(text, [&] {
+    lines.ForgetWhenMany();
     std::set<std::string> taken;
     std::vector<AsmWord> words;
     std::string_view rest = text;
     for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
       cut = rest.find('\n');
-      std::string_view line = rest.substr(0, cut);
-      line = line.substr(0, line.find(';'));
-      AsmLineWords(line, words);
-      const std::size_t first = !words.empty() && words[0].at == 0 ? 1 : 0;
-      if (first == words.size()) continue;
-      const bool literal = IsLiteralInstruction(words[first].word);
-      const bool arithmetic = line.substr(words[first].at).find_first_of("+-*/()<>&|") != std::string_view::npos;
-      if (literal || arithmetic)
-        for (std::size_t n = first; n < words.size(); ++n) taken.insert(Family(words[n].word));
+      const std::string_view line = rest.substr(0, cut);
+      for (const std::string& family : lines.Get(line, [&] { return AddressTakenIn(line, words); }))
+        taken.insert(family);
     }
     return taken;
   });

@@ -1,15 +1,17 @@
 #include "library/Library_12.h"
 #include "state/LibraryFlags.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "core/LineReadings.h"
 #include "core/RecentResults.h"
 #include "core/SystemVariables.h"
 
@@ -186,36 +188,10 @@ TrialLibrary& Trial(LibraryContext record) {
   });
 }
 
-} // namespace
-
-namespace {
-
-struct LineHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
-};
-
-// The names each line refers to, read once: the trial texts of a compile
-// are mostly the same lines (the macros, the routines), and many lines recur
-// within one. Left to the end of the process, like the program's lines; the
-// readings stay where they are until the next call of ForgetLineNamesWhenMany.
-using LineReadings = std::unordered_map<std::string, std::vector<std::string>, LineHash, std::equal_to<>>;
-LineReadings& LinesRead() {
-  static auto& read = *new LineReadings();
+// The names each line refers to, read once for the trial texts that follow.
+LineReadings<std::vector<std::string>>& LineNames() {
+  static auto& read = *new LineReadings<std::vector<std::string>>();
   return read;
-}
-
-void ForgetLineNamesWhenMany() {
-  constexpr std::size_t kLinesKept = 1 << 16;
-  if (LinesRead().size() > kLinesKept) LinesRead().clear();
-}
-
-const std::vector<std::string>& LineNames(std::string_view line) {
-  LineReadings& read = LinesRead();
-  if (const auto found = read.find(line); found != read.end()) return found->second;
-  std::set<std::string> names;
-  AddReferredNames(line, names);
-  return read.emplace(std::string(line), std::vector<std::string>(names.begin(), names.end())).first->second;
 }
 
 } // namespace
@@ -223,14 +199,19 @@ const std::vector<std::string>& LineNames(std::string_view line) {
 const std::set<std::string>& LibraryTextNames(const std::string& text) {
   static RecentResults<std::string, std::set<std::string>> read;
   return read.Get(text, [&] {
-    ForgetLineNamesWhenMany();
+    LineNames().ForgetWhenMany();
     std::set<std::string> names;
     // A line that recurs adds nothing more.
     std::unordered_set<const std::vector<std::string>*> seen;
     std::string_view rest = text;
     for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
       cut = rest.find('\n');
-      const std::vector<std::string>& own = LineNames(rest.substr(0, cut));
+      const std::string_view line = rest.substr(0, cut);
+      const std::vector<std::string>& own = LineNames().Get(line, [&] {
+        std::set<std::string> read;
+        AddReferredNames(line, read);
+        return std::vector<std::string>(read.begin(), read.end());
+      });
       if (own.empty() || !seen.insert(&own).second) continue;
       for (const std::string& name : own) names.insert(name);
     }
@@ -257,10 +238,10 @@ std::vector<std::string> UndeclaredLibraryNames12() { return TrialLibrary12(Libr
 std::vector<std::string> LibraryNamesUsed12() {
   TrialLibrary& trial = Trial(LibraryContextFromState());
   if (!trial.namesUsed) {
-    std::set<std::string> names = trial.written.usedNames;
+    const std::set<std::string>& used = trial.written.usedNames;
     const std::set<std::string>& referred = LibraryTextNames(trial.written.trialText);
-    names.insert(referred.begin(), referred.end());
-    trial.namesUsed.emplace(names.begin(), names.end());
+    trial.namesUsed.emplace();
+    std::set_union(used.begin(), used.end(), referred.begin(), referred.end(), std::back_inserter(*trial.namesUsed));
   }
   return *trial.namesUsed;
 }

@@ -212,8 +212,9 @@ TEST(RoutineGraph, RelativeJumpsSkipsAndTables) {
   EXPECT_EQ(Joined(g16.Names(g16.Reads("far"))), "ZQ0");
 }
 
-// Included files through the reader, #define, conditionals and macros, and
-// an included routine's ";outputs" line.
+// Included files through the reader, #define, conditionals and macros (their
+// words in any case, a comment after them, a definition inside another's
+// ending with its own endm), and an included routine's ";outputs" line.
 TEST(RoutineGraph, IncludesDefinesMacrosAndDeclaredOutputs) {
   const std::map<std::string, std::string> files = {
       {"PART.INC",
@@ -232,26 +233,19 @@ TEST(RoutineGraph, IncludesDefinesMacrosAndDeclaredOutputs) {
   };
   const std::string text = std::string(kEquates) + "PART@REQ = 1\n #include \"PART.INC\"\n #include \"P16X.kqd\"\n"
                                                    "top call part\n\tmovf ZQ3,w\n\tmovwf ZQ2\n\tcall part\n"
-                                                   "\tmovf ZQ3,w\n\taddwf ZQ2,w\n\treturn\n";
+                                                   "\tmovf ZQ3,w\n\taddwf ZQ2,w\n\treturn\n"
+                                                   "PUT2 MACRO reg\n\tmovwf reg\n\tclrf reg + 1\n\tENDM ; done\n"
+                                                   "Outer Macro\n\tmovwf ZQ0\nInner macro\n\tclrf ZQ7\n  Endm\n"
+                                                   "\tmovwf ZQ3\n\tendm\n"
+                                                   "top2 PUT2 ZQ2\n\tOuter\n\treturn\n";
   const RoutineGraph g(text, 14, Layout(14), reader);
   EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
   EXPECT_EQ(Joined(g.Names(g.Writes("part"))), "ZQ3");
+  EXPECT_EQ(Joined(g.Names(g.Writes("top2"))), "ZQ0 ZQ2 ZQ2H");
   const auto declared = g.DeclaredOutputs();
   ASSERT_EQ(declared.count("part"), 1u);
   EXPECT_EQ(Joined(g.Names(declared.at("part"))), "ZQ3");
   EXPECT_TRUE(g.HeldByteFaults().empty());
-}
-
-// A definition's words in any case, a comment after them, and a definition
-// inside another's, which ends with its own endm.
-TEST(RoutineGraph, MacroDefinitionsInAnyCase) {
-  const std::string text = std::string(kEquates) +
-                           "PUT2 MACRO reg\n\tmovwf reg\n\tclrf reg + 1\n\tENDM ; done\n"
-                           "Outer Macro\n\tmovwf ZQ0\nInner macro\n\tclrf ZQ7\n  Endm\n\tmovwf ZQ3\n\tendm\n"
-                           "top PUT2 ZQ2\n\tOuter\n\treturn\n";
-  const RoutineGraph g(text, 14, Layout(14));
-  EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
-  EXPECT_EQ(Joined(g.Names(g.Writes("top"))), "ZQ0 ZQ2 ZQ2H");
 }
 
 // What it cannot read is told, never passed over in silence.
