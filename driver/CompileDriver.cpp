@@ -234,9 +234,11 @@ Next RunPass3(const PassOneEnd* passOneEnd) {
   if (passOneEnd) {
     device = DeviceText();
     NoteDeclarationPlacesIn(3);
+    StopLinesAtFirstError(true);
   }
   const int result = CompileLines("");
   if (passOneEnd) {
+    StopLinesAtFirstError(false);
     NoteDeclarationPlacesIn(2);
     const bool sound = result != 0 && s.ErrorCount == 0 && !s.CancelFlag && !s.RamOverflowFlag &&
                        NestingTooDeepMessage().empty() && passOneEnd->CrystalKnown() &&
@@ -931,6 +933,9 @@ int CompileProgram() {
   s.TablePool.pooled.clear();
   library12TooBig = false;
   ForgetPassOneCrystal();
+  // As a compile that ended by an exception may have left them.
+  StopLinesAtFirstError(false);
+  NoteDeclarationPlacesIn(2);
   Next next = RunPass1();
   std::optional<PassOneEnd> passOneEnd;
   bool withoutPassTwo = false;

@@ -23,6 +23,8 @@ namespace {
 // The message of a block nested too deep in this compile ("" when none).
 std::string g_nestingTooDeep;
 
+bool g_stopAtFirstError = false;
+
 // The layers below the driver compile the lines of a body through the seam.
 const bool kLineLoopInSeam = (LineLoopSeam().compileLines = &CompileLines,
                                LineLoopSeam().compileLineStatements = &CompileLineStatements, true);
@@ -265,6 +267,8 @@ const std::string& NestingTooDeepMessage() { return g_nestingTooDeep; }
 
 void ClearNestingTooDeep() { g_nestingTooDeep.clear(); }
 
+void StopLinesAtFirstError(bool stop) { g_stopAtFirstError = stop; }
+
 int CompileLines(const std::string& exitLabel) {
   auto& s = State();
   auto& b = s.Statement;
@@ -284,7 +288,7 @@ int CompileLines(const std::string& exitLabel) {
   ++s.Dispatch.LineLoopDepth;
   s.MisplacedCloserFlag = false;
   SetGaugeMaximum(static_cast<long>(s.LineCount));
-  while (s.LineIndex < s.LineCount) {
+  while (s.LineIndex < s.LineCount && !(g_stopAtFirstError && s.ErrorCount != 0)) {
     // A new source line may have its error; the reading may give it one.
     b.lineHasError = false;
     if (ReadStatementLine()) {

@@ -17,6 +17,10 @@ inline constexpr std::uint32_t kMaxBlockNesting = 256;
 const std::string& NestingTooDeepMessage();
 void ClearNestingTooDeep();
 
+// While set, the line loops stop at the first error recorded: a pass 3 run
+// without pass 2's lines (driver/PassCarry.h) is run again after one.
+void StopLinesAtFirstError(bool stop);
+
 // Returns 1, or 0 when the whole-program loop stopped in pass 3 at a closing
 // word outside every block (MisplacedCloserFlag is then set). LineIndex is
 // left on the line that stopped it (not consumed) or at LineCount.
