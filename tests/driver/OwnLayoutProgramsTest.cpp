@@ -55,10 +55,7 @@ constexpr int kSample = 1;
 class OwnLayoutCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(OwnLayoutCorpus, OneAssemblyAndGpasmsLayout) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVRIN_SOURCE_DIR) + "/fuzz/corpus"))
-    names.push_back(entry.path().string());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = test_paths::CorpusPrograms();
   int compiled = 0;
   for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares * kSample) {
     const std::string source = platform::ReadWholeFile(names[i]).value_or("");

@@ -70,10 +70,7 @@ constexpr int kShares = 4;
 class PassCarryCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PassCarryCorpus, CompilesTheSameWithoutPassTwosLines) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVRIN_SOURCE_DIR) + "/fuzz/corpus"))
-    names.push_back(entry.path().string());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = test_paths::CorpusPrograms();
   ASSERT_GT(names.size(), 100u);
   std::size_t skipped = 0, compiled = 0;
   for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares, ++compiled)
