@@ -307,12 +307,56 @@ bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayG
   return true;
 }
 
+// The sharing is chosen over the code of a round that runs without the
+// unused rows, and confirmed by the round after it. The round that first
+// finds those rows wrote the same code but where leaving them out moves the
+// other rows (their addresses, now and then a bank): the sharing is chosen
+// over its code at once, as if the rows were already left out, and the next
+// round confirms both. Should that round find the rows or the sharing
+// otherwise, the early choice is dropped and the rounds go on as they run
+// without it (from a round without the unused rows and without sharing).
+struct EarlySharing {
+  bool on = true;
+  bool pending = false;  // chosen early; the round running with it confirms it
+  bool dropped = false;  // the round just run dropped it
+  std::size_t confirmed = 0;
+};
+
+EarlySharing& Early() {
+  static EarlySharing early;
+  return early;
+}
+
 // The rows left out come first; the sharing is chosen over the layout
-// without them, and checked after every round that follows.
-bool UpdateSystemRows(bool mayChange) {
+// without them, and checked after every round that follows. With
+// mayChooseEarly, a round that first finds unused rows chooses the sharing
+// too (EarlySharing): not a round laid out past the end of RAM, nor one
+// whose system rows overflow the first bank, whose code is not that of a
+// round that fits.
+bool UpdateSystemRows(bool mayChange, bool mayChooseEarly = false) {
+  auto& s = State();
+  EarlySharing& early = Early();
   const std::vector<std::string> used = LibraryNamesUsed12();
   const std::set<std::string> libraryNames(used.begin(), used.end());
-  if (UpdateUnusedSystemRows(libraryNames, mayChange)) return true;
+  if (early.pending) {
+    early.pending = false;
+    if (!UpdateUnusedSystemRows(libraryNames, mayChange) && !UpdateSharedSystemRows(libraryNames, mayChange)) {
+      ++early.confirmed;
+      return false;
+    }
+    s.SharedSystemRows.clear();
+    s.SharingChoices = 0;
+    early.dropped = true;
+    return true;
+  }
+  const bool first = s.UnusedSystemRows.empty() && s.SharedSystemRows.empty() && s.SharingChoices == 0;
+  if (UpdateUnusedSystemRows(libraryNames, mayChange)) {
+    if (first && mayChooseEarly && early.on && mayChange && !s.UnusedSystemRows.empty()) {
+      UpdateSharedSystemRows(libraryNames, true);
+      early.pending = true;
+    }
+    return true;
+  }
   return UpdateSharedSystemRows(libraryNames, mayChange);
 }
 
@@ -372,7 +416,7 @@ Next RunPass4(bool mayRunAgain, bool mayTrim) {
     EmitLine("\r\n #include \"" + platform::FileNameOf(stringPath) + "\"");
   }
   EmitLine("\tEND\r\n");
-  if (IsCore12() && s.ErrorCount == 0 && UpdateSystemRows(mayTrim)) return Next::Trim;
+  if (IsCore12() && s.ErrorCount == 0 && UpdateSystemRows(mayTrim, !s.RamOverflowProbe)) return Next::Trim;
   return Next::Checks;
 }
 
@@ -389,7 +433,9 @@ Next RunLastPasses(const PassOneEnd* withoutPassTwo) {
   // Pass 3 takes the context-save and debugger bytes out of the banks it was
   // given; each round starts from the device as pass 2 left it.
   const DeviceInfo device = s.Device;
+  EarlySharing& early = Early();
   for (bool mayProbe : {true, false}) {
+    early.pending = early.dropped = false;
     s.CarriedSystemRows.clear();
     s.UnusedSystemRows.clear();
     s.SharedSystemRows.clear();
@@ -407,7 +453,17 @@ Next RunLastPasses(const PassOneEnd* withoutPassTwo) {
         continue;
       }
       if (next == Next::NextPass) next = RunPass4(round < kLastPassRounds, trims < kTrimRounds);
+      // A round that carries rows into the next drops the early sharing, as
+      // one that finds the rows or the sharing otherwise does; the round
+      // after it runs as it would have without the early choice, and a
+      // round that dropped it is not counted among the trims.
+      if (next == Next::Again && early.pending) {
+        early.pending = false;
+        s.SharedSystemRows.clear();
+        s.SharingChoices = 0;
+      }
       if (next == Next::Again) ++round;
+      else if (next == Next::Trim && early.dropped) early.dropped = false;
       else if (next == Next::Trim) ++trims;
       else if (s.RamOverflowProbe && (next != Next::Checks || s.RamOverflowFlag || s.ErrorCount > 0 ||
                                       s.MisplacedCloserFlag))
@@ -890,6 +946,10 @@ int CancelledResult() {
 }
 
 }  // namespace
+
+void SetEarlySharing(bool on) { Early().on = on; }
+
+std::size_t EarlySharingConfirmed() { return Early().confirmed; }
 
 const char* OpenerOfCloser(const std::string& closer) {
   if (closer == "WEND") return "WHILE";

@@ -3,6 +3,7 @@
 // only the end can tell, writes the .ASM, .STR and .QMZ, runs the assembler
 // and saves the result file.
 
+#include <cstddef>
 #include <string>
 
 // Returns 1 when the program compiled and assembled without error, 0 after
@@ -11,3 +12,9 @@ int CompileProgram();
 
 // The misplaced-closer message's opener for a closing word ("IF" for ENDIF).
 const char* OpenerOfCloser(const std::string& closer);
+
+// The 12-bit core's rounds of the last passes choose the sharing of system
+// rows in the round that finds the unused ones (on unless a test compares
+// compiles with and without it); how many compiles the next round confirmed.
+void SetEarlySharing(bool on);
+std::size_t EarlySharingConfirmed();

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -24,42 +23,18 @@
 
 namespace {
 
-// Every file a compile of PROG.BAS left in the folder, by name; the files
-// are taken away, so that the next compile starts from the source alone.
-std::map<std::string, std::string> TakeOutputs(const rig::TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    const std::string name = entry.path().filename().string();
-    if (name == "PROG.BAS" || !entry.is_regular_file()) continue;
-    files[name] = platform::ReadWholeFile(entry.path().string()).value_or("(unreadable)");
-    std::filesystem::remove(entry.path());
-  }
-  return files;
-}
-
 // Compiles the source with and without the skip; true when pass 2's lines
 // were left out. A difference of any file is a failure.
 bool ExpectSameWithAndWithoutSkip(const std::string& source, const std::string& what) {
   rig::TempDir dir;
   SetPassTwoSkipping(false);
   support::CompileHere(dir, "PROG.BAS", source);
-  const std::map<std::string, std::string> without = TakeOutputs(dir);
+  const std::map<std::string, std::string> without = support::TakeOutputs(dir, "PROG.BAS");
   SetPassTwoSkipping(true);
   const std::size_t skippedBefore = PassTwoLinesSkipped();
   support::CompileHere(dir, "PROG.BAS", source);
   const bool skipped = PassTwoLinesSkipped() != skippedBefore;
-  const std::map<std::string, std::string> with = TakeOutputs(dir);
-  EXPECT_FALSE(without.empty()) << what;
-  for (const auto& [name, text] : without) {
-    const auto other = with.find(name);
-    if (other == with.end()) {
-      ADD_FAILURE() << what << ": " << name << " is written only without the skip";
-      continue;
-    }
-    if (other->second != text) ADD_FAILURE() << what << ": " << name << " differs with the skip";
-  }
-  for (const auto& [name, text] : with)
-    if (!without.count(name)) ADD_FAILURE() << what << ": " << name << " is written only with the skip";
+  support::ExpectSameOutputs(without, support::TakeOutputs(dir, "PROG.BAS"), "the skip", what);
   return skipped;
 }
 

@@ -7,6 +7,10 @@
 #include "state/CompilerState.h"
 #include "tests/support/Paths.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 namespace support {
 
 std::string CompileHere(const rig::TempDir& dir, const std::string& name, const std::string& source, bool assemble,
@@ -20,6 +24,33 @@ std::string CompileHere(const rig::TempDir& dir, const std::string& name, const 
   CompileProgram();
   const std::string result = path.substr(0, path.size() - platform::ExtensionOf(path).size()) + ".QMR";
   return platform::ReadWholeFile(result).value_or("(no result file)");
+}
+
+std::map<std::string, std::string> TakeOutputs(const rig::TempDir& dir, const std::string& name) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string file = entry.path().filename().string();
+    if (file == name || !entry.is_regular_file()) continue;
+    files[file] = platform::ReadWholeFile(entry.path().string()).value_or("(unreadable)");
+    std::filesystem::remove(entry.path());
+  }
+  return files;
+}
+
+void ExpectSameOutputs(const std::map<std::string, std::string>& plain,
+                       const std::map<std::string, std::string>& changed, const std::string& change,
+                       const std::string& what) {
+  EXPECT_FALSE(plain.empty()) << what;
+  for (const auto& [name, text] : plain) {
+    const auto other = changed.find(name);
+    if (other == changed.end()) {
+      ADD_FAILURE() << what << ": " << name << " is written only without " << change;
+      continue;
+    }
+    if (other->second != text) ADD_FAILURE() << what << ": " << name << " differs with " << change;
+  }
+  for (const auto& [name, text] : changed)
+    if (!plain.count(name)) ADD_FAILURE() << what << ": " << name << " is written only with " << change;
 }
 
 }  // namespace support
