@@ -67,8 +67,9 @@ void TakeWhile(CharSet inSet) {
   StatementBuffer& sb = Buffer();
   const std::uint32_t start = sb.cursor;
   while (sb.InsideLine() && inSet(sb.Current())) ++sb.cursor;
-  // Every character taken lies inside the line, and so in upperText.
-  sb.wordBuffer.append(sb.upperText, start, sb.cursor - start);
+  // Every character taken lies inside upperText (the line may be longer
+  // than its text: past the text's end nothing is taken).
+  if (sb.cursor > start) sb.wordBuffer.append(sb.upperText, start, sb.cursor - start);
 }
 
 bool ReadQuotedText(bool report);
