@@ -26,16 +26,9 @@ namespace {
 // Compiles the source with the sharing chosen a round later and early; true
 // when the early choice was confirmed. A difference of any file is a failure.
 bool ExpectSameWithEarlySharing(const std::string& source, const std::string& what) {
-  rig::TempDir dir;
-  SetEarlySharing(false);
-  support::CompileHere(dir, "PROG.BAS", source);
-  const std::map<std::string, std::string> later = support::TakeOutputs(dir, "PROG.BAS");
-  SetEarlySharing(true);
   const std::size_t confirmedBefore = EarlySharingConfirmed();
-  support::CompileHere(dir, "PROG.BAS", source);
-  const bool confirmed = EarlySharingConfirmed() != confirmedBefore;
-  support::ExpectSameOutputs(later, support::TakeOutputs(dir, "PROG.BAS"), "the early sharing", what);
-  return confirmed;
+  support::ExpectSameEitherWay(source, SetEarlySharing, "the early sharing", what);
+  return EarlySharingConfirmed() != confirmedBefore;
 }
 
 TEST(CompileDriverRounds, CorpusProgramsOfTheTwelveBitCoreCompileTheSameWithEarlySharing) {

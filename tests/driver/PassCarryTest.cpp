@@ -26,16 +26,9 @@ namespace {
 // Compiles the source with and without the skip; true when pass 2's lines
 // were left out. A difference of any file is a failure.
 bool ExpectSameWithAndWithoutSkip(const std::string& source, const std::string& what) {
-  rig::TempDir dir;
-  SetPassTwoSkipping(false);
-  support::CompileHere(dir, "PROG.BAS", source);
-  const std::map<std::string, std::string> without = support::TakeOutputs(dir, "PROG.BAS");
-  SetPassTwoSkipping(true);
   const std::size_t skippedBefore = PassTwoLinesSkipped();
-  support::CompileHere(dir, "PROG.BAS", source);
-  const bool skipped = PassTwoLinesSkipped() != skippedBefore;
-  support::ExpectSameOutputs(without, support::TakeOutputs(dir, "PROG.BAS"), "the skip", what);
-  return skipped;
+  support::ExpectSameEitherWay(source, SetPassTwoSkipping, "the skip", what);
+  return PassTwoLinesSkipped() != skippedBefore;
 }
 
 // The corpus in kShares shares (every kShares-th program from the share's

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace support {
 
@@ -26,6 +27,10 @@ std::string CompileHere(const rig::TempDir& dir, const std::string& name, const 
   return platform::ReadWholeFile(result).value_or("(no result file)");
 }
 
+namespace {
+
+// Every file a compile of `name` left in the folder, by name; the files are
+// taken away, so that the next compile starts from the source alone.
 std::map<std::string, std::string> TakeOutputs(const rig::TempDir& dir, const std::string& name) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
@@ -37,9 +42,17 @@ std::map<std::string, std::string> TakeOutputs(const rig::TempDir& dir, const st
   return files;
 }
 
-void ExpectSameOutputs(const std::map<std::string, std::string>& plain,
-                       const std::map<std::string, std::string>& changed, const std::string& change,
-                       const std::string& what) {
+}  // namespace
+
+void ExpectSameEitherWay(const std::string& source, const std::function<void(bool)>& setting,
+                         const std::string& change, const std::string& what) {
+  rig::TempDir dir;
+  setting(false);
+  CompileHere(dir, "PROG.BAS", source);
+  const std::map<std::string, std::string> plain = TakeOutputs(dir, "PROG.BAS");
+  setting(true);
+  CompileHere(dir, "PROG.BAS", source);
+  const std::map<std::string, std::string> changed = TakeOutputs(dir, "PROG.BAS");
   EXPECT_FALSE(plain.empty()) << what;
   for (const auto& [name, text] : plain) {
     const auto other = changed.find(name);

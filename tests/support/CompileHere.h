@@ -2,7 +2,7 @@
 // A compile in the test's own process, as the command line `tavrin PATH`
 // runs it but without the assembler unless asked: thousands of programs cost
 // a few seconds. The compiler's state is made anew for each.
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,15 +20,10 @@ namespace support {
 std::string CompileHere(const rig::TempDir& dir, const std::string& name, const std::string& source,
                         bool assemble = false, std::shared_ptr<platform::ProgressView> view = nullptr);
 
-// Every file a compile left in the folder, by name, but the source (`name`);
-// the files are taken away, so that the next compile starts from the source
-// alone.
-std::map<std::string, std::string> TakeOutputs(const rig::TempDir& dir, const std::string& name);
-
-// Fails, naming `what`, where the files of two compiles differ: one made the
-// plain way, the other with `change` ("the skip").
-void ExpectSameOutputs(const std::map<std::string, std::string>& plain,
-                       const std::map<std::string, std::string>& changed, const std::string& change,
-                       const std::string& what);
+// Compiles the source with `setting(false)` and then with `setting(true)`,
+// and fails, naming `what`, where the files of the two compiles differ
+// (`change` names what `setting(true)` does: "the skip").
+void ExpectSameEitherWay(const std::string& source, const std::function<void(bool)>& setting,
+                         const std::string& change, const std::string& what);
 
 }  // namespace support
