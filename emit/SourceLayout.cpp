@@ -360,6 +360,29 @@ struct SourceLayout::Impl : AsmNames {
   mutable std::string key;                 // scratch: an upper-case name
   mutable std::size_t defineDepth = 0;
 
+  // One pass in place of gpasm's two. The first pass only finds where the
+  // labels lie, and so does the one pass, as long as nothing it decides (a
+  // condition, an ORG, a count, a symbol's value) reads a name not yet
+  // defined: with nothing read ahead, both passes and the one take the same
+  // lines and sizes. An instruction's operands may read ahead: its words are
+  // made again at the end, with every name defined, as the second pass
+  // would make them. What the one pass cannot vouch for (`unsure`) sends the
+  // text through the two.
+  bool single = false;
+  mutable bool unsure = false;
+  mutable bool inOperands = false;   // reading an instruction's operands
+  mutable bool readAhead = false;    // they read a name not yet defined
+  bool backpatching = false;         // making such words again
+  struct Backpatch {
+    const MachineForm* form = nullptr;
+    std::int64_t start = 0;
+    int radix = 10;
+    std::vector<std::string> operands;
+  };
+  std::vector<Backpatch> backpatches;
+  std::vector<std::string> testedUndefined;  // IFDEF and IFNDEF names not yet defined
+  bool laidInOnePass = false;
+
   // What the layout collects.
   AssembledLayout* out = nullptr;
   std::vector<std::int32_t> markLine;      // main-file line -> mark + 1 (0: none)
@@ -384,11 +407,17 @@ struct SourceLayout::Impl : AsmNames {
   bool Value(std::string_view name, std::int32_t& value) const override {
     const std::string& k = Key(name);
     if (const Symbol* found = symbols.Find(k)) {
+      // A variable's value at the end need not be the one the words read.
+      if (backpatching && found->kind == Symbol::Variable) unsure = true;
       value = found->value;
       return true;
     }
     const auto define = defines.find(k);
-    if (define == defines.end() || defineDepth > kMaxDepth) return false;
+    if (define == defines.end() || defineDepth > kMaxDepth) {
+      if (single) (inOperands ? readAhead : unsure) = true;
+      return false;
+    }
+    if (backpatching) unsure = true;
     ++defineDepth;
     std::int32_t v = 0;
     const std::string text = define->second;
@@ -445,6 +474,11 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   void SetSymbol(std::string_view name, std::int32_t value, Symbol::Kind kind) {
+    if (single) {
+      // The second pass starts with the labels and constants of the first.
+      const Symbol* known = symbols.Find(Key(name));
+      if (known && !(known->kind == kind && (kind == Symbol::Variable || known->value == value))) unsure = true;
+    }
     Symbol& s = symbols.Define(Key(name));
     s.value = value;
     s.kind = kind;
@@ -811,6 +845,10 @@ struct SourceLayout::Impl : AsmNames {
       }
     }
     const std::vector<std::string_view>& operands = *lineOperands;
+    if (single) {
+      inOperands = true;
+      readAhead = false;
+    }
     if (form.select != MachineForm::Select::None) {
       const int bits = SelectionBits(form.select);
       std::int32_t value = 0;
@@ -826,7 +864,43 @@ struct SourceLayout::Impl : AsmNames {
       if (encode) Place(Encode(form.words[i]));
       else pc += unit;
     }
+    if (single) {
+      inOperands = false;
+      if (readAhead) backpatches.push_back({&form, start, radix, std::vector<std::string>(operands.begin(), operands.end())});
+    }
     Placed(file, line, located, start);
+    return !failed;
+  }
+
+  // The words of the instructions that read a name ahead, made again with
+  // every name defined.
+  bool MakeBackpatchedWords() {
+    const std::int64_t end = pc;
+    const int endRadix = radix;
+    backpatching = inOperands = true;
+    std::vector<std::string_view> views;
+    for (const Backpatch& b : backpatches) {
+      views.assign(b.operands.begin(), b.operands.end());
+      lineOperands = &views;
+      operandRecord = nullptr;
+      pc = b.start;
+      radix = b.radix;
+      const MachineForm& form = *b.form;
+      if (form.select != MachineForm::Select::None) {
+        std::int32_t value = 0;
+        if (!views.empty() && !Evaluate(views[0], value)) break;
+        PlaceSelection(form.select, SelectionBits(form.select), value);
+      }
+      for (std::size_t i = 0; i < form.count; ++i) Place(Encode(form.words[i]));
+      if (failed) break;
+    }
+    backpatching = inOperands = false;
+    lineOperands = &operands;
+    pc = end;
+    radix = endRadix;
+    // A name IFDEF found undefined that the second pass would have had.
+    for (const std::string& name : testedUndefined)
+      if (const Symbol* s = symbols.Find(name); s && s->kind != Symbol::Variable) unsure = true;
     return !failed;
   }
 
@@ -1156,6 +1230,7 @@ struct SourceLayout::Impl : AsmNames {
       symbols.Define(k) = Symbol{value, Symbol::Label};
       return true;
     }
+    if (single) unsure = true;
     // gpasm refuses a label placed twice (its outcome is the assembler's
     // error, whatever the layout), and one placed elsewhere in its second
     // pass.
@@ -1253,6 +1328,7 @@ struct SourceLayout::Impl : AsmNames {
             const std::string_view name = Trim(p.operands);
             const std::string& k = Key(name.substr(0, WordEnd(name)));
             truth = symbols.Find(k) != nullptr || defines.count(k) != 0;
+            if (single && !truth) testedUndefined.push_back(k);
             if (d == Directive::Ifndef) truth = !truth;
           }
           c.active = truth;
@@ -1494,6 +1570,7 @@ SourceLayout::SourceLayout(SourceLayoutSettings settings) : impl_(std::make_uniq
 SourceLayout::~SourceLayout() = default;
 
 const std::string& SourceLayout::Problem() const { return impl_->problem; }
+bool SourceLayout::LaidInOnePass() const { return impl_->laidInOnePass; }
 
 bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
                        AssembledLayout& layout, const std::vector<std::string>* names) {
@@ -1506,18 +1583,21 @@ bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& mark
 bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<MarkedLine>& marked,
                        std::size_t markCount, AssembledLayout& layout, const std::vector<std::string>* names) {
   Impl& m = *impl_;
-  m.problem.clear();
-  m.failed = false;
-  m.symbols.ForgetAll();
-  m.maxRam = -1;
-  layout = AssembledLayout{};
-  layout.marks.assign(markCount, {});
-  layout.listed = true;
-  if (m.settings.machineWords) layout.words.assign(m.settings.codeWords, static_cast<std::uint16_t>(m.mask));
-  m.out = &layout;
-  m.reaches.clear();
-  m.namedTransfers.clear();
-  m.placedAt.clear();
+  const auto start = [&] {
+    m.problem.clear();
+    m.failed = false;
+    m.symbols.ForgetAll();
+    m.maxRam = -1;
+    layout = AssembledLayout{};
+    layout.marks.assign(markCount, {});
+    layout.listed = true;
+    if (m.settings.machineWords) layout.words.assign(m.settings.codeWords, static_cast<std::uint16_t>(m.mask));
+    m.out = &layout;
+    m.reaches.clear();
+    m.namedTransfers.clear();
+    m.placedAt.clear();
+  };
+  start();
 
   // The main text's lines, as gpasm counts them (an entry may hold line ends).
   std::vector<std::string_view> main;
@@ -1544,7 +1624,20 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
   }
 
   const int passes = m.settings.machineWords ? 2 : 1;
-  for (int pass = 1; pass <= passes; ++pass) {
+  bool laid = false;
+  if (passes == 2 && m.settings.onePass) {
+    m.single = true;
+    m.unsure = m.inOperands = m.readAhead = false;
+    m.backpatches.clear();
+    m.testedUndefined.clear();
+    m.pass = 1;
+    m.lastPass = true;
+    laid = m.RunPass(main, ids) && m.MakeBackpatchedWords() && !m.unsure;
+    m.single = m.inOperands = false;
+    if (!laid) start();
+  }
+  m.laidInOnePass = laid;
+  for (int pass = 1; pass <= passes && !laid; ++pass) {
     m.pass = pass;
     m.lastPass = pass == passes;
     if (!m.RunPass(main, ids)) return false;
