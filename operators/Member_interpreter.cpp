@@ -106,6 +106,9 @@ struct Run {
 
   // A numeric term's value, when the word is one.
   bool Term(std::string_view word, std::int64_t& value) const {
+    // Every term begins with a lower-case letter, a digit or a minus sign: a
+    // register's name (ZQ4, STATUS) is none.
+    if (word.empty() || (word[0] >= 'A' && word[0] <= 'Z')) return false;
     static constexpr std::string_view kBytes[] = {"k0", "k1", "k2", "k3"};
     static constexpr std::string_view kNegBytes[] = {"n0", "n1", "n2", "n3"};
     static constexpr std::string_view kNotBytes[] = {"c0", "c1", "c2", "c3"};
@@ -874,6 +877,7 @@ struct FormLine {
   std::string_view line, head, rest;
   bool noBank = false;
   const Word* word = nullptr;
+  const Instruction* instruction = nullptr; // for a line that is no word
   Args args;
 };
 
@@ -894,6 +898,8 @@ FormLine ReadLine(std::string_view line) {
   if (auto w = Words().find(read.head); w != Words().end()) {
     read.word = &w->second;
     read.args = Split(read.rest, ' ');
+  } else {
+    read.instruction = FindInstruction(read.head);
   }
   return read;
 }
@@ -934,13 +940,13 @@ const std::vector<Form>& FormsOf(std::string_view text) {
 }
 
 void Line(Run& run, const FormLine& read) {
-  const std::string_view line = read.line, head = read.head, rest = read.rest;
+  const std::string_view line = read.line, rest = read.rest;
   const bool noBank = read.noBank;
   if (read.word) {
     (*read.word)(run, read.args);
     return;
   }
-  if (const Instruction* instruction = FindInstruction(head)) {
+  if (const Instruction* instruction = read.instruction) {
     switch (instruction->form) {
       case OperandForm::FileDest: {
         std::size_t comma = rest.rfind(',');
