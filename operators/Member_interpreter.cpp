@@ -58,11 +58,10 @@ struct Run {
   std::uint32_t k = 0;   // the constant operand's 32-bit pattern
   std::string kt;        // its text unchanged
   std::size_t at = 0;    // where the type letters begin in the name
-  LocalLabels labels;
+  LocalLabels labels;  // a label the run never took reads as "E@LB"
 
   Run(std::string_view name, const MemberOperand& a, const MemberOperand& b, const MemberOperand& c)
       : member(name), x(a), y(b), d(c) {
-    labels.fill("E@LB");
     // The negate and complement rows take their constant as the source.
     if (name.find("ConstTo") != std::string_view::npos) {
       kt = x.text;
@@ -173,7 +172,10 @@ struct Run {
       std::string_view suffix = word.substr(1);
       if (suffix.empty() || suffix == "H" || suffix == "HH" || suffix == "HHH") return slot->text + std::string(suffix);
     }
-    if (word.size() == 2 && word[0] == 'L' && word[1] >= '1' && word[1] <= '6') return labels[word[1] - '1'];
+    if (word.size() == 2 && word[0] == 'L' && word[1] >= '1' && word[1] <= '6') {
+      const std::string& label = labels[static_cast<std::size_t>(word[1] - '1')];
+      return label.empty() ? "E@LB" : label;
+    }
     // A comparison's own label, the target of its jump.
     if (word == "L") return d.text;
     std::int64_t value = 0;
