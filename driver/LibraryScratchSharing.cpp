@@ -64,27 +64,26 @@ struct LibraryReading {
 };
 
 // The library as the writer writes it with the program's layout, each row of
-// `moved` at the address given; null when the reader could not read all of
-// it for certain. The rounds of the last passes ask for the same reading
-// again (the sharing chosen, then checked on the layout that has it).
-std::shared_ptr<const RoutineGraph> ReadLibrary(const std::map<std::string, std::uint32_t>& moved, std::string* text,
-                                                std::set<std::string>* names = nullptr) {
+// `moved` at the address given (its trial run: text and names asked for).
+const LibraryContext& TrialWith(const std::map<std::string, std::uint32_t>& moved) {
   LibraryContext record = LibraryContextFromState();
   for (LibraryVariable& v : record.variables)
     if (const auto m = moved.find(Upper(v.name)); m != moved.end()) v.address = m->second;
-  const LibraryContext& ctx = TrialLibrary12(std::move(record));
+  return TrialLibrary12(std::move(record));
+}
+
+// That library read as its routines' call graph; null when the reader could
+// not read all of it for certain. The rounds of the last passes ask for the
+// same reading again (the sharing chosen, then checked on the layout that
+// has it).
+std::shared_ptr<const RoutineGraph> ReadLibrary(const LibraryContext& ctx) {
   routines::RamLayout layout = LibraryRamLayout(ctx, k12);
   layout.ranges.emplace_back(kAside, kAside + kAsideBytes - 1);
   static auto& read = *new RecentResults<LibraryReading, std::shared_ptr<const RoutineGraph>>();
-  std::shared_ptr<const RoutineGraph> graph =
-      read.Get({ctx.trialText, layout.ranges, layout.names, ctx.compilerFolder, ctx.glcdExternalPrint}, [&] {
-        auto made = std::make_shared<const RoutineGraph>(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));
-        return made->Problems().empty() ? made : nullptr;
-      });
-  if (!graph) return nullptr;
-  if (text) *text = ctx.trialText;
-  if (names) *names = ctx.usedNames;
-  return graph;
+  return read.Get({ctx.trialText, layout.ranges, layout.names, ctx.compilerFolder, ctx.glcdExternalPrint}, [&] {
+    auto made = std::make_shared<const RoutineGraph>(ctx.trialText, 12, layout, LibraryIncludeReader(ctx));
+    return made->Problems().empty() ? made : nullptr;
+  });
 }
 
 bool Touches(const RamUse& use, std::uint32_t address) { return use.count(address) != 0; }
@@ -132,26 +131,45 @@ struct Scratch {
   std::set<std::pair<std::string, std::string>> together;
 };
 
-std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& libraryShares,
-                                   const std::set<std::string>& otherShares) {
+// The rows named only by the library, whose address it never takes: the
+// candidates, before the reading of its routines rules more of them out.
+std::vector<std::string> NamedScratch(const LibraryContext& ctx, const std::set<std::string>& otherShares) {
   const CompilerState& s = State();
+  const std::unordered_set<std::string>& program = ProgramReferredNames();
+  const std::set<std::string>& referred = LibraryTextNames(ctx.trialText);
+  const std::set<std::string>& addressTaken = AddressTaken(ctx.trialText);
+  std::vector<std::string> named;
+  for (const VariableRow& row : s.Variables.Rows()) {
+    if (row.name.empty()) break;
+    if (row.kind != SK_SYSTEM_FIXED || s.UnusedSystemRows.count(row.name) || otherShares.count(row.name)) continue;
+    const std::string name = Upper(row.name);
+    if (Positional(name) || program.count(name) || (!ctx.usedNames.count(name) && !referred.count(name)) ||
+        addressTaken.count(Family(name)))
+      continue;
+    named.push_back(row.name);
+  }
+  return named;
+}
+
+bool namesFirst = true;
+
+// With `least`, nullopt also where fewer rows than that are named only by
+// the library (the routines' reading could only rule more out).
+std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& libraryShares,
+                                   const std::set<std::string>& otherShares, std::size_t least = 0) {
   std::map<std::string, std::uint32_t> moved;
   std::uint32_t aside = kAside;
   for (const auto& [row, host] : libraryShares) {
     if (aside == kAside + kAsideBytes) return std::nullopt;
     moved.emplace(Upper(row), aside++);
   }
-  // The rows the library refers to: those its writer asked for, and those
-  // its text names.
-  std::string text;
-  std::set<std::string> library;
-  const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(moved, &text, &library);
+  const LibraryContext& ctx = TrialWith(moved);
+  // Copied out: the next trial run may move the record the reference holds.
+  const std::vector<std::string> named = NamedScratch(ctx, otherShares);
+  if (namesFirst && named.size() < least) return std::nullopt;
+  const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(ctx);
   if (!graph) return std::nullopt;
-
   const std::unordered_set<std::string>& program = ProgramReferredNames();
-  const std::set<std::string>& referred = LibraryTextNames(text);
-  library.insert(referred.begin(), referred.end());
-  const std::set<std::string>& addressTaken = AddressTaken(text);
 
   // The bytes no routine may share: read before written, declared outputs,
   // used by a routine that reaches code outside the library.
@@ -180,15 +198,10 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
   for (const auto& [label, use] : RoutineOutputs(*graph, k12)) keep(use);
 
   Scratch scratch;
-  for (const VariableRow& row : s.Variables.Rows()) {
-    if (row.name.empty()) break;
-    const std::string name = Upper(row.name);
-    if (row.kind != SK_SYSTEM_FIXED || s.UnusedSystemRows.count(row.name) || otherShares.count(row.name) ||
-        Positional(name) || program.count(name) || !library.count(name) || addressTaken.count(Family(name)))
-      continue;
-    const auto found = graph->Find(name);
+  for (const std::string& row : named) {
+    const auto found = graph->Find(Upper(row));
     if (!found || found->second != 0xFF || Touches(kept, found->first)) continue;
-    scratch.address.emplace(row.name, found->first);
+    scratch.address.emplace(row, found->first);
   }
   for (const std::string& label : labels) {
     RamUse own = graph->OwnReads(label);
@@ -205,7 +218,7 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
 bool CallCheckPasses(const std::map<std::string, std::string>& shares, const std::map<std::string, std::uint32_t>& at) {
   std::map<std::string, std::uint32_t> moved;
   for (const auto& [row, host] : shares) moved.emplace(Upper(row), at.at(host));
-  const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(moved, nullptr);
+  const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(TrialWith(moved));
   return graph && graph->HeldByteFaults(RoutineOutputs(*graph, k12)).empty();
 }
 
@@ -226,7 +239,7 @@ std::map<std::string, std::string> LibraryShares(const std::map<std::string, std
 void ShareLibraryScratch(std::map<std::string, std::string>& shared) {
   std::set<std::string> others;
   LibraryShares(shared, &others);
-  const std::optional<Scratch> scratch = FindScratch({}, others);
+  const std::optional<Scratch> scratch = FindScratch({}, others, 2);
   if (!scratch || scratch->address.size() < 2) return;
   std::map<std::string, std::string> made;
   std::vector<std::vector<std::string>> groups;
@@ -249,6 +262,8 @@ void ShareLibraryScratch(std::map<std::string, std::string>& shared) {
   }
   shared.insert(made.begin(), made.end());
 }
+
+void CountScratchNamesFirst(bool first) { namesFirst = first; }
 
 bool LibraryScratchHolds(const std::map<std::string, std::string>& shared) {
   std::set<std::string> others;

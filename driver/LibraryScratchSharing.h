@@ -25,3 +25,8 @@ void ShareLibraryScratch(std::map<std::string, std::string>& shared);
 // entries are not the library's) still hold over the code of the last
 // round and the library it wrote.
 bool LibraryScratchHolds(const std::map<std::string, std::string>& shared);
+
+// The rows the library names are counted before its routines are read: where
+// fewer than two could share, the reading is skipped. With false (for the
+// tests, which compare the two) the library is read every time.
+void CountScratchNamesFirst(bool first);

@@ -134,8 +134,11 @@ std::unordered_map<std::string, EntryReading>& EntriesRead() {
 // Readings stay where they are until the next call of this.
 std::uint64_t entriesGeneration = 1;  // counts the times they were forgotten
 
-void ForgetEntriesWhenMany() {
-  if (EntriesRead().size() <= kEntriesKept) return;
+int flowsAlive = 0;
+
+// Not while a flow other than `own` of them lives: its lines point into them.
+void ForgetEntriesWhenMany(int own = 0) {
+  if (EntriesRead().size() <= kEntriesKept || flowsAlive > own) return;
   EntriesRead().clear();
   ++entriesGeneration;
 }
@@ -159,7 +162,7 @@ const std::vector<std::string>& EntryNames(const std::string& entry, EntryReadin
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
                                          std::unordered_map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
-  ForgetEntriesWhenMany();
+  ForgetEntriesWhenMany(1);
   lines.reserve(asmText.size());
   std::vector<const EntryLine*> read;
   read.reserve(asmText.size());
@@ -172,7 +175,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
       if (from.labelled) labels.emplace(from.label, lines.size() - 1);
       line.op = from.op;
       line.call = (from.kind & kCall) != 0;
-      line.operands = from.operands;
+      line.operands = ProgramFlow::Words(from.operands);
     }
   }
   // Whether each line may run on into the next: not after a jump or a
@@ -231,6 +234,15 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
 }
 
 }  // namespace
+
+const std::vector<std::string>& ProgramFlow::Words::None() {
+  static const std::vector<std::string> none;
+  return none;
+}
+
+ProgramFlow::Hold::Hold() { ++flowsAlive; }
+ProgramFlow::Hold::Hold(const Hold&) { ++flowsAlive; }
+ProgramFlow::Hold::~Hold() { --flowsAlive; }
 
 ProgramFlow::ProgramFlow(const TextList& asmText) { lines_ = ReadLines(asmText, labels_); }
 

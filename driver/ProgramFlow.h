@@ -26,10 +26,27 @@
 
 class ProgramFlow {
  public:
+  // Words of a line as the reading of its text holds them: the readings
+  // stay while any flow lives.
+  class Words {
+   public:
+    Words() = default;
+    explicit Words(const std::vector<std::string>& words) : words_(&words) {}
+    std::size_t size() const { return words_->size(); }
+    bool empty() const { return words_->empty(); }
+    const std::string& operator[](std::size_t n) const { return (*words_)[n]; }
+    std::vector<std::string>::const_iterator begin() const { return words_->begin(); }
+    std::vector<std::string>::const_iterator end() const { return words_->end(); }
+
+   private:
+    static const std::vector<std::string>& None();
+    const std::vector<std::string>* words_ = &None();
+  };
+
   struct Line {
     std::size_t entry = 0;              // the AsmText entry it stands in
     std::string op;                     // the mnemonic or macro, upper case; empty for a label or a definition
-    std::vector<std::string> operands;  // its words, upper case
+    Words operands;                     // its words, upper case
     bool fallsThrough = true;           // whether the next line may run after it
     // A jump relative to its own address ("goto $ + 2", "goto $ - 1"): the
     // lines it may land on, counting each instruction as at least one word
@@ -59,6 +76,14 @@ class ProgramFlow {
   template <typename Visit>
   void Walk(std::size_t start, bool intoCalls, Visit visit) const;
 
+  // Counts the flows alive, whose lines point into the readings.
+  struct Hold {
+    Hold();
+    Hold(const Hold&);
+    Hold& operator=(const Hold&) = default;
+    ~Hold();
+  };
+  Hold hold_;
   std::vector<Line> lines_;
   std::unordered_map<std::string, std::size_t> labels_;
 };

@@ -22,9 +22,12 @@ bool RamLayout::IsRam(std::uint32_t address) const {
 
 namespace {
 
+// The compiler runs in the C locale, where only A to Z have a lower case.
+char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string_view text) {
   std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = LowerChar(c);
   return s;
 }
 
@@ -34,7 +37,7 @@ bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 std::size_t FindLower(std::string_view text, std::string_view lower) {
   for (std::size_t at = 0; at + lower.size() <= text.size(); ++at) {
     std::size_t n = 0;
-    while (n < lower.size() && std::tolower(static_cast<unsigned char>(text[at + n])) == lower[n]) ++n;
+    while (n < lower.size() && LowerChar(text[at + n]) == lower[n]) ++n;
     if (n == lower.size()) return at;
   }
   return std::string_view::npos;
@@ -73,23 +76,54 @@ std::vector<std::string> SplitOperands(std::string_view text) {
   return {parts.begin(), parts.end()};
 }
 
+// The first characters and the lengths of a map's names: a word that
+// matches neither is none of them.
+struct NameShapes {
+  std::uint64_t first[4] = {};
+  std::uint64_t lengths = 0;
+  void Add(std::string_view name) {
+    if (name.empty()) return;
+    const unsigned char c = static_cast<unsigned char>(name[0]);
+    first[c >> 6] |= std::uint64_t{1} << (c & 63);
+    lengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+  }
+  bool May(std::string_view lower) const {
+    const unsigned char c = static_cast<unsigned char>(lower[0]);
+    return ((first[c >> 6] >> (c & 63)) & 1) && ((lengths >> std::min<std::size_t>(lower.size(), 63)) & 1);
+  }
+};
+
 // The text with each name the map holds (in lower case) replaced by its
-// value.
-std::string ReplaceNames(std::string_view text, const std::unordered_map<std::string, std::string>& values) {
+// value; most lines hold none, and are copied whole. `shapes`, when given,
+// holds every name of the map.
+std::string ReplaceNames(std::string_view text, const std::unordered_map<std::string, std::string>& values,
+                         const NameShapes* shapes = nullptr) {
   std::string out;
+  std::string lower;
+  std::size_t copied = 0;  // the text before this stands in out
   std::size_t i = 0;
   while (i < text.size()) {
-    if (NameChar(text[i]) && (i == 0 || !NameChar(text[i - 1]))) {
-      std::size_t end = i;
-      while (end < text.size() && NameChar(text[end])) ++end;
-      const std::string word(text.substr(i, end - i));
-      auto v = values.find(Lower(word));
-      out += v != values.end() ? v->second : word;
-      i = end;
-    } else {
-      out += text[i++];
+    if (!NameChar(text[i])) {
+      ++i;
+      continue;
     }
+    std::size_t end = i;
+    while (end < text.size() && NameChar(text[end])) ++end;
+    lower.assign(text.substr(i, end - i));
+    for (char& c : lower) c = LowerChar(c);
+    if (shapes && !shapes->May(lower)) {
+      i = end;
+      continue;
+    }
+    if (const auto v = values.find(lower); v != values.end()) {
+      out.append(text.substr(copied, i - copied));
+      out += v->second;
+      copied = end;
+    }
+    i = end;
   }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -467,7 +501,8 @@ class Expression {
 
 struct MacroDef {
   std::vector<std::string> params;  // lower case
-  std::vector<std::string> body;
+  // Lines of the text or of an included file, both kept while it is read.
+  std::vector<std::string_view> body;
 };
 
 struct Condition {
@@ -486,10 +521,12 @@ struct RoutineGraph::Impl {
   IncludeReader include;
 
   std::vector<std::string> files{"text"};
+  std::deque<std::string> includedTexts;  // the included files' texts, in the order read
   std::vector<Ins> ins;
   std::unordered_map<std::string, long long> symbols;  // equates, assignments (lower case)
   std::unordered_map<std::string, std::string> spelling;  // their names as written
   std::unordered_map<std::string, std::string> defines;
+  NameShapes defineShapes;  // of every name ever defined
   std::unordered_map<std::string, MacroDef> macros;
   struct Label {
     std::string name;  // as written
@@ -566,7 +603,7 @@ struct RoutineGraph::Impl {
 
   // The line with every #define name replaced by its text.
   std::string Substitute(std::string_view line) const {
-    return defines.empty() ? std::string(line) : ReplaceNames(line, defines);
+    return defines.empty() ? std::string(line) : ReplaceNames(line, defines, &defineShapes);
   }
 
   void ReadText(std::string_view text, int file) {
@@ -582,7 +619,16 @@ struct RoutineGraph::Impl {
       ++lineNumber;
       start = end + 1;
       if (!macroName.empty()) {
-        // Inside a macro's definition: kept for its expansions.
+        // Inside a macro's definition: kept for its expansions. A line that
+        // starts blank opens no definition, and ends this one only when its
+        // first word is endm.
+        if (raw.empty() || Blank(raw[0])) {
+          const std::size_t first = raw.find_first_not_of(" \t\r");
+          if (first == std::string_view::npos || (raw[first] != 'e' && raw[first] != 'E')) {
+            macro.body.push_back(raw);
+            continue;
+          }
+        }
         const std::string_view words = Trim(StripComment(raw));
         const bool opens = !Blank(raw.empty() ? ' ' : raw[0]) && FindLower(words, " macro") != std::string_view::npos;
         if (opens) ++macroDepth;
@@ -595,7 +641,7 @@ struct RoutineGraph::Impl {
           }
           --macroDepth;
         }
-        macro.body.emplace_back(raw);
+        macro.body.push_back(raw);
         continue;
       }
       if (ReadLine(raw, file, lineNumber, macroName, macro)) continue;
@@ -741,7 +787,9 @@ struct RoutineGraph::Impl {
       std::string_view rest = Trim(operands);
       std::size_t e = 0;
       while (e < rest.size() && !Blank(rest[e])) ++e;
-      defines[Lower(rest.substr(0, e))] = std::string(Trim(rest.substr(e)));
+      const std::string name = Lower(rest.substr(0, e));
+      defineShapes.Add(name);
+      defines[name] = std::string(Trim(rest.substr(e)));
       return;
     }
     if (word == "#undefine") {
@@ -752,7 +800,7 @@ struct RoutineGraph::Impl {
       std::string name(Trim(operands));
       if (name.size() >= 2 && (name.front() == '"' || name.front() == '<')) name = name.substr(1, name.size() - 2);
       if (!include) return;
-      const std::optional<std::string> text = include(name);
+      std::optional<std::string> text = include(name);
       if (!text) return;
       if (includeDepth > 8) {
         Problem(file, lineNumber, "includes nested too deep: " + name);
@@ -760,7 +808,8 @@ struct RoutineGraph::Impl {
       }
       files.push_back(name);
       ++includeDepth;
-      ReadText(*text, static_cast<int>(files.size()) - 1);
+      // Kept: its macros' lines are read where they are used.
+      ReadText(includedTexts.emplace_back(std::move(*text)), static_cast<int>(files.size()) - 1);
       --includeDepth;
       return;
     }
@@ -812,7 +861,7 @@ struct RoutineGraph::Impl {
     MacroDef nested;
     const std::size_t depth = conditions.size();
     ++includeDepth;
-    for (const std::string& text : macro.body) {
+    for (const std::string_view text : macro.body) {
       // The parameters and the local labels put in.
       const std::string out = ReplaceNames(text, values);
       const std::string words = Lower(Trim(StripComment(out)));
@@ -1712,6 +1761,9 @@ RoutineGraph::RoutineGraph(std::string_view text, int core, const RamLayout& lay
   m.include = include;
   for (const auto& [name, address] : layout.names) m.layoutNames.emplace(Lower(name), address);
   m.ReadText(text, 0);
+  // The definitions' lines lie in texts the graph does not keep.
+  m.macros.clear();
+  m.includedTexts.clear();
   if (!m.conditions.empty()) m.problems.push_back("a conditional does not close");
   for (Ins& i : m.ins) m.Decode(i);
   m.bitWords = (m.ramAddress.size() * 8 + 63) / 64 + 1;

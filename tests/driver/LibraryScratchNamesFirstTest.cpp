@@ -1,0 +1,70 @@
+// The library's scratch rows that may share are counted by the names the
+// library's text gives before its routines are read as a call graph, and the
+// reading is skipped where fewer than two could share: every 12-bit program
+// of the corpus, and a few that share scratch or hold none, compiles to the
+// same .ASM, .QMZ and result with the count first and with the library read
+// every time.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/LibraryScratchSharing.h"
+#include "platform/Files.h"
+#include "tests/rig/Rig.h"
+#include "tests/support/CompileHere.h"
+#include "tests/support/Paths.h"
+
+namespace {
+
+struct Output {
+  std::string result, asm_, library;
+};
+
+Output Compile(const rig::TempDir& dir, const std::string& source, bool namesFirst) {
+  CountScratchNamesFirst(namesFirst);
+  Output out;
+  out.result = support::CompileHere(dir, "P.BAS", source);
+  CountScratchNamesFirst(true);
+  out.asm_ = platform::ReadWholeFile(dir.Path() + "/P.ASM").value_or("(none)");
+  out.library = platform::ReadWholeFile(dir.Path() + "/P.QMZ").value_or("(none)");
+  // The folder's own name, which differs.
+  for (std::string* text : {&out.result, &out.asm_, &out.library})
+    for (std::size_t at; (at = text->find(dir.Path())) != std::string::npos;) text->replace(at, dir.Path().size(), "<DIR>");
+  return out;
+}
+
+const char* const kPrograms[] = {
+    "DEVICE 12F509\nDIM A AS BYTE\nA = 5\nEND\n",
+    // The division's counter and the OPTION register's copy share a byte.
+    "DEVICE 12F509\nDIM A AS WORD\nDIM B AS WORD\nDIM C AS BYTE\nA = 1000\nB = A / 7\nC = B // 3\n"
+    "HIGH GPIO.0\nA = A * B\nEND\n",
+    "DEVICE 16F57\nDIM I AS BYTE\nDIM W1 AS WORD\nFOR I = 0 TO 9\nW1 = W1 * I / 3\nGOSUB S\nNEXT\nEND\n"
+    "S:\nW1 = W1 + 1\nRETURN\n",
+    "DEVICE 12F508\nDIM X AS BYTE\nX = 3\nDELAYMS 10\nTOGGLE GPIO.1\nEND\n",
+};
+
+TEST(LibraryScratchNamesFirst, SameOutputAsReadingTheLibraryEveryTime) {
+  std::vector<std::string> sources(std::begin(kPrograms), std::end(kPrograms));
+  const std::regex twelveBit(R"(^\s*DEVICE\s*=?\s*(12F5|16F5|10F|12C5|16C5|12CE5|RF509))",
+                             std::regex::icase | std::regex::multiline);
+  for (const std::string& path : test_paths::CorpusPrograms()) {
+    const std::string text = platform::ReadWholeFile(path).value_or("");
+    if (std::regex_search(text, twelveBit)) sources.push_back(text);
+  }
+  ASSERT_GT(sources.size(), 30u);
+  int compiled = 0;
+  for (const std::string& source : sources) {
+    rig::TempDir first, every;
+    const Output a = Compile(first, source, true);
+    const Output b = Compile(every, source, false);
+    EXPECT_EQ(a.result, b.result) << source;
+    EXPECT_EQ(a.asm_, b.asm_) << source;
+    EXPECT_EQ(a.library, b.library) << source;
+    if (a.library != "(none)") ++compiled;
+  }
+  EXPECT_GT(compiled, 12);
+}
+
+}  // namespace
