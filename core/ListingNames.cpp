@@ -35,7 +35,11 @@ std::size_t TextStart(std::string_view line) {
   return at + 1;
 }
 
-bool Blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+bool Blank(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
 
 // The address a line places code or data at, when it shows one: 4 hex digits
 // (12- and 14-bit cores) or 6 (16-bit core) from the first column.
@@ -187,9 +191,13 @@ std::string AddLineNamesToListing(const std::string& listing) {
 
   std::string out;
   out.reserve(listing.size() + named.size() * (kValueColumn + 10));
-  auto Add = [&](std::string_view line) {
-    out += line;
-    out += '\n';
+  // What is kept as it stands goes out in runs of the listing's own text.
+  const char* const finish = listing.data() + listing.size();
+  const bool endsWithBreak = !listing.empty() && listing.back() == '\n';
+  const char* run = listing.data();
+  const auto flush = [&](const char* upTo) {
+    out.append(run, static_cast<std::size_t>(upTo - run));
+    run = upTo;
   };
   auto AddSymbol = [&](const std::pair<std::string, std::uint32_t>& symbol) {
     out += symbol.first;
@@ -197,26 +205,36 @@ std::string AddLineNamesToListing(const std::string& listing) {
     AppendHex8(out, symbol.second);
     out += '\n';
   };
-  for (std::size_t i = 0; i < table + 3; ++i) {
-    if (i < table && valueOf[i] != kNoValue) {
-      out += "  ";
-      AppendHex8(out, valueOf[i]);
-      out.append(kPrefix - 10, ' ');
-      Add(lines[i].substr(kPrefix));
-    } else {
-      Add(lines[i]);
-    }
+  // A named remark line shows its address (the symbol table follows it, so
+  // it ends with a line break).
+  for (std::size_t i = 0; i < table; ++i) {
+    if (valueOf[i] == kNoValue) continue;
+    flush(lines[i].data());
+    out += "  ";
+    AppendHex8(out, valueOf[i]);
+    out.append(kPrefix - 10, ' ');
+    out += lines[i].substr(kPrefix);
+    out += '\n';
+    run = lines[i].data() + lines[i].size() + 1;
   }
   std::size_t next = 0;
   for (std::size_t i = table + 3; i < end; ++i) {
     const std::string_view row = lines[i];
     const std::string_view rowName = row.substr(0, row.find(' '));
+    if (next < named.size() && std::string_view(named[next].first) < rowName) flush(row.data());
     for (; next < named.size() && std::string_view(named[next].first) < rowName; ++next) AddSymbol(named[next]);
-    Add(row);
   }
-  for (; next < named.size(); ++next) AddSymbol(named[next]);
-  for (std::size_t i = end; i < lines.size(); ++i) Add(lines[i]);
-  // The last line ends as it did.
-  if (listing.empty() || listing.back() != '\n') out.pop_back();
+  if (next < named.size()) {
+    if (end < lines.size()) {
+      flush(lines[end].data());
+    } else {
+      flush(finish);
+      if (!endsWithBreak) out += '\n';
+    }
+    for (; next < named.size(); ++next) AddSymbol(named[next]);
+    // The last line ends as it did.
+    if (end >= lines.size() && !endsWithBreak) out.pop_back();
+  }
+  flush(finish);
   return out;
 }

@@ -101,13 +101,18 @@ Next AfterLines(int linesResult) {
 
 // Writes one output file of the compile; a file that cannot be written whole
 // (disk full, read-only, a folder in the way) is an error naming it and why.
-bool SaveOutput(const std::string& path, const TextList& lines) {
+bool SaveOutputText(const std::string& path, std::string_view text) {
   std::string reason;
-  if (platform::SaveTextLines(path, lines, &reason)) return true;
+  if (platform::WriteWholeFile(path, text, &reason)) return true;
   auto& s = State();
   s.MessageList.push_back("\t*** Unable to write " + path + ": " + reason + " ***");
   ++s.ErrorCount;
   return false;
+}
+
+// The same for lines, each ended by a carriage return and a line feed.
+bool SaveOutput(const std::string& path, const TextList& lines) {
+  return SaveOutputText(path, platform::TextOfLines(lines));
 }
 
 // A generator may take another path in the last pass than in the one before
@@ -580,11 +585,18 @@ bool WriteLibrary() {
 
 // Saves the .ASM with the plan's present forms.
 bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
-  auto& s = State();
-  s.AsmText = plan.Text(&marked);
-  const bool saved = SaveOutput(s.AsmPath, s.AsmText);
-  s.AsmText.clear();
-  return saved;
+  std::vector<SourceLine> lines;
+  plan.Lines(lines, &marked);
+  std::size_t size = 0;
+  for (const SourceLine& line : lines) size += line.text.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const SourceLine& line : lines) {
+    text += line.text;
+    text += "\r\n";
+  }
+  State().AsmText.clear();
+  return SaveOutputText(State().AsmPath, text);
 }
 
 // The BASIC line of each line of the .ASM as last saved, for the messages

@@ -223,6 +223,10 @@ struct LineRecord {
   std::vector<std::string_view> operands;
   std::vector<Known> known;
   bool shared = false;  // read for every place the same text stands
+  // A Goto or Call: the label it names as the listing shows it ("" for
+  // none), once read.
+  bool transferRead = false;
+  std::string transferLabel;
 };
 
 // The operation word at the start of `s`: a name (Tblrd*+ with its pointer
@@ -273,6 +277,13 @@ struct Condition {
   bool active = false;   // this branch assembles
   bool taken = false;    // some branch of this IF has assembled
   bool outer = false;    // the IF itself stands in assembled text
+  // The one pass: a condition of this IF read a name not yet defined; where
+  // the IF stands and what held there.
+  bool readAhead = false;
+  std::size_t frame = 0, line = 0;
+  std::int64_t start = 0;
+  int radix = 10;
+  bool listing = true;
 };
 
 } // namespace
@@ -360,6 +371,50 @@ struct SourceLayout::Impl : AsmNames {
   mutable std::string key;                 // scratch: an upper-case name
   mutable std::size_t defineDepth = 0;
 
+  // One pass in place of gpasm's two. The first pass only finds where the
+  // labels lie, and so does the one pass, as long as nothing it decides (a
+  // condition, an ORG, a count, a symbol's value) reads a name not yet
+  // defined: with nothing read ahead, both passes and the one take the same
+  // lines and sizes. An instruction's operands may read ahead: its words are
+  // made again at the end, with every name defined, as the second pass
+  // would make them. What the one pass cannot vouch for (`unsure`) sends the
+  // text through the two.
+  bool single = false;
+  mutable bool unsure = false;
+  mutable bool inOperands = false;   // reading an instruction's operands
+  mutable bool readAhead = false;    // they read a name not yet defined
+  bool backpatching = false;         // making such words again
+  struct Backpatch {
+    const MachineForm* form = nullptr;
+    std::int64_t start = 0;
+    int radix = 10;
+    std::vector<std::string> operands;
+  };
+  std::vector<Backpatch> backpatches;
+  std::vector<std::string> testedUndefined;  // IFDEF and IFNDEF names not yet defined
+  // An IF whose condition reads ahead is taken as the first pass takes it
+  // (the name as 0) and laid out again at the end as the second would take
+  // it, which must give as many words; inside it stand instructions and
+  // conditions alone.
+  mutable bool inCondition = false;
+  mutable bool conditionReadAhead = false;
+  std::size_t openReadAhead = 0;  // open IFs whose condition read ahead
+  bool rerunning = false;
+  struct Rerun {
+    Frame::Kind kind = Frame::File;
+    std::vector<std::pair<std::string, std::string>> substitutions;  // a macro's
+    const std::vector<std::string_view>* lines = nullptr;
+    std::size_t first = 0, last = 0;  // the IF line and its ENDIF
+    int file = kMainFile;
+    std::uint32_t lineBase = 1;
+    std::int64_t start = 0, end = 0;
+    int radix = 10;
+    bool listing = true;
+  };
+  std::vector<Rerun> reruns;
+  Rerun opened;  // the outermost open IF that reads ahead
+  bool laidInOnePass = false;
+
   // What the layout collects.
   AssembledLayout* out = nullptr;
   std::vector<std::int32_t> markLine;      // main-file line -> mark + 1 (0: none)
@@ -384,11 +439,18 @@ struct SourceLayout::Impl : AsmNames {
   bool Value(std::string_view name, std::int32_t& value) const override {
     const std::string& k = Key(name);
     if (const Symbol* found = symbols.Find(k)) {
+      // A variable's value at the end need not be the one the words read.
+      if (backpatching && found->kind == Symbol::Variable) unsure = true;
       value = found->value;
       return true;
     }
     const auto define = defines.find(k);
-    if (define == defines.end() || defineDepth > kMaxDepth) return false;
+    if (define == defines.end() || defineDepth > kMaxDepth) {
+      // At the end a name undefined is what it was in the second pass.
+      if (single && !backpatching) (inOperands ? readAhead : inCondition ? conditionReadAhead : unsure) = true;
+      return false;
+    }
+    if (backpatching) unsure = true;
     ++defineDepth;
     std::int32_t v = 0;
     const std::string text = define->second;
@@ -445,12 +507,64 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   void SetSymbol(std::string_view name, std::int32_t value, Symbol::Kind kind) {
+    if (single) {
+      // The second pass starts with the labels and constants of the first.
+      const Symbol* known = symbols.Find(Key(name));
+      if (known && !(known->kind == kind && (kind == Symbol::Variable || known->value == value))) unsure = true;
+    }
     Symbol& s = symbols.Define(Key(name));
     s.value = value;
     s.kind = kind;
   }
 
   bool Active() const { return conditions.empty() || conditions.back().active; }
+  // The IFs a macro or WHILE block left open end with it.
+  void DropConditions(std::size_t size) {
+    for (std::size_t i = size; i < conditions.size(); ++i)
+      if (conditions[i].readAhead) unsure = true;
+    conditions.resize(size);
+  }
+
+  // An IF or ELIF condition. In the one pass, one that reads a name not yet
+  // defined marks its IF (in a file's lines or a macro's; in a WHILE block's
+  // the two passes follow), as the first pass reads it.
+  bool IfCondition(std::string_view text, std::int32_t& value, Condition& c) {
+    if (!single || backpatching) return Evaluate(text, value);
+    inCondition = true;
+    conditionReadAhead = false;
+    const bool ok = Evaluate(text, value);
+    inCondition = false;
+    if (!ok || !conditionReadAhead || c.readAhead) return ok;
+    // (A WHILE block's lines end with it.)
+    const Frame& f = frames.back();
+    if (f.kind == Frame::Repeat) {
+      unsure = true;
+      return ok;
+    }
+    c.readAhead = true;
+    if (openReadAhead++ == 0) {
+      opened = Rerun{};
+      opened.kind = f.kind;
+      opened.substitutions = f.substitutions;
+      opened.lines = f.lines;
+      opened.first = c.line;
+      opened.file = f.file;
+      opened.lineBase = f.lineBase;
+      opened.start = c.start;
+      opened.radix = c.radix;
+      opened.listing = c.listing;
+    }
+    return ok;
+  }
+
+  // The ENDIF of an IF whose condition read ahead.
+  void ClosedReadingAhead(const Condition& c) {
+    if (frames.size() - 1 != c.frame || frames.back().lines != opened.lines) unsure = true;
+    if (--openReadAhead > 0) return;
+    opened.last = frames.back().next - 1;
+    opened.end = pc;
+    reruns.push_back(opened);
+  }
 
   // ---------------------------------------------------------------- files
   FileLines* LoadFile(const std::string& path) {
@@ -637,9 +751,19 @@ struct SourceLayout::Impl : AsmNames {
   // of macro expansions).
   void Placed(int file, std::uint32_t line, bool located, std::int64_t start) {
     if (!lastPass || !located || file != kMainFile || pc == start) return;
+    const bool marked = line < markLine.size() && markLine[line] != 0;
+    // The lines of an IF that reads ahead are placed when it is laid out
+    // again: what they give holds in any order, the address of a transfer
+    // and a line's place at an address taken before aside.
+    if (openReadAhead > 0 && !rerunning) {
+      if (marked && transferLine[line]) unsure = true;
+      return;
+    }
     const auto address = static_cast<std::uint32_t>(start);
-    if (settings.machineWords && settings.lineAddresses) out->sourceLines.emplace(address, line);
-    if (line < markLine.size() && markLine[line] != 0) {
+    if (settings.machineWords && settings.lineAddresses && !out->sourceLines.emplace(address, line).second && rerunning)
+      unsure = true;
+    if (marked) {
+      if (rerunning && transferLine[line]) unsure = true;
       AssembledLayout::Place& p = out->marks[static_cast<std::size_t>(markLine[line] - 1)];
       const auto [at, fresh] = placedAt.emplace(line, start);
       if (!fresh && at->second != start) p.doubtful = true;
@@ -791,6 +915,8 @@ struct SourceLayout::Impl : AsmNames {
                    bool listed, std::string_view source, LineRecord* record) {
     const std::int64_t start = pc;
     const bool encode = lastPass && settings.machineWords;
+    // A #define read at the end need not be the one that stood here.
+    if (rerunning && NamesDefine(operandText)) unsure = true;
     std::string expanded;
     operandRecord = nullptr;
     lineOperands = &operands;
@@ -811,6 +937,10 @@ struct SourceLayout::Impl : AsmNames {
       }
     }
     const std::vector<std::string_view>& operands = *lineOperands;
+    if (single) {
+      inOperands = true;
+      readAhead = false;
+    }
     if (form.select != MachineForm::Select::None) {
       const int bits = SelectionBits(form.select);
       std::int32_t value = 0;
@@ -821,21 +951,94 @@ struct SourceLayout::Impl : AsmNames {
     if (form.reach != BranchReach::None && lastPass && file == kMainFile && located && line < markLine.size() &&
         markLine[line] != 0 && transferLine[line] && !operands.empty())
       reaches.push_back({static_cast<std::size_t>(markLine[line] - 1), pc, std::string(operands[0]), form.reach});
-    if (encode && form.transfer && listed) NameTransfer(source);
+    if (encode && form.transfer && listed) NameTransfer(source, record);
     for (std::size_t i = 0; i < form.count; ++i) {
       if (encode) Place(Encode(form.words[i]));
       else pc += unit;
     }
+    if (single) {
+      inOperands = false;
+      if (readAhead && !backpatching)
+        backpatches.push_back({&form, start, radix, std::vector<std::string>(operands.begin(), operands.end())});
+    }
     Placed(file, line, located, start);
+    return !failed;
+  }
+
+  // An IF block that read ahead, as the second pass lays it out.
+  void RunAgain(const Rerun& r) {
+    pc = r.start;
+    radix = r.radix;
+    listing = r.listing;
+    frames.clear();
+    conditions.clear();
+    Frame f;
+    f.kind = r.kind;
+    f.substitutions = r.substitutions;
+    f.lines = r.lines;
+    f.next = r.first;
+    f.file = r.file;
+    f.lineBase = r.lineBase;
+    frames.push_back(std::move(f));
+    rerunning = true;
+    ended = false;
+    RunLines(r.last);
+    rerunning = false;
+    if (pc != r.end || !conditions.empty() || frames.size() != 1) unsure = true;
+    frames.clear();
+    conditions.clear();
+  }
+
+  // The words of the instructions that read a name ahead, made again with
+  // every name defined.
+  bool MakeBackpatchedWords() {
+    const std::int64_t end = pc;
+    const int endRadix = radix;
+    backpatching = inOperands = true;
+    std::vector<std::string_view> views;
+    for (const Backpatch& b : backpatches) {
+      views.assign(b.operands.begin(), b.operands.end());
+      lineOperands = &views;
+      operandRecord = nullptr;
+      pc = b.start;
+      radix = b.radix;
+      const MachineForm& form = *b.form;
+      if (form.select != MachineForm::Select::None) {
+        std::int32_t value = 0;
+        if (!views.empty() && !Evaluate(views[0], value)) break;
+        PlaceSelection(form.select, SelectionBits(form.select), value);
+      }
+      for (std::size_t i = 0; i < form.count; ++i) Place(Encode(form.words[i]));
+      if (failed) break;
+    }
+    inOperands = false;
+    lineOperands = &operands;
+    for (const Rerun& r : reruns)
+      if (!failed && !unsure) RunAgain(r);
+    backpatching = false;
+    pc = end;
+    radix = endRadix;
+    // A name IFDEF found undefined that the second pass would have had.
+    for (const std::string& name : testedUndefined)
+      if (const Symbol* s = symbols.Find(name); s && s->kind != Symbol::Variable) unsure = true;
     return !failed;
   }
 
   // A Goto or Call listed with its destination written out (a label, `$`,
   // `$ + n`, `$ - n`), as the listing shows it; the address is where the
   // Goto or Call word lies.
-  void NameTransfer(std::string_view source) {
+  void NameTransfer(std::string_view source, LineRecord* record) {
     const auto address = static_cast<std::uint32_t>(pc);
+    // A line that names a label or nothing names the same wherever it lies.
+    if (record && record->transferRead) {
+      if (!record->transferLabel.empty()) namedTransfers.emplace_back(address, record->transferLabel);
+      return;
+    }
     WrittenTransfer written = ReadWrittenTransfer(source, address);
+    if (record && written.kind != WrittenTransfer::Kind::Address) {
+      record->transferRead = true;
+      record->transferLabel = written.label;
+    }
     if (written.kind == WrittenTransfer::Kind::Address) out->writtenTargets[address] = written.address;
     if (written.kind == WrittenTransfer::Kind::Label) namedTransfers.emplace_back(address, std::move(written.label));
   }
@@ -1029,7 +1232,7 @@ struct SourceLayout::Impl : AsmNames {
           continue;
         }
       }
-      if (f.kind != Frame::File && conditions.size() > f.conditions) conditions.resize(f.conditions);
+      if (f.kind != Frame::File && conditions.size() > f.conditions) DropConditions(f.conditions);
       frames.pop_back();
     }
     return false;
@@ -1156,6 +1359,7 @@ struct SourceLayout::Impl : AsmNames {
       symbols.Define(k) = Symbol{value, Symbol::Label};
       return true;
     }
+    if (single) unsure = true;
     // gpasm refuses a label placed twice (its outcome is the assembler's
     // error, whatever the layout), and one placed elsewhere in its second
     // pass.
@@ -1243,16 +1447,24 @@ struct SourceLayout::Impl : AsmNames {
       case Directive::Ifndef: {
         Condition c;
         c.outer = Active();
+        if (single && !frames.empty()) {
+          c.frame = frames.size() - 1;
+          c.line = frames.back().next - 1;
+          c.start = pc;
+          c.radix = radix;
+          c.listing = listing;
+        }
         if (c.outer) {
           bool truth = false;
           if (d == Directive::If) {
             std::int32_t v = 0;
-            if (!Evaluate(p.operands, v)) return false;
+            if (!IfCondition(p.operands, v, c)) return false;
             truth = v != 0;
           } else {
             const std::string_view name = Trim(p.operands);
             const std::string& k = Key(name.substr(0, WordEnd(name)));
             truth = symbols.Find(k) != nullptr || defines.count(k) != 0;
+            if (single && !truth) testedUndefined.push_back(k);
             if (d == Directive::Ifndef) truth = !truth;
           }
           c.active = truth;
@@ -1272,7 +1484,7 @@ struct SourceLayout::Impl : AsmNames {
         bool truth = true;
         if (d == Directive::Elif) {
           std::int32_t v = 0;
-          if (!Evaluate(p.operands, v)) return false;
+          if (!IfCondition(p.operands, v, c)) return false;
           truth = v != 0;
         }
         c.active = truth;
@@ -1283,6 +1495,7 @@ struct SourceLayout::Impl : AsmNames {
         if (conditions.empty()) return Fail(Where() + "ENDIF without IF");
         if (!frames.empty() && frames.back().kind != Frame::File && conditions.size() <= frames.back().conditions)
           return Fail(Where() + "ENDIF of an IF outside the macro");
+        if (conditions.back().readAhead && !rerunning) ClosedReadingAhead(conditions.back());
         conditions.pop_back();
         return true;
       default: break;
@@ -1297,6 +1510,14 @@ struct SourceLayout::Impl : AsmNames {
         return CollectBlock(d == Directive::Macro ? "endm" : "endw", d == Directive::Macro ? "macro" : "while", body,
                             owned, first, fromFileText);
       }
+      return true;
+    }
+
+    // Inside an IF laid out again: instructions alone, placing no label and
+    // naming no destination the listing shows.
+    if ((openReadAhead > 0 || rerunning) &&
+        (!p.label.empty() || d != Directive::None || !form || form->transfer || form->reach != BranchReach::None)) {
+      unsure = true;
       return true;
     }
 
@@ -1414,7 +1635,7 @@ struct SourceLayout::Impl : AsmNames {
       case Directive::Exitm: {
         while (!frames.empty() && frames.back().kind != Frame::Expansion) frames.pop_back();
         if (frames.empty()) return Fail(Where() + "EXITM outside a macro");
-        conditions.resize(std::min(conditions.size(), frames.back().conditions));
+        DropConditions(std::min(conditions.size(), frames.back().conditions));
         frames.pop_back();
         return true;
       }
@@ -1455,6 +1676,20 @@ struct SourceLayout::Impl : AsmNames {
     return Fail(Where() + "the word '" + std::string(p.operation) + "'");
   }
 
+  // Runs the lines of the frames to the end, or (laying an IF out again) to
+  // its last line.
+  void RunLines(std::size_t last) {
+    std::string storage;
+    std::string_view text;
+    int file = 0;
+    std::uint32_t line = 0;
+    bool located = true;
+    LineRecord* record = nullptr;
+    while (!ended && !failed && !unsure && (!rerunning || (frames.size() == 1 && frames.back().next <= last)) &&
+           NextLine(text, storage, file, line, located, record))
+      if (!Line(text, file, line, located, rerunning ? nullptr : record)) break;
+  }
+
   bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids) {
     pc = 0;
     radix = 10;
@@ -1464,6 +1699,7 @@ struct SourceLayout::Impl : AsmNames {
     cblockNext = 0;
     expansions = 0;
     conditions.clear();
+    openReadAhead = 0;
     frames.clear();
     defines.clear();
     macros.clear();
@@ -1477,14 +1713,9 @@ struct SourceLayout::Impl : AsmNames {
     f.ids = &ids;
     f.file = kMainFile;
     frames.push_back(std::move(f));
-    std::string storage;
-    std::string_view text;
-    int file = 0;
-    std::uint32_t line = 0;
-    bool located = true;
-    LineRecord* record = nullptr;
-    while (!ended && !failed && NextLine(text, storage, file, line, located, record))
-      if (!Line(text, file, line, located, record)) break;
+    RunLines(0);
+    // What the one pass cannot vouch for ends it: the two passes follow.
+    if (unsure) return false;
     if (!failed && !conditions.empty() && !ended) return Fail("an IF without its ENDIF");
     return !failed;
   }
@@ -1494,6 +1725,7 @@ SourceLayout::SourceLayout(SourceLayoutSettings settings) : impl_(std::make_uniq
 SourceLayout::~SourceLayout() = default;
 
 const std::string& SourceLayout::Problem() const { return impl_->problem; }
+bool SourceLayout::LaidInOnePass() const { return impl_->laidInOnePass; }
 
 bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
                        AssembledLayout& layout, const std::vector<std::string>* names) {
@@ -1506,18 +1738,22 @@ bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& mark
 bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<MarkedLine>& marked,
                        std::size_t markCount, AssembledLayout& layout, const std::vector<std::string>* names) {
   Impl& m = *impl_;
-  m.problem.clear();
-  m.failed = false;
-  m.symbols.ForgetAll();
-  m.maxRam = -1;
-  layout = AssembledLayout{};
-  layout.marks.assign(markCount, {});
-  layout.listed = true;
-  if (m.settings.machineWords) layout.words.assign(m.settings.codeWords, static_cast<std::uint16_t>(m.mask));
-  m.out = &layout;
-  m.reaches.clear();
-  m.namedTransfers.clear();
-  m.placedAt.clear();
+  const auto start = [&] {
+    m.problem.clear();
+    m.failed = false;
+    m.symbols.ForgetAll();
+    m.maxRam = -1;
+    layout = AssembledLayout{};
+    layout.marks.assign(markCount, {});
+    layout.listed = true;
+    if (m.settings.machineWords) layout.words.assign(m.settings.codeWords, static_cast<std::uint16_t>(m.mask));
+    m.out = &layout;
+    m.reaches.clear();
+    m.namedTransfers.clear();
+    m.placedAt.clear();
+    m.unsure = false;
+  };
+  start();
 
   // The main text's lines, as gpasm counts them (an entry may hold line ends).
   std::vector<std::string_view> main;
@@ -1544,7 +1780,21 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
   }
 
   const int passes = m.settings.machineWords ? 2 : 1;
-  for (int pass = 1; pass <= passes; ++pass) {
+  bool laid = false;
+  if (passes == 2 && m.settings.onePass) {
+    m.single = true;
+    m.unsure = m.inOperands = m.readAhead = false;
+    m.backpatches.clear();
+    m.testedUndefined.clear();
+    m.reruns.clear();
+    m.pass = 1;
+    m.lastPass = true;
+    laid = m.RunPass(main, ids) && m.MakeBackpatchedWords() && !m.unsure;
+    m.single = m.inOperands = false;
+    if (!laid) start();
+  }
+  m.laidInOnePass = laid;
+  for (int pass = 1; pass <= passes && !laid; ++pass) {
     m.pass = pass;
     m.lastPass = pass == passes;
     if (!m.RunPass(main, ids)) return false;

@@ -32,6 +32,10 @@ struct SourceLayoutSettings {
   std::uint32_t codeWords = 0;      // program memory, in words
   bool machineWords = false;        // make the program words (12- and 14-bit cores)
   bool lineAddresses = true;        // with them the address of each main-text line that places code
+  // With the program words: lay the text out in one pass where that is
+  // proved to give what gpasm's two give (the words that name what is placed
+  // later made again at the end), else in the two; false: always the two.
+  bool onePass = true;
   // Where an #include of a plain name is looked for, in gpasm's order; in
   // the folders from `retryLowerCase` on, a name not found is tried again in
   // lower case.
@@ -60,6 +64,8 @@ class SourceLayout {
 
   // What stopped the last Lay: the file, the line and what it holds.
   const std::string& Problem() const;
+  // Whether the last Lay read the text once (SourceLayoutSettings::onePass).
+  bool LaidInOnePass() const;
 
  private:
   struct Impl;

@@ -8,6 +8,7 @@
 // guessed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,226 @@ TEST(SourceLayout, TextItDoesNotModelIsNamed) {
     ASSERT_FALSE(own.Lay(text, {}, 0, layout));
     EXPECT_NE(own.Problem().find("line 3"), std::string::npos) << own.Problem();
     EXPECT_NE(own.Problem().find(c.named), std::string::npos) << own.Problem();
+  }
+}
+
+// The layout read in one pass against the same text read in gpasm's two:
+// what the one pass can vouch for (names read ahead in instructions, IFs
+// reading ahead whose branches take as many words, as the forms of the page
+// selection and the library's macros write them) is read once; what it
+// cannot (an IF of branches of other lengths, IFDEF of a name defined later,
+// an EQU or a variable read ahead, a label in an IF that reads ahead, such
+// an IF in a WHILE block) is read twice. Either way nothing differs, marks
+// included: each Goto, Call and page selection of the texts is a mark, the
+// selection words of its own.
+TEST(SourceLayout, OnePassGivesWhatTwoGive) {
+  const struct {
+    const char* name;
+    int core;
+    std::uint32_t words;
+    bool onePass;
+    const char* text;
+  } kCases[] = {
+      {"names read ahead", 14, 8192, true, R"(
+ org 0
+start
+ pagesel later
+ goto later
+ if (start >= 1) && (start <= $) && ((start & 6144) == 0)
+ clrf 10
+ else
+ pagesel start
+ endif
+ call start
+ movlw low later
+ movlw high (later + 2)
+ goto $ + 1
+ call later2
+ org 0x800
+later
+ if (later >= 1) && (later <= $) && ((later & 6144) == 0)
+ clrf 10
+ else
+ pagesel later
+ endif
+ goto later
+later2
+ return
+ END
+)"},
+      {"page bits read ahead", 12, 1024, true, R"(
+ org 0
+first
+ if ((far & 512) == 0)
+ bcf 3,5
+ else
+ bsf 3,5
+ endif
+ goto far
+ if (far >= 1) && (far <= $) && ((far & 1536) == 0)
+ clrf 3
+ else
+ if ((far & 512) == 0)
+ bcf 3,5
+ else
+ bsf 3,5
+ endif
+ endif
+ call far
+ if (first >= 1) && (first <= $) && ((first & 1536) == 0)
+ clrf 3
+ else
+ if ((first & 512) == 0)
+ bcf 3,5
+ else
+ bsf 3,5
+ endif
+ endif
+ goto first
+ org 0x200
+far
+ if (near >= 1) && (near <= $) && ((near & 1536) == 0)
+ clrf 3
+ elif ((near & 512) == 0)
+ bcf 3,5
+ else
+ bsf 3,5
+ endif
+ goto near
+near
+ retlw 0
+ END
+)"},
+      {"branches of other lengths", 14, 8192, false, R"(
+ org 0
+ goto later
+later
+ nop
+ if (limit > 5)
+ nop
+ nop
+ endif
+limit equ 9
+ END
+)"},
+      {"IFDEF of a later name", 14, 8192, false, R"(
+ nop
+ ifdef defined_later
+ nop
+ endif
+ goto there
+there
+defined_later equ 3
+ END
+)"},
+      {"a variable read ahead", 14, 8192, false, R"(
+v = 1
+ goto later + v
+v = 2
+later
+ nop
+ nop
+ END
+)"},
+      {"an EQU read ahead", 14, 8192, false, R"(
+x equ later + 1
+ movlw x
+later
+ nop
+ END
+)"},
+      {"a label in an IF read ahead", 14, 8192, false, R"(
+ goto later
+ if (later > 0)
+inside
+ nop
+ else
+ nop
+ endif
+later
+ nop
+ END
+)"},
+      {"a macro's IF read ahead", 14, 8192, true, R"(
+jump macro dest
+ if (dest > $)
+ nop
+ else
+ clrw
+ endif
+ goto dest
+ endm
+ jump later
+ jump later
+later
+ jump later
+ nop
+ END
+)"},
+      {"a macro's IF of other lengths", 14, 8192, false, R"(
+jump macro dest
+ if (dest > $)
+ nop
+ endif
+ goto dest
+ endm
+ jump later
+later
+ nop
+ END
+)"},
+      {"a WHILE's IF read ahead", 14, 8192, false, R"(
+n = 2
+ while n > 0
+ if (later > 0)
+ nop
+ else
+ clrw
+ endif
+n = n - 1
+ endw
+later
+ nop
+ END
+)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const TextList text = platform::SplitTextLines(c.text);
+    // Every Goto and Call a mark of its own, with the selection lines before it.
+    std::vector<MarkedLine> marked;
+    std::vector<std::uint32_t> selection;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::string& line = text[i];
+      const auto line1 = static_cast<std::uint32_t>(i + 1);
+      if (line.rfind(" goto", 0) == 0 || line.rfind(" call", 0) == 0) {
+        const auto mark = static_cast<std::uint32_t>(marked.size());
+        for (std::uint32_t s : selection) marked.push_back({s, mark, false});
+        marked.push_back({line1, mark, true});
+        selection.clear();
+        std::sort(marked.begin(), marked.end(), [](const MarkedLine& a, const MarkedLine& b) { return a.line < b.line; });
+      } else if (line.rfind(" b", 0) == 0 || line.rfind(" clrf", 0) == 0 || line.rfind(" pagesel", 0) == 0) {
+        selection.push_back(line1);
+      }
+    }
+    std::size_t marks = 0;
+    for (const MarkedLine& m : marked) marks = std::max<std::size_t>(marks, m.mark + 1);
+    SourceLayoutSettings settings;
+    settings.core = c.core;
+    settings.codeWords = c.words;
+    settings.machineWords = true;
+    SourceLayout one(settings);
+    settings.onePass = false;
+    SourceLayout two(settings);
+    AssembledLayout once, twice;
+    const bool laidOnce = one.Lay(text, marked, marks, once);
+    const bool laidTwice = two.Lay(text, marked, marks, twice);
+    EXPECT_EQ(laidOnce, laidTwice) << one.Problem() << " / " << two.Problem();
+    EXPECT_EQ(one.Problem(), two.Problem());
+    EXPECT_EQ(one.LaidInOnePass(), c.onePass);
+    EXPECT_FALSE(two.LaidInOnePass());
+    for (const std::string& d : support::LayoutDifferences(once, twice)) ADD_FAILURE() << d;
+    if (laidOnce) EXPECT_FALSE(once.symbols.empty());
   }
 }
 

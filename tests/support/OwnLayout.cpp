@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <type_traits>
 
 #include "emit/AssembledLayout.h"
 #include "emit/SourceLayout.h"
@@ -21,6 +22,39 @@ std::string Hex(std::uint32_t value) {
 
 } // namespace
 
+std::vector<std::string> LayoutDifferences(const AssembledLayout& a, const AssembledLayout& b, std::size_t limit) {
+  std::vector<std::string> out;
+  const auto differ = [&](const std::string& what) {
+    if (out.size() < limit) out.push_back(what);
+  };
+  if (a.marks.size() != b.marks.size()) differ("marks " + std::to_string(a.marks.size()) + " and " + std::to_string(b.marks.size()));
+  for (std::size_t n = 0; n < a.marks.size() && n < b.marks.size(); ++n) {
+    const AssembledLayout::Place &p = a.marks[n], &q = b.marks[n];
+    if (p.first != q.first || p.transfer != q.transfer || p.doubtful != q.doubtful || p.refused != q.refused)
+      differ("mark " + std::to_string(n) + ": " + Hex(p.first) + "/" + Hex(p.transfer) + " and " + Hex(q.first) + "/" +
+             Hex(q.transfer));
+  }
+  const auto sameMaps = [&](const auto& x, const auto& y, const char* what) {
+    if (x.size() != y.size()) differ(std::string(what) + ": " + std::to_string(x.size()) + " and " + std::to_string(y.size()));
+    for (const auto& [key, value] : x) {
+      const auto found = y.find(key);
+      if (found == y.end() || found->second != value) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(key)>, std::string>) differ(std::string(what) + " " + key);
+        else differ(std::string(what) + " " + Hex(key));
+      }
+    }
+  };
+  sameMaps(a.symbols, b.symbols, "symbol");
+  sameMaps(a.writtenTargets, b.writtenTargets, "destination at");
+  sameMaps(a.sourceLines, b.sourceLines, "line of address");
+  if (a.words.size() != b.words.size()) differ("program memory of another size");
+  for (std::size_t w = 0; w < a.words.size() && w < b.words.size(); ++w)
+    if (a.words[w] != b.words[w])
+      differ("word " + Hex(static_cast<std::uint32_t>(w)) + ": " + Hex(a.words[w]) + " and " + Hex(b.words[w]));
+  if (a.listed != b.listed) differ("listed");
+  return out;
+}
+
 OwnLayoutCheck CheckOwnLayout(const std::string& asmPath, int core, std::uint32_t codeWords) {
   OwnLayoutCheck check;
   SourceLayoutSettings settings;
@@ -35,6 +69,21 @@ OwnLayoutCheck CheckOwnLayout(const std::string& asmPath, int core, std::uint32_
   const TextList text = platform::SplitTextLines(platform::ReadWholeFile(asmPath).value_or(""));
   AssembledLayout mine;
   check.modelled = own.Lay(text, {}, 0, mine);
+  check.onePass = own.LaidInOnePass();
+  const auto differ = [&](const std::string& what) {
+    if (check.differences.size() < 40) check.differences.push_back(what);
+  };
+  if (settings.machineWords) {
+    SourceLayoutSettings plain = settings;
+    plain.onePass = false;
+    SourceLayout twoPasses(plain);
+    AssembledLayout two;
+    const bool modelled = twoPasses.Lay(text, {}, 0, two);
+    if (modelled != check.modelled || twoPasses.Problem() != own.Problem())
+      differ("in two passes: " + std::string(modelled ? "laid out" : twoPasses.Problem()));
+    else
+      for (const std::string& d : LayoutDifferences(mine, two)) differ("one pass against two: " + d);
+  }
   if (!check.modelled) {
     check.problem = own.Problem();
     return check;
@@ -47,9 +96,6 @@ OwnLayoutCheck CheckOwnLayout(const std::string& asmPath, int core, std::uint32_
   const std::uint16_t erased = core == 12 ? 0xFFF : core == 14 ? 0x3FFF : 0xFFFF;
   const AssembledLayout gpasm =
       ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(asmPath)}, {}, 0, codeWords, erased);
-  const auto differ = [&](const std::string& what) {
-    if (check.differences.size() < 40) check.differences.push_back(what);
-  };
   for (const auto& [name, value] : mine.symbols) {
     const auto found = gpasm.symbols.find(name);
     if (found == gpasm.symbols.end()) continue;
