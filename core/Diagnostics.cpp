@@ -291,17 +291,21 @@ void EmitSourceLineLabel() {
     sb.newLine = false;
     return;
   }
-  std::string line = sb.writtenText.substr(0, sb.lineLength);
-  for (char& c : line)
-    if (c == '\t') c = ' ';
+  // The line without its leading blanks (a tab among them), its tabs
+  // written as blanks.
+  const std::string_view written(sb.writtenText.data(), std::min<std::size_t>(sb.lineLength, sb.writtenText.size()));
   std::size_t first = 0;
-  while (first < line.size() && static_cast<unsigned char>(line[first]) <= ' ') ++first;
-  line.erase(0, first);
-  const std::string& path = st.CurrentFileName;
-  std::size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  while (first < written.size() && static_cast<unsigned char>(written[first]) <= ' ') ++first;
+  const std::string_view line = written.substr(first);
+  // The file's name without its folder.
+  const std::string_view path = st.CurrentFileName;
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
   // A comment, not a label: the name gets its address in the listing
   // (core/ListingNames.h), at no cost to the assembler.
-  EmitLine(SourceLineRemark(st.CurrentLineNumber + 1, st.CurrentFileNumber, name, line));
+  std::string remark = SourceLineRemark(st.CurrentLineNumber + 1, st.CurrentFileNumber, path.substr(start), line);
+  for (std::size_t i = remark.size() - line.size(); i < remark.size(); ++i)
+    if (remark[i] == '\t') remark[i] = ' ';
+  EmitLine(remark);
   sb.newLine = false;
 }

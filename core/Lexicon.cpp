@@ -99,3 +99,28 @@ bool IsAssemblerDirective(std::string_view word) {
 }
 
 std::span<const KeywordSpelling> KeywordSpellings() { return AllSpellings(); }
+
+WordSet::WordSet(std::span<const std::string_view> words) {
+  std::size_t size = 8;
+  while (size < 2 * words.size()) size *= 2;
+  slots_.assign(size, -1);
+  for (std::string_view word : words) {
+    if (Contains(word)) continue;
+    const std::uint32_t hash = SymbolIndex::Hash(word);
+    std::size_t i = hash & (size - 1);
+    while (slots_[i] >= 0) i = (i + 1) & (size - 1);
+    slots_[i] = static_cast<std::int32_t>(words_.size());
+    words_.push_back(word);
+    hashes_.push_back(hash);
+  }
+}
+
+bool WordSet::Contains(std::string_view word) const {
+  const std::uint32_t hash = SymbolIndex::Hash(word);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::int32_t at = slots_[i];
+    if (at < 0) return false;
+    if (hashes_[static_cast<std::size_t>(at)] == hash && words_[static_cast<std::size_t>(at)] == word) return true;
+  }
+}

@@ -11,8 +11,10 @@
 // Words are matched exactly and case-sensitively: callers pass upper-cased
 // words from the scanner. PUSH and POP are keywords on the 16-bit core only.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Classes of keywords, as stored in State().KeywordClass.
 enum KeywordClassValue : std::int32_t {
@@ -55,3 +57,19 @@ std::span<const KeywordSpelling> KeywordSpellings();
 // The spelling the word is, or null; unlike LookupKeyword it stores nothing
 // and knows PUSH and POP on every core.
 const KeywordSpelling* FindKeywordSpelling(std::string_view word);
+
+// A fixed set of words (literals, which stay where they are), found by the
+// short hash of the symbol tables instead of compared one by one: the line
+// loop and the dispatcher ask whether a statement's word is one of a list
+// at every statement.
+class WordSet {
+public:
+  WordSet(std::initializer_list<std::string_view> words) : WordSet(std::span<const std::string_view>(words)) {}
+  explicit WordSet(std::span<const std::string_view> words);
+  bool Contains(std::string_view word) const;
+
+private:
+  std::vector<std::string_view> words_;
+  std::vector<std::uint32_t> hashes_;
+  std::vector<std::int32_t> slots_; // index into words_, -1 for an empty slot
+};

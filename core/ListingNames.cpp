@@ -1,6 +1,7 @@
 #include "core/ListingNames.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdint>
 #include <string_view>
@@ -88,9 +89,20 @@ void AppendHex8(std::string& out, std::uint32_t value) {
 
 } // namespace
 
-std::string SourceLineRemark(int lineNumber, int fileNumber, const std::string& fileName,
-                             const std::string& text) {
-  return "; L" + std::to_string(lineNumber) + "_F" + std::to_string(fileNumber) + " in [" + fileName + "] " + text;
+std::string SourceLineRemark(int lineNumber, int fileNumber, std::string_view fileName, std::string_view text) {
+  // Written in one buffer: the last pass writes one for every line.
+  std::string remark;
+  remark.reserve(32 + fileName.size() + text.size());
+  char digits[16];
+  remark += "; L";
+  remark.append(digits, std::to_chars(digits, digits + sizeof digits, lineNumber).ptr);
+  remark += "_F";
+  remark.append(digits, std::to_chars(digits, digits + sizeof digits, fileNumber).ptr);
+  remark += " in [";
+  remark += fileName;
+  remark += "] ";
+  remark += text;
+  return remark;
 }
 
 std::string AddLineNamesToListing(const std::string& listing) {

@@ -14,6 +14,7 @@
 // unexpanded macro, lines left out of the listing, an ORG or a configuration
 // directive before the next code) keeps no name.
 #include <string>
+#include <string_view>
 
 // The listing text with the remark lines' names and addresses added; the
 // text unchanged when it is not a whole listing (no symbol table).
@@ -21,5 +22,4 @@ std::string AddLineNamesToListing(const std::string& listing);
 
 // The text of a source line's remark comment, and the name it gives the line
 // (for tests and the listing).
-std::string SourceLineRemark(int lineNumber, int fileNumber, const std::string& fileName,
-                             const std::string& text);
+std::string SourceLineRemark(int lineNumber, int fileNumber, std::string_view fileName, std::string_view text);

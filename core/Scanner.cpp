@@ -7,18 +7,9 @@
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsValueStart(char c) { return IsDigit(c) || c == '"' || c == '$' || c == '%'; }
-bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || IsValueStart(c); }
-bool IsStatementEnd(char c) {
-  return c == '\0' || c == '\n' || c == '\r' || c == '\'' || c == ':' || c == ';';
-}
 bool IsDelimiterChar(char c) {
   return c == '[' || c == '\\' || c == ']' || c == ',' || c == ';' || c == ':' || c == '=';
 }
-bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
 std::optional<std::size_t> QuotedTextEnd(std::string_view line, std::size_t at, QuoteRule rule, std::string* text) {
   for (std::size_t i = at + 1; i < line.size(); ++i) {
@@ -69,11 +60,16 @@ bool IsRestStop(char c) {
 }
 
 // Copies characters of the upper-cased line from the cursor into wordBuffer
-// while they belong to the set; the first other character stays unread.
+// while they belong to the set; the first other character stays unread. The
+// sets are passed as lambdas, which the compiler writes inline.
 template <typename CharSet>
 void TakeWhile(CharSet inSet) {
   StatementBuffer& sb = Buffer();
-  while (sb.InsideLine() && inSet(sb.Current())) sb.wordBuffer += sb.Upper(sb.cursor++);
+  const std::uint32_t start = sb.cursor;
+  while (sb.InsideLine() && inSet(sb.Current())) ++sb.cursor;
+  // Every character taken lies inside upperText (the line may be longer
+  // than its text: past the text's end nothing is taken).
+  if (sb.cursor > start) sb.wordBuffer.append(sb.upperText, start, sb.cursor - start);
 }
 
 bool ReadQuotedText(bool report);
@@ -161,10 +157,10 @@ bool ReadQuotedText(bool report) {
 
 }  // namespace
 
-void ReadToken() { ReadTokenOf(IsTokenChar, false); }
-void ReadTokenWithDots() { ReadTokenOf(IsDottedTokenChar, false); }
-void PeekToken() { ReadTokenOf(IsDottedTokenChar, true); }
-void PeekWord() { ReadTokenOf(IsPeekWordChar, true); }
+void ReadToken() { ReadTokenOf([](char c) { return IsTokenChar(c); }, false); }
+void ReadTokenWithDots() { ReadTokenOf([](char c) { return IsDottedTokenChar(c); }, false); }
+void PeekToken() { ReadTokenOf([](char c) { return IsDottedTokenChar(c); }, true); }
+void PeekWord() { ReadTokenOf([](char c) { return IsPeekWordChar(c); }, true); }
 
 std::optional<std::string> ReadRequiredToken(bool dots) {
   dots ? ReadTokenWithDots() : ReadToken();
@@ -179,7 +175,7 @@ std::optional<std::string> ReadRequiredToken(bool dots) {
 void ReadLetterWord() {
   SkipBlanksPeekChar();
   Buffer().wordBuffer.clear();
-  TakeWhile(IsLetterWordChar);
+  TakeWhile([](char c) { return IsLetterWordChar(c); });
 }
 
 void ReadRestOfStatement() {

@@ -13,13 +13,18 @@
 #include <string>
 #include <string_view>
 
-// Character classes. Letters are ASCII A-Z and a-z only.
-bool IsValueStart(char c);         // digit " $ %
-bool IsNameStart(char c);          // letter or _
-bool IsNameChar(char c);           // IsNameStart or IsValueStart
-bool IsStatementEnd(char c);       // NUL LF CR ' : ;
+// Character classes. Letters are ASCII A-Z and a-z only. The readers ask
+// them of every character, so the common ones are written here in full.
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); } // A-Z a-z
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }                               // 0-9
+inline bool IsValueStart(char c) { return IsDigit(c) || c == '"' || c == '$' || c == '%'; } // digit " $ %
+inline bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }                        // letter or _
+inline bool IsNameChar(char c) { return IsNameStart(c) || IsValueStart(c); } // IsNameStart or IsValueStart
+inline bool IsStatementEnd(char c) {                                         // NUL LF CR ' : ;
+  return c == '\0' || c == '\n' || c == '\r' || c == '\'' || c == ':' || c == ';';
+}
 bool IsDelimiterChar(char c);      // [ \ ] , ; : =
-bool IsBlankChar(char c);          // blank or tab
+inline bool IsBlankChar(char c) { return c == ' ' || c == '\t'; } // blank or tab
 bool IsAddOperatorChar(char c);    // + -
 bool IsMulOperatorChar(char c);    // * /
 bool IsAndOperatorChar(char c);    // &
@@ -27,8 +32,6 @@ bool IsOrXorOperatorChar(char c);  // | ^
 bool IsShiftOperatorChar(char c);  // < >
 bool IsBitwiseOperatorChar(char c);// & | ^
 bool IsOperatorChar(char c);       // + - * / & | ^ < > =
-bool IsLetter(char c);             // A-Z a-z
-bool IsDigit(char c);              // 0-9
 
 // How a quoted text treats a backslash. The token readers and the list
 // readers take \" as a quote and \\ as one backslash (Escaped); the readers

@@ -23,7 +23,8 @@ std::string TrimEnd(const std::string& text) {
 }
 
 std::string Upper(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& c : text)  // ASCII letters only, as the C library's toupper in the "C" locale
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
 

@@ -245,8 +245,7 @@ std::vector<std::string_view> StatementWords() {
 }
 
 bool IsInlineMnemonic(const std::string& word) {
-  for (std::string_view mnemonic : kInlineMnemonics)
-    if (word == mnemonic) return true;
-  return false;
+  static const WordSet mnemonics{std::span<const std::string_view>(kInlineMnemonics)};
+  return mnemonics.Contains(word);
 }
 

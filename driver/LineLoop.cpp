@@ -29,12 +29,6 @@ bool g_stopAtFirstError = false;
 const bool kLineLoopInSeam = (LineLoopSeam().compileLines = &CompileLines,
                                LineLoopSeam().compileLineStatements = &CompileLineStatements, true);
 
-bool InSet(const std::string& word, std::initializer_list<std::string_view> set) {
-  for (std::string_view w : set)
-    if (word == w) return true;
-  return false;
-}
-
 bool IsStatementWordChar(char c) {
   return IsLetter(c) || IsDigit(c) || c == '_' || c == '"' || c == '$' || c == '%' || c == '.' || c == '#';
 }
@@ -105,23 +99,27 @@ bool StartsWithCloser();
 }  // namespace
 
 bool IsLoopStopWord(const std::string& word) {
-  return InSet(word, {"ELSE", "ENDIF", "WEND", "CASE", "TCASE", "ELSEIF", "NEXT", "UNTIL", "ENDSELECT", "ENDM"});
+  static const WordSet words{"ELSE", "ENDIF", "WEND", "CASE", "TCASE", "ELSEIF", "NEXT", "UNTIL", "ENDSELECT", "ENDM"};
+  return words.Contains(word);
 }
 
 bool IsLineStopWord(const std::string& word) {
-  return InSet(word, {"ELSE", "ENDIF", "ELSEIF", "WEND", "CASE", "TCASE", "NEXT", "UNTIL", "ENDSELECT"});
+  static const WordSet words{"ELSE", "ENDIF", "ELSEIF", "WEND", "CASE", "TCASE", "NEXT", "UNTIL", "ENDSELECT"};
+  return words.Contains(word);
 }
 
 bool IsMisplacedWord(const std::string& word) {
-  return InSet(word, {"NEXT", "ELSE", "ELSEIF", "ENDIF", "WEND", "ENDSELECT", "UNTIL"});
+  static const WordSet words{"NEXT", "ELSE", "ELSEIF", "ENDIF", "WEND", "ENDSELECT", "UNTIL"};
+  return words.Contains(word);
 }
 
 bool IsNeverLabelWord(const std::string& word) {
-  return InSet(word, {"#ENDIF", "#ELSE", "ENDM",   "EXITM",  "CLS",    "NOP",   "ENDIF",  "END",    "ELSE",
-                      "NEXT",   "WEND",  "ENDSELECT", "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE", "RET",
-                      "REM",    "RESTORE", "STOP", "SKPZ",   "SKPNZ",  "SKPC",  "SKPNC",  "SKPDC",  "SKPNDC",
-                      "SKIP",   "CLRC",  "SETC",   "CLRZ",   "SETZ",   "CLRDC", "SETDC",  "CLRW",   "RESET",
-                      "PUSH",   "POP",   "DAW",    "TBLRD",  "TBLWT",  "BREAK", "SBREAK"});
+  static const WordSet words{"#ENDIF", "#ELSE",   "ENDM",  "EXITM", "CLS",    "NOP",    "ENDIF",  "END",    "ELSE",
+                             "NEXT",   "WEND",    "ENDSELECT", "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE", "RET",
+                             "REM",    "RESTORE", "STOP",  "SKPZ",  "SKPNZ",  "SKPC",   "SKPNC",  "SKPDC",  "SKPNDC",
+                             "SKIP",   "CLRC",    "SETC",  "CLRZ",  "SETZ",   "CLRDC",  "SETDC",  "CLRW",   "RESET",
+                             "PUSH",   "POP",     "DAW",   "TBLRD", "TBLWT",  "BREAK",  "SBREAK"};
+  return words.Contains(word);
 }
 
 namespace {

@@ -70,7 +70,8 @@ std::array<std::size_t, kWatched> LinesHoldingWatchedWords() {
   std::string upper;
   for (const std::string& line : State().SourceList) {
     upper = line;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)  // ASCII letters only, as the C library's toupper in the "C" locale
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (std::size_t i = 0; i < kWatched; ++i)
       if (upper.find(kWatchedWords[i]) != std::string::npos) ++lines[i];
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "state/CompilerState.h"
 #include "emit/Mnemonics.h"
@@ -148,15 +149,24 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 const Instruction* FindInstruction(std::string_view name) {
   // The rows by their lower-case names (the first row of a name wins), looked
-  // up with the name folded into a buffer of its own.
+  // up with the name folded into a buffer on the stack: the interpreters of
+  // the rows ask for an instruction at every line they write.
   constexpr std::size_t kLongest = 16;
-  static const std::unordered_map<std::string, const Instruction*> index = [] {
-    std::unordered_map<std::string, const Instruction*> rows;
+  struct ShortWordHash {
+    std::size_t operator()(std::string_view word) const { return SymbolIndex::Hash(word); }
+  };
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> folded;
     for (const Instruction& instruction : kInstructions) {
       std::string key(instruction.name);
       for (char& c : key) c = LowerLetter(c);
-      rows.emplace(std::move(key), &instruction);
+      folded.push_back(std::move(key));
     }
+    return folded;
+  }();
+  static const std::unordered_map<std::string_view, const Instruction*, ShortWordHash> index = [] {
+    std::unordered_map<std::string_view, const Instruction*, ShortWordHash> rows;
+    for (std::size_t i = 0; i < keys.size(); ++i) rows.emplace(keys[i], &kInstructions[i]);
     return rows;
   }();
   if (name.size() > kLongest) {
@@ -164,9 +174,9 @@ const Instruction* FindInstruction(std::string_view name) {
       if (SameWord(instruction.name, name)) return &instruction;
     return nullptr;
   }
-  std::string key(name);
-  for (char& c : key) c = LowerLetter(c);
-  const auto found = index.find(key);
+  char folded[kLongest];
+  for (std::size_t i = 0; i < name.size(); ++i) folded[i] = LowerLetter(name[i]);
+  const auto found = index.find(std::string_view(folded, name.size()));
   return found == index.end() ? nullptr : found->second;
 }
 

@@ -85,13 +85,48 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
 
 bool HighArray(const ArrayRef& array) { return Core().IndirectHigh(array.address); }
 
+// One line of a shape, read once: its word (`-` taken off), the
+// instruction it writes (none for Ensure and Bank) and its arguments.
+struct ShapeLine {
+  std::string_view op;
+  bool noBank = false;
+  const Instruction* instruction = nullptr;
+  std::vector<std::string_view> args;
+};
+
+// The lines of every shape, read on the first access: a program points at
+// elements thousands of times.
+const std::vector<ShapeLine>& ShapeLines(const PointerShape& shape) {
+  static const std::vector<std::vector<ShapeLine>> read = [] {
+    std::vector<std::vector<ShapeLine>> shapes;
+    for (const PointerShape& each : kShapes) {
+      std::vector<ShapeLine> lines;
+      for (std::string_view line : Split(each.lines, ';')) {
+        ShapeLine l;
+        const std::size_t blank = line.find(' ');
+        l.op = line.substr(0, blank);
+        l.args = Split(blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank)), ',');
+        if (l.op != "Ensure" && l.op != "Bank") {
+          l.noBank = !l.op.empty() && l.op.back() == '-';
+          if (l.noBank) l.op.remove_suffix(1);
+          l.instruction = FindInstruction(l.op);
+        }
+        lines.push_back(std::move(l));
+      }
+      shapes.push_back(std::move(lines));
+    }
+    return shapes;
+  }();
+  return read[static_cast<std::size_t>(&shape - kShapes)];
+}
+
 // Runs one shape's lines.
 class ShapeRun {
 public:
   ShapeRun(const ArrayRef& array, const ElementIndex& index) : array_(array), index_(index) {}
 
-  void Lines(std::string_view text) {
-    for (std::string_view line : Split(text, ';')) Line(line);
+  void Lines(const std::vector<ShapeLine>& lines) {
+    for (const ShapeLine& line : lines) Line(line);
   }
 
 private:
@@ -121,22 +156,19 @@ private:
     return {Word(word.substr(0, dot)), std::atoi(std::string(word.substr(dot + 1)).c_str())};
   }
 
-  void Line(std::string_view line) {
-    const std::size_t blank = line.find(' ');
-    std::string_view op = line.substr(0, blank);
-    const std::string_view rest = blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
-    const std::vector<std::string_view> args = Split(rest, ',');
-    const std::string a = args.empty() ? std::string() : Word(args[0]);
-    if (op == "Ensure") return EnsureSystemVariable(a);
-    if (op == "Bank") return SelectRamBank(a);
-    const bool noBank = !op.empty() && op.back() == '-';
-    if (noBank) op.remove_suffix(1);
+  void Line(const ShapeLine& line) {
+    const std::vector<std::string_view>& args = line.args;
+    if (line.op == "Ensure") return EnsureSystemVariable(Word(args[0]));
+    if (line.op == "Bank") return SelectRamBank(Word(args[0]));
     // Every word was checked when the shapes were loaded (ShapeFaults).
-    const Instruction& instruction = *FindInstruction(op);
+    const Instruction& instruction = *line.instruction;
     int detail = args.size() > 1 && args[1] == "F" ? 1 : 0;
-    std::string operand = a;
-    if (instruction.form == OperandForm::Bit) std::tie(operand, detail) = BitOperand(args[0]);
-    if (noBank)
+    std::string operand;
+    if (instruction.form == OperandForm::Bit)
+      std::tie(operand, detail) = BitOperand(args[0]);
+    else if (!args.empty())
+      operand = Word(args[0]);
+    if (line.noBank)
       EmitInstructionNoBank(instruction, operand, detail);
     else
       EmitInstruction(instruction, operand, detail);
@@ -284,7 +316,7 @@ void PointAtElement(const ArrayRef& array, const ElementIndex& index) {
   const IndexForm form = core != 16 && index.form == IndexForm::WordVar ? IndexForm::Var : index.form;
   for (const PointerShape& shape : kShapes) {
     if (shape.core != core || shape.word != array.word || shape.form != form) continue;
-    ShapeRun(array, index).Lines(shape.lines);
+    ShapeRun(array, index).Lines(ShapeLines(shape));
     break;
   }
   if (core == 16) return;

@@ -58,11 +58,10 @@ struct Run {
   std::uint32_t k = 0;   // the constant operand's 32-bit pattern
   std::string kt;        // its text unchanged
   std::size_t at = 0;    // where the type letters begin in the name
-  LocalLabels labels;
+  LocalLabels labels;  // a label the run never took reads as "E@LB"
 
   Run(std::string_view name, const MemberOperand& a, const MemberOperand& b, const MemberOperand& c)
       : member(name), x(a), y(b), d(c) {
-    labels.fill("E@LB");
     // The negate and complement rows take their constant as the source.
     if (name.find("ConstTo") != std::string_view::npos) {
       kt = x.text;
@@ -106,6 +105,9 @@ struct Run {
 
   // A numeric term's value, when the word is one.
   bool Term(std::string_view word, std::int64_t& value) const {
+    // Every term begins with a lower-case letter, a digit or a minus sign: a
+    // register's name (ZQ4, STATUS) is none.
+    if (word.empty() || (word[0] >= 'A' && word[0] <= 'Z')) return false;
     static constexpr std::string_view kBytes[] = {"k0", "k1", "k2", "k3"};
     static constexpr std::string_view kNegBytes[] = {"n0", "n1", "n2", "n3"};
     static constexpr std::string_view kNotBytes[] = {"c0", "c1", "c2", "c3"};
@@ -170,7 +172,10 @@ struct Run {
       std::string_view suffix = word.substr(1);
       if (suffix.empty() || suffix == "H" || suffix == "HH" || suffix == "HHH") return slot->text + std::string(suffix);
     }
-    if (word.size() == 2 && word[0] == 'L' && word[1] >= '1' && word[1] <= '6') return labels[word[1] - '1'];
+    if (word.size() == 2 && word[0] == 'L' && word[1] >= '1' && word[1] <= '6') {
+      const std::string& label = labels[static_cast<std::size_t>(word[1] - '1')];
+      return label.empty() ? "E@LB" : label;
+    }
     // A comparison's own label, the target of its jump.
     if (word == "L") return d.text;
     std::int64_t value = 0;
@@ -874,6 +879,7 @@ struct FormLine {
   std::string_view line, head, rest;
   bool noBank = false;
   const Word* word = nullptr;
+  const Instruction* instruction = nullptr; // for a line that is no word
   Args args;
 };
 
@@ -894,6 +900,8 @@ FormLine ReadLine(std::string_view line) {
   if (auto w = Words().find(read.head); w != Words().end()) {
     read.word = &w->second;
     read.args = Split(read.rest, ' ');
+  } else {
+    read.instruction = FindInstruction(read.head);
   }
   return read;
 }
@@ -934,13 +942,13 @@ const std::vector<Form>& FormsOf(std::string_view text) {
 }
 
 void Line(Run& run, const FormLine& read) {
-  const std::string_view line = read.line, head = read.head, rest = read.rest;
+  const std::string_view line = read.line, rest = read.rest;
   const bool noBank = read.noBank;
   if (read.word) {
     (*read.word)(run, read.args);
     return;
   }
-  if (const Instruction* instruction = FindInstruction(head)) {
+  if (const Instruction* instruction = read.instruction) {
     switch (instruction->form) {
       case OperandForm::FileDest: {
         std::size_t comma = rest.rfind(',');

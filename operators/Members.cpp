@@ -6,14 +6,20 @@
 #include <vector>
 
 #include "core/Diagnostics.h"
+#include "state/SymbolTables.h"
 #include "operators/Member_table.h"
 
 namespace {
 
 // Every built member by its name, over the families' tables.
-const std::unordered_map<std::string_view, const MemberRow*>& Index() {
-  static const std::unordered_map<std::string_view, const MemberRow*> index = [] {
-    std::unordered_map<std::string_view, const MemberRow*> rows;
+// Members' names are short: the symbol tables' hash of a few multiplies serves.
+struct ShortNameHash {
+  std::size_t operator()(std::string_view name) const { return SymbolIndex::Hash(name); }
+};
+
+const std::unordered_map<std::string_view, const MemberRow*, ShortNameHash>& Index() {
+  static const std::unordered_map<std::string_view, const MemberRow*, ShortNameHash> index = [] {
+    std::unordered_map<std::string_view, const MemberRow*, ShortNameHash> rows;
     for (std::span<const MemberRow> family : {kAdditionMembers, kSubtractionMembers, kAndMembers, kOrMembers, kXorMembers,
                                                kShlMembers, kShrMembers, kNegateMembers, kMultiplyMembers,
                                                kDivideMembers, kModulusMembers, kMultiplyHighMembers,

@@ -1,9 +1,12 @@
 // Keyword lexicon: counts by class, edge cases and the core-gated words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "state/CompilerState.h"
 #include "core/Lexicon.h"
@@ -107,6 +110,30 @@ TEST(FrontLexicon, LookupEdgeCases) {
     EXPECT_EQ(IsReservedWord(c.word), c.reserved) << c.word;
     EXPECT_EQ(State().KeywordClass, c.keywordClass) << c.word << " (class after IsReservedWord)";
   }
+}
+
+// A set of words found by hash holds exactly the words it was made of, as a
+// walk of its list finds them: every spelling of the lexicon (repeats
+// included), and near misses of each.
+TEST(FrontLexicon, WordSetHoldsExactlyItsWords) {
+  std::vector<std::string_view> words;
+  for (const KeywordSpelling& k : KeywordSpellings())
+    if (k.token % 3 != 0) words.push_back(k.spelling); // a third of them left out
+  words.push_back(words.front());
+  const WordSet set{std::span<const std::string_view>(words)};
+  std::vector<std::string> asked = {"", "#", "x"};
+  for (const KeywordSpelling& k : KeywordSpellings()) {
+    const std::string word = k.spelling;
+    std::string lower = word;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    asked.insert(asked.end(), {word, lower, word + "X", word.substr(1), word.substr(0, word.size() - 1)});
+  }
+  for (const std::string& word : asked)
+    EXPECT_EQ(set.Contains(word), std::find(words.begin(), words.end(), word) != words.end()) << word;
+  const WordSet small{"ELSE", "ENDIF", "WEND"};
+  EXPECT_TRUE(small.Contains("ENDIF"));
+  EXPECT_FALSE(small.Contains("END"));
+  EXPECT_FALSE(small.Contains(""));
 }
 
 TEST(FrontLexicon, FailedLookupClearsTheStoredClass) {

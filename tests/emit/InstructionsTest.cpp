@@ -4,6 +4,10 @@
 // when the rows are loaded.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "state/CompilerState.h"
 #include "emit/Instructions.h"
 #include "expressions/ArrayAccess.h"
@@ -32,6 +36,30 @@ TEST(InstructionTable, EveryEmitterWritesItsOwnInstruction) {
     }
     support::ExpectAssembles(all);
   }
+}
+
+// The lookup by hash finds what a walk of the table finds: the first row of
+// the name in any case, and nothing for a word that is no row's.
+TEST(InstructionTable, FoundAsAWalkOfTheTableFindsThem) {
+  const auto walk = [](std::string_view word) -> const Instruction* {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < InstructionCount(); ++i) {
+      const std::string_view name = InstructionAt(i).name;
+      if (name.size() != word.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < name.size() && same; ++k) same = lower(name[k]) == lower(word[k]);
+      if (same) return &InstructionAt(i);
+    }
+    return nullptr;
+  };
+  std::vector<std::string> words = {"", "x", "Frobnicate", "MovlwMovlwMovlwMovlw", "Movlw-", "Bank", "Ensure"};
+  for (std::size_t i = 0; i < InstructionCount(); ++i) {
+    std::string name(InstructionAt(i).name), upper = name, lower = name;
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    words.insert(words.end(), {name, upper, lower, name + "x", name.substr(0, name.size() - 1), "x" + name});
+  }
+  for (const std::string& word : words) EXPECT_EQ(FindInstruction(word), walk(word)) << word;
 }
 
 TEST(InstructionTable, FoundInAnyCase) {
