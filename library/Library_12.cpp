@@ -2,12 +2,14 @@
 #include "state/LibraryFlags.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -188,9 +190,41 @@ TrialLibrary& Trial(LibraryContext record) {
   });
 }
 
-// The names each line refers to, read once for the trial texts that follow.
-LineReadings<std::vector<std::string>>& LineNames() {
-  static auto& read = *new LineReadings<std::vector<std::string>>();
+// The names the lines of the trial texts refer to, each known by its number
+// in one table, and each line's numbers, read once for the texts that follow.
+struct LineNameReadings {
+  std::unordered_map<std::string, std::uint32_t> number;
+  std::vector<const std::string*> names;  // by number: the table's keys
+  LineReadings<std::vector<std::uint32_t>> lines;
+  std::vector<std::uint32_t> seen;  // by number: the last text that met it
+  std::uint32_t texts = 0;
+
+  // Both tables at once: the lines' readings hold the names' numbers.
+  void ForgetWhenMany() {
+    constexpr std::size_t kKept = std::size_t{1} << 16;
+    lines.ForgetWhenMany();  // the numbers stay good
+    if (names.size() <= kKept && texts < 0xFFFFFFFFu) return;
+    number.clear();
+    names.clear();
+    lines = {};
+    seen.clear();
+    texts = 0;
+  }
+  std::vector<std::uint32_t> Read(std::string_view line) {
+    std::set<std::string> read;
+    AddReferredNames(line, read);
+    std::vector<std::uint32_t> own;
+    for (const std::string& name : read) {
+      const auto [at, added] = number.try_emplace(name, static_cast<std::uint32_t>(names.size()));
+      if (added) names.push_back(&at->first);
+      own.push_back(at->second);
+    }
+    return own;
+  }
+};
+
+LineNameReadings& LineNames() {
+  static auto& read = *new LineNameReadings();
   return read;
 }
 
@@ -199,22 +233,26 @@ LineReadings<std::vector<std::string>>& LineNames() {
 const std::set<std::string>& LibraryTextNames(const std::string& text) {
   static RecentResults<std::string, std::set<std::string>> read;
   return read.Get(text, [&] {
-    LineNames().ForgetWhenMany();
-    std::set<std::string> names;
-    // A line that recurs adds nothing more.
-    std::unordered_set<const std::vector<std::string>*> seen;
+    LineNameReadings& lines = LineNames();
+    lines.ForgetWhenMany();
+    const std::uint32_t stamp = ++lines.texts;
+    std::vector<const std::string*> met;
     std::string_view rest = text;
     for (std::size_t cut; !rest.empty(); rest.remove_prefix(cut == std::string_view::npos ? rest.size() : cut + 1)) {
       cut = rest.find('\n');
       const std::string_view line = rest.substr(0, cut);
-      const std::vector<std::string>& own = LineNames().Get(line, [&] {
-        std::set<std::string> read;
-        AddReferredNames(line, read);
-        return std::vector<std::string>(read.begin(), read.end());
-      });
-      if (own.empty() || !seen.insert(&own).second) continue;
-      for (const std::string& name : own) names.insert(name);
+      const std::vector<std::uint32_t>& own = lines.lines.Get(line, [&] { return lines.Read(line); });
+      if (lines.seen.size() < lines.names.size()) lines.seen.resize(lines.names.size(), 0);
+      for (const std::uint32_t n : own) {
+        if (lines.seen[n] == stamp) continue;
+        lines.seen[n] = stamp;
+        met.push_back(lines.names[n]);
+      }
     }
+    // In order, each added at the end.
+    std::sort(met.begin(), met.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    std::set<std::string> names;
+    for (const std::string* name : met) names.emplace_hint(names.end(), *name);
     return names;
   });
 }

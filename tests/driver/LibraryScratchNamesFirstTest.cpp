@@ -3,7 +3,8 @@
 // reading is skipped where fewer than two could share: every 12-bit program
 // of the corpus, and a few that share scratch or hold none, compiles to the
 // same .ASM, .QMZ and result with the count first and with the library read
-// every time.
+// every time. The names each program's last trial library refers to, read
+// line by line once, are the names its text read anew gives.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "driver/LibraryScratchSharing.h"
+#include "library/LibraryContext.h"
+#include "library/Library_12.h"
+#include "state/CompilerState.h"
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/CompileHere.h"
@@ -58,6 +62,10 @@ TEST(LibraryScratchNamesFirst, SameOutputAsReadingTheLibraryEveryTime) {
   for (const std::string& source : sources) {
     rig::TempDir first, every;
     const Output a = Compile(first, source, true);
+    if (IsCore12()) {
+      const std::string text = TrialLibrary12(LibraryContextFromState()).trialText;
+      EXPECT_EQ(LibraryTextNames(text), LibraryTextNamesAnew(text)) << source;
+    }
     const Output b = Compile(every, source, false);
     EXPECT_EQ(a.result, b.result) << source;
     EXPECT_EQ(a.asm_, b.asm_) << source;
