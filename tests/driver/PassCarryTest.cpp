@@ -33,17 +33,23 @@ bool ExpectSameWithAndWithoutSkip(const std::string& source, const std::string& 
 }
 
 // The corpus in kShares shares (every kShares-th program from the share's
-// own first), each its own test.
+// own first), each its own test; under the sanitizers one program of a share
+// in kSanitizedEvery.
 constexpr int kShares = 4;
+constexpr std::size_t kSanitizedEvery = 3;
 
 class PassCarryCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PassCarryCorpus, CompilesTheSameWithoutPassTwosLines) {
   const std::vector<std::string> names = test_paths::CorpusPrograms();
   ASSERT_GT(names.size(), 100u);
+  std::vector<std::string> share;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares) share.push_back(names[i]);
   std::size_t skipped = 0, compiled = 0;
-  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares, ++compiled)
-    if (ExpectSameWithAndWithoutSkip(platform::ReadWholeFile(names[i]).value_or(""), names[i])) ++skipped;
+  for (const std::string& name : test_paths::SanitizedSample(share, kSanitizedEvery)) {
+    ++compiled;
+    if (ExpectSameWithAndWithoutSkip(platform::ReadWholeFile(name).value_or(""), name)) ++skipped;
+  }
   // Many of them (most have errors, macros or floats) go without pass 2's
   // lines.
   EXPECT_GT(skipped, compiled / 20);
@@ -126,10 +132,12 @@ class RandomProgram {
   std::string tail_;
 };
 
+// Under the sanitizers one seed in kSanitizedEvery.
 TEST(PassCarry, RandomProgramsCompileTheSameWithoutPassTwosLines) {
   int skipped = 0;
-  constexpr int kPrograms = 120;
-  for (unsigned seed = 1; seed <= kPrograms; ++seed) {
+  const unsigned every = test_paths::SanitizedBuild() ? kSanitizedEvery : 1;
+  const int kPrograms = static_cast<int>(120 / every);
+  for (unsigned seed = 1; seed <= 120; seed += every) {
     const std::string source = RandomProgram(seed).Make();
     if (ExpectSameWithAndWithoutSkip(source, "seed " + std::to_string(seed) + ":\n" + source)) ++skipped;
   }
@@ -140,11 +148,13 @@ TEST(PassCarry, RandomProgramsCompileTheSameWithoutPassTwosLines) {
 // The 12-bit core's rounds of the last passes lay RAM out again and again
 // and leave the compiler's own rows out or share them: the first round's
 // pass 3 alone runs without pass 2, and every round after it must be the
-// same as where pass 2 ran.
+// same as where pass 2 ran. Under the sanitizers one seed in
+// kSanitizedEvery.
 TEST(PassCarry, TwelveBitProgramsCompileTheSameWithoutPassTwosLines) {
+  const unsigned every = test_paths::SanitizedBuild() ? kSanitizedEvery : 1;
   int skipped = 0, programs = 0;
   for (const char* device : {"12F509", "16F57", "12F508"})
-    for (unsigned seed = 1; seed <= 16; ++seed, ++programs) {
+    for (unsigned seed = 1; seed <= 16; seed += every, ++programs) {
       const std::string source = support::RandomProgram12(seed).Make(device, seed % 2 == 0);
       if (ExpectSameWithAndWithoutSkip(source, "seed " + std::to_string(seed) + ":\n" + source)) ++skipped;
     }
