@@ -1853,52 +1853,36 @@ struct SourceLayout::Impl : AsmNames {
     }
   }
 
-  bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids) {
-    pc = 0;
-    radix = 10;
-    listing = true;
+  // A pass over the main text; with `from`, the one pass from that line of
+  // it on, the state taken back to where it stood there (GoBackTo).
+  bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids, std::size_t from = 0) {
     ended = false;
     inCblock = false;
-    cblockNext = 0;
-    expansions = 0;
     conditions.clear();
     openReadAhead = 0;
     frames.clear();
-    defines.clear();
-    macros.clear();
-    macroNames = WordTable<bool>();
-    filePaths.assign(1, "main");
-    // The second pass keeps the labels and EQU constants of the first.
-    symbols.ForgetVariables();
+    if (from == 0) {
+      pc = 0;
+      radix = 10;
+      listing = true;
+      cblockNext = 0;
+      expansions = 0;
+      defines.clear();
+      macros.clear();
+      macroNames = WordTable<bool>();
+      filePaths.assign(1, "main");
+      // The second pass keeps the labels and EQU constants of the first.
+      symbols.ForgetVariables();
+    }
     Frame f;
     f.kind = Frame::File;
     f.lines = &main;
     f.ids = &ids;
     f.file = kMainFile;
+    f.next = from;
     frames.push_back(std::move(f));
     RunLines(0);
     // What the one pass cannot vouch for ends it: the two passes follow.
-    if (unsure) return false;
-    if (!failed && !conditions.empty() && !ended) return Fail("an IF without its ENDIF");
-    return !failed;
-  }
-
-  // The one pass from the line `index` of the main text on, the state taken
-  // back to where it stood there (GoBackTo).
-  bool ResumePass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids, std::size_t index) {
-    ended = false;
-    inCblock = false;
-    conditions.clear();
-    openReadAhead = 0;
-    frames.clear();
-    Frame f;
-    f.kind = Frame::File;
-    f.lines = &main;
-    f.ids = &ids;
-    f.file = kMainFile;
-    f.next = index;
-    frames.push_back(std::move(f));
-    RunLines(0);
     if (unsure) return false;
     if (!failed && !conditions.empty() && !ended) return Fail("an IF without its ENDIF");
     return !failed;
@@ -2015,7 +1999,7 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.pass = 1;
     m.lastPass = true;
     m.logging = m.settings.resume;
-    laid = (from > 0 ? m.ResumePass(main, ids, from) : m.RunPass(main, ids)) && m.MakeBackpatchedWords() && !m.unsure;
+    laid = m.RunPass(main, ids, from) && m.MakeBackpatchedWords() && !m.unsure;
     m.single = m.inOperands = false;
     if (!laid) start();
   }
