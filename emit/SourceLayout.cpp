@@ -162,7 +162,7 @@ class SymbolTable {
   }
   Symbol& Define(const std::string& key) {
     Entry& e = map_[key];
-    log_.push_back({&e, e.symbol, e.generation});
+    if (logging_) log_.push_back({&e, e.symbol, e.generation});
     if (e.generation != generation_) {
       e.generation = generation_;
       e.symbol = Symbol{};
@@ -173,13 +173,15 @@ class SymbolTable {
   Symbol* FindToChange(const std::string& key) {
     const auto found = map_.find(key);
     if (found == map_.end() || found->second.generation != generation_) return nullptr;
-    log_.push_back({&found->second, found->second.symbol, found->second.generation});
+    if (logging_) log_.push_back({&found->second, found->second.symbol, found->second.generation});
     return &found->second.symbol;
   }
   void ForgetAll() {
     ++generation_;
     log_.clear();
   }
+  // Whether the changes are logged (GoBackTo).
+  void Log(bool on) { logging_ = on; }
   // The changes since the layout started, and the table as it stood after
   // the first `size` of them.
   std::size_t Changes() const { return log_.size(); }
@@ -222,6 +224,7 @@ class SymbolTable {
   std::unordered_map<std::string, Entry> map_;
   std::uint32_t generation_ = 1;
   std::vector<Change> log_;
+  bool logging_ = false;
 };
 
 // The parts of a line: its label (in column 1), its operation word and the
@@ -1922,6 +1925,7 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.placedAt.clear();
     m.unsure = false;
     m.logging = false;
+    m.symbols.Log(false);
     m.ClearLogs();
     m.resumable.clear();
     m.lastLayout = nullptr;
@@ -1983,7 +1987,7 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.resumable.resize(main.size() + 1);
   } else {
     start();
-    if (m.settings.resume) m.resumable.assign(main.size() + 1, {});
+    if (onePass && m.settings.resume) m.resumable.assign(main.size() + 1, {});
   }
   m.lastLayout = nullptr;
 
@@ -1999,6 +2003,7 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.pass = 1;
     m.lastPass = true;
     m.logging = m.settings.resume;
+    m.symbols.Log(m.logging);
     laid = m.RunPass(main, ids, from) && m.MakeBackpatchedWords() && !m.unsure;
     m.single = m.inOperands = false;
     if (!laid) start();
