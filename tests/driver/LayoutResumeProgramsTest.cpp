@@ -10,12 +10,22 @@
 
 #include "driver/CompileDriver.h"
 #include "platform/Files.h"
+#include "platform/Sanitized.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/CompileHere.h"
 #include "tests/support/PagedPrograms.h"
 #include "tests/support/Paths.h"
 
 namespace {
+
+// Under a sanitizer each compile costs several times as much: a sample.
+#ifdef TAVRIN_SANITIZED
+constexpr unsigned kSeeds = 1;
+constexpr std::size_t kCorpusStride = 30;
+#else
+constexpr unsigned kSeeds = 2;
+constexpr std::size_t kCorpusStride = 6;
+#endif
 
 // The files a compile gives the user (the listing and debug file carry
 // gpasm's date), taken away for the next compile.
@@ -46,7 +56,7 @@ TEST(LayoutResumePrograms, RandomProgramsOfSeveralPages) {
   const std::size_t before = LayoutsResumed();
   for (const auto& [device, blocks] : std::vector<std::pair<std::string, int>>{
            {"16F877A", 300}, {"16F877A", 550}, {"16F876A", 450}, {"12F509", 50}, {"16F57", 100}})
-    for (unsigned seed = 1; seed <= 2; ++seed) {
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
       const std::string what = device + " seed " + std::to_string(seed);
       const std::string status = ExpectSameBothWays(support::PagedProgram(device, blocks, seed), what);
       EXPECT_EQ(status.rfind(device + ",", 0), 0u) << what << ": " << status;
@@ -56,7 +66,7 @@ TEST(LayoutResumePrograms, RandomProgramsOfSeveralPages) {
 
 TEST(LayoutResumePrograms, AShareOfTheCorpus) {
   const std::vector<std::string> names = test_paths::CorpusPrograms();
-  for (std::size_t i = 0; i < names.size(); i += 6)
+  for (std::size_t i = 0; i < names.size(); i += kCorpusStride)
     ExpectSameBothWays(platform::ReadWholeFile(names[i]).value_or(""), names[i]);
 }
 
