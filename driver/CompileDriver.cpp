@@ -608,14 +608,17 @@ void KeepLineSources(const TransferPlan& plan) {
   s.AsmText.clear();
 }
 
-// The layout of the last assembly.
-AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
+// The layout of the last assembly; the line of each placed address too
+// where `lines`.
+AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked, bool lines = true) {
   auto& s = State();
   const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
-  const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
-                    hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
-  return ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
-                             words, Core().wordMask);
+  const auto text = [](const char* extension) -> std::string_view {
+    const std::optional<std::string>& read = ReadAssemblerOutput(extension);
+    return read ? std::string_view(*read) : std::string_view();
+  };
+  return ReadAssembledLayout({text(".cod"), text(".lst"), text(".hex"), text(".err"), platform::FileNameOf(s.AsmPath), lines},
+                             marked, plan.MarkCount(), words, Core().wordMask);
 }
 
 // A Goto or Call whose page bits may not hold its destination's page would
@@ -730,11 +733,13 @@ AssembledForms CheckAssembledForms(const TransferPlan& plan, const std::vector<M
   const bool errors = ReadAssemblerErrors() == 2;
   if (IsCore16() && !errors) return forms;
   forms.read = true;
-  forms.layout = ReadLayout(plan, marked);
+  // The lines of the code are read only to name a stray transfer's.
+  forms.layout = ReadLayout(plan, marked, false);
   if (IsCore16()) {
     for (const AssembledLayout::Place& place : forms.layout.marks) forms.refused = forms.refused || place.refused;
   } else if (!errors) {
     forms.stray = plan.StrayTransfers(forms.layout);
+    if (!forms.stray.empty()) forms.layout = ReadLayout(plan, marked);
   }
   return forms;
 }
