@@ -671,6 +671,17 @@ SourceLayoutSettings OwnLayoutSettings() {
 // its long form) before the forms count as settled.
 constexpr int kMaxLayouts = 12;
 
+// Each layout after the first laid again from its first changed line (on
+// unless a test compares with every layout laid whole), and how many were.
+struct LayoutResume {
+  bool on = true;
+  std::size_t resumed = 0;
+};
+LayoutResume& Resume() {
+  static LayoutResume resume;
+  return resume;
+}
+
 // Settles the plan's forms (emit/PageSelection.h) on the compiler's own
 // layout of the text, laid out anew after each change until the forms hold.
 // False when the text holds what that layout does not model.
@@ -682,14 +693,18 @@ bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last)
   if (plan.MarkCount() == 0 || !plan.FormsDependOnLayout()) return true;
   SourceLayoutSettings settings = OwnLayoutSettings();
   settings.lineAddresses = plan.ReadsLineAddresses();
+  // Each layout after the first is laid again from the first line that
+  // changed, on the last one.
+  settings.resume = Resume().on;
   SourceLayout own(settings);
   std::vector<MarkedLine> marked;
   std::vector<SourceLine> lines;
   const std::vector<std::string> labels = plan.MarkLabels();
+  AssembledLayout layout;
   for (int round = 1;; ++round) {
     plan.Lines(lines, &marked);
-    AssembledLayout layout;
     if (!own.Lay(lines, marked, plan.MarkCount(), layout, &labels)) return false;
+    if (own.LaidFrom() > 0) ++Resume().resumed;
     if (!plan.Refine(layout)) {
       last = std::move(layout);
       return true;
@@ -967,6 +982,9 @@ int CancelledResult() {
 void SetEarlySharing(bool on) { Early().on = on; }
 
 std::size_t EarlySharingConfirmed() { return Early().confirmed; }
+
+void SetLayoutResume(bool on) { Resume().on = on; }
+std::size_t LayoutsResumed() { return Resume().resumed; }
 
 const char* OpenerOfCloser(const std::string& closer) {
   if (closer == "WEND") return "WHILE";
