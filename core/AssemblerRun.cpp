@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -35,6 +36,21 @@ platform::PrivateFolder& OutputFolder() {
 }
 std::string g_outputStem;  // the outputs' path without extension while they wait
 
+// The outputs of the assembler as read, by path. From the end of a run
+// until its outputs are discarded or removed (or the next run), nothing but
+// this file changes them: the checks of the run, the layout of the program
+// and its size then take each as read once.
+std::map<std::string, std::optional<std::string>>& ReadOutputs() {
+  static std::map<std::string, std::optional<std::string>> texts;
+  return texts;
+}
+bool g_keepReadOutputs = false;
+
+void ForgetReadOutputs() {
+  ReadOutputs().clear();
+  g_keepReadOutputs = false;
+}
+
 // Where the assembler's .hex or .cod of this run lies now.
 std::string PendingOutput(const char* extension) {
   return g_outputStem.empty() ? AssemblerOutput(extension) : platform::AssemblerOutputPath(g_outputStem, extension);
@@ -47,7 +63,16 @@ bool PlaceOutput(const char* extension, std::string* reason) {
   if (!platform::FileExists(from)) return true;
   const std::string to = AssemblerOutput(extension);
   std::string why;
-  if (platform::MoveFile(from, to, &why)) return true;
+  auto& texts = ReadOutputs();
+  texts.erase(to);
+  if (platform::MoveFile(from, to, &why)) {
+    if (const auto read = texts.find(from); read != texts.end()) {
+      texts.emplace(to, std::move(read->second));
+      texts.erase(read);
+    }
+    return true;
+  }
+  texts.erase(from);
   if (reason) *reason = "Unable to write " + to + ": " + why;
   return false;
 }
@@ -85,13 +110,20 @@ std::uintmax_t AssemblerOutputLimit(const std::string& path) {
   return (std::uintmax_t{16} << 20) + 64 * read;
 }
 
+
 // An output of the assembler's, read whole when it is no larger than it may
-// be; nothing when it cannot be read or is larger.
-std::optional<std::string> ReadAssemblerFile(const std::string& path) {
+// be; nothing when it cannot be read or is larger. The reference holds until
+// the outputs read are forgotten.
+const std::optional<std::string>& ReadAssemblerFile(const std::string& path) {
+  auto& texts = ReadOutputs();
+  if (g_keepReadOutputs)
+    if (const auto found = texts.find(path); found != texts.end()) return found->second;
   bool tooLarge = false;
   std::optional<std::string> text = platform::ReadFileUpTo(path, AssemblerOutputLimit(path), &tooLarge);
-  if (tooLarge) return std::nullopt;
-  return text;
+  if (tooLarge) text.reset();
+  std::optional<std::string>& kept = texts[path];
+  kept = std::move(text);
+  return kept;
 }
 
 // Why an output of the last assembly is larger than this program can make
@@ -104,6 +136,7 @@ std::string OversizeOutputProblem() {
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const std::uintmax_t limit = AssemblerOutputLimit(path);
     if (error || size <= limit) continue;
+    ReadOutputs().erase(path);
     platform::DeleteFile(path);
     return "The assembler " + std::string(platform::kAssemblerProgram) + " wrote " + AssemblerOutput(extension) +
            " of " + std::to_string(size) + " bytes, more than this program can make (at most " +
@@ -194,7 +227,7 @@ void ForEachTextLine(std::string_view text, Each&& each) {
 // Why an Intel HEX file is not whole (empty when it is): every line a record
 // with its checksum, the end record last.
 std::string HexFileProblem(const std::string& path) {
-  const std::optional<std::string> text = ReadAssemblerFile(path);
+  const std::optional<std::string>& text = ReadAssemblerFile(path);
   if (!text) return "it cannot be read";
   bool ended = false;
   std::size_t number = 0;
@@ -222,18 +255,16 @@ std::string HexFileProblem(const std::string& path) {
 // Why the listing is not whole: gpasm ends it with the symbol table, the
 // memory map with the program memory used and the count of its messages.
 std::string ListingProblem(const std::string& path) {
-  const std::optional<std::string> text = ReadAssemblerFile(path);
+  const std::optional<std::string>& text = ReadAssemblerFile(path);
   if (!text) return "it cannot be read";
   const std::string_view listing = *text;
-  // The first line from `from` on that begins with `start` (and holds `holds`).
+  // The first line from `from` (the start of a line) on that begins with
+  // `start` (and holds `holds`).
   auto LineFrom = [&](std::size_t from, std::string_view start, std::string_view holds = {}) {
-    for (std::size_t at = from; at < listing.size();) {
+    for (std::size_t at = from; (at = listing.find(start, at)) != std::string_view::npos; ++at) {
+      if (at != from && listing[at - 1] != '\n') continue;
       const std::size_t end = std::min(listing.find('\n', at), listing.size());
-      const std::string_view line = listing.substr(at, end - at);
-      if (line.substr(0, start.size()) == start && line.find(holds) != std::string_view::npos) return at;
-      // Lines of another kind are passed over quickly.
-      const std::size_t next = listing.find(std::string("\n") + start[0], end);
-      at = next == std::string_view::npos ? listing.size() : next + 1;
+      if (listing.substr(at, end - at).find(holds) != std::string_view::npos) return at;
     }
     return std::string_view::npos;
   };
@@ -245,7 +276,7 @@ std::string ListingProblem(const std::string& path) {
 
 // Why the debug file is not whole: it is made of 512-byte blocks.
 std::string CodFileProblem(const std::string& path) {
-  const std::optional<std::string> bytes = ReadAssemblerFile(path);
+  const std::optional<std::string>& bytes = ReadAssemblerFile(path);
   if (!bytes) return {};
   if (bytes->empty() || bytes->size() % 512 != 0) return "it is cut short";
   return {};
@@ -273,7 +304,7 @@ struct HexSpan {
 
 std::vector<HexSpan> HexDataSpans(const std::string& path) {
   std::vector<HexSpan> spans;
-  const std::optional<std::string> text = ReadAssemblerFile(path);
+  const std::optional<std::string>& text = ReadAssemblerFile(path);
   if (!text) return spans;
   const std::string_view all(*text);
   std::uint32_t base = 0;
@@ -334,6 +365,9 @@ std::vector<bool> MappedWords(std::string_view listing) {
   std::vector<bool> used;
   std::size_t at = listing.find("MEMORY USAGE MAP");
   if (at == std::string_view::npos) return used;
+  // Room for every address the map writes; cut to the last one used at the end.
+  std::vector<bool> marked(0x10000, false);
+  std::uint32_t size = 0;
   while ((at = listing.find('\n', at)) != std::string_view::npos) {
     ++at;
     const std::string_view line = listing.substr(at, listing.find('\n', at) - at);
@@ -341,18 +375,20 @@ std::vector<bool> MappedWords(std::string_view listing) {
     std::uint32_t address = 0;
     while (i < line.size() && HexDigit(line[i]) >= 0 && i < 6) address = address * 16 + HexDigit(line[i++]);
     if (i < 4 || line.substr(i, 3) != " : ") {
-      if (!line.empty() && line[0] != '\r' && !used.empty()) break;  // the map's end
+      if (!line.empty() && line[0] != '\r' && size > 0) break;  // the map's end
       continue;
     }
     for (i += 3; i < line.size() && address < 0x10000; ++i) {
       if (line[i] != 'X' && line[i] != '-') continue;
       if (line[i] == 'X') {
-        if (used.size() <= address) used.resize(address + 1, false);
-        used[address] = true;
+        marked[address] = true;
+        size = std::max(size, address + 1);
       }
       ++address;
     }
   }
+  marked.resize(size);
+  used.swap(marked);
   return used;
 }
 
@@ -429,11 +465,16 @@ ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t 
 std::string NameListingLines() {
   if (g_outputStem.empty()) return {};
   const std::string path = platform::AssemblerOutputPath(g_outputStem, ".lst");
-  const std::optional<std::string> listing = ReadAssemblerFile(path);
+  const std::optional<std::string>& listing = ReadAssemblerFile(path);
   if (!listing) return {};
-  const std::string named = AddLineNamesToListing(*listing);
+  std::string named = AddLineNamesToListing(*listing);
   std::string reason;
-  if (named == *listing || platform::WriteWholeFile(path, named, &reason)) return {};
+  if (named == *listing) return {};
+  if (platform::WriteWholeFile(path, named, &reason)) {
+    ReadOutputs()[path] = std::move(named);
+    return {};
+  }
+  ReadOutputs().erase(path);
   platform::DeleteFile(path);
   return "Unable to write " + AssemblerOutput(".lst") + ": " + reason;
 }
@@ -466,6 +507,7 @@ int RunAssembler() {
   const auto run = platform::RunAssemblerProgram(s.AsmPath, s.CompilerFolder + "/INC",
                                                  platform::kAssemblerProgram, watch, OutputFolder().Path());
   g_outputStem = run.outputStem;
+  g_keepReadOutputs = true;
   using Outcome = platform::AssemblerOutcome;
   // Ctrl-C during the assembly cancels the compile like Ctrl-C at any other
   // time: its cancelled result says so, and gpasm's half-written files go.
@@ -575,7 +617,7 @@ void ReadCodeSize() {
     s.CodeBeyondDevice = beyond > 0;
     return;
   }
-  const std::optional<std::string> listing = ReadAssemblerFile(AssemblerOutput(".LST"));
+  const std::optional<std::string>& listing = ReadAssemblerFile(AssemblerOutput(".LST"));
   if (listing) {
     const std::string_view key(IsCore16() ? "MEMORY BYTES USED" : "MEMORY WORDS USED");
     auto sameLetter = [](char a, char b) {
@@ -627,7 +669,7 @@ std::string CodeDoesNotFitMessage() {
          "). Reduce the program size, or switch to a larger device.";
 }
 
-std::optional<std::string> ReadAssemblerOutput(const char* extension) {
+const std::optional<std::string>& ReadAssemblerOutput(const char* extension) {
   const std::string pending = PendingOutput(extension);
   if (platform::FileExists(pending)) return ReadAssemblerFile(pending);
   return ReadAssemblerFile(AssemblerOutput(extension));
@@ -703,6 +745,7 @@ bool PlaceProgramFiles(std::string* reason) {
 }
 
 void DiscardAssemblerOutputs() {
+  ForgetReadOutputs();
   OutputFolder().Remove();
   g_outputStem.clear();
 }
@@ -723,6 +766,7 @@ std::string OutputLockPath() {
 }
 
 void RemoveProgramFiles() {
+  ForgetReadOutputs();
   for (const char* extension : {".hex", ".cod"}) {
     const std::string path = AssemblerOutput(extension);
     DeleteFileOrLink(path);
@@ -739,6 +783,7 @@ void RemoveProgramFiles() {
 void RemoveEarlierOutputs() {
   const auto& s = State();
   RemoveProgramFiles();
+  ForgetReadOutputs();
   for (const char* extension : {".lst", ".err"}) DeleteFileOrLink(AssemblerOutput(extension));
   for (const std::string& path : {s.AsmPath, s.LibraryPath, platform::ChangeExtension(s.AsmPath, ".STR")})
     DeleteFileOrLink(path);

@@ -28,8 +28,10 @@ int ReadAssemblerErrors();
 void ReadCodeSize();
 
 // The text of an output of the last assembly (".lst", ".hex"), wherever it
-// lies now; nothing when there is none.
-std::optional<std::string> ReadAssemblerOutput(const char* extension);
+// lies now; nothing when there is none. Each is read once after the run; the
+// reference holds until the outputs are placed, discarded or removed, or the
+// assembler runs again.
+const std::optional<std::string>& ReadAssemblerOutput(const char* extension);
 
 // True when the code read by ReadCodeSize fits the device: at most the code
 // space less two words (bytes on the 16-bit core), none past its end.

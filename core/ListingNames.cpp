@@ -51,23 +51,31 @@ bool LocationOf(std::string_view line, std::uint32_t& address) {
   return (digits == 4 || digits == 6) && digits < line.size() && line[digits] == ' ';
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// The first word of a source text, lower-cased.
-std::string FirstWord(std::string_view text) {
+// The first word of a source text.
+std::string_view FirstWord(std::string_view text) {
   const std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   std::size_t end = start;
   while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ';') ++end;
-  return Lower(text.substr(start, end - start));
+  return text.substr(start, end - start);
 }
 
-// The name a remark comment gives its line ("; L12_F1 in [..."), or "".
-std::string RemarkName(std::string_view text) {
+// True when a word begins with `lower` (lower case) in either case.
+bool StartsLower(std::string_view word, std::string_view lower) {
+  if (word.size() < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(word[i])) != lower[i]) return false;
+  return true;
+}
+
+// True when a word is `lower` (lower case) in either case.
+bool IsLower(std::string_view word, std::string_view lower) {
+  return word.size() == lower.size() && StartsLower(word, lower);
+}
+
+// The name a remark comment gives its line ("; L12_F1 in [..."), or "": a
+// part of the text.
+std::string_view RemarkName(std::string_view text) {
   if (text.size() < 4 || text.compare(0, 3, "; L") != 0) return {};
   std::size_t at = 3;
   const auto digits = [&] {
@@ -78,17 +86,19 @@ std::string RemarkName(std::string_view text) {
   if (!digits() || at + 2 > text.size() || text.compare(at, 2, "_F") != 0) return {};
   at += 2;
   if (!digits() || text.compare(at, 5, " in [") != 0) return {};
-  return std::string(text.substr(2, at - 2));
+  return text.substr(2, at - 2);
 }
 
 struct Pending {
-  std::size_t line;  // index of the remark line
-  std::string name;
+  std::size_t line;       // index of the remark line
+  std::string_view name;  // in the listing's text
 };
 
 // A value as the listing writes it: eight upper-case hex digits.
 void AppendHex8(std::string& out, std::uint32_t value) {
-  for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(value >> shift) & 15];
+  char digits[8];
+  for (int n = 7; n >= 0; --n, value >>= 4) digits[n] = "0123456789ABCDEF"[value & 15];
+  out.append(digits, sizeof digits);
 }
 
 } // namespace
@@ -129,7 +139,7 @@ std::string AddLineNamesToListing(const std::string& listing) {
     }
   if (table == lines.size()) return listing;
 
-  std::vector<std::pair<std::string, std::uint32_t>> named;
+  std::vector<std::pair<std::string_view, std::uint32_t>> named;  // the names in the listing's text
   std::vector<std::uint32_t> valueOf(table, kNoValue);  // the address each remark line gets
   std::vector<Pending> pending;
   int conditionals = 0;  // conditional lines met since the first pending remark
@@ -146,8 +156,8 @@ std::string AddLineNamesToListing(const std::string& listing) {
     std::uint32_t address = 0;
     if (LocationOf(line, address)) {
       if (!pending.empty()) {
-        const std::string word = FirstWord(source);
-        const bool elsewhere = word == "org" || word == "config" || word.rfind("__", 0) == 0;
+        const std::string_view word = FirstWord(source);
+        const bool elsewhere = IsLower(word, "org") || IsLower(word, "config") || StartsLower(word, "__");
         if (!elsewhere)
           for (const Pending& p : pending) {
             valueOf[p.line] = address;
@@ -159,10 +169,10 @@ std::string AddLineNamesToListing(const std::string& listing) {
     }
     if (!Blank(line.substr(0, kPrefix))) continue;  // a value column (EQU, SET, '=') places no code
     if (source.substr(0, 3) == "; L") {
-      std::string name = RemarkName(source);
+      const std::string_view name = RemarkName(source);
       if (!name.empty()) {
         if (pending.empty()) conditionals = 0;
-        pending.push_back({i, std::move(name)});
+        pending.push_back({i, name});
         continue;
       }
     }
@@ -171,14 +181,14 @@ std::string AddLineNamesToListing(const std::string& listing) {
     // conditional lines of page selection and the instructions they skip
     // (those they keep show their location). Any other line without a
     // location may be a macro whose code the listing leaves out.
-    const std::string word = FirstWord(source);
-    if (word.empty() || word[0] == ';' || word == "#define") continue;
-    if (word == "if" || word.rfind("if(", 0) == 0 || word == "else" || word == "endif") {
-      if (word != "endif") ++conditionals;
+    const std::string_view word = FirstWord(source);
+    if (word.empty() || word[0] == ';' || IsLower(word, "#define")) continue;
+    if (IsLower(word, "if") || StartsLower(word, "if(") || IsLower(word, "else") || IsLower(word, "endif")) {
+      if (!IsLower(word, "endif")) ++conditionals;
       continue;
     }
-    if (conditionals > 0 &&
-        (word == "clrf" || word == "bcf" || word == "bsf" || word == "pagesel" || word == "clrwdt"))
+    if (conditionals > 0 && (IsLower(word, "clrf") || IsLower(word, "bcf") || IsLower(word, "bsf") ||
+                             IsLower(word, "pagesel") || IsLower(word, "clrwdt")))
       continue;
     pending.clear();
   }
@@ -199,7 +209,7 @@ std::string AddLineNamesToListing(const std::string& listing) {
     out.append(run, static_cast<std::size_t>(upTo - run));
     run = upTo;
   };
-  auto AddSymbol = [&](const std::pair<std::string, std::uint32_t>& symbol) {
+  auto AddSymbol = [&](const std::pair<std::string_view, std::uint32_t>& symbol) {
     out += symbol.first;
     out.append(symbol.first.size() < kValueColumn ? kValueColumn - symbol.first.size() : 1, ' ');
     AppendHex8(out, symbol.second);
@@ -221,8 +231,8 @@ std::string AddLineNamesToListing(const std::string& listing) {
   for (std::size_t i = table + 3; i < end; ++i) {
     const std::string_view row = lines[i];
     const std::string_view rowName = row.substr(0, row.find(' '));
-    if (next < named.size() && std::string_view(named[next].first) < rowName) flush(row.data());
-    for (; next < named.size() && std::string_view(named[next].first) < rowName; ++next) AddSymbol(named[next]);
+    if (next < named.size() && named[next].first < rowName) flush(row.data());
+    for (; next < named.size() && named[next].first < rowName; ++next) AddSymbol(named[next]);
   }
   if (next < named.size()) {
     if (end < lines.size()) {

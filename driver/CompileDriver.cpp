@@ -608,14 +608,17 @@ void KeepLineSources(const TransferPlan& plan) {
   s.AsmText.clear();
 }
 
-// The layout of the last assembly.
-AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked) {
+// The layout of the last assembly; the line of each placed address too
+// where `lines`.
+AssembledLayout ReadLayout(const TransferPlan& plan, const std::vector<MarkedLine>& marked, bool lines = true) {
   auto& s = State();
   const std::uint32_t words = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
-  const std::string cod = ReadAssemblerOutput(".cod").value_or(""), listing = ReadAssemblerOutput(".lst").value_or(""),
-                    hex = ReadAssemblerOutput(".hex").value_or(""), errors = ReadAssemblerOutput(".err").value_or("");
-  return ReadAssembledLayout({cod, listing, hex, errors, platform::FileNameOf(s.AsmPath)}, marked, plan.MarkCount(),
-                             words, Core().wordMask);
+  const auto text = [](const char* extension) -> std::string_view {
+    const std::optional<std::string>& read = ReadAssemblerOutput(extension);
+    return read ? std::string_view(*read) : std::string_view();
+  };
+  return ReadAssembledLayout({text(".cod"), text(".lst"), text(".hex"), text(".err"), platform::FileNameOf(s.AsmPath), lines},
+                             marked, plan.MarkCount(), words, Core().wordMask);
 }
 
 // A Goto or Call whose page bits may not hold its destination's page would
@@ -668,6 +671,17 @@ SourceLayoutSettings OwnLayoutSettings() {
 // its long form) before the forms count as settled.
 constexpr int kMaxLayouts = 12;
 
+// Each layout after the first laid again from its first changed line (on
+// unless a test compares with every layout laid whole), and how many were.
+struct LayoutResume {
+  bool on = true;
+  std::size_t resumed = 0;
+};
+LayoutResume& Resume() {
+  static LayoutResume resume;
+  return resume;
+}
+
 // Settles the plan's forms (emit/PageSelection.h) on the compiler's own
 // layout of the text, laid out anew after each change until the forms hold.
 // False when the text holds what that layout does not model.
@@ -679,14 +693,18 @@ bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last)
   if (plan.MarkCount() == 0 || !plan.FormsDependOnLayout()) return true;
   SourceLayoutSettings settings = OwnLayoutSettings();
   settings.lineAddresses = plan.ReadsLineAddresses();
+  // Each layout after the first is laid again from the first line that
+  // changed, on the last one.
+  settings.resume = Resume().on;
   SourceLayout own(settings);
   std::vector<MarkedLine> marked;
   std::vector<SourceLine> lines;
   const std::vector<std::string> labels = plan.MarkLabels();
+  AssembledLayout layout;
   for (int round = 1;; ++round) {
     plan.Lines(lines, &marked);
-    AssembledLayout layout;
     if (!own.Lay(lines, marked, plan.MarkCount(), layout, &labels)) return false;
+    if (own.LaidFrom() > 0) ++Resume().resumed;
     if (!plan.Refine(layout)) {
       last = std::move(layout);
       return true;
@@ -715,11 +733,13 @@ AssembledForms CheckAssembledForms(const TransferPlan& plan, const std::vector<M
   const bool errors = ReadAssemblerErrors() == 2;
   if (IsCore16() && !errors) return forms;
   forms.read = true;
-  forms.layout = ReadLayout(plan, marked);
+  // The lines of the code are read only to name a stray transfer's.
+  forms.layout = ReadLayout(plan, marked, false);
   if (IsCore16()) {
     for (const AssembledLayout::Place& place : forms.layout.marks) forms.refused = forms.refused || place.refused;
   } else if (!errors) {
     forms.stray = plan.StrayTransfers(forms.layout);
+    if (!forms.stray.empty()) forms.layout = ReadLayout(plan, marked);
   }
   return forms;
 }
@@ -962,6 +982,9 @@ int CancelledResult() {
 void SetEarlySharing(bool on) { Early().on = on; }
 
 std::size_t EarlySharingConfirmed() { return Early().confirmed; }
+
+void SetLayoutResume(bool on) { Resume().on = on; }
+std::size_t LayoutsResumed() { return Resume().resumed; }
 
 const char* OpenerOfCloser(const std::string& closer) {
   if (closer == "WEND") return "WHILE";

@@ -18,3 +18,9 @@ const char* OpenerOfCloser(const std::string& closer);
 // compiles with and without it); how many compiles the next round confirmed.
 void SetEarlySharing(bool on);
 std::size_t EarlySharingConfirmed();
+
+// The layouts of the text as the forms of the jumps and calls settle: each
+// after the first is laid again from its first changed line (on unless a
+// test compares with every layout laid whole); how many were laid so.
+void SetLayoutResume(bool on);
+std::size_t LayoutsResumed();

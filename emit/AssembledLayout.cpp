@@ -5,16 +5,35 @@
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+
+// The letters and digits of the names the assembler's outputs hold, and the
+// upper case of a character, read from tables (ASCII: the compiler runs in
+// the "C" locale).
+struct CharTables {
+  bool nameChar[256];
+  char upper[256];
+  signed char hex[256];  // a hex digit's value, of either case, or -1
+  constexpr CharTables() : nameChar(), upper(), hex() {
+    for (int c = 0; c < 256; ++c) {
+      hex[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                               : -1);
+      const bool lower = c >= 'a' && c <= 'z';
+      nameChar[c] = lower || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '?' ||
+                    c == '.';
+      upper[c] = static_cast<char>(lower ? c - 'a' + 'A' : c);
+    }
+  }
+};
+constexpr CharTables kChars;
+
+char UpperChar(char c) { return kChars.upper[static_cast<unsigned char>(c)]; }
+int HexDigit(char c) { return kChars.hex[static_cast<unsigned char>(c)]; }
 
 std::string Upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = UpperChar(c);
   return out;
 }
 
@@ -90,7 +109,7 @@ std::vector<std::uint16_t> ProgramWords(std::string_view hex, std::uint32_t word
   return program;
 }
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '?' || c == '.'; }
+bool IsNameChar(char c) { return kChars.nameChar[static_cast<unsigned char>(c)]; }
 
 // A code line of the listing: the address in columns 0-3, the first word in
 // 7-10, the line number in 22-26 and the source text from 28. A Goto or Call
@@ -119,7 +138,6 @@ void ReadListedTransfer(std::string_view line, std::unordered_map<std::uint32_t,
 
 WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t address) {
   WrittenTransfer written;
-  if (const std::size_t comment = source.find(';'); comment != std::string_view::npos) source = source.substr(0, comment);
   std::size_t at = 0;
   auto blanks = [&] {
     while (at < source.size() && (source[at] == ' ' || source[at] == '\t')) ++at;
@@ -138,10 +156,14 @@ WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t addre
   auto is = [&](std::string_view upper) {
     if (mnemonic.size() != upper.size()) return false;
     for (std::size_t i = 0; i < upper.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(mnemonic[i])) != upper[i]) return false;
+      if (UpperChar(mnemonic[i]) != upper[i]) return false;
     return true;
   };
   if (!is("GOTO") && !is("CALL")) return written;
+  // A comment ends the operand. (None starts before the mnemonic's end: no
+  // name takes a ';'.)
+  if (const std::size_t comment = source.find(';', at); comment != std::string_view::npos)
+    source = source.substr(0, comment);
   blanks();
   if (at < source.size() && source[at] == '$') {
     ++at;
@@ -217,29 +239,39 @@ AssembledLayout ReadAssembledLayout(const AssemblerOutputs& outputs, const std::
   AssembledLayout layout;
   layout.marks.assign(markCount, {});
   layout.words = ProgramWords(outputs.hex, words, erased);
-  layout.sourceLines.reserve(words);
-  std::unordered_map<std::uint32_t, const MarkedLine*> byLine;
+  if (outputs.sourceLines) layout.sourceLines.reserve(words);
+  // The marked lines by line number (the last given for a line holds), and
+  // the address each was first placed at.
+  struct Line {
+    const MarkedLine* marked = nullptr;
+    std::uint32_t placedAt = AssembledLayout::kNowhere;
+  };
+  std::vector<Line> byLine;
   for (const MarkedLine& m : marked)
-    if (m.mark < markCount) byLine[m.line] = &m;
+    if (m.mark < markCount && m.line >= byLine.size()) byLine.resize(std::size_t{m.line} + 1);
+  for (const MarkedLine& m : marked)
+    if (m.mark < markCount) byLine[m.line].marked = &m;
+  const auto lineOf = [&](std::uint32_t number) -> Line* {
+    return number < byLine.size() && byLine[number].marked ? &byLine[number] : nullptr;
+  };
   ForEachErrorLine(outputs.errors, outputs.sourceName, [&](std::uint32_t line) {
-    const auto found = byLine.find(line);
-    if (found != byLine.end() && found->second->transfer) layout.marks[found->second->mark].refused = true;
+    const Line* found = lineOf(line);
+    if (found && found->marked->transfer) layout.marks[found->marked->mark].refused = true;
   });
   // The debug file counts lines in 16 bits: in a longer text the numbers
   // start again from 0, which shows as a fall of more than half the range.
   std::uint32_t epoch = 0, last = 0;
-  std::unordered_map<std::uint32_t, std::uint32_t> placedAt;  // a marked line's address
   ForEachCodeLine(outputs.cod, [&](std::uint32_t number, std::uint32_t address) {
     if (number + 0x8000 < last) epoch += 0x10000;
     last = number;
-    layout.sourceLines.emplace(address, epoch + number);
-    const auto found = byLine.find(epoch + number);
-    if (found == byLine.end()) return;
-    AssembledLayout::Place& p = layout.marks[found->second->mark];
-    const auto [at, fresh] = placedAt.emplace(epoch + number, address);
+    if (outputs.sourceLines) layout.sourceLines.emplace(address, epoch + number);
+    Line* found = lineOf(epoch + number);
+    if (!found) return;
+    AssembledLayout::Place& p = layout.marks[found->marked->mark];
     // A line placed twice (the body of a macro used twice) has no one address.
-    if (!fresh && at->second != address) p.doubtful = true;
-    if (found->second->transfer) p.transfer = address;
+    if (found->placedAt == AssembledLayout::kNowhere) found->placedAt = address;
+    else if (found->placedAt != address) p.doubtful = true;
+    if (found->marked->transfer) p.transfer = address;
     if (p.first == AssembledLayout::kNowhere || address < p.first) p.first = address;
   });
 

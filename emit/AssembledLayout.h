@@ -66,6 +66,9 @@ WrittenTransfer ReadWrittenTransfer(std::string_view source, std::uint32_t addre
 struct AssemblerOutputs {
   std::string_view cod, listing, hex, errors;
   std::string sourceName;
+  // The line of every placed address is read too (sourceLines); a reader
+  // that wants only the marks, the symbols and the words leaves them out.
+  bool sourceLines = true;
 };
 
 // The layout of the marks numbered in `marked`; the program words read into

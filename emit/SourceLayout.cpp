@@ -162,13 +162,36 @@ class SymbolTable {
   }
   Symbol& Define(const std::string& key) {
     Entry& e = map_[key];
+    if (logging_) log_.push_back({&e, e.symbol, e.generation});
     if (e.generation != generation_) {
       e.generation = generation_;
       e.symbol = Symbol{};
     }
     return e.symbol;
   }
-  void ForgetAll() { ++generation_; }
+  // A defined symbol about to change in place.
+  Symbol* FindToChange(const std::string& key) {
+    const auto found = map_.find(key);
+    if (found == map_.end() || found->second.generation != generation_) return nullptr;
+    if (logging_) log_.push_back({&found->second, found->second.symbol, found->second.generation});
+    return &found->second.symbol;
+  }
+  void ForgetAll() {
+    ++generation_;
+    log_.clear();
+  }
+  // Whether the changes are logged (GoBackTo).
+  void Log(bool on) { logging_ = on; }
+  // The changes since the layout started, and the table as it stood after
+  // the first `size` of them.
+  std::size_t Changes() const { return log_.size(); }
+  void GoBackTo(std::size_t size) {
+    for (; log_.size() > size; log_.pop_back()) {
+      const Change& c = log_.back();
+      c.entry->symbol = c.symbol;
+      c.entry->generation = c.generation;
+    }
+  }
   void ForgetVariables() {
     for (auto& [name, e] : map_)
       if (e.symbol.kind == Symbol::Variable) e.generation = 0;
@@ -193,8 +216,15 @@ class SymbolTable {
   };
 
  private:
+  struct Change {
+    Entry* entry;
+    Symbol symbol;
+    std::uint32_t generation;
+  };
   std::unordered_map<std::string, Entry> map_;
   std::uint32_t generation_ = 1;
+  std::vector<Change> log_;
+  bool logging_ = false;
 };
 
 // The parts of a line: its label (in column 1), its operation word and the
@@ -414,6 +444,7 @@ struct SourceLayout::Impl : AsmNames {
   std::vector<Rerun> reruns;
   Rerun opened;  // the outermost open IF that reads ahead
   bool laidInOnePass = false;
+  std::size_t laidFrom = 0;  // the main-text line index + 1 the last layout resumed at
 
   // What the layout collects.
   AssembledLayout* out = nullptr;
@@ -428,6 +459,123 @@ struct SourceLayout::Impl : AsmNames {
   };
   std::vector<Reach> reaches;
   std::vector<std::pair<std::uint32_t, std::string>> namedTransfers;
+
+  // Laying out again from a line on. A layout in one pass logs what it
+  // changes in the layout and the symbols, and notes at each line of the
+  // main text outside any include, macro, IF or CBLOCK where those logs and
+  // the rest of the state stood. The next layout of a text whose lines up to
+  // such a line are the same takes the state back to that line and lays out
+  // the rest alone: what a line of the one pass makes depends on the lines
+  // before it alone (what reads ahead is made again at the end, from the
+  // lists, which go back with the rest).
+  struct WordChange {
+    std::uint32_t address;
+    std::uint16_t word;
+  };
+  struct MarkChange {
+    std::size_t mark;
+    AssembledLayout::Place place;
+  };
+  struct TargetChange {
+    std::uint32_t address;
+    bool had;
+    std::uint32_t target;
+  };
+  std::vector<WordChange> wordLog;
+  std::vector<MarkChange> markLog;
+  std::vector<std::uint32_t> sourceLineLog;  // addresses given a line
+  std::vector<std::uint32_t> placedLog;      // marked lines given an address
+  std::vector<TargetChange> targetLog;
+  bool logging = false;
+  struct Resumable {
+    bool valid = false;
+    std::int64_t pc = 0;
+    int radix = 10;
+    bool listing = true;
+    std::int32_t maxRam = -1, cblockNext = 0;
+    std::uint32_t expansions = 0;
+    std::size_t symbols = 0, words = 0, marks = 0, sourceLines = 0, placed = 0, targets = 0;
+    std::size_t named = 0, backpatches = 0, tested = 0, reruns = 0, files = 0, reaches = 0;
+    std::uint32_t defineChanges = 0, macroChanges = 0;
+  };
+  std::vector<Resumable> resumable;  // by main-text line index
+  std::uint32_t defineChanges = 0, macroChanges = 0;
+  // The last layout's main text (a line's text kept where it has no
+  // number), its marks, and the layout it gave.
+  std::vector<std::uint32_t> lastIds;
+  std::vector<std::string> lastTexts;
+  std::vector<std::int32_t> lastMarkLine;
+  std::vector<bool> lastTransferLine;
+  const AssembledLayout* lastLayout = nullptr;
+
+  void NoteResumable(std::size_t index) {
+    if (index >= resumable.size()) return;
+    Resumable& r = resumable[index];
+    r.valid = true;
+    r.pc = pc;
+    r.radix = radix;
+    r.listing = listing;
+    r.maxRam = maxRam;
+    r.cblockNext = cblockNext;
+    r.expansions = expansions;
+    r.symbols = symbols.Changes();
+    r.words = wordLog.size();
+    r.marks = markLog.size();
+    r.sourceLines = sourceLineLog.size();
+    r.placed = placedLog.size();
+    r.targets = targetLog.size();
+    r.named = namedTransfers.size();
+    r.backpatches = backpatches.size();
+    r.tested = testedUndefined.size();
+    r.reruns = reruns.size();
+    r.files = filePaths.size();
+    r.reaches = reaches.size();
+    r.defineChanges = defineChanges;
+    r.macroChanges = macroChanges;
+  }
+
+  void ClearLogs() {
+    wordLog.clear();
+    markLog.clear();
+    sourceLineLog.clear();
+    placedLog.clear();
+    targetLog.clear();
+  }
+
+  void SetTarget(std::uint32_t address, std::uint32_t target) {
+    const auto [at, fresh] = out->writtenTargets.try_emplace(address, target);
+    if (logging) targetLog.push_back({address, !fresh, fresh ? 0 : at->second});
+    at->second = target;
+  }
+
+  // Takes the layout and the state back to where they stood as the line
+  // `index` of the main text started.
+  void GoBackTo(std::size_t index) {
+    const Resumable& r = resumable[index];
+    symbols.GoBackTo(r.symbols);
+    for (; wordLog.size() > r.words; wordLog.pop_back()) out->words[wordLog.back().address] = wordLog.back().word;
+    for (; markLog.size() > r.marks; markLog.pop_back()) out->marks[markLog.back().mark] = markLog.back().place;
+    for (; sourceLineLog.size() > r.sourceLines; sourceLineLog.pop_back()) out->sourceLines.erase(sourceLineLog.back());
+    for (; placedLog.size() > r.placed; placedLog.pop_back()) placedAt.erase(placedLog.back());
+    for (; targetLog.size() > r.targets; targetLog.pop_back()) {
+      const TargetChange& t = targetLog.back();
+      if (t.had) out->writtenTargets[t.address] = t.target;
+      else out->writtenTargets.erase(t.address);
+    }
+    namedTransfers.resize(r.named);
+    backpatches.resize(r.backpatches);
+    testedUndefined.resize(r.tested);
+    reruns.resize(r.reruns);
+    filePaths.resize(r.files);
+    reaches.resize(r.reaches);
+    pc = r.pc;
+    radix = r.radix;
+    listing = r.listing;
+    maxRam = r.maxRam;
+    cblockNext = r.cblockNext;
+    expansions = r.expansions;
+    for (std::size_t i = index; i < resumable.size(); ++i) resumable[i].valid = false;
+  }
 
   // ---------------------------------------------------------------- names
   const std::string& Key(std::string_view name) const {
@@ -740,8 +888,11 @@ struct SourceLayout::Impl : AsmNames {
   void Place(std::uint16_t word) {
     if (lastPass && settings.machineWords) {
       const std::int64_t at = pc;
-      if (at >= 0 && static_cast<std::uint64_t>(at) < out->words.size())
-        out->words[static_cast<std::size_t>(at)] = static_cast<std::uint16_t>(word & mask);
+      if (at >= 0 && static_cast<std::uint64_t>(at) < out->words.size()) {
+        std::uint16_t& placed = out->words[static_cast<std::size_t>(at)];
+        if (logging) wordLog.push_back({static_cast<std::uint32_t>(at), placed});
+        placed = static_cast<std::uint16_t>(word & mask);
+      }
     }
     pc += unit;
   }
@@ -760,12 +911,18 @@ struct SourceLayout::Impl : AsmNames {
       return;
     }
     const auto address = static_cast<std::uint32_t>(start);
-    if (settings.machineWords && settings.lineAddresses && !out->sourceLines.emplace(address, line).second && rerunning)
-      unsure = true;
+    if (settings.machineWords && settings.lineAddresses) {
+      const bool fresh = out->sourceLines.emplace(address, line).second;
+      if (!fresh && rerunning) unsure = true;
+      if (fresh && logging) sourceLineLog.push_back(address);
+    }
     if (marked) {
       if (rerunning && transferLine[line]) unsure = true;
-      AssembledLayout::Place& p = out->marks[static_cast<std::size_t>(markLine[line] - 1)];
+      const auto mark = static_cast<std::size_t>(markLine[line] - 1);
+      AssembledLayout::Place& p = out->marks[mark];
+      if (logging) markLog.push_back({mark, p});
       const auto [at, fresh] = placedAt.emplace(line, start);
+      if (fresh && logging) placedLog.push_back(line);
       if (!fresh && at->second != start) p.doubtful = true;
       if (transferLine[line]) p.transfer = address;
       if (p.first == AssembledLayout::kNowhere || address < p.first) p.first = address;
@@ -1039,7 +1196,7 @@ struct SourceLayout::Impl : AsmNames {
       record->transferRead = true;
       record->transferLabel = written.label;
     }
-    if (written.kind == WrittenTransfer::Kind::Address) out->writtenTargets[address] = written.address;
+    if (written.kind == WrittenTransfer::Kind::Address) SetTarget(address, written.address);
     if (written.kind == WrittenTransfer::Kind::Label) namedTransfers.emplace_back(address, std::move(written.label));
   }
 
@@ -1282,6 +1439,7 @@ struct SourceLayout::Impl : AsmNames {
       std::unique_ptr<Macro>& slot = macros[Key(name)];
       if (slot) retired.push_back(std::move(slot));
       slot = std::move(m);
+      ++macroChanges;
       std::string lower(name);
       for (char& c : lower) c = Lower(c);
       macroNames.Add(lower, true);
@@ -1353,7 +1511,7 @@ struct SourceLayout::Impl : AsmNames {
 
   bool Label(std::string_view name) {
     const std::string& k = Key(name);
-    Symbol* found = symbols.Find(k);
+    Symbol* found = symbols.FindToChange(k);
     const auto value = static_cast<std::int32_t>(pc);
     if (!found) {
       symbols.Define(k) = Symbol{value, Symbol::Label};
@@ -1542,10 +1700,12 @@ struct SourceLayout::Impl : AsmNames {
         const std::size_t end = WordEnd(rest);
         std::string_view value = end < rest.size() ? Trim(rest.substr(end)) : std::string_view();
         defines[Key(rest.substr(0, end))] = std::string(value);
+        ++defineChanges;
         return true;
       }
       case Directive::Undefine:
         defines.erase(Key(Trim(p.operands)));
+        ++defineChanges;
         return true;
       case Directive::Include:
         return Include(p.operands);
@@ -1686,32 +1846,43 @@ struct SourceLayout::Impl : AsmNames {
     bool located = true;
     LineRecord* record = nullptr;
     while (!ended && !failed && !unsure && (!rerunning || (frames.size() == 1 && frames.back().next <= last)) &&
-           NextLine(text, storage, file, line, located, record))
+           NextLine(text, storage, file, line, located, record)) {
+      // (Every eighth line: a layout laid again from a few lines earlier
+      // than it might lays them out as the last did.)
+      if (logging && ((frames.back().next - 1) & 7) == 0 && !rerunning && file == kMainFile && frames.size() == 1 &&
+          frames.back().kind == Frame::File && conditions.empty() && openReadAhead == 0 && !inCblock)
+        NoteResumable(frames.back().next - 1);
       if (!Line(text, file, line, located, rerunning ? nullptr : record)) break;
+    }
   }
 
-  bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids) {
-    pc = 0;
-    radix = 10;
-    listing = true;
+  // A pass over the main text; with `from`, the one pass from that line of
+  // it on, the state taken back to where it stood there (GoBackTo).
+  bool RunPass(const std::vector<std::string_view>& main, const std::vector<std::uint32_t>& ids, std::size_t from = 0) {
     ended = false;
     inCblock = false;
-    cblockNext = 0;
-    expansions = 0;
     conditions.clear();
     openReadAhead = 0;
     frames.clear();
-    defines.clear();
-    macros.clear();
-    macroNames = WordTable<bool>();
-    filePaths.assign(1, "main");
-    // The second pass keeps the labels and EQU constants of the first.
-    symbols.ForgetVariables();
+    if (from == 0) {
+      pc = 0;
+      radix = 10;
+      listing = true;
+      cblockNext = 0;
+      expansions = 0;
+      defines.clear();
+      macros.clear();
+      macroNames = WordTable<bool>();
+      filePaths.assign(1, "main");
+      // The second pass keeps the labels and EQU constants of the first.
+      symbols.ForgetVariables();
+    }
     Frame f;
     f.kind = Frame::File;
     f.lines = &main;
     f.ids = &ids;
     f.file = kMainFile;
+    f.next = from;
     frames.push_back(std::move(f));
     RunLines(0);
     // What the one pass cannot vouch for ends it: the two passes follow.
@@ -1726,6 +1897,7 @@ SourceLayout::~SourceLayout() = default;
 
 const std::string& SourceLayout::Problem() const { return impl_->problem; }
 bool SourceLayout::LaidInOnePass() const { return impl_->laidInOnePass; }
+std::size_t SourceLayout::LaidFrom() const { return impl_->laidFrom; }
 
 bool SourceLayout::Lay(const TextList& text, const std::vector<MarkedLine>& marked, std::size_t markCount,
                        AssembledLayout& layout, const std::vector<std::string>* names) {
@@ -1752,8 +1924,12 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.namedTransfers.clear();
     m.placedAt.clear();
     m.unsure = false;
+    m.logging = false;
+    m.symbols.Log(false);
+    m.ClearLogs();
+    m.resumable.clear();
+    m.lastLayout = nullptr;
   };
-  start();
 
   // The main text's lines, as gpasm counts them (an entry may hold line ends).
   std::vector<std::string_view> main;
@@ -1780,20 +1956,60 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
   }
 
   const int passes = m.settings.machineWords ? 2 : 1;
+  const bool onePass = passes == 2 && m.settings.onePass;
+  // The line the last layout of this text can be taken back to (0: none).
+  std::size_t from = 0;
+  if (onePass && m.settings.resume && m.lastLayout == &layout && layout.marks.size() == markCount) {
+    std::size_t same = 0;
+    const std::size_t common = std::min(main.size(), m.lastIds.size());
+    while (same < common && ids[same] == m.lastIds[same] && (ids[same] != 0 || main[same] == m.lastTexts[same]))
+      ++same;
+    from = std::min(same, m.resumable.size() - 1);
+    while (from > 0 && !m.resumable[from].valid) --from;
+    // The marks of the lines before it stand as they stood, and no #define
+    // or macro changed after it.
+    if (from > 0) {
+      const Impl::Resumable& r = m.resumable[from];
+      const bool marksSame = std::equal(m.markLine.begin(), m.markLine.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                                        m.lastMarkLine.begin()) &&
+                             std::equal(m.transferLine.begin(), m.transferLine.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                                        m.lastTransferLine.begin());
+      if (!marksSame || r.defineChanges != m.defineChanges || r.macroChanges != m.macroChanges) from = 0;
+    }
+  }
+  if (from > 0) {
+    m.problem.clear();
+    m.failed = false;
+    m.unsure = false;
+    m.out = &layout;
+    layout.symbols.clear();
+    m.GoBackTo(from);
+    m.resumable.resize(main.size() + 1);
+  } else {
+    start();
+    if (onePass && m.settings.resume) m.resumable.assign(main.size() + 1, {});
+  }
+  m.lastLayout = nullptr;
+
   bool laid = false;
-  if (passes == 2 && m.settings.onePass) {
+  if (onePass) {
     m.single = true;
     m.unsure = m.inOperands = m.readAhead = false;
-    m.backpatches.clear();
-    m.testedUndefined.clear();
-    m.reruns.clear();
+    if (from == 0) {
+      m.backpatches.clear();
+      m.testedUndefined.clear();
+      m.reruns.clear();
+    }
     m.pass = 1;
     m.lastPass = true;
-    laid = m.RunPass(main, ids) && m.MakeBackpatchedWords() && !m.unsure;
+    m.logging = m.settings.resume;
+    m.symbols.Log(m.logging);
+    laid = m.RunPass(main, ids, from) && m.MakeBackpatchedWords() && !m.unsure;
     m.single = m.inOperands = false;
     if (!laid) start();
   }
   m.laidInOnePass = laid;
+  m.laidFrom = laid && from > 0 ? from + 1 : 0;
   for (int pass = 1; pass <= passes && !laid; ++pass) {
     m.pass = pass;
     m.lastPass = pass == passes;
@@ -1809,7 +2025,7 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     });
   }
   for (const auto& [address, name] : m.namedTransfers)
-    if (const Symbol* found = m.symbols.Find(name)) layout.writtenTargets[address] = static_cast<std::uint32_t>(found->value);
+    if (const Symbol* found = m.symbols.Find(name)) m.SetTarget(address, static_cast<std::uint32_t>(found->value));
   // The branches of the 16-bit core the assembler would refuse: a label
   // beyond their reach (in instruction words from the word after them).
   for (const Impl::Reach& r : m.reaches) {
@@ -1823,6 +2039,18 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     const std::int64_t offset = (static_cast<std::int64_t>(target) - (r.address + 2)) / 2;
     const std::int64_t limit = r.reach == BranchReach::Long ? 1024 : 128;
     if (offset < -limit || offset >= limit || ((target - r.address) & 1)) layout.marks[r.mark].refused = true;
+  }
+  if (laid && m.logging) {
+    m.lastIds = ids;
+    m.lastTexts.resize(main.size());
+    for (std::size_t i = 0; i < main.size(); ++i) {
+      if (ids[i] != 0) continue;
+      // Lines before the first changed one are the same (their copies stay).
+      if (i >= from || m.lastTexts[i] != main[i]) m.lastTexts[i].assign(main[i]);
+    }
+    m.lastMarkLine = m.markLine;
+    m.lastTransferLine = m.transferLine;
+    m.lastLayout = &layout;
   }
   return true;
 }

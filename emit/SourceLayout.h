@@ -36,6 +36,10 @@ struct SourceLayoutSettings {
   // proved to give what gpasm's two give (the words that name what is placed
   // later made again at the end), else in the two; false: always the two.
   bool onePass = true;
+  // With the one pass: a Lay given the layout the last Lay gave (untouched)
+  // lays the text out again only from the first line that differs from the
+  // last text's, the layout and the state taken back to that line.
+  bool resume = false;
   // Where an #include of a plain name is looked for, in gpasm's order; in
   // the folders from `retryLowerCase` on, a name not found is tried again in
   // lower case.
@@ -66,6 +70,9 @@ class SourceLayout {
   const std::string& Problem() const;
   // Whether the last Lay read the text once (SourceLayoutSettings::onePass).
   bool LaidInOnePass() const;
+  // The line of the main text (from 1) the last Lay laid the text out again
+  // from (SourceLayoutSettings::resume); 0 when it laid out the whole.
+  std::size_t LaidFrom() const;
 
  private:
   struct Impl;

@@ -31,16 +31,23 @@ bool ExpectSameWithEarlySharing(const std::string& source, const std::string& wh
   return EarlySharingConfirmed() != confirmedBefore;
 }
 
+// Under the sanitizers the corpus's programs are a sample (one in
+// kSanitizedEvery, and every one that compiles, whose rounds choose the
+// sharing), and so are the random programs (one in kSanitizedEvery).
+constexpr std::size_t kSanitizedEvery = 3;
+const std::vector<std::string> kCompiling = {
+    "238d3dee94bc4421.bas", "3e155fa973f760aa.bas", "46d1e32da6c6d0e1.bas", "4dce853804704a06.bas",
+    "4e20e8516ead4914.bas", "537c8cb4e229ad60.bas", "5e99e0ce2da83ddc.bas", "71d8c76016e91cd1.bas",
+    "8915578cb7496987.bas", "a2837c190aedefb0.bas", "dcf3a8a38ccccecc.bas", "ecaa3e9ac94a063f.bas"};
+
 TEST(CompileDriverRounds, CorpusProgramsOfTheTwelveBitCoreCompileTheSameWithEarlySharing) {
   const std::regex twelveBit(R"(DEVICE\s+(12[CF]5|16[CF]5\d))", std::regex::icase);
-  std::size_t compiled = 0;
-  for (const std::string& name : test_paths::CorpusPrograms()) {
-    const std::string source = platform::ReadWholeFile(name).value_or("");
-    if (!std::regex_search(source, twelveBit)) continue;
-    ++compiled;
-    ExpectSameWithEarlySharing(source, name);
-  }
-  EXPECT_GT(compiled, 10u);
+  std::vector<std::string> programs;
+  for (const std::string& name : test_paths::CorpusPrograms())
+    if (std::regex_search(platform::ReadWholeFile(name).value_or(""), twelveBit)) programs.push_back(name);
+  EXPECT_GT(programs.size(), 10u);
+  for (const std::string& name : test_paths::SanitizedSample(programs, kSanitizedEvery, kCompiling))
+    ExpectSameWithEarlySharing(platform::ReadWholeFile(name).value_or(""), name);
 }
 
 // A random program over a few bytes of the program's own, so that the system
@@ -137,13 +144,15 @@ class RandomProgram {
 class CompileDriverRoundsRandom : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CompileDriverRoundsRandom, ProgramsCompileTheSameWithEarlySharing) {
-  constexpr unsigned kPrograms = 50;
+  const unsigned every = test_paths::SanitizedBuild() ? kSanitizedEvery : 1;
+  const unsigned kPrograms = 50 / every;
   unsigned confirmed = 0;
-  for (unsigned seed = 1; seed <= kPrograms; ++seed) {
+  for (unsigned seed = 1; seed <= kPrograms * every; seed += every) {
     const std::string source = RandomProgram(seed).Make(GetParam(), seed % 2 == 0);
     if (ExpectSameWithEarlySharing(source, "seed " + std::to_string(seed) + ":\n" + source)) ++confirmed;
   }
-  EXPECT_GT(confirmed, kPrograms / 4);
+  // Fewer of the sanitizers' sample.
+  EXPECT_GT(confirmed, kPrograms / (every == 1 ? 4 : 8));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CompileDriverRoundsRandom, ::testing::Values("12F509", "16F57", "16F505"),

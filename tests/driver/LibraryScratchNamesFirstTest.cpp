@@ -49,15 +49,24 @@ const char* const kPrograms[] = {
     "DEVICE 12F508\nDIM X AS BYTE\nX = 3\nDELAYMS 10\nTOGGLE GPIO.1\nEND\n",
 };
 
+// Under the sanitizers the corpus's programs are a sample: one in
+// kSanitizedEvery, and every one that compiles (whose library is written).
+constexpr std::size_t kSanitizedEvery = 3;
+const std::vector<std::string> kCompiling = {
+    "238d3dee94bc4421.bas", "3e155fa973f760aa.bas", "46d1e32da6c6d0e1.bas", "4dce853804704a06.bas",
+    "4e20e8516ead4914.bas", "537c8cb4e229ad60.bas", "5e99e0ce2da83ddc.bas", "71d8c76016e91cd1.bas",
+    "8915578cb7496987.bas", "a2837c190aedefb0.bas", "dcf3a8a38ccccecc.bas", "ecaa3e9ac94a063f.bas"};
+
 TEST(LibraryScratchNamesFirst, SameOutputAsReadingTheLibraryEveryTime) {
   std::vector<std::string> sources(std::begin(kPrograms), std::end(kPrograms));
   const std::regex twelveBit(R"(^\s*DEVICE\s*=?\s*(12F5|16F5|10F|12C5|16C5|12CE5|RF509))",
                              std::regex::icase | std::regex::multiline);
-  for (const std::string& path : test_paths::CorpusPrograms()) {
-    const std::string text = platform::ReadWholeFile(path).value_or("");
-    if (std::regex_search(text, twelveBit)) sources.push_back(text);
-  }
-  ASSERT_GT(sources.size(), 30u);
+  std::vector<std::string> programs;
+  for (const std::string& path : test_paths::CorpusPrograms())
+    if (std::regex_search(platform::ReadWholeFile(path).value_or(""), twelveBit)) programs.push_back(path);
+  ASSERT_GT(programs.size() + sources.size(), 30u);
+  for (const std::string& path : test_paths::SanitizedSample(programs, kSanitizedEvery, kCompiling))
+    sources.push_back(platform::ReadWholeFile(path).value_or(""));
   int compiled = 0;
   for (const std::string& source : sources) {
     rig::TempDir first, every;

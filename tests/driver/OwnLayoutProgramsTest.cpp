@@ -49,17 +49,20 @@ bool Succeeded(const std::string& status) { return !status.empty() && status != 
 // The corpus, in name order, in kShares shares (every kShares-th program
 // from the share's own first).
 constexpr int kShares = 8;
-// Of each share, the programs compiled: one in kSample.
-constexpr int kSample = 1;
+// Of each share, the programs compiled: all of them; under the sanitizers
+// one in kSanitizedEvery.
+constexpr std::size_t kSanitizedEvery = 4;
 
 class OwnLayoutCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(OwnLayoutCorpus, OneAssemblyAndGpasmsLayout) {
-  const std::vector<std::string> names = test_paths::CorpusPrograms();
+  const std::vector<std::string> all = test_paths::CorpusPrograms();
+  std::vector<std::string> share;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < all.size(); i += kShares) share.push_back(all[i]);
   int compiled = 0;
-  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares * kSample) {
-    const std::string source = platform::ReadWholeFile(names[i]).value_or("");
-    SCOPED_TRACE(names[i]);
+  for (const std::string& name : test_paths::SanitizedSample(share, kSanitizedEvery)) {
+    const std::string source = platform::ReadWholeFile(name).value_or("");
+    SCOPED_TRACE(name);
     rig::TempDir dir;
     const std::string path = dir.Write("PROG.BAS", source);
     const HereCompile c = CompileHere(path);

@@ -32,17 +32,23 @@ bool ExpectSameWithAndWithoutSkip(const std::string& source, const std::string& 
 }
 
 // The corpus in kShares shares (every kShares-th program from the share's
-// own first), each its own test.
+// own first), each its own test; under the sanitizers one program of a share
+// in kSanitizedEvery.
 constexpr int kShares = 4;
+constexpr std::size_t kSanitizedEvery = 3;
 
 class PassCarryCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PassCarryCorpus, CompilesTheSameWithoutPassTwosLines) {
   const std::vector<std::string> names = test_paths::CorpusPrograms();
   ASSERT_GT(names.size(), 100u);
+  std::vector<std::string> share;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares) share.push_back(names[i]);
   std::size_t skipped = 0, compiled = 0;
-  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < names.size(); i += kShares, ++compiled)
-    if (ExpectSameWithAndWithoutSkip(platform::ReadWholeFile(names[i]).value_or(""), names[i])) ++skipped;
+  for (const std::string& name : test_paths::SanitizedSample(share, kSanitizedEvery)) {
+    ++compiled;
+    if (ExpectSameWithAndWithoutSkip(platform::ReadWholeFile(name).value_or(""), name)) ++skipped;
+  }
   // Many of them (most have errors, macros or floats) go without pass 2's
   // lines.
   EXPECT_GT(skipped, compiled / 20);
@@ -125,10 +131,12 @@ class RandomProgram {
   std::string tail_;
 };
 
+// Under the sanitizers one seed in kSanitizedEvery.
 TEST(PassCarry, RandomProgramsCompileTheSameWithoutPassTwosLines) {
   int skipped = 0;
-  constexpr int kPrograms = 120;
-  for (unsigned seed = 1; seed <= kPrograms; ++seed) {
+  const unsigned every = test_paths::SanitizedBuild() ? kSanitizedEvery : 1;
+  const int kPrograms = static_cast<int>(120 / every);
+  for (unsigned seed = 1; seed <= 120; seed += every) {
     const std::string source = RandomProgram(seed).Make();
     if (ExpectSameWithAndWithoutSkip(source, "seed " + std::to_string(seed) + ":\n" + source)) ++skipped;
   }

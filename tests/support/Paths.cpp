@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/Sanitized.h"
+
 namespace test_paths {
 const char* SourceDir() { return TAVRIN_SOURCE_DIR_VALUE; }
 const char* BinaryDir() { return TAVRIN_BINARY_DIR_VALUE; }
@@ -13,5 +15,24 @@ std::vector<std::string> CorpusPrograms() {
     names.push_back(entry.path().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool SanitizedBuild() {
+#ifdef TAVRIN_SANITIZED
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::vector<std::string> SanitizedSample(const std::vector<std::string>& paths, std::size_t every,
+                                         const std::vector<std::string>& kept) {
+  if (!SanitizedBuild() || every <= 1) return paths;
+  std::vector<std::string> sample;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string name = std::filesystem::path(paths[i]).filename().string();
+    if (i % every == 0 || std::find(kept.begin(), kept.end(), name) != kept.end()) sample.push_back(paths[i]);
+  }
+  return sample;
 }
 }  // namespace test_paths

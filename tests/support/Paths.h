@@ -11,6 +11,18 @@ const char* SourceDir();  // the repository
 const char* BinaryDir();  // the build folder: the compiler and its INC folder
 // The corpus of test programs (fuzz/corpus), their paths in name order.
 std::vector<std::string> CorpusPrograms();
+
+// True in a build with the sanitizers, where the compiler runs many times
+// slower than in the normal build.
+bool SanitizedBuild();
+
+// Of programs (paths, in a fixed order) that a test compiles more than once
+// each, those it compiles in this build: all of them in the normal build; in
+// a build with the sanitizers, which look for faults of another kind, one in
+// `every` (the first, then every `every`-th) and every one whose file name
+// `kept` gives.
+std::vector<std::string> SanitizedSample(const std::vector<std::string>& paths, std::size_t every,
+                                         const std::vector<std::string>& kept = {});
 }  // namespace test_paths
 
 #define TAVRIN_SOURCE_DIR (::test_paths::SourceDir())
