@@ -80,8 +80,10 @@ sanitizer_build() {
   local misses=$answers/misses
   rm -rf "$misses"
   # Starting the sanitized test program costs a second or more, so its tests
-  # run as a few processes (shards) instead of one process a test.
-  local shards=$((jobs * 4 > 8 ? jobs * 4 : 8))
+  # run as a few processes (shards) instead of one process a test: eight a
+  # job, so that the last shards to start, whichever hold the heavy tests,
+  # leave the other jobs little time idle.
+  local shards=$((jobs * 8 > 8 ? jobs * 8 : 8))
   cmake -S . -B "$sanitizer_dir" -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON -DTAVRIN_TEST_SHARDS="$shards" \
     "${sanitizer_options[@]}" >/dev/null &&
     timed "build" cmake --build "$sanitizer_dir" -j"$jobs" || return 1

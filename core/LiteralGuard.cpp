@@ -55,22 +55,24 @@ std::optional<long long> PlainNumber(std::string_view text) {
     text = Trim(text.substr(1));
   }
   if (text.empty()) return std::nullopt;
+  // Letters are read in either case, each as it comes.
   int base = 10;
-  const std::string lower = Lower(text);
-  std::string_view digits = lower;
-  if (digits.size() > 2 && digits[0] == '0' && digits[1] == 'x') {
+  std::string_view digits = text;
+  const char prefix = LowerLetter(digits[0]);
+  if (digits.size() > 2 && digits[0] == '0' && LowerLetter(digits[1]) == 'x') {
     base = 16;
     digits.remove_prefix(2);
   } else if (digits.size() > 3 && digits[1] == '\'' && digits.back() == '\'' &&
-             (digits[0] == 'd' || digits[0] == 'h' || digits[0] == 'b')) {
-    base = digits[0] == 'd' ? 10 : digits[0] == 'h' ? 16 : 2;
+             (prefix == 'd' || prefix == 'h' || prefix == 'b')) {
+    base = prefix == 'd' ? 10 : prefix == 'h' ? 16 : 2;
     digits = digits.substr(2, digits.size() - 3);
   }
   if (digits.empty()) return std::nullopt;
   // Far too many digits for any instruction: held at the largest value.
   constexpr long long kHeld = 1LL << 40;
   long long value = 0;
-  for (char c : digits) {
+  for (char written : digits) {
+    const char c = LowerLetter(written);
     int d = -1;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
@@ -95,13 +97,12 @@ std::string OversizedLiteral(std::string_view mnemonic, std::string_view operand
   if (written.size() != kMnemonicLength) return {};
   for (const LiteralWidth& w : kWidths) {
     if (!SameWord(written, w.mnemonic)) continue;
-    const std::string name = Lower(written);
     const std::optional<long long> value = PlainNumber(operand);
     if (!value) return {};
     const long long high = (1LL << w.bits) - 1;
     const long long low = -(1LL << (w.bits - 1));
     if (*value >= low && *value <= high) return {};
-    return "'" + name + " " + std::to_string(*value) + "': the instruction takes " + std::to_string(low) + " to " +
+    return "'" + Lower(written) + " " + std::to_string(*value) + "': the instruction takes " + std::to_string(low) + " to " +
            std::to_string(high);
   }
   return {};

@@ -64,16 +64,31 @@ constexpr std::string_view kWatchedWords[] = {"XTAL",     "ASIN",     "ACOS",   
                                               "HSERIAL",  "CCP1_PIN", "CCP2_PIN", "PLL_REQ", "SET_DEFAULTS"};
 constexpr std::size_t kWatched = std::size(kWatchedWords);
 
-// How many source lines (upper-cased) hold each watched word.
+char UpperLetter(char c) {  // ASCII letters only, as the C library's toupper in the "C" locale
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// How many source lines (upper-cased) hold each watched word. Each line is
+// read once: a watched word is tried only where a character that begins one
+// stands.
 std::array<std::size_t, kWatched> LinesHoldingWatchedWords() {
+  std::array<bool, 256> begins{};
+  for (std::string_view word : kWatchedWords) begins[static_cast<unsigned char>(word[0])] = true;
   std::array<std::size_t, kWatched> lines{};
-  std::string upper;
   for (const std::string& line : State().SourceList) {
-    upper = line;
-    for (char& c : upper)  // ASCII letters only, as the C library's toupper in the "C" locale
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (std::size_t i = 0; i < kWatched; ++i)
-      if (upper.find(kWatchedWords[i]) != std::string::npos) ++lines[i];
+    std::array<bool, kWatched> held{};
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      const char first = UpperLetter(line[at]);
+      if (!begins[static_cast<unsigned char>(first)]) continue;
+      for (std::size_t i = 0; i < kWatched; ++i) {
+        const std::string_view word = kWatchedWords[i];
+        if (held[i] || word[0] != first || line.size() - at < word.size()) continue;
+        std::size_t k = 1;
+        while (k < word.size() && UpperLetter(line[at + k]) == word[k]) ++k;
+        held[i] = k == word.size();
+      }
+    }
+    for (std::size_t i = 0; i < kWatched; ++i) lines[i] += held[i] ? 1 : 0;
   }
   return lines;
 }

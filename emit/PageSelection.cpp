@@ -47,12 +47,12 @@ std::string WordAfterLabel(std::string_view line) {
 }
 
 // The label a line places, or "" (equates, assignments and macro definitions
-// name no code address).
-std::string PlacedLabel(std::string_view line) {
+// name no code address); `next` is the word after the line's label
+// (WordAfterLabel), for a line that does not start with a blank.
+std::string PlacedLabel(std::string_view line, const std::string& next) {
   if (line.empty() || IsBlank(line[0]) || line[0] == ';' || line[0] == '#') return {};
   const std::string_view label = FirstWord(line, false);
   if (label.empty()) return {};
-  const std::string next = WordAfterLabel(line);
   if (next == "EQU" || next == "SET" || next == "MACRO") return {};
   std::string_view rest = line.substr(label.size());
   if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
@@ -62,14 +62,24 @@ std::string PlacedLabel(std::string_view line) {
   return Upper(label);
 }
 
+std::string PlacedLabel(std::string_view line) {
+  if (line.empty() || IsBlank(line[0]) || line[0] == ';' || line[0] == '#') return {};
+  return PlacedLabel(line, WordAfterLabel(line));
+}
+
 // An ORG of the program's own, or a file included into the program's text:
 // either may place a label below the lines that precede it.
-bool MayPlaceBackward(std::string_view line) {
-  const std::string_view word = FirstWord(line, true);
+bool MayPlaceBackward(std::string_view line, std::string_view word) {
   if (IsWord(word, "ORG"))
     return line.find("(($ + 255) & 65280)") == std::string_view::npos &&
            line.find("(($ + 511) & 65024)") == std::string_view::npos;
   return IsWord(word, "INCLUDE") || IsWord(word, "#INCLUDE");
+}
+
+// Every mark's line starts with a tab and has its '@' among its first
+// characters: most lines are told apart from the marks at a glance.
+bool MayBeMark(const std::string& line) {
+  return line.size() > 7 && line[0] == '\t' && (line[2] == '@' || line[3] == '@' || line[4] == '@');
 }
 
 bool ReadMark(const std::string& line, TransferPlan::Kind& kind, std::string& label) {
@@ -216,9 +226,18 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
   // that may move the address backward.
   std::unordered_map<std::string, std::size_t> placed;
   std::vector<std::size_t> risky(text_.size() + 1, 0);
+  // What the second reading asks of each line, found in the first.
+  enum : std::uint8_t { kMacroStart = 1, kMacroEnd = 2 };
+  std::vector<std::uint8_t> shape(text_.size(), 0);
   for (std::size_t i = 0; i < text_.size(); ++i) {
-    risky[i + 1] = risky[i] + (MayPlaceBackward(text_[i]) ? 1 : 0);
-    std::string label = PlacedLabel(text_[i]);
+    const std::string& line = text_[i];
+    const std::string_view word = FirstWord(line, true);
+    risky[i + 1] = risky[i] + (MayPlaceBackward(line, word) ? 1 : 0);
+    if (IsWord(word, "ENDM")) shape[i] |= kMacroEnd;
+    if (line.empty() || IsBlank(line[0])) continue;
+    const std::string next = WordAfterLabel(line);
+    if (next == "MACRO") shape[i] |= kMacroStart;
+    std::string label = PlacedLabel(line, next);
     if (!label.empty()) placed[label] = i;
   }
   markAtLine_.assign(text_.size(), 0);
@@ -227,9 +246,10 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
   std::vector<bool> macroLine(text_.size(), false);
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const std::string& line = text_[i];
-    if (!line.empty() && !IsBlank(line[0]) && WordAfterLabel(line) == "MACRO") inMacro = true;
-    if (IsWord(FirstWord(line, true), "ENDM")) inMacro = false;
+    if (shape[i] & kMacroStart) inMacro = true;
+    if (shape[i] & kMacroEnd) inMacro = false;
     macroLine[i] = inMacro;
+    if (!MayBeMark(line)) continue;
     Mark mark{};
     if (!ReadMark(line, mark.kind, mark.label)) continue;
     const auto at = placed.find(Upper(mark.label));

@@ -5,35 +5,13 @@
 
 // ---- SymbolIndex --------------------------------------------------------------
 
-std::uint32_t SymbolIndex::Hash(std::string_view name) {
-  // Eight bytes at a time, each step mixed by a multiply; names are short.
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = name.size() * kMul;
-  const char* p = name.data();
-  std::size_t n = name.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
-  }
-  if (n > 0) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
-  }
-  h *= kMul;
-  return static_cast<std::uint32_t>(h >> 32);
-}
-
 std::size_t SymbolIndex::Probe(std::string_view name, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::int32_t at = slots_[i];
     if (at < 0) return i;
     const Node& node = nodes_[static_cast<std::size_t>(at)];
-    if (node.hash == hash && node.name == name) return i;
+    if (node.hash == hash && SameName(node.name, name)) return i;
   }
 }
 
@@ -106,7 +84,7 @@ bool VariableTable::Append(VariableRow row) {
 const SymbolEntry* VariableTable::Look(std::string_view name) const {
   if (indexStale_) Reindex();
   const SymbolEntry* e = index_->Find(name);
-  if (e && e->variable >= 0 && rows_[static_cast<std::size_t>(e->variable)].name != name) {
+  if (e && e->variable >= 0 && !SymbolIndex::SameName(rows_[static_cast<std::size_t>(e->variable)].name, name)) {
     Reindex(); // a row renamed behind our back
     e = index_->Find(name);
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,9 +60,45 @@ public:
   // Every entry's variable row, or label mark, cleared.
   void ForgetVariables();
   void ForgetLabels();
-  static std::uint32_t Hash(std::string_view name);
+  static std::uint32_t Hash(std::string_view name) {
+    // Eight bytes at a time, each step mixed by a multiply; names are short.
+    // The bytes of a tail are read as they lie, lowest first.
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = name.size() * kMul;
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      h = (h ^ Bytes(p, 8)) * kMul;
+      h ^= h >> 29;
+    }
+    if (n > 0) {
+      h = (h ^ Bytes(p, n)) * kMul;
+      h ^= h >> 29;
+    }
+    h *= kMul;
+    return static_cast<std::uint32_t>(h >> 32);
+  }
+  // Names are short: compared in place rather than through the library.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 
 private:
+  // The n (1 to 8) bytes at p as a little-endian number, without reading
+  // past them: two overlapping loads, or three single bytes.
+  static std::uint64_t Bytes(const char* p, std::size_t n) {
+    auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+    if (n >= 4) {
+      std::uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return low | (static_cast<std::uint64_t>(high) >> (8 * (8 - n)) << 32);
+    }
+    return byte(0) | byte(n >> 1) << (8 * (n >> 1)) | byte(n - 1) << (8 * (n - 1));
+  }
   struct Node {
     std::string name;
     std::uint32_t hash = 0;

@@ -181,6 +181,11 @@ TEST(PassCarry, WhatPassTwoTeachesIsNotSkipped) {
       // Read before its declaration (by the program's own XTAL), it is not.
       {"DEVICE 16F877A\nDIM B AS BYTE\nB = XTAL\nDECLARE XTAL 20\nDELAYMS 5\nSTOP\n", false},
       {"DEVICE 16F877A\nDECLARE XTAL 20\nDIM B AS BYTE\nB = XTAL\nSTOP\n", false},
+      // The words are looked for in any case, anywhere on a line, a remark's
+      // last word included; a word cut short or broken is not one.
+      {"DEVICE 18F452\nDIM B AS BYTE\nB = B + 1 ' no acos\nSTOP\n", false},
+      {"DEVICE 18F452\nDIM B AS BYTE\nB = B + 1 ' xxtal\nSTOP\n", false},
+      {"DEVICE 18F452\nDIM B AS BYTE\nB = B + 1 ' ASI N, ACO, FREQOU, DIV3 2, PLL_RE, hseria\nSTOP\n", true},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpectSameWithAndWithoutSkip(c.source, c.source), c.skipped) << c.source;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -120,4 +122,19 @@ TEST(SymbolIndexNames, LabelsAndVariablesShareTheIndex) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->variable, 0);
   EXPECT_FALSE(e->label);
+}
+
+// Every byte of a name of any length moves its hash, and the hash reads no
+// byte past the name (each name here fills a buffer of its own length).
+TEST(SymbolIndexHash, EveryByteOfANameCountsAndNothingPastIt) {
+  for (std::size_t n = 1; n <= 24; ++n) {
+    const std::unique_ptr<char[]> name(new char[n]);
+    std::fill(name.get(), name.get() + n, 'A');
+    const std::uint32_t plain = SymbolIndex::Hash(std::string_view(name.get(), n));
+    for (std::size_t i = 0; i < n; ++i) {
+      name[i] = 'B';
+      EXPECT_NE(SymbolIndex::Hash(std::string_view(name.get(), n)), plain) << n << " " << i;
+      name[i] = 'A';
+    }
+  }
 }
