@@ -178,9 +178,9 @@ Next RunPass1() {
   return AfterLines(CompileLines(""));
 }
 
-// With skipLines, pass 2 stops before its lines (not on the 12-bit core,
-// whose rounds of the last passes lay RAM out again and again): linesSkipped
-// then tells the pass 3 that follows to check that it can go without them.
+// With skipLines, pass 2 stops before its lines: linesSkipped then tells the
+// pass 3 that follows to check that it can go without them (on the 12-bit
+// core the first round's pass 3; the rounds after it start from its end).
 Next RunPass2(bool skipLines, bool& linesSkipped) {
   auto& s = State();
   linesSkipped = false;
@@ -200,7 +200,7 @@ Next RunPass2(bool skipLines, bool& linesSkipped) {
   DeclareDeviceRegisters();
   PlaceFixedSystemVariables();
   AllocateRam();
-  if (skipLines && !IsCore12() && !s.CancelFlag) {
+  if (skipLines && !s.CancelFlag) {
     linesSkipped = true;
     return Next::NextPass;
   }

@@ -19,6 +19,7 @@
 #include "tests/rig/TempDir.h"
 #include "tests/support/CompileHere.h"
 #include "tests/support/Paths.h"
+#include "tests/support/RandomProgram12.h"
 #include "tests/support/TestNames.h"
 
 namespace {
@@ -142,6 +143,22 @@ TEST(PassCarry, RandomProgramsCompileTheSameWithoutPassTwosLines) {
   }
   EXPECT_GT(skipped, 0);
   EXPECT_LT(skipped, kPrograms);
+}
+
+// The 12-bit core's rounds of the last passes lay RAM out again and again
+// and leave the compiler's own rows out or share them: the first round's
+// pass 3 alone runs without pass 2, and every round after it must be the
+// same as where pass 2 ran. Under the sanitizers one seed in
+// kSanitizedEvery.
+TEST(PassCarry, TwelveBitProgramsCompileTheSameWithoutPassTwosLines) {
+  const unsigned every = test_paths::SanitizedBuild() ? kSanitizedEvery : 1;
+  int skipped = 0, programs = 0;
+  for (const char* device : {"12F509", "16F57", "12F508"})
+    for (unsigned seed = 1; seed <= 16; seed += every, ++programs) {
+      const std::string source = support::RandomProgram12(seed).Make(device, seed % 2 == 0);
+      if (ExpectSameWithAndWithoutSkip(source, "seed " + std::to_string(seed) + ":\n" + source)) ++skipped;
+    }
+  EXPECT_GT(skipped, programs / 2);
 }
 
 // What pass 2 teaches pass 3 is not skipped: a float function's library
