@@ -158,7 +158,9 @@ TEST(PassCarry, TwelveBitProgramsCompileTheSameWithoutPassTwosLines) {
       const std::string source = support::RandomProgram12(seed).Make(device, seed % 2 == 0);
       if (ExpectSameWithAndWithoutSkip(source, "seed " + std::to_string(seed) + ":\n" + source)) ++skipped;
     }
-  EXPECT_GT(skipped, programs / 2);
+  // Most programs take the skip; the sanitizers' sample of 18 is held to a
+  // third, for which of them take it falls as the seeds fall.
+  EXPECT_GT(skipped, test_paths::SanitizedBuild() ? programs / 3 : programs / 2);
 }
 
 // What pass 2 teaches pass 3 is not skipped: a float function's library
