@@ -99,6 +99,9 @@ def programs(tavrin, tree, manifest, workers=3):
             if name.lower().endswith('.bas'):
                 sources.append(os.path.join(root, name))
     scratch = tempfile.mkdtemp(prefix='programs-')
+    # Messages may name the compiler's INC folder; compilers run from
+    # different folders then still compare equal.
+    home = os.path.dirname(os.path.abspath(tavrin)).encode()
 
     def one(index_source):
         index, source = index_source
@@ -122,7 +125,7 @@ def programs(tavrin, tree, manifest, workers=3):
                 with open(stem + kind, 'rb') as f:
                     data = f.read()
                 if kind != '.hex':  # the folder's path, which holds a random part
-                    data = data.replace(folder.encode(), b'<DIR>')
+                    data = data.replace(folder.encode(), b'<DIR>').replace(home, b'<BIN>')
                 digest = hashlib.sha256(data).hexdigest()[:16]
             digests.append(digest)
         shutil.rmtree(folder, ignore_errors=True)
