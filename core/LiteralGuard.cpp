@@ -92,6 +92,18 @@ bool SameWord(std::string_view text, std::string_view lower) {
 
 } // namespace
 
+bool MayJudgeInstruction(std::string_view mnemonic) {
+  if (mnemonic.empty()) return true;
+  for (char c : mnemonic) {
+    const char lower = LowerLetter(c);
+    if (!(lower >= 'a' && lower <= 'z') && !(c >= '0' && c <= '9')) return true;
+  }
+  if (mnemonic.size() != kMnemonicLength) return false;
+  for (const LiteralWidth& w : kWidths)
+    if (SameWord(mnemonic, w.mnemonic)) return true;
+  return false;
+}
+
 std::string OversizedLiteral(std::string_view mnemonic, std::string_view operand) {
   const std::string_view written = Trim(mnemonic);
   if (written.size() != kMnemonicLength) return {};

@@ -16,3 +16,9 @@ std::string OversizedLiteral(std::string_view mnemonic, std::string_view operand
 // The same for one line of assembler text: an optional label in the first
 // column, the mnemonic and its operand.
 std::string OversizedLiteralInLine(std::string_view line);
+
+// Whether the guard may judge a line written as a tab, this mnemonic and an
+// operand: false only where the mnemonic is a word of letters and digits, in
+// any case, that is none of the instructions it judges (the line then passes
+// whatever its operand).
+bool MayJudgeInstruction(std::string_view mnemonic);

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -682,9 +683,16 @@ LayoutResume& Resume() {
   return resume;
 }
 
+// The last layout of the text, left to the next compile's or to the end of
+// the process, like the program flow's readings: freeing what it read of
+// every line costs a tenth of what laying the text out costs.
+std::unique_ptr<SourceLayout>& KeptLayout() {
+  static auto& kept = *new std::unique_ptr<SourceLayout>();
+  return kept;
+}
+
 // Settles the plan's forms (emit/PageSelection.h) on the compiler's own
 // layout of the text, laid out anew after each change until the forms hold.
-// False when the text holds what that layout does not model.
 // False when the text holds what that layout does not model. `last` is the
 // layout of the forms settled on (none when they were made long after the
 // last layout, or when nothing was laid out).
@@ -696,7 +704,10 @@ bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last)
   // Each layout after the first is laid again from the first line that
   // changed, on the last one.
   settings.resume = Resume().on;
-  SourceLayout own(settings);
+  std::unique_ptr<SourceLayout>& kept = KeptLayout();
+  kept.reset();
+  kept = std::make_unique<SourceLayout>(settings);
+  SourceLayout& own = *kept;
   std::vector<MarkedLine> marked;
   std::vector<SourceLine> lines;
   const std::vector<std::string> labels = plan.MarkLabels();

@@ -1,5 +1,6 @@
 // One emitter per PIC instruction and line form.
 #include "state/CompilerState.h"
+#include "core/LiteralGuard.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "emit/Services.h"
@@ -7,9 +8,11 @@
 namespace {
 
 // "\tMnemonic" or "\tMnemonic operand", the operand given in two pieces (its
-// name and what follows it); no text is built where the line is discarded.
+// name and what follows it); no text is built where the line is discarded,
+// nor in pass 3 (which reads a line only for the width of a literal) where the
+// instruction takes no literal of a fixed width.
 void Instruction(const char* mnemonic, std::string_view operand = {}, std::string_view suffix = {}) {
-  if (EmittedLinesDiscarded()) {
+  if (EmittedLinesDiscarded() || (State().CompilePass == 3 && !MayJudgeInstruction(mnemonic))) {
     EmitLine({});
     return;
   }

@@ -1,7 +1,6 @@
 #include "emit/PageSelection.h"
 
 #include <algorithm>
-#include <deque>
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
@@ -252,7 +251,8 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
     if (!MayBeMark(line)) continue;
     Mark mark{};
     if (!ReadMark(line, mark.kind, mark.label)) continue;
-    const auto at = placed.find(Upper(mark.label));
+    std::string key = Upper(mark.label);
+    const auto at = placed.find(key);
     mark.line = i;
     mark.forward = at != placed.end() && at->second > i && risky[at->second] == risky[i];
     // A mark inside a macro stands for code at every place the macro is
@@ -284,6 +284,7 @@ TransferPlan::TransferPlan(TextList text) : text_(std::move(text)) {
     if (fixed) mark.form = kLong;
     const std::size_t number = marks_.size();
     marks_.push_back(mark);
+    labelKeys_.push_back(std::move(key));
     fixed_.push_back(fixed);
     markAtLine_[i] = number + 1;
     if (mark.kind == Kind::Page && mark.transfer > i) servedLine_[mark.transfer] = number + 1;
@@ -361,6 +362,7 @@ void TransferPlan::ReadOwnPageBlocks(const std::vector<bool>& macroLine) {
     if (fixed) mark.form = kLong;
     const std::size_t number = marks_.size();
     marks_.push_back(mark);
+    labelKeys_.emplace_back();
     fixed_.push_back(fixed);
     ownLines_.push_back({run.start, run.end});
     silent_[run.start] = false;
@@ -390,45 +392,74 @@ void TransferPlan::UseLongForms() {
 }
 
 // The shaped text, line by line, with the numbers of the lines that belong
-// to marks as the assembler counts them (an entry may hold line ends).
+// to marks as the assembler counts them (an entry may hold line ends). What
+// a mark writes is recorded once for its form and given again while the
+// form stands.
 class TransferPlan::Writer {
  public:
-  Writer(const TextList& kept, std::vector<SourceLine>& out, std::deque<std::string>& written,
+  Writer(const TextList& kept, const std::vector<std::uint32_t>& keptBreaks, std::vector<SourceLine>& out,
          std::vector<MarkedLine>* marked)
-      : kept_(kept), out_(out), written_(written), marked_(marked) {}
-  // A line written here.
-  void Line(std::string text) { Add(Keep(std::move(text)), 0, 0, Role::None); }
-  void Selection(std::string text, std::size_t mark) { Add(Keep(std::move(text)), 0, mark, Role::Selection); }
-  void Transfer(std::string text, std::size_t mark) { Add(Keep(std::move(text)), 0, mark, Role::Transfer); }
+      : kept_(kept), keptBreaks_(keptBreaks), out_(out), marked_(marked) {}
+  // A line written here, recorded for the mark being written.
+  void Line(std::string text) { Record(std::move(text), Role::None); }
+  void Selection(std::string text, std::size_t) { Record(std::move(text), Role::Selection); }
+  void Transfer(std::string text, std::size_t) { Record(std::move(text), Role::Transfer); }
   // Line i of the plan's text, as it stands.
-  void Kept(std::size_t i) { Add(kept_[i], static_cast<std::uint32_t>(i + 1), 0, Role::None); }
+  void Kept(std::size_t i) { Add(kept_[i], static_cast<std::uint32_t>(i + 1), 0, Role::None, keptBreaks_[i]); }
   void KeptSelection(std::size_t i, std::size_t mark) {
-    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Selection);
+    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Selection, keptBreaks_[i]);
   }
   void KeptTransfer(std::size_t i, std::size_t mark) {
-    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Transfer);
+    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Transfer, keptBreaks_[i]);
   }
+  // Lines first .. first + count - 1 of the plan's text, none of them a
+  // mark's, taking `lines` lines of the assembled file.
+  void KeptRun(std::size_t first, std::size_t count, std::uint32_t lines) {
+    for (std::size_t i = first; i < first + count; ++i) out_.push_back({kept_[i], static_cast<std::uint32_t>(i + 1)});
+    line_ += lines;
+  }
+  // The lines a mark wrote, as recorded.
+  void Written(const std::vector<WrittenLine>& lines, std::size_t mark) {
+    for (const WrittenLine& line : lines) Add(line.text, 0, mark, line.role, line.breaks);
+  }
+  // Records what is written until the next call into `lines`.
+  void RecordInto(std::vector<WrittenLine>* lines) { recording_ = lines; }
   std::uint32_t NextLine() const { return line_; }
 
  private:
-  enum class Role { None, Selection, Transfer };
-  std::string_view Keep(std::string text) {
-    written_.push_back(std::move(text));
-    return written_.back();
+  using Role = WrittenLine::Role;
+  void Record(std::string text, Role role) {
+    WrittenLine line;
+    line.breaks = Breaks(text);
+    line.text = std::move(text);
+    line.role = role;
+    recording_->push_back(std::move(line));
   }
-  void Add(std::string_view text, std::uint32_t id, std::size_t mark, Role role) {
+  void Add(std::string_view text, std::uint32_t id, std::size_t mark, Role role, std::uint32_t breaks) {
     if (marked_ && role != Role::None)
       marked_->push_back({line_, static_cast<std::uint32_t>(mark), role == Role::Transfer});
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++line_;
-    ++line_;
+    line_ += breaks + 1;
     out_.push_back({text, id});
   }
   const TextList& kept_;
+  const std::vector<std::uint32_t>& keptBreaks_;
   std::vector<SourceLine>& out_;
-  std::deque<std::string>& written_;
   std::vector<MarkedLine>* marked_;
+  std::vector<WrittenLine>* recording_ = nullptr;
   std::uint32_t line_ = 1;
 };
+
+namespace {
+bool keepWrittenMarks = true;
+}  // namespace
+
+void TransferPlan::KeepWrittenMarks(bool on) { keepWrittenMarks = on; }
+
+std::uint32_t TransferPlan::Breaks(std::string_view text) {
+  std::uint32_t breaks = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++breaks;
+  return breaks;
+}
 
 TextList TransferPlan::Text(std::vector<MarkedLine>* marked) const {
   std::vector<SourceLine> lines;
@@ -443,23 +474,51 @@ void TransferPlan::Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>
   if (marked) marked->clear();
   lines.clear();
   lines.reserve(text_.size() + marks_.size() * 2);
-  written_.clear();
-  Writer w(text_, lines, written_, marked);
+  if (keptBreaks_.size() != text_.size()) {
+    keptBreaks_.resize(text_.size());
+    for (std::size_t i = 0; i < text_.size(); ++i) keptBreaks_[i] = Breaks(text_[i]);
+    ownEndAt_.assign(text_.size() + 1, 0);
+    for (std::size_t n = 0; n < marks_.size(); ++n)
+      if (marks_[n].kind == Kind::Own) ownEndAt_[ownLines_[n].second] = n + 1;
+    // The runs of lines that are no mark's, counted back from each run's end.
+    plainRun_.assign(text_.size() + 1, {0, 0});
+    for (std::size_t i = text_.size(); i-- > 0;) {
+      if (ownEndAt_[i] != 0 || silent_[i] || markAtLine_[i] != 0 || servedLine_[i] != 0) continue;
+      plainRun_[i] = {plainRun_[i + 1].first + 1, plainRun_[i + 1].second + keptBreaks_[i] + 1};
+    }
+  }
+  writtenForm_.resize(marks_.size(), -1);
+  writtenLines_.resize(marks_.size());
+  Writer w(text_, keptBreaks_, lines, marked);
+  // A mark's lines, written anew where its form is not the one recorded.
+  const auto written = [&](std::size_t number, bool own) {
+    if (!keepWrittenMarks || writtenForm_[number] != marks_[number].form) {
+      writtenLines_[number].clear();
+      w.RecordInto(&writtenLines_[number]);
+      if (!own) WriteMark(w, number, marks_[number]);
+      else if (marks_[number].form == kLong && pageBits_ > 0) WriteOwnPageBits(w, number);
+      w.RecordInto(nullptr);
+      writtenForm_[number] = marks_[number].form;
+    }
+    w.Written(writtenLines_[number], number);
+  };
   ownAsmLines_.assign(marks_.size(), {0, 0});
-  std::vector<std::size_t> ownEndAt(text_.size() + 1, 0);
-  for (std::size_t n = 0; n < marks_.size(); ++n)
-    if (marks_[n].kind == Kind::Own) ownEndAt[ownLines_[n].second] = n + 1;
   for (std::size_t i = 0; i < text_.size(); ++i) {
-    if (ownEndAt[i] != 0) ownAsmLines_[ownEndAt[i] - 1].second = w.NextLine();
+    if (plainRun_[i].first != 0) {
+      w.KeptRun(i, plainRun_[i].first, plainRun_[i].second);
+      i += plainRun_[i].first - 1;
+      continue;
+    }
+    if (ownEndAt_[i] != 0) ownAsmLines_[ownEndAt_[i] - 1].second = w.NextLine();
     if (silent_[i]) continue;
     if (markAtLine_[i] != 0 && marks_[markAtLine_[i] - 1].kind == Kind::Own) {
       const std::size_t number = markAtLine_[i] - 1;
       ownAsmLines_[number].first = w.NextLine();
-      if (marks_[number].form == kLong && pageBits_ > 0) WriteOwnPageBits(w, number);
+      written(number, true);
       continue;
     }
     if (markAtLine_[i] != 0) {
-      WriteMark(w, markAtLine_[i] - 1, marks_[markAtLine_[i] - 1]);
+      written(markAtLine_[i] - 1, false);
       continue;
     }
     if (servedLine_[i] == 0) {
@@ -472,7 +531,7 @@ void TransferPlan::Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>
     else if (mark.form > 0 || !mark.fusable) w.KeptSelection(i, number);
     // A fused test is written with its branch, at the mark.
   }
-  if (ownEndAt[text_.size()] != 0) ownAsmLines_[ownEndAt[text_.size()] - 1].second = w.NextLine();
+  if (ownEndAt_[text_.size()] != 0) ownAsmLines_[ownEndAt_[text_.size()] - 1].second = w.NextLine();
 }
 
 // Each page bit set to the page of the first instruction after the
@@ -557,7 +616,7 @@ bool TransferPlan::Located(const AssembledLayout& layout, std::size_t number, As
            place.transfer < layout.words.size();
   }
   if (place.doubtful || place.transfer == AssembledLayout::kNowhere || place.first > place.transfer ||
-      !layout.TargetAddress(marks_[number].label, target))
+      !TargetOf(layout, number, target))
     return false;
   if (core_ == 16) return true;
   if (place.transfer >= layout.words.size() || target >= layout.words.size()) return false;
@@ -566,6 +625,18 @@ bool TransferPlan::Located(const AssembledLayout& layout, std::size_t number, As
   const bool call = mark.kind == Kind::Call || (mark.kind == Kind::Page && text_[mark.transfer].rfind("\tCall ", 0) == 0);
   if (core_ == 12) return word == (call ? 0x900u | (target & 0xFF) : 0xA00u | (target & 0x1FF));
   return word == (call ? 0x2000u : 0x2800u) + (target & 0x7FF);
+}
+
+// The address of a mark's label in the layout, its name looked up in the
+// upper case read once.
+bool TransferPlan::TargetOf(const AssembledLayout& layout, std::size_t number, std::uint32_t& target) const {
+  const std::string& key = labelKeys_[number];
+  if (key.empty() || std::isdigit(static_cast<unsigned char>(key[0])))
+    return layout.TargetAddress(marks_[number].label, target);
+  const auto found = layout.symbols.find(key);
+  if (found == layout.symbols.end()) return false;
+  target = found->second;
+  return true;
 }
 
 // A bare mark holds where the page bits hold its label's page as its
@@ -580,7 +651,8 @@ bool TransferPlan::HoldsBare(const AssembledLayout& layout, const CodePageFlow& 
   const auto [first, end] = ownAsmLines_[number];
   auto at = std::lower_bound(linePlaces_.begin(), linePlaces_.end(), std::make_pair(first, std::uint32_t{0}));
   for (; at != linePlaces_.end() && at->first < end; ++at)
-    if (flow.IsTransfer(at->second) && !TransferHolds(flow, destinations_, at->second)) return false;
+    if (flow.IsTransfer(at->second) && !TransferHolds(flow, destinations_, layout.writtenTargets, at->second))
+      return false;
   return true;
 }
 
@@ -622,10 +694,14 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
   }
   if (pageBits_ == 0) return false;
   const CodePageFlow& flow = FlowOf(layout.words);
-  destinations_ = Destinations(layout);
+  // The blocks of the program's own code are checked by their lines.
+  destinations_.clear();
   linePlaces_.clear();
-  for (const auto& [address, line] : layout.sourceLines) linePlaces_.push_back({line, address});
-  std::sort(linePlaces_.begin(), linePlaces_.end());
+  if (ReadsLineAddresses()) {
+    destinations_ = Destinations(layout);
+    for (const auto& [address, line] : layout.sourceLines) linePlaces_.push_back({line, address});
+    std::sort(linePlaces_.begin(), linePlaces_.end());
+  }
   switch (phase_) {
     case Phase::Bare:
       // The whole program bare: done when every mark holds so. Otherwise the
@@ -653,10 +729,11 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
   return changed;
 }
 
-// The destination of each Goto and Call the text names: a mark's label, else
-// what its line names.
+// The destination of each mark's Goto or Call (its label); a transfer
+// without a mark has what its line names (the layout's written targets).
 std::unordered_map<std::uint32_t, std::uint32_t> TransferPlan::Destinations(const AssembledLayout& layout) const {
-  std::unordered_map<std::uint32_t, std::uint32_t> destinations = layout.writtenTargets;
+  std::unordered_map<std::uint32_t, std::uint32_t> destinations;
+  destinations.reserve(marks_.size());
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     AssembledLayout::Place place;
     std::uint32_t target = 0;
@@ -669,12 +746,17 @@ std::unordered_map<std::uint32_t, std::uint32_t> TransferPlan::Destinations(cons
 // destination, that destination's page (or the transfer is never reached).
 bool TransferPlan::TransferHolds(const CodePageFlow& flow,
                                  const std::unordered_map<std::uint32_t, std::uint32_t>& destinations,
-                                 std::uint32_t address) {
+                                 const std::unordered_map<std::uint32_t, std::uint32_t>& written, std::uint32_t address) {
   if (flow.PagesAt(address) == 0) return true;
   const std::uint8_t pages = flow.PageValuesAt(address);
   const bool single = pages != 0 && (pages & (pages - 1)) == 0;
-  const auto named = destinations.find(address);
-  return single && (named == destinations.end() || pages == (1u << flow.PageOf(named->second)));
+  if (!single) return false;
+  auto named = destinations.find(address);
+  if (named == destinations.end()) {
+    named = written.find(address);
+    if (named == written.end()) return true;
+  }
+  return pages == (1u << flow.PageOf(named->second));
 }
 
 const CodePageFlow& TransferPlan::FlowOf(const std::vector<std::uint16_t>& words) const {
@@ -694,6 +776,6 @@ std::vector<std::uint32_t> TransferPlan::StrayTransfers(const AssembledLayout& l
   const CodePageFlow& flow = FlowOf(layout.words);
   const auto destinations = Destinations(layout);
   for (std::uint32_t a = 0; a < flow.Size(); ++a)
-    if (flow.IsTransfer(a) && !TransferHolds(flow, destinations, a)) stray.push_back(a);
+    if (flow.IsTransfer(a) && !TransferHolds(flow, destinations, layout.writtenTargets, a)) stray.push_back(a);
   return stray;
 }

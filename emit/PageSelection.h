@@ -29,8 +29,8 @@
 //     code moves, a bare mark that stops holding selects its page again,
 //     never to go bare again.
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <memory>
 #include <utility>
@@ -77,6 +77,9 @@ class TransferPlan {
   // False where every mark keeps its first form whatever the layout (a
   // 12- or 14-bit device of one page).
   bool FormsDependOnLayout() const { return core_ == 16 || pageBits_ > 0; }
+  // What a mark writes is kept for its form from one text to the next (on
+  // unless a test compares with every mark written anew for each text).
+  static void KeepWrittenMarks(bool on);
   // How often the forms have changed: the text changes with them.
   std::uint32_t Changes() const { return changes_; }
 
@@ -95,19 +98,30 @@ class TransferPlan {
 
  private:
   class Writer;
+  // A line a mark writes: its text, the line ends within it and what it is
+  // to the mark.
+  struct WrittenLine {
+    enum class Role { None, Selection, Transfer };
+    std::string text;
+    std::uint32_t breaks = 0;
+    Role role = Role::None;
+  };
+  static std::uint32_t Breaks(std::string_view text);
   bool RefineForms(const AssembledLayout& layout);
   void WriteMark(Writer& w, std::size_t number, const Mark& mark) const;
   void WritePageBits(Writer& w, const std::string& label, std::size_t number) const;
   void WriteOwnPageBits(Writer& w, std::size_t number) const;
   // macroLine: the text lines inside a macro definition.
   void ReadOwnPageBlocks(const std::vector<bool>& macroLine);
+  bool TargetOf(const AssembledLayout& layout, std::size_t number, std::uint32_t& target) const;
   bool Located(const AssembledLayout& layout, std::size_t number, AssembledLayout::Place& place,
                std::uint32_t& target) const;
   bool HoldsBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
   bool MayGoBare(const AssembledLayout& layout, const class CodePageFlow& flow, std::size_t number) const;
   std::unordered_map<std::uint32_t, std::uint32_t> Destinations(const AssembledLayout& layout) const;
   static bool TransferHolds(const class CodePageFlow& flow,
-                            const std::unordered_map<std::uint32_t, std::uint32_t>& destinations, std::uint32_t address);
+                            const std::unordered_map<std::uint32_t, std::uint32_t>& destinations,
+                            const std::unordered_map<std::uint32_t, std::uint32_t>& written, std::uint32_t address);
   // The page flow of the program words, traced again only when the words
   // differ from those traced last (the assembled program's words are most
   // often those of the layout its forms were settled on).
@@ -123,6 +137,7 @@ class TransferPlan {
 
   TextList text_;
   std::vector<Mark> marks_;
+  std::vector<std::string> labelKeys_;  // each mark's label in upper case
   std::vector<std::size_t> markAtLine_;  // line -> mark number + 1 (0: none)
   std::vector<std::size_t> servedLine_;  // line -> mark number + 1 whose transfer or test it is
   std::vector<bool> silent_;              // own@page and own@end lines without a mark: written as nothing
@@ -130,8 +145,17 @@ class TransferPlan {
   // assembled file the run took in the last text written.
   std::vector<std::pair<std::size_t, std::size_t>> ownLines_;
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> ownAsmLines_;
-  mutable std::deque<std::string> written_;  // the lines the marks wrote in the last text
-  // The layout Refine reads: each transfer's destination, and each line of
+  // The line ends within each line of the text; the Own mark (+ 1) whose run
+  // ends at each line; the lines each mark wrote, and the form they were
+  // written for (-1: none yet).
+  mutable std::vector<std::uint32_t> keptBreaks_;
+  mutable std::vector<std::size_t> ownEndAt_;
+  // From each line that is no mark's: how many such follow in a run (itself
+  // included), and how many lines of the assembled file they take.
+  mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> plainRun_;
+  mutable std::vector<int> writtenForm_;
+  mutable std::vector<std::vector<WrittenLine>> writtenLines_;
+  // The layout Refine reads: each mark's transfer's destination, and each line of
   // the assembled file with an address it placed, in line order.
   std::unordered_map<std::uint32_t, std::uint32_t> destinations_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> linePlaces_;

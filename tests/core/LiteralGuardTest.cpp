@@ -30,6 +30,10 @@ const GuardCase kCases[] = {
     {"movlw\t300", "'movlw 300'"},
     {"lbl addlw 1000", "'addlw 1000'"},
     {"\tsublw 39062", "'sublw 39062'"},
+    {"\tMOVLW 0X1FF", "'movlw 511'"},
+    {"\tmovlw h'1fF'", "'movlw 511'"},
+    {"\tANDLW B'111111111'", "'andlw 511'"},
+    {"\tmovlw 0xFF", ""},
     {"\tmovlw 99999999999999999999999", "'movlw "},
     {"\tgoto 4999", ""},
     {"\tmovwf 300", ""},
@@ -46,6 +50,24 @@ TEST(LiteralGuard, FindsNumbersWiderThanTheInstruction) {
     else
       EXPECT_NE(found.find(c.found), std::string::npos) << found;
   }
+}
+
+// A mnemonic the guard says it never judges passes whatever its operand, as
+// the line the emitters would write of it.
+TEST(LiteralGuard, MnemonicsItNeverJudgesPassWhateverTheirOperand) {
+  const char* const mnemonics[] = {"Movlw", "MOVLW", "movlw", "Retlw", "Mullw", "Xorlw", "Movwf", "Addwf", "Movff",
+                                   "Bra",   "Goto",  "Lfsr",  "Movlb", "Setf",  "",      " Movlw", "Mov lw", "Movlw;",
+                                   "@Movlw", "Movlw\t", "Movlw2", "Tris", "Movfw"};
+  const char* const operands[] = {"", "4999", "-129", "256", "0x1FF", "B'111111111'", "X", "300,F", "; 999", "movlw 999"};
+  for (const char* mnemonic : mnemonics) {
+    if (MayJudgeInstruction(mnemonic)) continue;
+    for (const char* operand : operands) {
+      const std::string line = std::string("\t") + mnemonic + (*operand ? " " : "") + operand;
+      EXPECT_EQ(OversizedLiteralInLine(line), "") << line;
+    }
+  }
+  for (const char* judged : {"Movlw", "ADDLW", "iorlw", "Sublw", "Andlw", "", "Mov lw", "Movlw;"})
+    EXPECT_TRUE(MayJudgeInstruction(judged)) << judged;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The layouts of the text as the forms of jumps and calls settle are laid
-// again from their first changed line: a compile so makes the same files as
-// one that lays every layout out whole, over random programs of several code
-// pages and a share of the corpus.
+// again from their first changed line, and the lines a mark writes are kept
+// for its form from one text to the next: a compile so makes the same files
+// as one that lays every layout out whole from marks written anew, over
+// random programs of several code pages and a share of the corpus.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "driver/CompileDriver.h"
+#include "emit/PageSelection.h"
 #include "platform/Files.h"
 #include "platform/Sanitized.h"
 #include "tests/rig/Rig.h"
@@ -43,9 +45,11 @@ std::vector<std::string> Outputs(const rig::TempDir& dir) {
 std::string ExpectSameBothWays(const std::string& source, const std::string& what) {
   rig::TempDir dir;
   SetLayoutResume(false);
+  TransferPlan::KeepWrittenMarks(false);
   const std::string result = support::CompileHere(dir, "PROG.BAS", source, true);
   const std::vector<std::string> a = Outputs(dir);
   SetLayoutResume(true);
+  TransferPlan::KeepWrittenMarks(true);
   support::CompileHere(dir, "PROG.BAS", source, true);
   const std::vector<std::string> b = Outputs(dir);
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << what << ": file " << i;
