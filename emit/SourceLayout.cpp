@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -387,6 +388,9 @@ struct SourceLayout::Impl : AsmNames {
   bool failed = false;
   SymbolTable symbols;
   std::unordered_map<std::string, std::string> defines;
+  // The first letter (upper case) and length (up to 63) of every name
+  // #defined, never forgotten: a name of no such shape is no #define's.
+  std::uint64_t defineShapes[256] = {};
   std::unordered_map<std::string, std::unique_ptr<Macro>> macros;
   std::vector<std::unique_ptr<Macro>> retired;
   std::deque<Frame> frames;  // a deque: a frame's lines may point into one below
@@ -450,7 +454,9 @@ struct SourceLayout::Impl : AsmNames {
   AssembledLayout* out = nullptr;
   std::vector<std::int32_t> markLine;      // main-file line -> mark + 1 (0: none)
   std::vector<bool> transferLine;
-  std::unordered_map<std::uint32_t, std::int64_t> placedAt;  // a marked line's address
+  // A marked line's address, by line (kUnplaced: none yet).
+  static constexpr std::int64_t kUnplaced = std::numeric_limits<std::int64_t>::min();
+  std::vector<std::int64_t> placedAt;
   struct Reach {
     std::size_t mark;
     std::int64_t address;
@@ -556,7 +562,7 @@ struct SourceLayout::Impl : AsmNames {
     for (; wordLog.size() > r.words; wordLog.pop_back()) out->words[wordLog.back().address] = wordLog.back().word;
     for (; markLog.size() > r.marks; markLog.pop_back()) out->marks[markLog.back().mark] = markLog.back().place;
     for (; sourceLineLog.size() > r.sourceLines; sourceLineLog.pop_back()) out->sourceLines.erase(sourceLineLog.back());
-    for (; placedLog.size() > r.placed; placedLog.pop_back()) placedAt.erase(placedLog.back());
+    for (; placedLog.size() > r.placed; placedLog.pop_back()) placedAt[placedLog.back()] = kUnplaced;
     for (; targetLog.size() > r.targets; targetLog.pop_back()) {
       const TargetChange& t = targetLog.back();
       if (t.had) out->writtenTargets[t.address] = t.target;
@@ -921,9 +927,11 @@ struct SourceLayout::Impl : AsmNames {
       const auto mark = static_cast<std::size_t>(markLine[line] - 1);
       AssembledLayout::Place& p = out->marks[mark];
       if (logging) markLog.push_back({mark, p});
-      const auto [at, fresh] = placedAt.emplace(line, start);
+      std::int64_t& at = placedAt[line];
+      const bool fresh = at == kUnplaced;
+      if (fresh) at = start;
       if (fresh && logging) placedLog.push_back(line);
-      if (!fresh && at->second != start) p.doubtful = true;
+      if (!fresh && at != start) p.doubtful = true;
       if (transferLine[line]) p.transfer = address;
       if (p.first == AssembledLayout::kNowhere || address < p.first) p.first = address;
     }
@@ -1034,6 +1042,11 @@ struct SourceLayout::Impl : AsmNames {
 
   // The operands with each #define among them replaced by its text (a
   // define may stand for several operands: "#define LED PORTB,0").
+  bool MayBeDefine(std::string_view name) const {
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    return !name.empty() && (defineShapes[static_cast<unsigned char>(Upper(name[0]))] & length) != 0;
+  }
+
   std::string_view WithDefines(std::string_view text, std::string& storage) {
     if (!NamesDefine(text)) return text;
     storage.clear();
@@ -1044,7 +1057,8 @@ struct SourceLayout::Impl : AsmNames {
       }
       std::size_t j = i;
       while (j < text.size() && IsAsmNameChar(text[j])) ++j;
-      const auto define = defines.find(Key(text.substr(i, j - i)));
+      const std::string_view name = text.substr(i, j - i);
+      const auto define = MayBeDefine(name) ? defines.find(Key(name)) : defines.end();
       if (define != defines.end()) storage += define->second;
       else storage.append(text.substr(i, j - i));
       i = j;
@@ -1062,7 +1076,8 @@ struct SourceLayout::Impl : AsmNames {
       }
       std::size_t j = i;
       while (j < text.size() && IsAsmNameChar(text[j])) ++j;
-      if (defines.count(Key(text.substr(i, j - i))) != 0) return true;
+      const std::string_view name = text.substr(i, j - i);
+      if (MayBeDefine(name) && defines.count(Key(name)) != 0) return true;
       i = j;
     }
     return false;
@@ -1699,7 +1714,10 @@ struct SourceLayout::Impl : AsmNames {
         const std::string_view rest = Trim(p.operands);
         const std::size_t end = WordEnd(rest);
         std::string_view value = end < rest.size() ? Trim(rest.substr(end)) : std::string_view();
-        defines[Key(rest.substr(0, end))] = std::string(value);
+        const std::string_view name = rest.substr(0, end);
+        if (!name.empty())
+          defineShapes[static_cast<unsigned char>(Upper(name[0]))] |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+        defines[Key(name)] = std::string(value);
         ++defineChanges;
         return true;
       }
@@ -1922,7 +1940,7 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.out = &layout;
     m.reaches.clear();
     m.namedTransfers.clear();
-    m.placedAt.clear();
+    m.placedAt.assign(m.markLine.size(), Impl::kUnplaced);
     m.unsure = false;
     m.logging = false;
     m.symbols.Log(false);
@@ -1984,6 +2002,8 @@ bool SourceLayout::Lay(const std::vector<SourceLine>& text, const std::vector<Ma
     m.out = &layout;
     layout.symbols.clear();
     m.GoBackTo(from);
+    // The lines a longer text adds start unplaced.
+    if (m.placedAt.size() < m.markLine.size()) m.placedAt.resize(m.markLine.size(), Impl::kUnplaced);
     m.resumable.resize(main.size() + 1);
   } else {
     start();
