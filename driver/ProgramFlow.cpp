@@ -163,12 +163,6 @@ void ForgetEntriesWhenMany(int own, bool withNames) {
   numbers.names.clear();
 }
 
-const std::vector<EntryLine>& EntryLines(const std::string& entry) {
-  EntryReading& reading = EntriesRead()[entry];
-  if (!reading.lines) reading.lines = ReadEntry(entry);
-  return *reading.lines;
-}
-
 const std::vector<std::uint32_t>& EntryNames(const std::string& entry, EntryReading& reading) {
   if (!reading.names) {
     std::set<std::string> names;
@@ -184,6 +178,32 @@ const std::vector<std::uint32_t>& EntryNames(const std::string& entry, EntryRead
   return *reading.names;
 }
 
+// The readings of a text's entries, in order, each with the entry it was
+// read from. The readers of one text (the names it refers to, its flow)
+// ask for the same text in turn: while the readings are not forgotten, a
+// text whose entries are those of the last one asked for has its readings,
+// found by comparing the entries rather than looking each one up.
+struct TextEntry {
+  const std::string* entry;  // the key of its reading
+  EntryReading* reading;
+};
+
+const std::vector<TextEntry>& TextEntries(const TextList& text) {
+  static auto& last = *new std::vector<TextEntry>();
+  static std::uint64_t lastGeneration = 0;
+  bool same = lastGeneration == entriesGeneration && last.size() == text.size();
+  for (std::size_t k = 0; same && k < text.size(); ++k) same = *last[k].entry == text[k];
+  if (same) return last;
+  last.clear();
+  last.reserve(text.size());
+  for (const std::string& line : text) {
+    auto& [entry, reading] = *EntriesRead().try_emplace(line).first;
+    last.push_back({&entry, &reading});
+  }
+  lastGeneration = entriesGeneration;
+  return last;
+}
+
 // The lines of the last pass's text: an entry may hold several.
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
                                          std::unordered_map<std::string, std::size_t>& labels) {
@@ -192,8 +212,11 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
   lines.reserve(asmText.size());
   std::vector<const EntryLine*> read;
   read.reserve(asmText.size());
-  for (std::size_t entry = 0; entry < asmText.size(); ++entry) {
-    for (const EntryLine& from : EntryLines(asmText[entry])) {
+  const std::vector<TextEntry>& entries = TextEntries(asmText);
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    EntryReading& reading = *entries[entry].reading;
+    if (!reading.lines) reading.lines = ReadEntry(*entries[entry].entry);
+    for (const EntryLine& from : *reading.lines) {
       ProgramFlow::Line& line = lines.emplace_back();
       line.entry = entry;
       read.push_back(&from);
@@ -358,17 +381,11 @@ const ReferredNames& ProgramReferredNames() {
   static std::vector<const EntryReading*> lastText;
   static std::uint64_t lastGeneration = 0;
   static ReferredNames names;
-  const TextList& text = State().AsmText;
   ForgetEntriesWhenMany(0, true);
-  std::vector<std::pair<const std::string*, EntryReading*>> entries;
-  entries.reserve(text.size());
+  const std::vector<TextEntry>& entries = TextEntries(State().AsmText);
   std::vector<const EntryReading*> readings;
-  readings.reserve(text.size());
-  for (const std::string& line : text) {
-    auto& [entry, reading] = *EntriesRead().try_emplace(line).first;
-    entries.emplace_back(&entry, &reading);
-    readings.push_back(&reading);
-  }
+  readings.reserve(entries.size());
+  for (const TextEntry& entry : entries) readings.push_back(entry.reading);
   if (lastGeneration == entriesGeneration && !lastText.empty() && readings == lastText) return names;
   // A new stamp marks the names of this text; on its last value the marks
   // start again from none.
@@ -378,10 +395,7 @@ const ReferredNames& ProgramReferredNames() {
   }
   names.names_.clear();
   const NameNumbers& numbers = EntryNameNumbers();
-  // An entry that recurs adds nothing more.
-  std::unordered_set<const EntryReading*> seen;
   for (const auto& [entry, reading] : entries) {
-    if (!seen.insert(reading).second) continue;
     for (const std::uint32_t n : EntryNames(*entry, *reading)) {
       if (names.stamps_.size() <= n) names.stamps_.resize(numbers.names.size(), 0);
       if (names.stamps_[n] == names.stamp_) continue;

@@ -3,8 +3,11 @@
 // that change as the rounds of the last passes change them (an entry
 // replaced, added, dropped, repeated, an earlier text again), and over
 // enough different entries that the readings are forgotten on the way.
+// The program's flow, read from the same readings of the entries, follows
+// a text that changes in place between two readers.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +89,41 @@ TEST(ProgramReferredNames, SameAfterTheReadingsAreForgotten) {
     ExpectSameNames(text, {"V0", "W" + std::to_string(t * kEntries), "_A", "ZQ0"}, "text " + std::to_string(t));
   }
   ExpectSameNames(first, kProbes, "after");
+}
+
+// Texts of the same length one after the other, each entry changed in
+// place, the names of another text read between them: each flow is that of
+// its own text.
+TEST(ProgramReferredNames, FlowOfEachTextAsTheReadersTakeTurns) {
+  support::FreshAtLine5(4, 12);
+  struct Case {
+    const char* label;
+    TextList text;
+    std::optional<int> depth;
+    std::optional<std::size_t> s1;  // the line of label S1
+  };
+  const std::vector<Case> cases = {
+      {"two calls deep", {"\tcall S1", "\tgoto $", "S1\tcall S2", "\tretlw 0", "S2\tretlw 0"}, 2, 2},
+      {"the inner call gone", {"\tcall S1", "\tgoto $", "S1\tnop", "\tretlw 0", "S2\tretlw 0"}, 1, 2},
+      {"S1 moved", {"\tcall S1", "\tgoto $", "S2\tnop", "\tretlw 0", "S1\tretlw 0"}, 1, 4},
+      {"a call of itself", {"\tcall S1", "\tgoto $", "S1\tcall S1", "\tretlw 0", "S2\tretlw 0"}, std::nullopt, 2},
+      {"two calls deep again", {"\tcall S1", "\tgoto $", "S1\tcall S2", "\tretlw 0", "S2\tretlw 0"}, 2, 2},
+      {"no labels", {"\tnop", "\tgoto $", "\tnop", "\tretlw 0", "\tretlw 0"}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    State().AsmText = c.text;
+    const ProgramFlow first(State().AsmText);
+    State().AsmText = {"\tmovwf _A", "S9\tmovwf _B"};
+    EXPECT_EQ(ProgramReferredNames().count("_B"), 1u) << c.label;
+    State().AsmText = c.text;
+    EXPECT_EQ(ProgramReferredNames().count("_B"), 0u) << c.label;
+    const ProgramFlow again(State().AsmText);
+    for (const ProgramFlow* flow : {&first, &again}) {
+      EXPECT_EQ(flow->CallDepth(flow->Start()), c.depth) << c.label;
+      EXPECT_EQ(flow->Label("S1"), c.s1) << c.label;
+      EXPECT_EQ(flow->Lines().size(), c.text.size()) << c.label;
+    }
+  }
 }
 
 }  // namespace
