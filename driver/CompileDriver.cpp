@@ -38,6 +38,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -275,13 +277,16 @@ Next RunPass3(const PassOneEnd* passOneEnd) {
 // entries past the deepest GOSUB chain are unused (SoftwareStackEntries12).
 bool UpdateUnusedSystemRows(const std::set<std::string>& libraryNames, bool mayGrow) {
   auto& s = State();
-  auto base = [](std::string name) {
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (name.size() > 1 && name.back() == 'H') name.pop_back();
-    return name;
+  auto base = [](std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (upper.size() > 1 && upper.back() == 'H') upper.pop_back();
+    return upper;
   };
-  std::set<std::string> used;
-  for (const std::string& name : ProgramReferredNames()) used.insert(base(name));
+  const ReferredNames& program = ProgramReferredNames();
+  std::unordered_set<std::string> used;
+  used.reserve(program.size() + libraryNames.size());
+  for (const std::string* name : program) used.insert(base(*name));
   for (const std::string& name : libraryNames) used.insert(base(name));
   // Read from the program's flow where a row of the stack asks for it.
   std::optional<std::optional<int>> stackEntries;

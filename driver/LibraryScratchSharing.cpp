@@ -135,7 +135,7 @@ struct Scratch {
 // candidates, before the reading of its routines rules more of them out.
 std::vector<std::string> NamedScratch(const LibraryContext& ctx, const std::set<std::string>& otherShares) {
   const CompilerState& s = State();
-  const std::unordered_set<std::string>& program = ProgramReferredNames();
+  const ReferredNames& program = ProgramReferredNames();
   const std::set<std::string>& referred = LibraryTextNames(ctx.trialText);
   const std::set<std::string>& addressTaken = AddressTaken(ctx.trialText);
   std::vector<std::string> named;
@@ -169,7 +169,7 @@ std::optional<Scratch> FindScratch(const std::map<std::string, std::string>& lib
   if (namesFirst && named.size() < least) return std::nullopt;
   const std::shared_ptr<const RoutineGraph> graph = ReadLibrary(ctx);
   if (!graph) return std::nullopt;
-  const std::unordered_set<std::string>& program = ProgramReferredNames();
+  const ReferredNames& program = ProgramReferredNames();
 
   // The bytes no routine may share: read before written, declared outputs,
   // used by a routine that reaches code outside the library.

@@ -120,7 +120,7 @@ std::vector<EntryLine> ReadEntry(std::string_view rest) {
 // a text. Each part is read when first asked for.
 struct EntryReading {
   std::optional<std::vector<EntryLine>> lines;
-  std::optional<std::vector<std::string>> names;  // AddReferredNames
+  std::optional<std::vector<std::uint32_t>> names;  // AddReferredNames, by number in NameNumbers()
 };
 constexpr std::size_t kEntriesKept = 1 << 16;
 
@@ -131,16 +131,36 @@ std::unordered_map<std::string, EntryReading>& EntriesRead() {
   return read;
 }
 
+// The names the entries refer to, each known by its number; the readings
+// hold the numbers, and are forgotten with them.
+struct NameNumbers {
+  std::unordered_map<std::string, std::uint32_t> number;
+  std::vector<const std::string*> names;  // by number: the table's keys
+};
+
+NameNumbers& EntryNameNumbers() {
+  static auto& numbers = *new NameNumbers();
+  return numbers;
+}
+
 // Readings stay where they are until the next call of this.
 std::uint64_t entriesGeneration = 1;  // counts the times they were forgotten
 
 int flowsAlive = 0;
 
 // Not while a flow other than `own` of them lives: its lines point into them.
-void ForgetEntriesWhenMany(int own = 0) {
-  if (EntriesRead().size() <= kEntriesKept || flowsAlive > own) return;
+// The names' numbers go only `withNames` (where the names the last text
+// refers to are read again at once: they point into the table), and the
+// readings that hold them with them.
+void ForgetEntriesWhenMany(int own, bool withNames) {
+  NameNumbers& numbers = EntryNameNumbers();
+  const bool manyNames = withNames && numbers.names.size() > kEntriesKept;
+  if ((EntriesRead().size() <= kEntriesKept && !manyNames) || flowsAlive > own) return;
   EntriesRead().clear();
   ++entriesGeneration;
+  if (!withNames) return;
+  numbers.number.clear();
+  numbers.names.clear();
 }
 
 const std::vector<EntryLine>& EntryLines(const std::string& entry) {
@@ -149,11 +169,17 @@ const std::vector<EntryLine>& EntryLines(const std::string& entry) {
   return *reading.lines;
 }
 
-const std::vector<std::string>& EntryNames(const std::string& entry, EntryReading& reading) {
+const std::vector<std::uint32_t>& EntryNames(const std::string& entry, EntryReading& reading) {
   if (!reading.names) {
     std::set<std::string> names;
     AddReferredNames(entry, names);
-    reading.names.emplace(names.begin(), names.end());
+    NameNumbers& numbers = EntryNameNumbers();
+    reading.names.emplace();
+    for (const std::string& name : names) {
+      const auto [at, added] = numbers.number.try_emplace(name, static_cast<std::uint32_t>(numbers.names.size()));
+      if (added) numbers.names.push_back(&at->first);
+      reading.names->push_back(at->second);
+    }
   }
   return *reading.names;
 }
@@ -162,7 +188,7 @@ const std::vector<std::string>& EntryNames(const std::string& entry, EntryReadin
 std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
                                          std::unordered_map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
-  ForgetEntriesWhenMany(1);
+  ForgetEntriesWhenMany(1, false);
   lines.reserve(asmText.size());
   std::vector<const EntryLine*> read;
   read.reserve(asmText.size());
@@ -319,15 +345,21 @@ std::optional<int> SoftwareStackEntries12() {
   return std::min(*depth, kStackEntries12);
 }
 
-const std::unordered_set<std::string>& ProgramReferredNames() {
+std::size_t ReferredNames::count(const std::string& name) const {
+  const NameNumbers& numbers = EntryNameNumbers();
+  const auto found = numbers.number.find(name);
+  return found != numbers.number.end() && found->second < stamps_.size() && stamps_[found->second] == stamp_;
+}
+
+const ReferredNames& ProgramReferredNames() {
   // The text is known by the readings of its entries, in order: the same
   // readings are the same text (the readings are forgotten all at once, and
   // a text read after that is read anew).
   static std::vector<const EntryReading*> lastText;
   static std::uint64_t lastGeneration = 0;
-  static std::unordered_set<std::string> names;
+  static ReferredNames names;
   const TextList& text = State().AsmText;
-  ForgetEntriesWhenMany();
+  ForgetEntriesWhenMany(0, true);
   std::vector<std::pair<const std::string*, EntryReading*>> entries;
   entries.reserve(text.size());
   std::vector<const EntryReading*> readings;
@@ -338,12 +370,24 @@ const std::unordered_set<std::string>& ProgramReferredNames() {
     readings.push_back(&reading);
   }
   if (lastGeneration == entriesGeneration && !lastText.empty() && readings == lastText) return names;
-  names.clear();
+  // A new stamp marks the names of this text; on its last value the marks
+  // start again from none.
+  if (++names.stamp_ == 0) {
+    names.stamps_.assign(names.stamps_.size(), 0);
+    names.stamp_ = 1;
+  }
+  names.names_.clear();
+  const NameNumbers& numbers = EntryNameNumbers();
   // An entry that recurs adds nothing more.
   std::unordered_set<const EntryReading*> seen;
   for (const auto& [entry, reading] : entries) {
     if (!seen.insert(reading).second) continue;
-    for (const std::string& name : EntryNames(*entry, *reading)) names.insert(name);
+    for (const std::uint32_t n : EntryNames(*entry, *reading)) {
+      if (names.stamps_.size() <= n) names.stamps_.resize(numbers.names.size(), 0);
+      if (names.stamps_[n] == names.stamp_) continue;
+      names.stamps_[n] = names.stamp_;
+      names.names_.push_back(numbers.names[n]);
+    }
   }
   lastText = std::move(readings);
   lastGeneration = entriesGeneration;

@@ -14,6 +14,7 @@
 //   flow.Reach(flow.Start());            // the lines the program runs
 //   flow.CallDepth(flow.Start());        // its deepest chain of calls
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -97,4 +98,19 @@ std::optional<int> SoftwareStackEntries12();
 
 // Every name the text of the last pass refers to (AddReferredNames), upper
 // case; read again only when the text has changed since the last call.
-const std::unordered_set<std::string>& ProgramReferredNames();
+class ReferredNames {
+ public:
+  // 1 when the text refers to the name, else 0.
+  std::size_t count(const std::string& name) const;
+  // Each name once, in no particular order.
+  std::vector<const std::string*>::const_iterator begin() const { return names_.begin(); }
+  std::vector<const std::string*>::const_iterator end() const { return names_.end(); }
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  friend const ReferredNames& ProgramReferredNames();
+  std::vector<const std::string*> names_;
+  std::vector<std::uint32_t> stamps_;  // by the names' numbers: the text that last referred to each
+  std::uint32_t stamp_ = 0;
+};
+const ReferredNames& ProgramReferredNames();

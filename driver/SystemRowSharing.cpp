@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -205,7 +206,8 @@ Analysis Analyse(const std::set<std::string>& libraryNames) {
   Analysis a;
   a.userAssembler = s.UserAssembler;
   a.barred = s.HeldTemporaries;
-  std::set<std::string> known;
+  std::unordered_set<std::string> known;
+  known.reserve(2 * s.Variables.Count() + s.AsmText.size() / 4);
   for (const VariableRow& row : s.Variables.Rows()) {
     if (row.name.empty()) break;
     known.insert(Upper(row.name));
