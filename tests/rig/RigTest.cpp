@@ -177,4 +177,30 @@ TEST(SimulationRig, RecordedAnswersServeOnlyTheSameProgramAndScript) {
   EXPECT_EQ(rig::RunToLabel(same, "stop_here", 5000).Byte("count"), 0xFD);
 }
 
+// A .cod keeps the first 63 characters of a source file's path: the same
+// program in two folders whose names differ within them (a test's folder is
+// named after it) is still the same program. The device file, found in the
+// INC folder where gpasm runs, is named without a folder after it.
+TEST(SimulationRig, LongFolderNames) {
+  AnswerFolders restore;
+  rig::TempDir dir;
+  const std::string store = dir.File("answers"), noGpsim = dir.File("nothing");
+  const std::string first = "1" + std::string(40, 'x'), second = "2" + std::string(40, 'x');
+  for (const std::string& folder : {first, second}) std::filesystem::create_directories(dir.File(folder));
+  std::filesystem::create_directories(noGpsim);
+  ASSERT_LT(dir.Path().size() + 2, 63u) << "the folders must differ within the .cod's names";
+  // The device file sets the configuration word itself.
+  const std::string header = "\t#include \"p16f84.inc\"\n\t__config _XT_OSC & _WDT_OFF\n";
+  std::string program = Counting(6);
+  program.replace(program.find(header), header.size(), "\t#include \"P16F84.kqd\"\n");
+  const rig::Assembly recorded = rig::AssembleFile(dir.Write(first + "/P.ASM", program));
+  const rig::Assembly same = rig::AssembleFile(dir.Write(second + "/P.ASM", program));
+  ASSERT_TRUE(recorded.Clean() && same.Clean()) << recorded.ErrorText();
+  rig::SetAnswerFolders(store, "");
+  EXPECT_EQ(rig::RunToLabel(recorded, "stop_here", 5000).Byte("count"), 6);
+  rig::SetAnswerFolders("", store);
+  PathWithoutGpsim path(noGpsim);
+  EXPECT_EQ(rig::RunToLabel(same, "stop_here", 5000).Byte("count"), 6);
+}
+
 } // namespace

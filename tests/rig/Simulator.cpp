@@ -204,10 +204,14 @@ private:
     if (const char* folder = std::getenv("TAVRIN_SIM_RECORD")) record_ = folder;
     if (const char* folder = std::getenv("TAVRIN_SIM_REPLAY")) replay_ = folder;
   }
+  // The most characters of a source file's name a .cod keeps: a longer
+  // path is cut short, and what is left of it names only its folders.
+  static constexpr std::size_t kCodNameWidth = 63;
   // What gpsim loads from a .cod, without what differs between two
   // assemblies of the same program in other folders: the first block (the
   // time of the assembly, the .cod's own path), the folders of the source
-  // files and the padding of their fixed-width names.
+  // files (the whole of a path cut short, which ends inside a folder's name)
+  // and the padding of their fixed-width names.
   static std::string CodContent(const std::string& cod) {
     std::string content;
     std::size_t i = std::min<std::size_t>(512, cod.size());
@@ -227,7 +231,7 @@ private:
         content += run;
       } else {
         if (lastKept) content.pop_back(); // a path's length byte
-        content += run.substr(slash);
+        if (run.size() < kCodNameWidth) content += run.substr(slash);
       }
       lastKept = true;
       i = end;
