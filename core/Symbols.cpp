@@ -201,9 +201,9 @@ bool FindVariable(bool report, std::string& name) {
   if (report) {
     const bool mangledLetter = name.size() == 2 && name[0] == '_';
     const std::string written = mangledLetter ? name.substr(1) : name;
-    // Only the pass that records errors looks for the cause.
+    // The cause is looked for only where the error is listed.
     std::string cause;
-    if (st.CompilePass == 3) cause = NotFoundCause(name, written);
+    if (ErrorWouldBeListed()) cause = NotFoundCause(name, written);
     ReportError(ERR_TEXT, " Variable ' " + written + " ' not found" + cause);
   }
   return false;
@@ -271,7 +271,7 @@ int FindLabel(bool report, const std::string& name) {
   if (st.Labels.Contains(name)) return 1;
   if (report) {
     std::string nearest;
-    if (st.CompilePass == 3) {
+    if (ErrorWouldBeListed()) {
       std::vector<std::string_view> labels;
       for (std::size_t i = 0; i < st.Labels.Count(); ++i) labels.push_back(st.Labels[i]);
       nearest = DidYouMean(name, labels);
