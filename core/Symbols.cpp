@@ -250,7 +250,7 @@ void AddLabel(const std::string& name) {
     if (labels.Contains(name))
       labels.AddDuplicateLine(st.CurrentLineNumber + 1);
     else
-      labels.Add(name); // a full table drops the name; later passes report it
+      labels.Add(name); // past the capacity too: later passes report it
     return;
   }
   if (FindVariable(false, name)) {
@@ -260,7 +260,7 @@ void AddLabel(const std::string& name) {
   if (CheckNameNotAssemblers(name)) return;
   if (name.size() > LabelTable::kMaxNameLength) {
     ReportError(ERR_TEXT, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
-  } else if (!labels.Contains(name) && labels.Full()) {
+  } else if (const std::string* first = labels.FirstBeyondCapacity(); first != nullptr && *first == name) {
     ReportError(ERR_TEXT, "Too many labels. The maximum is " + std::to_string(LabelTable::kCapacity));
   }
 }
