@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -720,20 +722,21 @@ bool SaveResultFile(const TextList& given) {
   return false;
 }
 
-void EchoResultFile() {
+bool EchoResultFile() {
   auto& s = State();
   FinishProgress();
   s.FileBuffer.clear();
   // Only this run's result: a file left by an earlier run is never echoed.
-  if (!s.ResultSaved) return;
-  if (!platform::FileExists(s.ResultPath) || !platform::LoadTextLines(s.ResultPath, s.FileBuffer)) return;
+  if (!s.ResultSaved) return true;
+  if (!platform::FileExists(s.ResultPath) || !platform::LoadTextLines(s.ResultPath, s.FileBuffer)) return true;
   // One write for the whole result, so that the results of compiles run side
   // by side (make -j) do not mix line by line.
   std::string echo;
   for (std::size_t i = 1; i < s.FileBuffer.size(); ++i) echo += s.FileBuffer[i] + "\n";
-  std::fflush(stdout);
-  platform::WriteAllTo(1, echo);
   s.FileBuffer.clear();
+  const bool written = std::fflush(stdout) == 0 && platform::WriteAllTo(1, echo);
+  if (!written) std::fprintf(stderr, "tavrin: cannot write the messages to standard output: %s\n", std::strerror(errno));
+  return written;
 }
 
 bool PlaceProgramFiles(std::string* reason) {

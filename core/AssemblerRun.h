@@ -73,5 +73,6 @@ void WriteAssemblerErrorResult();
 bool SaveResultFile(const TextList& lines);
 
 // Writes the result file's lines after the first to standard output, when
-// this run saved one.
-void EchoResultFile();
+// this run saved one. False when they could not all be written (a full
+// disk, a closed descriptor), which it says on standard error.
+bool EchoResultFile();

@@ -286,8 +286,9 @@ int RunCompiler() {
   const int compiled = CompileProgram();
   DiscardAssemblerOutputs();
   if (compiled == 0) WriteAssemblerErrorResult();
-  EchoResultFile();
-  return compiled == 1 && s.ResultSaved ? 0 : 1;
+  // Messages that could not be written fail the run, as they would any tool.
+  const bool echoed = EchoResultFile();
+  return compiled == 1 && s.ResultSaved && echoed ? 0 : 1;
 }
 
 int RunCompilerToTheEnd() {

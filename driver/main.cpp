@@ -12,6 +12,7 @@
 #include "state/CompilerState.h"
 
 int main(int argc, char** argv) {
+  platform::KeepStandardDescriptorsTaken();
   platform::PrepareHeapForAShortRun();
   CommandLine command;
   try {

@@ -57,6 +57,16 @@ bool WriteAllTo(int fd, std::string_view content) {
   return true;
 }
 
+void KeepStandardDescriptorsTaken() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (opened < 0 || opened == fd) continue;
+    dup2(opened, fd);
+    close(opened);
+  }
+}
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 void FileReplacement::Abandon() {

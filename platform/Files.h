@@ -48,6 +48,13 @@ private:
 // write or a signal; false when a write fails.
 bool WriteAllTo(int fd, std::string_view content);
 
+// Keeps the standard descriptors 0, 1 and 2 taken: one the caller left
+// closed is opened on /dev/null for the other direction. A file the
+// compiler opens then never takes its number (so that a message meant for
+// standard output never lands in that file), and a write to it fails as one
+// to a closed descriptor does.
+void KeepStandardDescriptorsTaken();
+
 // Writes each line followed by a carriage return and a line feed, the line
 // ends of the result, assembler and library files, through WriteWholeFile. A
 // line that itself holds line breaks is written as it stands. Returns false

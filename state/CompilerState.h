@@ -185,6 +185,9 @@ public:
   // so that the result can say how many more there were; the position (file
   // and line number) of the last one counted.
   std::uint32_t ErrorsNotRecorded = 0;
+  // Names compared with a word found nowhere, for the suggestions of the
+  // errors listed (core/Suggestions.h): a measure of their cost.
+  std::uint64_t SuggestionDistances = 0;
   // Where the program declares each name (its first declaration), noted in
   // pass 2 and kept for the compile: a name used on a line above its
   // declaration is told where that is.
