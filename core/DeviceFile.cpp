@@ -156,7 +156,7 @@ bool LoadFileBuffer() {
 // Appended as it stands: a register address in the gap between two RAM banks
 // (TRISC at 135 on most 14-bit parts) must not be moved across it.
 void AddPredefined(const std::string& name, std::uint8_t type, std::int32_t value, const std::string& text) {
-  if (!State().Variables.Append(VariableRow{name, text, value, type, 0, SK_PREDEFINED, 0}))
+  if (!State().Variables.Append(VariableRow{name, text, value, type, 0, SK_PREDEFINED, 0, value}))
     ReportError(ERR_FREE_TEXT, "Too many symbols: the symbol table is full");
 }
 

@@ -221,6 +221,7 @@ void ResolveParts(bool report, const std::string& text, char sign) {
     r.text = ConstantText(value);
     r.literalSign = sign;
     r.literalMagnitude = magnitude;
+    r.exactValue = sign == '-' ? -std::int64_t{magnitude} : sign == '~' ? -std::int64_t{magnitude} - 1 : magnitude;
     return;
   }
   if (parts.base.empty() || !IsNameStart(parts.base[0])) return;
@@ -392,6 +393,7 @@ void ResolveOperand(bool report, std::string_view textIn) {
     r.type = TC_CONST;
     r.text = ConstantText(value);
     r.literalMagnitude = value;
+    r.exactValue = value;
     return;
   }
   std::string text(textIn);

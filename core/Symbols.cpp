@@ -119,14 +119,14 @@ void AddVariable(bool allocate, std::string name, std::uint8_t kind, std::uint8_
                                      CompilerState::DeclarationPlace{st.CurrentFileName, st.CurrentLineNumber + 1});
   st.Variables.Append(VariableRow{std::move(name), st.Resolved.text, value, st.Resolved.type,
                                   static_cast<std::uint16_t>(st.Resolved.size), kind,
-                                  static_cast<std::uint8_t>(flag == 1 ? 1 : 0)});
+                                  static_cast<std::uint8_t>(flag == 1 ? 1 : 0), value});
 }
 
 void AddFixedRow(const std::string& name, std::uint8_t kind) {
   CompilerState& st = State();
-  if (!st.Variables.Append(VariableRow{name, name, static_cast<std::int32_t>(st.Variables.NextRamAddress),
-                                       st.Resolved.type, static_cast<std::uint16_t>(st.Resolved.size),
-                                       kind, 0}))
+  const auto address = static_cast<std::int32_t>(st.Variables.NextRamAddress);
+  if (!st.Variables.Append(VariableRow{name, name, address, st.Resolved.type,
+                                       static_cast<std::uint16_t>(st.Resolved.size), kind, 0, address}))
     ReportTableFull();
 }
 
@@ -183,6 +183,7 @@ void LoadFoundRow(int i) {
   r.type = row.type;
   r.size = row.size;
   r.value = row.value;
+  r.exactValue = row.exactValue;
   r.text = row.text;
   r.sourceName = row.name;
   st.Variables.PendingFixedValue = row.value;

@@ -76,9 +76,9 @@ void DeclareConstantExpression(const std::string& name) {
     DeclareConstant(name, r.text);
     return;
   }
-  const std::uint32_t value = EvaluateConstantExpression();
+  const ExactConstant value = EvaluateExactConstantExpression();
   r.type = TC_CONST;
-  DeclareConstant(name, ConstantText(value));
+  DeclareConstant(name, ConstantText(value.pattern), value.value);
 }
 
 bool StartsConstant(char c) { return IsValueStart(c) || c == '(' || c == '-' || c == '~'; }

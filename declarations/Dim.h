@@ -15,6 +15,7 @@
 // also serve the legacy VAR and CON forms (declarations/VarCon.h). Names
 // arrive mangled (core/Symbols.h). DIM writes no code.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The DIM statement, cursor after the keyword.
@@ -38,6 +39,9 @@ void DeclareBitAlias(const std::string& name, const std::string& variable, const
 // name AS variable.modifier (WORD, LOWBYTE, BYTE2, HIGHWORD ... or a named bit number)
 void DeclareModifierAlias(const std::string& name, const std::string& variable, const std::string& modifier);
 // A constant of the value text; the ResolvedOperand's type tells an integer
-// (TC_CONST) from a float constant (TC_FLOAT_CONST). Called with the cursor
-// one past the constant expression, as the evaluators leave it.
-void DeclareConstant(const std::string& name, const std::string& valueText);
+// (TC_CONST) from a float constant (TC_FLOAT_CONST). An integer's value as
+// written (`exact`: its text holds the 32-bit pattern) is kept with it.
+// Called with the cursor one past the constant expression, as the evaluators
+// leave it.
+void DeclareConstant(const std::string& name, const std::string& valueText,
+                     std::optional<std::int64_t> exact = std::nullopt);

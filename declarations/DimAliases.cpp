@@ -166,7 +166,7 @@ void DeclareModifierAlias(const std::string& name, const std::string& variable, 
   AddDimRow(name, TC_BIT, byteRow.text, SK_ALIAS, 1, RowRam::None, byteRow.value, n % 8);
 }
 
-void DeclareConstant(const std::string& name, const std::string& valueText) {
+void DeclareConstant(const std::string& name, const std::string& valueText, std::optional<std::int64_t> exact) {
   CompilerState& st = State();
   const std::uint8_t type = st.Resolved.type;
   if (st.Statement.cursor > 0) st.Statement.cursor -= 1;
@@ -187,7 +187,9 @@ void DeclareConstant(const std::string& name, const std::string& valueText) {
     return;
   }
   const std::uint32_t v = ParseConstantValue(valueText);
+  const std::size_t row = st.Variables.Count();
   AddDimRow(name, TC_CONST, ConstantText(v), kind, 1, RowRam::None, static_cast<std::int32_t>(v));
+  if (exact && st.Variables.Count() > row) st.Variables.Row(row).exactValue = *exact;
   const int upper = v >= 65536 ? 3 : v > 255 ? 1 : 0;
   for (int i = 1; i <= upper; ++i) {
     const std::uint32_t byte = i == 3 ? v >> 24 : (v >> (8 * i)) & 255u;

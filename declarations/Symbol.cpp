@@ -43,9 +43,9 @@ void DeclareConstantFrom(const std::string& alias, std::uint32_t from) {
     DeclareConstant(alias, State().Resolved.text);
     return;
   }
-  const std::uint32_t value = EvaluateConstantExpression();
+  const ExactConstant value = EvaluateExactConstantExpression();
   State().Resolved.type = TC_CONST;
-  DeclareConstant(alias, ConstantText(value));
+  DeclareConstant(alias, ConstantText(value.pattern), value.value);
 }
 
 // An alias of the variable V found in the table, of a part or bit of it, or

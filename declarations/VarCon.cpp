@@ -21,9 +21,9 @@ bool StartsConstant(char c) { return IsValueStart(c) || c == '('; }
 // The constant expression at the remembered cursor, declared under the name.
 void DeclareConstantAt(const std::string& name, std::uint32_t at) {
   Buffer().cursor = at;
-  const std::uint32_t value = EvaluateConstantExpression();
+  const ExactConstant value = EvaluateExactConstantExpression();
   State().Resolved.type = TC_CONST;
-  DeclareConstant(name, ConstantText(value));
+  DeclareConstant(name, ConstantText(value.pattern), value.value);
 }
 
 void CompileCon(const std::string& name, std::uint32_t at, char c) {

@@ -1,5 +1,7 @@
 #include "expressions/Interpreter.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/Diagnostics.h"
@@ -9,6 +11,24 @@
 #include "expressions/ConstantGrammar.h"
 
 namespace {
+
+// A value as written, held within +-2^62 (far past every range a constant is
+// checked against, and a product of two such values fits 128 bits).
+constexpr std::int64_t kExactLimit = std::int64_t{1} << 62;
+
+std::int64_t Held(__int128 v) {
+  if (v > kExactLimit) return kExactLimit;
+  if (v < -kExactLimit) return -kExactLimit;
+  return static_cast<std::int64_t>(v);
+}
+
+// The whole part of a float constant's text (cut toward zero), held.
+std::int64_t WholePart(const std::string& text) {
+  const double v = std::trunc(std::strtod(text.c_str(), nullptr));
+  if (!(v < 0x1p62)) return kExactLimit;
+  if (!(v > -0x1p62)) return -kExactLimit;
+  return static_cast<std::int64_t>(v);
+}
 
 bool MultiplyHighOperandsFit(const char* op, std::uint32_t a, std::uint32_t b) {
   for (std::uint32_t v : {a, b})
@@ -62,9 +82,12 @@ struct IntegerArithmetic {
     return 0;
   }
 
+  static Value Atom() { return ReadAtom().pattern; }
+
   // A name (a constant's value, or the address of a variable or of the byte
-  // that a modifier or bit number selects) or a number.
-  static Value Atom() {
+  // that a modifier or bit number selects) or a number: its 32-bit pattern
+  // and its value as written.
+  static ExactConstant ReadAtom() {
     CompilerState& st = State();
     ExpressionReader& reader = st.Expr.Reader;
     ResolvedOperand& r = st.Resolved;
@@ -74,25 +97,60 @@ struct IntegerArithmetic {
         // A float literal took its sign, and counts as its whole part.
         reader.OperandSign = ' ';
         const Value whole = FloatLiteralWhole(reader.ValueText);
+        const std::int64_t exact = WholePart(reader.ValueText);
         ParseConstantValue(ConstantText(whole)); // its pieces, and ValueText
-        return whole;
+        return {whole, exact};
       }
-      return ParseConstantValue(reader.ValueText);
+      // A number here has no sign (the grammar applies one written before
+      // it); a quoted character is its code.
+      const Value value = ParseConstantValue(reader.ValueText);
+      return {value, value};
     }
     ScanOperandName();
     r.type = TC_NOT_FOUND;
     ResolveOperand(true, st.Statement.wordBuffer);
-    if (r.type == TC_CONST) return ParseConstantValue(r.text);
+    if (r.type == TC_CONST) return {ParseConstantValue(r.text), r.exactValue};
     Value value = 0; // a label, or a name found nowhere, counts as 0
-    if (r.type == TC_FLOAT_CONST)
+    std::int64_t exact = 0;
+    if (r.type == TC_FLOAT_CONST) {
       value = static_cast<Value>(r.value);
-    else if (r.type != TC_NOT_FOUND && r.type != TC_LABEL)
+      exact = WholePart(r.text);
+    } else if (r.type != TC_NOT_FOUND && r.type != TC_LABEL) {
       value = static_cast<Value>(GetVariableAddress(r.text));
+      exact = value;
+    }
     r.type = TC_CONST;
     r.text = ConstantText(value);
     reader.ValueText = r.text;
-    return value;
+    return {value, exact};
   }
+};
+
+// The same grammar carrying each value as written beside its 32-bit pattern:
+// + - * and the signs exact, the other operators on the patterns (their
+// result read as signed when an operand was negative). The patterns, and
+// every message, are those of IntegerArithmetic.
+struct ExactIntegerArithmetic {
+  using Value = ExactConstant;
+
+  static Value Negate(Value v) { return {0u - v.pattern, Held(-static_cast<__int128>(v.value))}; }
+  static Value Complement(Value v) { return {~v.pattern, Held(-static_cast<__int128>(v.value) - 1)}; }
+  static bool Refuses(ConstOp) { return false; }
+
+  static Value Apply(ConstOp op, Value a, Value b) {
+    const std::uint32_t pattern = IntegerArithmetic::Apply(op, a.pattern, b.pattern);
+    const __int128 x = a.value, y = b.value;
+    switch (op) {
+    case ConstOp::Add: return {pattern, Held(x + y)};
+    case ConstOp::Sub: return {pattern, Held(x - y)};
+    case ConstOp::Mul: return {pattern, Held(x * y)};
+    default:
+      if (a.value < 0 || b.value < 0) return {pattern, static_cast<std::int32_t>(pattern)};
+      return {pattern, pattern};
+    }
+  }
+
+  static Value Atom() { return IntegerArithmetic::ReadAtom(); }
 };
 
 // The same for a DWORD destination, whose run-time steps order DWORD values
@@ -168,6 +226,8 @@ void ReportMultiplyHighConstant(const char* op, const std::string& constant) {
 }
 
 std::uint32_t EvaluateConstantExpression() { return ConstantGrammar<IntegerArithmetic>::Evaluate(); }
+
+ExactConstant EvaluateExactConstantExpression() { return ConstantGrammar<ExactIntegerArithmetic>::Evaluate(); }
 
 std::uint32_t EvaluateDwordConstantExpression(bool signedDivision) {
   return signedDivision ? ConstantGrammar<DwordArithmetic<true>>::Evaluate()

@@ -3,6 +3,7 @@
 // the routines' scratch bytes and the float requests).
 #include "operators/Comparisons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -92,6 +93,86 @@ int FixedOutcome(std::string_view rel, char lx, char ly, const MemberOperand& x,
   if (constantLeft && rel == "LE") return 1;   // 0 <= y
   if (constantLeft && rel == "G") return -1;   // 0 > y
   return 0;
+}
+
+// The relation with its operands exchanged (c < x is x > c).
+std::string_view Mirrored(std::string_view code) {
+  if (code == "L") return "G";
+  if (code == "G") return "L";
+  if (code == "LE") return "GE";
+  if (code == "GE") return "LE";
+  return code;
+}
+
+bool IsDecimalDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsZeroConstant(const std::string& text) {
+  if (IsDecimalDigits(text)) return text.find_first_not_of('0') == std::string::npos;
+  return ParseConstantValue(text) == 0;
+}
+
+// A whole number's text in decimal, whatever base it was written in; decimal
+// digits beyond 32 bits stay as they are.
+std::string DecimalWholeText(const std::string& text) {
+  if (IsDecimalDigits(text)) return std::to_string(std::strtoull(text.c_str(), nullptr, 10));
+  return std::to_string(ParseConstantValue(text));
+}
+
+bool IsIntegerLetter(char c) { return c == 'B' || c == 'W' || c == 'T' || c == 'D'; }
+
+// A relation the constants alone decide: W := 1 or 0 for a value family, or
+// for a branch family a jump when its relation holds.
+void EmitDecided(bool value, bool holds, const std::string& label) {
+  if (value) {
+    if (holds)
+      EmitMovlw("1");
+    else
+      EmitClrw();
+    return;
+  }
+  EmitClrwdt();
+  if (holds) EmitJump(label);
+}
+
+// What a constant beside an integer operand comes to.
+enum class Beside { Compared, Decided };
+
+// A float constant's text (and the sign mark before it) beside a BYTE, WORD,
+// BIT or DWORD: the integer compares with its value, not its whole part. A
+// value with a fraction becomes the whole number on the right side of it for
+// the relation (x < 2.5 is x < 3, x <= 2.5 is x <= 2, x > -2.5 is x > -3);
+// in = and <> it decides the relation alone (never equal), `equalHolds`
+// telling the outcome. `relation` reads the constant on the right. A value
+// beyond any the operand holds keeps a magnitude past its range (4294967295);
+// a negative one beside an unsigned operand keeps its sign for the dispatcher
+// (refused in an ordering; its two's complement in = and <>).
+Beside WholeForm(std::string& text, char& sign, std::string_view relation, char other, bool& equalHolds) {
+  std::string_view digits = text;
+  bool negative = sign == '-';
+  if (!digits.empty() && digits[0] == '-') {
+    digits.remove_prefix(1);
+    negative = !negative;
+  }
+  if (!IsFloatLiteralText(digits)) return Beside::Compared;
+  const double magnitude = std::strtod(std::string(digits).c_str(), nullptr);
+  const double v = negative ? -magnitude : magnitude;
+  double whole = v;
+  if (v != std::floor(v)) {
+    if (relation == "E" || relation == "NE") {
+      equalHolds = relation == "NE";
+      return Beside::Decided;
+    }
+    whole = relation == "L" || relation == "GE" ? std::ceil(v) : std::floor(v);
+  }
+  double kept = std::fabs(whole);
+  // -v and -(v modulo 2^32) have the same pattern in 8, 16 and 32 bits.
+  if (negative && other != 'D') kept = std::fmod(kept, 4294967296.0);
+  kept = std::min(kept, 4294967295.0);
+  text = std::to_string(static_cast<std::uint64_t>(kept));
+  sign = negative ? '-' : ' ';
+  return Beside::Compared;
 }
 
 std::string Negated(std::uint32_t v, int width) {
@@ -222,35 +303,42 @@ bool RunComparisonMember(std::string_view name, const MemberOperand& x, const Me
   const bool value = family.starts_with("Compare");
   const bool integers = lx != 'F' && ly != 'F' && !(lx == 'C' && ly == 'C');
   if (const int fixed = FixedOutcome(RelationOfFamily(family), lx, ly, x, y)) {
-    if (value) {
-      if (fixed > 0)
-        EmitMovlw("1");
-      else
-        EmitClrw();
-      return true;
-    }
-    EmitClrwdt();
-    if (fixed > 0) EmitJump(label);
+    EmitDecided(value, fixed > 0, label);
     return true;
   }
   if (integers) EmitClrwdt();
   return RunOperatorMember(name, x, y, {label, 0});
 }
 
-bool DwordConstantInRange(std::string_view relation, const std::string& text, char sign) {
-  // A float constant beside a DWORD stands for its whole part.
-  const bool real = IsFloatLiteralText(text);
-  const double magnitude = real ? std::trunc(std::strtod(text.c_str(), nullptr)) : ParseConstantValue(text);
-  const double value = sign == '-' ? -magnitude : sign == '~' ? -magnitude - 1 : magnitude;
+namespace {
+
+// Reports a constant outside a DWORD's range for the relation; false then.
+bool DwordValueInRange(std::string_view relation, double value, const std::string& shown) {
   const bool ordering = relation != "E" && relation != "NE";
   const std::int64_t lowest = INT32_MIN, highest = ordering ? INT32_MAX : UINT32_MAX;
   if (value >= static_cast<double>(lowest) && value <= static_cast<double>(highest)) return true;
-  const std::string shown = real ? (sign == ' ' ? "" : std::string(1, sign)) + text
-                                 : std::to_string(static_cast<std::int64_t>(value));
   ReportError(ERR_TEXT, "Constant " + shown + " is out of range " +
                             (ordering ? "for ordering a DWORD, which is signed" : "beside a DWORD") + " (" +
                             std::to_string(lowest) + " to " + std::to_string(highest) + ")");
   return false;
+}
+
+} // namespace
+
+bool DwordConstantInRange(std::string_view relation, const std::string& text, char sign) {
+  if (IsFloatLiteralText(text)) {
+    const double magnitude = std::strtod(text.c_str(), nullptr);
+    return DwordValueInRange(relation, sign == '-' ? -magnitude : magnitude, (sign == '-' ? "-" : "") + text);
+  }
+  // A whole number: decimal digits (a value held within 2^62), or a number
+  // of 32 bits in any base.
+  const std::int64_t whole = IsDecimalDigits(text) ? static_cast<std::int64_t>(std::strtoull(text.c_str(), nullptr, 10))
+                                                   : std::int64_t{ParseConstantValue(text)};
+  return DwordConstantInRange(relation, sign == '-' ? -whole : sign == '~' ? -whole - 1 : whole);
+}
+
+bool DwordConstantInRange(std::string_view relation, std::int64_t value) {
+  return DwordValueInRange(relation, static_cast<double>(value), std::to_string(value));
 }
 
 void CompileComparison(int form, std::string_view key, const std::string& leftText, int leftBit,
@@ -270,13 +358,31 @@ void CompileComparison(int form, std::string_view key, const std::string& leftTe
   }
   const bool ordering = relation->code != "E" && relation->code != "NE";
   const bool lessRelation = relation->code == "L" || relation->code == "LE";
+  // A constant beside an integer operand: a float constant compares by its
+  // value, and a whole number past 32 bits (a constant expression that went
+  // beyond them) beside a BYTE, WORD or BIT by its 32-bit pattern, as the
+  // expression computed at run time would be.
+  for (const bool constantLeft : {true, false}) {
+    std::string& text = constantLeft ? left : right;
+    const char mine = constantLeft ? lx : ly, other = constantLeft ? ly : lx;
+    if (mine != 'C' || !IsIntegerLetter(other)) continue;
+    bool equalHolds = false;
+    const std::string_view seen = constantLeft ? Mirrored(relation->code) : relation->code;
+    if (WholeForm(text, signMark, seen, other, equalHolds) == Beside::Decided) {
+      const bool holds = form == 2 ? !equalHolds : equalHolds;
+      EmitDecided(form == 1, holds, label);
+      return;
+    }
+    if (other != 'D' && IsDecimalDigits(text) && text.size() > 9)
+      text = std::to_string(std::strtoull(text.c_str(), nullptr, 10) & 0xFFFFFFFFull);
+  }
   auto wide = [](char c) { return c == 'D' || c == 'F'; };
-  if (lessRelation && lx == 'C' && !wide(ly) && ParseConstantValue(left) == 0) ReportReminder(kTwosComplement, "");
-  if (lessRelation && ly == 'C' && !wide(lx) && ParseConstantValue(right) == 0) ReportReminder(kTwosComplement, "");
+  if (lessRelation && lx == 'C' && !wide(ly) && IsZeroConstant(left)) ReportReminder(kTwosComplement, "");
+  if (lessRelation && ly == 'C' && !wide(lx) && IsZeroConstant(right)) ReportReminder(kTwosComplement, "");
   // A FLOAT's constant partner is read as a real: a whole number written in
   // another base ($10, %101) becomes its decimal value first.
-  if (lx == 'C' && ly == 'F' && !IsFloatLiteralText(left)) left = std::to_string(ParseConstantValue(left));
-  if (ly == 'C' && lx == 'F' && !IsFloatLiteralText(right)) right = std::to_string(ParseConstantValue(right));
+  if (lx == 'C' && ly == 'F' && !IsFloatLiteralText(left)) left = DecimalWholeText(left);
+  if (ly == 'C' && lx == 'F' && !IsFloatLiteralText(right)) right = DecimalWholeText(right);
   if (signMark == '-') {
     if (lx == 'C' && !RewriteNegative(left, ly, ordering)) return;
     if (ly == 'C' && !RewriteNegative(right, lx, ordering)) return;

@@ -10,6 +10,7 @@
 // as a signed 32-bit number, the other operand widened with zeros; a
 // constant is its 32-bit pattern. A constant beyond the range of a BYTE, BIT
 // or WORD operand decides the relation while compiling.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,18 +29,27 @@ enum class CompareForm : int {
 // the constant of the relation was written with a minus sign, whose text is
 // then the constant's magnitude. Reports unknown keys and negative constants
 // in an ordering with an unsigned operand; writes no code for them.
+//
+// A float constant beside a BYTE, WORD, BIT or DWORD compares by its value:
+// B < 2.5 holds for B = 2, D >= -2.5 for D = -2, and B = 2.5 never holds. A
+// whole number in decimal digits past 32 bits (a constant expression beyond
+// them) compares beside a BYTE, WORD or BIT by its 32-bit pattern, and as
+// itself beside a FLOAT or another constant.
 void CompileComparison(int form, std::string_view key, const std::string& left, int leftBit, const std::string& right,
                        int rightBit, const std::string& label, char signMark = ' ');
 
-// A number written beside a DWORD (or a DWORD expression): its magnitude as
-// text (a whole number in any base, or a float constant, which stands for
-// its whole part) and the sign before it ('-', '~' or ' '). A DWORD is
-// signed, so in an ordering (< <= > >=, a CASE relation or range, a loop's
-// end; `relation` is the relation code) the number must lie in -2147483648 to
-// 2147483647, and in = and <>, which compare the 32-bit pattern ($FFFFFFFF
-// is -1), in -2147483648 to 4294967295. Reports one outside, naming the
-// range, and returns false.
+// A constant beside a DWORD (or a DWORD expression), whether written as a
+// number, named or folded from a constant expression: its magnitude as text
+// (a whole number in any base, decimal digits past 32 bits included, or a
+// float constant, whose value counts, fraction and all) and the sign before
+// it ('-', '~' or ' '), or its value as written. A DWORD is signed, so in an
+// ordering (< <= > >=, a CASE relation or range, a loop's end; `relation` is
+// the relation code) the constant must lie in -2147483648 to 2147483647, and
+// in = and <>, which compare the 32-bit pattern ($FFFFFFFF is -1), in
+// -2147483648 to 4294967295. Reports one outside, naming the range, and
+// returns false.
 bool DwordConstantInRange(std::string_view relation, const std::string& text, char sign);
+bool DwordConstantInRange(std::string_view relation, std::int64_t value);
 
 // Runs one comparison member by its name, with the folds every member shares
 // (a constant outside the other operand's range, the unsigned zero cases) and

@@ -120,6 +120,13 @@ struct VariableRow {
   std::uint16_t size = 0;  // element count, or bit number of a BIT row
   std::uint8_t kind = 0;   // SymbolKind
   std::uint8_t flag = 0;   // 1 on the main row of a user's declaration
+  // A named integer constant's value as the program gives it, where `value`
+  // keeps only its 32-bit pattern: SYMBOL BIG = 3000000000 is 3000000000
+  // here (-1294967296 in `value`), SYMBOL NEG = -5 is -5 (as in `value`). A
+  // value beyond 2^62 either way is held as 2^62 with its sign. Read only
+  // for integer constant rows (TC_CONST); a row added without one takes its
+  // `value`.
+  std::int64_t exactValue = 0;
 };
 
 // Variables, constants, aliases, registers and system variables, in the order
@@ -259,6 +266,10 @@ struct ResolvedOperand {
   // own width: -5 as 251).
   char literalSign = 0;
   std::uint32_t literalMagnitude = 0;
+  // An integer constant's value as written (TC_CONST, set with it by the
+  // resolver): a named constant's exactValue, a literal's value with its
+  // sign ('~' as -magnitude - 1).
+  std::int64_t exactValue = 0;
 };
 
 // Outputs of the literal converters, read right after the call.

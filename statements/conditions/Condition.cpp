@@ -102,11 +102,12 @@ void CompileRelation(const std::string& code, ConditionOperand left, ConditionOp
   c.CompareLetters[2] = std::string(1, right.letter);
   c.CompareLetters[3] = code;
   c.CompareKey = code + left.letter + right.letter;
-  // A number written beside a DWORD lies in the DWORD's range (a named
-  // constant or a folded expression is the 32-bit value an assignment or the
-  // DWORD steps would make, and does).
+  // A constant beside a DWORD lies in the DWORD's range, however it is
+  // written: a number, a named constant or a constant expression, by its
+  // value as written.
   const auto fitsDword = [&code](const ConditionOperand& constant) {
-    return constant.folded || DwordConstantInRange(code, constant.text, constant.sign);
+    if (IsFloatLiteralText(constant.text)) return DwordConstantInRange(code, constant.text, constant.sign);
+    return DwordConstantInRange(code, constant.value);
   };
   if ((left.letter == 'D' && right.letter == 'C' && !fitsDword(right)) ||
       (left.letter == 'C' && right.letter == 'D' && !fitsDword(left))) {

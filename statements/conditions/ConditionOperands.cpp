@@ -78,6 +78,14 @@ std::uint8_t HoldingType(std::uint8_t type) {
 
 ConditionOperand InTemporary(std::uint8_t type, const std::string& name) { return {name, 0, LetterOf(type), ' '}; }
 
+// An integer constant of the value (negated when a '-' stands before it): its
+// magnitude, and '-' when it is negative. A '-' before a 0 is kept.
+ConditionOperand ConstantOperand(std::int64_t value, bool negated) {
+  const bool negative = negated != (value < 0);
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return {std::to_string(magnitude), 0, 'C', negative ? '-' : ' ', negated ? -value : value};
+}
+
 bool Fail(ErrorCode code, std::string_view text = {}) {
   ReportError(code, text);
   return false;
@@ -121,12 +129,11 @@ bool ExpressionOperand(ConditionOperand& into) {
   const ExpressionScan scan = st.Expr.Scan;
   const ConditionContext& c = Context();
   if (scan.integerFold) {
-    const std::uint32_t value = EvaluateConstantExpression();
+    const ExactConstant folded = EvaluateExactConstantExpression();
     st.Statement.cursor -= 1;  // the evaluator reads one character ahead
     // A negative result keeps its sign, sized by the other operand like a
     // constant written with a minus.
-    const bool negative = (value & 0x80000000u) != 0;
-    into = {std::to_string(negative ? 0u - value : value), 0, 'C', negative ? '-' : ' ', true};
+    into = ConstantOperand(folded.value, false);
     return true;
   }
   if (scan.floatFold) {
@@ -138,7 +145,7 @@ bool ExpressionOperand(ConditionOperand& into) {
       sign = '-';
       text.erase(0, 1);
     }
-    into = {text, 0, 'C', sign, true};
+    into = {text, 0, 'C', sign};
     return true;
   }
   std::uint8_t type = scan.floatOperand ? TC_FLOAT : scan.dwordOperand ? TC_DWORD : TC_WORD;
@@ -165,17 +172,34 @@ bool SingleOperand(ConditionOperand& into) {
   const std::uint8_t cast = c.CastType;
   switch (r.type) {
   case TC_NOT_FOUND: return false;  // reported by the resolver
-  case TC_CONST:
-  case TC_NEG_CONST:
-  case TC_COMPL_CONST:
-  case TC_FLOAT_CONST:
-    into = {r.type == TC_FLOAT_CONST ? r.text : std::to_string(ParseConstantValue(r.text)), 0, 'C', applied,
-            token.empty() || !IsValueStart(token[0])};
-    if (r.type == TC_NEG_CONST || r.type == TC_COMPL_CONST) {
-      into.text = std::to_string(r.literalMagnitude);
-      into.sign = r.literalSign;
+  case TC_FLOAT_CONST: {
+    if (applied == '~') return Fail(ERR_FLOAT_COMPLEMENT);
+    // A named float constant's text carries its own sign.
+    std::string text = r.text;
+    char sign = applied;
+    if (!text.empty() && text[0] == '-') {
+      text.erase(0, 1);
+      sign = sign == '-' ? ' ' : '-';
     }
+    into = {text, 0, 'C', sign};
     return true;
+  }
+  case TC_CONST:
+    // A number or a named constant, by its value as written (a named one may
+    // be negative, or past 32 bits); '~' complements its 32-bit pattern at
+    // the other operand's width.
+    if (applied == '~') {
+      into = {std::to_string(ParseConstantValue(r.text)), 0, 'C', '~', -r.exactValue - 1};
+      return true;
+    }
+    into = ConstantOperand(r.exactValue, applied == '-');
+    return true;
+  case TC_NEG_CONST:
+  case TC_COMPL_CONST: {
+    const std::int64_t m = r.literalMagnitude;
+    into = {std::to_string(m), 0, 'C', r.literalSign, r.literalSign == '-' ? -m : -m - 1};
+    return true;
+  }
   case TC_BYTE_ARRAY:
   case TC_WORD_ARRAY: {
     const bool words = r.type == TC_WORD_ARRAY;

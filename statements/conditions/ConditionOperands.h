@@ -3,14 +3,18 @@
 // function, a macro, an array element, an expression, a signed or cast
 // variable) is compiled into an expression temporary first, so that the
 // comparison dispatcher sees a plain name or constant.
+#include <cstdint>
 #include <string>
 
 struct ConditionOperand {
   std::string text;    // assembler name, temporary or constant (its magnitude when signed)
   int bit = 0;         // bit number of a BIT
   char letter = '?';   // B W D F T C, or Q Z L, which no comparison takes
-  char sign = ' ';     // '-' or '~' written before a constant
-  bool folded = false; // a named constant or a constant expression: its 32-bit value
+  char sign = ' ';     // '-' or '~' before a constant (a negative named or folded one has '-')
+  // An integer constant's value as the program gives it, the sign before it
+  // applied ('~' as -v - 1): a named constant's own, a constant expression's
+  // exact value, which the range of a DWORD beside it is checked on.
+  std::int64_t value = 0;
 };
 
 // Compiles the operand that begins at TokenMark into `into` (the slot

@@ -44,13 +44,11 @@ struct SelectValue {
   std::string text;          // a variable, a temporary or a constant's text
   std::uint8_t type = TC_NOT_FOUND;
   int bit = 0;
-  char signMark = ' ';       // '-': a constant written negative; text is its magnitude
-  // A number as written (not a named constant or a folded expression, which
-  // are their 32-bit values): its magnitude and the sign before it, which a
-  // DWORD's range is checked on.
-  bool written = false;
-  std::string writtenMagnitude = {};
-  char writtenSign = ' ';
+  char signMark = ' ';       // '-': a negative constant; text is its magnitude
+  // An integer constant's value as the program gives it (a number, a named
+  // constant or a constant expression; the sign before it applied, '~' as
+  // -v - 1), which a DWORD's range is checked on.
+  std::int64_t value = 0;
 };
 
 struct SelectBlock {
@@ -100,6 +98,17 @@ std::uint8_t ExpressionType() {
 // its bottom).
 std::string NewTemporary(bool isValue, std::uint8_t type) {
   return isValue ? AllocTemporary(type) : AllocHeldTemporary(type);
+}
+
+// An integer constant of the value (negated when a '-' stands before it):
+// its magnitude, and the sign mark when it is negative. A '-' before a 0 is
+// kept.
+SelectValue IntegerConstant(std::int64_t value, bool negated) {
+  const bool negative = negated != (value < 0);
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  SelectValue out{std::to_string(magnitude), TC_CONST, 0, negative ? '-' : ' '};
+  out.value = negated ? -value : value;
+  return out;
 }
 
 // Loads what stands at the cursor into a new temporary of the type.
@@ -163,22 +172,29 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
     const std::string token = *read;
     const ResolvedOperand r = st.Resolved;
     switch (r.type) {
-    case TC_CONST:
     case TC_FLOAT_CONST:
-      // The sign belongs to this constant alone.
-      out = {r.text, r.type, 0, ' '};
-      if (r.type == TC_CONST) out.text = ConstantText(ParseConstantValue(r.text));
-      out.written = !token.empty() && IsValueStart(token[0]);
-      out.writtenMagnitude = r.type == TC_CONST ? std::to_string(ParseConstantValue(r.text)) : r.text;
-      out.writtenSign = sign;
-      if (sign == '-') out.signMark = '-';
+      // The sign belongs to this constant alone; a named one's text carries
+      // its own.
       if (sign == '~') {
-        if (r.type == TC_FLOAT_CONST) {
-          ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
-          return false;
-        }
-        out.text = ConstantText(~ParseConstantValue(r.text) & WidthMask(operandType));
+        ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
+        return false;
       }
+      out = {r.text, r.type, 0, sign == '-' ? '-' : ' '};
+      if (!out.text.empty() && out.text[0] == '-') {
+        out.text.erase(0, 1);
+        out.signMark = out.signMark == '-' ? ' ' : '-';
+      }
+      return true;
+    case TC_CONST:
+      // A number or a named constant, by its value as written (a named one
+      // may be negative, or past 32 bits); '~' complements its 32-bit
+      // pattern in the operand's width.
+      if (sign == '~') {
+        out = {ConstantText(~ParseConstantValue(r.text) & WidthMask(operandType)), r.type, 0, ' '};
+        out.value = -r.exactValue - 1;
+        return true;
+      }
+      out = IntegerConstant(r.exactValue, sign == '-');
       return true;
     case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
       if (sign == ' ') {
@@ -213,9 +229,9 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
   // An expression: folded when every operand is a constant.
   CountExpressionOperands();
   if (st.Expr.Scan.integerFold) {
-    const std::uint32_t value = EvaluateConstantExpression();
+    const ExactConstant folded = EvaluateExactConstantExpression();
     sb.cursor -= 1;  // the evaluator reads one character ahead
-    out = {ConstantText(value), TC_CONST, 0, ' '};
+    out = IntegerConstant(folded.value, false);
     return !sb.lineHasError;
   }
   return release(IntoTemporary(isValue, ExpressionType(), out));
@@ -250,11 +266,12 @@ std::string ReadCaseRelation() {
   return "";
 }
 
-// A number written beside a DWORD lies in the DWORD's range; false after
-// reporting one that does not.
+// A constant beside a DWORD lies in the DWORD's range, however it is
+// written; false after reporting one that does not.
 bool FitsDword(const std::string& relation, const SelectValue& constant, const SelectValue& other) {
-  return !constant.written || other.type != TC_DWORD ||
-         DwordConstantInRange(relation, constant.writtenMagnitude, constant.writtenSign);
+  if (other.type != TC_DWORD) return true;
+  if (constant.type == TC_FLOAT_CONST) return DwordConstantInRange(relation, constant.text, constant.signMark);
+  return constant.type != TC_CONST || DwordConstantInRange(relation, constant.value);
 }
 
 void Compare(const SelectBlock& block, int form, const std::string& relation, const SelectValue& value,
@@ -408,7 +425,7 @@ void CompileSelect(std::uint32_t lineNumber, const std::string& fileName, const 
     block.failed = true;
   }
   if (block.operand.type == TC_CONST && block.operand.signMark == '-')
-    block.operand.text = ConstantText(0u - ParseConstantValue(block.operand.text));
+    block.operand.text = ConstantText(static_cast<std::uint32_t>(block.operand.value));
 
   sb.statementKeyword.clear();
   CompileBlockBody(block.endLabel);

@@ -2,6 +2,10 @@
 // assignment, loop top, exit test), the body through the line loop, and the
 // step code at the NEXT. The end value is evaluated once, before the loop top;
 // temporaries it and the start value need live until the NEXT.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +40,9 @@ struct Loop {
   LoopOperand start;
   LoopOperand end;
   LoopOperand step{"", TC_CONST, 1};
+  // A float constant as the end: the whole number the exit test takes is
+  // known once the direction is (counting up 2.5 ends after 2, down after 3).
+  std::optional<double> realEnd;
   bool up = true;
   std::string top, exit;
   std::int32_t savedDepth = 0;
@@ -47,17 +54,33 @@ bool IsIntegerConstant(std::uint8_t type) {
   return type == TC_CONST || type == TC_NEG_CONST || type == TC_COMPL_CONST;
 }
 
-// A constant as a loop operand. One written with a sign takes it in 32 bits
-// and is then sized by the loop variable, as in an assignment to it.
-LoopOperand ConstantOperand(const ResolvedOperand& r, const std::string& token, const LoopOperand& variable) {
-  std::uint32_t value = ParseConstantValue(r.text);
-  if (!token.empty() && (token[0] == '-' || token[0] == '~')) {
-    const std::uint32_t magnitude = ParseConstantValue(token.substr(1));
-    value = token[0] == '-' ? 0u - magnitude : ~magnitude;
+// A constant's value as the program gives it: a number with the sign before
+// it, or a named constant's own value (negated or complemented by a sign
+// before its name).
+std::int64_t WrittenValue(const ResolvedOperand& r, const std::string& token) {
+  const char sign = token.empty() ? ' ' : token[0];
+  const bool signedName = (sign == '-' || sign == '~') && token.size() > 1 && !IsValueStart(token[1]);
+  if (!signedName) return r.exactValue;
+  return sign == '-' ? -r.exactValue : -r.exactValue - 1;
+}
+
+// A constant as a loop operand: its 32-bit value; a negative one is sized by
+// the loop variable, as in an assignment to it.
+LoopOperand ConstantOperand(std::int64_t written, const LoopOperand& variable) {
+  auto value = static_cast<std::uint32_t>(written);
+  if (written < 0) {
     if (variable.type == TC_BYTE) value &= 0xFFu;
     if (variable.type == TC_WORD) value &= 0xFFFFu;
   }
   return {"", TC_CONST, value};
+}
+
+// The end constant: beside a DWORD loop variable, which the exit test orders
+// signed, it lies in the DWORD's range. False after reporting one outside.
+bool ConstantEnd(std::int64_t written, Loop& loop) {
+  if (loop.variable.type == TC_DWORD && !DwordConstantInRange("LE", written)) return false;
+  loop.end = ConstantOperand(written, loop.variable);
+  return true;
 }
 
 bool Fail(std::string_view message) {
@@ -143,7 +166,7 @@ bool ReadStartValue(Loop& loop) {
   if (!token) return false;
   const ResolvedOperand r = st.Resolved;
   if (IsIntegerConstant(r.type)) {
-    loop.start = ConstantOperand(r, *token, v);
+    loop.start = ConstantOperand(WrittenValue(r, *token), v);
     return true;
   }
   switch (r.type) {
@@ -185,7 +208,11 @@ bool LoadForOperand(Loop& loop) {
   if (!word.empty() && FindMacro(false, word) == 1)
     return MacroValue(word, " cannot return a float type variable in a FOR-NEXT statement", loop.end, true);
   if (CountExpressionOperands() > 1) {
-    if (FoldConstants(loop.end)) return true;
+    if (st.Expr.Scan.integerFold) {
+      const ExactConstant folded = EvaluateExactConstantExpression();
+      sb.cursor -= 1; // the evaluator reads one character ahead
+      return ConstantEnd(folded.value, loop);
+    }
     const std::uint8_t type = v.type == TC_DWORD || st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
     const std::string temporary = AllocHeldTemporary(type);
     CompileExpression(type, temporary, 0);
@@ -207,21 +234,26 @@ bool LoadForOperand(Loop& loop) {
   const std::optional<std::string> token = ReadResolvedOperand();
   if (!token) return false;
   const ResolvedOperand r = st.Resolved;
-  if (IsIntegerConstant(r.type)) {
-    // The exit test orders a DWORD signed: a number written as the end lies
-    // in its range (a named constant is its 32-bit value).
-    const char sign = !token->empty() && ((*token)[0] == '-' || (*token)[0] == '~') ? (*token)[0] : ' ';
-    const std::string number = sign == ' ' ? *token : token->substr(1);
-    if (v.type == TC_DWORD && !number.empty() && IsValueStart(number[0]) &&
-        !DwordConstantInRange("LE", std::to_string(ParseConstantValue(number)), sign))
-      return false;
-    loop.end = ConstantOperand(r, *token, v);
-    return true;
-  }
+  if (IsIntegerConstant(r.type)) return ConstantEnd(WrittenValue(r, *token), loop);
   switch (r.type) {
   case TC_NOT_FOUND: return false;
   case TC_QUOTED: ReportErrorCode(ERR_QUOTED_NOT_HERE); return false;
-  case TC_FLOAT_CONST: loop.end = {"", TC_CONST, FloatLiteralWhole(r.text)}; return true;
+  case TC_FLOAT_CONST: {
+    if ((*token)[0] == '~') {
+      ReportErrorCode(ERR_FLOAT_COMPLEMENT);
+      return false;
+    }
+    // Its text holds a sign written before a number, and a named constant's
+    // own; a sign before a name is the token's.
+    const bool textNegative = !r.text.empty() && r.text[0] == '-';
+    const bool negatedName = token->size() > 1 && (*token)[0] == '-' && IsNameStart((*token)[1]);
+    const bool negative = textNegative != negatedName;
+    const std::string magnitude = textNegative ? r.text.substr(1) : r.text;
+    if (v.type == TC_DWORD && !DwordConstantInRange("LE", magnitude, negative ? '-' : ' ')) return false;
+    const double value = std::strtod(magnitude.c_str(), nullptr);
+    loop.realEnd = negative ? -value : value;
+    return true;
+  }
   case TC_FLOAT: return Fail("Floating point variables are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
   case TC_BIT: return Fail(kNoBitValue);
   case TC_BYTE_ARRAY:
@@ -308,6 +340,13 @@ bool CompileLoopHead(Loop& loop) {
   if (sb.wordBuffer == "STEP") {
     ReadLetterWord();
     if (!ReadStep(loop)) return false;
+  }
+  if (loop.realEnd) {
+    // The whole number the loop variable passes the end at: the end's value
+    // rounded down counting up, up counting down.
+    const double whole = loop.up ? std::floor(*loop.realEnd) : std::ceil(*loop.realEnd);
+    constexpr double kBeyond = 4294967295.0; // past every BYTE, WORD and DWORD value
+    loop.end = ConstantOperand(static_cast<std::int64_t>(std::clamp(whole, -kBeyond, kBeyond)), loop.variable);
   }
   AssignStart(loop);
   EmitLabelLine(loop.top);

@@ -34,10 +34,7 @@ struct IntCase {
   const char* error; // part of the expected message, or ""
 };
 
-} // namespace
-
-TEST(IntegerConstants, OperatorsPrecedenceAndWrapAround) {
-  const IntCase cases[] = {
+const IntCase kIntCases[] = {
       {"2 + 3 * 4", 14, ""},
       {"1 + 2 MAX 10", 10, ""},
       {"3 - 5 MAX 1", 4294967294u, ""},
@@ -102,14 +99,61 @@ TEST(IntegerConstants, OperatorsPrecedenceAndWrapAround) {
       {"5 M AX 2", 5, "Syntax error"},
       {"(1 + 2", 3, "Closing parenthasis ')' missing"},
       {"2 +", 2, "Value Expected"},
-  };
-  for (const auto& c : cases) {
+};
+
+} // namespace
+
+TEST(IntegerConstants, OperatorsPrecedenceAndWrapAround) {
+  for (const auto& c : kIntCases) {
     Prepare(c.line);
     EXPECT_EQ(EvaluateConstantExpression(), c.value) << c.line;
     if (*c.error)
       EXPECT_NE(Messages().find(c.error), std::string::npos) << c.line << ": " << Messages();
     else
       EXPECT_EQ(Messages(), "") << c.line;
+  }
+}
+
+// The value as written rides beside the pattern: the same patterns and the
+// same messages, + - * and the signs exact, a named constant its own value.
+TEST(IntegerConstants, ExactValuesBesideTheSamePatterns) {
+  for (const auto& c : kIntCases) {
+    Prepare(c.line);
+    EvaluateConstantExpression();
+    const std::string messages = Messages();
+    Prepare(c.line);
+    EXPECT_EQ(EvaluateExactConstantExpression().pattern, c.value) << c.line;
+    EXPECT_EQ(Messages(), messages) << c.line;
+  }
+  const struct {
+    const char* line;
+    std::int64_t value;
+  } cases[] = {
+      {"2147483647 + 1", 2147483648},
+      {"0 - 5", -5},
+      {"-2147483648 - 1", -2147483649},
+      {"65536 * 65536", 4294967296},
+      {"3000000000 >> 1", 1500000000},
+      {"-1 & 255", 255},
+      {"-4 << 1", -8},
+      {"ALLSET", -1},
+      {"-ALLSET", 1},
+      {"~ALLSET", 0},
+      {"TEN * -3", -30},
+      {"-2.5 + 1", -1},
+      {"3E9", 3000000000},
+      {"HALFS * 2", 2},
+      {"PORTB + 1", 7},
+      {"$FFFFFFFF", 4294967295},
+      {"65536 * 65536 * 65536 * 65536 * 65536", std::int64_t{1} << 62},  // held within 2^62
+      {"0 - 65536 * 65536 * 65536 * 65536 * 65536", -(std::int64_t{1} << 62)},
+  };
+  for (const auto& c : cases) {
+    Prepare(c.line);
+    const ExactConstant exact = EvaluateExactConstantExpression();
+    EXPECT_EQ(exact.value, c.value) << c.line;
+    EXPECT_EQ(exact.pattern, static_cast<std::uint32_t>(c.value)) << c.line;  // 2^80 and 2^62 alike: 0
+    EXPECT_EQ(Messages(), "") << c.line;
   }
 }
 

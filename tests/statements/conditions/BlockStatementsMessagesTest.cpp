@@ -60,6 +60,12 @@ const MessageCase kCases[] = {
     // a refused last relation of a block IF: one error, and its lines stay the block's
     {"IF W1 > -1 THEN\nB = 1\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
     {"IF A = 1 OR W1 < -2 THEN\nB = 1\nELSE\nB = 2\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
+    // A negative constant orders no unsigned value however it is written:
+    // with a fraction, or named.
+    {"IF A > -0.5 THEN B = 1", {{5, "SIGN comparison on an unsigned variable", false}}},
+    {"SYMBOL NEG5 = -5\nIF W1 <= NEG5 THEN B = 1", {{6, "SIGN comparison on an unsigned variable", false}}},
+    {"SELECT A\nCASE < 0 - 5\nB = 1\nENDSELECT", {{6, "SIGN comparison on an unsigned variable", false}}},
+    {"IF A < ~2.5 THEN B = 1", {{5, "Cannot complement a FLOAT type value or variable", false}}},
     {"REPEAT : INC A : UNTIL A = 3 B", {{5, "General Syntax Error", false}}},
     // A statement refused inside a block on one line: its error alone, not
     // also the block's closing word, which the error left unread.
