@@ -23,7 +23,10 @@
 //     are written keeps them the interrupted code's own;
 //   - a computed jump that is no table lands at the head of a piece of code
 //     (no written instruction falls into it); a routine that makes one
-//     returns with the page of a data table's returns.
+//     returns with the page of a data table's returns;
+//   - a Goto into the erased words is never taken: the program's jumps land
+//     on its code (the 12-bit RETURN's jump into the GOSUB return table is
+//     taken only after a GOSUB, which writes the table).
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +77,7 @@ class CodePageFlow {
     bool readsIntoW = false;     // Movf file,W
     bool storesW = false;        // Movwf file, file not the page register
     std::uint32_t tableEnd = 0;  // computed jump: end of the table of returns or jumps after it
+    std::uint8_t stride = 1;     // and the words of each of its entries
     bool relative = false;       // Addwf PCL,F: lands in the block it stands in
     bool unwritten = false;      // an erased word: no jump of the program's own lands on it
   };
