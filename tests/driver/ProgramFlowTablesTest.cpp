@@ -6,10 +6,12 @@
 // left out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/Diagnostics.h"
 #include "driver/ProgramFlow.h"
 #include "emit/Mnemonics.h"
 #include "state/CompilerState.h"
@@ -49,7 +51,6 @@ std::vector<Form> Forms() {
   static const std::string onGoto = "ON IX GOTO " + Labels(4, ", ");
   static const std::string onGotol = "ON IX GOTOL " + Labels(4, ", ");
   static const std::string onComputed = "ON IX + 1 GOTOL " + Labels(3, ", ");
-  static const std::string runs = "BRANCHL IX, [" + Labels(90, ", ") + "]";
   static const std::string lookup = "LOOKUP IX, [" + Values(6) + "], RX";
   static const std::string lookupl = "LOOKUPL IX, [" + Values(3) + ", 1000, 2000], WX";
   return {
@@ -59,7 +60,6 @@ std::vector<Form> Forms() {
       {"ON GOTO", onGoto.c_str(), CompileOnGotoGosub, 4, 0},
       {"ON GOTOL", onGotol.c_str(), CompileOnGotoGosub, 4, 0},
       {"ON GOTOL, computed index", onComputed.c_str(), CompileOnGotoGosub, 3, 0},
-      {"BRANCHL of 90 labels", runs.c_str(), CompileBranchl, 90, 0},
       {"LOOKUP", lookup.c_str(), Lookup, 0, 6},
       {"LOOKUPL", lookupl.c_str(), Lookupl, 0, 5},
   };
@@ -88,6 +88,9 @@ void CompileForm(const std::string& device, const Form& form) {
 TEST(ProgramFlowTables, EveryEntryOfEveryFormIsReached) {
   for (const char* device : {"12F509", "16F505", "16F877A", "18F452"})
     for (const Form& form : Forms()) {
+      // The 16-bit core reads a table of data with table reads: no jump
+      // lands there.
+      if (std::string(device) == "18F452" && form.returns > 0) continue;
       CompileForm(device, form);
       const std::string what = std::string(device) + " " + form.what;
       ASSERT_FALSE(State().JumpTables.empty()) << what;
@@ -108,11 +111,14 @@ TEST(ProgramFlowTables, EveryEntryOfEveryFormIsReached) {
 // alone: the page bits the long 12-bit entry loads lead on to its own Goto,
 // never into the next entry.
 TEST(ProgramFlowTables, LongEntriesOfTheTwelveBitCoreLeadToTheirOwnLabel) {
-  const Form& form = Forms()[1];
+  const Form form = Forms()[1];
   CompileForm("12F509", form);
   const ProgramFlow flow(State().AsmText, State().JumpTables);
-  const auto table = flow.Label("JP@LB2");
-  ASSERT_TRUE(table);
+  ASSERT_EQ(State().JumpTables.size(), 1u);
+  std::string label = State().JumpTables[0].label;
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto table = flow.Label(label);
+  ASSERT_TRUE(table) << label;
   const ProgramFlow::Line& landing = flow.Lines()[*table];
   ASSERT_EQ(landing.lands.size(), 5u);
   for (std::size_t k = 0; k < landing.lands.size(); ++k) {

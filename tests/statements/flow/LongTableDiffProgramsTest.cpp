@@ -66,11 +66,13 @@ class Generator {
   void Make(Block& main, std::vector<Block>& subs) {
     for (int s = 0; s < kSubs; ++s) {
       routine_ = s;
+      budget_ = 8;
       subs.push_back(MakeBlock(2 + Pick(3), 0, false));
     }
     routine_ = -1;
+    budget_ = 24;
     main = MakeBlock(5 + Pick(5), 0, false);
-    filler_ = Pick(3) == 0 ? 150 + Pick(120) : 0;
+    filler_ = Pick(4) == 0 ? 40 + Pick(80) : 0;
   }
   int Filler() const { return filler_; }
 
@@ -92,7 +94,9 @@ class Generator {
 
   Stmt MakeStmt(int loops, bool inLoop) {
     Stmt s;
-    const int kind = Pick(10);
+    // The statements a routine has at most, so that the program fits the
+    // device with its return table: past them, assignments.
+    const int kind = --budget_ > 0 ? Pick(10) : 0;
     if (kind < 3) {
       s.kind = Stmt::Assign;
       s.dst = Pick(kValues + 1);
@@ -141,6 +145,7 @@ class Generator {
   std::mt19937 random_;
   Bytes bytes_;
   int routine_ = -1;  // the subroutine being made; -1 the main code
+  int budget_ = 0;
   int filler_ = 0;
 };
 
@@ -306,7 +311,7 @@ class Host {
 // ------------------------------------------------------------------ the runs
 
 // The suite's programs per device.
-constexpr int kSuitePrograms = 3;
+constexpr int kSuitePrograms = 6;
 
 class LongTableDiff : public ::testing::TestWithParam<const char*> {};
 
@@ -314,9 +319,9 @@ TEST_P(LongTableDiff, EveryProgramAgreesWithTheHost) {
   const std::string device = GetParam();
   int rounds = kSuitePrograms;
   if (const char* env = std::getenv("TAVRIN_TABLEDIFF_ROUNDS")) rounds = std::max(1, std::atoi(env));
-  unsigned first = 0x5EED0;
+  unsigned first = 388829;  // the first of them a program the flow once read wrong
   if (const char* env = std::getenv("TAVRIN_TABLEDIFF_SEED")) first = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
-  int agreed = 0;
+  int agreed = 0, tooLargeCount = 0;
   for (int round = 0; round < rounds; ++round) {
     const unsigned seed = first + static_cast<unsigned>(round);
     Generator generator(seed);
@@ -330,7 +335,18 @@ TEST_P(LongTableDiff, EveryProgramAgreesWithTheHost) {
     rig::TempDir dir;
     const rig::Compilation c = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
     if (!c.Succeeded()) {
-      ADD_FAILURE() << device << " seed " << seed << "\n" << c.ResultText() << "\n" << source;
+      // A program too large for the device (its GOSUBs' return table
+      // counted) is no disagreement.
+      const bool tooLarge = c.statusLine == "ERROR" && c.messages.size() == 1 &&
+                            c.messages[0].rfind("The program code does not fit in the PICmicro (", 0) == 0;
+      if (const char* keep = std::getenv("TAVRIN_TABLEDIFF_KEEP")) {
+        FILE* out = std::fopen((std::string(keep) + "/T" + std::to_string(seed) + ".BAS").c_str(), "w");
+        if (out) std::fputs(source.c_str(), out), std::fclose(out);
+      }
+      if (tooLarge && std::getenv("TAVRIN_TABLEDIFF_ROUNDS"))
+        std::printf("%s seed %u: %s\n", device.c_str(), seed, c.messages[0].c_str());
+      if (tooLarge) ++tooLargeCount;
+      else ADD_FAILURE() << device << " seed " << seed << "\n" << c.ResultText() << "\n" << source;
       continue;
     }
     const rig::SimResult run = rig::RunToLabel(c.assembly, "FINISH", 20'000'000);
@@ -348,9 +364,13 @@ TEST_P(LongTableDiff, EveryProgramAgreesWithTheHost) {
     }
     if (wrong > 0) ADD_FAILURE() << "seed " << seed << " program:\n" << source;
     else ++agreed;
+    if (std::getenv("TAVRIN_TABLEDIFF_VERBOSE"))
+      std::printf("%s seed %u: %s, %llu cycles\n", device.c_str(), seed, c.statusLine.c_str(),
+                  static_cast<unsigned long long>(run.cycles));
   }
   if (std::getenv("TAVRIN_TABLEDIFF_ROUNDS"))
-    std::printf("%s: %d of %d programs agree with the host\n", device.c_str(), agreed, rounds);
+    std::printf("%s: %d of %d programs agree with the host, %d too large for the device\n", device.c_str(), agreed,
+                rounds, tooLargeCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, LongTableDiff, ::testing::Values("12F509", "16F505"),

@@ -22,27 +22,27 @@ struct HeldCase {
 // leads back into the loop is the second.
 TEST(LongTableFlowPrograms, HeldValuesKeepTheirBytesOverTheLaterEntries) {
   const HeldCase cases[] = {
-      {"a FOR with a computed end", "  FOR K = 0 TO A + 4\n  NEXT\n", 0},
-      {"a SELECT on an expression", "  SELECT A + J\n  CASE 4\n    M = M + 1\n  ENDSELECT\n", 6},
+      {"a FOR with a computed end", "  FOR KX = 0 TO AX + 4\n  NEXT\n", 0},
+      {"a SELECT on an expression", "  SELECT AX + JX\n  CASE 4\n    MX = MX + 1\n  ENDSELECT\n", 6},
   };
   for (const char* device : {"12F509", "12F508", "16F505"})
     for (const HeldCase& c : cases)
-      for (const char* form : {"BRANCHL J, [OUT1, L1]", "ON J GOTOL OUT1, L1"}) {
+      for (const char* form : {"BRANCHL JX, [OUT1, L1]", "ON JX GOTOL OUT1, L1"}) {
         const std::string source =
-            "DIM A AS BYTE : DIM I AS BYTE : DIM J AS BYTE : DIM K AS BYTE : DIM N AS BYTE : DIM M AS BYTE\n"
-            "A = 3 : J = 1 : N = 0 : M = 0\n"
-            "FOR I = 0 TO A + 2\n" +
+            "DIM AX AS BYTE : DIM IX AS BYTE : DIM JX AS BYTE : DIM KX AS BYTE : DIM NX AS BYTE : DIM MX AS BYTE\n"
+            "AX = 3 : JX = 1 : NX = 0 : MX = 0\n"
+            "FOR IX = 0 TO AX + 2\n" +
             std::string(c.body) + "  " + form +
-            "\n  GOTO OUT1\nL1:\n  N = N + 1\nNEXT\nOUT1:\nFINISH:\nGOTO FINISH\n";
+            "\n  GOTO OUT1\nL1:\n  NX = NX + 1\nNEXT\nOUT1:\nFINISH:\nGOTO FINISH\n";
         const std::string what = std::string(device) + ", " + c.what + ", " + form;
         rig::TempDir dir;
         const rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
         ASSERT_TRUE(compiled.Succeeded()) << what << "\n" << compiled.ResultText();
         const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 200'000);
         ASSERT_TRUE(run.reachedLabel) << what;
-        EXPECT_EQ(run.Byte("I"), 6) << what;
-        EXPECT_EQ(run.Byte("N"), 6) << what;
-        EXPECT_EQ(run.Byte("M"), c.m) << what;
+        EXPECT_EQ(run.Byte("IX"), 6) << what;
+        EXPECT_EQ(run.Byte("NX"), 6) << what;
+        EXPECT_EQ(run.Byte("MX"), c.m) << what;
       }
 }
 
@@ -52,8 +52,8 @@ TEST(LongTableFlowPrograms, HeldValuesKeepTheirBytesOverTheLaterEntries) {
 TEST(LongTableFlowPrograms, TheStackIsAsDeepAsTheChainsTheLaterEntriesReach) {
   const std::string source =
       "CONFIG WDT_OFF\n"
-      "DIM STATE AS BYTE\nDIM CNT AS BYTE\nDIM V AS BYTE\n"
-      "STATE = 0 : CNT = 0 : V = 0\n"
+      "DIM STATE AS BYTE\nDIM CNT AS BYTE\nDIM VV AS BYTE\n"
+      "STATE = 0 : CNT = 0 : VV = 0\n"
       "MAINLOOP:\n  ON STATE GOTOL ST0, ST1, ST2\n  GOTO FINISH\n"
       "ST0:\n  STATE = 1\n  GOTO MAINLOOP\n"
       "ST1:\n  GOSUB READV\n  STATE = 2\n  GOTO MAINLOOP\n"
@@ -61,7 +61,7 @@ TEST(LongTableFlowPrograms, TheStackIsAsDeepAsTheChainsTheLaterEntriesReach) {
       "  GOTO MAINLOOP\n"
       "FINISH:\n  GOTO FINISH\n"
       "READV:\n  GOSUB BUMP\n  RETURN\n"
-      "BUMP:\n  V = V + 1\n  RETURN\n";
+      "BUMP:\n  VV = VV + 1\n  RETURN\n";
   for (const char* device : {"12F509", "16F505"}) {
     rig::TempDir dir;
     const rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
@@ -69,7 +69,7 @@ TEST(LongTableFlowPrograms, TheStackIsAsDeepAsTheChainsTheLaterEntriesReach) {
     const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 200'000);
     ASSERT_TRUE(run.reachedLabel) << device;
     EXPECT_EQ(run.Byte("CNT"), 3) << device;
-    EXPECT_EQ(run.Byte("V"), 6) << device;
+    EXPECT_EQ(run.Byte("VV"), 6) << device;
   }
 }
 
@@ -85,21 +85,21 @@ TEST(LongTableFlowPrograms, SubroutinesWithoutAGosubCompileOnTwoPages) {
     int n;
   };
   const Case cases[] = {
-      {"ON GOTOL and a subroutine not called yet", "C = 1\nON C GOTOL B0, B1\nB0:\nB1:\nN = N + 1\n", 1},
-      {"LOOKUP and a subroutine not called yet", "C = 1\nN = LOOKUP C, [5, 6, 7]\n", 6},
-      {"a subroutine that CALL reaches", "N = 1\nCALL S0\nN = N + 1\n", 3},
+      {"ON GOTOL and a subroutine not called yet", "CX = 1\nON CX GOTOL B0, B1\nB0:\nB1:\nNX = NX + 1\n", 1},
+      {"LOOKUP and a subroutine not called yet", "CX = 1\nNX = LOOKUP CX, [5, 6, 7]\n", 6},
+      {"a subroutine that CALL reaches", "NX = 1\nCALL S0\nNX = NX + 1\n", 3},
   };
   for (const char* device : {"12F509", "16F505", "12F508"})
     for (const Case& c : cases) {
-      const std::string source = "CONFIG WDT_OFF\nDIM C AS BYTE\nDIM N AS BYTE\n" + std::string(c.code) +
-                                 "FINISH:\nGOTO FINISH\nS0:\nN = N + 1\nRETURN\n";
+      const std::string source = "CONFIG WDT_OFF\nDIM CX AS BYTE\nDIM NX AS BYTE\n" + std::string(c.code) +
+                                 "FINISH:\nGOTO FINISH\nS0:\nNX = NX + 1\nRETURN\n";
       const std::string what = std::string(device) + ", " + c.what;
       rig::TempDir dir;
       const rig::Compilation compiled = rig::CompileWithLibrary(dir, "PROG.BAS", device, source);
       ASSERT_TRUE(compiled.Succeeded()) << what << "\n" << compiled.ResultText();
       const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FINISH", 100'000);
       ASSERT_TRUE(run.reachedLabel) << what;
-      EXPECT_EQ(run.Byte("N"), c.n) << what;
+      EXPECT_EQ(run.Byte("NX"), c.n) << what;
     }
 }
 
@@ -109,11 +109,11 @@ TEST(LongTableFlowPrograms, SubroutinesWithoutAGosubCompileOnTwoPages) {
 // runs, and the next, whose code reaches the table, does not fit.
 TEST(LongTableFlowPrograms, CodeOverTheReturnTableDoesNotFit) {
   auto program = [](int after) {
-    std::string s = "CONFIG WDT_OFF\nDIM PADV AS BYTE\nDIM N AS BYTE\nGOSUB S1\nGOSUB S2\nGOSUB S1\n";
+    std::string s = "CONFIG WDT_OFF\nDIM PADV AS BYTE\nDIM NX AS BYTE\nGOSUB S1\nGOSUB S2\nGOSUB S1\n";
     for (int n = 0; n < 120; ++n) s += "PADV = PADV + 3\n";
-    s += "N = LOOKUP PADV, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]\n";
+    s += "NX = LOOKUP PADV, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]\n";
     for (int n = 0; n < after; ++n) s += "PADV = PADV + 3\n";
-    return s + "FINISH:\nGOTO FINISH\nS1:\nN = N + 1\nRETURN\nS2:\nN = N + 2\nRETURN\n";
+    return s + "FINISH:\nGOTO FINISH\nS1:\nNX = NX + 1\nRETURN\nS2:\nNX = NX + 2\nRETURN\n";
   };
   int after = 221;
   rig::Compilation last;
@@ -128,7 +128,7 @@ TEST(LongTableFlowPrograms, CodeOverTheReturnTableDoesNotFit) {
   ASSERT_TRUE(fitted.Succeeded()) << "the first program did not fit:\n" << fitted.ResultText();
   const rig::SimResult run = rig::RunToLabel(fitted.assembly, "FINISH", 200'000);
   ASSERT_TRUE(run.reachedLabel);
-  EXPECT_EQ(run.Byte("N"), 4);
+  EXPECT_EQ(run.Byte("NX"), 4);
   EXPECT_EQ(last.statusLine, "ERROR") << last.ResultText();
   ASSERT_EQ(last.messages.size(), 1u) << last.ResultText();
   EXPECT_EQ(last.messages[0].rfind("The program code does not fit in the PICmicro (", 0), 0u) << last.ResultText();
