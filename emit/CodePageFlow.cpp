@@ -184,6 +184,8 @@ void CodePageFlow::Decode(const CodePageImage& image) {
       op.kind = Op::Return;  // Retlw
     }
   }
+  emptyTop_ = static_cast<std::uint32_t>(ops_.size());
+  while (emptyTop_ > 0 && (ops_[emptyTop_ - 1].unwritten || emptyTop_ - 1 == resetWord_)) --emptyTop_;
   calls_.clear();
   fromW_.clear();
   for (std::size_t a = 0; a < ops_.size(); ++a) {
@@ -281,7 +283,7 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
         break;
       case Op::Goto:
         for (std::uint32_t t : Targets(a))
-          if (!ops_[t].unwritten) visit(t);
+          if (!IntoEmptyTop(t)) visit(t);
         break;
       case Op::Computed:
         if (op.tableEnd == 0) return false;
@@ -401,7 +403,7 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         // A Goto leaves the bits as they were: where they were the
         // interrupted code's own, they still are, whatever page that is.
         for (std::uint32_t t : Targets(a)) {
-          if (ops_[t].unwritten) continue;
+          if (IntoEmptyTop(t)) continue;
           if (out == kSaved) {
             if (!arrived_[t % size]) {
               arrived_[t % size] = true, arrivedAnew = true;
