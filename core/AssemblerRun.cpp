@@ -460,6 +460,25 @@ ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t 
   return extent;
 }
 
+// 12-bit core: each GOSUB places an entry of the return-jump table under the
+// reset word (three words and the selection of its return's page), the
+// table ending just below it. Code that reaches the table was written over
+// it (gpasm reports the words overwritten): the program needs its own words
+// up to the last one it wrote there, the table's words and the reset word,
+// however many words it leaves unused below (a table's alignment). 0 when
+// no code lies over the table.
+std::uint32_t WordsOverReturnTable12(std::uint32_t codeSpace, std::uint32_t entries,
+                                     const std::vector<std::uint32_t>& overwritten) {
+  if (!IsCore12() || entries == 0 || codeSpace < 2) return 0;
+  const std::uint64_t tableWords = static_cast<std::uint64_t>(entries) * (3 + codeSpace / 1024);
+  const std::uint32_t tableStart = tableWords >= codeSpace - 1 ? 0 : static_cast<std::uint32_t>(codeSpace - 1 - tableWords);
+  std::optional<std::uint32_t> last;
+  for (const std::uint32_t address : overwritten)
+    if (address >= tableStart && address < codeSpace - 1) last = std::max(last.value_or(0), address);
+  if (!last) return 0;
+  return *last + 1 + (codeSpace - 1 - tableStart) + 1;
+}
+
 // The source lines' names are added to the listing while it still lies in
 // this run's own folder (core/ListingNames.h). Returns why the named listing
 // could not be written (a full disk, a file-size limit), or nothing; then
@@ -643,8 +662,9 @@ void ReadCodeSize() {
   const std::vector<bool> used = listing ? MappedWords(*listing) : std::vector<bool>();
   if (!used.empty()) {
     const ErrorFileHead errors = ReadErrorFileHead(AssemblerOutput(".ERR"));
-    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, OverwrittenAddresses(errors.lines));
-    s.ProgramSize = extent.words;
+    const std::vector<std::uint32_t> overwritten = OverwrittenAddresses(errors.lines);
+    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, overwritten);
+    s.ProgramSize = std::max(extent.words, WordsOverReturnTable12(codeSpace, s.ReturnTableEntries12, overwritten));
     s.CodeBeyondDevice = extent.beyond;
   } else {
     s.ProgramSize = s.CodeWordsUsed;

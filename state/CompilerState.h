@@ -19,6 +19,7 @@
 #include "state/DispatchState.h"
 #include "state/StatementBuffer.h"
 #include "state/SymbolTables.h"
+#include "state/JumpTableRecord.h"
 #include "state/TextList.h"
 #include "state/Types.h"
 #include "state/DeclareSettings.h"
@@ -173,6 +174,11 @@ public:
   std::vector<std::size_t> StatementStarts;
   std::set<std::string> HeldTemporaries;
   bool UserAssembler = false;
+  // The tables of computed jumps the last pass wrote (JumpTableRecord).
+  std::vector<JumpTableRecord> JumpTables;
+  // 12-bit core: the GOSUBs the last pass wrote; each places an entry of
+  // the library's return-jump table under the reset word.
+  std::uint32_t ReturnTableEntries12 = 0;
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;
