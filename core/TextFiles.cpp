@@ -18,10 +18,11 @@ std::size_t LineOf(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-TextFileRead ReadTextFile(const std::string& path, std::uintmax_t limit) {
+TextFileRead ReadTextFile(const std::string& path, std::uintmax_t limit, bool steady) {
   TextFileRead read;
   bool tooLarge = false, unsteady = false, beingWritten = false;
-  std::optional<std::string> text = platform::ReadSteadyFile(path, limit, &tooLarge, &unsteady, &beingWritten);
+  std::optional<std::string> text = steady ? platform::ReadSteadyFile(path, limit, &tooLarge, &unsteady, &beingWritten)
+                                           : platform::ReadFileUpTo(path, limit, &tooLarge);
   if (beingWritten) {
     read.refusal = TextRefusal::BeingWritten;
   } else if (unsteady) {

@@ -25,8 +25,10 @@ struct TextFileRead {
 
 // Reads the file at path, no more than limit bytes, as one whole version of
 // it (platform::ReadSteadyFile: a file an editor is saving is waited for,
-// a moment), and checks that it is text.
-TextFileRead ReadTextFile(const std::string& path, std::uintmax_t limit);
+// a moment), and checks that it is text. With `steady` false the file is
+// read once as it stands (the compiler's own outputs of this run, files it
+// has checked already): the check is the same.
+TextFileRead ReadTextFile(const std::string& path, std::uintmax_t limit, bool steady = true);
 
 // The loader's message for a file refused as Unsteady, BeingWritten or
 // NotText, naming it `shown`: "\tFile A.BAS is being written ..." or

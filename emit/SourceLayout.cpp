@@ -724,12 +724,14 @@ struct SourceLayout::Impl : AsmNames {
 
   // ---------------------------------------------------------------- files
   // The file at path, read through the one reader of source text: a file
-  // that is not text (which gpasm would take to end at its first NUL), or
-  // that cannot be read as a whole, gives nothing and the reason in *why.
+  // that is not text (which gpasm would take to end at its first NUL) gives
+  // nothing and the reason in *why. It is read as it stands: the library and
+  // string files are this run's own, and the program's own included files
+  // were read whole when their lines were compiled.
   FileLines* LoadFile(const std::string& path, std::string* why) {
     const auto found = fileLines.find(path);
     if (found != fileLines.end()) return found->second.get();
-    TextFileRead read = ReadTextFile(path, kMaxAssemblerFileBytes);
+    TextFileRead read = ReadTextFile(path, kMaxAssemblerFileBytes, false);
     if (read.refusal != TextRefusal::None) {
       *why = TextRefusalReason(read, kMaxAssemblerFileBytes);
       return nullptr;
