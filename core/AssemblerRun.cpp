@@ -276,6 +276,35 @@ std::string ListingProblem(const std::string& path) {
   return counts != std::string_view::npos ? std::string() : "it ends before its symbol table and memory summary";
 }
 
+// Why the listing shows that the assembler stopped before the END of the
+// .ASM: gpasm ends its input at an END directive of the program's own, and at
+// a NUL character in any file it reads, and reports success on what it read
+// before. Empty when it read to the END, or when the listing cannot show it
+// (the program's own assembler text left the listing off).
+std::string ListingEndProblem(const std::string& path) {
+  const auto& s = State();
+  if (s.AsmEndLine == 0 || s.UserAssemblerListingOff) return {};
+  const std::optional<std::string>& text = ReadAssemblerFile(path);
+  if (!text) return {};
+  const std::optional<ListedSourceLine> last = LastListedSourceLine(*text);
+  std::string_view word = last ? last->text : std::string_view();
+  while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
+  std::size_t length = 0;
+  while (length < word.size() && word[length] != ' ' && word[length] != '\t' && word[length] != ';') ++length;
+  const bool end = length == 3 && std::toupper(static_cast<unsigned char>(word[0])) == 'E' &&
+                   std::toupper(static_cast<unsigned char>(word[1])) == 'N' &&
+                   std::toupper(static_cast<unsigned char>(word[2])) == 'D';
+  if (last && last->number == s.AsmEndLine && end) return {};
+  std::string shown = last ? std::string(last->text.substr(0, 80)) : std::string();
+  while (!shown.empty() && (shown.front() == ' ' || shown.front() == '\t')) shown.erase(0, 1);
+  return "The assembler " + std::string(platform::kAssemblerProgram) + " stopped reading before the end of " +
+         platform::FileNameOf(s.AsmPath) + ": the last line its listing shows is " +
+         (last ? "line " + std::to_string(last->number) + " (\"" + shown + "\")" : std::string("none")) +
+         ", not the END at line " + std::to_string(s.AsmEndLine) +
+         ". An END directive, or a NUL character in a file it reads, ends its input there, and the program "
+         "after it is missing from the hex file";
+}
+
 // Why the debug file is not whole: it is made of 512-byte blocks.
 std::string CodFileProblem(const std::string& path) {
   const std::optional<std::string>& bytes = ReadAssemblerFile(path);
@@ -578,6 +607,10 @@ int RunAssembler() {
       if (problem.empty()) continue;
       s.AssemblerFailure = "The assembler " + program + " wrote an incomplete " + file + ": " + problem +
                            " (is the disk full, or the file size limited?)";
+      return 0;
+    }
+    if (std::string stopped = ListingEndProblem(AssemblerOutput(".lst")); !stopped.empty()) {
+      s.AssemblerFailure = std::move(stopped);
       return 0;
     }
     return 1;

@@ -14,6 +14,7 @@
 #include "driver/LineLoop.h"
 #include "emit/AssembledLayout.h"
 #include "emit/PageSelection.h"
+#include "emit/AssemblerIncludes.h"
 #include "emit/SourceLayout.h"
 #include "emit/TablePool.h"
 #include "platform/Assembler.h"
@@ -161,6 +162,7 @@ Next RunPass1() {
   s.Declare.SetCompileDefaults();
   s.FileNumberCounter = 1;
   s.Emit.UserAssemblerSeen = false;
+  s.UserAssemblerListingOff = false;
   s.Emit.RecordBanks = true;
 
   StartPass(1, "COMPILING PASS 1");
@@ -589,6 +591,25 @@ bool WriteLibrary() {
   return true;
 }
 
+// The line (from 1) of the text that holds its END, its last line that is
+// not empty; 0 when that is no END. A carriage return, a line feed or the
+// pair ends a line, as the assembler counts them.
+std::uint32_t AsmEndLineOf(std::string_view text) {
+  std::uint32_t line = 1, endLine = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    std::string_view content = text.substr(start, i - start);
+    while (!content.empty() && (content.front() == ' ' || content.front() == '\t')) content.remove_prefix(1);
+    while (!content.empty() && (content.back() == ' ' || content.back() == '\t')) content.remove_suffix(1);
+    if (!content.empty()) endLine = content.size() == 3 && Upper(std::string(content)) == "END" ? line : 0;
+    if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    ++line;
+    start = i + 1;
+  }
+  return endLine;
+}
+
 // Saves the .ASM with the plan's present forms.
 bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
   std::vector<SourceLine> lines;
@@ -602,6 +623,9 @@ bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
     text += "\r\n";
   }
   State().AsmText.clear();
+  // The END the text closes with, for the check that the assembler read it
+  // all (its listing shows the line).
+  State().AsmEndLine = AsmEndLineOf(text);
   return SaveOutputText(State().AsmPath, text);
 }
 
@@ -666,10 +690,9 @@ SourceLayoutSettings OwnLayoutSettings() {
   settings.core = Core().kind;
   settings.codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
   settings.machineWords = Core().addressUnit == 1;
-  const std::string inc = platform::AbsolutePath(s.CompilerFolder + "/INC");
-  settings.includeFolders = {inc, inc, platform::FolderOf(platform::AbsolutePath(s.AsmPath))};
-  for (const std::string& folder : platform::AssemblerHeaderFolders()) settings.includeFolders.push_back(folder);
-  settings.retryLowerCase = 1;
+  AssemblerIncludeSearch search = AssemblerIncludeSearchOfThisCompile();
+  settings.includeFolders = std::move(search.folders);
+  settings.retryLowerCase = search.retryLowerCase;
   return settings;
 }
 

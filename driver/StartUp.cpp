@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <string_view>
 
 #include "core/AssemblerRun.h"
 #include "core/DeviceNames.h"
@@ -11,6 +13,7 @@
 #include "state/CompilerState.h"
 #include "core/Progress.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/MessagePump.h"
 
 namespace {
@@ -294,6 +297,8 @@ int RunCompiler() {
 int RunCompilerToTheEnd() {
   try {
     return RunCompiler();
+  } catch (const std::bad_alloc&) {
+    return ReportOutOfMemory();
   } catch (const std::exception& failure) {
     return ReportUnexpectedFailure(failure.what());
   } catch (...) {
@@ -308,5 +313,34 @@ int ReportUnexpectedFailure(const std::string& what) {
   const std::string message = "\t*** Internal error: the compile ended with " + what + " ***";
   std::fprintf(stderr, "%s\n", message.c_str() + 1);
   if (!s.ResultPath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS") SaveResultFile({"ERROR", message});
+  return 1;
+}
+
+int ReportOutOfMemory() {
+  // What was kept for this report is let go first, and the compile's
+  // largest texts with it.
+  platform::ReleaseMemoryKeptForTheReport();
+  static constexpr std::string_view kMessage =
+      "\t*** The compile ran out of memory: the system gave it no more (is its memory limited, ulimit -v?). "
+      "Nothing was built ***";
+  try {
+    auto& s = State();
+    TextList().swap(s.SourceList);
+    TextList().swap(s.AsmText);
+    TextList().swap(s.FileBuffer);
+    DiscardAssemblerOutputs();
+    RemoveProgramFiles();
+    if (!s.ResultPath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS")
+      SaveResultFile({"ERROR", std::string(kMessage)});
+    if (s.ResultSaved) {
+      EchoResultFile();
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  // No result file could say it: the message alone.
+  std::fflush(stdout);
+  platform::WriteAllTo(1, kMessage.substr(1));
+  platform::WriteAllTo(1, "\n");
   return 1;
 }

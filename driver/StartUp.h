@@ -52,3 +52,8 @@ int RunCompilerToTheEnd();
 // standard error and in an "ERROR" result file, leaving no program file.
 // Returns the exit status, 1.
 int ReportUnexpectedFailure(const std::string& what);
+
+// Ends a run that ran out of memory (std::bad_alloc): says so in an "ERROR"
+// result file and on standard output ("out of memory"), leaving no program
+// file. Returns the exit status, 1.
+int ReportOutOfMemory();

@@ -250,7 +250,7 @@ Lease TakeReadLease(int fd) {
   // signal, which would end the process.
   if (fcntl(fd, F_SETSIG, SIGURG) != 0) return Lease::Unknown;
   if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return Lease::Leased;
-  return errno == EAGAIN ? Lease::Writer : Lease::Unknown;
+  return errno == EAGAIN || errno == EBUSY ? Lease::Writer : Lease::Unknown;
 }
 
 void ReleaseLease(int fd) { fcntl(fd, F_SETLEASE, F_UNLCK); }
@@ -275,8 +275,10 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
   return text;
 }
 
-std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge, bool* unsteady) {
+std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge, bool* unsteady,
+                                          bool* beingWritten) {
   if (unsteady) *unsteady = false;
+  if (beingWritten) *beingWritten = false;
   constexpr int kReads = 10;
   for (int attempt = 0; attempt < kReads; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kSettleTime);
@@ -288,13 +290,16 @@ std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t l
     struct stat before {}, after {}, named {};
     const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     // A program that has the file open for writing may be between its
-    // writes: the read waits for it to close the file, and with the lease
-    // held no writer opens it until the read is done. One that keeps it open
-    // longer than the reads last is read as the times tell.
+    // writes (it may pause for seconds between them): the read waits for it
+    // to close the file, and with the lease held no writer opens it until
+    // the read is done. What a writer still holds when the wait ends is never
+    // taken for the file's text.
     const Lease lease = regular ? TakeReadLease(fd) : Lease::Unknown;
-    if (lease == Lease::Writer && attempt + 1 < kReads) {
+    if (lease == Lease::Writer) {
       ::close(fd);
-      continue;
+      if (attempt + 1 < kReads) continue;
+      if (beingWritten) *beingWritten = true;
+      return std::nullopt;
     }
     std::optional<std::string> text = ReadOpenFileUpTo(fd, limit, &over);
     const bool steady = regular && ::fstat(fd, &after) == 0 && ::stat(path.c_str(), &named) == 0 &&

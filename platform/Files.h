@@ -171,15 +171,17 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
 
 // ReadFileUpTo for a file another program may be writing as it is read (a
 // source an editor saves in place): the bytes of one whole version of it. The
-// read waits (a moment) for a program that has the file open for writing to
-// close it, and holds off new writers while it reads, where the system grants
-// the lease that does so (this user's own files); a file written to, replaced
-// or moved during a read is read again, and so, without the lease, is one
-// written just before the read that a second read a moment later finds
-// changed. A file that changes at every read sets *unsteady and gives
-// nothing. A pipe or a device is read once as it comes.
+// read waits (a moment, about a fifth of a second) for a program that has the
+// file open for writing to close it, and holds off new writers while it reads,
+// where the system grants the lease that does so (this user's own files); a
+// file still open for writing when the wait ends sets *beingWritten and gives
+// nothing. A file written to, replaced or moved during a read is read again,
+// and so, without the lease, is one written just before the read that a
+// second read a moment later finds changed. A file that changes at every read
+// sets *unsteady and gives nothing. A pipe or a device is read once as it
+// comes.
 std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge,
-                                          bool* unsteady);
+                                          bool* unsteady, bool* beingWritten = nullptr);
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path);

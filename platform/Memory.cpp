@@ -34,6 +34,19 @@ void PrepareHeapForAShortRun() {
 #endif
 }
 
+namespace {
+void* g_keptForTheReport = nullptr;
+}
+
+void KeepMemoryForTheReport() {
+  if (g_keptForTheReport == nullptr) g_keptForTheReport = std::malloc(256 << 10);
+}
+
+void ReleaseMemoryKeptForTheReport() {
+  std::free(g_keptForTheReport);
+  g_keptForTheReport = nullptr;
+}
+
 const char* ChildAllocatorTuning() {
   if (std::getenv("GLIBC_TUNABLES") != nullptr) return "";
   // hugetlb=1: the allocator marks its heap for huge pages (glibc 2.35 and

@@ -179,6 +179,14 @@ public:
   // 12-bit core: the GOSUBs the last pass wrote; each places an entry of
   // the library's return-jump table under the reset word.
   std::uint32_t ReturnTableEntries12 = 0;
+  // The program's own assembler text (its lines, and the files they include)
+  // leaves the assembler's listing off at its end (a NOLIST with no LIST
+  // after it): the listing then cannot show that the assembler read the
+  // text to its END. Set by the last pass's lines.
+  bool UserAssemblerListingOff = false;
+  // The line (from 1) of the .ASM as last saved that holds its END; 0 when
+  // none was saved.
+  std::uint32_t AsmEndLine = 0;
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;

@@ -58,6 +58,7 @@ struct Options {
   std::string path = "/usr/bin:/bin";    // PATH
   std::string workingFolder;             // empty: the test's own
   std::string fileSizeLimit;             // bytes, through prlimit
+  std::string addressSpaceLimit;         // bytes, through prlimit (setrlimit RLIMIT_AS, as ulimit -v sets it)
   bool unprivileged = false;             // as nobody when the tests run as root
 };
 
@@ -66,10 +67,9 @@ std::vector<std::string> Command(const rig::TempDir& dir, const Options& options
   if (options.unprivileged && geteuid() == 0)
     command = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
                "--clear-groups"};
-  if (!options.fileSizeLimit.empty()) {
-    command.push_back("prlimit");
-    command.push_back("--fsize=" + options.fileSizeLimit);
-  }
+  if (!options.fileSizeLimit.empty() || !options.addressSpaceLimit.empty()) command.push_back("prlimit");
+  if (!options.fileSizeLimit.empty()) command.push_back("--fsize=" + options.fileSizeLimit);
+  if (!options.addressSpaceLimit.empty()) command.push_back("--as=" + options.addressSpaceLimit);
   command.push_back("env");
   command.push_back("PATH=" + options.path);
   command.insert(command.end(), options.environment.begin(), options.environment.end());
@@ -599,6 +599,41 @@ TEST(FailureLeavesNoOutput, AnUnexpectedExceptionEndsWithAnErrorResult) {
   EXPECT_EQ(result[0], "ERROR");
   EXPECT_EQ(result[1], "\t*** Internal error: the compile ended with std::bad_alloc ***");
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+}
+
+// A compile whose memory is limited (its address space, as ulimit -v limits
+// it) either compiles, or says it ran out of memory, "out of memory", in its
+// ERROR result and on its standard output and leaves no program file. Given
+// far more than it needs it compiles: these limits lie in the bands above
+// powers of two where it once failed, its own heap having reserved the
+// address space it found; the lowest are below what it needs.
+TEST(FailureLeavesNoOutput, ACompileOutOfMemorySaysSoAndOneWithEnoughCompiles) {
+  if (test_paths::SanitizedBuild()) GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+  bool ranOut = false;
+  for (const int megabytes : {12, 24, 60, 150, 280, 530, 1050}) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    Options options;
+    options.addressSpaceLimit = std::to_string(megabytes << 20);
+    const CompileRun run = Compile(dir, options);
+    if (megabytes >= 60 || run.Succeeded()) {
+      EXPECT_TRUE(run.Succeeded()) << run.Text();
+      EXPECT_EQ(run.exitStatus, 0) << run.Text();
+      EXPECT_TRUE(platform::FileExists(dir.File("PROG.hex")));
+      continue;
+    }
+    ranOut = true;
+    EXPECT_EQ(run.exitStatus, 1) << run.Text();
+    ASSERT_FALSE(run.result.empty()) << run.Text();
+    EXPECT_EQ(run.result.front(), "ERROR");
+    EXPECT_TRUE(Holds(run.result, "out of memory")) << run.Text();
+    EXPECT_NE(run.console.find("out of memory"), std::string::npos) << run.Text();
+    EXPECT_EQ(run.console.find("Internal error"), std::string::npos) << run.Text();
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.cod")));
+  }
+  EXPECT_TRUE(ranOut) << "no limit was low enough to run out of memory";
 }
 
 }  // namespace
