@@ -1,8 +1,12 @@
 // 12-bit core: tables reached through a computed jump must lie in the first
 // 256 words of a code page. Programs whose code fills that half of every page
 // before their tables (80 to 95 % of the 12F509 and the 12F508) compile, with
-// the tables at the program's start, and read the right entries in gpsim; a
-// table no first half has room for is refused with the figures.
+// the tables at the program's start, and read the right entries in gpsim; so
+// do programs whose code fits only without the words a table's alignment
+// leaves empty, and BRANCH tables whose labels lie in page 0 before or after
+// them. A table no first half has room for is refused with the figures, and
+// one whose labels lie in a later page, where no first half can take it, with
+// that cause.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/BaselineCore.h"
 
 namespace {
 
@@ -97,6 +102,97 @@ TEST(TablesPastTheFirstHalf, ATableNoFirstHalfHoldsIsRefusedWithTheFigures) {
   EXPECT_NE(text.find("words left for tables"), std::string::npos) << text;
   EXPECT_EQ(text.find("fewer pages"), std::string::npos) << text;
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+}
+
+// One table and the code around it: `before` and `after` lines of straight
+// code, two words each. BRANCH and ON GOTO set R5 to 3 through the table's
+// third label, which stands right after the statement or, for a BRANCH to
+// the top, at the program's start (page 0); LOOKUP sets R1 to 33.
+enum class Shape { Lookup, BranchAfter, OnGotoAfter, BranchToTop };
+
+std::string Tabled(const std::string& device, Shape shape, int before, int after) {
+  std::string text = "DEVICE " + device + "\nDIM B AS BYTE\nDIM PADV AS BYTE\nDIM R1 AS BYTE\nDIM R5 AS BYTE\nB = 2\n";
+  const char* const targets = "R5 = 99 : GOTO N5\nLBA: R5 = 1 : GOTO N5\nLBB: R5 = 2 : GOTO N5\nLBC: R5 = 3\nN5:\n";
+  if (shape == Shape::BranchToTop)
+    text += "GOTO START\nLBA: R5 = 1 : GOTO N5\nLBB: R5 = 2 : GOTO N5\nLBC: R5 = 3 : GOTO N5\nSTART:\n";
+  for (int k = 0; k < before; ++k) text += "PADV = PADV + " + std::to_string(2 + k % 5) + "\n";
+  switch (shape) {
+  case Shape::Lookup: text += "R1 = LOOKUP B, [11, 22, 33, 44]\n"; break;
+  case Shape::BranchAfter: text += "BRANCH B, [LBA, LBB, LBC]\n" + std::string(targets); break;
+  case Shape::OnGotoAfter: text += "ON B GOTO LBA, LBB, LBC\n" + std::string(targets); break;
+  case Shape::BranchToTop: text += "BRANCH B, [LBA, LBB, LBC]\nR5 = 99\nN5:\n"; break;
+  }
+  for (int k = 0; k < after; ++k) text += "PADV = PADV + " + std::to_string(2 + k % 5) + "\n";
+  return text + "FIN:\nGOTO FIN\n";
+}
+
+// The value the program's table gives (R1 or R5) once it has run to FIN: in
+// gpsim, or on the host model of the core for the 16F57.
+int TableResult(const rig::Compilation& c, const std::string& device, Shape shape) {
+  const std::string name = shape == Shape::Lookup ? "R1" : "R5";
+  if (device == "16F57") {
+    const support::BaselineRun run = support::RunBaseline(c.assembly, 2048, "FIN");
+    EXPECT_TRUE(run.reachedLabel) << device;
+    return run.Byte(c.assembly.symbols, name);
+  }
+  const rig::SimResult run = rig::RunToLabel(c.assembly, "FIN");
+  EXPECT_TRUE(run.reachedLabel) << device << "\n" << run.output;
+  return run.Byte(name);
+}
+
+int Expected(Shape shape) { return shape == Shape::Lookup ? 33 : 3; }
+
+struct Placed {
+  const char* device;
+  Shape shape;
+  int before, after;
+};
+
+// Each program fits its device with its table at the program's start, where
+// it stood past the end of the device (a one-page device), in the page after
+// its labels', or after a gap its alignment left that the code needed.
+TEST(TablesPastTheFirstHalf, ProgramsThatFitCompileWhereverTheirTableStands) {
+  const Placed cases[] = {
+      {"12F508", Shape::BranchAfter, 130, 0},   // its labels past the end with it
+      {"12F508", Shape::OnGotoAfter, 130, 0},
+      {"12F509", Shape::BranchToTop, 135, 0},   // moved into page 1, away from its labels
+      {"16F57", Shape::BranchToTop, 150, 0},
+      {"12F509", Shape::Lookup, 140, 300},      // 226 words left empty before it
+      {"16F505", Shape::Lookup, 111, 333},      // moved by its guard
+      {"16F57", Shape::Lookup, 140, 820},
+      {"12F509", Shape::BranchAfter, 120, 360}, // moved into page 1, its labels back into page 0
+  };
+  for (const Placed& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " " + std::to_string(k.before) + "/" + std::to_string(k.after));
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Tabled(k.device, k.shape, k.before, k.after));
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    EXPECT_EQ(TableResult(c, k.device, k.shape), Expected(k.shape));
+  }
+}
+
+// ON GOTO (as BRANCH) jumps only within its table's page. With its labels in
+// page 1 and its statement past the first half of that page, the only first
+// half with room for its table is page 0's: the refusal says so, whether the
+// labels stand before the statement or after it.
+TEST(TablesPastTheFirstHalf, LabelsInALaterPageThanTheTableCanTakeAreTheCauseNamed) {
+  const std::string labelsBefore =
+      "DEVICE 12F509\nDIM B AS BYTE\nDIM F AS BYTE\nDIM R5 AS BYTE\nB = 2\n" + Filler(270) +
+      "GOTO START\nLBA: R5 = 1 : GOTO N5\nLBB: R5 = 2 : GOTO N5\nLBC: R5 = 3 : GOTO N5\nSTART:\n" + Filler(110) +
+      "ON B GOTO LBA, LBB, LBC\nR5 = 99\nN5:\nFIN:\nGOTO FIN\n";
+  for (const std::string& program : {Tabled("12F509", Shape::OnGotoAfter, 390, 0), labelsBefore}) {
+    rig::TempDir dir;
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", program);
+    EXPECT_FALSE(c.Succeeded());
+    const std::string text = c.ResultText();
+    EXPECT_NE(text.find("*** The table of ON GOTO must lie in the first 256 words of its labels' code page, as its "
+                        "jump reaches that page alone, and label LBA lies beyond page 0"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Use ON GOTOL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("words left for tables"), std::string::npos) << text;
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+  }
 }
 
 } // namespace
