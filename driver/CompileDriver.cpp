@@ -842,6 +842,19 @@ std::string StrandedTableMessage(const TableUnit& unit, const std::string& label
          "L, whose table reaches labels in every page ***";
 }
 
+// The units (by number) that went to the pool only to give back the words
+// their move left empty, and those of them that stay where their statement
+// writes them from then on, since their labels lay beyond page 0 with them
+// in the pool. Kept over the rounds of one compile.
+struct PoolChoices {
+  std::set<std::size_t> forRoom;
+  std::set<std::size_t> inPlace;
+};
+PoolChoices& Choices() {
+  static PoolChoices choices;
+  return choices;
+}
+
 // 12-bit core: after a compile that failed in the output stage, the tables
 // the layout shows out of the first half of every page (gone past the end of
 // the device, or away from the page of the labels a BRANCH jumps to), and
@@ -878,10 +891,18 @@ bool PoolMisplacedTables(std::string& refusal) {
     return std::nullopt;
   };
   // A pooled table lies in page 0: labels that lie elsewhere with it there
-  // are out of its jump's reach wherever the pool stands.
+  // are out of its jump's reach wherever the pool stands. One pooled only
+  // for room goes back where it stood, and the code's size is the cause.
+  PoolChoices& choices = Choices();
   for (const std::size_t u : p.pooled) {
     if (u >= p.units.size()) continue;
     if (const std::optional<std::string> away = labelAway(p.units[u], 0)) {
+      if (choices.forRoom.count(u)) {
+        p.pooled.erase(u);
+        choices.forRoom.erase(u);
+        choices.inPlace.insert(u);
+        return true;
+      }
       refusal = StrandedTableMessage(p.units[u], *away);
       return false;
     }
@@ -906,7 +927,7 @@ bool PoolMisplacedTables(std::string& refusal) {
       const std::optional<std::uint32_t> head = addressOf(label);
       return head && *head > 0 && *head % core.pageWords == 0;
     });
-    if (!misplaced && !(overfull && moved)) continue;
+    if (!misplaced && !(overfull && moved && !choices.inPlace.count(u))) continue;
     // Its labels go with it to page 0 where they lie there, or after it in
     // page 1 (they move back as it leaves, by less than a page); one before
     // it in a later page, or after it in a page beyond, cannot.
@@ -924,6 +945,7 @@ bool PoolMisplacedTables(std::string& refusal) {
     }
     if (unit.words > 0 && used + unit.words <= room) {
       p.pooled.insert(u);
+      if (!misplaced) choices.forRoom.insert(u);
       used += unit.words;
       pooled = true;
     } else if (misplaced && refusal.empty()) {
@@ -1101,6 +1123,7 @@ int CompileProgram() {
   s.AssemblerRuns = 0;
   s.LayoutFromAssembler = false;
   s.TablePool.pooled.clear();
+  Choices() = {};
   library12TooBig = false;
   ForgetPassOneCrystal();
   // As a compile that ended by an exception may have left them.
@@ -1134,8 +1157,9 @@ int CompileProgram() {
     if (next == Next::Checks) RunChecks();
     RunOutputStage();
     // Runs again while tables go to the pool (each round takes one more
-    // at least, and their number is finite); once for a library that shares
-    // its routines, which stay shared from then on.
+    // at least, or gives back one it took for room alone, which stays out
+    // from then on, and their number is finite); once for a library that
+    // shares its routines, which stay shared from then on.
     std::string tableRefusal;
     const bool again = s.CancelFlag ? false
                        : library12TooBig ? ShareWideRoutinesWithBytes()

@@ -9,12 +9,16 @@
 // that cause.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/BaselineCore.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -194,5 +198,141 @@ TEST(TablesPastTheFirstHalf, LabelsInALaterPageThanTheTableCanTakeAreTheCauseNam
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
   }
 }
+
+// A table that goes to the program's start only to give back the words its
+// move to page 1 left empty, whose labels after it stay in page 1 there, goes
+// back where it stood: the program's size is the cause named, not the page
+// of its labels.
+TEST(TablesPastTheFirstHalf, ATablePooledForRoomAloneKeepsItsLabelsInReach) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Tabled("12F509", Shape::BranchAfter, 240, 255));
+  EXPECT_FALSE(c.Succeeded());
+  const std::string text = c.ResultText();
+  EXPECT_NE(text.find("The program code does not fit in the PICmicro"), std::string::npos) << text;
+  EXPECT_EQ(text.find("beyond page 0"), std::string::npos) << text;
+}
+
+// A sweep over where a table stands and how full the device is: LOOKUP and
+// BRANCH (its labels after it, or at the top) at the start, the middle and
+// the end of 85 and 97 % of the words of a device of one, two and four
+// pages. Every program whose code and table fit compiles and gives
+// the table's value. A refusal is right only where they do not fit: the
+// program without the table, and the table's words, need more than the
+// device has (allowing a few words for the jumps a moved table takes), or a
+// BRANCH's labels lie beyond page 0 where no first half of their page can
+// take its table (refused with that cause, or too large with the words the
+// table's move to the next page leaves empty). TAVRIN_TABLESWEEP=full widens it to fill levels of 70 to
+// 99 %, each percent, five positions, ON GOTO too and the 16F505, and prints
+// the figures:
+//   TAVRIN_TABLESWEEP=full build/tavrin_tests --gtest_filter='*TableSweep*'
+struct SweepDevice {
+  const char* device;
+  int words;
+};
+
+class TableSweep : public ::testing::TestWithParam<SweepDevice> {};
+
+bool FullSweep() { return std::getenv("TAVRIN_TABLESWEEP") != nullptr; }
+
+// The program's words, as the result line gives them; -1 when it failed.
+int CompiledWords(const std::string& device, Shape shape, int before, int after, bool table = true) {
+  rig::TempDir dir;
+  std::string text = Tabled(device, shape, before, after);
+  if (!table) {
+    // The same code with no table: the statement and its labels left out.
+    text = "DEVICE " + device + "\nDIM B AS BYTE\nDIM PADV AS BYTE\nDIM R1 AS BYTE\nDIM R5 AS BYTE\nB = 2\n";
+    for (int k = 0; k < before + after; ++k) text += "PADV = PADV + " + std::to_string(2 + k % 5) + "\n";
+    text += "FIN:\nGOTO FIN\n";
+  }
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", text);
+  return c.Succeeded() ? WordsUsed(c) : -1;
+}
+
+TEST_P(TableSweep, EveryProgramWhoseTableFitsCompilesAndReadsIt) {
+  const SweepDevice& d = GetParam();
+  const bool full = FullSweep();
+  std::vector<int> percents = {85, 97};
+  std::vector<double> positions = {0, 0.5, 1};
+  if (full) {
+    percents.clear();
+    for (int p = 70; p <= 99; ++p) percents.push_back(p);
+    positions = {0, 0.25, 0.5, 0.75, 1};
+  }
+  std::vector<Shape> shapes = {Shape::Lookup, Shape::BranchAfter, Shape::BranchToTop};
+  if (full) shapes.push_back(Shape::OnGotoAfter);
+  const auto shapeName = [](Shape shape) {
+    return shape == Shape::Lookup        ? "LOOKUP"
+           : shape == Shape::BranchAfter ? "BRANCH, labels after"
+           : shape == Shape::OnGotoAfter ? "ON GOTO, labels after"
+                                         : "BRANCH, labels at the top";
+  };
+  // The words a table takes beyond the program without it, with its table
+  // where nothing moves it (at the start of a small program).
+  std::map<int, int> without;
+  auto wordsWithout = [&](int lines) {
+    auto found = without.find(lines);
+    if (found == without.end())
+      found = without.emplace(lines, CompiledWords(d.device, Shape::Lookup, lines, 0, false)).first;
+    return found->second;
+  };
+  for (const Shape shape : shapes) {
+    const int cost = CompiledWords(d.device, shape, 20, 0) - wordsWithout(20);
+    int compiled = 0, tooLarge = 0, beyondPage0 = 0, movedWithLabels = 0;
+    for (const int percent : percents) {
+      const int lines = (d.words * percent / 100 - 12) / 2;
+      for (const double position : positions) {
+        const int before = static_cast<int>(lines * position);
+        const std::string what = std::string(d.device) + ", " + shapeName(shape) + ", " + std::to_string(percent) +
+                                 " %, " + std::to_string(before) + " lines before it";
+        SCOPED_TRACE(what);
+        rig::TempDir dir;
+        const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", Tabled(d.device, shape, before, lines - before));
+        if (c.Succeeded()) {
+          ++compiled;
+          EXPECT_EQ(TableResult(c, d.device, shape), Expected(shape));
+          continue;
+        }
+        const std::string text = c.ResultText();
+        if (text.find("lies beyond page 0") != std::string::npos && shape != Shape::BranchToTop &&
+            (before * 2 + 12) / 512 >= 1) {
+          ++beyondPage0;
+          continue;
+        }
+        // A few words for the jumps to and over a table at the program's start.
+        constexpr int kSlack = 6;
+        const bool fits = wordsWithout(lines) >= 0 && wordsWithout(lines) + cost + kSlack <= d.words - 2;
+        // Code that runs into the last word, where the reset vector's jump
+        // stands, is reported by the assembler.
+        const bool tooLargeNamed = text.find("does not fit") != std::string::npos ||
+                                   text.find("Overwriting previous address contents") != std::string::npos;
+        if (!fits && tooLargeNamed) {
+          ++tooLarge;
+          continue;
+        }
+        // Labels after a BRANCH in a later page than page 0 go with its table
+        // to the next page's start, and the words that move leaves empty
+        // count: no first half of their own page takes the table.
+        if (tooLargeNamed && shape != Shape::Lookup && shape != Shape::BranchToTop && (before * 2 + 12) / 512 >= 1) {
+          ++movedWithLabels;
+          continue;
+        }
+        ADD_FAILURE() << "refused, needing " << wordsWithout(lines) << " + " << cost << " words:\n" << text;
+      }
+    }
+    if (full)
+      std::printf("%s, %s: %d programs, %d compiled and ran right, %d too large, %d refused for labels beyond "
+                  "page 0, %d too large with the words their table's move left empty\n",
+                  d.device, shapeName(shape), static_cast<int>(percents.size() * positions.size()), compiled, tooLarge,
+                  beyondPage0, movedWithLabels);
+  }
+}
+
+std::vector<SweepDevice> SweepDevices() {
+  std::vector<SweepDevice> devices = {{"12F508", 512}, {"12F509", 1024}, {"16F57", 2048}};
+  if (FullSweep()) devices.push_back({"16F505", 1024});
+  return devices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TableSweep, ::testing::ValuesIn(SweepDevices()), support::DeviceName());
 
 } // namespace
