@@ -63,8 +63,13 @@ struct TableUnit {
   std::uint32_t words = 0; // its size; 0 when a line of it has no known size
   SourcePosition at;       // its statement
   // The labels its entries jump to bare (BRANCH): it goes to page 0 only
-  // where they all lie there.
+  // where they all lie there. `statement` names the statement in messages.
   std::vector<std::string> reach;
+  std::string statement;
+  // The labels of the unit that a move to a page start (the table's
+  // alignment or its guard) places there: at a page start, the code before
+  // the unit may have left words empty that the pool would not.
+  std::vector<std::string> heads;
 };
 
 struct TablePoolState {

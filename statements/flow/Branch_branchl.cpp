@@ -217,7 +217,7 @@ void BranchMember(Table& t, int n) {
   loadIndex();
   if (JumpsInHalfPage()) {
     ResetRamBank();
-    OpenComputedJumpUnit(tableLabel, t.labels);
+    OpenComputedJumpUnit(tableLabel, t.labels, t.name);
   }
   AddToPcl(n);
   EmitTableLabel(NewTableLabel("jp@lb"));

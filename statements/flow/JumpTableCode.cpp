@@ -8,6 +8,7 @@
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/TablePool.h"
 #include "state/CompilerState.h"
 
 namespace {
@@ -66,6 +67,7 @@ void Guard(int words) {
            ")");
   EmitLabel(label);
   EmitLine("\tendif");
+  NoteTableHead(label);
 }
 
 std::string PageBitsText(const std::string& label) {

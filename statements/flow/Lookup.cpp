@@ -216,6 +216,7 @@ void TableRoutine(const std::string& routine, const std::string& table, int n, L
   OpenTableUnit(table);
   if (JumpsInHalfPage()) EmitAlignTo512Words();
   EmitLabel(routine);
+  NoteTableHead(routine);
   SelectTablePage(table);
   loadEntry();
   AddToPcl(n);
