@@ -176,7 +176,7 @@ TEST(SharedFolder, AnotherUsersCompileWaitsOrIsRefusedWithoutTouchingAFile) {
     }
     EXPECT_EQ(FirstLine(dir.File("P.QMR")).rfind("16F628A,", 0), 0u) << Read(dir.File("P.QMR"));
     EXPECT_TRUE(platform::FileExists(dir.File("P.hex")));
-    EXPECT_EQ(platform::ReadWholeFile(dir.File("P.ASM")).value_or("").find("Movlw 7\r\n") != std::string::npos, true);
+    EXPECT_NE(Read(dir.File("P.ASM")).find("Movlw 7\r\n"), std::string::npos);
   }
 }
 
