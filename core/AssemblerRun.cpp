@@ -745,6 +745,24 @@ void WriteAssemblerErrorResult() {
   s.FileBuffer.clear();
 }
 
+namespace {
+
+// What a failed compile says of a file an earlier run left that it could
+// not take away (what, "emptied" or "written over", is what it would have
+// done where removing failed).
+std::string StaleOutputLine(const std::string& path, const char* what, const char* isNot) {
+  const std::string cannot = platform::HasOtherLinks(path)
+                                 ? " cannot be removed, nor " + std::string(what) + " while other names link to it"
+                                 : " can be neither removed nor " + std::string(what);
+  return path + " is left from an earlier compile and" + cannot + ": " + isNot;
+}
+
+std::string StaleProgramFileLine(const std::string& path) {
+  return StaleOutputLine(path, "emptied", "it is not built from this source");
+}
+
+}  // namespace
+
 bool SaveResultFile(const TextList& given) {
   auto& s = State();
   // A failure names the program files of an earlier run it could not take
@@ -753,9 +771,7 @@ bool SaveResultFile(const TextList& given) {
   if (!lines.empty() && lines[0].find(',') == std::string::npos) {
     const auto at = lines[0] == "ASSEMBLER ERRORS" && lines.size() > 1 ? lines.end() - 1 : lines.end();
     TextList notes;
-    for (const std::string& path : s.StaleOutputs)
-      notes.push_back("\t*** " + path + " is left from an earlier compile and can be neither removed nor emptied: it "
-                      "is not built from this source ***");
+    for (const std::string& path : s.StaleOutputs) notes.push_back("\t*** " + StaleProgramFileLine(path) + " ***");
     lines.insert(at, notes.begin(), notes.end());
   }
   std::string reason;
@@ -769,9 +785,24 @@ bool SaveResultFile(const TextList& given) {
     return true;
   }
   // An earlier run's result must not stay to pass for this one's.
-  if (!platform::DeleteFile(s.ResultPath))
-    platform::OverwriteInPlace(s.ResultPath, platform::TextOfLines({"ERROR"}));
-  ShowMessageBox("Unable to write the result file " + s.ResultPath + ": " + reason);
+  const bool resultLeft = !platform::DeleteFile(s.ResultPath) &&
+                          !platform::OverwriteInPlace(s.ResultPath, platform::TextOfLines({"ERROR"}));
+  // Without a result file, the message names what stays of an earlier run.
+  std::string message = "Unable to write the result file " + s.ResultPath + ": " + reason;
+  for (const std::string& path : s.StaleOutputs) message += "\n" + StaleProgramFileLine(path);
+  if (resultLeft) message += "\n" + StaleOutputLine(s.ResultPath, "written over", "it is not this compile's result");
+  ShowMessageBox(message);
+  return false;
+}
+
+bool SaveUnfinishedResult() {
+  auto& s = State();
+  const TextList lines{"ERROR", "\t*** The compile of " + s.SourcePath +
+                                    " did not finish: it was ended before it wrote its result, and the files it "
+                                    "leaves are not to be used ***"};
+  if (platform::SaveTextLines(s.ResultPath, lines)) return true;
+  // Where it cannot be written, an earlier run's result goes all the same.
+  platform::DeleteFile(s.ResultPath);
   return false;
 }
 
@@ -793,11 +824,22 @@ bool EchoResultFile() {
 }
 
 bool PlaceProgramFiles(std::string* reason) {
+  // Dated back until the result says they are built (ConfirmProgramFiles):
+  // a compile ended between the two leaves none that make takes as built.
+  if (!g_outputStem.empty())
+    for (const char* extension : {".cod", ".hex"}) platform::SetFileDate(PendingOutput(extension), false);
   // The hex file last: while it is missing the program is not built.
   const bool placed = PlaceOutput(".cod", reason) && PlaceOutput(".hex", reason);
   DiscardAssemblerOutputs();
   if (!placed) RemoveProgramFiles();
   return placed;
+}
+
+void ConfirmProgramFiles() {
+  for (const char* extension : {".cod", ".hex"}) {
+    const std::string path = AssemblerOutput(extension);
+    if (platform::FileExists(path)) platform::SetFileDate(path, true);
+  }
 }
 
 void DiscardAssemblerOutputs() {

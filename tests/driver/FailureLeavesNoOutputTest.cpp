@@ -447,8 +447,9 @@ TEST(FailureLeavesNoOutput, AFailureInAReadOnlyFolderLeavesNoOldProgramFile) {
 }
 
 // A compile killed outright while gpasm runs leaves its private folder; the
-// next compile in the folder removes it. Only such a folder goes: one whose
-// maker still runs, one that names no maker, and a link stay.
+// next compile in the folder removes it, and so one whose maker was killed
+// before it put anything in it. Only what no process holds locked goes: the
+// folder of a process that runs, and a link, stay.
 TEST(FailureLeavesNoOutput, FoldersOfACompileKilledOutrightGoWithTheNextCompile) {
   rig::TempDir dir;
   dir.Write("PROG.BAS", kProgram);
@@ -466,16 +467,16 @@ TEST(FailureLeavesNoOutput, FoldersOfACompileKilledOutrightGoWithTheNextCompile)
   std::filesystem::create_directory(dir.File(".tavrin-nomakr"));
   rig::TempDir elsewhere;
   std::filesystem::create_directory(elsewhere.File("abandoned"));
-  std::filesystem::copy_file(left[0] + "/.maker", elsewhere.File("abandoned/.maker"));
+  const std::string kept = elsewhere.Write("abandoned/PROG.hex", ":00000001FF\n");
   ASSERT_EQ(symlink(elsewhere.File("abandoned").c_str(), dir.File(".tavrin-linked").c_str()), 0);
 
   const CompileRun run = Compile(dir);
   EXPECT_TRUE(run.Succeeded()) << run.Text();
   EXPECT_FALSE(std::filesystem::exists(left[0]));
   EXPECT_TRUE(std::filesystem::is_directory(running.Path()));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.File(".tavrin-nomakr")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".tavrin-nomakr")));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".tavrin-linked")));
-  EXPECT_TRUE(platform::FileExists(elsewhere.File("abandoned/.maker")));
+  EXPECT_TRUE(platform::FileExists(kept));
 }
 
 // TMPDIR naming a missing folder, a file or nothing does not matter.
