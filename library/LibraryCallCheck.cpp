@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "library/LibraryBlocks.h"
@@ -83,24 +84,33 @@ routines::RamLayout LibraryRamLayout(const LibraryContext& ctx, std::uint8_t cor
     }
   // The buffers the routines walk: the program's variables are every RAM
   // byte but the library's own.
+  const std::map<std::string, std::vector<std::string>>& walks = DeclaredRoutineWalks(core);
+  if (walks.empty()) return layout;
   std::set<std::uint32_t> system;
   for (const LibraryVariable& v : ctx.variables)
     if (SystemKind(v.kind)) system.insert(v.address);
-  for (const auto& [label, names] : DeclaredRoutineWalks(core)) {
+  std::optional<routines::RamUse> variables;
+  std::vector<std::pair<std::string, std::uint32_t>> lowered;
+  for (const auto& [name, address] : layout.names) lowered.emplace_back(Lower(name), address);
+  for (const auto& [label, names] : walks) {
     routines::RamUse& use = layout.walks[label];
     for (const std::string& name : names) {
       if (name == "registers") continue;
       if (name == "variables") {
-        for (const auto& [low, high] : layout.ranges)
-          for (std::uint32_t a = low; a <= high; ++a)
-            if (!system.count(a)) use[a] = 0xFF;
+        if (!variables) {
+          variables.emplace();
+          for (const auto& [low, high] : layout.ranges)
+            for (std::uint32_t a = low; a <= high; ++a)
+              if (!system.count(a)) (*variables)[a] = 0xFF;
+        }
+        use.insert(variables->begin(), variables->end());
         continue;
       }
       // A name, or with '*' every name it begins.
       const bool family = name.back() == '*';
       const std::string wanted = Lower(family ? name.substr(0, name.size() - 1) : name);
-      for (const auto& [known, address] : layout.names)
-        if (family ? Lower(known).rfind(wanted, 0) == 0 : Lower(known) == wanted) {
+      for (const auto& [known, address] : lowered)
+        if (family ? known.rfind(wanted, 0) == 0 : known == wanted) {
           use[address] = 0xFF;
           if (!family) break;
         }
