@@ -605,23 +605,31 @@ TEST(FailureLeavesNoOutput, AnUnexpectedExceptionEndsWithAnErrorResult) {
 // A compile whose memory is limited (its address space, as ulimit -v limits
 // it) either compiles, or says it ran out of memory, "out of memory", in its
 // ERROR result and on its standard output and leaves no program file. Given
-// far more than it needs it compiles: these limits lie in the bands above
-// powers of two where it once failed, its own heap having reserved the
-// address space it found; the lowest are below what it needs.
+// what it needs it compiles: from 10 MB on, and in the bands above powers of
+// two where it once failed, its heap having reserved the address space it
+// found; 6 MB holds the program's own image and too little more.
 TEST(FailureLeavesNoOutput, ACompileOutOfMemorySaysSoAndOneWithEnoughCompiles) {
   if (test_paths::SanitizedBuild()) GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
-  bool ranOut = false;
-  for (const int megabytes : {12, 24, 60, 150, 280, 530, 1050}) {
+  bool ranOut = false, imageTooLarge = false;
+  for (const int megabytes : {6, 10, 12, 24, 60, 150, 280, 530, 1050}) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");
     rig::TempDir dir;
     dir.Write("PROG.BAS", kProgram);
     Options options;
     options.addressSpaceLimit = std::to_string(megabytes << 20);
     const CompileRun run = Compile(dir, options);
-    if (megabytes >= 60 || run.Succeeded()) {
+    if (megabytes >= 10 || run.Succeeded()) {
       EXPECT_TRUE(run.Succeeded()) << run.Text();
       EXPECT_EQ(run.exitStatus, 0) << run.Text();
       EXPECT_TRUE(platform::FileExists(dir.File("PROG.hex")));
+      continue;
+    }
+    // Where the program's image alone does not fit (a build linked with
+    // the shared libraries), the system ends it before it runs: nothing is
+    // written at all.
+    if (run.exitStatus == -1 && run.result.empty() && run.console.empty() &&
+        !platform::FileExists(dir.File("PROG.QMR"))) {
+      imageTooLarge = true;
       continue;
     }
     ranOut = true;
@@ -634,7 +642,7 @@ TEST(FailureLeavesNoOutput, ACompileOutOfMemorySaysSoAndOneWithEnoughCompiles) {
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
     EXPECT_FALSE(platform::FileExists(dir.File("PROG.cod")));
   }
-  EXPECT_TRUE(ranOut) << "no limit was low enough to run out of memory";
+  EXPECT_TRUE(ranOut || imageTooLarge) << "no limit was low enough to run out of memory";
 }
 
 }  // namespace
