@@ -217,7 +217,8 @@ TEST(ListingNames, TheLastListedSourceLineComesBeforeTheSymbolTable) {
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(last->number, 123456u);
   EXPECT_EQ(last->text, "        END");
-  const std::optional<ListedSourceLine> cut = LastListedSourceLine(listing.substr(0, listing.find("                      123456")));
+  const std::string before_end = listing.substr(0, listing.find("                      123456"));
+  const std::optional<ListedSourceLine> cut = LastListedSourceLine(before_end);
   ASSERT_TRUE(cut.has_value());
   EXPECT_EQ(cut->number, 27u);
   EXPECT_EQ(cut->text, "        Movlw 5");
