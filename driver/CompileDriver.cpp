@@ -633,8 +633,16 @@ bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
 // that name lines of it (the assembler's errors, a stray jump).
 void KeepLineSources(const TransferPlan& plan) {
   auto& s = State();
-  s.AsmText = plan.Text();
-  KeepAsmLineSources(plan.Source());
+  std::vector<SourceLine> lines;
+  plan.Lines(lines);
+  std::vector<std::uint32_t> origins;
+  origins.reserve(lines.size());
+  s.AsmText.clear();
+  for (const SourceLine& line : lines) {
+    s.AsmText.emplace_back(line.text);
+    origins.push_back(line.from);
+  }
+  KeepAsmLineSources(plan.Source().size(), origins);
   s.AsmText.clear();
 }
 

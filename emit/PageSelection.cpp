@@ -405,22 +405,22 @@ class TransferPlan::Writer {
   void Selection(std::string text, std::size_t) { Record(std::move(text), Role::Selection); }
   void Transfer(std::string text, std::size_t) { Record(std::move(text), Role::Transfer); }
   // Line i of the plan's text, as it stands.
-  void Kept(std::size_t i) { Add(kept_[i], static_cast<std::uint32_t>(i + 1), 0, Role::None, keptBreaks_[i]); }
+  void Kept(std::size_t i) { Add(kept_[i], Number(i), Number(i), 0, Role::None, keptBreaks_[i]); }
   void KeptSelection(std::size_t i, std::size_t mark) {
-    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Selection, keptBreaks_[i]);
+    Add(kept_[i], Number(i), Number(i), mark, Role::Selection, keptBreaks_[i]);
   }
   void KeptTransfer(std::size_t i, std::size_t mark) {
-    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Transfer, keptBreaks_[i]);
+    Add(kept_[i], Number(i), Number(i), mark, Role::Transfer, keptBreaks_[i]);
   }
   // Lines first .. first + count - 1 of the plan's text, none of them a
   // mark's, taking `lines` lines of the assembled file.
   void KeptRun(std::size_t first, std::size_t count, std::uint32_t lines) {
-    for (std::size_t i = first; i < first + count; ++i) out_.push_back({kept_[i], static_cast<std::uint32_t>(i + 1)});
+    for (std::size_t i = first; i < first + count; ++i) out_.push_back({kept_[i], Number(i), Number(i)});
     line_ += lines;
   }
-  // The lines a mark wrote, as recorded.
-  void Written(const std::vector<WrittenLine>& lines, std::size_t mark) {
-    for (const WrittenLine& line : lines) Add(line.text, 0, mark, line.role, line.breaks);
+  // The lines a mark wrote, as recorded, in place of its line `at`.
+  void Written(const std::vector<WrittenLine>& lines, std::size_t mark, std::size_t at) {
+    for (const WrittenLine& line : lines) Add(line.text, 0, Number(at), mark, line.role, line.breaks);
   }
   // Records what is written until the next call into `lines`.
   void RecordInto(std::vector<WrittenLine>* lines) { recording_ = lines; }
@@ -428,6 +428,7 @@ class TransferPlan::Writer {
 
  private:
   using Role = WrittenLine::Role;
+  static std::uint32_t Number(std::size_t i) { return static_cast<std::uint32_t>(i + 1); }
   void Record(std::string text, Role role) {
     WrittenLine line;
     line.breaks = Breaks(text);
@@ -435,11 +436,12 @@ class TransferPlan::Writer {
     line.role = role;
     recording_->push_back(std::move(line));
   }
-  void Add(std::string_view text, std::uint32_t id, std::size_t mark, Role role, std::uint32_t breaks) {
+  void Add(std::string_view text, std::uint32_t id, std::uint32_t from, std::size_t mark, Role role,
+           std::uint32_t breaks) {
     if (marked_ && role != Role::None)
       marked_->push_back({line_, static_cast<std::uint32_t>(mark), role == Role::Transfer});
     line_ += breaks + 1;
-    out_.push_back({text, id});
+    out_.push_back({text, id, from});
   }
   const TextList& kept_;
   const std::vector<std::uint32_t>& keptBreaks_;
@@ -500,7 +502,7 @@ void TransferPlan::Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>
       w.RecordInto(nullptr);
       writtenForm_[number] = marks_[number].form;
     }
-    w.Written(writtenLines_[number], number);
+    w.Written(writtenLines_[number], number, marks_[number].line);
   };
   ownAsmLines_.assign(marks_.size(), {0, 0});
   for (std::size_t i = 0; i < text_.size(); ++i) {

@@ -51,7 +51,8 @@ class TransferPlan {
   TextList Text(std::vector<MarkedLine>* marked = nullptr) const;
   // The same as lines that stay valid until the next call: a line of the
   // plan's text as it stands has the number of that line (from 1), one a
-  // mark writes none.
+  // mark writes none; each names the line of the plan's text it stands in
+  // place of (`from`: its own, or the mark's).
   void Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>* marked = nullptr) const;
   // Checks the present forms against the layout the present text assembled
   // to. True when some mark took another form: the text must be assembled

@@ -32,6 +32,7 @@
 #include "state/CompilerState.h"
 #include "statements/conditions/BlockLabels.h"
 #include "statements/conditions/BlockStatements.h"
+#include "statements/conditions/ConditionOperands.h"
 #include "statements/flow/StatementOperand.h"
 
 namespace {
@@ -44,7 +45,10 @@ struct SelectValue {
   std::string text;          // a variable, a temporary or a constant's text
   std::uint8_t type = TC_NOT_FOUND;
   int bit = 0;
-  char signMark = ' ';       // '-': a constant written negative; text is its magnitude
+  // '-' or '~' written before a constant, whose text is then its magnitude:
+  // applied in each comparison at the width of the operand beside it, as a
+  // condition applies it.
+  char sign = ' ';
   // A number as written (not a named constant or a folded expression, which
   // are their 32-bit values): its magnitude and the sign before it, which a
   // DWORD's range is checked on.
@@ -78,15 +82,6 @@ std::string Letter(std::uint8_t type) {
   }
 }
 
-// Bytes of an operand's width, for a complemented constant.
-std::uint32_t WidthMask(std::uint8_t type) {
-  switch (type) {
-  case TC_BYTE: case TC_BIT: return 0xFFu;
-  case TC_WORD: return 0xFFFFu;
-  default: return 0xFFFFFFFFu;
-  }
-}
-
 // The temporary an expression is computed into: FLOAT or DWORD when one of
 // its operands is, else WORD.
 std::uint8_t ExpressionType() {
@@ -109,11 +104,9 @@ bool IntoTemporary(bool isValue, std::uint8_t type, SelectValue& out) {
 }
 
 // Compiles the SELECT operand (isValue false) or one CASE value at the cursor.
-// `operandType` is the SELECT operand's type, by which a complemented
-// constant is sized. A temporary made for a CASE value is released once it
-// is filled (the comparison that reads it follows at once); the operand's
-// stays reserved.
-bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& out) {
+// A temporary made for a CASE value is released once it is filled (the
+// comparison that reads it follows at once); the operand's stays reserved.
+bool CompileSelectOperand(bool isValue, SelectValue& out) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   const std::int32_t depth = st.TemporaryDepth;
@@ -164,21 +157,24 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
     const ResolvedOperand r = st.Resolved;
     switch (r.type) {
     case TC_CONST:
+    case TC_NEG_CONST:
+    case TC_COMPL_CONST:
     case TC_FLOAT_CONST:
-      // The sign belongs to this constant alone.
-      out = {r.text, r.type, 0, ' '};
-      if (r.type == TC_CONST) out.text = ConstantText(ParseConstantValue(r.text));
+      // The sign belongs to this constant alone: kept beside its magnitude
+      // until a comparison knows the operand it stands beside.
+      if (sign == '~' && r.type == TC_FLOAT_CONST) {
+        ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
+        return false;
+      }
+      out = {r.type == TC_FLOAT_CONST ? r.text : std::to_string(ParseConstantValue(r.text)),
+             r.type == TC_FLOAT_CONST ? std::uint8_t{TC_FLOAT_CONST} : std::uint8_t{TC_CONST}, 0, sign};
+      if (r.type == TC_NEG_CONST || r.type == TC_COMPL_CONST) {
+        out.text = std::to_string(r.literalMagnitude);
+        out.sign = r.literalSign;
+      }
       out.written = !token.empty() && IsValueStart(token[0]);
       out.writtenMagnitude = r.type == TC_CONST ? std::to_string(ParseConstantValue(r.text)) : r.text;
       out.writtenSign = sign;
-      if (sign == '-') out.signMark = '-';
-      if (sign == '~') {
-        if (r.type == TC_FLOAT_CONST) {
-          ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
-          return false;
-        }
-        out.text = ConstantText(~ParseConstantValue(r.text) & WidthMask(operandType));
-      }
       return true;
     case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
       if (sign == ' ') {
@@ -215,7 +211,10 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
   if (st.Expr.Scan.integerFold) {
     const std::uint32_t value = EvaluateConstantExpression();
     sb.cursor -= 1;  // the evaluator reads one character ahead
-    out = {ConstantText(value), TC_CONST, 0, ' '};
+    // A negative result keeps its sign, sized by the other operand like a
+    // constant written with a minus.
+    const bool negative = (value & 0x80000000u) != 0;
+    out = {std::to_string(negative ? 0u - value : value), TC_CONST, 0, negative ? '-' : ' '};
     return !sb.lineHasError;
   }
   return release(IntoTemporary(isValue, ExpressionType(), out));
@@ -257,6 +256,9 @@ bool FitsDword(const std::string& relation, const SelectValue& constant, const S
          DwordConstantInRange(relation, constant.writtenMagnitude, constant.writtenSign);
 }
 
+// The SELECT operand against one CASE value, each sign written before a
+// constant applied to that constant alone, as in the condition
+// `operand relation value`.
 void Compare(const SelectBlock& block, int form, const std::string& relation, const SelectValue& value,
              const std::string& label) {
   ConditionContext& cc = State().Condition;
@@ -264,8 +266,21 @@ void Compare(const SelectBlock& block, int form, const std::string& relation, co
   cc.CompareLetters[2] = Letter(value.type);
   cc.CompareLetters[3] = relation;
   cc.CompareKey = relation + cc.CompareLetters[1] + cc.CompareLetters[2];
-  CompileComparison(form, cc.CompareKey, block.operand.text, block.operand.bit, value.text, value.bit, label,
-                    value.signMark);
+  const auto asCondition = [](const SelectValue& v) {
+    const std::string letter = Letter(v.type);
+    return ConditionOperand{v.text, v.bit, letter.empty() ? '?' : letter[0], v.sign};
+  };
+  ConditionOperand left = asCondition(block.operand), right = asCondition(value);
+  char signMark = ' ';
+  if (left.letter == 'C' && right.letter == 'C') {
+    ApplyConstantSign(left, 'C');
+    ApplyConstantSign(right, 'C');
+  } else if (left.letter == 'C') {
+    signMark = ApplyConstantSign(left, right.letter);
+  } else if (right.letter == 'C') {
+    signMark = ApplyConstantSign(right, left.letter);
+  }
+  CompileComparison(form, cc.CompareKey, left.text, left.bit, right.text, right.bit, label, signMark);
 }
 
 // CASE ELSE: the body before it leaves the block (TCASE: runs on into it),
@@ -299,7 +314,7 @@ void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLab
   for (;;) {
     const std::string relation = ReadCaseRelation();
     SelectValue low;
-    if (relation.empty() || !CompileSelectOperand(true, block.operand.type, low)) {
+    if (relation.empty() || !CompileSelectOperand(true, low)) {
       block.failed = true;
       return;
     }
@@ -309,7 +324,7 @@ void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLab
     SelectValue high;
     if (range) {
       ReadToken();
-      if (!CompileSelectOperand(true, block.operand.type, high)) {
+      if (!CompileSelectOperand(true, high)) {
         block.failed = true;
         return;
       }
@@ -404,11 +419,9 @@ void CompileSelect(std::uint32_t lineNumber, const std::string& fileName, const 
     word == "LEFT$" ? ReportLeftStrUnsupported() : word == "RIGHT$" ? ReportRightStrUnsupported()
                                                                      : ReportMidStrUnsupported();
     block.failed = true;
-  } else if (!CompileSelectOperand(false, TC_NOT_FOUND, block.operand) || CheckEndOfStatement()) {
+  } else if (!CompileSelectOperand(false, block.operand) || CheckEndOfStatement()) {
     block.failed = true;
   }
-  if (block.operand.type == TC_CONST && block.operand.signMark == '-')
-    block.operand.text = ConstantText(0u - ParseConstantValue(block.operand.text));
 
   sb.statementKeyword.clear();
   CompileBlockBody(block.endLabel);

@@ -60,6 +60,10 @@ const MessageCase kCases[] = {
     // a refused last relation of a block IF: one error, and its lines stay the block's
     {"IF W1 > -1 THEN\nB = 1\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
     {"IF A = 1 OR W1 < -2 THEN\nB = 1\nELSE\nB = 2\nENDIF", {{5, "SIGN comparison on an unsigned variable", false}}},
+    // SELECT refuses what the IF of the same relation refuses: a signed
+    // constant as the operand too.
+    {"SELECT -3\nCASE > A\nB = 1\nENDSELECT", {{6, "SIGN comparison on an unsigned variable", false}}},
+    {"SELECT W1\nCASE -3 TO 5\nB = 1\nENDSELECT", {{6, "SIGN comparison on an unsigned variable", false}}},
     {"REPEAT : INC A : UNTIL A = 3 B", {{5, "General Syntax Error", false}}},
     // A statement refused inside a block on one line: its error alone, not
     // also the block's closing word, which the error left unread.
