@@ -208,6 +208,12 @@ std::string ReminderMessage(ErrorCode code, std::string_view text) {
 
 void ReportError(ErrorCode code, std::string_view text) { RecordError(3, code, text); }
 
+bool ErrorWouldBeListed() {
+  const CompilerState& st = State();
+  if (st.CompilePass != 3 || st.Statement.lineHasError || st.ErrorCount >= kMaxRecordedErrors) return false;
+  return st.RefusedKeywordNames.empty() || !LineNamesRefusedKeyword();
+}
+
 void ReportErrorCode(ErrorCode code) { ReportError(code, {}); }
 
 void ReportLateError(std::string_view text) { RecordError(4, ERR_TEXT, text); }

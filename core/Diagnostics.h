@@ -30,6 +30,11 @@
 inline constexpr std::uint32_t kMaxRecordedErrors = 21;
 
 void ReportError(ErrorCode code, std::string_view text);
+// Whether an error reported now would be listed: pass 3, the line without an
+// error yet, fewer than kMaxRecordedErrors listed and no follow-on of a
+// refused keyword name. A message's costly parts (a suggestion) are worked
+// out only then.
+bool ErrorWouldBeListed();
 void ReportErrorCode(ErrorCode code);
 void ReportLateError(std::string_view text);
 void ReportWarning(ErrorCode code, std::string_view text);

@@ -7,20 +7,39 @@
 namespace {
 
 // Letters changed, added or dropped and neighbours swapped, each one step;
-// stops counting past the limit.
+// any count past the limit is limit + 1. Only the cells within `limit` of
+// the diagonal can hold a count within it, so only those are worked out, and
+// the work stops at the first row whose counts all lie past it: a name far
+// from the word costs a few cells, never the whole table.
 std::size_t Distance(std::string_view a, std::string_view b, std::size_t limit) {
   const std::size_t n = a.size(), m = b.size();
-  if ((n > m ? n - m : m - n) > limit) return limit + 1;
-  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
-  for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= n; ++i)
-    for (std::size_t j = 1; j <= m; ++j) {
+  const std::size_t beyond = limit + 1;
+  if ((n > m ? n - m : m - n) > limit) return beyond;
+  // Three rows of the table (the one before last for a swap), cells outside
+  // the band counted as beyond.
+  std::vector<std::size_t> rows(3 * (m + 1), beyond);
+  std::size_t* before = rows.data();
+  std::size_t* previous = before + (m + 1);
+  std::size_t* current = previous + (m + 1);
+  for (std::size_t j = 0; j <= std::min(m, limit); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::size_t first = i > limit ? i - limit : 1;
+    const std::size_t last = std::min(m, i + limit);
+    std::fill(current, current + m + 1, beyond);
+    if (i <= limit) current[0] = i;
+    std::size_t least = current[0];
+    for (std::size_t j = first; j <= last; ++j) {
       const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      std::size_t d = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d = std::min(d, before[j - 2] + 1);
+      current[j] = std::min(d, beyond);
+      least = std::min(least, current[j]);
     }
-  return d[n][m];
+    if (least > limit) return beyond;
+    std::swap(before, previous);
+    std::swap(previous, current);
+  }
+  return previous[m];
 }
 
 }  // namespace
@@ -32,6 +51,7 @@ std::string NearestWord(std::string_view word, const std::vector<std::string_vie
   std::size_t bestDistance = limit + 1;
   for (std::string_view c : candidates) {
     if (c.empty() || c == word) continue;
+    ++State().SuggestionDistances;
     const std::size_t distance = Distance(word, c, limit);
     if (distance < bestDistance) {
       best = c;

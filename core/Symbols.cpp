@@ -201,9 +201,9 @@ bool FindVariable(bool report, std::string& name) {
   if (report) {
     const bool mangledLetter = name.size() == 2 && name[0] == '_';
     const std::string written = mangledLetter ? name.substr(1) : name;
-    // Only the pass that records errors looks for the cause.
+    // The cause is looked for only where the error is listed.
     std::string cause;
-    if (st.CompilePass == 3) cause = NotFoundCause(name, written);
+    if (ErrorWouldBeListed()) cause = NotFoundCause(name, written);
     ReportError(ERR_TEXT, " Variable ' " + written + " ' not found" + cause);
   }
   return false;
@@ -250,7 +250,7 @@ void AddLabel(const std::string& name) {
     if (labels.Contains(name))
       labels.AddDuplicateLine(st.CurrentLineNumber + 1);
     else
-      labels.Add(name); // a full table drops the name; later passes report it
+      labels.Add(name); // past the capacity too: later passes report it
     return;
   }
   if (FindVariable(false, name)) {
@@ -260,7 +260,7 @@ void AddLabel(const std::string& name) {
   if (CheckNameNotAssemblers(name)) return;
   if (name.size() > LabelTable::kMaxNameLength) {
     ReportError(ERR_TEXT, "LABEL '" + name + "' name is longer than the maximum 32 characters allowed");
-  } else if (!labels.Contains(name) && labels.Full()) {
+  } else if (const std::string* first = labels.FirstBeyondCapacity(); first != nullptr && *first == name) {
     ReportError(ERR_TEXT, "Too many labels. The maximum is " + std::to_string(LabelTable::kCapacity));
   }
 }
@@ -271,7 +271,7 @@ int FindLabel(bool report, const std::string& name) {
   if (st.Labels.Contains(name)) return 1;
   if (report) {
     std::string nearest;
-    if (st.CompilePass == 3) {
+    if (ErrorWouldBeListed()) {
       std::vector<std::string_view> labels;
       for (std::size_t i = 0; i < st.Labels.Count(); ++i) labels.push_back(st.Labels[i]);
       nearest = DidYouMean(name, labels);

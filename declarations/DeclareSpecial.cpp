@@ -15,6 +15,7 @@
 #include "core/SystemVariables.h"
 #include "declarations/Declare.h"
 #include "declarations/DeclareRules.h"
+#include "emit/AssemblerIncludes.h"
 #include "platform/Files.h"
 
 namespace declare {
@@ -244,13 +245,29 @@ bool PllReq(const Row&) {
   return true;
 }
 
+// TRUE or 0, INVERTED or 1, and for RSOUT OPEN or 2 (open drive: a 0 drives
+// the pin low, a 1 lets it float). Another number is refused with the range,
+// never taken for the mode the setting had; another word leaves it as it was.
 bool SerialMode(const Row& row) {
+  const bool output = row.number == &DeclareSettings::RSOUT_MODE;
+  const char first = SkipBlanksPeekChar();
+  if (IsValueStart(first) || first == '-' || first == '~' || first == '(') {
+    const std::uint32_t value = ReadNumber();
+    const std::uint32_t highest = output ? 2 : 1;
+    if (value > highest) {
+      const std::int64_t shown = value > INT32_MAX ? static_cast<std::int32_t>(value) : std::int64_t{value};
+      ReportError(ERR_TEXT, std::string(row.name) + " " + std::to_string(shown) + " is out of range (0 to " +
+                                std::to_string(highest) + (output ? ": TRUE, INVERTED or OPEN)" : ": TRUE or INVERTED)"));
+      return false;
+    }
+    Settings().*row.number = value;
+    return true;
+  }
   const std::string* word = ReadRequiredWord();
   if (word == nullptr) return false;
-  if (IsOneOf(*word, {"TRUE", "0"})) Settings().*row.number = 0;
-  else if (IsOneOf(*word, {"INVERTED", "1"})) Settings().*row.number = 1;
-  // Open drive (RSOUT only): a 0 drives the pin low, a 1 lets it float.
-  else if (row.number == &DeclareSettings::RSOUT_MODE && IsOneOf(*word, {"OPEN", "2"})) Settings().*row.number = 2;
+  if (*word == "TRUE") Settings().*row.number = 0;
+  else if (*word == "INVERTED") Settings().*row.number = 1;
+  else if (output && *word == "OPEN") Settings().*row.number = 2;
   return true;
 }
 
@@ -403,11 +420,17 @@ bool GlcdExternalPrint(const Row& row) {
     return false;
   }
   d.GLCD_EXTERNAL_PRINT = name;
-  if (!platform::FindFileNoCase(st.CompilerFolder + "/INC", name + ".INC")) {
+  const std::optional<std::string> found = platform::FindFileNoCase(st.CompilerFolder + "/INC", name + ".INC");
+  if (!found) {
     ReportError(ERR_TEXT, "Cannot find " + name + ".INC file. Make sure it's in the INC folder");
     return false;
   }
   d.GlcdExternalPrintFound = true;
+  // The library includes the file: gpasm must find text there.
+  if (st.CompilePass == 3) {
+    const AssemblerFileCheck check = CheckIncludedAssemblerFile(*found, AssemblerIncludeSearchOfThisCompile());
+    if (!check.problem.empty()) ReportError(ERR_TEXT, check.problem);
+  }
   return true;
 }
 

@@ -97,7 +97,7 @@ bool ReportsUnknownStatementWord(const std::string& word) {
   PeekToken();
   if (b.wordBuffer == "VAR" || b.wordBuffer == "CON") return false;
   std::string nearest;
-  if (State().CompilePass == 3) {
+  if (ErrorWouldBeListed()) {
     std::vector<std::string_view> candidates = StatementWords();
     const MacroTable& macros = State().Macros;
     for (std::size_t i = 0; i < macros.Count(); ++i) candidates.push_back(macros[i].name);

@@ -203,6 +203,8 @@ void CodePageFlow::Decode(const CodePageImage& image) {
   for (const auto& [at, destination] : image.meant)
     if (at < words && (ops_[at].kind == Op::Goto || ops_[at].kind == Op::Call))
       ops_[at].meant = true, ops_[at].destination = std::min(destination, words);
+  emptyTop_ = static_cast<std::uint32_t>(ops_.size());
+  while (emptyTop_ > 0 && (ops_[emptyTop_ - 1].unwritten || emptyTop_ - 1 == resetWord_)) --emptyTop_;
   calls_.clear();
   fromW_.clear();
   for (std::size_t a = 0; a < ops_.size(); ++a) {
@@ -210,15 +212,25 @@ void CodePageFlow::Decode(const CodePageImage& image) {
     if (ops_[a].effect == Op::FromW) fromW_.push_back(static_cast<std::uint32_t>(a));
   }
   // A computed jump that adds to PCL into the table right after it (LOOKUP's
-  // returns, BRANCH's jumps) goes no further than the table. One that loads
-  // PCL whole (Movwf PCL) may go anywhere: a data table's Retlw, the return
-  // address of a software stack.
+  // returns, BRANCH's jumps, the 12-bit BRANCHL's entries of three words that
+  // load their page bits and jump) goes no further than the table. One that
+  // loads PCL whole (Movwf PCL) may go anywhere: a data table's Retlw, the
+  // return address of a software stack.
+  const auto longEntry = [&](std::size_t e) {
+    return twelve && e + 2 < ops_.size() && ops_[e].loadsConstant && ops_[e].kind == Op::Plain &&
+           ops_[e + 1].effect == Op::FromW && ops_[e + 1].kind == Op::Plain && ops_[e + 2].kind == Op::Goto;
+  };
   for (std::size_t a = 0; a < ops_.size(); ++a) {
     if (ops_[a].kind != Op::Computed || !ops_[a].relative || a + 1 >= ops_.size()) continue;
-    const Op::Kind entry = ops_[a + 1].kind;
-    if (entry != Op::Return && entry != Op::Goto) continue;
     std::size_t end = a + 1;
-    while (end < ops_.size() && ops_[end].kind == entry) ++end;
+    if (longEntry(end)) {
+      while (longEntry(end)) end += 3;
+      ops_[a].stride = 3;
+    } else {
+      const Op::Kind entry = ops_[a + 1].kind;
+      if (entry != Op::Return && entry != Op::Goto) continue;
+      while (end < ops_.size() && ops_[end].kind == entry) ++end;
+    }
     ops_[a].tableEnd = static_cast<std::uint32_t>(end);
   }
 }
@@ -294,11 +306,12 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
         returns |= in_[a];
         break;
       case Op::Goto:
-        for (std::uint32_t t : Targets(a)) visit(t);
+        for (std::uint32_t t : Targets(a))
+          if (!IntoEmptyTop(t)) visit(t);
         break;
       case Op::Computed:
         if (op.tableEnd == 0) complete = false;
-        for (std::uint32_t t = a + 1; t < op.tableEnd; ++t) visit(t);
+        for (std::uint32_t t = a + 1; t < op.tableEnd; t += op.stride) visit(t);
         break;
       case Op::Skip:
         visit(a + 2);
@@ -420,13 +433,14 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         returnsWith(routine, in_[at]);
         break;
       case Op::Goto:
-        for (std::uint32_t t : Targets(at)) inBody(routine, t);
+        for (std::uint32_t t : Targets(at))
+          if (!IntoEmptyTop(t)) inBody(routine, t);
         break;
       case Op::Computed:
         // One that is no table lands on an entry of a data table (a run of
         // returns): the routine returns with the page of one of those.
         if (op.tableEnd == 0) returnsWith(routine, anyReturn_);
-        for (std::uint32_t t = at + 1; t < op.tableEnd; ++t) inBody(routine, t);
+        for (std::uint32_t t = at + 1; t < op.tableEnd; t += op.stride) inBody(routine, t);
         break;
       case Op::Skip:
         inBody(routine, at + 2);
@@ -503,6 +517,7 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         // A Goto leaves the bits as they were: where they were the
         // interrupted code's own, they still are, whatever page that is.
         for (std::uint32_t t : Targets(a)) {
+          if (IntoEmptyTop(t)) continue;
           if (out == kSaved) {
             if (!arrived_[t % size]) {
               arrived_[t % size] = true, arrivedAnew = true;
@@ -516,7 +531,7 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         break;
       case Op::Computed:
         if (op.tableEnd != 0) {
-          for (std::uint32_t t = a + 1; t < op.tableEnd; ++t) arrive(t);
+          for (std::uint32_t t = a + 1; t < op.tableEnd; t += op.stride) arrive(t);
         } else if (!everywhere) {
           // Anywhere but at a return (what a return finds in the bits
           // reaches only the caller of this jump's routine, which learns

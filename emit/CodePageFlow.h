@@ -26,7 +26,13 @@
 //     are written keeps them the interrupted code's own;
 //   - a computed jump that is no table lands at the head of a piece of code
 //     (no written instruction falls into it); a routine that makes one
-//     returns with the page of a data table's returns.
+//     returns with the page of a data table's returns;
+//   - a Goto into the erased words at the top of the memory (past the last
+//     written word, the 12-bit reset word aside) is never taken: the
+//     program's jumps land on its code (the 12-bit RETURN's jump into the
+//     GOSUB return table is taken only after a GOSUB, which writes the
+//     table). An erased word among written ones may be an instruction of
+//     the same code (Xorlw 255 on the 12-bit core, Addlw 255 on the 14-bit).
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -89,6 +95,7 @@ class CodePageFlow {
     bool readsIntoW = false;     // Movf file,W
     bool storesW = false;        // Movwf file, file not the page register
     std::uint32_t tableEnd = 0;  // computed jump: end of the table of returns or jumps after it
+    std::uint8_t stride = 1;     // and the words of each of its entries
     bool relative = false;       // Addwf PCL,F: lands in the block it stands in
     bool unwritten = false;      // an erased word: no jump of the program's own lands on it
     bool meant = false;          // a Goto or Call traced to `destination`
@@ -119,6 +126,8 @@ class CodePageFlow {
   TargetList Targets(std::uint32_t address) const;
   // No instruction of the program falls into it.
   bool IsHead(std::uint32_t address) const;
+  // A jump's destination among the erased words at the top of the memory.
+  bool IntoEmptyTop(std::uint32_t address) const { return address >= emptyTop_ && address != resetWord_; }
   std::uint8_t FromW(std::uint32_t address) const;
 
   int core_ = 14;
@@ -136,6 +145,7 @@ class CodePageFlow {
   std::uint8_t seen_ = 0;                 // every page value the bits hold anywhere
   bool interruptVector_ = false;
   std::uint32_t resetWord_ = 0xFFFFFFFF;  // 12-bit: the reset vector at the top
+  std::uint32_t emptyTop_ = 0xFFFFFFFF;   // the first of the erased words at the top, the reset word aside
   std::vector<std::uint8_t> handler_;     // the interrupt handler's code
   std::vector<std::uint8_t> arrived_;            // a jump, call, table or entry may arrive here
   std::vector<std::uint32_t> calls_;             // the addresses of the Calls

@@ -3,6 +3,7 @@
 // the routines' scratch bytes and the float requests).
 #include "operators/Comparisons.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -234,6 +235,22 @@ bool RunComparisonMember(std::string_view name, const MemberOperand& x, const Me
   }
   if (integers) EmitClrwdt();
   return RunOperatorMember(name, x, y, {label, 0});
+}
+
+bool DwordConstantInRange(std::string_view relation, const std::string& text, char sign) {
+  // A float constant beside a DWORD stands for its whole part.
+  const bool real = IsFloatLiteralText(text);
+  const double magnitude = real ? std::trunc(std::strtod(text.c_str(), nullptr)) : ParseConstantValue(text);
+  const double value = sign == '-' ? -magnitude : sign == '~' ? -magnitude - 1 : magnitude;
+  const bool ordering = relation != "E" && relation != "NE";
+  const std::int64_t lowest = INT32_MIN, highest = ordering ? INT32_MAX : UINT32_MAX;
+  if (value >= static_cast<double>(lowest) && value <= static_cast<double>(highest)) return true;
+  const std::string shown = real ? (sign == ' ' ? "" : std::string(1, sign)) + text
+                                 : std::to_string(static_cast<std::int64_t>(value));
+  ReportError(ERR_TEXT, "Constant " + shown + " is out of range " +
+                            (ordering ? "for ordering a DWORD, which is signed" : "beside a DWORD") + " (" +
+                            std::to_string(lowest) + " to " + std::to_string(highest) + ")");
+  return false;
 }
 
 void CompileComparison(int form, std::string_view key, const std::string& leftText, int leftBit,

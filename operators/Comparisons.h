@@ -31,6 +31,16 @@ enum class CompareForm : int {
 void CompileComparison(int form, std::string_view key, const std::string& left, int leftBit, const std::string& right,
                        int rightBit, const std::string& label, char signMark = ' ');
 
+// A number written beside a DWORD (or a DWORD expression): its magnitude as
+// text (a whole number in any base, or a float constant, which stands for
+// its whole part) and the sign before it ('-', '~' or ' '). A DWORD is
+// signed, so in an ordering (< <= > >=, a CASE relation or range, a loop's
+// end; `relation` is the relation code) the number must lie in -2147483648 to
+// 2147483647, and in = and <>, which compare the 32-bit pattern ($FFFFFFFF
+// is -1), in -2147483648 to 4294967295. Reports one outside, naming the
+// range, and returns false.
+bool DwordConstantInRange(std::string_view relation, const std::string& text, char sign);
+
 // Runs one comparison member by its name, with the folds every member shares
 // (a constant outside the other operand's range, the unsigned zero cases) and
 // the watchdog line. `label` is ignored by the Compare (truth value) members.

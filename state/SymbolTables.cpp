@@ -106,10 +106,9 @@ void VariableTable::Clear() {
 
 bool LabelTable::Add(const std::string& name) {
   if (Contains(name)) return true;
-  if (Full()) return false;
   index_->Entry(name).label = true;
   names_.push_back(name);
-  return true;
+  return names_.size() <= kCapacity;
 }
 
 bool LabelTable::AddDuplicateLine(std::uint32_t line) {

@@ -163,6 +163,9 @@ private:
 };
 
 // Program labels, collected in pass 1, with the line numbers of duplicates.
+// A program may have kCapacity labels. The table holds those past it as
+// well, so that the lines that name them find them and the one error is
+// the capacity's, at the first label too many (FirstBeyondCapacity).
 class LabelTable {
 public:
   static constexpr std::size_t kCapacity = 1000;
@@ -170,14 +173,18 @@ public:
   static constexpr std::size_t kMaxNameLength = 32;
 
   std::size_t Count() const { return names_.size(); }
-  bool Full() const { return names_.size() >= kCapacity; }
   const std::string& operator[](std::size_t i) const { return names_[i]; }
   bool Contains(std::string_view name) const {
     const SymbolEntry* e = index_->Find(name);
     return e && e->label;
   }
-  // Adds a name not yet held; false when the table is full.
+  // Adds a name not yet held; false when it lies past the capacity (it is
+  // held all the same).
   bool Add(const std::string& name);
+  // The first label past the capacity, or null when the program's fit.
+  const std::string* FirstBeyondCapacity() const {
+    return names_.size() > kCapacity ? &names_[kCapacity] : nullptr;
+  }
   // Records the line (counted from 1) of a label met again; false when full.
   bool AddDuplicateLine(std::uint32_t line);
   const std::vector<std::uint32_t>& DuplicateLabelLines() const { return duplicates_; }

@@ -102,6 +102,18 @@ void CompileRelation(const std::string& code, ConditionOperand left, ConditionOp
   c.CompareLetters[2] = std::string(1, right.letter);
   c.CompareLetters[3] = code;
   c.CompareKey = code + left.letter + right.letter;
+  // A number written beside a DWORD lies in the DWORD's range (a named
+  // constant or a folded expression is the 32-bit value an assignment or the
+  // DWORD steps would make, and does).
+  const auto fitsDword = [&code](const ConditionOperand& constant) {
+    return constant.folded || DwordConstantInRange(code, constant.text, constant.sign);
+  };
+  if ((left.letter == 'D' && right.letter == 'C' && !fitsDword(right)) ||
+      (left.letter == 'C' && right.letter == 'D' && !fitsDword(left))) {
+    c.Failed = true;
+    c.ParserStep = RelationStep(code);
+    return;
+  }
   // A sign written before a constant belongs to that constant alone.
   char signMark = ' ';
   if (left.letter == 'C' && right.letter == 'C') {

@@ -126,7 +126,7 @@ bool ExpressionOperand(ConditionOperand& into) {
     // A negative result keeps its sign, sized by the other operand like a
     // constant written with a minus.
     const bool negative = (value & 0x80000000u) != 0;
-    into = {std::to_string(negative ? 0u - value : value), 0, 'C', negative ? '-' : ' '};
+    into = {std::to_string(negative ? 0u - value : value), 0, 'C', negative ? '-' : ' ', true};
     return true;
   }
   if (scan.floatFold) {
@@ -138,7 +138,7 @@ bool ExpressionOperand(ConditionOperand& into) {
       sign = '-';
       text.erase(0, 1);
     }
-    into = {text, 0, 'C', sign};
+    into = {text, 0, 'C', sign, true};
     return true;
   }
   std::uint8_t type = scan.floatOperand ? TC_FLOAT : scan.dwordOperand ? TC_DWORD : TC_WORD;
@@ -169,7 +169,8 @@ bool SingleOperand(ConditionOperand& into) {
   case TC_NEG_CONST:
   case TC_COMPL_CONST:
   case TC_FLOAT_CONST:
-    into = {r.type == TC_FLOAT_CONST ? r.text : std::to_string(ParseConstantValue(r.text)), 0, 'C', applied};
+    into = {r.type == TC_FLOAT_CONST ? r.text : std::to_string(ParseConstantValue(r.text)), 0, 'C', applied,
+            token.empty() || !IsValueStart(token[0])};
     if (r.type == TC_NEG_CONST || r.type == TC_COMPL_CONST) {
       into.text = std::to_string(r.literalMagnitude);
       into.sign = r.literalSign;

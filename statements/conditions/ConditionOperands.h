@@ -10,6 +10,7 @@ struct ConditionOperand {
   int bit = 0;         // bit number of a BIT
   char letter = '?';   // B W D F T C, or Q Z L, which no comparison takes
   char sign = ' ';     // '-' or '~' written before a constant
+  bool folded = false; // a named constant or a constant expression: its 32-bit value
 };
 
 // Compiles the operand that begins at TokenMark into `into` (the slot

@@ -45,6 +45,12 @@ struct SelectValue {
   std::uint8_t type = TC_NOT_FOUND;
   int bit = 0;
   char signMark = ' ';       // '-': a constant written negative; text is its magnitude
+  // A number as written (not a named constant or a folded expression, which
+  // are their 32-bit values): its magnitude and the sign before it, which a
+  // DWORD's range is checked on.
+  bool written = false;
+  std::string writtenMagnitude = {};
+  char writtenSign = ' ';
 };
 
 struct SelectBlock {
@@ -162,6 +168,9 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
       // The sign belongs to this constant alone.
       out = {r.text, r.type, 0, ' '};
       if (r.type == TC_CONST) out.text = ConstantText(ParseConstantValue(r.text));
+      out.written = !token.empty() && IsValueStart(token[0]);
+      out.writtenMagnitude = r.type == TC_CONST ? std::to_string(ParseConstantValue(r.text)) : r.text;
+      out.writtenSign = sign;
       if (sign == '-') out.signMark = '-';
       if (sign == '~') {
         if (r.type == TC_FLOAT_CONST) {
@@ -241,6 +250,13 @@ std::string ReadCaseRelation() {
   return "";
 }
 
+// A number written beside a DWORD lies in the DWORD's range; false after
+// reporting one that does not.
+bool FitsDword(const std::string& relation, const SelectValue& constant, const SelectValue& other) {
+  return !constant.written || other.type != TC_DWORD ||
+         DwordConstantInRange(relation, constant.writtenMagnitude, constant.writtenSign);
+}
+
 void Compare(const SelectBlock& block, int form, const std::string& relation, const SelectValue& value,
              const std::string& label) {
   ConditionContext& cc = State().Condition;
@@ -297,6 +313,12 @@ void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLab
         block.failed = true;
         return;
       }
+    }
+    const std::string kind = range ? "GE" : relation;
+    if (!FitsDword(kind, low, block.operand) || !FitsDword(kind, block.operand, low) ||
+        (range && (!FitsDword(kind, high, block.operand) || !FitsDword(kind, block.operand, high)))) {
+      block.failed = true;
+      return;
     }
     const bool last = SkipBlanksPeekChar() != ',';
     if (range && last) {

@@ -18,6 +18,7 @@
 #include "expressions/Expression.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
+#include "operators/Comparisons.h"
 #include "state/CompilerState.h"
 #include "statements/flow/FlowStatements.h"
 #include "statements/flow/Loops.h"
@@ -207,6 +208,13 @@ bool LoadForOperand(Loop& loop) {
   if (!token) return false;
   const ResolvedOperand r = st.Resolved;
   if (IsIntegerConstant(r.type)) {
+    // The exit test orders a DWORD signed: a number written as the end lies
+    // in its range (a named constant is its 32-bit value).
+    const char sign = !token->empty() && ((*token)[0] == '-' || (*token)[0] == '~') ? (*token)[0] : ' ';
+    const std::string number = sign == ' ' ? *token : token->substr(1);
+    if (v.type == TC_DWORD && !number.empty() && IsValueStart(number[0]) &&
+        !DwordConstantInRange("LE", std::to_string(ParseConstantValue(number)), sign))
+      return false;
     loop.end = ConstantOperand(r, *token, v);
     return true;
   }

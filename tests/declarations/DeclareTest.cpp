@@ -131,6 +131,46 @@ TEST(DeclDeclare, OpenDriveIsAnOutputModeOnly) {
   }
 }
 
+// A serial mode is TRUE or 0, INVERTED or 1, and for RSOUT OPEN or 2: another
+// number is refused with the range and leaves the mode as it was, never
+// taken for INVERTED.
+TEST(DeclDeclare, SerialModeNumbersBeyondTheModesAreRefused) {
+  struct Case {
+    const char* line;
+    const char* message;  // "" when taken
+    std::uint32_t mode;   // the mode after it, from TRUE
+  };
+  const Case cases[] = {
+      {"DECLARE RSOUT_MODE 99", "RSOUT_MODE 99 is out of range (0 to 2: TRUE, INVERTED or OPEN)", 0},
+      {"DECLARE RSOUT_MODE -1", "RSOUT_MODE -1 is out of range (0 to 2: TRUE, INVERTED or OPEN)", 0},
+      {"DECLARE RSOUT_MODE 3", "RSOUT_MODE 3 is out of range (0 to 2: TRUE, INVERTED or OPEN)", 0},
+      {"DECLARE RSOUT_MODE 4294967296", "Number 4294967296 is beyond 32 bits: value out of range", 0},
+      {"DECLARE RSIN_MODE 2", "RSIN_MODE 2 is out of range (0 to 1: TRUE or INVERTED)", 0},
+      {"DECLARE RSIN_MODE 99", "RSIN_MODE 99 is out of range (0 to 1: TRUE or INVERTED)", 0},
+      {"DECLARE RSOUT_MODE 1", "", 1},
+      {"DECLARE RSOUT_MODE 2", "", 2},
+      {"DECLARE RSOUT_MODE INVERTED", "", 1},
+      {"DECLARE RSOUT_MODE OPEN", "", 2},
+      {"DECLARE RSIN_MODE 1", "", 1},
+      {"DECLARE RSIN_MODE INVERTED", "", 1},
+      {"DECLARE RSIN_MODE = 0", "", 0},
+  };
+  for (const Case& c : cases) {
+    FreshWithPorts(3);
+    DeclareSettings& d = State().Declare;
+    d.RSOUT_MODE = d.RSIN_MODE = 0;
+    Declare(c.line);
+    const std::uint32_t mode = std::string(c.line).find("RSIN") != std::string::npos ? d.RSIN_MODE : d.RSOUT_MODE;
+    EXPECT_EQ(mode, c.mode) << c.line;
+    if (*c.message) {
+      EXPECT_TRUE(Has(c.message)) << c.line << "\n" << Messages();
+      EXPECT_EQ(State().ErrorCount, 1u) << c.line << "\n" << Messages();
+    } else {
+      EXPECT_EQ(Messages(), "") << c.line;
+    }
+  }
+}
+
 TEST(DeclDeclare, WordsAndSwitches) {
   FreshWithPorts(3);
   DeclareSettings& d = State().Declare;

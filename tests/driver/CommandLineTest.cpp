@@ -24,9 +24,12 @@ struct Outcome {
   std::string out, err;  // standard output and standard error, apart
 };
 
+// Where the compiler's standard output goes.
+enum class Output { File, Full, Closed };
+
 // Runs the built compiler in dir with the arguments, its two output streams
-// to files of their own.
-Outcome RunTavrin(const rig::TempDir& dir, const std::vector<std::string>& arguments) {
+// to files of their own (standard output to /dev/full or closed, if asked).
+Outcome RunTavrin(const rig::TempDir& dir, const std::vector<std::string>& arguments, Output output = Output::File) {
   std::vector<std::string> words{"timeout", rig::kCompilerTimeLimitSeconds, rig::CompilerPath()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -35,7 +38,12 @@ Outcome RunTavrin(const rig::TempDir& dir, const std::vector<std::string>& argum
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, dir.File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (output == Output::File)
+    posix_spawn_file_actions_addopen(&actions, 1, dir.File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  else if (output == Output::Full)
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addclose(&actions, 1);
   posix_spawn_file_actions_addopen(&actions, 2, dir.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
   Outcome outcome;
@@ -145,6 +153,30 @@ TEST(CommandLineSummary, NamesTheProgram) {
   const Outcome full = RunTavrin(dir, {"-z", "PROG.BAS"});
   EXPECT_NE(full.out.find(" Words used from a possible 2048 (" + dir.File("PROG.BAS") + ")\n"), std::string::npos)
       << full.out;
+}
+
+// Messages that cannot be written to standard output (a full device, a
+// closed descriptor) fail the run with a word on standard error, as the
+// other tools do; the compiled program's files stay as they are.
+TEST(CommandLineOutput, AFailedWriteOfTheMessagesFailsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  for (const Output output : {Output::Full, Output::Closed}) {
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    const Outcome run = RunTavrin(dir, {"-q", "PROG.BAS"}, output);
+    const char* what = output == Output::Full ? "/dev/full" : "closed";
+    EXPECT_EQ(run.exitStatus, 1) << what << "\n" << run.err;
+    const std::string reason = output == Output::Full ? "No space left on device" : "Bad file descriptor";
+    EXPECT_EQ(run.err, "tavrin: cannot write the messages to standard output: " + reason + "\n") << what;
+    std::vector<std::string> result;
+    ASSERT_TRUE(platform::LoadTextLines(dir.File("PROG.QMR"), result)) << what;
+    ASSERT_FALSE(result.empty()) << what;
+    EXPECT_EQ(result[0].rfind("16F628A,", 0), 0u) << what << ": " << result[0];
+    EXPECT_TRUE(platform::FileExists(dir.File("PROG.hex"))) << what;
+  }
+  rig::TempDir dir;
+  dir.Write("PROG.BAS", kProgram);
+  EXPECT_EQ(RunTavrin(dir, {"-q", "PROG.BAS"}).exitStatus, 0);
 }
 
 // A program named through a linked folder and ".." is the file the system

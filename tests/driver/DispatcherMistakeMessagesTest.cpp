@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
+#include "tests/support/CompileHere.h"
 
 namespace {
 
@@ -152,6 +154,40 @@ TEST(MistakeMessages, ErrorsBeyondTheListAreCounted) {
       EXPECT_EQ(compiled.messages.back(), "\t*** " + more + " not listed: only the first 21 are ***");
     }
   }
+}
+
+// The nearest name is worked out for the errors listed alone: a program with
+// a thousand misspelt names beyond the 21 listed compares misspelt words with
+// names as often as the same program with the 21 alone, and its listed
+// messages offer the same names.
+TEST(MistakeMessages, SuggestionsAreWorkedOutForTheListedErrorsAlone) {
+  const auto program = [](int misspelt) {
+    std::string source = "DEVICE 16F877A\nDIM B AS BYTE\n";
+    for (int i = 0; i < 300; ++i) source += "SYMBOL SPEED" + std::to_string(1000 + i) + " = 1\n";
+    for (int i = 0; i < 200; ++i) source += "LABEL" + std::to_string(1000 + i) + ":\n";
+    for (int i = 0; i < misspelt; ++i) {
+      const std::string n = std::to_string(1000 + i % 200);
+      source += i % 3 == 0 ? "B = SPEDD" + n + "\n" : i % 3 == 1 ? "GOTO LABLE" + n + "\n" : "TOGLE PORTB.0\n";
+    }
+    return source + "STOP\n";
+  };
+  rig::TempDir dir;
+  const std::string listed = support::CompileHere(dir, "PROG.BAS", program(21));
+  const std::uint64_t compared = State().SuggestionDistances;
+  const std::string many = support::CompileHere(dir, "PROG.BAS", program(1200));
+  EXPECT_EQ(State().SuggestionDistances, compared);
+  EXPECT_GT(compared, 0u);
+  EXPECT_EQ(many, listed + "\t*** 1179 more errors not listed: only the first 21 are ***\r\n");
+  const std::vector<std::string> expected = {"(did you mean SPEED1000?)", "(did you mean LABEL1001?)",
+                                             "(did you mean TOGGLE?)", "(did you mean SPEED1003?)"};
+  std::size_t at = 0;
+  for (const std::string& suggestion : expected) {
+    at = listed.find(suggestion, at);
+    EXPECT_NE(at, std::string::npos) << suggestion << "\n" << listed;
+  }
+  std::size_t offered = 0;
+  for (std::size_t from = 0; (from = listed.find("(did you mean ", from)) != std::string::npos; ++from) ++offered;
+  EXPECT_EQ(offered, 21u) << listed;
 }
 
 // A keyword declared as a variable is the one error: the lines that use the

@@ -202,4 +202,51 @@ TEST(CodePageFlow, ReturnsFoundAsTheTraceGoesGiveWhatRoundsGive) {
   }
 }
 
+// 12-bit encodings, and a 12F509-sized memory (two pages, the reset word
+// at the top) of erased words with `code` from 0.
+constexpr std::uint16_t Goto12(unsigned a) { return static_cast<std::uint16_t>(0xA00 | (a & 0x1FF)); }
+constexpr std::uint16_t Movlw12(unsigned k) { return static_cast<std::uint16_t>(0xC00 | (k & 0xFF)); }
+constexpr std::uint16_t k12MovwfStatus = 0x023, k12MovfToW10 = 0x210, k12AddwfPcl = 0x1E2, k12BsfPage = 0x5A3,
+                        k12Xorlw255 = 0xFFF, k12Nop = 0x000;
+
+CodePageImage Image12(const std::vector<std::pair<unsigned, std::uint16_t>>& code) {
+  CodePageImage image;
+  image.core = 12;
+  image.words.assign(1024, 0xFFF);
+  image.words[0x3FF] = k12Nop;  // the reset word runs on into address 0
+  for (const auto& [at, word] : code) image.words[at] = word;
+  return image;
+}
+
+// A long 12-bit table: each entry of three words loads its label's page
+// bits and jumps. The computed jump lands on the entries alone, each Goto
+// holding its own label's page, and not on the code after the table that
+// no jump reaches (where W would be unknown). A Goto into the erased words
+// at the top (a RETURN's jump into a GOSUB return table that no GOSUB
+// wrote) is never taken, so it brings no page round to address 0; an
+// erased-looking word among the code (Xorlw 255) is code.
+TEST(CodePageFlow, TwelveBitLongTablesAndTheErasedTop) {
+  const std::vector<std::pair<unsigned, std::uint16_t>> table = {
+      {0, Goto12(0x10)},
+      {0x10, k12AddwfPcl},
+      {0x11, Movlw12(0x20)}, {0x12, k12MovwfStatus}, {0x13, Goto12(0x05)},  // entry 0: 0x205
+      {0x14, Movlw12(0x00)}, {0x15, k12MovwfStatus}, {0x16, Goto12(0x20)},  // entry 1: 0x020
+      {0x17, k12MovfToW10}, {0x18, k12MovwfStatus}, {0x19, Goto12(0x40)},   // after the table, never reached
+      {0x20, k12Nop}, {0x21, Goto12(0x21)},
+      {0x205, k12Nop}, {0x206, Goto12(0x06)}};
+  const CodePageFlow tableFlow(Image12(table));
+  EXPECT_TRUE(tableFlow.HoldsPage(0x13, 1));
+  EXPECT_TRUE(tableFlow.HoldsPage(0x16, 0));
+  EXPECT_TRUE(tableFlow.HoldsPage(0x206, 1));
+  EXPECT_EQ(tableFlow.PagesAt(0x19), 0) << "the code after the table is reached";
+
+  const std::vector<std::pair<unsigned, std::uint16_t>> top = {
+      {0, Goto12(0x10)},
+      {0x10, k12Xorlw255}, {0x11, k12BsfPage}, {0x12, Goto12(0x30)},  // to 0x230
+      {0x230, k12Nop}, {0x231, k12BsfPage}, {0x232, Goto12(0x1FB)}};  // to 0x3FB, erased
+  const CodePageFlow topFlow(Image12(top));
+  EXPECT_TRUE(topFlow.HoldsPage(0x231, 1)) << "the Xorlw 255 is no erased word";
+  EXPECT_TRUE(topFlow.HoldsPage(0, 0)) << "the jump into the erased top came round to address 0";
+}
+
 } // namespace

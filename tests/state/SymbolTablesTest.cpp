@@ -40,8 +40,15 @@ TEST(LabelAndMacroTables, KeepFirstSlotAndStopAtCapacity) {
   for (std::size_t i = 0; i < LabelTable::kCapacity; ++i)
     ASSERT_TRUE(labels.Add("L" + std::to_string(i)));
   EXPECT_TRUE(labels.Add("L5")); // already held
+  EXPECT_EQ(labels.FirstBeyondCapacity(), nullptr);
+  // Labels past the capacity are refused, yet held, so that the lines that
+  // name them find them: the capacity is the one error.
   EXPECT_FALSE(labels.Add("ONE_TOO_MANY"));
-  EXPECT_FALSE(labels.Contains("ONE_TOO_MANY"));
+  EXPECT_FALSE(labels.Add("TWO_TOO_MANY"));
+  EXPECT_TRUE(labels.Contains("ONE_TOO_MANY"));
+  EXPECT_TRUE(labels.Contains("TWO_TOO_MANY"));
+  ASSERT_NE(labels.FirstBeyondCapacity(), nullptr);
+  EXPECT_EQ(*labels.FirstBeyondCapacity(), "ONE_TOO_MANY");
   EXPECT_EQ(labels[5], "L5");
   for (std::size_t i = 0; i < LabelTable::kDuplicateCapacity; ++i)
     ASSERT_TRUE(labels.AddDuplicateLine(static_cast<std::uint32_t>(i + 1)));

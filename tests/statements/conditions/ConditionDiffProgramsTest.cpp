@@ -25,7 +25,8 @@
 //   (B1 = -1 holds for 255): the generator writes negative constants against
 //   those types only in (in)equalities, within that width, and never names a
 //   negative constant. Constants stay within the signed 32-bit range (beside
-//   a DWORD a larger one is read as its 32-bit pattern).
+//   a DWORD a larger one is refused in an ordering and read as its 32-bit
+//   pattern in = and <>).
 // - An expression operand is computed in a WORD, or in a DWORD when a DWORD
 //   takes part (a cast word before it gives its own type), modulo its width;
 //   a variable or BYTE array element with a minus or ~ before it is negated
