@@ -150,7 +150,7 @@ bool HasHardwareInterruptHandler() {
 void WarnOfInterruptSharing(const TextList& asmText) {
   CompilerState& s = State();
   if (!s.Declare.WARNINGS || !HasHardwareInterruptHandler()) return;
-  const ProgramFlow flow(asmText);
+  const ProgramFlow flow(asmText, s.JumpTables);
   // The high-priority handler (the only one on the 14-bit core) may
   // interrupt the low-priority one as well as the main code.
   const auto reach = [&](std::initializer_list<const std::string*> labels) {

@@ -104,9 +104,10 @@ TEST(LongTableFlowPrograms, SubroutinesWithoutAGosubCompileOnTwoPages) {
 }
 
 // Three GOSUBs place three entries of the return table under the reset word
-// of the 12F509; a LOOKUP's table moved to the next page leaves words unused
-// below it. The program grows a statement at a time: the last that compiles
-// runs, and the next, whose code reaches the table, does not fit.
+// of the 12F509; a LOOKUP's table, moved to the next page, may leave words
+// unused below it until the program needs them. The program grows a
+// statement at a time: the last that compiles runs, and the next, whose code
+// would reach the table, does not fit.
 TEST(LongTableFlowPrograms, CodeOverTheReturnTableDoesNotFit) {
   auto program = [](int after) {
     std::string s = "CONFIG WDT_OFF\nDIM PADV AS BYTE\nDIM NX AS BYTE\nGOSUB S1\nGOSUB S2\nGOSUB S1\n";
@@ -115,14 +116,28 @@ TEST(LongTableFlowPrograms, CodeOverTheReturnTableDoesNotFit) {
     for (int n = 0; n < after; ++n) s += "PADV = PADV + 3\n";
     return s + "FINISH:\nGOTO FINISH\nS1:\nNX = NX + 1\nRETURN\nS2:\nNX = NX + 2\nRETURN\n";
   };
-  int after = 221;
+  // The first length that does not compile, found by halving: 221 lines
+  // after the table compile, 400 fill more than the device.
+  int fits = 221, fails = 400;
   rig::Compilation last;
-  for (; after < 260; ++after) {
+  {
     rig::TempDir dir;
-    last = rig::CompileWithLibrary(dir, "PROG.BAS", "12F509", program(after));
-    if (!last.Succeeded()) break;
+    ASSERT_TRUE(rig::CompileWithLibrary(dir, "PROG.BAS", "12F509", program(fits)).Succeeded());
+    last = rig::CompileWithLibrary(dir, "PROG.BAS", "12F509", program(fails));
+    ASSERT_FALSE(last.Succeeded()) << "the program never reached the table";
   }
-  ASSERT_LT(after, 260) << "the program never reached the table";
+  while (fails - fits > 1) {
+    const int middle = (fits + fails) / 2;
+    rig::TempDir dir;
+    rig::Compilation tried = rig::CompileWithLibrary(dir, "PROG.BAS", "12F509", program(middle));
+    if (tried.Succeeded()) {
+      fits = middle;
+    } else {
+      fails = middle;
+      last = std::move(tried);
+    }
+  }
+  const int after = fails;
   rig::TempDir dir;
   const rig::Compilation fitted = rig::CompileWithLibrary(dir, "PROG.BAS", "12F509", program(after - 1));
   ASSERT_TRUE(fitted.Succeeded()) << "the first program did not fit:\n" << fitted.ResultText();
