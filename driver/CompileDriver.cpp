@@ -704,8 +704,9 @@ SourceLayoutSettings OwnLayoutSettings() {
   return settings;
 }
 
-// At most this many layouts of the text (the last with every transfer in
-// its long form) before the forms count as settled.
+// At most this many layouts of the text (the last with the forms last found
+// to hold, or with every transfer in its long form) before the forms count
+// as settled.
 constexpr int kMaxLayouts = 12;
 
 // Each layout after the first laid again from its first changed line (on
@@ -756,8 +757,10 @@ bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last)
       last = std::move(layout);
       return true;
     }
-    // A layout that does not settle takes the forms that hold anywhere.
-    if (round + 1 == kMaxLayouts) {
+    // A layout that does not settle takes the forms that hold anywhere; on
+    // the 12- and 14-bit cores first the forms last found to hold, laid out
+    // once more.
+    if (round == kMaxLayouts || (round + 1 == kMaxLayouts && !plan.UseSettledForms())) {
       plan.UseLongForms();
       return true;
     }

@@ -391,6 +391,20 @@ void TransferPlan::UseLongForms() {
   }
 }
 
+bool TransferPlan::UseSettledForms() {
+  if (core_ == 16 || pageBits_ == 0) return false;
+  phase_ = Phase::Final;
+  if (settledForms_.size() != marks_.size()) {
+    UseLongForms();
+    return true;
+  }
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    if (marks_[n].form != settledForms_[n]) ++changes_;
+    marks_[n].form = settledForms_[n];
+  }
+  return true;
+}
+
 // The shaped text, line by line, with the numbers of the lines that belong
 // to marks as the assembler counts them (an entry may hold line ends). What
 // a mark writes is recorded once for its form and given again while the
@@ -695,7 +709,11 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
     return changed;
   }
   if (pageBits_ == 0) return false;
-  const CodePageFlow& flow = FlowOf(layout.words);
+  // Once the first layout has not held, each mark's transfer is traced to
+  // its label.
+  std::unique_ptr<const CodePageFlow> meant;
+  if (phase_ != Phase::Bare) meant = MeantFlowOf(layout);
+  const CodePageFlow& flow = meant ? *meant : FlowOf(layout.words);
   // The blocks of the program's own code are checked by their lines.
   destinations_.clear();
   linePlaces_.clear();
@@ -718,15 +736,40 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
       return false;
     case Phase::Selected:
       phase_ = Phase::Checked;
+      lengthened_.assign(marks_.size(), 0);
+      relaxed_ = 0;
+      [[fallthrough]];
+    case Phase::Checked: {
+      // The code moved: a bare mark that no longer holds selects its page.
       for (std::size_t n = 0; n < marks_.size(); ++n)
-        if (!fixed_[n] && MayGoBare(layout, flow, n)) marks_[n].form = 0, changed = true;
-      return changed;
-    case Phase::Checked:
-      // The code moved: a bare mark that no longer holds selects its page
-      // from now on.
+        if (marks_[n].form < kLong && !HoldsBare(layout, flow, n)) {
+          marks_[n].form = kLong, changed = true;
+          lengthened_[n] = 1;
+        }
+      if (changed) return true;
+      // Every bare mark holds: these forms are kept should the layouts not
+      // settle. A mark whose label's page the bits hold already goes bare,
+      // in the layout where every page is selected and once more in the
+      // first layout that holds after it (the code moved as marks went
+      // bare): a mark that once stopped holding keeps its page.
+      settledForms_.clear();
+      for (const Mark& mark : marks_) settledForms_.push_back(mark.form);
+      if (relaxed_ == kRelaxRounds) return false;
+      ++relaxed_;
       for (std::size_t n = 0; n < marks_.size(); ++n)
-        if (marks_[n].form < kLong && !HoldsBare(layout, flow, n)) marks_[n].form = kLong, changed = true;
+        if (marks_[n].form == kLong && !fixed_[n] && lengthened_[n] == 0 && MayGoBare(layout, flow, n))
+          marks_[n].form = 0, changed = true;
       return changed;
+    }
+    case Phase::Final:
+      // The forms last found to hold: should a bare mark not hold after all,
+      // every mark selects its page.
+      for (std::size_t n = 0; n < marks_.size(); ++n)
+        if (marks_[n].form < kLong && !HoldsBare(layout, flow, n)) {
+          UseLongForms();
+          return true;
+        }
+      return false;
   }
   return changed;
 }
@@ -761,9 +804,36 @@ bool TransferPlan::TransferHolds(const CodePageFlow& flow,
   return pages == (1u << flow.PageOf(named->second));
 }
 
+std::unique_ptr<const CodePageFlow> TransferPlan::MeantFlowOf(const AssembledLayout& layout) const {
+  CodePageImage image;
+  image.core = core_;
+  image.words = layout.words;
+  image.interruptVector = interruptVector_;
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    AssembledLayout::Place place;
+    std::uint32_t target = 0;
+    if (marks_[n].kind == Kind::Own) continue;
+    if (Located(layout, n, place, target)) {
+      image.meant.push_back({place.transfer, target});
+      continue;
+    }
+    // A label beyond the program memory (a layout with every page selected
+    // that runs past the end): the code after a call of it is traced on.
+    place = n < layout.marks.size() ? layout.marks[n] : AssembledLayout::Place{};
+    if (layout.listed && n < layout.marks.size() && !place.doubtful && place.first <= place.transfer &&
+        place.transfer < layout.words.size() && TargetOf(layout, n, target) && target >= layout.words.size())
+      image.meant.push_back({place.transfer, target});
+  }
+  return std::make_unique<const CodePageFlow>(image);
+}
+
 const CodePageFlow& TransferPlan::FlowOf(const std::vector<std::uint16_t>& words) const {
   if (!flow_ || words != flowWords_) {
-    flow_ = std::make_shared<const CodePageFlow>(CodePageImage{core_, words, interruptVector_});
+    CodePageImage image;
+    image.core = core_;
+    image.words = words;
+    image.interruptVector = interruptVector_;
+    flow_ = std::make_shared<const CodePageFlow>(image);
     flowWords_ = words;
   }
   return *flow_;
