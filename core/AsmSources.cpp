@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
-#include <unordered_map>
 
 void NoteAsmSource() {
   CompilerState& s = State();
@@ -23,23 +21,6 @@ std::vector<SourcePosition> EntryPositions(std::size_t count, const std::vector<
   return positions;
 }
 
-std::vector<SourcePosition> AlignPositions(const TextList& before, const std::vector<SourcePosition>& positions,
-                                           const TextList& after) {
-  // A line of `before` that `after` does not hold at all was rewritten; the
-  // others were kept, in their order.
-  std::unordered_map<std::string_view, std::size_t> held;
-  for (const std::string& line : after) ++held[line];
-  std::vector<SourcePosition> aligned(after.size());
-  if (positions.empty()) return aligned;
-  std::size_t i = 0, last = 0;  // the next line of `before`, the last one passed
-  for (std::size_t j = 0; j < after.size(); ++j) {
-    while (i < before.size() && held.find(before[i]) == held.end()) last = i++;
-    if (i < before.size() && after[j] == before[i]) last = i++;
-    aligned[j] = positions[std::min(last, positions.size() - 1)];
-  }
-  return aligned;
-}
-
 std::vector<SourcePosition> FileLinePositions(const TextList& entries, const std::vector<SourcePosition>& positions) {
   std::vector<SourcePosition> lines;
   lines.reserve(entries.size());
@@ -51,13 +32,13 @@ std::vector<SourcePosition> FileLinePositions(const TextList& entries, const std
   return lines;
 }
 
-void KeepAsmLineSources(const TextList& unshaped) {
+void KeepAsmLineSources(std::size_t unshaped, const std::vector<std::uint32_t>& origins) {
   CompilerState& s = State();
-  const std::vector<SourcePosition> positions = EntryPositions(unshaped.size(), s.AsmSourceMarks);
-  s.AsmLineSources = FileLinePositions(
-      s.AsmText, unshaped.size() == s.AsmText.size() && unshaped == s.AsmText
-                     ? positions
-                     : AlignPositions(unshaped, positions, s.AsmText));
+  const std::vector<SourcePosition> positions = EntryPositions(unshaped, s.AsmSourceMarks);
+  std::vector<SourcePosition> shaped(s.AsmText.size());
+  for (std::size_t k = 0; k < shaped.size() && k < origins.size(); ++k)
+    if (origins[k] >= 1 && origins[k] <= positions.size()) shaped[k] = positions[origins[k] - 1];
+  s.AsmLineSources = FileLinePositions(s.AsmText, shaped);
 }
 
 std::string SourceOfAssemblerError(const std::string& errorLine) {

@@ -276,6 +276,35 @@ std::string ListingProblem(const std::string& path) {
   return counts != std::string_view::npos ? std::string() : "it ends before its symbol table and memory summary";
 }
 
+// Why the listing shows that the assembler stopped before the END of the
+// .ASM: gpasm ends its input at an END directive of the program's own, and at
+// a NUL character in any file it reads, and reports success on what it read
+// before. Empty when it read to the END, or when the listing cannot show it
+// (the program's own assembler text left the listing off).
+std::string ListingEndProblem(const std::string& path) {
+  const auto& s = State();
+  if (s.AsmEndLine == 0 || s.UserAssemblerListingOff) return {};
+  const std::optional<std::string>& text = ReadAssemblerFile(path);
+  if (!text) return {};
+  const std::optional<ListedSourceLine> last = LastListedSourceLine(*text);
+  std::string_view word = last ? last->text : std::string_view();
+  while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
+  std::size_t length = 0;
+  while (length < word.size() && word[length] != ' ' && word[length] != '\t' && word[length] != ';') ++length;
+  const bool end = length == 3 && std::toupper(static_cast<unsigned char>(word[0])) == 'E' &&
+                   std::toupper(static_cast<unsigned char>(word[1])) == 'N' &&
+                   std::toupper(static_cast<unsigned char>(word[2])) == 'D';
+  if (last && last->number == s.AsmEndLine && end) return {};
+  std::string shown = last ? std::string(last->text.substr(0, 80)) : std::string();
+  while (!shown.empty() && (shown.front() == ' ' || shown.front() == '\t')) shown.erase(0, 1);
+  return "The assembler " + std::string(platform::kAssemblerProgram) + " stopped reading before the end of " +
+         platform::FileNameOf(s.AsmPath) + ": the last line its listing shows is " +
+         (last ? "line " + std::to_string(last->number) + " (\"" + shown + "\")" : std::string("none")) +
+         ", not the END at line " + std::to_string(s.AsmEndLine) +
+         ". An END directive, or a NUL character in a file it reads, ends its input there, and the program "
+         "after it is missing from the hex file";
+}
+
 // Why the debug file is not whole: it is made of 512-byte blocks.
 std::string CodFileProblem(const std::string& path) {
   const std::optional<std::string>& bytes = ReadAssemblerFile(path);
@@ -460,6 +489,25 @@ ProgramExtent ProgramExtentFromMap(const std::vector<bool>& used, std::uint32_t 
   return extent;
 }
 
+// 12-bit core: each GOSUB places an entry of the return-jump table under the
+// reset word (three words and the selection of its return's page), the
+// table ending just below it. Code that reaches the table was written over
+// it (gpasm reports the words overwritten): the program needs its own words
+// up to the last one it wrote there, the table's words and the reset word,
+// however many words it leaves unused below (a table's alignment). 0 when
+// no code lies over the table.
+std::uint32_t WordsOverReturnTable12(std::uint32_t codeSpace, std::uint32_t entries,
+                                     const std::vector<std::uint32_t>& overwritten) {
+  if (!IsCore12() || entries == 0 || codeSpace < 2) return 0;
+  const std::uint64_t tableWords = static_cast<std::uint64_t>(entries) * (3 + codeSpace / 1024);
+  const std::uint32_t tableStart = tableWords >= codeSpace - 1 ? 0 : static_cast<std::uint32_t>(codeSpace - 1 - tableWords);
+  std::optional<std::uint32_t> last;
+  for (const std::uint32_t address : overwritten)
+    if (address >= tableStart && address < codeSpace - 1) last = std::max(last.value_or(0), address);
+  if (!last) return 0;
+  return *last + 1 + (codeSpace - 1 - tableStart) + 1;
+}
+
 // The source lines' names are added to the listing while it still lies in
 // this run's own folder (core/ListingNames.h). Returns why the named listing
 // could not be written (a full disk, a file-size limit), or nothing; then
@@ -561,6 +609,10 @@ int RunAssembler() {
                            " (is the disk full, or the file size limited?)";
       return 0;
     }
+    if (std::string stopped = ListingEndProblem(AssemblerOutput(".lst")); !stopped.empty()) {
+      s.AssemblerFailure = std::move(stopped);
+      return 0;
+    }
     return 1;
   }
   // Judged by what it produced: a failure it explained in its error file is
@@ -643,8 +695,9 @@ void ReadCodeSize() {
   const std::vector<bool> used = listing ? MappedWords(*listing) : std::vector<bool>();
   if (!used.empty()) {
     const ErrorFileHead errors = ReadErrorFileHead(AssemblerOutput(".ERR"));
-    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, OverwrittenAddresses(errors.lines));
-    s.ProgramSize = extent.words;
+    const std::vector<std::uint32_t> overwritten = OverwrittenAddresses(errors.lines);
+    const ProgramExtent extent = ProgramExtentFromMap(used, codeSpace, overwritten);
+    s.ProgramSize = std::max(extent.words, WordsOverReturnTable12(codeSpace, s.ReturnTableEntries12, overwritten));
     s.CodeBeyondDevice = extent.beyond;
   } else {
     s.ProgramSize = s.CodeWordsUsed;
@@ -692,6 +745,24 @@ void WriteAssemblerErrorResult() {
   s.FileBuffer.clear();
 }
 
+namespace {
+
+// What a failed compile says of a file an earlier run left that it could
+// not take away (what, "emptied" or "written over", is what it would have
+// done where removing failed).
+std::string StaleOutputLine(const std::string& path, const char* what, const char* isNot) {
+  const std::string cannot = platform::HasOtherLinks(path)
+                                 ? " cannot be removed, nor " + std::string(what) + " while other names link to it"
+                                 : " can be neither removed nor " + std::string(what);
+  return path + " is left from an earlier compile and" + cannot + ": " + isNot;
+}
+
+std::string StaleProgramFileLine(const std::string& path) {
+  return StaleOutputLine(path, "emptied", "it is not built from this source");
+}
+
+}  // namespace
+
 bool SaveResultFile(const TextList& given) {
   auto& s = State();
   // A failure names the program files of an earlier run it could not take
@@ -700,9 +771,7 @@ bool SaveResultFile(const TextList& given) {
   if (!lines.empty() && lines[0].find(',') == std::string::npos) {
     const auto at = lines[0] == "ASSEMBLER ERRORS" && lines.size() > 1 ? lines.end() - 1 : lines.end();
     TextList notes;
-    for (const std::string& path : s.StaleOutputs)
-      notes.push_back("\t*** " + path + " is left from an earlier compile and can be neither removed nor emptied: it "
-                      "is not built from this source ***");
+    for (const std::string& path : s.StaleOutputs) notes.push_back("\t*** " + StaleProgramFileLine(path) + " ***");
     lines.insert(at, notes.begin(), notes.end());
   }
   std::string reason;
@@ -716,9 +785,24 @@ bool SaveResultFile(const TextList& given) {
     return true;
   }
   // An earlier run's result must not stay to pass for this one's.
-  if (!platform::DeleteFile(s.ResultPath))
-    platform::OverwriteInPlace(s.ResultPath, platform::TextOfLines({"ERROR"}));
-  ShowMessageBox("Unable to write the result file " + s.ResultPath + ": " + reason);
+  const bool resultLeft = !platform::DeleteFile(s.ResultPath) &&
+                          !platform::OverwriteInPlace(s.ResultPath, platform::TextOfLines({"ERROR"}));
+  // Without a result file, the message names what stays of an earlier run.
+  std::string message = "Unable to write the result file " + s.ResultPath + ": " + reason;
+  for (const std::string& path : s.StaleOutputs) message += "\n" + StaleProgramFileLine(path);
+  if (resultLeft) message += "\n" + StaleOutputLine(s.ResultPath, "written over", "it is not this compile's result");
+  ShowMessageBox(message);
+  return false;
+}
+
+bool SaveUnfinishedResult() {
+  auto& s = State();
+  const TextList lines{"ERROR", "\t*** The compile of " + s.SourcePath +
+                                    " did not finish: it was ended before it wrote its result, and the files it "
+                                    "leaves are not to be used ***"};
+  if (platform::SaveTextLines(s.ResultPath, lines)) return true;
+  // Where it cannot be written, an earlier run's result goes all the same.
+  platform::DeleteFile(s.ResultPath);
   return false;
 }
 
@@ -740,11 +824,22 @@ bool EchoResultFile() {
 }
 
 bool PlaceProgramFiles(std::string* reason) {
+  // Dated back until the result says they are built (ConfirmProgramFiles):
+  // a compile ended between the two leaves none that make takes as built.
+  if (!g_outputStem.empty())
+    for (const char* extension : {".cod", ".hex"}) platform::SetFileDate(PendingOutput(extension), false);
   // The hex file last: while it is missing the program is not built.
   const bool placed = PlaceOutput(".cod", reason) && PlaceOutput(".hex", reason);
   DiscardAssemblerOutputs();
   if (!placed) RemoveProgramFiles();
   return placed;
+}
+
+void ConfirmProgramFiles() {
+  for (const char* extension : {".cod", ".hex"}) {
+    const std::string path = AssemblerOutput(extension);
+    if (platform::FileExists(path)) platform::SetFileDate(path, true);
+  }
 }
 
 void DiscardAssemblerOutputs() {

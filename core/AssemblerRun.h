@@ -49,6 +49,12 @@ std::string CodeDoesNotFitMessage();
 bool PlaceProgramFiles(std::string* reason);
 void DiscardAssemblerOutputs();
 
+// The placed .hex and .cod wait dated back to 1970 until the success result
+// stands beside them; ConfirmProgramFiles then dates them now. (The result
+// written first would stand without its program for a moment: a compile
+// ended outright then would leave a success with no program.)
+void ConfirmProgramFiles();
+
 // The lock file beside the outputs that keeps two compiles writing them from
 // running at once: ".<name>.tavrin-lock" for the outputs <name>.*, or, where
 // that name would be too long for the folder, ".tavrin-lock-" and sixteen hex
@@ -69,8 +75,16 @@ void WriteAssemblerErrorResult();
 
 // Saves the result file; when it cannot be written, says so on standard error
 // and removes an earlier run's result if it can. Sets ResultSaved. A failed
-// result also names the StaleOutputs.
+// result also names the StaleOutputs, and so does the message when no result
+// can be written, with an earlier run's result file that stays.
 bool SaveResultFile(const TextList& lines);
+
+// Puts the result that stands while the compile runs in place of an earlier
+// run's (or removes that one where it cannot): an "ERROR" that says the
+// compile did not finish, which only a compile ended outright leaves. So no
+// earlier result, nor a program file, stands without a result of this run.
+// Does not set ResultSaved: it is never echoed.
+bool SaveUnfinishedResult();
 
 // Writes the result file's lines after the first to standard output, when
 // this run saved one. False when they could not all be written (a full

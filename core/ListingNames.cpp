@@ -248,3 +248,29 @@ std::string AddLineNamesToListing(const std::string& listing) {
   flush(finish);
   return out;
 }
+
+std::optional<ListedSourceLine> LastListedSourceLine(std::string_view listing) {
+  std::size_t end = listing.size();
+  for (std::size_t at = 0; (at = listing.find("SYMBOL TABLE", at)) != std::string_view::npos; ++at)
+    if (at == 0 || listing[at - 1] == '\n') {
+      end = at;
+      break;
+    }
+  while (end > 0) {
+    const std::size_t lineEnd = end;
+    const std::size_t start = listing.rfind('\n', end - 1);
+    const std::size_t begin = start == std::string_view::npos ? 0 : start + 1;
+    end = start == std::string_view::npos ? 0 : start;
+    std::string_view line = listing.substr(begin, lineEnd - begin);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line[0] == '\f') continue;  // a page heading
+    const std::size_t text = TextStart(line);
+    if (text == std::string_view::npos) continue;
+    ListedSourceLine listed;
+    for (std::size_t i = kPrefix; i < line.size() && IsDigit(line[i]) && listed.number < 100000000; ++i)
+      listed.number = listed.number * 10 + static_cast<std::uint32_t>(line[i] - '0');
+    listed.text = line.substr(std::min(text, line.size()));
+    return listed;
+  }
+  return std::nullopt;
+}

@@ -13,6 +13,8 @@
 // A line whose address the listing does not show for certain (code of an
 // unexpanded macro, lines left out of the listing, an ORG or a configuration
 // directive before the next code) keeps no name.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,3 +25,13 @@ std::string AddLineNamesToListing(const std::string& listing);
 // The text of a source line's remark comment, and the name it gives the line
 // (for tests and the listing).
 std::string SourceLineRemark(int lineNumber, int fileNumber, std::string_view fileName, std::string_view text);
+
+// A source line as the listing shows it: its number in its file and its text.
+struct ListedSourceLine {
+  std::uint32_t number = 0;
+  std::string_view text;
+};
+
+// The last source line the listing shows before its symbol table (or its
+// end, when it has none); nothing when it shows none.
+std::optional<ListedSourceLine> LastListedSourceLine(std::string_view listing);

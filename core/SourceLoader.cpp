@@ -9,6 +9,7 @@
 #include "core/Diagnostics.h"
 #include "core/Progress.h"
 #include "core/Scanner.h"
+#include "core/TextFiles.h"
 #include "platform/Files.h"
 
 namespace {
@@ -37,22 +38,6 @@ std::size_t PrefixEnd(const std::string& line) {
   return close == std::string::npos ? 0 : close + 1;
 }
 
-// Why lines read from path are not a source text, as an error naming the
-// line; empty when they are. A UTF-16 file (with or without its byte-order
-// mark) or a binary one would otherwise become an empty program or lines cut
-// at their first NUL.
-std::string NotTextProblem(const std::string& path, const std::vector<std::string>& lines) {
-  const auto error = [&](std::size_t line, const std::string& why) {
-    return "Error at Line [" + std::to_string(line + 1) + "]\tIn file [" + path + "]\t*** " + why + "! ***";
-  };
-  if (!lines.empty() && (lines[0].rfind("\xFF\xFE", 0) == 0 || lines[0].rfind("\xFE\xFF", 0) == 0))
-    return error(0, "The file is UTF-16 text. Save it as plain (ASCII or UTF-8) text");
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find('\0') != std::string::npos)
-      return error(i, "The line holds a NUL character: the file is not plain text (UTF-16 or binary)");
-  return {};
-}
-
 // The bytes of source text loaded so far by this LoadSource.
 std::uintmax_t g_loadedBytes = 0;
 
@@ -62,36 +47,31 @@ std::string TooLargeProblem(const std::string& path) {
 }
 
 // Reads a file's lines with the appended empty line every file gets. A file
-// that is not text, one that would make the program larger than its limit, or
-// one that changes at every read (platform::ReadSteadyFile) is refused with
-// the problem in *problem. No more than the limit is ever read, whatever size
-// the file reports (a file of /proc reports none).
-// The problem names the file shownName (path when empty).
+// that is not text, one that would make the program larger than its limit,
+// one that changes at every read or one another program is writing
+// (ReadTextFile) is refused with the problem in *problem. No more than the
+// limit is ever read, whatever size the file reports (a file of /proc
+// reports none). The problem names the file shownName (path when empty).
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines, std::string* problem = nullptr,
                    const std::string& shownName = {}) {
   const std::string& shown = shownName.empty() ? path : shownName;
   lines.clear();
   const std::uintmax_t room = kMaxSourceBytes - std::min(g_loadedBytes, kMaxSourceBytes);
-  bool tooLarge = false, unsteady = false;
-  // A file an editor saves while it is read is read again, never compiled
-  // half-written.
-  const std::optional<std::string> text = platform::ReadSteadyFile(path, room, &tooLarge, &unsteady);
-  if (unsteady) {
-    if (problem) *problem = "\tFile " + shown + " kept changing while it was read: compile again once it is saved!";
-    return false;
+  const TextFileRead read = ReadTextFile(path, room);
+  switch (read.refusal) {
+    case TextRefusal::None:
+      break;
+    case TextRefusal::CannotRead:
+      return false;
+    case TextRefusal::TooLarge:
+      if (problem) *problem = TooLargeProblem(shown);
+      return false;
+    default:
+      if (problem) *problem = TextRefusalMessage(read, shown);
+      return false;
   }
-  if (!text) return false;
-  if (tooLarge) {
-    if (problem) *problem = TooLargeProblem(shown);
-    return false;
-  }
-  g_loadedBytes += text->size();
-  lines = platform::SplitTextLines(*text);
-  if (std::string why = NotTextProblem(shown, lines); !why.empty()) {
-    if (problem) *problem = why;
-    lines.clear();
-    return false;
-  }
+  g_loadedBytes += read.text.size();
+  lines = platform::SplitTextLines(read.text);
   // The byte-order mark some editors put first is no part of the text.
   if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
   lines.emplace_back();

@@ -15,6 +15,7 @@
 #include "core/SystemVariables.h"
 #include "declarations/Declare.h"
 #include "declarations/DeclareRules.h"
+#include "emit/AssemblerIncludes.h"
 #include "platform/Files.h"
 
 namespace declare {
@@ -419,11 +420,17 @@ bool GlcdExternalPrint(const Row& row) {
     return false;
   }
   d.GLCD_EXTERNAL_PRINT = name;
-  if (!platform::FindFileNoCase(st.CompilerFolder + "/INC", name + ".INC")) {
+  const std::optional<std::string> found = platform::FindFileNoCase(st.CompilerFolder + "/INC", name + ".INC");
+  if (!found) {
     ReportError(ERR_TEXT, "Cannot find " + name + ".INC file. Make sure it's in the INC folder");
     return false;
   }
   d.GlcdExternalPrintFound = true;
+  // The library includes the file: gpasm must find text there.
+  if (st.CompilePass == 3) {
+    const AssemblerFileCheck check = CheckIncludedAssemblerFile(*found, AssemblerIncludeSearchOfThisCompile());
+    if (!check.problem.empty()) ReportError(ERR_TEXT, check.problem);
+  }
   return true;
 }
 

@@ -4,12 +4,14 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
 #include "core/Scanner.h"
 #include "core/SourceLine.h"
 #include "core/SourceLoader.h"
+#include "emit/AssemblerIncludes.h"
 #include "emit/Mnemonics.h"
 #include "declarations/FileRef.h"
 
@@ -83,6 +85,23 @@ void NoteConfigurationDirective(const std::string& line) {
   }
 }
 
+// A line of the program's own assembler text, as the last pass checks it: a
+// file it includes is read as gpasm will find it, through the reader that
+// refuses a BASIC file that is not text (gpasm would take a NUL character in
+// it for the end of all its input, and the program would end there); and
+// whether it leaves the listing off, which then cannot show that gpasm read
+// the text to its end.
+void CheckOwnAssemblerLine(std::string_view line) {
+  CompilerState& s = State();
+  if (s.CompilePass != 3) return;
+  const AssemblerLineEffect effect = ReadAssemblerLineEffect(line);
+  if (effect.listing) s.UserAssemblerListingOff = !*effect.listing;
+  if (!effect.include) return;
+  const AssemblerFileCheck check = CheckIncludedAssemblerFile(*effect.include, AssemblerIncludeSearchOfThisCompile());
+  if (check.listing) s.UserAssemblerListingOff = !*check.listing;
+  if (!check.problem.empty()) ReportError(ERR_TEXT, check.problem);
+}
+
 }  // namespace
 
 void CompileSAsm() {
@@ -94,6 +113,7 @@ void CompileSAsm() {
   std::string text = b.writtenText.substr(at, b.lineLength - at);
   if (!text.empty() && text[0] == '@') text[0] = ' ';
   NoteConfigurationDirective(text);
+  CheckOwnAssemblerLine(text);
   BeginOwnPageBlock();
   EmitLine(text);
   EndOwnPageBlock();
@@ -136,6 +156,7 @@ void CompileAsmBlock(std::uint32_t asmLineNumber) {
       } else {
         // As written, from its first non-blank character, trailing blanks kept.
         NoteConfigurationDirective(b.rawText);
+        CheckOwnAssemblerLine(b.rawText);
         EmitLine(b.rawText);
       }
     }

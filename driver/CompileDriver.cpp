@@ -14,6 +14,7 @@
 #include "driver/LineLoop.h"
 #include "emit/AssembledLayout.h"
 #include "emit/PageSelection.h"
+#include "emit/AssemblerIncludes.h"
 #include "emit/SourceLayout.h"
 #include "emit/TablePool.h"
 #include "platform/Assembler.h"
@@ -161,6 +162,7 @@ Next RunPass1() {
   s.Declare.SetCompileDefaults();
   s.FileNumberCounter = 1;
   s.Emit.UserAssemblerSeen = false;
+  s.UserAssemblerListingOff = false;
   s.Emit.RecordBanks = true;
 
   StartPass(1, "COMPILING PASS 1");
@@ -589,6 +591,25 @@ bool WriteLibrary() {
   return true;
 }
 
+// The line (from 1) of the text that holds its END, its last line that is
+// not empty; 0 when that is no END. A carriage return, a line feed or the
+// pair ends a line, as the assembler counts them.
+std::uint32_t AsmEndLineOf(std::string_view text) {
+  std::uint32_t line = 1, endLine = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    std::string_view content = text.substr(start, i - start);
+    while (!content.empty() && (content.front() == ' ' || content.front() == '\t')) content.remove_prefix(1);
+    while (!content.empty() && (content.back() == ' ' || content.back() == '\t')) content.remove_suffix(1);
+    if (!content.empty()) endLine = content.size() == 3 && Upper(std::string(content)) == "END" ? line : 0;
+    if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    ++line;
+    start = i + 1;
+  }
+  return endLine;
+}
+
 // Saves the .ASM with the plan's present forms.
 bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
   std::vector<SourceLine> lines;
@@ -602,6 +623,9 @@ bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
     text += "\r\n";
   }
   State().AsmText.clear();
+  // The END the text closes with, for the check that the assembler read it
+  // all (its listing shows the line).
+  State().AsmEndLine = AsmEndLineOf(text);
   return SaveOutputText(State().AsmPath, text);
 }
 
@@ -609,8 +633,16 @@ bool SaveShapedText(const TransferPlan& plan, std::vector<MarkedLine>& marked) {
 // that name lines of it (the assembler's errors, a stray jump).
 void KeepLineSources(const TransferPlan& plan) {
   auto& s = State();
-  s.AsmText = plan.Text();
-  KeepAsmLineSources(plan.Source());
+  std::vector<SourceLine> lines;
+  plan.Lines(lines);
+  std::vector<std::uint32_t> origins;
+  origins.reserve(lines.size());
+  s.AsmText.clear();
+  for (const SourceLine& line : lines) {
+    s.AsmText.emplace_back(line.text);
+    origins.push_back(line.from);
+  }
+  KeepAsmLineSources(plan.Source().size(), origins);
   s.AsmText.clear();
 }
 
@@ -666,15 +698,15 @@ SourceLayoutSettings OwnLayoutSettings() {
   settings.core = Core().kind;
   settings.codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0)) / Core().addressUnit;
   settings.machineWords = Core().addressUnit == 1;
-  const std::string inc = platform::AbsolutePath(s.CompilerFolder + "/INC");
-  settings.includeFolders = {inc, inc, platform::FolderOf(platform::AbsolutePath(s.AsmPath))};
-  for (const std::string& folder : platform::AssemblerHeaderFolders()) settings.includeFolders.push_back(folder);
-  settings.retryLowerCase = 1;
+  AssemblerIncludeSearch search = AssemblerIncludeSearchOfThisCompile();
+  settings.includeFolders = std::move(search.folders);
+  settings.retryLowerCase = search.retryLowerCase;
   return settings;
 }
 
-// At most this many layouts of the text (the last with every transfer in
-// its long form) before the forms count as settled.
+// At most this many layouts of the text (the last with the forms last found
+// to hold, or with every transfer in its long form) before the forms count
+// as settled.
 constexpr int kMaxLayouts = 12;
 
 // Each layout after the first laid again from its first changed line (on
@@ -725,8 +757,10 @@ bool SettleOnOwnLayout(TransferPlan& plan, std::optional<AssembledLayout>& last)
       last = std::move(layout);
       return true;
     }
-    // A layout that does not settle takes the forms that hold anywhere.
-    if (round + 1 == kMaxLayouts) {
+    // A layout that does not settle takes the forms that hold anywhere; on
+    // the 12- and 14-bit cores first the forms last found to hold, laid out
+    // once more.
+    if (round == kMaxLayouts || (round + 1 == kMaxLayouts && !plan.UseSettledForms())) {
       plan.UseLongForms();
       return true;
     }
@@ -824,12 +858,45 @@ void ShowUsage() {
                     std::to_string(s.Device.AVAILABLE_RAM));
 }
 
+// The start of a message about a table unit's statement.
+std::string TableUnitMessageStart(const TableUnit& unit) {
+  const std::string& path = State().FileNames.Get(unit.at.file);
+  return unit.at.file != 0 && !path.empty()
+             ? "Error at Line [" + std::to_string(unit.at.line + 1) + "]\tIn file [" + path + "]\t"
+             : "Error\t";
+}
+
+// A BRANCH or ON GOTO table one of whose labels lies beyond page 0, where the
+// table can go only to the pool in page 0.
+std::string StrandedTableMessage(const TableUnit& unit, const std::string& label) {
+  return TableUnitMessageStart(unit) + "*** The table of " + unit.statement + " must lie in the first " +
+         std::to_string(Core().callableWords) + " words of its labels' code page, as its jump reaches that page "
+         "alone, and label " + label + " lies beyond page 0, while the only first half with room for the table is "
+         "that of page 0, at the program's start. Use " + unit.statement +
+         "L, whose table reaches labels in every page ***";
+}
+
+// The units (by number) that went to the pool only to give back the words
+// their move left empty, and those of them that stay where their statement
+// writes them from then on, since their labels lay beyond page 0 with them
+// in the pool. Kept over the rounds of one compile.
+struct PoolChoices {
+  std::set<std::size_t> forRoom;
+  std::set<std::size_t> inPlace;
+};
+PoolChoices& Choices() {
+  static PoolChoices choices;
+  return choices;
+}
+
 // 12-bit core: after a compile that failed in the output stage, the tables
 // the layout shows out of the first half of every page (gone past the end of
-// the device) go to the pool at the program's start for the next round,
-// while the first half of page 0 has room for them (emit/TablePool.h). True
-// when the pool takes another. `refusal` receives the message for a table
-// no first half holds.
+// the device, or away from the page of the labels a BRANCH jumps to), and
+// where the code did not fit, those whose alignment left words empty before
+// them, go to the pool at the program's start for the next round, while the
+// first half of page 0 has room for them (emit/TablePool.h). True when the
+// pool takes another. `refusal` receives the message for a table no first
+// half holds, or one whose labels lie where its jump cannot reach them.
 bool PoolMisplacedTables(std::string& refusal) {
   auto& s = State();
   TablePoolState& p = s.TablePool;
@@ -841,34 +908,82 @@ bool PoolMisplacedTables(std::string& refusal) {
   auto start = layout.symbols.find("F1_SOF");
   if (start == layout.symbols.end()) start = layout.symbols.find(Upper(kProgramStartSymbol));
   if (start == layout.symbols.end()) return false;
+  const CoreRecord& core = Core();
   const std::uint32_t codeWords = static_cast<std::uint32_t>(std::max(s.Device.codeSpace, 0));
+  auto addressOf = [&](const std::string& label) -> std::optional<std::uint32_t> {
+    const auto found = layout.symbols.find(Upper(label));
+    if (found == layout.symbols.end()) return std::nullopt;
+    return found->second;
+  };
+  // A BRANCH table's Gotos reach its own page alone: the first of its labels
+  // (within the device) that lies in another page than `page`.
+  auto labelAway = [&](const TableUnit& unit, std::uint32_t page) -> std::optional<std::string> {
+    for (const std::string& label : unit.reach) {
+      const std::optional<std::uint32_t> at = addressOf(label);
+      if (at && *at < codeWords && *at / core.pageWords != page) return label;
+    }
+    return std::nullopt;
+  };
+  // A pooled table lies in page 0: labels that lie elsewhere with it there
+  // are out of its jump's reach wherever the pool stands. One pooled only
+  // for room goes back where it stood, and the code's size is the cause.
+  PoolChoices& choices = Choices();
+  for (const std::size_t u : p.pooled) {
+    if (u >= p.units.size()) continue;
+    if (const std::optional<std::string> away = labelAway(p.units[u], 0)) {
+      if (choices.forRoom.count(u)) {
+        p.pooled.erase(u);
+        choices.forRoom.erase(u);
+        choices.inPlace.insert(u);
+        return true;
+      }
+      refusal = StrandedTableMessage(p.units[u], *away);
+      return false;
+    }
+  }
   // The jump over the pool takes up to three words.
-  const std::uint32_t half = Core().callableWords;
+  const std::uint32_t half = core.callableWords;
   const std::uint32_t room = start->second + 3 < half ? half - start->second - 3 : 0;
   std::uint32_t used = 0;
   for (const std::size_t u : p.pooled)
     if (u < p.units.size()) used += p.units[u].words;
+  // Where the code runs past the end of the device, a table its alignment
+  // moved to a page start goes to the pool too, giving back the words left
+  // empty before it.
+  const bool overfull = !CodeFits();
   bool pooled = false;
   for (std::size_t u = 0; u < p.units.size(); ++u) {
     const TableUnit& unit = p.units[u];
-    const auto at = layout.symbols.find(Upper(unit.label));
-    if (p.pooled.count(u) || at == layout.symbols.end()) continue;
-    if (at->second < codeWords && Core().Callable(at->second)) continue;
-    // A BRANCH table's Gotos reach its own page alone.
-    const bool reached = std::all_of(unit.reach.begin(), unit.reach.end(), [&](const std::string& label) {
-      const auto found = layout.symbols.find(Upper(label));
-      return found != layout.symbols.end() && found->second < Core().pageWords;
+    const std::optional<std::uint32_t> at = addressOf(unit.label);
+    if (p.pooled.count(u) || !at) continue;
+    const bool misplaced = *at >= codeWords || !core.Callable(*at) || labelAway(unit, *at / core.pageWords);
+    const bool moved = std::any_of(unit.heads.begin(), unit.heads.end(), [&](const std::string& label) {
+      const std::optional<std::uint32_t> head = addressOf(label);
+      return head && *head > 0 && *head % core.pageWords == 0;
     });
-    if (reached && unit.words > 0 && used + unit.words <= room) {
+    if (!misplaced && !(overfull && moved && !choices.inPlace.count(u))) continue;
+    // Its labels go with it to page 0 where they lie there, or after it in
+    // page 1 (they move back as it leaves, by less than a page); one before
+    // it in a later page, or after it in a page beyond, cannot.
+    std::optional<std::string> stranded;
+    for (const std::string& label : unit.reach) {
+      const std::optional<std::uint32_t> where = addressOf(label);
+      if (where && *where < codeWords && *where / core.pageWords > (*where > *at ? 1u : 0u)) {
+        stranded = label;
+        break;
+      }
+    }
+    if (stranded) {
+      if (misplaced && refusal.empty()) refusal = StrandedTableMessage(unit, *stranded);
+      continue;
+    }
+    if (unit.words > 0 && used + unit.words <= room) {
       p.pooled.insert(u);
+      if (!misplaced) choices.forRoom.insert(u);
       used += unit.words;
       pooled = true;
-    } else if (refusal.empty()) {
-      const std::string& path = s.FileNames.Get(unit.at.file);
-      const std::string where = unit.at.file != 0 && !path.empty()
-                                    ? "Error at Line [" + std::to_string(unit.at.line + 1) + "]\tIn file [" + path + "]\t"
-                                    : "Error\t";
-      refusal = where + "*** A table of " + std::to_string(unit.words) +
+    } else if (misplaced && refusal.empty()) {
+      refusal = TableUnitMessageStart(unit) + "*** A table of " + std::to_string(unit.words) +
                 " words must lie in the first " + std::to_string(half) + " words of a code page, and no first half has room for it: the "
                 "code and tables before it fill the first half of every later page, and the first half of page 0 "
                 "has " + std::to_string(room > used ? room - used : 0) +
@@ -1042,6 +1157,7 @@ int CompileProgram() {
   s.AssemblerRuns = 0;
   s.LayoutFromAssembler = false;
   s.TablePool.pooled.clear();
+  Choices() = {};
   library12TooBig = false;
   ForgetPassOneCrystal();
   // As a compile that ended by an exception may have left them.
@@ -1075,22 +1191,26 @@ int CompileProgram() {
     if (next == Next::Checks) RunChecks();
     RunOutputStage();
     // Runs again while tables go to the pool (each round takes one more
-    // at least, and their number is finite); once for a library that shares
-    // its routines, which stay shared from then on.
+    // at least, or gives back one it took for room alone, which stays out
+    // from then on, and their number is finite); once for a library that
+    // shares its routines, which stay shared from then on.
     std::string tableRefusal;
     const bool again = s.CancelFlag ? false
                        : library12TooBig ? ShareWideRoutinesWithBytes()
                        : s.ErrorCount > 0 && PoolMisplacedTables(tableRefusal);
     if (!tableRefusal.empty()) {
+      // The refusal names the cause of the assembler's errors too.
       s.MessageList.clear();
       s.MessageList.push_back(tableRefusal);
       s.WarningsIssued = false;
+      s.AssemblerErrorFlag = false;
     }
     if (!again) break;
     s.Device = device;
     s.MessageList = messages;
     s.WarningsIssued = warnings;
     s.ErrorCount = 0;
+    s.AssemblerErrorFlag = false;
     library12TooBig = false;
     next = Next::NextPass;
   }

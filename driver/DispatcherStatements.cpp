@@ -144,8 +144,10 @@ void CompileBreak(bool shortBranch) {
     return;
   }
   EmitSourceLineLabel();
-  if (shortBranch && Core().Can(Capability::Branches)) EmitBra(exit);
-  else EmitJump(exit);
+  // SBREAK is BREAK: the jump returns to bank 0 first, as every jump to a
+  // block's label does, and is a Bra wherever the exit lies in its reach
+  // (on the 16-bit core), the long jump beyond it.
+  EmitJump(exit);
 }
 
 void CompileLet() {

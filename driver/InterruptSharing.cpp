@@ -1,6 +1,8 @@
 #include "driver/InterruptSharing.h"
 
 #include <cctype>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "core/AsmSources.h"
 #include "driver/ProgramFlow.h"
+#include "emit/WorkRegisters.h"
 #include "library/LibraryCallCheck.h"
 #include "library/LibraryContext.h"
 #include "platform/Files.h"
@@ -25,19 +28,56 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// What a part of the code uses of the compiler's own bytes, and the
-// library routines it calls or jumps to.
+// What a part of the code uses of the compiler's own bytes, of the work
+// registers the context save does not keep, and the library routines it
+// calls or jumps to.
 struct Use {
   routines::RamUse bytes;
+  std::set<std::string> registers;
   std::set<std::string> routines;
   void Add(const routines::RamUse& more) {
     for (const auto& [address, mask] : more) bytes[address] |= mask;
   }
+  void Add(const Use& more) {
+    Add(more.bytes);
+    registers.insert(more.registers.begin(), more.registers.end());
+    routines.insert(more.routines.begin(), more.routines.end());
+  }
+  // What this shares with `other`.
+  Use Shared(const Use& other) const {
+    Use shared;
+    for (const auto& [address, mask] : bytes)
+      if (const auto found = other.bytes.find(address); found != other.bytes.end() && (mask & found->second))
+        shared.bytes[address] = mask & found->second;
+    for (const std::string& name : registers)
+      if (other.registers.count(name)) shared.registers.insert(name);
+    for (const std::string& name : routines)
+      if (other.routines.count(name)) shared.routines.insert(name);
+    return shared;
+  }
 };
+
+// The work registers the handler's context save keeps for the code it
+// interrupts: on the 16-bit core CONTEXT SAVE copies FSR0 (and FSR2 with a
+// software stack) while FSR_CONTEXT_SAVE is on; elsewhere the library's
+// vector saves FSR the same way, and PCLATH on a device of several pages.
+std::set<std::string, std::less<>> KeptByContextSave() {
+  const CompilerState& s = State();
+  std::set<std::string, std::less<>> kept;
+  if (Core().Is16()) {
+    if (s.Declare.FSR_CONTEXT_SAVE) kept.insert({"FSR0L", "FSR0H"});
+    if (s.Declare.FSR_CONTEXT_SAVE && s.Declare.StackReserved) kept.insert({"FSR2L", "FSR2H"});
+  } else {
+    if (s.Declare.FSR_CONTEXT_SAVE) kept.insert("FSR");
+    if (s.Device.PIC_PAGES >= 2) kept.insert("PCLATH");
+  }
+  return kept;
+}
 
 class Reader {
  public:
-  Reader(const ProgramFlow& flow, const routines::RoutineGraph& graph) : flow_(flow), graph_(graph) {
+  Reader(const ProgramFlow& flow, const routines::RoutineGraph& graph)
+      : flow_(flow), graph_(graph), kept_(KeptByContextSave()) {
     const CompilerState& s = State();
     for (const VariableRow& row : s.Variables.Rows()) {
       if (row.name.empty()) break;
@@ -52,12 +92,21 @@ class Reader {
     }
   }
 
-  // The system bytes a line names and the routines it reaches, with theirs.
+  // The system bytes and work registers a line names or its instruction
+  // implies, and the routines it reaches, with theirs.
   void AddLine(std::size_t at, Use& use) const {
     const ProgramFlow::Line& line = flow_.Lines()[at];
     static const std::set<std::string> kBitOps = {"BSF", "BCF", "BTFSS", "BTFSC", "BTG"};
+    const CoreSet core = Core().set;
+    const auto addRegister = [&](std::string_view name) {
+      if (!kept_.count(name)) use.registers.emplace(name);
+    };
+    for (const std::string_view name :
+         ImpliedByInstruction(line.op, line.operands.empty() ? std::string_view() : line.operands[0], core))
+      addRegister(name);
     for (std::size_t n = 0; n < line.operands.size(); ++n) {
       const std::string& word = line.operands[n];
+      ForEachWorkRegisterOf(word, core, addRegister);
       if (const auto found = system_.find(word); found != system_.end()) {
         std::uint8_t mask = 0xFF;
         if (kBitOps.count(line.op) && n + 1 < line.operands.size() && line.operands[n + 1].size() == 1 &&
@@ -70,6 +119,7 @@ class Reader {
       use.routines.insert(Lower(word));
       use.Add(Own(graph_.Reads(word)));
       use.Add(Own(graph_.Writes(word)));
+      for (const std::string& name : RoutineWorkRegisters(graph_, core, word)) addRegister(name);
     }
   }
 
@@ -86,6 +136,7 @@ class Reader {
   const routines::RoutineGraph& graph_;
   std::map<std::string, std::uint32_t> system_;  // the compiler's own rows, by name
   std::set<std::uint32_t> addresses_;            // and their addresses
+  std::set<std::string, std::less<>> kept_;      // the work registers the context save keeps
 };
 
 }  // namespace
@@ -99,41 +150,54 @@ bool HasHardwareInterruptHandler() {
 void WarnOfInterruptSharing(const TextList& asmText) {
   CompilerState& s = State();
   if (!s.Declare.WARNINGS || !HasHardwareInterruptHandler()) return;
-  const ProgramFlow flow(asmText);
-  std::set<std::size_t> handler;
-  for (const std::string& label :
-       {s.Dispatch.InterruptHandlerLabel, s.Dispatch.HighInterruptLabel, s.Dispatch.LowInterruptLabel}) {
-    if (label.empty()) continue;
-    if (const auto start = flow.Label(Upper(label))) {
-      const std::set<std::size_t> reach = flow.Reach(*start);
-      handler.insert(reach.begin(), reach.end());
+  const ProgramFlow flow(asmText, s.JumpTables);
+  // The high-priority handler (the only one on the 14-bit core) may
+  // interrupt the low-priority one as well as the main code.
+  const auto reach = [&](std::initializer_list<const std::string*> labels) {
+    std::set<std::size_t> lines;
+    for (const std::string* label : labels) {
+      if (label->empty()) continue;
+      if (const auto start = flow.Label(Upper(*label))) {
+        const std::set<std::size_t> reached = flow.Reach(*start);
+        lines.insert(reached.begin(), reached.end());
+      }
     }
-  }
+    return lines;
+  };
+  const std::set<std::size_t> high = reach({&s.Dispatch.InterruptHandlerLabel, &s.Dispatch.HighInterruptLabel});
+  const std::set<std::size_t> low = reach({&s.Dispatch.LowInterruptLabel});
   const std::optional<std::string> libraryText = platform::ReadWholeFile(s.LibraryPath);
-  if (handler.empty() || !libraryText) return;
+  if ((high.empty() && low.empty()) || !libraryText) return;
 
   const LibraryContext ctx = LibraryContextFromState();
   const routines::RoutineGraph graph = LibraryRoutineGraph(*libraryText, ctx, Core().set);
   const Reader reader(flow, graph);
-  Use interrupted;
+  Use interrupted, lowHandler;
   for (const std::size_t at : flow.Reach(flow.Start())) reader.AddLine(at, interrupted);
+  for (const std::size_t at : low) reader.AddLine(at, lowHandler);
+  Use underHigh = interrupted;
+  underHigh.Add(lowHandler);
 
-  // The handler's lines by their statement, in the order of the source.
+  // The handlers' lines by their statement, in the order of the source:
+  // what the high-priority handler's share with the code under it, and
+  // what the low-priority handler's alone share with the main code.
   const std::vector<SourcePosition> positions = EntryPositions(asmText.size(), s.AsmSourceMarks);
   std::map<std::pair<std::uint32_t, std::uint32_t>, Use> statements;
-  for (const std::size_t at : handler) {
-    const std::size_t entry = flow.Lines()[at].entry;
-    if (entry >= positions.size() || positions[entry].file == 0) continue;
-    reader.AddLine(at, statements[{positions[entry].file, positions[entry].line}]);
-  }
-  for (const auto& [where, use] : statements) {
-    routines::RamUse shared;
-    for (const auto& [address, mask] : use.bytes)
-      if (const auto other = interrupted.bytes.find(address); other != interrupted.bytes.end() && (mask & other->second))
-        shared[address] = mask & other->second;
-    std::vector<std::string> names = graph.Names(shared);
-    for (const std::string& routine : use.routines)
-      if (interrupted.routines.count(routine)) names.push_back("routine " + routine);
+  for (const std::set<std::size_t>* lines : {&high, &low})
+    for (const std::size_t at : *lines) {
+      const std::size_t entry = flow.Lines()[at].entry;
+      if (entry >= positions.size() || positions[entry].file == 0) continue;
+      if (lines == &low && high.count(at)) continue;
+      Use line;
+      reader.AddLine(at, line);
+      statements[{positions[entry].file, positions[entry].line}].Add(
+          line.Shared(lines == &high ? underHigh : interrupted));
+    }
+  for (const auto& [where, shared] : statements) {
+    std::vector<std::string> names = graph.Names(shared.bytes);
+    for (const std::string_view name : WorkRegisters(Core().set))
+      if (shared.registers.count(std::string(name))) names.emplace_back(name);
+    for (const std::string& routine : shared.routines) names.push_back("routine " + routine);
     if (names.empty()) continue;
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;

@@ -37,6 +37,8 @@ void ResetPassState() {
   s.TablePool.pooledLines.clear();
   s.TablePool.open = false;
   s.TablePool.startSeen = false;
+  s.JumpTables.clear();
+  s.ReturnTableEntries12 = 0;
   s.AsmLineSources.clear();
   s.StringDataText.clear();
   s.StringConstantsFlag = false;

@@ -204,18 +204,55 @@ const std::vector<TextEntry>& TextEntries(const TextList& text) {
   return last;
 }
 
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The tables' landings on the lines of the text: the line of each table's
+// label lands on the first line of each of its landings' entries. A record
+// whose label does not stand first on the line of the entry it names, or
+// whose landings do not lie after it in order, is not of this text.
+// Returns, per line, whether it is the label of a table recorded.
+std::vector<bool> PlaceTables(std::vector<ProgramFlow::Line>& lines, const std::vector<std::size_t>& firstLine,
+                              const std::vector<const EntryLine*>& read, const std::vector<JumpTableRecord>& tables) {
+  std::vector<bool> recorded(lines.size(), false);
+  const std::size_t entries = firstLine.size();
+  for (const JumpTableRecord& table : tables) {
+    if (table.at >= entries || firstLine[table.at] >= lines.size()) continue;
+    const std::size_t at = firstLine[table.at];
+    if (!read[at]->labelled || read[at]->label != Upper(table.label)) continue;
+    bool fits = true;
+    std::size_t last = table.at;
+    for (const std::size_t landing : table.landings) {
+      fits = fits && landing > last && landing < entries && firstLine[landing] < lines.size();
+      last = landing;
+    }
+    if (!fits) continue;
+    ProgramFlow::Line& line = lines[at];
+    for (const std::size_t landing : table.landings) line.lands.push_back(firstLine[landing]);
+    recorded[at] = true;
+  }
+  return recorded;
+}
+
 // The lines of the last pass's text: an entry may hold several.
-std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
+std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, const std::vector<JumpTableRecord>& tables,
                                          std::unordered_map<std::string, std::size_t>& labels) {
   std::vector<ProgramFlow::Line> lines;
   ForgetEntriesWhenMany(1, false);
   lines.reserve(asmText.size());
   std::vector<const EntryLine*> read;
   read.reserve(asmText.size());
+  // The first line of each entry (the lines' count for an empty one).
+  std::vector<std::size_t> firstLine;
+  firstLine.reserve(asmText.size());
   const std::vector<TextEntry>& entries = TextEntries(asmText);
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
     EntryReading& reading = *entries[entry].reading;
     if (!reading.lines) reading.lines = ReadEntry(*entries[entry].entry);
+    firstLine.push_back(lines.size());
     for (const EntryLine& from : *reading.lines) {
       ProgramFlow::Line& line = lines.emplace_back();
       line.entry = entry;
@@ -227,9 +264,11 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
       line.operands = ProgramFlow::Words(from.operands);
     }
   }
+  const std::vector<bool> recorded = PlaceTables(lines, firstLine, read, tables);
   // Whether each line may run on into the next: not after a jump or a
   // return, unless a skip stands before it, it lies in conditional assembly,
-  // or it is an entry of a table a write to PCL jumps into.
+  // or it is an entry of a table a write to PCL jumps into that no record
+  // tells of (the recorded tables' labels land on their entries).
   bool skip = false, table = false;
   int conditional = 0;
   // Lines that surely hold an instruction of their own.
@@ -237,6 +276,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText,
   for (std::size_t k = 0; k < lines.size(); ++k) {
     ProgramFlow::Line& line = lines[k];
     const std::string& op = line.op;
+    if (recorded[k]) table = false;
     if (op.empty()) continue;
     const unsigned kind = read[k]->kind;
     if (kind & kOpens) {
@@ -293,7 +333,9 @@ ProgramFlow::Hold::Hold() { ++flowsAlive; }
 ProgramFlow::Hold::Hold(const Hold&) { ++flowsAlive; }
 ProgramFlow::Hold::~Hold() { --flowsAlive; }
 
-ProgramFlow::ProgramFlow(const TextList& asmText) { lines_ = ReadLines(asmText, labels_); }
+ProgramFlow::ProgramFlow(const TextList& asmText, const std::vector<JumpTableRecord>& tables) {
+  lines_ = ReadLines(asmText, tables, labels_);
+}
 
 std::optional<std::size_t> ProgramFlow::Label(const std::string& name) const {
   const auto found = labels_.find(name);
@@ -312,13 +354,10 @@ void ProgramFlow::Walk(std::size_t start, bool intoCalls, Visit visit) const {
     work.pop_back();
     if (at >= lines_.size() || seen[at]) continue;
     seen[at] = true;
-    const Line& line = lines_[at];
     visit(at);
-    if (intoCalls || !line.IsCall())
-      for (const std::string& word : line.operands)
-        if (const auto target = Label(word)) work.push_back(*target);
-    work.insert(work.end(), line.relative.begin(), line.relative.end());
-    if (line.fallsThrough) work.push_back(at + 1);
+    const auto push = [&](std::size_t to) { work.push_back(to); };
+    ForEachNext(at, push);
+    if (intoCalls) ForEachCallee(at, push);
   }
 }
 
@@ -362,7 +401,7 @@ std::optional<int> ProgramFlow::CallDepth(std::size_t start) const {
 std::optional<int> SoftwareStackEntries12() {
   const CompilerState& s = State();
   if (s.UserAssembler) return std::nullopt;
-  const ProgramFlow flow(s.AsmText);
+  const ProgramFlow flow(s.AsmText, s.JumpTables);
   const std::optional<int> depth = flow.CallDepth(flow.Start());
   if (!depth) return std::nullopt;
   return std::min(*depth, kStackEntries12);

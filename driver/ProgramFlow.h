@@ -3,14 +3,17 @@
 // lines a label reaches, and how deep its GOSUB and CALL chains nest.
 //
 // A label's code is every line it reaches by falling through, skipping and
-// jumping (a write to PCL runs on into the table after it; a label named in
-// any other operand counts as reached; a jump relative to its own address
-// reaches every line it may land on), up to the returns. A call of a
-// program label (GOSUB, CALL, RCALL and the page-selecting forms) runs the
-// callee's code and comes back after it; a call of a name the program does
-// not define is one of the run-time library's routines.
+// jumping (a label named in any operand counts as reached; a jump relative
+// to its own address reaches every line it may land on), up to the returns.
+// A computed jump into a table the compiler wrote reaches every entry of
+// it, as the statement that wrote the table recorded them
+// (State().JumpTables); a write to PCL the records do not tell of runs on
+// into the jumps and returns after it. A call of a program label (GOSUB,
+// CALL, RCALL and the page-selecting forms) runs the callee's code and
+// comes back after it; a call of a name the program does not define is one
+// of the run-time library's routines.
 //
-//   const ProgramFlow flow(State().AsmText);
+//   const ProgramFlow flow(State().AsmText, State().JumpTables);
 //   flow.Reach(flow.Start());            // the lines the program runs
 //   flow.CallDepth(flow.Start());        // its deepest chain of calls
 #include <cstddef>
@@ -23,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "state/JumpTableRecord.h"
 #include "state/TextList.h"
 
 class ProgramFlow {
@@ -55,17 +59,46 @@ class ProgramFlow {
     // distance is not a plain number.
     std::vector<std::size_t> relative;
     bool relativeUnread = false;
+    // The label of a table a computed jump lands on: the lines where each
+    // of its entries (each return of a data table) begins.
+    std::vector<std::size_t> lands;
     bool call = false;  // GOSUB, CALL, RCALL or a page-selecting call
     bool IsCall() const { return call; }
   };
 
-  explicit ProgramFlow(const TextList& asmText);
+  // `tables`: the tables of computed jumps written into this text; a record
+  // that does not fit the text (its label is not on the line it names) is
+  // left out, and the jump read from the text.
+  explicit ProgramFlow(const TextList& asmText, const std::vector<JumpTableRecord>& tables = {});
 
   const std::vector<Line>& Lines() const { return lines_; }
   std::size_t Start() const { return 0; }
   // The line of a label of the program (upper case); nullopt when the
   // program does not define it.
   std::optional<std::size_t> Label(const std::string& name) const;
+  // Each line that may run right after line `at` (the next one where it
+  // falls through, the program labels a jump names, where a relative jump
+  // or a computed jump into a table lands), given to `visit`; not the code
+  // of a call.
+  template <typename Visit>
+  void ForEachNext(std::size_t at, Visit visit) const {
+    const Line& line = lines_[at];
+    if (!line.IsCall())
+      for (const std::string& word : line.operands)
+        if (const auto target = Label(word)) visit(*target);
+    for (const std::size_t to : line.relative) visit(to);
+    for (const std::size_t to : line.lands) visit(to);
+    if (line.fallsThrough) visit(at + 1);
+  }
+  // The program labels a call at line `at` names (its callee), given to
+  // `visit`.
+  template <typename Visit>
+  void ForEachCallee(std::size_t at, Visit visit) const {
+    const Line& line = lines_[at];
+    if (!line.IsCall()) return;
+    for (const std::string& word : line.operands)
+      if (const auto target = Label(word)) visit(*target);
+  }
   // The lines run from `start` on, the code of the program labels it calls
   // included.
   std::set<std::size_t> Reach(std::size_t start) const;

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <new>
+#include <string_view>
 
 #include "core/AssemblerRun.h"
 #include "core/DeviceNames.h"
@@ -11,6 +14,7 @@
 #include "state/CompilerState.h"
 #include "core/Progress.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/MessagePump.h"
 
 namespace {
@@ -235,6 +239,46 @@ bool CheckIncFile(const std::string& name) {
   return false;
 }
 
+namespace {
+
+// The compile proper, once it may change the program's files: with the lock,
+// or where no compile can hold one. unlocked is why it runs without the lock
+// it should have, which refuses it after what an earlier run left is gone.
+int CompileWithTheOutputs(bool isSource, const std::string& unlocked) {
+  auto& s = State();
+  // What an earlier run of this source left must not pass for this run's:
+  // its result, which the result of an unfinished run replaces, and the
+  // program files a Makefile or a programmer would take as built from this
+  // source.
+  if (isSource) {
+    SaveUnfinishedResult();
+    RemoveEarlierOutputs();
+    // And what compiles killed outright could not take away.
+    platform::RemoveAbandonedWorkFiles(platform::FolderOf(s.AsmPath));
+  }
+
+  if (!PreChecksPass()) {
+    // A pre-check that fails leaves no result.
+    if (isSource) platform::DeleteFile(s.ResultPath);
+    ShowTitle("ERROR!");
+    return 1;
+  }
+  if (!unlocked.empty()) {
+    SaveResultFile({"ERROR", "\t*** " + unlocked + " ***"});
+    EchoResultFile();
+    return 1;
+  }
+  const int compiled = CompileProgram();
+  DiscardAssemblerOutputs();
+  if (compiled == 0) WriteAssemblerErrorResult();
+  if (compiled == 1 && s.ResultSaved) ConfirmProgramFiles();
+  // Messages that could not be written fail the run, as they would any tool.
+  const bool echoed = EchoResultFile();
+  return compiled == 1 && s.ResultSaved && echoed ? 0 : 1;
+}
+
+}  // namespace
+
 int RunCompiler() {
   auto& s = State();
   s.Banner = MakeBanner();
@@ -254,46 +298,49 @@ int RunCompiler() {
       ShowTitle("ERROR!");
       return 1;
     }
-    // A folder that takes no new file takes no output either: the compile
-    // reports what it cannot write. Anywhere else a compile without the
-    // lock could mix its files with another's, and is refused.
+    // A folder that takes no new file takes no output either, nor a lock
+    // file: where there is none, no compile holds the lock, and this one
+    // goes on to report what it cannot write.
     const int error = lock.FailureError();
-    if ((error == EACCES || error == EROFS) && !platform::FolderTakesNewFiles(platform::FolderOf(lockPath)))
+    std::error_code ignored;
+    const bool lockFileThere = std::filesystem::exists(std::filesystem::symlink_status(lockPath, ignored));
+    if ((error == EACCES || error == EROFS) && !lockFileThere &&
+        !platform::FolderTakesNewFiles(platform::FolderOf(lockPath))) {
       unlocked.clear();
-    else
+    } else {
       unlocked = "Unable to take the lock " + lockPath + " that keeps other compiles of this program out: " + unlocked;
+      // Anywhere else a compile without the lock is refused. While another
+      // compile may hold it (a lock file of another user's this one may not
+      // open, a failure of the system), that compile's files are its own:
+      // this one changes none of them, its result file neither, and says why
+      // on its screen output. Only where something other than a file stands
+      // in the lock file's place, which no compile can hold, does it take
+      // away what an earlier run left and report in the result file.
+      if (!lock.NoFileInItsPlace()) {
+        ShowMessageBox(unlocked + "\nThe compile is refused: every file of the program is left as it was.");
+        ShowTitle("ERROR!");
+        return 1;
+      }
+    }
   }
-
-  // What an earlier run of this source left must not pass for this run's:
-  // its result, and the program files a Makefile or a programmer would take
-  // as built from this source.
-  if (isSource) {
-    platform::DeleteFile(s.ResultPath);
-    RemoveEarlierOutputs();
-    // And the folders a compile killed outright could not take away.
-    platform::RemoveAbandonedPrivateFolders(platform::FolderOf(s.AsmPath));
+  // An exception that ends the compile is reported while the lock is still
+  // held: the report removes the program files and writes the result.
+  try {
+    return CompileWithTheOutputs(isSource, unlocked);
+  } catch (const std::bad_alloc&) {
+    return ReportOutOfMemory();
+  } catch (const std::exception& failure) {
+    return ReportUnexpectedFailure(failure.what());
+  } catch (...) {
+    return ReportUnexpectedFailure("an unknown exception");
   }
-
-  if (!PreChecksPass()) {
-    ShowTitle("ERROR!");
-    return 1;
-  }
-  if (!unlocked.empty()) {
-    SaveResultFile({"ERROR", "\t*** " + unlocked + " ***"});
-    EchoResultFile();
-    return 1;
-  }
-  const int compiled = CompileProgram();
-  DiscardAssemblerOutputs();
-  if (compiled == 0) WriteAssemblerErrorResult();
-  // Messages that could not be written fail the run, as they would any tool.
-  const bool echoed = EchoResultFile();
-  return compiled == 1 && s.ResultSaved && echoed ? 0 : 1;
 }
 
 int RunCompilerToTheEnd() {
   try {
     return RunCompiler();
+  } catch (const std::bad_alloc&) {
+    return ReportOutOfMemory();
   } catch (const std::exception& failure) {
     return ReportUnexpectedFailure(failure.what());
   } catch (...) {
@@ -308,5 +355,34 @@ int ReportUnexpectedFailure(const std::string& what) {
   const std::string message = "\t*** Internal error: the compile ended with " + what + " ***";
   std::fprintf(stderr, "%s\n", message.c_str() + 1);
   if (!s.ResultPath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS") SaveResultFile({"ERROR", message});
+  return 1;
+}
+
+int ReportOutOfMemory() {
+  // What was kept for this report is let go first, and the compile's
+  // largest texts with it.
+  platform::ReleaseMemoryKeptForTheReport();
+  static constexpr std::string_view kMessage =
+      "\t*** The compile ran out of memory: the system gave it no more (is its memory limited, ulimit -v?). "
+      "Nothing was built ***";
+  try {
+    auto& s = State();
+    TextList().swap(s.SourceList);
+    TextList().swap(s.AsmText);
+    TextList().swap(s.FileBuffer);
+    DiscardAssemblerOutputs();
+    RemoveProgramFiles();
+    if (!s.ResultPath.empty() && Upper(platform::ExtensionOf(s.SourcePath)) == ".BAS")
+      SaveResultFile({"ERROR", std::string(kMessage)});
+    if (s.ResultSaved) {
+      EchoResultFile();
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  // No result file could say it: the message alone.
+  std::fflush(stdout);
+  platform::WriteAllTo(1, kMessage.substr(1));
+  platform::WriteAllTo(1, "\n");
   return 1;
 }

@@ -40,8 +40,11 @@ std::string MakeBanner();
 // error.
 bool CheckIncFile(const std::string& name);
 
-// Runs the pre-checks, the compile and the echo. Returns the process's exit
-// status: 0 when the program compiled and assembled, 1 otherwise.
+// Takes the lock of the program's outputs (waiting for another compile of
+// them), then runs the pre-checks, the compile and the echo. Returns the
+// process's exit status: 0 when the program compiled and assembled, 1
+// otherwise. A compile refused for want of the lock while another may hold
+// it changes no file and says why on standard error.
 int RunCompiler();
 
 // RunCompiler, with an exception that would end the compile caught: it is
@@ -52,3 +55,8 @@ int RunCompilerToTheEnd();
 // standard error and in an "ERROR" result file, leaving no program file.
 // Returns the exit status, 1.
 int ReportUnexpectedFailure(const std::string& what);
+
+// Ends a run that ran out of memory (std::bad_alloc): says so in an "ERROR"
+// result file and on standard output ("out of memory"), leaving no program
+// file. Returns the exit status, 1.
+int ReportOutOfMemory();

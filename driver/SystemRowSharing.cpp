@@ -72,9 +72,10 @@ struct Analysis {
 // names the other (a loop whose body calls a subroutine with a loop of its
 // own nests it). Liveness is read per byte row over the lines of the last
 // pass, backwards: a movwf or clrf of the row ends it, any other line that
-// names the row reads it, a call reads what its callee reads, a jump or a
-// label named in an operand leads there (a jump relative to its own address
-// to every line it may land on). A row live where the program starts
+// names the row reads it, a call reads what its callee reads, and a line
+// leads wherever the program's flow says it may (ProgramFlow::ForEachNext:
+// a label named in an operand, every line a relative jump may land on,
+// every entry of a table a computed jump lands in). A row live where the program starts
 // is read before it is written (a GOTO into a loop): it keeps its byte, as
 // does every held row where the flow cannot be told (a call of an address, a
 // chain of calls that reaches itself).
@@ -90,7 +91,7 @@ void FindHeldTogether(Analysis& a) {
     families.push_back(Family(row.name));
   }
   if (rows.empty()) return;
-  const ProgramFlow flow(s.AsmText);
+  const ProgramFlow flow(s.AsmText, s.JumpTables);
   if (!flow.CallDepth(flow.Start())) return;
   const std::vector<ProgramFlow::Line>& lines = flow.Lines();
   const std::size_t n = lines.size();
@@ -109,13 +110,8 @@ void FindHeldTogether(Analysis& a) {
       else use[k] |= bit;
     }
     if (line.relativeUnread) return;
-    if (line.fallsThrough) next[k].push_back(k + 1);
-    next[k].insert(next[k].end(), line.relative.begin(), line.relative.end());
-    for (const std::string& word : line.operands)
-      if (const auto target = flow.Label(word)) {
-        if (line.IsCall()) callee[k] = *target;
-        else next[k].push_back(*target);
-      }
+    flow.ForEachNext(k, [&](std::size_t to) { next[k].push_back(to); });
+    flow.ForEachCallee(k, [&](std::size_t to) { callee[k] = to; });
   }
   for (bool changed = true; changed;) {
     changed = false;

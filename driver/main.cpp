@@ -1,6 +1,7 @@
 // Command-line entry of the compiler: tavrin [OPTION]... PROGRAM.BAS
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@
 int main(int argc, char** argv) {
   platform::KeepStandardDescriptorsTaken();
   platform::PrepareHeapForAShortRun();
+  platform::KeepMemoryForTheReport();
   CommandLine command;
   try {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     command = ParseCommandLine(arguments, platform::ExecutableFolder());
+  } catch (const std::bad_alloc&) {
+    return ReportOutOfMemory();
   } catch (const std::exception& failure) {
     return ReportUnexpectedFailure(failure.what());
   }

@@ -11,10 +11,13 @@
 
 // A line of the text the assembler reads: its text, and a number (from 1)
 // that stands for the same text in every text made from one plan, so that
-// what is read from it once holds for all (0: a line written anew).
+// what is read from it once holds for all (0: a line written anew); and the
+// line of the plan's text (from 1) it stands in place of: its own, or for a
+// line a mark writes the mark's (0: none).
 struct SourceLine {
   std::string_view text;
   std::uint32_t id = 0;
+  std::uint32_t from = 0;
 };
 
 // A line of the assembled text that belongs to a mark: its line number in the

@@ -28,6 +28,7 @@ CodePageFlow::CodePageFlow(const CodePageImage& image) : core_(image.core), inte
   if (core_ != 14 || size <= 4) interruptVector_ = false;
   Decode(image);
   freshRounds_ = image.freshRounds;
+  roundReturns_ = image.roundReturns;
   handler_.assign(size, false);
   // The vector's entry, up to its first jump: the handler's first part.
   for (std::uint32_t a = 4; interruptVector_ && a < size; ++a) {
@@ -59,9 +60,7 @@ void CodePageFlow::Settle(bool interrupts) {
   const std::size_t size = ops_.size();
   const bool carry = !freshRounds_ && !interruptVector_;
   in_.assign(size, 0);
-  callReturns_.assign(size, 0);
-  called_.assign(size, false);
-  calledList_.clear();
+  ForgetRoutines();
   interruptReturns_ = 0;
   seen_ = 0;
   lateWrite_ = false;
@@ -89,6 +88,22 @@ void CodePageFlow::Settle(bool interrupts) {
       return;
     }
   }
+}
+
+void CodePageFlow::ForgetRoutines() {
+  const std::size_t size = ops_.size();
+  callReturns_.assign(size, 0);
+  called_.assign(size, false);
+  calledList_.clear();
+  routineEntry_.clear();
+  routineAt_.assign(size, -1);
+  callers_.clear();
+  body_.clear();
+  bodyRow_ = (size + 63) / 64;
+  links_.clear();
+  owners_.assign(size, -1);
+  registered_.assign(size, 0);
+  bodyQueue_.clear();
 }
 
 // The registers the handler saves the page bits in: a Movwf right after it
@@ -184,6 +199,12 @@ void CodePageFlow::Decode(const CodePageImage& image) {
       op.kind = Op::Return;  // Retlw
     }
   }
+  const auto words = static_cast<std::uint32_t>(ops_.size());
+  for (const auto& [at, destination] : image.meant)
+    if (at < words && (ops_[at].kind == Op::Goto || ops_[at].kind == Op::Call))
+      ops_[at].meant = true, ops_[at].destination = std::min(destination, words);
+  emptyTop_ = static_cast<std::uint32_t>(ops_.size());
+  while (emptyTop_ > 0 && (ops_[emptyTop_ - 1].unwritten || emptyTop_ - 1 == resetWord_)) --emptyTop_;
   calls_.clear();
   fromW_.clear();
   for (std::size_t a = 0; a < ops_.size(); ++a) {
@@ -191,15 +212,25 @@ void CodePageFlow::Decode(const CodePageImage& image) {
     if (ops_[a].effect == Op::FromW) fromW_.push_back(static_cast<std::uint32_t>(a));
   }
   // A computed jump that adds to PCL into the table right after it (LOOKUP's
-  // returns, BRANCH's jumps) goes no further than the table. One that loads
-  // PCL whole (Movwf PCL) may go anywhere: a data table's Retlw, the return
-  // address of a software stack.
+  // returns, BRANCH's jumps, the 12-bit BRANCHL's entries of three words that
+  // load their page bits and jump) goes no further than the table. One that
+  // loads PCL whole (Movwf PCL) may go anywhere: a data table's Retlw, the
+  // return address of a software stack.
+  const auto longEntry = [&](std::size_t e) {
+    return twelve && e + 2 < ops_.size() && ops_[e].loadsConstant && ops_[e].kind == Op::Plain &&
+           ops_[e + 1].effect == Op::FromW && ops_[e + 1].kind == Op::Plain && ops_[e + 2].kind == Op::Goto;
+  };
   for (std::size_t a = 0; a < ops_.size(); ++a) {
     if (ops_[a].kind != Op::Computed || !ops_[a].relative || a + 1 >= ops_.size()) continue;
-    const Op::Kind entry = ops_[a + 1].kind;
-    if (entry != Op::Return && entry != Op::Goto) continue;
     std::size_t end = a + 1;
-    while (end < ops_.size() && ops_[end].kind == entry) ++end;
+    if (longEntry(end)) {
+      while (longEntry(end)) end += 3;
+      ops_[a].stride = 3;
+    } else {
+      const Op::Kind entry = ops_[a + 1].kind;
+      if (entry != Op::Return && entry != Op::Goto) continue;
+      while (end < ops_.size() && ops_[end].kind == entry) ++end;
+    }
     ops_[a].tableEnd = static_cast<std::uint32_t>(end);
   }
 }
@@ -229,6 +260,10 @@ bool CodePageFlow::IsHead(std::uint32_t address) const {
 CodePageFlow::TargetList CodePageFlow::Targets(std::uint32_t address) const {
   TargetList targets;
   const std::uint8_t held = in_[address];
+  if (ops_[address].meant) {
+    if (held != 0 && ops_[address].destination < ops_.size()) targets.at[targets.count++] = ops_[address].destination;
+    return targets;
+  }
   const std::uint8_t values = static_cast<std::uint8_t>((held & allPages_) | ((held & kSaved) ? seen_ : 0));
   for (unsigned v = 0; v < 4; ++v) {
     if (!(values & (1u << v))) continue;
@@ -240,7 +275,7 @@ CodePageFlow::TargetList CodePageFlow::Targets(std::uint32_t address) const {
 
 // The page values at the returns that a routine entered at `start` may reach
 // without a call of its own; false when a jump leads where the code does not
-// tell (a computed jump that is no table).
+// tell (a computed jump that is no table), the rest traced all the same.
 bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector<std::uint8_t>* visited) const {
   const auto size = static_cast<std::uint32_t>(ops_.size());
   // Each trace marks the places it reaches with its own number, so that no
@@ -261,6 +296,7 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
     }
   };
   reached_[start] = mark;
+  bool complete = true;
   while (!stack.empty()) {
     const std::uint32_t a = stack.back();
     stack.pop_back();
@@ -270,11 +306,12 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
         returns |= in_[a];
         break;
       case Op::Goto:
-        for (std::uint32_t t : Targets(a)) visit(t);
+        for (std::uint32_t t : Targets(a))
+          if (!IntoEmptyTop(t)) visit(t);
         break;
       case Op::Computed:
-        if (op.tableEnd == 0) return false;
-        for (std::uint32_t t = a + 1; t < op.tableEnd; ++t) visit(t);
+        if (op.tableEnd == 0) complete = false;
+        for (std::uint32_t t = a + 1; t < op.tableEnd; t += op.stride) visit(t);
         break;
       case Op::Skip:
         visit(a + 2);
@@ -289,12 +326,16 @@ bool CodePageFlow::Reach(std::uint32_t start, std::uint8_t& returns, std::vector
     visited->assign(size, 0);
     for (std::uint32_t a = 0; a < size; ++a) (*visited)[a] = reached_[a] == mark;
   }
-  return true;
+  return complete;
 }
 
 // One round: the page values at every address from the facts found so far
-// (what calls return with, the interrupt's effect), then those facts again
-// from the values. True when a fact changed.
+// (the interrupt's effect, the ways in), then those facts again from the
+// values. True when a fact changed. What each call returns with is found
+// within the round: a called place is a routine whose body (the code it
+// reaches without a call of its own) grows as the trace finds its jumps'
+// destinations, and whose returns' values go to the code after each call of
+// it as they grow.
 bool CodePageFlow::Propagate(bool interrupts, bool carried) {
   const auto size = static_cast<std::uint32_t>(ops_.size());
   if (size == 0) return false;
@@ -303,7 +344,13 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
   queue_.resize(size);
   std::uint32_t head = 0, waiting = 0;
   std::uint8_t seen = 0;  // every page value the bits hold anywhere, as they grow
+  const bool live = !roundReturns_;
   if (!carried) {
+    // What the routines return with is found again with the values: a
+    // value the round before found only on its way (a Goto that kept the
+    // interrupted code's bits before the bits were found to hold a page
+    // there too) is not kept.
+    if (live) ForgetRoutines();
     // The ways in: the reset (the 12-bit core starts at its last word), the
     // interrupt, and, once the handler may change the bits, every
     // instruction it may interrupt.
@@ -331,18 +378,20 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         if (!queued_[a]) queued_[a] = 1, queue_[waiting++] = a;
   }
   std::vector<std::uint8_t>& queued = queued_;
+  auto requeue = [&](std::uint32_t at) {
+    if (queued[at]) return;
+    queued[at] = 1;
+    std::uint32_t tail = head + waiting;
+    if (tail >= size) tail -= size;
+    queue_[tail] = at;
+    ++waiting;
+  };
   auto flow = [&](std::uint32_t to, std::uint8_t value) {
     to %= size;
     if ((in_[to] | value) == in_[to]) return;
     in_[to] |= value;
     seen |= static_cast<std::uint8_t>(value & allPages_);
-    if (!queued[to]) {
-      queued[to] = 1;
-      std::uint32_t tail = head + waiting;
-      if (tail >= size) tail -= size;
-      queue_[tail] = to;
-      ++waiting;
-    }
+    requeue(to);
   };
   // A jump arrives with the page bits holding its destination's page: it
   // took its page from them.
@@ -356,9 +405,84 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
     }
     flow(at, static_cast<std::uint8_t>(1u << PageOf(at)));
   };
+
+  // The routines' bodies and returns.
+  auto inBody = [&](std::uint32_t routine, std::uint32_t at) {
+    at %= size;
+    std::uint64_t& word = body_[routine * bodyRow_ + at / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (word & bit) return;
+    word |= bit;
+    links_.push_back({routine, owners_[at]});
+    owners_[at] = static_cast<std::int32_t>(links_.size() - 1);
+    bodyQueue_.push_back({routine, at});
+  };
+  // More values a routine returns with: each call of it is looked at again.
+  auto returnsWith = [&](std::uint32_t routine, std::uint8_t values) {
+    std::uint8_t& returns = callReturns_[routineEntry_[routine]];
+    if ((returns | values) == returns) return;
+    returns |= values;
+    for (std::int32_t l = callers_[routine]; l >= 0; l = links_[l].next) requeue(links_[l].value);
+  };
+  // What the body's word at `at` adds to the routine: a return's values, a
+  // jump's destinations, the words after it.
+  auto traceBody = [&](std::uint32_t routine, std::uint32_t at) {
+    const Op& op = ops_[at];
+    switch (op.kind) {
+      case Op::Return:
+        returnsWith(routine, in_[at]);
+        break;
+      case Op::Goto:
+        for (std::uint32_t t : Targets(at))
+          if (!IntoEmptyTop(t)) inBody(routine, t);
+        break;
+      case Op::Computed:
+        // One that is no table lands on an entry of a data table (a run of
+        // returns): the routine returns with the page of one of those.
+        if (op.tableEnd == 0) returnsWith(routine, anyReturn_);
+        for (std::uint32_t t = at + 1; t < op.tableEnd; t += op.stride) inBody(routine, t);
+        break;
+      case Op::Skip:
+        inBody(routine, at + 2);
+        inBody(routine, at + 1);
+        break;
+      default:
+        inBody(routine, at + 1);
+        break;
+    }
+  };
+  // The routine entered at a place called, made on the first call found;
+  // `page` is the page of the place, `call` the call's address.
+  auto routineOf = [&](std::uint32_t t, std::uint32_t call, unsigned page) {
+    std::int32_t routine = routineAt_[t];
+    if (routine < 0) {
+      routine = static_cast<std::int32_t>(routineEntry_.size());
+      routineAt_[t] = routine;
+      routineEntry_.push_back(t);
+      callers_.push_back(-1);
+      body_.resize(body_.size() + bodyRow_, 0);
+      called_[t] = true;
+      calledList_.push_back(t);
+      inBody(static_cast<std::uint32_t>(routine), t);
+    }
+    if (!(registered_[call] & (1u << page))) {
+      registered_[call] = static_cast<std::uint8_t>(registered_[call] | (1u << page));
+      links_.push_back({call, callers_[routine]});
+      callers_[routine] = static_cast<std::int32_t>(links_.size() - 1);
+    }
+  };
+
   bool everywhere = false;  // a computed jump whose destinations the code does not tell
   arrivedNow_.clear();
-  while (waiting > 0 && !lateWrite_) {
+  for (;;) {
+    if (lateWrite_) break;
+    if (!bodyQueue_.empty()) {
+      const auto [routine, at] = bodyQueue_.back();
+      bodyQueue_.pop_back();
+      traceBody(routine, at);
+      continue;
+    }
+    if (waiting == 0) break;
     const std::uint32_t a = queue_[head];
     if (++head == size) head = 0;
     --waiting;
@@ -383,6 +507,9 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         break;
       }
     }
+    // The routines whose body holds a return or a jump whose values grew.
+    if (live && (op.kind == Op::Return || op.kind == Op::Goto))
+      for (std::int32_t l = owners_[a]; l >= 0; l = links_[l].next) traceBody(links_[l].value, a);
     switch (op.kind) {
       case Op::Return:
         break;
@@ -390,6 +517,7 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         // A Goto leaves the bits as they were: where they were the
         // interrupted code's own, they still are, whatever page that is.
         for (std::uint32_t t : Targets(a)) {
+          if (IntoEmptyTop(t)) continue;
           if (out == kSaved) {
             if (!arrived_[t % size]) {
               arrived_[t % size] = true, arrivedAnew = true;
@@ -403,7 +531,7 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         break;
       case Op::Computed:
         if (op.tableEnd != 0) {
-          for (std::uint32_t t = a + 1; t < op.tableEnd; ++t) arrive(t);
+          for (std::uint32_t t = a + 1; t < op.tableEnd; t += op.stride) arrive(t);
         } else if (!everywhere) {
           // Anywhere but at a return (what a return finds in the bits
           // reaches only the caller of this jump's routine, which learns
@@ -419,9 +547,12 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
         }
         break;
       case Op::Call: {
-        std::uint8_t back = 0;
+        // One meant for a place beyond the memory comes back with the bits
+        // anywhere.
+        std::uint8_t back = op.meant && op.destination >= size ? allPages_ : 0;
         for (std::uint32_t t : Targets(a)) {
           arrive(t);
+          if (live) routineOf(t, a, PageOf(t));
           back |= callReturns_[t];
         }
         flow(a + 1, back);
@@ -438,31 +569,33 @@ bool CodePageFlow::Propagate(bool interrupts, bool carried) {
   }
 
   if (lateWrite_) {
-    // The round is traced again from the entries, with the facts and the
-    // ways in as they were before it.
+    // The round is traced again from the entries, with the ways in as they
+    // were before it.
     for (std::uint32_t at : arrivedNow_) arrived_[at] = false;
     return false;
   }
   // The facts again from these values.
   bool changed = arrivedAnew;
   if (seen != seen_) seen_ = seen, changed = true;
-  for (std::uint32_t a : calls_) {
-    for (std::uint32_t t : Targets(a)) {
-      if (called_[t]) continue;
-      called_[t] = true;
-      calledList_.push_back(t);
-      changed = true;
+  if (!live) {
+    for (std::uint32_t a : calls_) {
+      for (std::uint32_t t : Targets(a)) {
+        if (called_[t]) continue;
+        called_[t] = true;
+        calledList_.push_back(t);
+        changed = true;
+      }
     }
-  }
-  for (std::uint32_t t : calledList_) {
-    std::uint8_t returns = 0;
-    // A routine's computed jump that is no table lands on an entry of a
-    // data table (a run of returns): the routine returns with the page of
-    // one of those.
-    if (!Reach(t, returns)) returns = anyReturn_;
-    if ((returns | callReturns_[t]) != callReturns_[t]) {
-      callReturns_[t] |= returns;
-      changed = true;
+    for (std::uint32_t t : calledList_) {
+      std::uint8_t returns = 0;
+      // A routine's computed jump that is no table lands on an entry of a
+      // data table (a run of returns): the routine returns with the page of
+      // one of those.
+      if (!Reach(t, returns)) returns |= anyReturn_;
+      if ((returns | callReturns_[t]) != callReturns_[t]) {
+        callReturns_[t] |= returns;
+        changed = true;
+      }
     }
   }
   if (interrupts) {

@@ -391,6 +391,20 @@ void TransferPlan::UseLongForms() {
   }
 }
 
+bool TransferPlan::UseSettledForms() {
+  if (core_ == 16 || pageBits_ == 0) return false;
+  phase_ = Phase::Final;
+  if (settledForms_.size() != marks_.size()) {
+    UseLongForms();
+    return true;
+  }
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    if (marks_[n].form != settledForms_[n]) ++changes_;
+    marks_[n].form = settledForms_[n];
+  }
+  return true;
+}
+
 // The shaped text, line by line, with the numbers of the lines that belong
 // to marks as the assembler counts them (an entry may hold line ends). What
 // a mark writes is recorded once for its form and given again while the
@@ -405,22 +419,22 @@ class TransferPlan::Writer {
   void Selection(std::string text, std::size_t) { Record(std::move(text), Role::Selection); }
   void Transfer(std::string text, std::size_t) { Record(std::move(text), Role::Transfer); }
   // Line i of the plan's text, as it stands.
-  void Kept(std::size_t i) { Add(kept_[i], static_cast<std::uint32_t>(i + 1), 0, Role::None, keptBreaks_[i]); }
+  void Kept(std::size_t i) { Add(kept_[i], Number(i), Number(i), 0, Role::None, keptBreaks_[i]); }
   void KeptSelection(std::size_t i, std::size_t mark) {
-    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Selection, keptBreaks_[i]);
+    Add(kept_[i], Number(i), Number(i), mark, Role::Selection, keptBreaks_[i]);
   }
   void KeptTransfer(std::size_t i, std::size_t mark) {
-    Add(kept_[i], static_cast<std::uint32_t>(i + 1), mark, Role::Transfer, keptBreaks_[i]);
+    Add(kept_[i], Number(i), Number(i), mark, Role::Transfer, keptBreaks_[i]);
   }
   // Lines first .. first + count - 1 of the plan's text, none of them a
   // mark's, taking `lines` lines of the assembled file.
   void KeptRun(std::size_t first, std::size_t count, std::uint32_t lines) {
-    for (std::size_t i = first; i < first + count; ++i) out_.push_back({kept_[i], static_cast<std::uint32_t>(i + 1)});
+    for (std::size_t i = first; i < first + count; ++i) out_.push_back({kept_[i], Number(i), Number(i)});
     line_ += lines;
   }
-  // The lines a mark wrote, as recorded.
-  void Written(const std::vector<WrittenLine>& lines, std::size_t mark) {
-    for (const WrittenLine& line : lines) Add(line.text, 0, mark, line.role, line.breaks);
+  // The lines a mark wrote, as recorded, in place of its line `at`.
+  void Written(const std::vector<WrittenLine>& lines, std::size_t mark, std::size_t at) {
+    for (const WrittenLine& line : lines) Add(line.text, 0, Number(at), mark, line.role, line.breaks);
   }
   // Records what is written until the next call into `lines`.
   void RecordInto(std::vector<WrittenLine>* lines) { recording_ = lines; }
@@ -428,6 +442,7 @@ class TransferPlan::Writer {
 
  private:
   using Role = WrittenLine::Role;
+  static std::uint32_t Number(std::size_t i) { return static_cast<std::uint32_t>(i + 1); }
   void Record(std::string text, Role role) {
     WrittenLine line;
     line.breaks = Breaks(text);
@@ -435,11 +450,12 @@ class TransferPlan::Writer {
     line.role = role;
     recording_->push_back(std::move(line));
   }
-  void Add(std::string_view text, std::uint32_t id, std::size_t mark, Role role, std::uint32_t breaks) {
+  void Add(std::string_view text, std::uint32_t id, std::uint32_t from, std::size_t mark, Role role,
+           std::uint32_t breaks) {
     if (marked_ && role != Role::None)
       marked_->push_back({line_, static_cast<std::uint32_t>(mark), role == Role::Transfer});
     line_ += breaks + 1;
-    out_.push_back({text, id});
+    out_.push_back({text, id, from});
   }
   const TextList& kept_;
   const std::vector<std::uint32_t>& keptBreaks_;
@@ -500,7 +516,7 @@ void TransferPlan::Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>
       w.RecordInto(nullptr);
       writtenForm_[number] = marks_[number].form;
     }
-    w.Written(writtenLines_[number], number);
+    w.Written(writtenLines_[number], number, marks_[number].line);
   };
   ownAsmLines_.assign(marks_.size(), {0, 0});
   for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -693,7 +709,11 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
     return changed;
   }
   if (pageBits_ == 0) return false;
-  const CodePageFlow& flow = FlowOf(layout.words);
+  // Once the first layout has not held, each mark's transfer is traced to
+  // its label.
+  std::unique_ptr<const CodePageFlow> meant;
+  if (phase_ != Phase::Bare) meant = MeantFlowOf(layout);
+  const CodePageFlow& flow = meant ? *meant : FlowOf(layout.words);
   // The blocks of the program's own code are checked by their lines.
   destinations_.clear();
   linePlaces_.clear();
@@ -716,15 +736,40 @@ bool TransferPlan::RefineForms(const AssembledLayout& layout) {
       return false;
     case Phase::Selected:
       phase_ = Phase::Checked;
+      lengthened_.assign(marks_.size(), 0);
+      relaxed_ = 0;
+      [[fallthrough]];
+    case Phase::Checked: {
+      // The code moved: a bare mark that no longer holds selects its page.
       for (std::size_t n = 0; n < marks_.size(); ++n)
-        if (!fixed_[n] && MayGoBare(layout, flow, n)) marks_[n].form = 0, changed = true;
-      return changed;
-    case Phase::Checked:
-      // The code moved: a bare mark that no longer holds selects its page
-      // from now on.
+        if (marks_[n].form < kLong && !HoldsBare(layout, flow, n)) {
+          marks_[n].form = kLong, changed = true;
+          lengthened_[n] = 1;
+        }
+      if (changed) return true;
+      // Every bare mark holds: these forms are kept should the layouts not
+      // settle. A mark whose label's page the bits hold already goes bare,
+      // in the layout where every page is selected and once more in the
+      // first layout that holds after it (the code moved as marks went
+      // bare): a mark that once stopped holding keeps its page.
+      settledForms_.clear();
+      for (const Mark& mark : marks_) settledForms_.push_back(mark.form);
+      if (relaxed_ == kRelaxRounds) return false;
+      ++relaxed_;
       for (std::size_t n = 0; n < marks_.size(); ++n)
-        if (marks_[n].form < kLong && !HoldsBare(layout, flow, n)) marks_[n].form = kLong, changed = true;
+        if (marks_[n].form == kLong && !fixed_[n] && lengthened_[n] == 0 && MayGoBare(layout, flow, n))
+          marks_[n].form = 0, changed = true;
       return changed;
+    }
+    case Phase::Final:
+      // The forms last found to hold: should a bare mark not hold after all,
+      // every mark selects its page.
+      for (std::size_t n = 0; n < marks_.size(); ++n)
+        if (marks_[n].form < kLong && !HoldsBare(layout, flow, n)) {
+          UseLongForms();
+          return true;
+        }
+      return false;
   }
   return changed;
 }
@@ -759,9 +804,36 @@ bool TransferPlan::TransferHolds(const CodePageFlow& flow,
   return pages == (1u << flow.PageOf(named->second));
 }
 
+std::unique_ptr<const CodePageFlow> TransferPlan::MeantFlowOf(const AssembledLayout& layout) const {
+  CodePageImage image;
+  image.core = core_;
+  image.words = layout.words;
+  image.interruptVector = interruptVector_;
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    AssembledLayout::Place place;
+    std::uint32_t target = 0;
+    if (marks_[n].kind == Kind::Own) continue;
+    if (Located(layout, n, place, target)) {
+      image.meant.push_back({place.transfer, target});
+      continue;
+    }
+    // A label beyond the program memory (a layout with every page selected
+    // that runs past the end): the code after a call of it is traced on.
+    place = n < layout.marks.size() ? layout.marks[n] : AssembledLayout::Place{};
+    if (layout.listed && n < layout.marks.size() && !place.doubtful && place.first <= place.transfer &&
+        place.transfer < layout.words.size() && TargetOf(layout, n, target) && target >= layout.words.size())
+      image.meant.push_back({place.transfer, target});
+  }
+  return std::make_unique<const CodePageFlow>(image);
+}
+
 const CodePageFlow& TransferPlan::FlowOf(const std::vector<std::uint16_t>& words) const {
   if (!flow_ || words != flowWords_) {
-    flow_ = std::make_shared<const CodePageFlow>(CodePageImage{core_, words, interruptVector_});
+    CodePageImage image;
+    image.core = core_;
+    image.words = words;
+    image.interruptVector = interruptVector_;
+    flow_ = std::make_shared<const CodePageFlow>(image);
     flowWords_ = words;
   }
   return *flow_;

@@ -25,9 +25,14 @@
 //   - 12- and 14-bit cores: when a bare transfer does not hold (its page bits
 //     may not hold its label's page there), every mark selects its page; in
 //     that layout, whose transfers all go where they are meant to, a mark
-//     goes bare where the bits already hold the label's page; and as the
-//     code moves, a bare mark that stops holding selects its page again,
-//     never to go bare again.
+//     goes bare where the bits already hold the label's page. As the code
+//     moves, a bare mark that stops holding selects its page again, never
+//     to go bare again; each such layout is traced with every mark's
+//     transfer going to its label, so that one that does not hold sends no
+//     code after it astray. In the first layout where every bare mark holds
+//     after that, a mark whose page the bits hold already goes bare once
+//     more, and the layouts go on until every bare mark holds. Should they
+//     not settle, the forms of the last layout that held are taken.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,7 +56,8 @@ class TransferPlan {
   TextList Text(std::vector<MarkedLine>* marked = nullptr) const;
   // The same as lines that stay valid until the next call: a line of the
   // plan's text as it stands has the number of that line (from 1), one a
-  // mark writes none.
+  // mark writes none; each names the line of the plan's text it stands in
+  // place of (`from`: its own, or the mark's).
   void Lines(std::vector<SourceLine>& lines, std::vector<MarkedLine>* marked = nullptr) const;
   // Checks the present forms against the layout the present text assembled
   // to. True when some mark took another form: the text must be assembled
@@ -59,6 +65,11 @@ class TransferPlan {
   bool Refine(const AssembledLayout& layout);
   // Every mark in the form that holds wherever the code lies.
   void UseLongForms();
+  // 12- and 14-bit cores: the forms of the last layout Refine found every
+  // bare mark holding in (every mark long where there was none); Refine
+  // checks the layout of the next text and no other. False on a core whose
+  // forms are settled otherwise (nothing changes).
+  bool UseSettledForms();
 
   // 12- and 14-bit cores, more than one page: the addresses of the Goto and
   // Call words of the final layout (library and relative jumps included)
@@ -128,12 +139,22 @@ class TransferPlan {
   const class CodePageFlow& FlowOf(const std::vector<std::uint16_t>& words) const;
   mutable std::shared_ptr<const class CodePageFlow> flow_;
   mutable std::vector<std::uint16_t> flowWords_;
+  // The flow of a layout with each mark's transfer traced to its label
+  // (CodePageImage::meant): a mark that does not hold sends none of the code
+  // after it astray.
+  std::unique_ptr<const class CodePageFlow> MeantFlowOf(const AssembledLayout& layout) const;
 
   // 12- and 14-bit cores: every mark bare first; if that does not hold, every
-  // page selected, then bare where that layout shows it may be, then checked.
-  enum class Phase { Bare, Selected, Checked };
+  // page selected, then bare where that layout shows it may be, then checked
+  // (and bare once more where a layout that holds shows it may be); Final:
+  // the forms last found to hold, checked once more.
+  enum class Phase { Bare, Selected, Checked, Final };
   Phase phase_ = Phase::Bare;
   std::vector<bool> fixed_;  // keeps its long form whatever the layout
+  std::vector<std::uint8_t> lengthened_;  // a bare mark that stopped holding
+  std::vector<int> settledForms_;         // the forms of the last layout in which every bare mark held
+  int relaxed_ = 0;                       // the rounds that let marks go bare
+  static constexpr int kRelaxRounds = 2;
 
   TextList text_;
   std::vector<Mark> marks_;

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/TextFiles.h"
 #include "emit/AsmExpression.h"
+#include "emit/AssemblerIncludes.h"
 #include "emit/MachineCode.h"
 #include "emit/WordTable.h"
 #include "platform/Files.h"
@@ -721,13 +723,21 @@ struct SourceLayout::Impl : AsmNames {
   }
 
   // ---------------------------------------------------------------- files
-  FileLines* LoadFile(const std::string& path) {
+  // The file at path, read through the one reader of source text: a file
+  // that is not text (which gpasm would take to end at its first NUL) gives
+  // nothing and the reason in *why. It is read as it stands: the library and
+  // string files are this run's own, and the program's own included files
+  // were read whole when their lines were compiled.
+  FileLines* LoadFile(const std::string& path, std::string* why) {
     const auto found = fileLines.find(path);
     if (found != fileLines.end()) return found->second.get();
-    const std::optional<std::string> text = platform::ReadWholeFile(path);
-    if (!text) return nullptr;
+    TextFileRead read = ReadTextFile(path, kMaxAssemblerFileBytes, false);
+    if (read.refusal != TextRefusal::None) {
+      *why = TextRefusalReason(read, kMaxAssemblerFileBytes);
+      return nullptr;
+    }
     std::string& stored = fileTexts[path];
-    stored = *text;
+    stored = std::move(read.text);
     auto file = std::make_unique<FileLines>();
     std::string_view rest = stored;
     while (!rest.empty()) {
@@ -745,33 +755,18 @@ struct SourceLayout::Impl : AsmNames {
   std::string FindInclude(const std::string& name) {
     const auto known = includeFound.find(name);
     if (known != includeFound.end()) return known->second;
-    std::string path;
-    if (!name.empty() && name[0] == '/') {
-      if (platform::FileExists(name)) path = name;
-    } else {
-      std::string lower = name;
-      for (char& c : lower) c = Lower(c);
-      const bool plain = name.find('/') == std::string::npos;
-      for (std::size_t i = 0; i < settings.includeFolders.size() && path.empty(); ++i) {
-        if (!plain && i > 0) break;  // a name with a folder is looked for in the working folder only
-        const std::string& folder = settings.includeFolders[i];
-        if (platform::FileExists(folder + "/" + name)) path = folder + "/" + name;
-        else if (i >= settings.retryLowerCase && platform::FileExists(folder + "/" + lower)) path = folder + "/" + lower;
-      }
-    }
+    std::string path = FindAssemblerInclude(name, {settings.includeFolders, settings.retryLowerCase});
     includeFound[name] = path;
     return path;
   }
 
   bool Include(std::string_view operand) {
-    std::string name(Trim(operand));
-    if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '<' && name.back() == '>')))
-      name = name.substr(1, name.size() - 2);
-    name = std::string(Trim(name));
+    const std::string name = IncludeOperandName(operand);
     const std::string path = FindInclude(name);
     if (path.empty()) return Fail(Where() + "the file '" + name + "' it includes is not found");
-    FileLines* file = LoadFile(path);
-    if (!file) return Fail(Where() + "the file '" + path + "' cannot be read");
+    std::string why;
+    FileLines* file = LoadFile(path, &why);
+    if (!file) return Fail(Where() + "the file '" + path + "' it includes " + why);
     if (frames.size() > kMaxDepth) return Fail(Where() + "includes nested too deep");
     Frame f;
     f.kind = Frame::File;

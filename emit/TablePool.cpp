@@ -61,23 +61,30 @@ bool NextTableUnitsPooled(std::size_t count) {
   return true;
 }
 
-void OpenTableUnit(const std::string& entries, const std::vector<std::string>& reach) {
+void OpenTableUnit(const std::string& entries, const std::vector<std::string>& reach, const std::string& statement) {
   if (!Pooling()) return;
   CompilerState& s = State();
   TablePoolState& p = s.TablePool;
   if (p.open) return;  // a run's routine inside the run's unit
   p.open = true;
   p.openEntry = s.AsmText.size();
-  p.units.push_back({entries, 0, {s.CurrentFileNumber, s.CurrentLineNumber}, reach});
+  p.units.push_back({entries, 0, {s.CurrentFileNumber, s.CurrentLineNumber}, reach, statement, {}});
 }
 
-void OpenComputedJumpUnit(const std::string& entries, const std::vector<std::string>& reach) {
+void OpenComputedJumpUnit(const std::string& entries, const std::vector<std::string>& reach,
+                          const std::string& statement) {
   if (!Pooling()) return;
-  if (!NextTableUnitsPooled()) return OpenTableUnit(entries, reach);
+  if (!NextTableUnitsPooled()) return OpenTableUnit(entries, reach, statement);
   const std::string start = "tu@lb" + std::to_string(++State().Labelno.general);
   EmitPagedJump(start);
-  OpenTableUnit(entries, reach);
+  OpenTableUnit(entries, reach, statement);
   EmitLine(start);
+}
+
+void NoteTableHead(const std::string& label) {
+  if (!Pooling()) return;
+  TablePoolState& p = State().TablePool;
+  if (p.open) p.units.back().heads.push_back(label);
 }
 
 void CloseTableUnit() {

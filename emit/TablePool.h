@@ -23,14 +23,22 @@ bool NextTableUnitsPooled(std::size_t count = 1);
 // label `entries` (a unit open already takes them in). The table's code is
 // entered by a jump or call alone and ends with returns or jumps, so it may
 // stand anywhere.
-// `reach`: the labels its entries jump to without selecting their page.
-void OpenTableUnit(const std::string& entries, const std::vector<std::string>& reach = {});
+// `reach`: the labels its entries jump to without selecting their page, and
+// `statement` the statement that names them, for messages.
+void OpenTableUnit(const std::string& entries, const std::vector<std::string>& reach = {},
+                   const std::string& statement = {});
 
 // The computed jump of a BRANCH or BRANCHL table (12-bit core), with W
 // holding the entry's offset and STATUS the table's page bits: the unit
 // opens here, and a pooled one is reached by a jump, which keeps both.
-void OpenComputedJumpUnit(const std::string& entries, const std::vector<std::string>& reach);
+void OpenComputedJumpUnit(const std::string& entries, const std::vector<std::string>& reach,
+                          const std::string& statement = {});
 void CloseTableUnit();
+
+// A label of the open unit that stands at a page start where its alignment
+// or guard moves it there: a unit found there may have left words empty
+// before it, which the pool would give back.
+void NoteTableHead(const std::string& label);
 
 // The program's first file marker: the pool goes in front of what follows.
 // The marker's symbol ("F1_SOF"), or kProgramStartSymbol where remarks are

@@ -72,6 +72,19 @@ struct LibraryBlockRow {
   // read what the routine left there (library/LibraryCallCheck.h). Names
   // after "label:" are that label's alone ("ZQ2 pr@lp: ZQ3").
   std::string_view outputs = {};
+  // The work registers (emit/WorkRegisters.h: PRODL, TBLPTRL, FSR1L ...)
+  // its text uses, named or implied, names separated by spaces, "label:" as
+  // in outputs: an interrupt handler that calls it shares them with the
+  // code it interrupts (driver/InterruptSharing.h).
+  std::string_view registers = {};
+  // Where its writes through a pointer whose value it takes from its caller
+  // may reach: "variables" (the program's own variables: a string, an
+  // array), "registers" (special function registers alone: a pin's port
+  // and direction) or RAM names ("FP#BCD*": every name that begins so),
+  // "label:" as in outputs. A routine that
+  // writes through such a pointer and declares nothing may write any byte
+  // (library/LibraryCallCheck.h).
+  std::string_view walks = {};
 };
 
 struct LibraryBlockTable {

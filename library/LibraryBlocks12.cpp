@@ -13,7 +13,7 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "i@nt bcf {FSR},6\n"
      "\tbcf {FSR},5\n"
      "\t{WD}\n"
-     "\tretlw 0"},
+     "\tretlw 0", .registers = "FSR"},
 
     // GOSUB's run-time half: push the entry number of the return-jump table.
     {.name = "go@sub", .cores = k12, .guard = "go@sub", .helpers = {"i@nt"},

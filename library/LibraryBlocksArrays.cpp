@@ -27,7 +27,7 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "read@dat movfw ZQ8H\n"
      "read@datw movwf {PCLATH}\n"
      "\tmovfw ZQ8\n"
-     "\tmovwf {PCL}"},
+     "\tmovwf {PCL}", .registers = "PCLATH"},
 
     // RAM clear and random numbers. {CLRH} is the bank-2/3 entry and {CLRWDT}
     // the watchdog line, each empty when not wanted.
@@ -39,7 +39,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddlw 255\n"
      "\tskpz\n"
      "\tgoto {to:loop}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR"},
 
     // CLEAR: the 16 registers of a bank from the address in W (bit 4 set) on.
     {.name = "cl@r", .cores = k12, .guard = "cl@r", .helpers = {"i@nt"},
@@ -48,7 +48,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {FSR},f\n"
      "\tbtfsc {FSR},4\n"
      "\tgoto {to:loop}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR"},
 
     // LOOKUPL entry fetch and the pin-number helpers.
     {.name = "l@kl", .cores = k14, .guard = "l@kl", .helpers = {"c@bt", "i@nt"},
@@ -76,7 +76,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandwf {INDF},w\n"
      "\tskpz\n"
      "\tincf {ZQ0},f\n"
-     "{at:skip}\tgoto i@nt"},
+     "{at:skip}\tgoto i@nt", .registers = "FSR"},
 
     // ---- LOOKUPL entry fetch and the pin-number helpers.
     {.name = "l@kl", .cores = k16, .guard = "l@kl", .helpers = {"c@bt", "i@nt"},
@@ -101,7 +101,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandwf {INDF0},w\n"
      "\tskpz\n"
      "\tincf {ZQ0},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L"},
 
     // LOOKUPL entry fetch; {BANKED}: FSR cleared after each indirect read on
     // a banked device.
@@ -137,7 +137,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tandwf {ZQ1H},w\n"
      "\tbtfss {STATUS},2\n"
      "\tincf {ZQ0},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR"},
 
     // ---- bit arrays: a@bit finds a bit (W = byte AND mask), c2@fb stores the
     // carry into it.
@@ -223,20 +223,20 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {after}\n"
      "\tmovlw 16\n"
      "\taddwf {ZQ4},f"},
-    {.name = "find@address/1", .cores = k14, .text = "find@address\n\t{irp0}\n" FA_HEAD FA_EXIT},
+    {.name = "find@address/1", .cores = k14, .text = "find@address\n\t{irp0}\n" FA_HEAD FA_EXIT, .registers = "FSR"},
     {.name = "find@address/2", .cores = k14,
      .text = "find@address\n\t{irp0}\n" FA_HEAD FA_COMPARE(0)
-     "\tgoto fa@ext\n\tbtfsc {ZQ3H},7\n\tgoto fa@ext\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n" FA_EXIT},
+     "\tgoto fa@ext\n\tbtfsc {ZQ3H},7\n\tgoto fa@ext\n\tmovlw {GAP1}\n\taddwf {ZQ6},f\n" FA_EXIT, .registers = "FSR"},
     {.name = "find@address/3", .cores = k14,
      .text = "find@address\n\t{irp0}\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
-     "\tgoto fa@ext\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT},
+     "\tgoto fa@ext\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n" FA_EXIT, .registers = "FSR"},
     {.name = "find@address/4", .cores = k14,
      .text = "find@address\n\t{skpnirp}\n\tgoto fa@hi\n" FA_HEAD FA_COMPARE(0) FA_BANK1 FA_COMPARE(1)
      "\tgoto {to:bank2}\n\t{irp1}\n\tmovlw {GAP2}\n\taddwf {ZQ6},f\n\tskpnc\n\tincf {ZQ6H},f\n"
      "{at:bank2}fa@l2 movlw {L2H}\n\tsubwf {ZQ6H},w\n\tmovlw {L2L}\n\tskpnz\n\tsubwf {ZQ6},w\n\tskpc\n"
      "\tgoto fa@ext\n\tmovlw {GAP3}\n\taddwf {ZQ6},f\n" FA_EXIT "\n"
      // From a base in bank 2 every address lies at 256 or above.
-     "fa@hi movwf {ZQ6}\n\tclrf {ZQ6H}\n\tincf {ZQ6H},f\n\tgoto fa@l2"},
+     "fa@hi movwf {ZQ6}\n\tclrf {ZQ6H}\n\tincf {ZQ6H},f\n\tgoto fa@l2", .registers = "FSR"},
 
     // Element helpers: base in GEN4 (stores) or GEN3H (loads), the index in
     // GEN4H, W or ZQ3; a WORD's high byte in ZQ0, or returned in ZQ0H.
@@ -270,7 +270,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall find@address\n"
      "{L}\n"
      "\tmovfw {INDF}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR PCLATH"},
     {.name = "put@warray", .cores = k14, .guard = "put@warray",
      .text = "put@warray\n"
      "\tmovwf {ZQ3}\n"

@@ -587,7 +587,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {GPR},0\n"
      "\tgoto r@bs\n"
      "\tmovfw {ZQ0}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "sh@ot8", .cores = k14, .guard = "sh@ot", .helpers = {"i@nt", "b@hi", "b@lo", "r@bs", "b@sht"},
      .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
@@ -617,7 +617,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall b@sht\n"
      "\tdecfsz {ZQ3},f\n"
      "\tgoto {to:loop}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "sh@in8", .cores = k16, .guard = "sh@in",
      .helpers = {"i@nt", "r@bs", "b@sht", "b@hi", "b@lo", "i@bi"},
      .text = "sh@in8 movlw 8\n"
@@ -656,7 +656,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {GPR},0\n"
      "\tgoto r@bs\n"
      "\tmovfw {ZQ0}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L FSR1H FSR1L", .walks = "registers"},
     {.name = "sh@ot8", .cores = k16, .guard = "sh@ot",
      .helpers = {"i@nt", "b@hi", "b@lo", "r@bs", "b@sht", "o@bi"},
      .text = "sh@ot8 movlw 8\n"
@@ -689,7 +689,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\trcall b@sht\n"
      "\tdecfsz {ZQ3},f\n"
      "\tbra sho@lp\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L FSR1H FSR1L", .walks = "registers"},
     // One clock pulse: away from the idle level for {HOLD}, and back. With a
     // SHIFT_DELAYUS the hold is a wait of dlus@w, which counts in ZQ0:ZQ0H:
     // the value kept there waits in ZQ1:ZQ1H meanwhile and comes back, so
@@ -707,7 +707,7 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \txorwf {INDF},f\n"
      "16: \txorwf {INDF1},f\n"
      "\treturn",
-     .outputs = "ZQ0 ZQ0H"},
+     .outputs = "ZQ0 ZQ0H", .registers = "FSR FSR1H FSR1L", .walks = "registers"},
     // b@sht's {HOLD} with a SHIFT_DELAYUS: the wait of HIGH:LOW microseconds,
     // with ZQ0:ZQ0H kept in ZQ1:ZQ1H.
     {.name = "b@sht/wait", .cores = k14 | k16,
@@ -772,7 +772,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {ZQ3H}\n"
      "\tbtfsc {GPR},0\n"
      "\tgoto r@bs\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "sh@ot", .cores = k12, .guard = "sh@ot", .helpers = {"b@hi", "b@lo", "o@bi", "r@bs"},
      .text = "sh@ot8 movlw 8\n"
      "sh@ot movwf {ZQ3}\n"
@@ -804,7 +804,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall s@tg\n"
      "\tdecfsz {ZQ3},f\n"
      "\tgoto {to:loop}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     // One clock pulse of about 2 us, written by WriteClockPulse12 after
     // either routine: {HOLD} is the watchdog line and a two-cycle line for
     // each of XTAL > 4, 8, 12 and 16.
@@ -815,7 +815,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {INDF},f\n"
      "{HOLD}\n"
      "\txorwf {INDF},f\n"
-     "\tretlw 0"},
+     "\tretlw 0", .registers = "FSR", .walks = "registers"},
 };
 
 }  // namespace

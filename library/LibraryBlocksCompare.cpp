@@ -72,7 +72,7 @@ constexpr LibraryBlockRow kRows[] = {
      "14/16: \tandwf {GPR},w\n"
      "14/16: \tskpz\n"
      "14/16: \tmovlw 1\n"
-     "14/16: \tgoto i@nt"},
+     "14/16: \tgoto i@nt", .registers = "FSR"},
 };
 
 } // namespace

@@ -47,14 +47,14 @@ constexpr LibraryBlockRow kRows[] = {
      "Ee@rd@w\n"
      "\t{bank1}\n"
      "\tbsf {EECON1},RD\n"
-     "\t{bank0}"},
+     "\t{bank0}", .registers = "EEADR EECON1 EEDATA"},
     {.name = "Ee@rd/1", .cores = k14,
      .text = "Ee@rd\n"
      "\t{bank1}\n"
      "\tmovwf {EEADR}\n"
      "Ee@rd@w\n"
      "\t{bank1}\n"
-     "\tbsf {EECON1},RD"},
+     "\tbsf {EECON1},RD", .registers = "EEADR EECON1 EEDATA"},
     {.name = "Ee@rd/2", .cores = k14,
      .text = "Ee@rd\n"
      "\tbsf {STATUS},6\n"
@@ -64,7 +64,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\t{bank1}\n"
      "\tbcf {EECON1},EEPGD\n"
      "\tbsf {EECON1},RD\n"
-     "\t{bank0}"},
+     "\t{bank0}", .registers = "EEADR EECON1 EEDATA"},
 
     // The byte in W to EEDAT, then the unlock sequence; the routine waits for
     // the write to end, so the next byte may follow at once.
@@ -81,7 +81,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {EECON1},WREN\n"
      "{if:BACK}\t{bank0}\n"
      "\tincf {EEADR},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EEADR EECON1 EEDATA"},
     {.name = "ee@wr/0", .cores = k14,
      .text = "\tmovwf {EEDAT}\n"
      "\t{bank1}"},
@@ -105,7 +105,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {next}\n"
      "\t{bank0}\n"
      "\tmovfw {EEDAT}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EECON1 EEDATA"},
     // The 16-bit core's: the byte at the table pointer in W and the byte
     // after it in TABLAT, the pointer one byte on. {EEPGD}: EECON1 pointed at
     // program memory, on devices that have it.
@@ -117,7 +117,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tTBLRD*+\n"
      "\tmovfw {TABLAT}\n"
      "\tTBLRD*\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EECON1 TABLAT TBLPTRH TBLPTRL TBLPTRU"},
     // W and EEDATH to the word at EEADRH:EEADR. The processor stalls while
     // the word is written; the two instructions after WR are not executed.
     {.name = "c@write", .cores = k14, .guard = "c@write", .helpers = {"i@nt"},
@@ -136,7 +136,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {EEADR},f\n"
      "\tskpnz\n"
      "\tincf {EEADRH},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EEADR EEADRH EECON1 EEDATA"},
 
     // ---- 16-bit core. {LARGE}: an EEPROM larger than 256 bytes, whose
     // 8-bit entries clear EEADRH and whose address steps on through it.
@@ -151,7 +151,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {EEADR},f\n"
      "{if:LARGE}\tskpnz\n"
      "{if:LARGE}\tincf {EEADRH},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EEADR EEADRH EECON1 EEDATA"},
     {.name = "ee@wr", .cores = k16, .guard = "ee@wr", .helpers = {"i@nt"}, .disable = "EWRITE",
      .text = "ee@wr\n"
      "{if:LARGE}\tclrf {EEADRH}\n"
@@ -169,7 +169,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {EEADR},f\n"
      "{if:LARGE}\tclrw\n"
      "{if:LARGE}\taddwfc {EEADRH},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EEADR EEADRH EECON1 EEDATA wr@lp: EEADR EEADRH EECON1 EEDATA"},
     // The byte in W to the holding register at the table pointer. The
     // device writes program memory eight bytes at a time, from its holding
     // registers: the write cycle (EEPGD and WREN) starts when the last byte
@@ -201,7 +201,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tnop\n"
      INTERRUPTS_BACK
      "\tbcf {EECON1},WREN\n"
-     "\treturn"},
+     "\treturn", .registers = "EECON1 TABLAT TBLPTRH TBLPTRL TBLPTRU"},
     // Erases the block that holds the address (EEPGD, FREE and WREN).
     {.name = "c@erase", .cores = k16, .guard = "c@erase", .helpers = {"i@nt"},
      .text = "c@erase movwf {TBLPTRL}\n"
@@ -212,7 +212,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tnop\n"
      INTERRUPTS_BACK
      "\tbcf {EECON1},WREN\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EECON1 TBLPTRL TBLPTRU"},
 };
 
 #undef UNLOCK_AND_WRITE

@@ -89,7 +89,7 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tcall mul@8x8\n"
      "16: \tmovlw 6\n"
      "16: \tmulwf {ZQ3H}\n"
-     "{FONTSEL}"},
+     "{FONTSEL}", .registers = "PRODH PRODL"},
 
     // The font in program memory at FONT + the offset (ZQ6H:ZQ6 on the
     // 14-bit core, read through the program memory registers; PRODH:PRODL on
@@ -241,7 +241,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tiorlw B'01000000'\n"
      "\t{rcall} read@status\n"
      "\t{rcall} tg@l\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "PRODH PRODL"},
 
     // PRINT AT and CURSOR with a print routine of the program's own
     // (GLCD_EXTERNAL_PRINT): the display set up, and the character column W
@@ -252,7 +252,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf _GLCD_XPOS\n"
      "\tmovfw {GEN}\n"
      "\tmovwf _GLCD_YPOS\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "PRODH PRODL"},
 
     // ZQ6H:ZQ6 = ZQ6 x W; W kept, ZQ0 left 0.
     {.name = "mul@8x8", .cores = k14, .guard = "mul@8x8",
@@ -489,7 +489,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {GEN2}\n"
      "\tmovfw {ZQ3}\n"
      "\tmovwf {GEN2H}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "PRODH PRODL"},
 
     // PLOT and UNPLOT: GEN = y, W = x; BPF bit 2 draws (set) or erases.
     // A point with x of 128 or more, or y of 64 or more, is off the display

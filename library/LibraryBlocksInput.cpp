@@ -63,11 +63,11 @@ constexpr LibraryBlockRow kRows[] = {
 
     // ---- 14-bit core, 32 bits: a DWORD or FLOAT, and VAL
     {.name = "valdec@32", .cores = k14, .guard = "valdec@32", .helpers = {"in@dec32", "i@nt"},
-     .text = "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32"},
+     .text = "valdec@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@dec32", .registers = "FSR PCLATH"},
     {.name = "valhex@32", .cores = k14, .guard = "valhex@32", .helpers = {"in@hex32", "i@nt"},
-     .text = "valhex@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@hex32"},
+     .text = "valhex@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@hex32", .registers = "FSR PCLATH"},
     {.name = "valbin@32", .cores = k14, .guard = "valbin@32", .helpers = {"in@bin32", "i@nt"},
-     .text = "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32"},
+     .text = "valbin@32\n\tmovwf {FSR}\n\tclrf {GEN4H}\n\tmovlw 128\n\tmovwf RPFH\n{L}\n\tgoto in@bin32", .registers = "FSR PCLATH"},
     {.name = "in@bin32", .cores = k14, .guard = "in@bin32", .helpers = {"ch@rcv", "i@nt"},
      .text = IN32_START("in@bin32") "in@binb32 call ch@rcv\n{TO}\n{VZ}\n" IN_MINUS
      "\taddlw 206\n\tskpnc\n\tgoto in@binb32\n\taddlw 2\n\tskpc\n\tgoto in@binb32\n"
@@ -192,7 +192,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:VAL}\treturn\n"
      "{if:VAL}\tmovfw {INDF}\n"
      "{if:VAL}\tincf {FSR},f\n"
-     "\treturn"},
+     "\treturn", .registers = "FSR"},
     {.name = "ch@rcv", .cores = k16,
      .text = "ch@rcv\n"
      "{if:HRSIN2}\tmovf {RPFH},f\n"
@@ -209,7 +209,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:VAL}{if:TIMEOUT}\tsetc\n"
      "{if:VAL}\tbtfsc {RPFH},7\n"
      "{if:VAL}\tmovfw POSTINC0\n"
-     "\treturn"},
+     "\treturn", .registers = "FSR0H FSR0L"},
     // One receive code's test ({CODE}) and the jump to its routine
     // ({TARGET}; {FAR}: a goto on the 16-bit core, where the routine may
     // stand beyond a bra's reach).

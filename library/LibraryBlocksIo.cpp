@@ -57,7 +57,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto {to:skip}\n"
      "{at:skip2}\tcomf {ZQ6H},f\n"
      "{at:skip}\trrf {ZQ6H},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     // The direction register lies 18 above the port.
     {.name = "but@n", .cores = k16, .guard = "but@n", .helpers = {"i@nt"}, .disable = "BUTTON",
      .text = "but@n movwf {ZQ2}\n"
@@ -89,7 +89,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra bt@dn\n"
      "bt@up comf {ZQ6H},f\n"
      "bt@dn rrcf {ZQ6H},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
     // The pin becomes an input through its TRIS copy (i@bi). The routine is
     // the program's first stack level, so the debounce calls dlus@w itself
     // (which calls nothing) rather than dl@ms.
@@ -126,7 +126,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{at:skip2}\tcomf {ZQ3H},f\n"
      "{at:skip}\trrf {ZQ3H},f\n"
      "\tmovwf {ZQ0}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
 
     // ADIN: W = the channel; the conversion in ZQ7 (and W on the 14- and
     // 16-bit cores) and ZQ7H. {SELECT} builds and writes the control value,

@@ -124,7 +124,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\treturn\n"
      "si@g clrf {PCLATH}\n"
      "\taddwf {PCL},f\n"
-     SINE_TABLE_RETLW},
+     SINE_TABLE_RETLW, .registers = "PCLATH"},
     {.name = "sin", .cores = k16, .guard = "sin", .disable = "SIN",
      .text = SINE_INDEX
      "\tclrf {TBLPTRU}\n"
@@ -133,7 +133,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {TBLPTRL}\n"
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
-     SINE_RESULT},
+     SINE_RESULT, .registers = "TBLPTRL TBLPTRH TBLPTRU TABLAT"},
     {.name = "sin", .cores = k12, .guard = "sin",
      .text = "sin movwf {ZQ0}\n"
      "sin@a movlw 128\n"
@@ -591,7 +591,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\taddwfc {ZQ0H},f\n"
      "\tmovfw {ZQ2}\n"
      "\tgoto i@nt",
-     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H"},
+     .outputs = "ZQ0 ZQ0H ZQ2 ZQ2H", .registers = "PRODH PRODL"},
     {.name = "m@py", .cores = k12, .guard = "m@py", .helpers = {"i@nt"},
      .text = "m@py movlw 16\n"
      "\tmovwf {ZQ4}\n"
@@ -1022,7 +1022,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tclrf {TBLPTRU}\n"
      "\ttblrd *\n"
      "\tmovfw {TABLAT}\n"
-     SINE_RESULT},
+     SINE_RESULT, .registers = "TBLPTRL TBLPTRH TBLPTRU TABLAT"},
     {.name = "sqr@32", .cores = k16, .guard = "sqr@32", .helpers = {"i@nt"},
      .text = "sqr@32\n"
      "\tmovwf {ZQ0}\n"

@@ -514,7 +514,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovf {_BEXP},w\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
      "\tmovf {ZQ7HHH},w\n\tmovwf {QMZ_AARG}\n\tmovf {ZQ7HH},w\n\tmovwf {QMZ_AARGH}\n"
      "\tmovf {ZQ7H},w\n\tmovwf {QMZ_AARGHH}\n\tmovf {ZQ7},w\n\tmovwf {QMZ_AARGHHH}\n"
-     "\tdecfsz {_AEXP},f\n\tgoto fl@out\n{FLEND}\n\tgoto i@nt"},
+     "\tdecfsz {_AEXP},f\n\tgoto fl@out\n{FLEND}\n\tgoto i@nt", .registers = "FSR", .walks = "FP#BCD*"},
 
     // ---- float (ZQ7 the biased exponent, ZQ7H the sign and the top of the
     // mantissa). Below 2^23 the mantissa is shifted right 150 - exponent
@@ -565,7 +565,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw _BEXP\n\taddlw 48\n\tcall ch@snd\n{TOI}\n"
      "\tmovff ZQ7HHH,QMZ_AARG\n\tmovff ZQ7HH,QMZ_AARGH\n\tmovff {ZQ7H},QMZ_AARGHH\n\tmovff {ZQ7},QMZ_AARGHHH\n"
      "\tdecfsz _AEXP,f\n\tbra fl@out\n"
-     "{FLEND}\n\tgoto i@nt"},
+     "{FLEND}\n\tgoto i@nt", .registers = "FSR1H FSR1L", .walks = "FP#BCD*"},
 
     // 32-bit decimal: the ten digits from bcd@32, two from its top byte a
     // pass, the lower bytes moved up after each pass. bcd@32's middle pair
@@ -622,14 +622,14 @@ constexpr LibraryBlockRow kRows[] = {
     {.name = "sb@strout", .cores = k14, .guard = "sb@strout", .helpers = {"i@nt", "ch@snd"},
      .text = "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n{IRPSET}\n"
      "\tmovf {ZQ2},w\n\tmovwf {FSR}\n\tmovf {INDF},w\n{IRPCLR}\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n{TO}\n"
-     "\tincf {ZQ2},f\n\tdecf {GEN4},f\n\tgoto sb@stroutlp"},
+     "\tincf {ZQ2},f\n\tdecf {GEN4},f\n\tgoto sb@stroutlp", .registers = "FSR"},
 
     // ---- strings. sb@strout: the bytes at ZQ2H:W up to the count in GEN4 or
     // a 0 byte; FSR0 is pointed at each byte afresh.
     {.name = "sb@strout", .cores = k16, .guard = "sb@strout", .helpers = {"i@nt", "ch@snd"},
      .text = "sb@strout movwf {ZQ2}\nsb@stroutlp movfw {GEN4}\n{SETC}\n\tskpnz\n\tgoto i@nt\n"
      "\tmovff {ZQ2},{FSR0L}\n\tmovff {ZQ2H},{FSR0H}\n\tmovfw {INDF0}\n\tskpnz\n\tgoto i@nt\n"
-     "\tcall ch@snd\n{TOI}\n\tincf {ZQ2},f\n\tclrw\n\taddwfc {ZQ2H},f\n\tdecf {GEN4},f\n\tbra sb@stroutlp"},
+     "\tcall ch@snd\n{TOI}\n\tincf {ZQ2},f\n\tclrw\n\taddwfc {ZQ2H},f\n\tdecf {GEN4},f\n\tbra sb@stroutlp", .registers = "FSR0H FSR0L"},
     {.name = "mb@strout", .cores = k14, .guard = "mb@strout", .helpers = {"get@array", "i@nt", "ch@snd"},
      .text = "mb@strout movwf {ZQ2}\n\tclrf {GEN4H}\nmb@stroutlp\n\tmovf {GEN4},f\n\tskpnz\n\tgoto i@nt\n"
      "\tmovf {ZQ2},w\n\tmovwf {GEN3H}\n\tmovf {GEN4H},w\n\tcall get@array\n\tskpnz\n\tgoto i@nt\n\tcall ch@snd\n"

@@ -15,7 +15,7 @@ constexpr LibraryBlockRow kRows[] = {
      "12/14: \tmovwf {GEN}\n"
      "16: \tmovff {FSR0H},GENL\n"
      "16: \tmovff {FSR0L},{GEN}\n"
-     "\treturn"},
+     "\treturn", .registers = "FSR0H FSR0L"},
     {.name = "p@gen2", .cores = k14, .guard = "p@gen2", .helpers = {"c@pin"},
      .text = "p@gen2 call c@pin\n"
      "\tmovwf {GEN2H}\n"
@@ -37,7 +37,7 @@ constexpr LibraryBlockRow kRows[] = {
     {.name = "t@gl", .cores = k12 | k14 | k16, .guard = "t@gl", .helpers = {"c@pin", "out@t"},
      .text = "t@gl {rcall} c@pin\n"
      "\txorwf {indf},f\n"
-     "\t{bra} out@t"},
+     "\t{bra} out@t", .registers = "FSR FSR0H FSR0L", .walks = "registers"},
 
     // The 12- and 14-bit cores: {LO} and {HI}: the ports of pins 0-7 and 8-15.
     // The 16-bit core: FSR0 at the port of pins 0-7 ({LO}) or 8-15 ({HI}); runs on into c@bt.
@@ -48,7 +48,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ4},3\n"
      "12/14: \tmovlw {HI}\n"
      "12/14: \tmovwf {FSR}\n"
-     "16: \tlfsr 0,{HI}"},
+     "16: \tlfsr 0,{HI}", .registers = "FSR FSR0H FSR0L"},
 
     // W = 1 shifted left by the low three bits of ZQ4, made without a jump
     // into a table, so that it works wherever the block lands: 1 or 4 by bit
@@ -83,7 +83,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tretlw 128\n"
      "14: \tif ((c@tbl & 255) > 248)\n"
      "14: \terror \"c@tbl crosses a 256-word block\"\n"
-     "14: \tendif"},
+     "14: \tendif", .registers = "PCLATH"},
 
     // The 12- and 14-bit cores: pin statements and the common exit; each entry runs on into the
     // block written after it.
@@ -92,22 +92,22 @@ constexpr LibraryBlockRow kRows[] = {
     {.name = "high@n", .cores = k12 | k14 | k16, .guard = "high@n", .helpers = {"c@pin", "b@hi"}, .text = "high@n {rcall} c@pin"},
     {.name = "b@hi", .cores = k12 | k14 | k16, .guard = "b@hi", .helpers = {"o@bi", "out@t"},
      .text = "b@hi iorwf {indf},f\n"
-     "\t{bra} out@t"},
+     "\t{bra} out@t", .registers = "FSR FSR0H FSR0L", .walks = "registers"},
     {.name = "low@n", .cores = k12 | k14 | k16, .guard = "low@n", .helpers = {"c@pin", "b@lo"}, .text = "low@n {rcall} c@pin"},
     {.name = "b@lo", .cores = k12 | k14 | k16, .guard = "b@lo", .helpers = {"o@bi"},
      .text = "b@lo xorlw 255\n"
      "\tandwf {indf},f\n"
-     "\t{bra} o@bi"},
+     "\t{bra} o@bi", .registers = "FSR FSR0H FSR0L", .walks = "registers"},
     {.name = "input", .cores = k12 | k14 | k16, .guard = "input", .helpers = {"c@pin", "i@bi"}, .text = "input {rcall} c@pin"},
     {.name = "i@bi", .cores = k14, .guard = "i@bi", .helpers = {"i@nt"},
      .text = "i@bi bsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "i@bi", .cores = k16, .guard = "i@bi", .helpers = {"i@nt"},
      .text = "i@bi bsf {FSR0L},4\n"
      "\tincf {FSR0L},f\n"
      "\tiorwf {PREINC0},f\n"
-     "{EXIT}"},
+     "{EXIT}", .registers = "FSR0H FSR0L", .walks = "registers"},
 
     // Directions through the TRIS copies; the port by FSR bits 1 and 0
     // (5 PORTA, 6 PORTB or GPIO, 7 PORTC), with branches for the ports A
@@ -129,16 +129,16 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:A}in@a iorwf {TRISA},w\n"
      "{if:A}\tmovwf {TRISA}\n"
      "{if:A}\ttris {PORTA}\n"
-     "{if:A}\tgoto i@nt"},
+     "{if:A}\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "output", .cores = k12 | k14 | k16, .guard = "output", .helpers = {"c@pin", "out@t"}, .text = "output {rcall} c@pin"},
     {.name = "out@t", .cores = k12 | k14 | k16, .guard = "out@t", .helpers = {"o@bi"}, .text = "out@t xorlw 255"},
     {.name = "o@bi", .cores = k14, .guard = "o@bi", .helpers = {"i@nt"},
      .text = "o@bi bsf {FSR},7\n"
-     "\tandwf {INDF},f"},
+     "\tandwf {INDF},f", .registers = "FSR", .walks = "registers"},
     {.name = "o@bi", .cores = k16, .guard = "o@bi", .helpers = {"i@nt"},
      .text = "o@bi bsf {FSR0L},4\n"
      "\tincf {FSR0L},f\n"
-     "\tandwf {PREINC0},f"},
+     "\tandwf {PREINC0},f", .registers = "FSR0H FSR0L", .walks = "registers"},
     // o@bi's last branch falls into i@nt, which follows it.
     {.name = "o@bi", .cores = k12, .guard = "o@bi", .helpers = {"i@nt"},
      .text = "o@bi\n"
@@ -156,7 +156,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:A}\tgoto i@nt\n"
      "{if:A}out@a andwf {TRISA},w\n"
      "{if:A}\tmovwf {TRISA}\n"
-     "{if:A}\ttris {PORTA}"},
+     "{if:A}\ttris {PORTA}", .registers = "FSR", .walks = "registers"},
     {.name = "c@pin/bytes", .cores = k16, .guard = "c@pin", .helpers = {"c@bt"},
      .text = "c@pin movwf {ZQ4}\n"
      "\tmovlw low {LO}\n"
@@ -166,7 +166,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw high {LO}\n"
      "\tbtfsc {ZQ4},3\n"
      "\tmovlw high {HI}\n"
-     "\tmovwf {FSR0H}"},
+     "\tmovwf {FSR0H}", .registers = "FSR0H FSR0L"},
     {.name = "v@g", .cores = k12, .guard = "v@g", .helpers = {"i@nt"},
      .text = "v@g movwf {STATUS}\n"
      "\tmovfw {ZQ4}\n"

@@ -67,7 +67,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {GEN}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     // PULSOUT: ZQ0:ZQ0H = width; the pin is toggled for 10 cycles a unit and
     // left an output at its level of entry.
     {.name = "p@outn", .cores = k14, .guard = "p@outn", .helpers = {"p@out", "c@pin"}, .text = "p@outn call c@pin"},
@@ -92,7 +92,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\txorwf {INDF},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     // PULSIN: bit 0 of ZQ0 = the level of the pulse. Waits out a pulse under
     // way, then the edge, then counts the pulse; each wait may time out
     // (ZQ0:ZQ0H = 0, zero flag set).
@@ -111,7 +111,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tcall fl@st\n"
      "\tskpnz\n"
      "\tgoto i@nt\n"
-     "\tgoto fl@st"},
+     "\tgoto fl@st", .registers = "FSR", .walks = "registers"},
     // POT: ZQ2 = scale. Charges the capacitor through the pin for 10 ms, then
     // discharges it a little each pass and sums the scale while the pin still
     // reads high; the result is the sum's high byte (255 once it overflows).
@@ -147,7 +147,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tgoto p@lp\n"
      "\tdecf {ZQ0H},f\n"
      "{at:skip}\tmovfw {ZQ0H}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     // RCIN: as PULSIN's set-up, then one wait: fl@st, written directly
     // below, counts while the pin stays at the level.
     {.name = "rc@inn", .cores = k14, .guard = "rc@inn", .helpers = {"rc@in", "c@pin"}, .text = "rc@inn call c@pin"},
@@ -158,7 +158,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbcf {FSR},7\n"
      "\tclrf {ZQ1}\n"
      "\tbtfss {ZQ0},0\n"
-     "\tmovwf {ZQ1}"},
+     "\tmovwf {ZQ1}", .registers = "FSR", .walks = "registers"},
     // Counts 10-cycle passes while the pin's bit equals ZQ1 (flipped first);
     // the count + 1 in ZQ0:ZQ0H with the zero flag clear, or 0 with it set on
     // a time-out. {START_LO} and {START_HI} start the counter ({LIMIT}: a
@@ -183,7 +183,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\treturn",
-     .outputs = "ZQ0 ZQ0H ZQ1"},
+     .outputs = "ZQ0 ZQ0H ZQ1", .registers = "FSR"},
     {.name = "fl@stext", .cores = k14,
      .text = "fl@stext movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
@@ -236,7 +236,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ0},f\n"
      "\tgoto {to:loop}\n"
      "\tmovfw {ZQ1}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
 
     // HPWM: W = channel, GEN = duty (0-255), ZQ1:ZQ1H = frequency in Hz.
     // Q = {A} / frequency picks the Timer2 prescaler (1, 4 or 16); the period
@@ -356,7 +356,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra pwmloop\n"
      "\tmovfw {GENH}\n"
-     "\tgoto i@bi"},
+     "\tgoto i@bi", .registers = "FSR0H FSR0L", .walks = "registers"},
     {.name = "potn", .cores = k16, .guard = "potn", .helpers = {"pot", "p@gen"}, .text = "potn call p@gen"},
     {.name = "pot", .cores = k16, .guard = "pot", .helpers = {"i@nt", "b@hi", "dl@ms"},
      .text = "pot movff GENL,{FSR0H}\n"
@@ -386,7 +386,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbra pt@lp\n"
      "\tdecf {ZQ0H},f\n"
      "{at:skip}\tmovfw {ZQ0H}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L FSR1H FSR1L", .walks = "registers"},
     {.name = "p@inn", .cores = k16, .guard = "p@inn", .helpers = {"p@in", "p@gen"}, .text = "p@inn call p@gen"},
     {.name = "p@in", .cores = k16, .guard = "p@in", .helpers = {"i@nt", "i@bi", "fl@st"},
      .text = "p@in movff GENL,{FSR0H}\n"
@@ -404,7 +404,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tskpnz\n"
      "\tgoto i@nt\n"
      "\tcall fl@st\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
     {.name = "p@outn", .cores = k16, .guard = "p@outn", .helpers = {"p@out", "p@gen"}, .text = "p@outn call p@gen"},
     {.name = "p@out", .cores = k16, .guard = "p@out", .helpers = {"i@nt", "o@bi", "n@gt"},
      .text = "p@out movff GENL,{FSR0H}\n"
@@ -427,7 +427,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra {to:loop}\n"
      "\txorwf {INDF0},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
     {.name = "rc@inn", .cores = k16, .guard = "rc@inn", .helpers = {"rc@in", "p@gen"}, .text = "rc@inn call p@gen"},
     {.name = "rc@in", .cores = k16, .guard = "rc@in", .helpers = {"i@nt", "i@bi", "fl@st"},
      .text = "rc@in movff GENL,{FSR0H}\n"
@@ -439,7 +439,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfss {ZQ0},0\n"
      "\tmovwf {ZQ1}\n"
      "\trcall fl@st\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
     {.name = "fl@st", .cores = k16, .guard = "fl@st",
      .text = "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
@@ -458,7 +458,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tbra {to:loop}\n"
      "\treturn",
-     .outputs = "ZQ0 ZQ0H ZQ1"},
+     .outputs = "ZQ0 ZQ0H ZQ1", .registers = "FSR0H FSR0L"},
     {.name = "fl@ex", .cores = k16,
      .text = "fl@ex movlw {LOW}\n"
      "\taddwf {ZQ0},f\n"
@@ -509,7 +509,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecfsz {ZQ0H},f\n"
      "\tbra cnt@lp\n"
      "\tmovfw {ZQ1}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
     {.name = "h@pwm", .cores = k16, .guard = "h@pwm", .helpers = {"i@nt", "d@vd", "m@py"},
      .text = "h@pwm movwf {ZQ4H}\n"
      HPWM_RAISE_TO_LOWEST("bra")
@@ -614,7 +614,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\tdecf {ZQ0H},f\n"
-     "\tretlw 0"},
+     "\tretlw 0", .registers = "FSR", .walks = "registers"},
     {.name = "p@inn", .cores = k12, .guard = "p@inn", .helpers = {"p@in", "c@pin"}, .text = "p@inn call c@pin"},
     {.name = "p@in", .cores = k12, .guard = "p@in", .helpers = {"i@nt", "i@bi", "fl@st"},
      .text = "p@in movwf {GENH}\n"
@@ -630,7 +630,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
      "\tcall fl@st\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .walks = "registers"},
     {.name = "p@outn", .cores = k12, .guard = "p@outn", .helpers = {"p@out", "c@pin"}, .text = "p@outn call c@pin"},
     {.name = "p@out", .cores = k12, .guard = "p@out", .helpers = {"i@nt", "n@gt", "o@bi"},
      .text = "p@out movwf {GENH}\n"
@@ -651,7 +651,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\txorwf {INDF},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "rc@inn", .cores = k12, .guard = "rc@inn", .helpers = {"rc@in", "c@pin"}, .text = "rc@inn call c@pin"},
     {.name = "rc@in", .cores = k12, .guard = "rc@in", .helpers = {"i@nt", "i@bi", "fl@st"},
      .text = "rc@in movwf {GENH}\n"
@@ -661,7 +661,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {ZQ0},0\n"
      "\tclrf {ZQ1}\n"
      "\tcall fl@st\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .walks = "registers"},
     {.name = "fl@st", .cores = k12, .guard = "fl@st",
      .text = "fl@st movfw {GENH}\n"
      "\txorwf {ZQ1},f\n"
@@ -680,7 +680,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\tretlw 0",
-     .outputs = "ZQ0 ZQ0H ZQ1"},
+     .outputs = "ZQ0 ZQ0H ZQ1", .registers = "FSR"},
     // With PULSIN_MAXIMUM: a change of level leaves through these lines.
     {.name = "fl@st/limit", .cores = k12,
      .text = "\tmovlw {LOW}\n"
@@ -719,7 +719,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincfsz {ZQ0H},f\n"
      "\tgoto {to:loop}\n"
      "\tmovfw {GENH}\n"
-     "\tgoto i@bi"},
+     "\tgoto i@bi", .registers = "FSR", .walks = "registers"},
     {.name = "c@ntn", .cores = k12, .guard = "c@ntn", .helpers = {"c@nt", "c@pin"}, .text = "c@ntn call c@pin"},
     {.name = "c@nt", .cores = k12, .guard = "c@nt", .helpers = {"i@nt", "m@py", "i@bi"},
      .text = "c@nt movwf {GENH}\n"
@@ -755,7 +755,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc {STATUS},2\n"
      "\tdecfsz {ZQ0},f\n"
      "\tgoto {to:loop}\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
 };
 
 } // namespace

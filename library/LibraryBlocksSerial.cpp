@@ -329,7 +329,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbtfsc ZQ5H,6\n"
      "\txorwf {G}H,w\n"
      "\taddlw 255\n"
-     "\treturn"},
+     "\treturn", .registers = "srin@b: FSR FSR0L FSR0H", .walks = "srin@b: registers"},
     // A wait of {FROM}H:{FROM} milliseconds for the pin that {READER} reads
     // to show a 0 (26 cycles a pass, 30 on the 16-bit core); then on to
     // {TARGET}, or out through i@nt with the carry clear when the time is up
@@ -569,7 +569,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorwf {IND},f\n"
      "16: \tmovff GEN,FSR0L\n"
      "14: \tbcf FSR,7\n"
-     "\tgoto srin@d"},
+     "\tgoto srin@d", .registers = "FSR FSR0H FSR0L", .walks = "sro@b: registers sro@od: registers"},
 
     // CSTR and ESTR: 0-ended texts in code memory (each program word holds
     // one character, in its low byte) and in the data EEPROM, at most 256
@@ -596,7 +596,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {GEN4H},f\n"
      "\tincfsz {CSTR@CT},f\n"
      "\tgoto c@stroutlp\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "EEADR EEADRH"},
     {.name = "e@strout", .cores = k14,
      .text = "e@strout movwf {GEN4}\n"
      "\tclrf {CSTR@CT}\n"
@@ -625,7 +625,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{SEND}\n"
      "\tincfsz {CSTR@CT},f\n"
      "\tbra es@lb1\n"
-     "es@end goto i@nt"},
+     "es@end goto i@nt", .registers = "EEADR EEADRH EECON1 EEDATA"},
     {.name = "c@strout", .cores = k16,
      .text = "c@strout movwf {GEN4}\n"
      "c@stroutW clrf TBLPTRU\n"
@@ -643,7 +643,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {GEN4H},f\n"
      "\tincfsz {CSTR@CT},f\n"
      "\tbra cs@lb1\n"
-     "cs@end goto i@nt"},
+     "cs@end goto i@nt", .registers = "EECON1 TABLAT TBLPTRH TBLPTRL TBLPTRU"},
     // The same texts copied into RAM at FSR0 (a string assigned from CSTR
     // or ESTR) instead of sent.
     {.name = "e@strstr", .cores = k16,
@@ -661,7 +661,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf POSTINC0\n"
      "\tincfsz {CSTR@CT},f\n"
      "\tbra ess@lb1\n"
-     "ess@end goto i@nt"},
+     "ess@end goto i@nt", .registers = "EEADR EEADRH EECON1 EEDATA FSR0H FSR0L", .walks = "variables"},
     {.name = "c@strstr", .cores = k16,
      .text = "c@strstr movwf {GEN4}\n"
      "c@strstrW clrf TBLPTRU\n"
@@ -679,7 +679,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {GEN4H},f\n"
      "\tincfsz {CSTR@CT},f\n"
      "\tbra css@lb1\n"
-     "css@end goto i@nt"},
+     "css@end goto i@nt", .registers = "EECON1 FSR0H FSR0L TABLAT TBLPTRH TBLPTRL TBLPTRU", .walks = "variables"},
     // A character through ch@snd, as {SEND} of the texts above.
     {.name = "ch@snd/send", .cores = k14 | k16,
      .text = "{if:TIMED}\tbsf STATUS,0\n"

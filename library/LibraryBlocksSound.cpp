@@ -165,7 +165,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF}\n"
      FREQOUT_COUNT
      "\tgoto fr@lp\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "fr@out", .cores = k16, .helpers = {"sin", "o@bi"},
      .text = "{FR1}\n"
      FREQOUT_STEPS
@@ -194,7 +194,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {INDF0}\n"
      FREQOUT_COUNT
      "\tbra fre@lp\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
 
     // The pieces of {SCALE} for one frequency pair LO:HI and its copy
     // SLO:SHI: the copy taken, and the copy added to the pair (its carry out
@@ -260,7 +260,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tincf {PCLATH},f\n"
      "\tmovwf {PCL}\n"
      "dtf@rtb\n"
-     "\tdt 2,185,3,2,3,84,3,173,4,185,5,56,5,197,6,97"},
+     "\tdt 2,185,3,2,3,84,3,173,4,185,5,56,5,197,6,97", .registers = "PCLATH"},
     {.name = "dtmf@l", .cores = k16,
      .text = "dtmf@l movlw upper dtf@tbl\n"
      "\tmovwf {PCLATU}\n"
@@ -288,7 +288,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {PCL}\n"
      "dtf@rtb retlw 2\n"
      "\tretlw 185\n\tretlw 3\n\tretlw 2\n\tretlw 3\n\tretlw 84\n\tretlw 3\n\tretlw 173\n\tretlw 4\n"
-     "\tretlw 185\n\tretlw 5\n\tretlw 56\n\tretlw 5\n\tretlw 197\n\tretlw 6\n\tretlw 97"},
+     "\tretlw 185\n\tretlw 5\n\tretlw 56\n\tretlw 5\n\tretlw 197\n\tretlw 6\n\tretlw 97", .registers = "PCLATH PCLATU"},
 
     // SOUND: one note (1-127 a tone, 128-255 noise, 0 a rest) for W units of
     // 12 ms, {UNIT} passes of 50 us where the crystal allows ({FILL} makes
@@ -313,7 +313,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovfw {GENH}\n"
      "\tbsf {FSR},7\n"
      "\tiorwf {INDF},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "noise", .cores = k16, .helpers = {"rn@dm", "o@bi"},
      .text = "noise movwf {ZQ1H}\n"
      "\tmovff GENL,{FSR0H}\n"
@@ -360,7 +360,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tbsf {FSR0L},4\n"
      "\tincf {FSR0L},f\n"
      "\tiorwf {PREINC0},f\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
     // The 12-bit core's SOUND leaves the pin an output (its direction
     // register cannot be read back) and returns with W cleared.
     {.name = "noise", .cores = k12, .helpers = {"rn@dm", "o@bi"},
@@ -379,7 +379,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tdecf {ZQ1H},f\n"
      "\tbtfsc {STATUS},2\n"
      "\tgoto i@nt\n"
-     SOUND_TOGGLE},
+     SOUND_TOGGLE, .walks = "registers"},
 
     // SOUND2: two square waves, each pin toggled at the carry out of its
     // 16-bit phase accumulator; a pass of the sample loop lasts a fixed number
@@ -434,7 +434,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ0H}\n"
      "\tdecfsz {ZQ4},f\n"
      "\tgoto snd2@lp\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR", .walks = "registers"},
     {.name = "snd@2", .cores = k16,
      .text = "snd@2 movlw {REPEAT}\n"
      "\tmovwf {ZQ4}\n"
@@ -483,7 +483,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovff {ZQ3H},{ZQ0H}\n"
      "\tdecfsz {ZQ4},f\n"
      "\tbra snd2@lp\n"
-     "\tgoto i@nt"},
+     "\tgoto i@nt", .registers = "FSR0H FSR0L", .walks = "registers"},
 };
 
 } // namespace

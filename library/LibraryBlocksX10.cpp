@@ -106,7 +106,7 @@ constexpr LibraryBlockRow kRows[] = {
      "{if:TRANSLATE}\txorlw 2\n"
      "\tandlw 15\n"
      "\treturn",
-     .outputs = "x@nr: ZQ2"},
+     .outputs = "x@nr: ZQ2", .registers = "FSR FSR0H FSR0L", .walks = "registers"},
     // {TRANSLATE}: the codes translated before they go out (house code in
     // W; key code in W, its function bit kept).
     {.name = "x@out2", .cores = k14 | k16, .helpers = {"i@nt", "dl@us", "b@lo"},
@@ -181,7 +181,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovwf {ZQ0H}\n"
      "\tmovlw 234\n"
      "\tcall dlus@w\n"
-     "\t{bra} xot@b"},
+     "\t{bra} xot@b", .registers = "FSR FSR0H FSR0L", .walks = "registers"},
     // n (0 to 15) to the code of house A to P or unit 1 to 16.
     {.name = "x@otlt", .cores = k14 | k16,
      .text = "x@otlt addlw 4\n"
@@ -215,7 +215,7 @@ constexpr LibraryBlockRow kRows[] = {
      "14: \tskpnz\n"
      "14: \tgoto xzn@lp\n"
      "16: \tbz xzn@lp\n"
-     "\treturn"},
+     "\treturn", .registers = "FSR FSR1H FSR1L xzn@lp: FSR FSR1L FSR1H", .walks = "registers xzn@lp: registers"},
     // The #DISABLE forms' settings.
     {.name = "x@in2/disabled", .cores = k14 | k16,
      .text = "{if:TRANSLATE}XIN_TRANSLATE#REQ = 1\n"

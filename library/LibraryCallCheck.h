@@ -36,12 +36,31 @@ routines::RoutineGraph LibraryRoutineGraph(std::string_view text, const LibraryC
 // outputs ("BPF,3" for a bit), by label in lower case.
 const std::map<std::string, std::vector<std::string>>& DeclaredRoutineOutputs(std::uint8_t core);
 
+// Every label of the core's rows with the work registers the row declares
+// (LibraryBlockRow::registers), and the INC folder's files of routines by
+// their name, by label or file name in lower case.
+const std::map<std::string, std::vector<std::string>>& DeclaredRoutineRegisters(std::uint8_t core);
+
+// Every label of the core's rows with the buffers the row declares it walks
+// (LibraryBlockRow::walks), by label in lower case; LibraryRamLayout puts
+// them in the layout as RAM.
+const std::map<std::string, std::vector<std::string>>& DeclaredRoutineWalks(std::uint8_t core);
+
+// The work registers a routine of the graph uses, as the rows of the code
+// it runs declare them (its callees' too): the graph tells which rows'
+// code that is, the rows what it uses. The call check proves that they
+// cover what the graph reads in that code.
+std::vector<std::string> RoutineWorkRegisters(const routines::RoutineGraph& graph, std::uint8_t core,
+                                              std::string_view label);
+
 // The declared outputs as RAM bits of the graph (names the graph does not
 // know are left out: the program has no such byte).
 std::map<std::string, routines::RamUse> RoutineOutputs(const routines::RoutineGraph& graph, std::uint8_t core);
 
 // The messages of the check on a library text, one for each call that
-// overwrites a byte its caller holds; empty when the library passes. The
+// overwrites a byte its caller holds, and one for each routine whose code
+// uses a work register its rows do not declare; empty when the library
+// passes. The
 // lines the reader could not read for certain go to `problems`.
 std::vector<std::string> LibraryCallFaults(std::string_view text, const LibraryContext& ctx, std::uint8_t core,
                                            std::vector<std::string>* problems = nullptr);

@@ -55,7 +55,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\tmovlw 7\n\tmovwf {ZQ0H}\n\tmovlw 208\n\tcall dlus@w\n\tsetc\n\tbra pr@ex\n"
      "pr@cc bsf {BPF},0\n\tsublw 254\n\tskpnz\n\tbra pr@ex\n\tbsf {RS}\npr@sd\n{SEND}\n"
      "\tmovlw 50\n\tcall dl@us\n\tsetc\npr@ex movfw {ZQ3H}\n\tgoto i@nt",
-     .outputs = "pr@lp: ZQ3 BPF,0 pr@cm: BPF,0"},
+     .outputs = "pr@lp: ZQ3 BPF,0 pr@cm: BPF,0", .registers = "PRODH PRODL"},
     // The clear routine: lcd@cls for the LCD, cls for the device BPFH names.
     {.name = "lcd@cls", .cores = k14 | k16, .guard = "cls", .helpers = {"ch@snd", "dl@us"}, .disable = "LCD_CLS",
      .text = "lcd@cls movlw 128\n\tmovwf {BPFH}\ncls movlw 254\n\tcall ch@snd\n\tmovlw 1\n\tcall ch@snd\n"
@@ -66,7 +66,7 @@ constexpr LibraryBlockRow kRows[] = {
      .text = "lcd@cur clrf {BPFH}\n\tbsf {BPFH},7\ncursor movwf {ZQ5}\n\tmovf {ZQ5},f\n\tskpz\n\tdecf {ZQ5},f\n"
      "14: \tclrc\n14: \trrf {GEN},f\n14: \trrf {GEN},f\n14: \trrf {GEN},f\n14: \tmovf {GEN},w\n14: \tandlw 192\n"
      "16: \tmovlw 64\n16: \tmulwf {GEN}\n16: \tmovfw PRODL\n"
-     "\taddlw 64\n\taddwf {ZQ5},f\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n\tgoto ch@snd"},
+     "\taddlw 64\n\taddwf {ZQ5},f\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n\tgoto ch@snd", .registers = "PRODH PRODL"},
     // Four-line displays: lines 1 to 4 at 128, 192, 148 and 212 (line 0 as 1);
     // another line number stands as its own base.
     {.name = "lcd@cur/4", .cores = k14 | k16, .guard = "lcd@cur", .helpers = {"ch@snd"}, .disable = "LCD_CURSOR",
@@ -75,7 +75,7 @@ constexpr LibraryBlockRow kRows[] = {
      "\txorlw 3\n\tskpnz\n\tgoto lcur@2\n\txorlw 1\n\tskpnz\n\tgoto lcur@3\n\txorlw 7\n\tskpnz\n\tgoto lcur@4\n"
      "\tgoto lcur@ad\nlcur@1 movlw 128\n\tgoto ld@gen\nlcur@2 movlw 192\n\tgoto ld@gen\n"
      "lcur@3 movlw 148\n\tgoto ld@gen\nlcur@4 movlw 212\nld@gen movwf {GEN}\n"
-     "lcur@ad movf {ZQ5},w\n\taddwf {GEN},w\n\tgoto ch@snd"},
+     "lcur@ad movf {ZQ5},w\n\taddwf {GEN},w\n\tgoto ch@snd", .registers = "PRODH PRODL"},
     // The cursor command the compiler worked out, in W.
     {.name = "lcd@crs", .cores = k14 | k16, .guard = "lcd@crs", .helpers = {"ch@snd"}, .disable = "CURSOR",
      .text = "lcd@crs clrf {BPFH}\n\tbsf {BPFH},7\ncurs@ movwf {ZQ5}\n\tmovlw 254\n\tcall ch@snd\n\tmovf {ZQ5},w\n"

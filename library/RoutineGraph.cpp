@@ -1,6 +1,7 @@
 #include "library/RoutineGraph.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "state/CoreRecord.h"
+#include "emit/AsmExpression.h"
 #include "emit/SourceLayout.h"
+#include "emit/WorkRegisters.h"
+#include "state/CoreRecord.h"
 
 namespace routines {
 
@@ -286,218 +289,23 @@ struct Ins {
   long long tested = -1;  // the register a btfsc or btfss tests
   int bit = -1;
   bool indirect = false;
+  // A write through a pointer: the pointer (0, 1, 2 on the 16-bit core; 0,
+  // FSR, elsewhere), and the distance from its value to the byte written
+  // (PREINC: 1); the distance is not known through PLUSW.
+  int pointer = -1;
+  int pointerOffset = 0;
+  bool offsetKnown = true;
+  // The steps the instruction takes the pointers by (POSTINC, incf FSR ...),
+  // and the pointers it sets otherwise (bit n: pointer n).
+  std::vector<std::pair<int, int>> steps;
+  std::uint8_t pointersSet = 0;
+  std::uint32_t work = 0;  // the work registers it uses, by their place in the core's list
+  int owner = -1;          // the label or file of the text it stands under (Impl::owners)
 };
 
 // ---------------------------------------------------------------- the reader
 
 struct Reader;
-
-// An expression of the assembler's own forms over the symbols known.
-class Expression {
- public:
-  Expression(std::string_view text, const std::function<std::optional<long long>(const std::string&)>& symbol,
-             std::optional<long long> here)
-      : s_(text), symbol_(symbol), here_(here) {}
-
-  std::optional<long long> Value() {
-    auto v = Or();
-    Space();
-    if (!ok_ || at_ != s_.size()) return std::nullopt;
-    return v;
-  }
-
- private:
-  void Space() {
-    while (at_ < s_.size() && Blank(s_[at_])) ++at_;
-  }
-  bool Take(std::string_view op) {
-    Space();
-    if (s_.substr(at_, op.size()) != op) return false;
-    // "<" is not "<<", "&" not "&&" ...
-    if (op.size() == 1 && at_ + 1 < s_.size() && (op == "<" || op == ">" || op == "&" || op == "|" || op == "=") &&
-        (s_[at_ + 1] == op[0] || (op != "&" && op != "|" && s_[at_ + 1] == '=')))
-      return false;
-    if (op == "!" && at_ + 1 < s_.size() && s_[at_ + 1] == '=') return false;
-    at_ += op.size();
-    return true;
-  }
-  long long Or() {
-    long long v = And();
-    while (Take("||")) v = (And() != 0) || v != 0;
-    return v;
-  }
-  long long And() {
-    long long v = BitOr();
-    while (Take("&&")) v = (BitOr() != 0) && v != 0;
-    return v;
-  }
-  long long BitOr() {
-    long long v = BitXor();
-    while (Take("|")) v |= BitXor();
-    return v;
-  }
-  long long BitXor() {
-    long long v = BitAnd();
-    while (Take("^")) v ^= BitAnd();
-    return v;
-  }
-  long long BitAnd() {
-    long long v = Equality();
-    while (Take("&")) v &= Equality();
-    return v;
-  }
-  long long Equality() {
-    long long v = Relation();
-    for (;;) {
-      if (Take("==")) v = v == Relation();
-      else if (Take("!=")) v = v != Relation();
-      else return v;
-    }
-  }
-  long long Relation() {
-    long long v = Shift();
-    for (;;) {
-      if (Take("<=")) v = v <= Shift();
-      else if (Take(">=")) v = v >= Shift();
-      else if (Take("<")) v = v < Shift();
-      else if (Take(">")) v = v > Shift();
-      else return v;
-    }
-  }
-  long long Shift() {
-    long long v = Sum();
-    for (;;) {
-      if (Take("<<")) v <<= (Sum() & 63);
-      else if (Take(">>")) v >>= (Sum() & 63);
-      else return v;
-    }
-  }
-  long long Sum() {
-    long long v = Product();
-    for (;;) {
-      if (Take("+")) v += Product();
-      else if (Take("-")) v -= Product();
-      else return v;
-    }
-  }
-  long long Product() {
-    long long v = Unary();
-    for (;;) {
-      if (Take("*")) {
-        v *= Unary();
-      } else if (Take("/")) {
-        const long long d = Unary();
-        if (d == 0) ok_ = false;
-        else v /= d;
-      } else if (Take("%")) {
-        const long long d = Unary();
-        if (d == 0) ok_ = false;
-        else v %= d;
-      } else {
-        return v;
-      }
-    }
-  }
-  long long Unary() {
-    if (Take("-")) return -Unary();
-    if (Take("+")) return Unary();
-    if (Take("~")) return ~Unary();
-    if (Take("!")) return !Unary();
-    return Primary();
-  }
-  long long Primary() {
-    Space();
-    if (at_ >= s_.size()) {
-      ok_ = false;
-      return 0;
-    }
-    const char c = s_[at_];
-    if (c == '(') {
-      ++at_;
-      const long long v = Or();
-      if (!Take(")")) ok_ = false;
-      return v;
-    }
-    if (c == '$') {
-      ++at_;
-      if (!here_) ok_ = false;
-      return here_.value_or(0);
-    }
-    if (c == '\'' && at_ + 2 < s_.size() && s_[at_ + 2] == '\'') {
-      const long long v = static_cast<unsigned char>(s_[at_ + 1]);
-      at_ += 3;
-      return v;
-    }
-    // H'1F', B'0101', D'10', O'17'
-    if (at_ + 1 < s_.size() && s_[at_ + 1] == '\'' && std::strchr("hHbBdDoO", c)) {
-      const std::size_t close = s_.find('\'', at_ + 2);
-      if (close == std::string_view::npos) {
-        ok_ = false;
-        return 0;
-      }
-      const int base = (c == 'h' || c == 'H') ? 16 : (c == 'b' || c == 'B') ? 2 : (c == 'o' || c == 'O') ? 8 : 10;
-      const std::string digits(s_.substr(at_ + 2, close - at_ - 2));
-      at_ = close + 1;
-      return Parse(digits, base);
-    }
-    if (c == '.' && at_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[at_ + 1]))) {
-      ++at_;
-      std::size_t end = at_;
-      while (end < s_.size() && std::isdigit(static_cast<unsigned char>(s_[end]))) ++end;
-      const std::string digits(s_.substr(at_, end - at_));
-      at_ = end;
-      return Parse(digits, 10);
-    }
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      std::size_t end = at_;
-      while (end < s_.size() && std::isalnum(static_cast<unsigned char>(s_[end]))) ++end;
-      std::string word = Lower(s_.substr(at_, end - at_));
-      at_ = end;
-      if (word.size() > 2 && word[0] == '0' && word[1] == 'x') return Parse(word.substr(2), 16);
-      if (word.size() > 2 && word[0] == '0' && word[1] == 'b') return Parse(word.substr(2), 2);
-      if (word.size() > 1 && word.back() == 'h') return Parse(word.substr(0, word.size() - 1), 16);
-      return Parse(word, 10);
-    }
-    if (NameChar(c)) {
-      std::size_t end = at_;
-      while (end < s_.size() && NameChar(s_[end])) ++end;
-      const std::string word = Lower(s_.substr(at_, end - at_));
-      at_ = end;
-      if (word == "high") return (Unary() >> 8) & 255;
-      if (word == "low") return Unary() & 255;
-      if (word == "upper") return (Unary() >> 16) & 255;
-      const std::optional<long long> v = symbol_(word);
-      if (!v) ok_ = false;
-      return v.value_or(0);
-    }
-    ok_ = false;
-    return 0;
-  }
-  long long Parse(const std::string& digits, int base) {
-    if (digits.empty()) {
-      ok_ = false;
-      return 0;
-    }
-    long long v = 0;
-    for (char d : digits) {
-      const int digit = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
-                        : std::isalpha(static_cast<unsigned char>(d)) ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
-                                                                       : 99;
-      if (digit >= base) {
-        ok_ = false;
-        return 0;
-      }
-      v = v * base + digit;
-    }
-    return v;
-  }
-
-  std::string_view s_;
-  std::size_t at_ = 0;
-  const std::function<std::optional<long long>(const std::string&)>& symbol_;
-  std::optional<long long> here_;
-  bool ok_ = true;
-};
 
 struct MacroDef {
   std::vector<std::string> params;  // lower case
@@ -532,7 +340,18 @@ struct RoutineGraph::Impl {
     std::string name;  // as written
     int index;         // its instruction (ins.size() when none follows)
     std::uint32_t loc;
+    int file;
   };
+  int currentFile = 0;
+  // The labels of the text itself and the files it includes that own
+  // instructions (Ins::owner), and the RAM bits a routine's unknown pointer
+  // writes may reach, by owner (none: any byte).
+  std::vector<std::string> owners;
+  std::vector<std::optional<Bits>> walkBits;
+  // The registers the layout names, by address.
+  std::unordered_map<std::uint32_t, std::string> registerNames;
+  // The writes through a pointer not known, to a buffer not declared.
+  std::set<int> unknownWrites;
   std::vector<Label> labels;
   std::unordered_map<std::string, int> labelAt;  // lower name -> labels index
   std::unordered_map<std::string, long long> layoutNames;
@@ -560,7 +379,10 @@ struct RoutineGraph::Impl {
     std::vector<int> callees;
     std::set<int> reach;  // entries of every routine called, transitively
     std::set<long long> registers;  // every register (special ones too) written, transitively
+    std::uint32_t work = 0;     // the work registers it uses, transitively
+    std::set<int> owners;       // the owners of its code, transitively
     bool all = false;     // may write any register (indirectly, or code the text lacks)
+    bool anywhere = false;  // writes through a pointer to a buffer it does not declare
     std::vector<std::string> unresolved;
   };
   // Read without regard to known bits: a superset of what the routine does,
@@ -594,11 +416,25 @@ struct RoutineGraph::Impl {
     return std::nullopt;
   }
 
-  std::optional<long long> Evaluate(std::string_view text, std::optional<long long> here) const {
-    const std::function<std::optional<long long>(const std::string&)> lookup = [this](const std::string& name) {
-      return Symbol(name, true);
+  // An expression as the assembler evaluates it (emit/AsmExpression.h),
+  // over the symbols and labels known; nullopt where it names one unknown.
+  std::optional<long long> Evaluate(std::string_view text, long long here) const {
+    class Names : public AsmNames {
+     public:
+      explicit Names(const Impl& impl) : impl_(impl) {}
+      bool Value(std::string_view name, std::int32_t& value) const override {
+        const std::optional<long long> v = impl_.Symbol(Lower(name), true);
+        if (v) value = static_cast<std::int32_t>(*v);
+        return v.has_value();
+      }
+
+     private:
+      const Impl& impl_;
     };
-    return Expression(text, lookup, here).Value();
+    std::int32_t value = 0;
+    if (EvaluateAsmExpression(text, Names(*this), static_cast<std::int32_t>(here), 10, value) != AsmValue::Known)
+      return std::nullopt;
+    return value;
   }
 
   // The line with every #define name replaced by its text.
@@ -706,7 +542,7 @@ struct RoutineGraph::Impl {
       const std::string name = Lower(label);
       const std::string value(operands);
       if (value == "$" && word == "equ") {
-        DefineLabel(label);
+        DefineLabel(label, file);
         return false;
       }
       const std::optional<long long> v = Evaluate(value, loc);
@@ -715,7 +551,7 @@ struct RoutineGraph::Impl {
       spelling[name] = label;
       return false;
     }
-    if (!label.empty()) DefineLabel(label);
+    if (!label.empty()) DefineLabel(label, file);
     if (word.empty()) return false;
     Directive(word, std::string(operands), file, lineNumber);
     return false;
@@ -742,11 +578,11 @@ struct RoutineGraph::Impl {
     }
   }
 
-  void DefineLabel(const std::string& label) {
+  void DefineLabel(const std::string& label, int file) {
     const std::string lower = Lower(label);
     if (labelAt.count(lower)) return;
     labelAt[lower] = static_cast<int>(labels.size());
-    labels.push_back({label, static_cast<int>(ins.size()), loc});
+    labels.push_back({label, static_cast<int>(ins.size()), loc, file});
   }
 
   void Conditional(const std::string& word, const std::string& operands, int file, int lineNumber) {
@@ -910,6 +746,7 @@ struct RoutineGraph::Impl {
     const std::string lower = Lower(Trim(operand));
     if (lower == "pcl") {
       pcl = true;
+      if (resolved) *resolved = core == 16 ? 0xFF9 : 2;
       return std::nullopt;
     }
     const std::optional<long long> v = Evaluate(operand, i.loc);
@@ -936,6 +773,50 @@ struct RoutineGraph::Impl {
     if (core != 16) return Offset(address) == 0;
     return (address >= 0xFDB && address <= 0xFDF) || (address >= 0xFE3 && address <= 0xFE7) ||
            (address >= 0xFEB && address <= 0xFEF);
+  }
+  // How an indirect register reaches its byte: through which pointer, at
+  // what distance from its value (PREINC: 1; PLUSW: W's, not known), and
+  // the step it takes the pointer by (POSTINC 1, POSTDEC -1, PREINC 1).
+  struct Through {
+    int pointer, offset;
+    bool offsetKnown;
+    int step;
+  };
+  std::optional<Through> ThroughPointer(long long address) const {
+    if (core != 16) return Offset(address) == 0 ? std::optional<Through>(Through{0, 0, true, 0}) : std::nullopt;
+    static constexpr long long kIndf[3] = {0xFEF, 0xFE7, 0xFDF};
+    for (int n = 0; n < 3; ++n) switch (kIndf[n] - address) {
+        case 0: return Through{n, 0, true, 0};
+        case 1: return Through{n, 0, true, 1};
+        case 2: return Through{n, 0, true, -1};
+        case 3: return Through{n, 1, true, 1};
+        case 4: return Through{n, 0, false, 0};
+        default: break;
+      }
+    return std::nullopt;
+  }
+  // The pointer a register holds a byte of, and whether the high byte
+  // (FSR0H ...; the 12- and 14-bit FSR is pointer 0's low byte).
+  std::optional<std::pair<int, bool>> PointerRegister(long long address) const {
+    if (core != 16) return Offset(address) == 4 ? std::optional<std::pair<int, bool>>({0, false}) : std::nullopt;
+    static constexpr long long kLow[3] = {0xFE9, 0xFE1, 0xFD9};
+    for (int n = 0; n < 3; ++n) {
+      if (address == kLow[n]) return std::pair{n, false};
+      if (address == kLow[n] + 1) return std::pair{n, true};
+    }
+    return std::nullopt;
+  }
+  CoreSet CoreSetOf() const { return core == 12 ? k12 : core == 14 ? k14 : k16; }
+  // The name of a register the layout names (the 12- and 14-bit cores'
+  // INDF, PCL, FSR and PCLATH in every bank).
+  const std::string* RegisterName(long long address) const {
+    if (const auto n = registerNames.find(static_cast<std::uint32_t>(address)); n != registerNames.end())
+      return &n->second;
+    if (core == 16) return nullptr;
+    const auto n = registerNames.find(static_cast<std::uint32_t>(Offset(address)));
+    if (n == registerNames.end()) return nullptr;
+    const std::string& name = n->second;
+    return name == "INDF" || name == "PCL" || name == "FSR" || name == "PCLATH" ? &name : nullptr;
   }
 
   // The destination operand: true for the register, false for W.
@@ -1042,10 +923,67 @@ struct RoutineGraph::Impl {
         break;
     }
     if (i.written >= 0 && IsIndirect(i.written)) i.indirect = true;
+    DecodePointersAndWork(i);
     if (i.written >= 0 && IsStatus(i.written)) i.written = -1;
     if (i.tested >= 0 && IsStatus(i.tested)) i.tested = -1;
     if (!(i.row.cores & (core == 12 ? c12 : core == 14 ? c14 : c16)))
       Problem(i.file, i.line, i.mnemonic + " is not an instruction of this core");
+  }
+
+  // The pointers an instruction writes through, steps or sets, and the work
+  // registers it uses.
+  void DecodePointersAndWork(Ins& i) {
+    std::vector<long long> touched;
+    for (const long long a : {i.source, i.written, i.tested})
+      if (a >= 0 && std::find(touched.begin(), touched.end(), a) == touched.end()) touched.push_back(a);
+    for (const long long a : touched) {
+      if (const auto through = ThroughPointer(a)) {
+        if (through->step) i.steps.emplace_back(through->pointer, through->step);
+        if (a == i.written) {
+          i.pointer = through->pointer;
+          i.pointerOffset = through->offset;
+          i.offsetKnown = through->offsetKnown;
+        }
+      }
+      if (const auto p = PointerRegister(a); p && a == i.written) i.pointersSet |= static_cast<std::uint8_t>(1u << p->first);
+    }
+    if (i.mnemonic == "lfsr" && !i.operands.empty()) {
+      const std::optional<long long> n = Evaluate(i.operands[0], i.loc);
+      i.pointersSet |= n && *n >= 0 && *n < 3 ? static_cast<std::uint8_t>(1u << *n) : std::uint8_t{7};
+    }
+    const CoreSet cores = CoreSetOf();
+    const std::span<const std::string_view> work = WorkRegisters(cores);
+    const auto add = [&](std::string_view name) {
+      for (std::size_t n = 0; n < work.size() && n < 32; ++n)
+        if (work[n] == name) i.work |= 1u << n;
+    };
+    for (const long long a : touched)
+      if (const std::string* name = RegisterName(a)) ForEachWorkRegisterOf(*name, cores, add);
+    for (const std::string_view name : ImpliedByInstruction(i.mnemonic, i.operands.empty() ? "" : i.operands[0], cores))
+      add(name);
+  }
+
+  // Each instruction's owner: the label above it in the text itself, or the
+  // file it comes from.
+  void FindOwners() {
+    std::unordered_map<std::string, int> ids;
+    const auto id = [&](const std::string& name) {
+      const auto [at, added] = ids.emplace(name, static_cast<int>(owners.size()));
+      if (added) owners.push_back(name);
+      return at->second;
+    };
+    std::size_t next = 0;
+    int current = -1;
+    for (std::size_t k = 0; k < ins.size(); ++k) {
+      for (; next < labels.size() && labels[next].index <= static_cast<int>(k); ++next)
+        if (labels[next].file == 0) current = id(labels[next].name);
+      if (ins[k].file == 0) {
+        ins[k].owner = current;
+      } else {
+        const std::string& path = files[ins[k].file];
+        ins[k].owner = id(path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1));
+      }
+    }
   }
 
   void ResolveTarget(Ins& i) {
@@ -1216,9 +1154,12 @@ struct RoutineGraph::Impl {
     std::vector<std::pair<long long, long long>> values;
     long long wSource = -1;
     bool lost = false;
+    // The pointers' bytes where the code set them to a known value (-1: not
+    // known): low and high (the 16-bit core's FSRnH) of each.
+    std::array<int, 3> low{-1, -1, -1}, high{-1, -1, -1};
     bool operator==(const Known& o) const {
       return bits == o.bits && wMask == o.wMask && wValue == o.wValue && values == o.values && wSource == o.wSource &&
-             lost == o.lost;
+             lost == o.lost && low == o.low && high == o.high;
     }
   };
 
@@ -1263,6 +1204,7 @@ struct RoutineGraph::Impl {
     std::vector<int> lost;  // calls on ways that never return
     Bits must;   // written on every way to a return
     bool all = false;  // may write any RAM (indirectly, or through code the text lacks)
+    bool anywhere = false;  // writes through a pointer it does not know, to a buffer it does not declare
   };
 
   // Whether the code leaves the routine for its caller there: a return, or
@@ -1290,13 +1232,116 @@ struct RoutineGraph::Impl {
     return static_cast<std::uint8_t>(*v);
   }
 
+  // The RAM bytes a write through a pointer reaches where the pointer's
+  // value is known; nullopt where it is not.
+  std::optional<std::vector<std::uint32_t>> IndirectTargets(const Ins& i, const Known& known) const {
+    if (i.pointer < 0 || !i.offsetKnown || known.low[i.pointer] < 0) return std::nullopt;
+    const long long low = known.low[i.pointer] + i.pointerOffset;
+    std::vector<long long> candidates;
+    if (core == 16) {
+      // The high byte not known: the byte at that place of any bank.
+      const int high = known.high[i.pointer];
+      for (int h = high < 0 ? 0 : high; h <= (high < 0 ? 15 : high); ++h) candidates.push_back(((h << 8) + low) & 0xFFF);
+    } else if (core == 14) {
+      // IRP, which the reading does not follow, picks the upper 256 bytes.
+      candidates = {low & 0xFF, (low & 0xFF) + 256};
+    } else {
+      candidates = {low & 0x7F};
+    }
+    std::vector<std::uint32_t> targets;
+    for (const long long a : candidates)
+      if (layout->IsRam(static_cast<std::uint32_t>(a))) targets.push_back(static_cast<std::uint32_t>(a));
+    return targets;
+  }
+  // The RAM a write through a pointer not known may reach, as its owner's
+  // routine declares it; null where it declares none (any byte).
+  const Bits* WalkOf(const Ins& i) const {
+    return i.owner >= 0 && walkBits[i.owner] ? &*walkBits[i.owner] : nullptr;
+  }
+  std::uint8_t WriteMask(const Ins& i) const {
+    return i.row.operand == Operand::BitWrite || i.row.operand == Operand::BitBoth ? BitMask(i) : 0xFF;
+  }
+  // The bits a write through a pointer writes, as known there; false where
+  // it may write any.
+  bool IndirectWrites(const Ins& i, const Known& known, Bits& bits) const {
+    if (const auto targets = IndirectTargets(i, known)) {
+      const std::uint8_t mask = WriteMask(i);
+      for (const std::uint32_t a : *targets)
+        if (const auto r = ramIndex.find(a); r != ramIndex.end())
+          for (int bit = 0; bit < 8; ++bit)
+            if (mask & (1u << bit)) bits.Set(static_cast<std::size_t>(r->second) * 8 + bit);
+      return true;
+    }
+    if (const Bits* walk = WalkOf(i)) {
+      bits.Or(*walk);
+      return true;
+    }
+    return false;
+  }
+
   Known After(const Ins& i, Known known) const {
     if (i.flow == Flow::Call) return {};
+    const Known before = known;
     if (i.indirect) {
-      Known none;
-      none.lost = true;
-      return none;
+      Bits written = Empty();
+      if (!IndirectWrites(i, known, written)) {
+        Known none;
+        none.lost = true;
+        return none;
+      }
+      for (std::size_t r = 0; r < ramAddress.size(); ++r)
+        for (int bit = 0; bit < 8; ++bit)
+          if (written.Test(r * 8 + bit)) {
+            SetValue(known, ramAddress[r], -1);
+            Forget(known, ramAddress[r]);
+            break;
+          }
     }
+    known = AfterRegister(i, std::move(known));
+    Point(i, before, known);
+    return known;
+  }
+
+  // The pointers after the instruction: stepped, loaded (movwf with W
+  // known, clrf, setf, lfsr), moved by one (incf, decf), a bit set or
+  // cleared; any other write leaves them not known.
+  void Point(const Ins& i, const Known& before, Known& after) const {
+    for (const auto& [n, step] : i.steps) {
+      if (after.low[n] < 0) continue;
+      if (core == 16 && after.high[n] >= 0) {
+        const int value = (after.high[n] << 8) + after.low[n] + step;
+        after.low[n] = value & 0xFF;
+        after.high[n] = (value >> 8) & 0x0F;
+      } else {
+        after.low[n] = (after.low[n] + step) & 0xFF;
+      }
+    }
+    const std::string& m = i.mnemonic;
+    if (m == "lfsr") {
+      const std::optional<long long> n = i.operands.size() == 2 ? Evaluate(i.operands[0], i.loc) : std::nullopt;
+      const std::optional<long long> k = i.operands.size() == 2 ? Evaluate(i.operands[1], i.loc) : std::nullopt;
+      for (int p = 0; p < 3; ++p)
+        if (!n || *n == p) {
+          after.low[p] = n && k ? static_cast<int>(*k & 0xFF) : -1;
+          after.high[p] = n && k ? static_cast<int>((*k >> 8) & 0x0F) : -1;
+        }
+      return;
+    }
+    if (i.written < 0) return;
+    const auto p = PointerRegister(i.written);
+    if (!p) return;
+    int& byte = p->second ? after.high[p->first] : after.low[p->first];
+    const int old = p->second ? before.high[p->first] : before.low[p->first];
+    if (m == "movwf") byte = before.wMask == 0xFF ? before.wValue : -1;
+    else if (m == "clrf") byte = 0;
+    else if (m == "setf") byte = 0xFF;
+    else if ((m == "incf" || m == "decf") && old >= 0) byte = (old + (m == "incf" ? 1 : -1)) & 0xFF;
+    else if ((m == "bsf" || m == "bcf") && i.bit >= 0 && old >= 0) byte = m == "bsf" ? old | (1 << i.bit) : old & ~(1 << i.bit);
+    else if (m != "movf") byte = -1;
+    if (p->second && byte >= 0) byte &= 0x0F;
+  }
+
+  Known AfterRegister(const Ins& i, Known known) const {
     const std::string& m = i.mnemonic;
     // The values copied.
     const bool ram = i.written >= 0 && layout->IsRam(static_cast<std::uint32_t>(i.written));
@@ -1387,6 +1432,10 @@ struct RoutineGraph::Impl {
     out.wValue = static_cast<std::uint8_t>(a.wValue & out.wMask);
     out.wSource = a.wSource == b.wSource ? a.wSource : -1;
     out.lost = a.lost || b.lost;
+    for (int p = 0; p < 3; ++p) {
+      out.low[p] = a.low[p] == b.low[p] ? a.low[p] : -1;
+      out.high[p] = a.high[p] == b.high[p] ? a.high[p] : -1;
+    }
     std::vector<long long> addresses;
     for (const auto& v : a.values) addresses.push_back(v.first);
     for (const auto& v : b.values) addresses.push_back(v.first);
@@ -1405,9 +1454,13 @@ struct RoutineGraph::Impl {
   }
 
   // The bits known, as text (a key of the contextual summaries).
+  // And the pointers' known bytes ("p0:12:-1,").
   static std::string KeyOf(const Known& known) {
     std::string key;
     for (const auto& [bit, value] : known.bits) key += std::to_string(bit) + (value ? "+" : "-") + ",";
+    for (int p = 0; p < 3; ++p)
+      if (known.low[p] >= 0 || known.high[p] >= 0)
+        key += "p" + std::to_string(p) + ":" + std::to_string(known.low[p]) + ":" + std::to_string(known.high[p]) + ",";
     return key;
   }
   static Known FromKey(const std::string& key) {
@@ -1416,7 +1469,14 @@ struct RoutineGraph::Impl {
     while (at < key.size()) {
       const std::size_t end = key.find(',', at);
       const std::string item = key.substr(at, end - at);
-      known.bits.emplace_back(std::stoll(item.substr(0, item.size() - 1)), item.back() == '+');
+      if (item[0] == 'p') {
+        const int p = item[1] - '0';
+        const std::size_t colon = item.find(':', 3);
+        known.low[p] = std::stoi(item.substr(3, colon - 3));
+        known.high[p] = std::stoi(item.substr(colon + 1));
+      } else {
+        known.bits.emplace_back(std::stoll(item.substr(0, item.size() - 1)), item.back() == '+');
+      }
       at = end + 1;
     }
     return known;
@@ -1444,6 +1504,9 @@ struct RoutineGraph::Impl {
         Add(l.ownReads, i.reads);
         Add(l.ownWrites, i.writes);
         if (i.indirect) l.all = true;
+        if (i.indirect && !WalkOf(i)) l.anywhere = true;
+        l.work |= i.work;
+        if (i.owner >= 0) l.owners.insert(i.owner);
         if (i.written >= 0) l.registers.insert(i.written);
         if (i.flow == Flow::Call && i.targetIndex >= 0) l.callees.push_back(i.targetIndex);
         if ((i.flow == Flow::Call || i.flow == Flow::Jump || i.flow == Flow::Branch) && i.targetIndex < 0 &&
@@ -1474,6 +1537,15 @@ struct RoutineGraph::Impl {
             l.all = true;
             changed = true;
           }
+          if (c.anywhere && !l.anywhere) {
+            l.anywhere = true;
+            changed = true;
+          }
+          if ((c.work & ~l.work) != 0) {
+            l.work |= c.work;
+            changed = true;
+          }
+          for (int o : c.owners) changed = l.owners.insert(o).second || changed;
           for (long long r : c.registers) changed = l.registers.insert(r).second || changed;
           for (int r : c.reach) changed = l.reach.insert(r).second || changed;
           for (const std::string& u : c.unresolved)
@@ -1499,6 +1571,7 @@ struct RoutineGraph::Impl {
   // What the callee of a call may write, entered with the bits known there,
   // and what it writes on every way back.
   const Bits& CalleeWrites(int site);
+  bool CalleeAnywhere(int site);
   const Bits& CalleeMust(int site);
 
   void Summarise() {
@@ -1569,6 +1642,7 @@ const RoutineGraph::Impl::Summary& RoutineGraph::Impl::Fallback(int entry) {
     f->writes = l.writes;
     f->unresolved = l.unresolved;
     f->must = Empty();
+    f->anywhere = l.anywhere;
   }
   return *f;
 }
@@ -1605,9 +1679,12 @@ void RoutineGraph::Impl::Explore(int entry, const std::string& key, Summary& s) 
         const Summary& callee = Context(i.targetIndex, KeyOf(*state[k]));
         out.bits = callee.exit.bits;
         Clobber(out, callee.writes, callee.all);
+        out.low = callee.exit.low;
+        out.high = callee.exit.high;
       } else {
         out.bits.clear();
         Clobber(out, Empty(), true);
+        out.low = out.high = {-1, -1, -1};
       }
       out.wMask = 0;
     } else {
@@ -1661,6 +1738,10 @@ void RoutineGraph::Impl::Explore(int entry, const std::string& key, Summary& s) 
     const Ins& i = ins[k];
     Add(s.ownReads, i.reads);
     if (returning[k]) Add(s.ownWrites, i.writes);
+    if (returning[k] && i.indirect && !IndirectWrites(i, *state[k], s.ownWrites)) {
+      s.anywhere = true;
+      unknownWrites.insert(k);
+    }
     if (i.flow == Flow::Call && i.targetIndex >= 0) {
       const std::string bits = KeyOf(*state[k]);
       s.sites.emplace_back(k, bits);
@@ -1724,13 +1805,15 @@ void RoutineGraph::Impl::Explore(int entry, const std::string& key, Summary& s) 
     if (std::find(s.lost.begin(), s.lost.end(), site) == s.lost.end()) {
       s.writes.Or(callee.writes);
       s.all = s.all || callee.all;
+      s.anywhere = s.anywhere || callee.anywhere;
     }
     for (const std::string& u : callee.unresolved)
       if (std::find(s.unresolved.begin(), s.unresolved.end(), u) == s.unresolved.end()) s.unresolved.push_back(u);
   }
   for (int k = 0; k < n; ++k)
-    if (state[k] && returning[k] && (ins[k].indirect || (ins[k].flow == Flow::Call && ins[k].targetIndex < 0)))
+    if (state[k] && returning[k] && (ins[k].flow == Flow::Call && ins[k].targetIndex < 0))
       s.all = true;
+  if (s.anywhere) s.all = true;
   // A byte it saves and puts back before every return is no change to its
   // callers.
   if (exit && !exit->lost) {
@@ -1753,6 +1836,11 @@ const Bits& RoutineGraph::Impl::CalleeWrites(int site) {
   return Context(ins[site].targetIndex, c == callState.end() ? std::string() : c->second).writes;
 }
 
+bool RoutineGraph::Impl::CalleeAnywhere(int site) {
+  auto c = callState.find(site);
+  return Context(ins[site].targetIndex, c == callState.end() ? std::string() : c->second).anywhere;
+}
+
 RoutineGraph::RoutineGraph(std::string_view text, int core, const RamLayout& layout, const IncludeReader& include)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
@@ -1765,8 +1853,19 @@ RoutineGraph::RoutineGraph(std::string_view text, int core, const RamLayout& lay
   m.macros.clear();
   m.includedTexts.clear();
   if (!m.conditions.empty()) m.problems.push_back("a conditional does not close");
+  for (const auto& [name, address] : layout.names) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (IsWorkRegister(upper, m.CoreSetOf()) || !ImpliedByRegister(upper, m.CoreSetOf()).empty())
+      m.registerNames.emplace(address, upper);
+  }
+  m.FindOwners();
   for (Ins& i : m.ins) m.Decode(i);
   m.bitWords = (m.ramAddress.size() * 8 + 63) / 64 + 1;
+  for (const std::string& owner : m.owners) {
+    const auto walk = layout.walks.find(Lower(owner));
+    m.walkBits.push_back(walk == layout.walks.end() ? std::nullopt : std::optional<Bits>(m.FromUse(walk->second)));
+  }
   m.BuildFlow();
   m.Summarise();
   for (const auto& [label, names] : m.declared) {
@@ -1831,6 +1930,44 @@ bool RoutineGraph::Recursive(std::string_view label) const {
   const int entry = impl_->labels[l->second].index;
   auto s = impl_->loose.find(entry);
   return s != impl_->loose.end() && s->second.reach.count(entry) != 0;
+}
+
+std::vector<std::string> RoutineGraph::Owners(std::string_view label) const {
+  std::vector<std::string> out;
+  if (const auto* l = impl_->FindLoose(label))
+    for (const int owner : l->owners) out.push_back(impl_->owners[owner]);
+  return out;
+}
+
+std::vector<std::string> RoutineGraph::WorkRegistersUsed(std::string_view label) const {
+  std::vector<std::string> out;
+  const auto* l = impl_->FindLoose(label);
+  if (!l) return out;
+  const std::span<const std::string_view> work = WorkRegisters(impl_->CoreSetOf());
+  for (std::size_t n = 0; n < work.size() && n < 32; ++n)
+    if (l->work & (1u << n)) out.emplace_back(work[n]);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> RoutineGraph::UnknownPointerWrites() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const int k : impl_->unknownWrites) {
+    const Ins& i = impl_->ins[k];
+    out.emplace_back(i.owner >= 0 ? impl_->owners[i.owner] : "$", impl_->Where(i.file, i.line));
+  }
+  return out;
+}
+
+std::map<std::string, std::vector<std::string>> RoutineGraph::WorkRegistersByOwner() const {
+  std::map<int, std::uint32_t> masks;
+  for (const Ins& i : impl_->ins)
+    if (i.owner >= 0 && i.work) masks[i.owner] |= i.work;
+  const std::span<const std::string_view> work = WorkRegisters(impl_->CoreSetOf());
+  std::map<std::string, std::vector<std::string>> out;
+  for (const auto& [owner, mask] : masks)
+    for (std::size_t n = 0; n < work.size() && n < 32; ++n)
+      if (mask & (1u << n)) out[impl_->owners[owner]].emplace_back(work[n]);
+  return out;
 }
 
 std::string RoutineGraph::Name(std::uint32_t address, std::uint8_t mask) const {
@@ -1946,7 +2083,9 @@ std::vector<HeldByteFault> RoutineGraph::HeldByteFaults(const std::map<std::stri
     Bits heldOwn = defAny[k];
     heldOwn.And(afterOwn);
     held.Or(heldOwn);
-    held.And(m.CalleeWrites(k));
+    // A callee that writes through a pointer it does not know may write
+    // any byte the caller holds.
+    if (!m.CalleeAnywhere(k)) held.And(m.CalleeWrites(k));
     if (const Bits* out = outputsOf(i.targetIndex)) held.AndNot(*out);
     if (!held.Any()) continue;
     // The label of the routine the call stands in: the nearest one above it

@@ -16,7 +16,14 @@
 // callee's summary. The read and write sets are RAM bits by byte address
 // (only addresses in the layout's RAM ranges: the special function
 // registers, W and the flags are not RAM), a bit instruction using one bit,
-// a byte instruction all eight; indirect access (INDF, FSR) is not followed.
+// a byte instruction all eight. A write through a pointer (INDF, POSTINC0
+// ...) writes the byte the pointer holds where the code before it set the
+// pointer to a known address (movlw and movwf FSR, clrf, lfsr, the steps of
+// incf and POSTINC), and else the buffer the layout says the routine walks,
+// or any byte; reads through a pointer are not followed. (The bytes followed
+// are those some instruction of the text names: a byte no instruction names
+// is no byte a routine holds.) The work registers
+// (emit/WorkRegisters.h) a routine uses are followed by name.
 // A computed jump (a write to PCL) runs on into the retlw and goto entries
 // that follow it, or leaves the text when none does.
 //
@@ -46,6 +53,12 @@ struct RamLayout {
   // Names of registers and variables (case is ignored), for operands that
   // name them; the first name given for an address names it in reports.
   std::vector<std::pair<std::string, std::uint32_t>> names;
+  // Where a routine's writes through a pointer whose value its code does not
+  // know may reach, by the routine's label or the name of a file the text
+  // includes (lower case): the RAM of the buffer it walks (empty: registers
+  // alone, such as a pin's port). The writes of a routine not listed may
+  // reach every byte.
+  std::map<std::string, RamUse> walks;
   bool IsRam(std::uint32_t address) const;
 };
 
@@ -99,13 +112,28 @@ class RoutineGraph {
   std::vector<std::string> Unresolved(std::string_view label) const;
   // Whether the routine may call itself, directly or through its callees.
   bool Recursive(std::string_view label) const;
+  // Where the code the routine runs (its callees' too) stands in the text:
+  // for each instruction, the label above it in the text itself, or the
+  // file it was included from ("FLM_SRC.INC"); each once, as written.
+  std::vector<std::string> Owners(std::string_view label) const;
+  // The work registers (emit/WorkRegisters.h) that code uses, named or
+  // implied, in the order of the core's list.
+  std::vector<std::string> WorkRegistersUsed(std::string_view label) const;
+  // The writes through a pointer whose value the code does not know, to a
+  // buffer the layout does not declare: the owner each stands under and
+  // where it stands.
+  std::vector<std::pair<std::string, std::string>> UnknownPointerWrites() const;
+  // The same for the instructions under each owner (as Owners names them).
+  std::map<std::string, std::vector<std::string>> WorkRegistersByOwner() const;
 
   // The outputs the text itself declares, by label in lower case: a comment
   // line ";outputs LABEL: NAME NAME ..." (one bit as "BPF,3"; #define names
   // put in), as an included file of routines declares them.
   std::map<std::string, RamUse> DeclaredOutputs() const;
 
-  // Every call that overwrites a bit its caller holds; `outputs` gives, by
+  // Every call that overwrites a bit its caller holds (a callee that writes
+  // through a pointer it does not know, outside a buffer the layout
+  // declares, may overwrite any); `outputs` gives, by
   // callee label (any case), the bits that callee leaves for its caller (its
   // results, in-out values), which its callers may read after it, besides
   // those the text declares.

@@ -85,7 +85,7 @@ constexpr MemberRow kRows[] = {
     // bytes as one number against a FLOAT of the same sign (u0..u3: the
     // negative constant's pattern plus one, carried through every byte).
     {"BranchIfGreaterOrEqual_FC",
-     "v=0: Movf x,W; IfZ L; JumpIfClear xH,7 L"
+     "v=0: Movf x,W; JumpIfSet STATUS,2 L; JumpIfClear xH,7 L"
      " | fpow2: Skips 1; JumpIfSet xH,7 L1; Run BranchIfLessOrEqual_CB e0 x L; Label L1"
      " | 16 v>0: Skips 1; JumpIfSet xH,7 L1; Movlw e3; Subwf xHHH,W; Movlw e2; Subwfb xHH,W; Movlw e1; Subwfb xH,W;"
      " Movlw e0; Subwfb x,W; JumpIfSet STATUS,0 L; Label L1"

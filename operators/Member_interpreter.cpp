@@ -47,6 +47,9 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
   return parts;
 }
 
+// One of a member's own local labels, L1 to L6.
+bool IsSkipLabel(std::string_view s) { return s.size() == 2 && s[0] == 'L' && s[1] >= '1' && s[1] <= '6'; }
+
 bool IsNumberText(std::string_view s) { return !s.empty() && (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-'); }
 
 // The operands of one run of a member, and what its forms read of them.
@@ -1017,6 +1020,10 @@ void RowFaults(const MemberRow& row, std::vector<std::string>& faults) {
       if (noBank) head.remove_suffix(1);
       if (Words().count(head)) {
         if (head == "Use" && !FindMemberRow(Trim(line.substr(3)))) fault(line);
+        // A flag's branch on the 16-bit core reaches 127 words: it serves a
+        // member's own skip label, a few words on, and never the caller's
+        // label, which takes the bit-test jump (JumpIfSet STATUS,2 L).
+        if ((head == "IfZ" || head == "IfNZ") && !IsSkipLabel(Trim(line.substr(head.size())))) fault(line);
         continue;
       }
       const Instruction* instruction = FindInstruction(head);

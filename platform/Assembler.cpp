@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
 
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -18,6 +19,15 @@ std::uintmax_t FileSize(const std::string& path) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   return error ? 0 : size;
+}
+
+// A note for an assembler that crashed while its memory was limited: gpasm
+// does not check what it allocates, and a crash is how it runs out of memory.
+std::string AddressSpaceNote() {
+  rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+  return " (its memory is limited to " + std::to_string(limit.rlim_cur >> 20) +
+         " MB, ulimit -v: it may have run out of memory)";
 }
 
 const char* const kInstallHint =
@@ -141,7 +151,7 @@ AssemblerRun RunAssemblerProgram(const std::string& asmPath, const std::string& 
     run.outcome = AssemblerOutcome::Interrupted;
     run.exitStatus = 128 + result.signal;
     run.message = "The assembler " + program + " was ended by signal " + std::to_string(result.signal) +
-                  " (" + strsignal(result.signal) + ") before it finished";
+                  " (" + strsignal(result.signal) + ") before it finished" + AddressSpaceNote();
     break;
   case ProcessOutcome::TimedOut: {
     run.outcome = AssemblerOutcome::TimedOut;

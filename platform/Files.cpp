@@ -45,6 +45,33 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// True when fd is the entry at path itself (not one made at the same name
+// since, nor one gone).
+bool NamesTheEntry(int fd, const std::string& path) {
+  struct stat held {}, named {};
+  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// How many entries a maker makes, each taken away by a sweep before its
+// lock, before it gives up (a sweep takes one only in the moment between its
+// making and its lock).
+constexpr int kMakeAttempts = 100;
+
+// Locks an entry (a file or folder) this process has just made at path, open
+// as fd, for as long as fd stays open. A sweep of abandoned entries
+// (RemoveAbandonedWorkFiles) may have locked it first, between its making
+// and this lock: the lock then waits for the sweep, and the entry is no
+// longer at the path (false: the caller makes another). On a file system
+// that does not lock, the entry stays unlocked, and no sweep can lock it
+// either.
+bool LockNewEntry(int fd, const std::string& path) {
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return true;
+  }
+  return NamesTheEntry(fd, path);
+}
+
 } // namespace
 
 bool WriteAllTo(int fd, std::string_view content) {
@@ -70,8 +97,10 @@ void KeepStandardDescriptorsTaken() {
 FileReplacement::~FileReplacement() { Abandon(); }
 
 void FileReplacement::Abandon() {
-  if (fd_ >= 0) close(fd_);
+  // Removed while still locked: once the lock is let go, the name may be
+  // another writer's.
   if (fd_ >= 0 && !temporary_.empty()) unlink(temporary_.c_str());
+  if (fd_ >= 0) close(fd_);
   fd_ = -1;
   temporary_.clear();
 }
@@ -96,11 +125,21 @@ bool FileReplacement::Open(const std::string& path, std::string* reason) {
       return true;
     }
   }
-  // A short name of its own, whatever the length of the target's name.
-  std::string temporary = TemporaryNameIn(FolderOf(target_));
-  fd_ = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd_ < 0) return Fail(reason);
-  temporary_ = temporary;
+  // A short name of its own, whatever the length of the target's name, held
+  // locked until it is renamed into place: a file of that name no process
+  // holds locked is the leftover of a writer killed part way.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == kMakeAttempts) return Fail(reason, "each new file made was taken away at once");
+    std::string temporary = TemporaryNameIn(FolderOf(target_));
+    fd_ = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd_ < 0) return Fail(reason);
+    if (LockNewEntry(fd_, temporary)) {
+      temporary_ = temporary;
+      break;
+    }
+    close(fd_);
+    fd_ = -1;
+  }
   if (fchmod(fd_, NewFileMode()) != 0) {
     const int error = errno;
     Abandon();
@@ -123,9 +162,13 @@ bool FileReplacement::Commit(std::string* reason) {
   int error = error_;
   const int fd = fd_;
   fd_ = -1;
+  // The lock stays with a second descriptor of the file until it is in
+  // place; closing the first reports a write the system could not finish.
+  const int held = temporary_.empty() ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && !temporary_.empty() && rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0 && !temporary_.empty()) unlink(temporary_.c_str());
+  if (held >= 0) close(held);
   temporary_.clear();
   if (error == 0) return true;
   errno = error;
@@ -141,8 +184,18 @@ bool OverwriteInPlace(const std::string& path, std::string_view content, std::st
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return Fail(reason);
   if (!S_ISREG(info.st_mode)) return Fail(reason, "not a regular file");
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (info.st_nlink > 1) return Fail(reason, "other names link to it");
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return Fail(reason);
+  // Looked at again once open: a link made meanwhile keeps it as it is.
+  const bool linked = fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1;
+  if (linked || ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    if (linked) return Fail(reason, "other names link to it");
+    errno = error;
+    return Fail(reason);
+  }
   const bool wrote = WriteAllTo(fd, content);
   int error = wrote ? 0 : errno;
   if (close(fd) != 0 && error == 0) error = errno;
@@ -155,12 +208,27 @@ bool EmptyInPlace(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
   if (info.st_size == 0) return true;
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  // Another name of the file (a copy kept as a release, by a hard link)
+  // would lose its content too.
+  if (info.st_nlink > 1) return false;
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
+  // Looked at again once open: a link made meanwhile keeps it as it is.
+  const bool emptied = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink <= 1 && ftruncate(fd, 0) == 0;
   const timespec epoch[2] = {{0, 0}, {0, 0}};
-  futimens(fd, epoch);  // only its owner may; the empty file is the point
+  if (emptied) futimens(fd, epoch);  // only its owner may; the empty file is the point
   close(fd);
-  return true;
+  return emptied;
+}
+
+bool HasOtherLinks(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1;
+}
+
+bool SetFileDate(const std::string& path, bool now) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {0, now ? UTIME_NOW : 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string TextOfLines(const std::vector<std::string>& lines) {
@@ -250,7 +318,7 @@ Lease TakeReadLease(int fd) {
   // signal, which would end the process.
   if (fcntl(fd, F_SETSIG, SIGURG) != 0) return Lease::Unknown;
   if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return Lease::Leased;
-  return errno == EAGAIN ? Lease::Writer : Lease::Unknown;
+  return errno == EAGAIN || errno == EBUSY ? Lease::Writer : Lease::Unknown;
 }
 
 void ReleaseLease(int fd) { fcntl(fd, F_SETLEASE, F_UNLCK); }
@@ -275,8 +343,10 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
   return text;
 }
 
-std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge, bool* unsteady) {
+std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge, bool* unsteady,
+                                          bool* beingWritten) {
   if (unsteady) *unsteady = false;
+  if (beingWritten) *beingWritten = false;
   constexpr int kReads = 10;
   for (int attempt = 0; attempt < kReads; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kSettleTime);
@@ -288,13 +358,16 @@ std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t l
     struct stat before {}, after {}, named {};
     const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     // A program that has the file open for writing may be between its
-    // writes: the read waits for it to close the file, and with the lease
-    // held no writer opens it until the read is done. One that keeps it open
-    // longer than the reads last is read as the times tell.
+    // writes (it may pause for seconds between them): the read waits for it
+    // to close the file, and with the lease held no writer opens it until
+    // the read is done. What a writer still holds when the wait ends is never
+    // taken for the file's text.
     const Lease lease = regular ? TakeReadLease(fd) : Lease::Unknown;
-    if (lease == Lease::Writer && attempt + 1 < kReads) {
+    if (lease == Lease::Writer) {
       ::close(fd);
-      continue;
+      if (attempt + 1 < kReads) continue;
+      if (beingWritten) *beingWritten = true;
+      return std::nullopt;
     }
     std::optional<std::string> text = ReadOpenFileUpTo(fd, limit, &over);
     const bool steady = regular && ::fstat(fd, &after) == 0 && ::stat(path.c_str(), &named) == 0 &&
@@ -395,101 +468,73 @@ bool MoveFile(const std::string& from, const std::string& to, std::string* reaso
   return true;
 }
 
-namespace {
-
-// The name of the file in a private folder that names the process that made it.
-constexpr const char* kMakerFile = "/.maker";
-
-// A small file read whole, never through a link; empty when it cannot be.
-std::string ReadSmallFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return {};
-  char buffer[512];
-  struct stat info {};
-  ssize_t got = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? read(fd, buffer, sizeof buffer) : -1;
-  close(fd);
-  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
-}
-
-// This boot of the system (empty where the system does not say).
-std::string BootId() {
-  std::string id = ReadSmallFile("/proc/sys/kernel/random/boot_id");
-  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-  return id.find(' ') == std::string::npos ? id : std::string();
-}
-
-// When the process of that number started, in clock ticks after the boot:
-// with its number, what tells it from a later process given the same one.
-// Empty when there is no such process (or the system does not say).
-std::string StartTimeOf(pid_t pid) {
-  const std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
-  // The fields after the program's name, which may hold anything, in brackets.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return {};
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22) return field;
-  return {};
-}
-
-// True when the maker file's process has ended: the system has started again
-// since, no process has its number, or the one that has started later. A
-// text that is no maker file tells nothing, and the folder is not ours to take.
-bool MakerHasEnded(const std::string& maker) {
-  std::istringstream words(maker);
-  std::string tag, start, boot;
-  long pid = 0;
-  if (!(words >> tag >> pid >> start >> boot) || tag != "tavrin" || pid <= 0) return false;
-  const std::string thisBoot = BootId();
-  if (thisBoot.empty()) return false;
-  if (boot != thisBoot) return true;
-  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
-  const std::string now = StartTimeOf(static_cast<pid_t>(pid));
-  return !now.empty() && now != start;
-}
-
-} // namespace
-
 PrivateFolder::~PrivateFolder() { Remove(); }
 
 bool PrivateFolder::Make(const std::string& inFolder, std::string* reason) {
   Remove();
-  std::string pattern = TemporaryNameIn(inFolder);
-  if (mkdtemp(pattern.data()) == nullptr) return Fail(reason);
-  path_ = pattern;
-  // Who made it, so that a later compile can remove it once this process is
-  // gone without removing it (a kill that leaves no time to clean up). A
-  // folder without the file is never taken.
-  const std::string start = StartTimeOf(getpid()), boot = BootId();
-  if (!start.empty() && !boot.empty())
-    WriteWholeFile(path_ + kMakerFile, "tavrin " + std::to_string(getpid()) + " " + start + " " + boot + "\n");
-  return true;
-}
-
-void RemoveAbandonedPrivateFolders(const std::string& inFolder) {
-  const std::string folder = inFolder.empty() ? std::string(".") : inFolder;
-  const std::string pattern = FileNameOf(TemporaryNameIn(folder));
-  std::error_code error;
-  std::vector<std::string> ended;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != pattern.size() || name.compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6) != 0)
+  // Held locked while it exists: a later compile takes it away only once it
+  // can take that lock, after this process has gone however it ended.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == kMakeAttempts) return Fail(reason, "each folder made was taken away at once");
+    std::string pattern = TemporaryNameIn(inFolder);
+    if (mkdtemp(pattern.data()) == nullptr) return Fail(reason);
+    const int fd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno != ENOENT) {
+      const int error = errno;
+      rmdir(pattern.c_str());
+      errno = error;
+      return Fail(reason);
+    }
+    // Gone already, or taken by a sweep before its lock: another one.
+    if (fd < 0) continue;
+    if (!LockNewEntry(fd, pattern)) {
+      close(fd);
       continue;
-    // Only a folder itself (never a link to one) of this user's.
-    const std::string path = folder + "/" + name;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) continue;
-    if (MakerHasEnded(ReadSmallFile(path + kMakerFile))) ended.push_back(path);
+    }
+    path_ = pattern;
+    fd_ = fd;
+    return true;
   }
-  for (const std::string& path : ended) fs::remove_all(path, error);
 }
 
 void PrivateFolder::Remove() {
   if (path_.empty()) return;
+  // Removed while still locked, so that no sweep takes a part of it.
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
   path_.clear();
+}
+
+void RemoveAbandonedWorkFiles(const std::string& inFolder) {
+  const std::string folder = inFolder.empty() ? std::string(".") : inFolder;
+  const std::string pattern = FileNameOf(TemporaryNameIn(folder));
+  const std::size_t prefix = pattern.size() - 6;
+  std::error_code error;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == pattern.size() && name.compare(0, prefix, pattern, 0, prefix) == 0) names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    // Only a folder or a file itself (never a link) of this user's.
+    const std::string path = folder + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || info.st_uid != geteuid()) continue;
+    const bool isFolder = S_ISDIR(info.st_mode);
+    if (!isFolder && !S_ISREG(info.st_mode)) continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (isFolder ? O_DIRECTORY : 0));
+    if (fd < 0) continue;
+    // The lock taken, its maker is gone; it is removed before the lock is let
+    // go, so that a maker that made it just now and waits for the lock finds
+    // it gone and makes another.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesTheEntry(fd, path)) {
+      if (isFolder) fs::remove_all(path, error);
+      else unlink(path.c_str());
+    }
+    close(fd);
+  }
 }
 
 FileLock::~FileLock() { Release(); }
@@ -497,9 +542,14 @@ FileLock::~FileLock() { Release(); }
 bool FileLock::Acquire(const std::string& path, const std::function<bool()>& shouldStop, std::string* reason) {
   Release();
   error_ = 0;
+  noFile_ = false;
   const auto failed = [&](int error, const std::string& why) {
     error_ = error;
     return Fail(reason, why);
+  };
+  const auto noFile = [&](int error, const std::string& why) {
+    noFile_ = true;
+    return failed(error, why);
   };
   for (;;) {
     // Read-only is enough for flock, and lets another user's compile in a
@@ -508,15 +558,18 @@ bool FileLock::Acquire(const std::string& path, const std::function<bool()>& sho
     if (fd < 0) {
       const int error = errno;
       struct stat there {};
-      if (lstat(path.c_str(), &there) == 0 && S_ISLNK(there.st_mode)) return failed(error, "a link is in its place");
-      if (error == EISDIR) return failed(error, "a folder is in its place");
+      if (lstat(path.c_str(), &there) == 0 && S_ISLNK(there.st_mode)) return noFile(error, "a link is in its place");
+      if (error == EISDIR) return noFile(error, "a folder is in its place");
       return failed(error, std::strerror(error));
     }
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       close(fd);
-      return failed(EINVAL, "something other than a file is in its place");
+      return noFile(EINVAL, "something other than a file is in its place");
     }
+    // Readable by the other users who may compile here, whatever the mask
+    // it was made with: without it their compiles could not wait for this one.
+    if (opened.st_uid == geteuid() && (opened.st_mode & 0444) != 0444) fchmod(fd, (opened.st_mode & 07777) | 0444);
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       if (error == EWOULDBLOCK || error == EINTR) {

@@ -23,7 +23,8 @@ bool WriteWholeFile(const std::string& path, std::string_view content, std::stri
 // be made at all and writes its content later: Open makes the new file (or
 // opens the device), Write adds to it, Commit finishes it and puts it in
 // place. A replacement never committed is removed when it goes out of scope,
-// leaving the old file as it was.
+// leaving the old file as it was. The new file is held locked until it is in
+// place, so that it is never taken for the leftover of a killed writer.
 class FileReplacement {
 public:
   FileReplacement() = default;
@@ -38,7 +39,7 @@ public:
 
 private:
   void Abandon();
-  int fd_ = -1;
+  int fd_ = -1;              // the new file, locked while it is written (or the device)
   int error_ = 0;            // the first failed write's error
   std::string target_;       // the file that Commit replaces
   std::string temporary_;    // the new file; empty when writing in place
@@ -67,23 +68,36 @@ std::string TextOfLines(const std::vector<std::string>& lines);
 
 // Writes content over the regular file at path in place (never through a
 // link): the last resort for a file that cannot be replaced, in a folder that
-// takes no new file. A failure part way may leave the file cut short.
+// takes no new file. A failure part way may leave the file cut short. A file
+// that other names link to (hard links) is left as it is: what they name
+// would change too.
 bool OverwriteInPlace(const std::string& path, std::string_view content, std::string* reason = nullptr);
 
 // Empties the regular file at path in place (never through a link) and
 // dates it back to the start of the epoch where this user may, so that it
 // looks older than any source. True when nothing is left at path but an
-// empty file (or nothing, or what is no file: a folder, a device).
+// empty file (or nothing, or what is no file: a folder, a device); false for
+// a file it may not write, and for one that other names link to (hard
+// links), which would be emptied under those names too.
 bool EmptyInPlace(const std::string& path);
+
+// True when other names link to the regular file at path (hard links).
+bool HasOtherLinks(const std::string& path);
+
+// Dates the regular file at path (never through a link) back to the start of
+// the epoch, or, with now, to the present: a file dated back looks older
+// than any source to make. False when the system refuses.
+bool SetFileDate(const std::string& path, bool now);
 
 // Renames from to to, replacing a file or link at to (never what a link
 // names). Returns false with the reason.
 bool MoveFile(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
 // A folder of this process's own (mode 0700, a short hidden name) made in
-// another folder; removed with all it holds when it goes out of scope. It
-// holds a file that names the process that made it, for
-// RemoveAbandonedPrivateFolders.
+// another folder; removed with all it holds when it goes out of scope. The
+// process holds a lock (flock) on the folder for as long as it has it, which
+// the system lets go of however the process ends: a folder no process holds
+// locked is an abandoned one (RemoveAbandonedWorkFiles).
 class PrivateFolder {
 public:
   PrivateFolder() = default;
@@ -97,12 +111,17 @@ public:
 
 private:
   std::string path_;
+  int fd_ = -1;  // the folder, locked
 };
 
-// Removes the private folders in a folder whose makers have ended without
-// removing them (a process killed outright): only folders of this user's
-// that name their maker, a process that is gone; any other entry stays.
-void RemoveAbandonedPrivateFolders(const std::string& inFolder);
+// Removes what compiles ended outright (a kill that leaves no time to clean
+// up) left in a folder: private folders and the new files of unfinished
+// writes (.tavrin-XXXXXX). Only entries of this user's that are a folder or
+// a file themselves (never a link), and only those whose lock it can take:
+// their maker is gone, in whatever process namespace or on whatever machine
+// it ran. An entry whose lock cannot be taken, or on a file system that
+// does not lock, stays.
+void RemoveAbandonedWorkFiles(const std::string& inFolder);
 
 // An exclusive lock held through a lock file of its own (flock), made at the
 // path when missing and removed again when the lock is let go, so that it
@@ -112,7 +131,9 @@ void RemoveAbandonedPrivateFolders(const std::string& inFolder);
 // holders never lock two files of one name. False (with the reason) when the
 // file cannot be made or opened (never through a link; a folder, a link or
 // anything but a file in its place is named as such), its file system does
-// not lock files, or the wait was stopped.
+// not lock files, or the wait was stopped. The file is made readable by all
+// whatever the mask of new files' permissions, so that the compiles of other
+// users in a shared folder can wait for it too.
 class FileLock {
 public:
   FileLock() = default;
@@ -127,10 +148,15 @@ public:
   // The system's error for the last Acquire that failed (EACCES, EISDIR,
   // ENOLCK, EINTR for a stopped wait ...), or 0.
   int FailureError() const { return error_; }
+  // True when the last Acquire failed because something other than a file
+  // (a folder, a link, a pipe) stands at the path: no process holds a lock
+  // there.
+  bool NoFileInItsPlace() const { return noFile_; }
 
 private:
   int fd_ = -1;
   int error_ = 0;
+  bool noFile_ = false;
   std::string path_;
 };
 
@@ -171,15 +197,17 @@ std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t lim
 
 // ReadFileUpTo for a file another program may be writing as it is read (a
 // source an editor saves in place): the bytes of one whole version of it. The
-// read waits (a moment) for a program that has the file open for writing to
-// close it, and holds off new writers while it reads, where the system grants
-// the lease that does so (this user's own files); a file written to, replaced
-// or moved during a read is read again, and so, without the lease, is one
-// written just before the read that a second read a moment later finds
-// changed. A file that changes at every read sets *unsteady and gives
-// nothing. A pipe or a device is read once as it comes.
+// read waits (a moment, about a fifth of a second) for a program that has the
+// file open for writing to close it, and holds off new writers while it reads,
+// where the system grants the lease that does so (this user's own files); a
+// file still open for writing when the wait ends sets *beingWritten and gives
+// nothing. A file written to, replaced or moved during a read is read again,
+// and so, without the lease, is one written just before the read that a
+// second read a moment later finds changed. A file that changes at every read
+// sets *unsteady and gives nothing. A pipe or a device is read once as it
+// comes.
 std::optional<std::string> ReadSteadyFile(const std::string& path, std::size_t limit, bool* tooLarge,
-                                          bool* unsteady);
+                                          bool* unsteady, bool* beingWritten = nullptr);
 
 bool FileExists(const std::string& path);   // a regular file (or a link to one)
 bool FolderExists(const std::string& path);

@@ -4,14 +4,29 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/Sanitized.h"
 
 namespace platform {
 
+namespace {
+
+// The heap's large steps pay only where the address space has room for
+// them: under a limit (ulimit -v) a step of 32 MB would be refused where
+// the program needs far less, so the allocator keeps its own small steps.
+bool RoomForLargeSteps() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0) return true;
+  return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= (rlim_t{1} << 30);
+}
+
+}  // namespace
+
 void PrepareHeapForAShortRun() {
 #ifndef TAVRIN_SANITIZED
+  if (!RoomForLargeSteps()) return;
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
   constexpr int kHeapStep = 32 << 20;
   // Blocks up to 64 MB come from the heap, and the heap is never trimmed: a
@@ -34,8 +49,21 @@ void PrepareHeapForAShortRun() {
 #endif
 }
 
+namespace {
+void* g_keptForTheReport = nullptr;
+}
+
+void KeepMemoryForTheReport() {
+  if (g_keptForTheReport == nullptr) g_keptForTheReport = std::malloc(256 << 10);
+}
+
+void ReleaseMemoryKeptForTheReport() {
+  std::free(g_keptForTheReport);
+  g_keptForTheReport = nullptr;
+}
+
 const char* ChildAllocatorTuning() {
-  if (std::getenv("GLIBC_TUNABLES") != nullptr) return "";
+  if (std::getenv("GLIBC_TUNABLES") != nullptr || !RoomForLargeSteps()) return "";
   // hugetlb=1: the allocator marks its heap for huge pages (glibc 2.35 and
   // later; older ones ignore the name); top_pad: it grows the heap 32 MB at a
   // time, so that the marked part is whole huge pages.

@@ -15,6 +15,12 @@ namespace platform {
 // whose allocator is its own.
 void PrepareHeapForAShortRun();
 
+// A little memory held from the start for the report of a run that runs out
+// of it: let go by ReleaseMemoryKeptForTheReport, it serves that report's few
+// allocations.
+void KeepMemoryForTheReport();
+void ReleaseMemoryKeptForTheReport();
+
 // The environment entry that asks the same of glibc's allocator in a child
 // program (the assembler), or an empty text when the caller's environment
 // already tunes it: a setting of the user's is left as it is.

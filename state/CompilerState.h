@@ -19,6 +19,7 @@
 #include "state/DispatchState.h"
 #include "state/StatementBuffer.h"
 #include "state/SymbolTables.h"
+#include "state/JumpTableRecord.h"
 #include "state/TextList.h"
 #include "state/Types.h"
 #include "state/DeclareSettings.h"
@@ -62,8 +63,13 @@ struct TableUnit {
   std::uint32_t words = 0; // its size; 0 when a line of it has no known size
   SourcePosition at;       // its statement
   // The labels its entries jump to bare (BRANCH): it goes to page 0 only
-  // where they all lie there.
+  // where they all lie there. `statement` names the statement in messages.
   std::vector<std::string> reach;
+  std::string statement;
+  // The labels of the unit that a move to a page start (the table's
+  // alignment or its guard) places there: at a page start, the code before
+  // the unit may have left words empty that the pool would not.
+  std::vector<std::string> heads;
 };
 
 struct TablePoolState {
@@ -173,6 +179,19 @@ public:
   std::vector<std::size_t> StatementStarts;
   std::set<std::string> HeldTemporaries;
   bool UserAssembler = false;
+  // The tables of computed jumps the last pass wrote (JumpTableRecord).
+  std::vector<JumpTableRecord> JumpTables;
+  // 12-bit core: the GOSUBs the last pass wrote; each places an entry of
+  // the library's return-jump table under the reset word.
+  std::uint32_t ReturnTableEntries12 = 0;
+  // The program's own assembler text (its lines, and the files they include)
+  // leaves the assembler's listing off at its end (a NOLIST with no LIST
+  // after it): the listing then cannot show that the assembler read the
+  // text to its END. Set by the last pass's lines.
+  bool UserAssemblerListingOff = false;
+  // The line (from 1) of the .ASM as last saved that holds its END; 0 when
+  // none was saved.
+  std::uint32_t AsmEndLine = 0;
 
   // Diagnostics.
   std::uint32_t ErrorCount = 0;

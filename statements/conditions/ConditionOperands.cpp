@@ -290,6 +290,8 @@ char ApplyConstantSign(ConditionOperand& constant, char otherLetter) {
     case 'T': constant.text = std::to_string(value & 0xFFu); return ' ';
     case 'W': constant.text = std::to_string(value & 0xFFFFu); return ' ';
     case 'D': constant.text = std::to_string(value); return ' ';
+    // -(v + 1): its magnitude, signed by the comparison as a real.
+    case 'F': constant.text = std::to_string(0u - value); return '-';
     default: constant.text = "-" + std::to_string(0u - value); return ' ';  // -(v + 1)
     }
   }

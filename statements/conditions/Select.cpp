@@ -32,6 +32,7 @@
 #include "state/CompilerState.h"
 #include "statements/conditions/BlockLabels.h"
 #include "statements/conditions/BlockStatements.h"
+#include "statements/conditions/ConditionOperands.h"
 #include "statements/flow/StatementOperand.h"
 
 namespace {
@@ -44,7 +45,10 @@ struct SelectValue {
   std::string text;          // a variable, a temporary or a constant's text
   std::uint8_t type = TC_NOT_FOUND;
   int bit = 0;
-  char signMark = ' ';       // '-': a negative constant; text is its magnitude
+  // '-' or '~' before a constant, whose text is then its magnitude (a
+  // negative named or folded constant has '-'): applied in each comparison
+  // at the width of the operand beside it, as a condition applies it.
+  char sign = ' ';
   // An integer constant's value as the program gives it (a number, a named
   // constant or a constant expression; the sign before it applied, '~' as
   // -v - 1), which a DWORD's range is checked on.
@@ -73,15 +77,6 @@ std::string Letter(std::uint8_t type) {
   case TC_QUOTED: return "Q";
   case TC_LABEL: return "L";
   default: return "";
-  }
-}
-
-// Bytes of an operand's width, for a complemented constant.
-std::uint32_t WidthMask(std::uint8_t type) {
-  switch (type) {
-  case TC_BYTE: case TC_BIT: return 0xFFu;
-  case TC_WORD: return 0xFFFFu;
-  default: return 0xFFFFFFFFu;
   }
 }
 
@@ -118,11 +113,9 @@ bool IntoTemporary(bool isValue, std::uint8_t type, SelectValue& out) {
 }
 
 // Compiles the SELECT operand (isValue false) or one CASE value at the cursor.
-// `operandType` is the SELECT operand's type, by which a complemented
-// constant is sized. A temporary made for a CASE value is released once it
-// is filled (the comparison that reads it follows at once); the operand's
-// stays reserved.
-bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& out) {
+// A temporary made for a CASE value is released once it is filled (the
+// comparison that reads it follows at once); the operand's stays reserved.
+bool CompileSelectOperand(bool isValue, SelectValue& out) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   const std::int32_t depth = st.TemporaryDepth;
@@ -169,12 +162,12 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
     const char sign = seen == '-' || seen == '~' ? seen : ' ';
     const std::optional<std::string> read = ReadResolvedOperand();
     if (!read) return false;
-    const std::string token = *read;
     const ResolvedOperand r = st.Resolved;
     switch (r.type) {
     case TC_FLOAT_CONST:
-      // The sign belongs to this constant alone; a named one's text carries
-      // its own.
+      // The sign belongs to this constant alone, kept beside its magnitude
+      // until a comparison knows the operand it stands beside; a named
+      // one's text carries its own.
       if (sign == '~') {
         ReportError(ERR_FLOAT_UNSUPPORTED, "compliment");
         return false;
@@ -182,20 +175,27 @@ bool CompileSelectOperand(bool isValue, std::uint8_t operandType, SelectValue& o
       out = {r.text, r.type, 0, sign == '-' ? '-' : ' '};
       if (!out.text.empty() && out.text[0] == '-') {
         out.text.erase(0, 1);
-        out.signMark = out.signMark == '-' ? ' ' : '-';
+        out.sign = out.sign == '-' ? ' ' : '-';
       }
       return true;
     case TC_CONST:
       // A number or a named constant, by its value as written (a named one
       // may be negative, or past 32 bits); '~' complements its 32-bit
-      // pattern in the operand's width.
+      // pattern at the width of the operand beside it.
       if (sign == '~') {
-        out = {ConstantText(~ParseConstantValue(r.text) & WidthMask(operandType)), r.type, 0, ' '};
+        out = {std::to_string(ParseConstantValue(r.text)), TC_CONST, 0, '~'};
         out.value = -r.exactValue - 1;
         return true;
       }
       out = IntegerConstant(r.exactValue, sign == '-');
       return true;
+    case TC_NEG_CONST:
+    case TC_COMPL_CONST: {
+      const std::int64_t m = r.literalMagnitude;
+      out = {std::to_string(m), TC_CONST, 0, r.literalSign};
+      out.value = r.literalSign == '-' ? -m : -m - 1;
+      return true;
+    }
     case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
       if (sign == ' ') {
         out = {r.text, r.type, r.type == TC_BIT ? static_cast<int>(r.size) : 0, ' '};
@@ -270,10 +270,13 @@ std::string ReadCaseRelation() {
 // written; false after reporting one that does not.
 bool FitsDword(const std::string& relation, const SelectValue& constant, const SelectValue& other) {
   if (other.type != TC_DWORD) return true;
-  if (constant.type == TC_FLOAT_CONST) return DwordConstantInRange(relation, constant.text, constant.signMark);
+  if (constant.type == TC_FLOAT_CONST) return DwordConstantInRange(relation, constant.text, constant.sign);
   return constant.type != TC_CONST || DwordConstantInRange(relation, constant.value);
 }
 
+// The SELECT operand against one CASE value, each sign written before a
+// constant applied to that constant alone, as in the condition
+// `operand relation value`.
 void Compare(const SelectBlock& block, int form, const std::string& relation, const SelectValue& value,
              const std::string& label) {
   ConditionContext& cc = State().Condition;
@@ -281,8 +284,21 @@ void Compare(const SelectBlock& block, int form, const std::string& relation, co
   cc.CompareLetters[2] = Letter(value.type);
   cc.CompareLetters[3] = relation;
   cc.CompareKey = relation + cc.CompareLetters[1] + cc.CompareLetters[2];
-  CompileComparison(form, cc.CompareKey, block.operand.text, block.operand.bit, value.text, value.bit, label,
-                    value.signMark);
+  const auto asCondition = [](const SelectValue& v) {
+    const std::string letter = Letter(v.type);
+    return ConditionOperand{v.text, v.bit, letter.empty() ? '?' : letter[0], v.sign};
+  };
+  ConditionOperand left = asCondition(block.operand), right = asCondition(value);
+  char signMark = ' ';
+  if (left.letter == 'C' && right.letter == 'C') {
+    ApplyConstantSign(left, 'C');
+    ApplyConstantSign(right, 'C');
+  } else if (left.letter == 'C') {
+    signMark = ApplyConstantSign(left, right.letter);
+  } else if (right.letter == 'C') {
+    signMark = ApplyConstantSign(right, left.letter);
+  }
+  CompileComparison(form, cc.CompareKey, left.text, left.bit, right.text, right.bit, label, signMark);
 }
 
 // CASE ELSE: the body before it leaves the block (TCASE: runs on into it),
@@ -316,7 +332,7 @@ void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLab
   for (;;) {
     const std::string relation = ReadCaseRelation();
     SelectValue low;
-    if (relation.empty() || !CompileSelectOperand(true, block.operand.type, low)) {
+    if (relation.empty() || !CompileSelectOperand(true, low)) {
       block.failed = true;
       return;
     }
@@ -326,7 +342,7 @@ void CompileCaseItems(SelectBlock& block, bool tcase, const std::string& listLab
     SelectValue high;
     if (range) {
       ReadToken();
-      if (!CompileSelectOperand(true, block.operand.type, high)) {
+      if (!CompileSelectOperand(true, high)) {
         block.failed = true;
         return;
       }
@@ -421,11 +437,9 @@ void CompileSelect(std::uint32_t lineNumber, const std::string& fileName, const 
     word == "LEFT$" ? ReportLeftStrUnsupported() : word == "RIGHT$" ? ReportRightStrUnsupported()
                                                                      : ReportMidStrUnsupported();
     block.failed = true;
-  } else if (!CompileSelectOperand(false, TC_NOT_FOUND, block.operand) || CheckEndOfStatement()) {
+  } else if (!CompileSelectOperand(false, block.operand) || CheckEndOfStatement()) {
     block.failed = true;
   }
-  if (block.operand.type == TC_CONST && block.operand.signMark == '-')
-    block.operand.text = ConstantText(static_cast<std::uint32_t>(block.operand.value));
 
   sb.statementKeyword.clear();
   CompileBlockBody(block.endLabel);

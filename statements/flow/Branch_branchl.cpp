@@ -95,7 +95,7 @@ void AddTableAndJump16(const Table& t, const std::string& tableLabel, bool wordU
   }
   EmitMovfToW("ZQ0");
   EmitMovwf("PCL");
-  EmitLabel(tableLabel);
+  EmitTableLabel(tableLabel);
 }
 
 // A jump to the exit on a borrow. A short Bnc reaches 127 words ahead, so a
@@ -145,7 +145,7 @@ void Member16(Table& t, int n) {
     }
     EmitMovlw("low (" + at + ")");
     EmitMovwf("PCL");
-    EmitLabel(tableLabel);
+    EmitTableLabel(tableLabel);
     return;
   }
   const bool wide = t.indexType == TC_WORD || t.indexType == TC_DWORD;
@@ -217,10 +217,10 @@ void BranchMember(Table& t, int n) {
   loadIndex();
   if (JumpsInHalfPage()) {
     ResetRamBank();
-    OpenComputedJumpUnit(tableLabel, t.labels);
+    OpenComputedJumpUnit(tableLabel, t.labels, t.name);
   }
   AddToPcl(n);
-  EmitLabel(NewTableLabel("jp@lb"));
+  EmitTableLabel(NewTableLabel("jp@lb"));
 }
 
 // BRANCHL, 14-bit core: the entries are Retlw pairs (high, then low byte of
@@ -273,7 +273,7 @@ void BranchlMember14(Table& t, int n) {
   EmitIncf("PCLATH", 1);
   ResetRamBank();
   EmitMovwf("PCL");
-  EmitLabel(NewTableLabel("jp@lb"));
+  EmitTableLabel(NewTableLabel("jp@lb"));
   NewTableLabel("b@lb");
 }
 
@@ -303,7 +303,7 @@ void BranchlMember12(Table& t, int n) {
   OpenComputedJumpUnit(tableLabel, {});
   AddToPcl(3 * n);
   ResetRamBank();
-  EmitLabel(NewTableLabel("jp@lb"));
+  EmitTableLabel(NewTableLabel("jp@lb"));
   NewTableLabel("b@lb");
 }
 
@@ -326,7 +326,7 @@ void LongRun12(const Table& t, std::size_t from, std::size_t to) {
   OpenComputedJumpUnit(tableLabel, {});
   AddToPcl(3 * static_cast<int>(to - from));
   ResetRamBank();
-  EmitLabel(NewTableLabel("jp@lb"));
+  EmitTableLabel(NewTableLabel("jp@lb"));
   WriteEntries(t, from, to);
   CloseTableUnit();
 }

@@ -8,6 +8,7 @@
 #include "core/Diagnostics.h"
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
+#include "emit/TablePool.h"
 #include "state/CompilerState.h"
 
 namespace {
@@ -66,6 +67,7 @@ void Guard(int words) {
            ")");
   EmitLabel(label);
   EmitLine("\tendif");
+  NoteTableHead(label);
 }
 
 std::string PageBitsText(const std::string& label) {
@@ -110,10 +112,27 @@ void ExitIfEntryPast(const std::string& reg, int count, const std::string& exit)
   }
 }
 
+void EmitTableLabel(const std::string& label) {
+  CompilerState& s = State();
+  if (s.CompilePass == 4) s.JumpTables.push_back({label, s.AsmText.size(), {}, s.AsmText.size() + 1});
+  EmitLabel(label);
+}
+
 void WriteTableEntry(std::string_view form, const TableEntry& entry, const std::string& statement) {
+  CompilerState& s = State();
+  // The table this entry belongs to: the one whose label or last entry it
+  // follows.
+  JumpTableRecord* table = nullptr;
+  if (s.CompilePass == 4 && !s.JumpTables.empty() && s.JumpTables.back().end == s.AsmText.size())
+    table = &s.JumpTables.back();
+  bool first = true;
   while (!form.empty()) {
     const auto [word, rest] = NextEntryLine(form);
     const std::string operand = EntryOperand(rest, entry);
+    // A jump lands on the entry's first line and on each return of a table
+    // of data, which is fetched word by word.
+    if (table && (first || word == "Retlw")) table->landings.push_back(s.AsmText.size());
+    first = false;
     if (word == "Retlw") {
       EmitRetlw(operand);
     } else if (word == "Goto") {
@@ -133,6 +152,7 @@ void WriteTableEntry(std::string_view form, const TableEntry& entry, const std::
       EmitLine("\tendif");
     }
   }
+  if (table) table->end = s.AsmText.size();
 }
 
 std::string TableEntryFault(std::string_view form, const CoreRecord& core) {

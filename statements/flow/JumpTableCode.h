@@ -32,6 +32,11 @@ void AddToPcl(int words);
 // the check adds 256 - count to it and W is lost.
 void ExitIfEntryPast(const std::string& reg, int count, const std::string& exit);
 
+// The label where a computed jump into a table lands with entry number 0,
+// placed right before the table's first entry: the entries WriteTableEntry
+// writes after it are recorded for the program's flow (State().JumpTables).
+void EmitTableLabel(const std::string& label);
+
 // The values a table entry's form names (ListStatementRow::entry).
 struct TableEntry {
   std::string v;           // a byte's value
@@ -43,7 +48,9 @@ struct TableEntry {
 // Retlw, Goto, Bra and DB lines, PageBits (the label's page bits set ahead of
 // its Goto) and InPage (an assembler check that the label lies in the
 // table's code page, which `statement`'s message names, on a device of more
-// than one page).
+// than one page). Where it follows the label of a table (EmitTableLabel) or
+// the entry before it, the table's record takes its start, and each of its
+// Retlw lines, as places the computed jump may land.
 void WriteTableEntry(std::string_view form, const TableEntry& entry, const std::string& statement);
 
 // The fault of an entry form on a core: an empty form, a line whose word

@@ -134,6 +134,8 @@ void CompileGosub() {
     // of its own gives the line's remark its address.
     if (remarked) EmitLine("gs@lb" + std::to_string(++st.Labelno.general));
     EmitRaw("Gosub", label);
+    // Its entry of the return-jump table, which the size check counts.
+    if (st.CompilePass == 4) ++st.ReturnTableEntries12;
     return;
   }
   std::string returnLabel;

@@ -216,10 +216,11 @@ void TableRoutine(const std::string& routine, const std::string& table, int n, L
   OpenTableUnit(table);
   if (JumpsInHalfPage()) EmitAlignTo512Words();
   EmitLabel(routine);
+  NoteTableHead(routine);
   SelectTablePage(table);
   loadEntry();
   AddToPcl(n);
-  EmitLabel(table);
+  EmitTableLabel(table);
 }
 
 // Reaches the routine: a call, or where a call reaches only the first half
@@ -793,7 +794,7 @@ void WideTableRoutine14(const std::string& routine, const std::string& table, co
   EmitIncf("PCLATH", 1);
   ResetRamBank();
   EmitMovwf("PCL");
-  EmitLabel(table);
+  EmitTableLabel(table);
 }
 
 void TablePointerTo16(const std::string& table) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AsmSources.h"
+#include "state/CompilerState.h"
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 
@@ -13,19 +14,22 @@ namespace {
 
 SourcePosition At(std::uint32_t file, std::uint32_t line) { return {file, line}; }
 
-// Lines the shaping leaves are found again; a line it writes takes the
-// position of the line it stands in place of, also when it writes several or
-// none, and when a written line happens to equal a line further on.
-TEST(AsmSources, ShapedLinesKeepTheirSourceLines) {
-  const TextList before = {"\tNOLIST", "\tMovlw 1",      "\tF@Call sub",  "\tMovwf _A", "\tset@page top",
-                           "\tNop",    "\tF@Jump top", "\tCall sub", "\tEND"};
-  const std::vector<SourcePosition> positions = {At(0, 0), At(1, 3), At(1, 4), At(1, 4), At(1, 5),
-                                                 At(1, 5), At(1, 6), At(1, 7), At(0, 0)};
-  const TextList after = {"\tNOLIST", "\tMovlw 1", "\tpagesel sub", "\tCall sub", "\tpagesel $",
-                          "\tMovwf _A", "\tNop",     "\tGoto top",    "\tCall sub", "\tEND"};
-  const std::vector<SourcePosition> expected = {At(0, 0), At(1, 3), At(1, 4), At(1, 4), At(1, 4),
-                                                At(1, 4), At(1, 5), At(1, 6), At(1, 7), At(0, 0)};
-  EXPECT_EQ(AlignPositions(before, positions, after), expected);
+// A shaped entry takes the position of the entry it stands in place of:
+// several written for one mark, one whose text equals a line further on,
+// and a line the shaping drops (a test fused into its branch) that is
+// written elsewhere too all keep their own lines; an entry of line breaks
+// gives several lines of the file.
+TEST(AsmSources, ShapedEntriesKeepTheLinesTheyStandFor) {
+  ResetCompilerState();
+  CompilerState& s = State();
+  // The unshaped text: entries 0 to 8, lines 3 to 7 of file 1.
+  s.AsmSourceMarks = {{1, At(1, 3)}, {2, At(1, 4)}, {4, At(1, 5)}, {6, At(1, 6)}, {7, At(1, 7)}, {8, At(0, 0)}};
+  s.AsmText = {"\tNOLIST", "\tMovlw 1", "\tpagesel sub", "\tCall sub", "\tMovwf _A", "\tBtfss STATUS,2\n",
+               "\tBz top", "\tBtfss STATUS,2", "\tCall sub", "\tEND"};
+  KeepAsmLineSources(9, {1, 2, 3, 3, 4, 5, 7, 8, 9, 0});
+  EXPECT_EQ(s.AsmLineSources,
+            (std::vector<SourcePosition>{At(0, 0), At(1, 3), At(1, 4), At(1, 4), At(1, 4), At(1, 5), At(1, 5),
+                                         At(1, 6), At(1, 7), At(0, 0), At(0, 0)}));
 }
 
 // Marks give every entry from theirs to the next; an entry that holds line
@@ -74,6 +78,22 @@ TEST_P(AsmSourcesError, NamesTheBasicLine) {
   EXPECT_EQ(error.substr(error.size() - where.size()), where) << error;
 }
 
+// An IF the layout writes as one branch, its flag's test fused into it,
+// then a long IF block whose test it keeps (a line of the same text): an
+// error of the assembler's further on is on a line below both.
+std::string AfterShapedBlocks(const std::string& tail) {
+  std::string text = "DIM B AS BYTE\nDIM W1 AS WORD\nIF W1 = 300 THEN B = 1\nIF W1 = 301 THEN\n";
+  for (int i = 1; i <= 70; ++i) text += "B = B + " + std::to_string(i) + "\n";
+  return text + "ENDIF\n" + tail;
+}
+
+const std::string kBadOperandLate = AfterShapedBlocks("B = 2\n@ movwf nothere_reg\nSTOP\n");
+const std::string kFarBranchLate = [] {
+  std::string tail = "@ bz far_label\n";
+  for (int i = 1; i <= 100; ++i) tail += "W1 = W1 + " + std::to_string(i) + "\n";
+  return AfterShapedBlocks(tail + "far_label:\nSTOP\n");
+}();
+
 // Lines count from the DEVICE line, the first of each program.
 INSTANTIATE_TEST_SUITE_P(
     Driver, AsmSourcesError,
@@ -85,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "DIM X AS BYTE\nGOSUB Sub1\nGOSUB Sub1\nINCLUDE \"INC.BAS\"\nSTOP\nSub1: X = X + 1\nRETURN\n",
                   "X = 2\nGOSUB Sub1\n@ bogus_mnemonic\nGOSUB Sub1\n", "INC.BAS", 3},
         ErrorCase{"WithoutRemarks", "12F509", "DECLARE REMARKS OFF\nDIM X AS BYTE\nX = 1\n\n@ goto nowhere\n", "",
-                  "PROG.BAS", 6}),
+                  "PROG.BAS", 6},
+        ErrorCase{"AfterShapedBlocks", "18F452", kBadOperandLate.c_str(), "", "PROG.BAS", 78},
+        ErrorCase{"BranchOutOfReachAfterShapedBlocks", "18F452", kFarBranchLate.c_str(), "", "PROG.BAS", 77}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

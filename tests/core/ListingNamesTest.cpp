@@ -201,4 +201,28 @@ TEST(ListingNames, FillsTheValueColumnAndTheTableInOrder) {
   EXPECT_EQ(AddLineNamesToListing(plain), plain);
 }
 
+// The last source line a listing shows, passing over the page headings and
+// blank lines before its symbol table; lines of six-digit locations (the
+// 16-bit core) and line numbers of more than five digits too.
+TEST(ListingNames, TheLastListedSourceLineComesBeforeTheSymbolTable) {
+  const std::string listing =
+      "gpasm-1.4.0 #1107 (Jan  1 2021) /tmp/P.ASM   12-17-2026  23:32:17        PAGE  1\n"
+      "\n\nLOC    OBJECT CODE    LINE  SOURCE TEXT\n  VALUE\n\n"
+      "000112 0E05           00027         Movlw 5\n"
+      "                      123456         END\n"
+      "\fgpasm-1.4.0 #1107 (Jan  1 2021) /tmp/P.ASM   12-17-2026  23:32:17        PAGE  2\n"
+      "\n\nSYMBOL TABLE\n  LABEL                             VALUE\n\n"
+      "A                                 00000020\n";
+  const std::optional<ListedSourceLine> last = LastListedSourceLine(listing);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->number, 123456u);
+  EXPECT_EQ(last->text, "        END");
+  const std::string before_end = listing.substr(0, listing.find("                      123456"));
+  const std::optional<ListedSourceLine> cut = LastListedSourceLine(before_end);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->number, 27u);
+  EXPECT_EQ(cut->text, "        Movlw 5");
+  EXPECT_FALSE(LastListedSourceLine("LOC    OBJECT CODE    LINE  SOURCE TEXT\nSYMBOL TABLE\n").has_value());
+}
+
 } // namespace

@@ -176,7 +176,8 @@ std::string TextOfFile(std::uint32_t n) {
 
 // A program or INCLUDE file an editor rewrites in place (emptied, then
 // written in two steps) while the loader reads it is read whole, one version
-// or the other, or refused saying so: never empty or half-written.
+// or the other, or refused saying so (it kept changing, or the editor held it
+// open for writing): never empty or half-written.
 TEST_F(LoaderTest, AFileRewrittenInPlaceWhileReadIsReadWhole) {
   std::string first = "' the first version\n", second = "' the second version\n";
   for (int i = 0; i < 300; ++i) first += "A = " + std::to_string(i) + "\n";
@@ -211,7 +212,9 @@ TEST_F(LoaderTest, AFileRewrittenInPlaceWhileReadIsReadWhole) {
       if (LoadSource() != 1) {
         // An INCLUDE file is named as its line wrote it.
         const std::string shown = include ? std::string("PART.INC") : path;
-        if (State().LoaderMessage != "\tFile " + shown + " kept changing while it was read: compile again once it is saved!")
+        if (State().LoaderMessage != "\tFile " + shown + " kept changing while it was read: compile again once it is saved!" &&
+            State().LoaderMessage != "\tFile " + shown + " is being written by another program (it holds the file "
+                                     "open for writing): compile again once it is saved!")
           wrong = State().LoaderMessage;
         continue;
       }

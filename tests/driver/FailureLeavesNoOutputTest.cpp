@@ -58,6 +58,7 @@ struct Options {
   std::string path = "/usr/bin:/bin";    // PATH
   std::string workingFolder;             // empty: the test's own
   std::string fileSizeLimit;             // bytes, through prlimit
+  std::string addressSpaceLimit;         // bytes, through prlimit (setrlimit RLIMIT_AS, as ulimit -v sets it)
   bool unprivileged = false;             // as nobody when the tests run as root
 };
 
@@ -66,10 +67,9 @@ std::vector<std::string> Command(const rig::TempDir& dir, const Options& options
   if (options.unprivileged && geteuid() == 0)
     command = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
                "--clear-groups"};
-  if (!options.fileSizeLimit.empty()) {
-    command.push_back("prlimit");
-    command.push_back("--fsize=" + options.fileSizeLimit);
-  }
+  if (!options.fileSizeLimit.empty() || !options.addressSpaceLimit.empty()) command.push_back("prlimit");
+  if (!options.fileSizeLimit.empty()) command.push_back("--fsize=" + options.fileSizeLimit);
+  if (!options.addressSpaceLimit.empty()) command.push_back("--as=" + options.addressSpaceLimit);
   command.push_back("env");
   command.push_back("PATH=" + options.path);
   command.insert(command.end(), options.environment.begin(), options.environment.end());
@@ -447,8 +447,9 @@ TEST(FailureLeavesNoOutput, AFailureInAReadOnlyFolderLeavesNoOldProgramFile) {
 }
 
 // A compile killed outright while gpasm runs leaves its private folder; the
-// next compile in the folder removes it. Only such a folder goes: one whose
-// maker still runs, one that names no maker, and a link stay.
+// next compile in the folder removes it, and so one whose maker was killed
+// before it put anything in it. Only what no process holds locked goes: the
+// folder of a process that runs, and a link, stay.
 TEST(FailureLeavesNoOutput, FoldersOfACompileKilledOutrightGoWithTheNextCompile) {
   rig::TempDir dir;
   dir.Write("PROG.BAS", kProgram);
@@ -466,16 +467,16 @@ TEST(FailureLeavesNoOutput, FoldersOfACompileKilledOutrightGoWithTheNextCompile)
   std::filesystem::create_directory(dir.File(".tavrin-nomakr"));
   rig::TempDir elsewhere;
   std::filesystem::create_directory(elsewhere.File("abandoned"));
-  std::filesystem::copy_file(left[0] + "/.maker", elsewhere.File("abandoned/.maker"));
+  const std::string kept = elsewhere.Write("abandoned/PROG.hex", ":00000001FF\n");
   ASSERT_EQ(symlink(elsewhere.File("abandoned").c_str(), dir.File(".tavrin-linked").c_str()), 0);
 
   const CompileRun run = Compile(dir);
   EXPECT_TRUE(run.Succeeded()) << run.Text();
   EXPECT_FALSE(std::filesystem::exists(left[0]));
   EXPECT_TRUE(std::filesystem::is_directory(running.Path()));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.File(".tavrin-nomakr")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".tavrin-nomakr")));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".tavrin-linked")));
-  EXPECT_TRUE(platform::FileExists(elsewhere.File("abandoned/.maker")));
+  EXPECT_TRUE(platform::FileExists(kept));
 }
 
 // TMPDIR naming a missing folder, a file or nothing does not matter.
@@ -599,6 +600,49 @@ TEST(FailureLeavesNoOutput, AnUnexpectedExceptionEndsWithAnErrorResult) {
   EXPECT_EQ(result[0], "ERROR");
   EXPECT_EQ(result[1], "\t*** Internal error: the compile ended with std::bad_alloc ***");
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+}
+
+// A compile whose memory is limited (its address space, as ulimit -v limits
+// it) either compiles, or says it ran out of memory, "out of memory", in its
+// ERROR result and on its standard output and leaves no program file. Given
+// what it needs it compiles: from 10 MB on, and in the bands above powers of
+// two where it once failed, its heap having reserved the address space it
+// found; 6 MB holds the program's own image and too little more.
+TEST(FailureLeavesNoOutput, ACompileOutOfMemorySaysSoAndOneWithEnoughCompiles) {
+  if (test_paths::SanitizedBuild()) GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+  bool ranOut = false, imageTooLarge = false;
+  for (const int megabytes : {6, 10, 12, 24, 60, 150, 280, 530, 1050}) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    rig::TempDir dir;
+    dir.Write("PROG.BAS", kProgram);
+    Options options;
+    options.addressSpaceLimit = std::to_string(megabytes << 20);
+    const CompileRun run = Compile(dir, options);
+    if (megabytes >= 10 || run.Succeeded()) {
+      EXPECT_TRUE(run.Succeeded()) << run.Text();
+      EXPECT_EQ(run.exitStatus, 0) << run.Text();
+      EXPECT_TRUE(platform::FileExists(dir.File("PROG.hex")));
+      continue;
+    }
+    // Where the program's image alone does not fit (a build linked with
+    // the shared libraries), the system ends it before it runs: nothing is
+    // written at all.
+    if (run.exitStatus == -1 && run.result.empty() && run.console.empty() &&
+        !platform::FileExists(dir.File("PROG.QMR"))) {
+      imageTooLarge = true;
+      continue;
+    }
+    ranOut = true;
+    EXPECT_EQ(run.exitStatus, 1) << run.Text();
+    ASSERT_FALSE(run.result.empty()) << run.Text();
+    EXPECT_EQ(run.result.front(), "ERROR");
+    EXPECT_TRUE(Holds(run.result, "out of memory")) << run.Text();
+    EXPECT_NE(run.console.find("out of memory"), std::string::npos) << run.Text();
+    EXPECT_EQ(run.console.find("Internal error"), std::string::npos) << run.Text();
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
+    EXPECT_FALSE(platform::FileExists(dir.File("PROG.cod")));
+  }
+  EXPECT_TRUE(ranOut || imageTooLarge) << "no limit was low enough to run out of memory";
 }
 
 }  // namespace

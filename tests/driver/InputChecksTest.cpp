@@ -4,6 +4,12 @@
 // call themselves, a source folder the #include lines cannot name.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +107,145 @@ TEST(DriverInputChecks, FolderNameWithALineBreakIsRefused) {
   EXPECT_TRUE(ended.ExitedWith(1)) << console;
   EXPECT_NE(console.find("holds a line break"), std::string::npos) << console;
   EXPECT_FALSE(platform::FileExists(folder + "/PROG.ASM"));
+}
+
+// A source another program is writing. The whole program, and the half of it
+// an editor that rewrites the file in place has written when it pauses: each
+// compiles alone, to another size.
+struct HalfWritten {
+  std::string first, rest;
+  HalfWritten() {
+    first = "DEVICE 16F628A\nDIM X AS BYTE\nX = 1\n";
+    for (int i = 0; i < 20; ++i) first += "X = X + " + std::to_string(i) + "\n";
+    for (int i = 0; i < 20; ++i) rest += "X = X ^ " + std::to_string(i) + "\n";
+  }
+};
+
+void Pause(long milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+}
+
+// Writes all of text to fd from a forked writer (no allocation there).
+void WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote <= 0) _exit(3);
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+struct SourceCompile {
+  int exitStatus = -1;
+  std::string console, statusLine;
+  bool hex = false;
+  double seconds = 0;
+};
+
+SourceCompile CompileSource(const rig::TempDir& dir, const std::string& source) {
+  platform::DeleteFile(dir.File("PROG.hex"));
+  platform::ProcessRequest request;
+  request.program = rig::CompilerPath();
+  request.arguments = {source};
+  request.outputFile = dir.File("console.txt");
+  request.timeLimitSeconds = 120;
+  const auto start = std::chrono::steady_clock::now();
+  const platform::ProcessResult ended = platform::RunProcess(request);
+  SourceCompile run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.exitStatus = ended.outcome == platform::ProcessOutcome::Exited ? ended.exitCode : -1;
+  run.console = platform::ReadWholeFile(dir.File("console.txt")).value_or("");
+  std::vector<std::string> result;
+  platform::LoadTextLines(dir.File("PROG.QMR"), result);
+  run.statusLine = result.empty() ? "" : result.front();
+  run.hex = platform::FileExists(dir.File("PROG.hex"));
+  return run;
+}
+
+// A source that another process holds open for writing, half written, is
+// waited for a moment and then refused: never compiled from the half. Once
+// the writer has written the rest and closed it, it compiles whole.
+TEST(DriverInputChecks, ASourceBeingWrittenIsRefusedNeverCompiledHalfWritten) {
+  rig::TempDir dir;
+  const HalfWritten text;
+  const std::string source = dir.Write("PROG.BAS", text.first + text.rest);
+  const SourceCompile whole = CompileSource(dir, source);
+  ASSERT_EQ(whole.exitStatus, 0) << whole.console;
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = open(source.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) _exit(2);
+    WriteAll(fd, text.first);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(4);
+    WriteAll(fd, text.rest);
+    close(fd);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const SourceCompile held = CompileSource(dir, source);
+  ASSERT_EQ(write(go[1], &c, 1), 1);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(held.exitStatus, 1) << held.console;
+  EXPECT_EQ(held.statusLine, "ERROR");
+  EXPECT_NE(held.console.find("PROG.BAS is being written by another program"), std::string::npos) << held.console;
+  EXPECT_FALSE(held.hex);
+  // It waited for the writer a moment, as for one about to close the file.
+  EXPECT_GE(held.seconds, 0.15);
+  const SourceCompile after = CompileSource(dir, source);
+  EXPECT_EQ(after.exitStatus, 0) << after.console;
+  EXPECT_EQ(after.statusLine, whole.statusLine);
+}
+
+// An editor that rewrites the source in place, pausing a third of a second
+// between its two writes, while the program is compiled again and again:
+// each compile either compiles the whole program or is refused as the file
+// being written.
+TEST(DriverInputChecks, AnEditorPausingMidSaveNeverGivesAHalfProgram) {
+  rig::TempDir dir;
+  const HalfWritten text;
+  const std::string source = dir.Write("PROG.BAS", text.first + text.rest);
+  const SourceCompile whole = CompileSource(dir, source);
+  ASSERT_EQ(whole.exitStatus, 0) << whole.console;
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    for (int save = 0; save < 6; ++save) {
+      const int fd = open(source.c_str(), O_WRONLY | O_TRUNC);
+      if (fd < 0) _exit(2);
+      WriteAll(fd, text.first);
+      Pause(350);
+      WriteAll(fd, text.rest);
+      close(fd);
+      Pause(60);
+    }
+    _exit(0);
+  }
+  int compiles = 0, refused = 0, status = 0;
+  while (waitpid(writer, &status, WNOHANG) == 0 && compiles < 20) {
+    const SourceCompile run = CompileSource(dir, source);
+    ++compiles;
+    if (run.exitStatus == 0) {
+      EXPECT_EQ(run.statusLine, whole.statusLine) << "compile " << compiles << " took a half-written program";
+    } else {
+      ++refused;
+      EXPECT_NE(run.console.find("is being written by another program"), std::string::npos) << run.console;
+      EXPECT_FALSE(run.hex);
+    }
+  }
+  if (compiles == 20) waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(compiles, 0);
+  RecordProperty("refused", refused);
 }
 
 }  // namespace

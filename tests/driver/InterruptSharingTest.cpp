@@ -29,7 +29,8 @@ std::vector<std::pair<int, std::string>> SharingWarnings(const rig::Compilation&
 // 14 counts, 15 adds three WORDs (a temporary), 16 compares DWORDs, 17
 // multiplies, 18 sets a pin, 19 calls a subroutine whose line 31
 // multiplies, 20 prints; the main code uses the same temporaries and
-// routines (its SUB call included).
+// routines (its SUB call included), and on the 18F452 the same hardware
+// multiplier's product.
 const char kProgram[] =
     "DIM A AS WORD\nDIM B AS WORD\nDIM C AS WORD\nDIM D AS DWORD\nDIM E AS DWORD\n"  // 1-5
     "DIM K AS BYTE\nDIM TICKS AS WORD\n"                                                // 6-7
@@ -60,8 +61,9 @@ const char kProgram[] =
 TEST(InterruptSharing, EachHandlerStatementThatSharesIsNamed) {
   const struct {
     const char* device;
-    std::vector<int> lines;  // the 18F452 multiplies with its own hardware
-  } kDevices[] = {{"16F877A", {15, 16, 17, 20, 31}}, {"18F452", {15, 16, 20}}};
+    std::vector<int> lines;
+    const char* product;  // what a multiplication shares: the 18F452 multiplies with its own hardware
+  } kDevices[] = {{"16F877A", {15, 16, 17, 20, 31}, "ZQ0, ZQ0H"}, {"18F452", {15, 16, 17, 20, 31}, "PRODL, PRODH"}};
   constexpr int kHeader = 2;  // DEVICE and DECLARE
   for (const auto& d : kDevices) {
     rig::TempDir dir;
@@ -74,8 +76,9 @@ TEST(InterruptSharing, EachHandlerStatementThatSharesIsNamed) {
       lines.push_back(line);
       EXPECT_NE(text.find("In file ["), std::string::npos) << text;
       if (line == 15) EXPECT_NE(text.find("QMZ#VAR0"), std::string::npos) << text;
-      if (line == 17 || line == 31) EXPECT_NE(text.find("ZQ0, ZQ0H"), std::string::npos) << text;
-      if (line == 17 || line == 31) EXPECT_NE(text.find("routine m@py"), std::string::npos) << text;
+      if (line == 17 || line == 31) EXPECT_NE(text.find(d.product), std::string::npos) << text;
+      if ((line == 17 || line == 31) && d.device == std::string("16F877A"))
+        EXPECT_NE(text.find("routine m@py"), std::string::npos) << text;
     }
     EXPECT_EQ(lines, d.lines) << d.device << "\n" << c.ResultText();
     EXPECT_NE(c.ResultText().find("PROGRAM COMPILED WITH WARNINGS"), std::string::npos);
@@ -101,6 +104,92 @@ TEST(InterruptSharing, NoWarningWhereNothingIsShared) {
       ASSERT_TRUE(c.Succeeded()) << c.ResultText();
       EXPECT_TRUE(SharingWarnings(c).empty()) << device << "\n" << program << c.ResultText();
     }
+}
+
+// The 18F452's work registers: a handler that multiplies with the hardware
+// multiplier, or reads a table through TBLPTR and TABLAT, while the main
+// code does the same, is warned of on that statement with the registers
+// named (each of these, run in a simulator, changed the main code's
+// products or table reads); one whose main code uses none of them, or uses
+// others than the handler, is not.
+TEST(InterruptSharing, WorkRegistersTheHandlerChangesAreNamed) {
+  const char* const kHeader =
+      "DEVICE 18F452\nDIM A AS WORD\nDIM B AS WORD\nDIM C AS WORD\nDIM X AS WORD\nDIM HB AS BYTE\n"
+      "DIM HI AS BYTE\nDIM R AS BYTE\nON_INTERRUPT GOTO ISR\nGOTO MAIN\nISR:\nCONTEXT SAVE\n";  // lines 1-12
+  const struct {
+    const char* handler;  // line 13
+    const char* main;     // after MAIN:
+    const char* shared;   // what the warning on line 13 names; "" for none
+  } kCases[] = {
+      {"C = A * B", "X = C * A", "PRODL, PRODH"},
+      {"HB = LOOKUP HI, [100, 101, 102, 103]", "R = LOOKUP HB, [10, 20, 30, 40]",
+       "TBLPTRL, TBLPTRH, TBLPTRU, TABLAT"},
+      {"C = A * B", "R = LOOKUP HB, [10, 20, 30, 40]", ""},
+      {"HB = LOOKUP HI, [100, 101, 102, 103]", "X = X + C", ""},
+      {"C = A + B", "X = C * A", ""},
+  };
+  for (const auto& c : kCases) {
+    rig::TempDir dir;
+    const std::string source = std::string(kHeader) + c.handler + "\nINTCON.2 = 0\nCONTEXT RESTORE\nMAIN:\n" + c.main +
+                               "\nGOTO MAIN\n";
+    const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+    const auto warnings = SharingWarnings(compiled);
+    if (*c.shared == 0) {
+      EXPECT_TRUE(warnings.empty()) << source << compiled.ResultText();
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u) << source << compiled.ResultText();
+    EXPECT_EQ(warnings[0].first, 13) << warnings[0].second;
+    EXPECT_NE(warnings[0].second.find(std::string(kShared) + c.shared + " with"), std::string::npos)
+        << warnings[0].second;
+  }
+}
+
+// The statements the README calls safe in a handler share nothing with a
+// main code that runs the same statements, on both cores with interrupts.
+TEST(InterruptSharing, StatementsCalledSafeShareNothing) {
+  const char* const kSafe[] = {
+      "A = A + B",     "A = B - 300",   "X = X + Y",     "A = A & B",          "A = A | 5",     "X = X ^ Y",
+      "A = ~B",        "A = -B",        "X = X << 3",    "X = Y >> 7",         "A = A << 2",    "A = B >> 2",
+      "PORTB.1 = 1",   "HIGH PORTB.2",  "TRISB = X",     "IF A > B THEN X = 1", "IF X = Y THEN X = 2",
+      "INTCON.2 = 0",  "A = A + X",     "X = X - 1",
+  };
+  std::string statements;
+  for (const char* line : kSafe) statements += std::string(line) + "\n";
+  for (const char* device : {"16F877A", "18F452"}) {
+    rig::TempDir dir;
+    const std::string source = std::string("DEVICE ") + device +
+                               "\nDIM A AS WORD\nDIM B AS WORD\nDIM X AS BYTE\nDIM Y AS BYTE\n"
+                               "ON_INTERRUPT GOTO ISR\nGOTO MAIN\nISR:\nCONTEXT SAVE\n" +
+                               statements + "CONTEXT RESTORE\nMAIN:\n" + statements + "GOTO MAIN\n";
+    const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+    ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+    EXPECT_TRUE(SharingWarnings(c).empty()) << device << "\n" << c.ResultText();
+  }
+}
+
+// The 16-bit core's two priorities: the high-priority handler may interrupt
+// the low-priority one, so what it shares with that handler is warned of
+// on its own statement; the low-priority handler's statements are compared
+// with the main code alone.
+TEST(InterruptSharing, HighPriorityHandlerMayInterruptTheLowOne) {
+  const std::string source =
+      "DEVICE 18F452\nDIM A AS WORD\nDIM B AS WORD\nDIM C AS WORD\nDIM D AS WORD\nDIM R AS BYTE\n"  // 1-6
+      "ON_INTERRUPT GOTO HIGH_ISR\nON_LOW_INTERRUPT GOTO LOW_ISR\nGOTO MAIN\n"                        // 7-9
+      "HIGH_ISR:\nCONTEXT SAVE\nC = A * B\nR = LOOKUP A, [1, 2, 3]\nINTCON.1 = 0\nCONTEXT RESTORE\n"  // 10-15
+      "LOW_ISR:\nCONTEXT SAVE\nD = B * A\nINTCON3.0 = 0\nCONTEXT RESTORE\n"                         // 16-20
+      "MAIN:\nR = LOOKUP B, [4, 5, 6]\nGOTO MAIN\n";                                               // 21-23
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS", source);
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  const auto warnings = SharingWarnings(c);
+  ASSERT_EQ(warnings.size(), 2u) << c.ResultText();
+  // The product with the low-priority handler, the table with the main code.
+  EXPECT_EQ(warnings[0].first, 12);
+  EXPECT_NE(warnings[0].second.find(std::string(kShared) + "PRODL, PRODH with"), std::string::npos) << warnings[0].second;
+  EXPECT_EQ(warnings[1].first, 13);
+  EXPECT_NE(warnings[1].second.find("TBLPTRL, TBLPTRH, TBLPTRU, TABLAT"), std::string::npos) << warnings[1].second;
 }
 
 }  // namespace

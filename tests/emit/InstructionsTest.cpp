@@ -88,12 +88,17 @@ TEST(InstructionTable, AnUnknownWordInARowIsAFault) {
       {"Add_BWB", "14: Movf x,W | Dcfsnz x,W"},      // an instruction without a bank-selecting emitter
       {"Add_BDB", "mirror Add_XXX"},                  // no such member
       {"Add_BCB", "Movf x,W; Btfsc- x.b; Negf- d"},  // fine
+      // A flag's branch reaches only a member's own skip label.
+      {"BranchIfLess_FC", "Movf x,W; IfZ L; IfNZ L7"},
+      {"BranchIfLess_FB", "Skips 1; Movf x,W; IfZ L1; Label L1"},  // fine
   };
   const std::vector<std::string> faults = MemberRowFaults(rows);
-  ASSERT_EQ(faults.size(), 3u);
+  ASSERT_EQ(faults.size(), 5u);
   EXPECT_EQ(faults[0], "Add_BBB: Frobnicate x");
   EXPECT_EQ(faults[1], "Add_BWB: Dcfsnz x,W");
   EXPECT_EQ(faults[2], "Add_BDB: mirror Add_XXX");
+  EXPECT_EQ(faults[3], "BranchIfLess_FC: IfZ L");
+  EXPECT_EQ(faults[4], "BranchIfLess_FC: IfNZ L7");
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 // another page than its labels, and (14-bit) take interrupts in page 1.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -412,5 +416,127 @@ TEST(PageSelectionPrograms, AJumpOfTheProgramsOwnIntoAnotherPageIsRefused) {
   EXPECT_NE(compiled.ResultText().find("may take the wrong code page"), std::string::npos);
   EXPECT_FALSE(platform::FileExists(dir.File("PROG.hex")));
 }
+
+// Programs of ordinary statements over three and four pages of a 16F877A:
+// a main line of GOSUBs to subroutines that fill the pages (IF, ELSEIF,
+// SELECT CASE, WHILE, REPEAT and FOR blocks on bytes, words and an array,
+// pins, calls of smaller routines), each adding its number to a checksum as
+// it returns. Which way each block goes does not matter; the checksum says
+// that every subroutine ran, in order, and came back.
+struct StatementsProgram {
+  std::string text;
+  unsigned checksum = 0;
+};
+
+StatementsProgram StatementsOverPages(int subroutines, unsigned seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // Each piece is drawn in its own statement, so that the text does not hang
+  // on the order in which a compiler evaluates the operands of +.
+  std::string out;
+  const auto put = [&](const std::string& text) { out += text; };
+  const auto number = [&](int n) { put(std::to_string(pick(n))); };
+  const auto byte = [&] { put("B" + std::to_string(pick(16))); };
+  const auto word = [&] { put("W" + std::to_string(pick(6))); };
+  // A statement on the bytes, words, array and pins; blocks hold one or two
+  // statements that are no blocks. The loops count with I, J and K, which no
+  // statement inside them changes.
+  std::function<void(bool)> statement = [&](bool inBlock) {
+    switch (pick(inBlock ? 9 : 16)) {
+      case 0: byte(), put(" = "), byte(), put(" + "), number(200); break;
+      case 1: byte(), put(" = "), byte(), put(" - "), byte(); break;
+      case 2: word(), put(" = "), word(), put(" + "), byte(); break;
+      case 3: byte(), put(" = BUF["), number(16), put("]"); break;
+      case 4: put("BUF["), number(16), put("] = "), byte(), put(" + "), byte(); break;
+      case 5: put(pick(2) ? "INC " : "DEC "), byte(); break;
+      case 6:
+        put(pick(3) == 0 ? "TOGGLE " : pick(2) ? "HIGH " : "LOW "), put(pick(2) ? "PORTB." : "PORTC."), number(8);
+        break;
+      case 7: put("IF "), byte(), put(" > "), number(250), put(" THEN "), byte(), put(" = "), byte(), put(" >> "), number(4); break;
+      case 8: put("WB["), number(8), put("] = WB["), number(8), put("] + "), byte(); break;
+      case 9: word(), put(" = "), word(), put(" * " + std::to_string(pick(9) + 2)); break;
+      case 10:
+        put("IF "), byte(), put(" = "), number(100), put(" THEN\n"), statement(true), put("ELSEIF BUF["), number(16),
+            put("] > "), byte(), put(" THEN\n"), statement(true), statement(true), put("ELSE\n"), statement(true), put("ENDIF");
+        break;
+      case 11: put("J = 0\nWHILE J < " + std::to_string(pick(5) + 1) + "\n"), statement(true), put("INC J\nWEND"); break;
+      case 12: put("K = " + std::to_string(pick(5) + 1) + "\nREPEAT\n"), statement(true), put("DEC K\nUNTIL K = 0"); break;
+      case 13: put("FOR I = 0 TO "), number(8), put("\n  BUF[I] = "), byte(), put("\nNEXT"); break;
+      case 14:
+        put("SELECT "), byte(), put("\nCASE 1\n"), statement(true), put("CASE 2 TO 9\n"), statement(true), put("CASE ELSE\n"),
+            statement(true), put("ENDSELECT");
+        break;
+      default: put("IF "), word(), put(" < "), number(60000), put(" THEN\n"), statement(true), put("ELSE\n"), statement(true), put("ENDIF"); break;
+    }
+    put("\n");
+  };
+  put("DEVICE 16F877A\nDECLARE XTAL 20\n");
+  for (int i = 0; i < 16; ++i) put("DIM B" + std::to_string(i) + " AS BYTE\n");
+  for (int i = 0; i < 6; ++i) put("DIM W" + std::to_string(i) + " AS WORD\n");
+  put("DIM BUF[16] AS BYTE\nDIM WB[8] AS WORD\nDIM I AS BYTE\nDIM J AS BYTE\nDIM K AS BYTE\nDIM CHK AS WORD\nCHK = 0\n");
+  for (int k = 0; k < subroutines; ++k) put("GOSUB S" + std::to_string(k) + "\n");
+  put("FIN:\nGOTO FIN\n");
+  // Each subroutine: seven statements or calls of the four small routines.
+  constexpr int kSmall = 4;
+  std::uint16_t checksum = 0;
+  for (int k = 0; k < subroutines; ++k) {
+    put("S" + std::to_string(k) + ":\n");
+    for (int n = 0; n < 7; ++n) {
+      if (pick(8) != 0) {
+        statement(false);
+        continue;
+      }
+      const int small = pick(kSmall);
+      put("GOSUB L" + std::to_string(small) + "\n");
+      checksum = static_cast<std::uint16_t>(checksum + 1000 * (small + 1));
+    }
+    put("CHK = CHK * 3 + " + std::to_string(k + 1) + "\nRETURN\n");
+    checksum = static_cast<std::uint16_t>(checksum * 3 + k + 1);
+  }
+  for (int small = 0; small < kSmall; ++small) {
+    put("L" + std::to_string(small) + ":\n");
+    statement(false);
+    put("CHK = CHK + " + std::to_string(1000 * (small + 1)) + "\nRETURN\n");
+  }
+  return {out, checksum};
+}
+
+struct PagesCase {
+  const char* name;
+  int subroutines;
+  unsigned seed;
+  unsigned pages;     // the pages the subroutines spread over
+  unsigned maxWords;  // 0: no bound
+};
+
+class StatementsOverPagesPrograms : public ::testing::TestWithParam<PagesCase> {};
+
+// Every subroutine runs and returns, in every page. The three-page program
+// took 5,263 words when this was written, with a page selected only where the
+// layout traced needs one; the same program with selections the layout does
+// not need took 5,876 (every jump and call of a stretch of pages selecting its
+// page): the bound catches such a loss. The last program fills most of the
+// memory (7,182 words when this was written): with every page selected it
+// runs past the end, and its forms are chosen from that layout all the same.
+TEST_P(StatementsOverPagesPrograms, EverySubroutineRunsInEveryPage) {
+  const PagesCase& c = GetParam();
+  const StatementsProgram program = StatementsOverPages(c.subroutines, c.seed);
+  rig::TempDir dir;
+  const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", program.text);
+  ASSERT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  const unsigned words = static_cast<unsigned>(std::stoul(compiled.statusLine.substr(compiled.statusLine.find(',') + 1)));
+  if (c.maxWords != 0) EXPECT_LE(words, c.maxWords);
+  std::set<std::int64_t> pages;
+  for (int k = 0; k < c.subroutines; ++k) pages.insert(compiled.assembly.symbols.Value("S" + std::to_string(k)) / 2048);
+  EXPECT_EQ(pages.size(), c.pages);
+  const rig::SimResult run = rig::RunToLabel(compiled.assembly, "FIN", 400'000);
+  ASSERT_TRUE(run.reachedLabel);
+  EXPECT_EQ(run.Word("CHK"), program.checksum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, StatementsOverPagesPrograms,
+                         ::testing::Values(PagesCase{"ThreePages", 56, 1, 3, 5420}, PagesCase{"FourPages", 72, 1, 4, 0},
+                                           PagesCase{"FourPagesNearlyFull", 78, 1, 4, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -102,6 +102,36 @@ TEST(PageSelectionText, SixteenBitBranches) {
             "Top\n\tTstfsz Count\n\tBtfss STATUS,2\n\tBra Top\n");
 }
 
+// Each line of the shaped text names the line of the plan's text it stands
+// in place of: its own, or the mark's for every line the mark writes (the
+// error messages name the BASIC line of an .ASM line through it). A test
+// fused into its branch is written at the mark.
+std::string Origins(const TransferPlan& plan) {
+  std::vector<SourceLine> lines;
+  plan.Lines(lines);
+  std::string text;
+  for (const SourceLine& line : lines) text += std::to_string(line.from) + " " + std::string(line.text) + "\n";
+  return text;
+}
+
+TEST(PageSelectionText, EachLineNamesTheLineItStandsFor) {
+  UseDevice("16F877A");
+  TransferPlan paged(kMarks);
+  paged.UseLongForms();
+  EXPECT_EQ(Origins(paged), "1 Back\n"
+                            "2 \tpagesel ahead\n2 \tCall ahead\n"
+                            "3 \tif (Back >= 1) && (Back <= $) && ((Back & 6144) == 0)\n3 \tClrf PCLATH\n"
+                            "3 \telse\n3 \tpagesel Back\n3 \tendif\n3 \tGoto Back\n"
+                            "4 \tpagesel lib@routine\n5 \tBtfsc STATUS,0\n6 \tGoto lib@routine\n"
+                            "7 \tif (lib@routine >= 1) && (lib@routine <= $) && ((lib@routine & 6144) == 0)\n"
+                            "7 \tClrf PCLATH\n7 \telse\n7 \tpagesel lib@routine\n7 \tendif\n7 \tCall lib@routine\n"
+                            "8 ahead\n9 \tReturn\n");
+  UseDevice("18F452");
+  const TransferPlan branches({"Top", "\tBtfsc STATUS,0", "\tGo@to Top", "\tBtfss STATUS,0", "\tNop",
+                               "\tF@Jump Top", "\tF@Call Top"});
+  EXPECT_EQ(Origins(branches), "1 Top\n3 \tBc Top\n4 \tBtfss STATUS,0\n5 \tNop\n6 \tBra Top\n7 \tRcall Top\n");
+}
+
 TEST(PageSelectionText, MarksInsideAMacroKeepTheLongForm) {
   UseDevice("16F877A");
   EXPECT_EQ(Shaped({"TWICE\tMacro ", "\tF@Jump there", "\tEndm", "\tF@Jump there", "there"}, false),

@@ -357,15 +357,11 @@ TEST_P(LibraryCallCheckWide, GraphicLcd) {
     return std::find(compiling.begin(), compiling.end(), line) == compiling.end() &&
            std::none_of(std::begin(kGraphic), std::end(kGraphic), [&](const Statement& s) { return line == s.text; });
   });
-  // The graphic print with SEROUT or STR$ in one library is yet to be
-  // proved: their sinks write through FSR (the pin's port and direction, the
-  // string's element), which the check takes for a write anywhere, so on
-  // that way through ch@snd it cannot see the graphic print put ZQ2 back
-  // for the number routines that hold it. Every other sink goes with the
-  // graphic statements.
-  std::erase_if(all, [](const std::string& line) {
-    return line.rfind("STR TXT = STR$", 0) == 0 || line.rfind("SEROUT", 0) == 0;
-  });
+  // Every sink goes with the graphic statements: SEROUT's and STR$'s
+  // writes through FSR reach the pin's port and direction and the string's
+  // element, which their rows declare, so the way through ch@snd still
+  // shows the graphic print putting ZQ2 back for the number routines that
+  // hold it.
   ExpectCompiledAndChecked(Program(device, graphic, all));
 }
 

@@ -248,6 +248,115 @@ TEST(RoutineGraph, IncludesDefinesMacrosAndDeclaredOutputs) {
   EXPECT_TRUE(g.HeldByteFaults().empty());
 }
 
+// A write through a pointer: where the code set the pointer to a known
+// address, that byte (the 14-bit IRP not followed: the byte 256 above it
+// too); where it did not, any byte its caller holds, unless the layout says
+// which buffer the routine walks. The delay below overwrites the loop
+// counter its caller holds, as a planted fault in the serial delay did.
+TEST(RoutineGraph, WritesThroughAPointer) {
+  const std::string equates = std::string(kEquates) + "INDF = 0\nFSR = 4\nZQ1H = 40\n";
+  // The bytes a routine names are the ones the reading follows (a byte no
+  // instruction names is no byte any routine holds).
+  const std::string caller = "send movlw 9\n\tmovwf ZQ1H\nloop call bit\n\tdecfsz ZQ1H,f\n\tgoto loop\n\treturn\n"
+                             "use movf ZQ0,w\n\taddwf ZQ0H,w\n\taddwf ZQ7,w\n\taddwf ZQ7H,w\n\taddwf ZQ7HH,w\n"
+                             "\taddwf ZQ7HHH,w\n\treturn\n";
+  struct Case {
+    const char* bit;     // the callee's text
+    const char* faults;  // the calls that overwrite what their caller holds
+    const char* writes;  // what the callee writes
+  };
+  const Case kCases[] = {
+      {"bit movlw ZQ1H\n\tmovwf FSR\n\tclrf INDF\n\treturn\n", "send bit ZQ1H", "ZQ1H"},
+      {"bit movlw ZQ0\n\tmovwf FSR\n\tclrf INDF\n\tincf FSR,f\n\tbsf INDF,2\n\treturn\n", "", "ZQ0 ZQ0H,2"},
+      {"bit call point\n\tclrf INDF\n\treturn\npoint movlw ZQ1H\n\tmovwf FSR\n\treturn\n", "send bit ZQ1H", "ZQ1H"},
+      // The pointer comes from the caller: any byte.
+      {"bit movf GEN4,w\n\tmovwf FSR\n\tclrf INDF\n\treturn\n", "send bit ZQ1H", ""},
+      // A loop over a buffer: the pointer is not known inside it.
+      {"bit movlw ZQ7\n\tmovwf FSR\nb@l clrf INDF\n\tincf FSR,f\n\tbtfss FSR,2\n\tgoto b@l\n\treturn\n", "send bit ZQ1H",
+       ""},
+  };
+  for (const Case& c : kCases) {
+    const RoutineGraph g(equates + caller + c.bit, 14, Layout(14));
+    EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
+    EXPECT_EQ(Joined(Describe(g.HeldByteFaults())), c.faults) << c.bit;
+    EXPECT_EQ(Joined(g.Names(g.Writes("bit"))), c.writes) << c.bit;
+  }
+  // The buffer the routine walks, declared (for the label the write stands
+  // under): its bytes alone, or no RAM.
+  RamLayout walks = Layout(14);
+  walks.walks["b@l"] = {{47, 0xFF}, {48, 0xFF}, {49, 0xFF}, {50, 0xFF}};
+  const std::string loop = kCases[4].bit;
+  const RoutineGraph buffer(equates + caller + loop, 14, walks);
+  EXPECT_EQ(Joined(Describe(buffer.HeldByteFaults())), "");
+  EXPECT_EQ(Joined(buffer.Names(buffer.Writes("bit"))), "ZQ7 ZQ7H ZQ7HH ZQ7HHH");
+  walks.walks["b@l"] = {{40, 0xFF}};
+  EXPECT_EQ(Joined(Describe(RoutineGraph(equates + caller + loop, 14, walks).HeldByteFaults())), "send bit ZQ1H");
+  walks.walks["bit"] = {};
+  EXPECT_EQ(Joined(Describe(RoutineGraph(equates + caller + kCases[3].bit, 14, walks).HeldByteFaults())), "");
+
+  // The 16-bit core: lfsr, POSTINC steps and PREINC.
+  const std::string equates16 = std::string(kEquates) + "ZQ1 = 39\nZQ1H = 40\n";
+  const std::string caller16 = "send movlw 9\n\tmovwf ZQ1H\nloop rcall bit\n\tdecfsz ZQ1H,f\n\tbra loop\n\treturn\n"
+                               "use movf ZQ0,w\n\taddwf ZQ0H,w\n\taddwf ZQ1,w\n\taddwf ZQ7HH,w\n\taddwf ZQ7HHH,w\n\treturn\n";
+  const Case kCases16[] = {
+      {"bit lfsr 1,ZQ0\n\tclrf POSTINC1\n\tclrf INDF1\n\tsetf PREINC1\n\treturn\n", "", "ZQ0 ZQ0H ZQ1"},
+      {"bit lfsr 0,ZQ7HHH\n\tclrf POSTDEC0\n\tclrf POSTDEC0\n\tmovlw 1\n\tmovwf FSR0L\n\tclrf PLUSW0\n\treturn\n",
+       "send bit ZQ1H", "ZQ7HH ZQ7HHH"},
+  };
+  RamLayout layout16 = Layout(16);
+  for (const auto& [name, address] : {std::pair{"INDF1", 0xFE7u}, {"POSTINC1", 0xFE6u}, {"PREINC1", 0xFE4u},
+                                      {"POSTDEC0", 0xFEDu}, {"FSR0L", 0xFE9u}, {"PLUSW0", 0xFEBu}})
+    layout16.names.emplace_back(name, address);
+  for (const Case& c : kCases16) {
+    const RoutineGraph g(equates16 + caller16 + c.bit, 16, layout16);
+    EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
+    EXPECT_EQ(Joined(Describe(g.HeldByteFaults())), c.faults) << c.bit;
+    EXPECT_EQ(Joined(g.Names(g.Writes("bit"))), c.writes) << c.bit;
+  }
+}
+
+// The work registers a routine uses, named (by the layout's names) or
+// implied by its instructions (Mulwf, Tblrd*+, Lfsr, POSTINC1, a write of
+// PCL), through its callees; and where its code stands in the text.
+TEST(RoutineGraph, WorkRegistersAndOwners) {
+  RamLayout layout = Layout(16);
+  for (const auto& [name, address] : {std::pair{"PRODL", 0xFF3u}, {"TABLAT", 0xFF5u}, {"TBLPTRL", 0xFF6u},
+                                      {"POSTINC1", 0xFE6u}, {"PCL", 0xFF9u}, {"FSR2L", 0xFD9u}})
+    layout.names.emplace_back(name, address);
+  const std::map<std::string, std::string> files = {{"MUL.INC", "mul@x mulwf ZQ0\n\treturn\n"}};
+  const auto reader = [&](const std::string& name) -> std::optional<std::string> {
+    auto f = files.find(name);
+    if (f == files.end()) return std::nullopt;
+    return f->second;
+  };
+  const std::string text = std::string(kEquates) +
+                           "top rcall tab\n\trcall mul@x\n\treturn\n"
+                           "tab movwf TBLPTRL\n\ttblrd*+\n\tmovf TABLAT,w\n\tclrf POSTINC1\n\treturn\n"
+                           "jump addwf PCL,f\n\tbra top\n\tbra tab\n"
+                           "ptr movff ZQ0,FSR2L\n\tlfsr 0,ZQ7\n\treturn\n"
+                           " #include \"MUL.INC\"\n";
+  const RoutineGraph g(text, 16, layout, reader);
+  EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
+  EXPECT_EQ(Joined(g.WorkRegistersUsed("tab")), "TBLPTRL TBLPTRH TBLPTRU TABLAT FSR1L FSR1H");
+  EXPECT_EQ(Joined(g.WorkRegistersUsed("top")), "PRODL PRODH TBLPTRL TBLPTRH TBLPTRU TABLAT FSR1L FSR1H");
+  EXPECT_EQ(Joined(g.WorkRegistersUsed("ptr")), "FSR0L FSR0H FSR2L");
+  EXPECT_EQ(Joined(g.WorkRegistersUsed("jump")),
+            "PRODL PRODH TBLPTRL TBLPTRH TBLPTRU TABLAT FSR1L FSR1H PCLATH PCLATU");
+  std::vector<std::string> owners = g.Owners("top");
+  std::sort(owners.begin(), owners.end());
+  EXPECT_EQ(Joined(owners), "MUL.INC tab top");
+}
+
+// &, | and ^ on one level, left to right, as the assembler takes them:
+// 40 | 1 & 32 is (40 | 1) & 32.
+TEST(RoutineGraph, ExpressionsAsTheAssemblerReadsThem) {
+  const RoutineGraph g("ONE = 40 | 1 & 32\nr clrf ONE\n\treturn\n", 14, Layout(14));
+  EXPECT_TRUE(g.Problems().empty()) << Joined(g.Problems());
+  const routines::RamUse writes = g.Writes("r");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes.begin()->first, 32u);
+}
+
 // What it cannot read is told, never passed over in silence.
 TEST(RoutineGraph, LinesItCannotReadAreProblems) {
   const std::string text = std::string(kEquates) + "top frob ZQ2\n\tmovwf NOWHERE\n\tgoto $ + 40\n\treturn\n";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,34 +125,101 @@ TEST(Files, WritesReplaceLinksAndNeverWriteThroughThem) {
   EXPECT_EQ(platform::ReadWholeFile(link).value(), "moved");
 }
 
-// A private folder names its maker; one whose maker has ended (its number
-// free, or taken by a process started later, or a boot ago) is removed, any
-// other stays.
-TEST(Files, PrivateFoldersOfEndedMakersAreRemoved) {
+// What compiles ended outright leave (private folders, the new files of
+// unfinished writes) is swept once no process holds it locked, whatever it
+// holds and whether or not its maker got as far as saying who it was; what a
+// live process holds stays, though the process runs in another process
+// namespace or on another machine (its number and boot tell nothing here).
+// Links, other users' entries and other names stay too.
+TEST(Files, WorkFilesNoProcessHoldsLockedAreSwept) {
   rig::TempDir dir;
+  // Live: a folder of this process's, with a note naming a process of
+  // another boot (as a compile on another machine sharing the folder might
+  // leave); a folder held locked through another open of it, whose note
+  // names a process number that is someone else's here; a write under way.
   platform::PrivateFolder running;
   ASSERT_TRUE(running.Make(dir.Path()));
-  const std::string maker = platform::ReadWholeFile(running.Path() + "/.maker").value_or("");
-  std::istringstream words(maker);
-  std::string tag, pid, start, boot;
-  ASSERT_TRUE(words >> tag >> pid >> start >> boot) << maker;
-  EXPECT_EQ(tag, "tavrin");
-  EXPECT_EQ(pid, std::to_string(getpid()));
-  const auto folderWith = [&](const std::string& name, const std::string& text) {
-    std::filesystem::create_directory(dir.File(name));
-    dir.Write(name + "/.maker", text);
-    return dir.File(name);
-  };
-  const std::string reused = folderWith(".tavrin-reused", "tavrin " + pid + " " + start + "1 " + boot + "\n");
-  const std::string rebooted = folderWith(".tavrin-booted", "tavrin " + pid + " " + start + " x" + boot + "\n");
-  const std::string garbled = folderWith(".tavrin-garble", "tavrin x y z\n");
-  const std::string longer = folderWith(".tavrin-notours", "tavrin " + pid + " " + start + "1 " + boot + "\n");
-  platform::RemoveAbandonedPrivateFolders(dir.Path());
+  dir.Write(platform::FileNameOf(running.Path()) + "/.maker", "tavrin 1 1 another-boot\n");
+  std::filesystem::create_directory(dir.File(".tavrin-alive1"));
+  dir.Write(".tavrin-alive1/.maker", "tavrin 1 1 " + platform::ReadWholeFile("/proc/sys/kernel/random/boot_id")
+                                                      .value_or("boot\n"));
+  const int held = open(dir.File(".tavrin-alive1").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  platform::FileReplacement writing;
+  ASSERT_TRUE(writing.Open(dir.File("OUT.ASM")));
+  ASSERT_TRUE(writing.Write("half of it"));
+
+  // Abandoned: a folder without a note (its maker killed at once), one with
+  // an old note, a new file of a write killed part way.
+  std::filesystem::create_directory(dir.File(".tavrin-nonote"));
+  dir.Write(".tavrin-nonote/console.txt", "x");
+  std::filesystem::create_directory(dir.File(".tavrin-oldnte"));
+  dir.Write(".tavrin-oldnte/.maker", "tavrin 999999 1 boot\n");
+  const std::string litter = dir.Write(".tavrin-litter", std::string(1 << 16, 'x'));
+
+  // Not ours to take.
+  rig::TempDir elsewhere;
+  std::filesystem::create_directory(elsewhere.File("target"));
+  ASSERT_EQ(symlink(elsewhere.File("target").c_str(), dir.File(".tavrin-linkd1").c_str()), 0);
+  std::filesystem::create_directory(dir.File(".tavrin-longer1"));
+  std::filesystem::create_directory(dir.File(".tavrin-others"));
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown(dir.File(".tavrin-others").c_str(), 65534, 65534), 0);
+  }
+
+  platform::RemoveAbandonedWorkFiles(dir.Path());
   EXPECT_TRUE(platform::FolderExists(running.Path()));
-  EXPECT_FALSE(std::filesystem::exists(reused));
-  EXPECT_FALSE(std::filesystem::exists(rebooted));
-  EXPECT_TRUE(platform::FolderExists(garbled));
-  EXPECT_TRUE(platform::FolderExists(longer));
+  EXPECT_TRUE(platform::FolderExists(dir.File(".tavrin-alive1")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".tavrin-nonote")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".tavrin-oldnte")));
+  EXPECT_FALSE(std::filesystem::exists(litter));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".tavrin-linkd1")));
+  EXPECT_TRUE(platform::FolderExists(elsewhere.File("target")));
+  EXPECT_TRUE(platform::FolderExists(dir.File(".tavrin-longer1")));
+  if (asRoot) EXPECT_TRUE(platform::FolderExists(dir.File(".tavrin-others")));
+  ASSERT_TRUE(writing.Write(", then the rest"));
+  ASSERT_TRUE(writing.Commit());
+  EXPECT_EQ(platform::ReadWholeFile(dir.File("OUT.ASM")).value_or(""), "half of it, then the rest");
+
+  // Let go of, the folder goes with the next sweep.
+  close(held);
+  platform::RemoveAbandonedWorkFiles(dir.Path());
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".tavrin-alive1")));
+  EXPECT_TRUE(platform::FolderExists(running.Path()));
+}
+
+// A file that other names link to is never emptied nor written over in
+// place (its other names would change too); one of a single name is.
+TEST(Files, InPlaceWritesLeaveFilesWithOtherNamesAlone) {
+  rig::TempDir dir;
+  std::filesystem::create_directory(dir.File("release"));
+  const std::string hex = dir.Write("BLINK.hex", ":00000001FF\n");
+  const std::string result = dir.Write("BLINK.QMR", "16F84,9,1,\r\n");
+  ASSERT_EQ(link(hex.c_str(), dir.File("release/BLINK-v1.hex").c_str()), 0);
+  ASSERT_EQ(link(result.c_str(), dir.File("release/BLINK-v1.QMR").c_str()), 0);
+  EXPECT_TRUE(platform::HasOtherLinks(hex));
+  EXPECT_FALSE(platform::EmptyInPlace(hex));
+  std::string reason;
+  EXPECT_FALSE(platform::OverwriteInPlace(result, "ERROR\r\n", &reason));
+  EXPECT_EQ(reason, "other names link to it");
+  for (const char* name : {"BLINK.hex", "release/BLINK-v1.hex"})
+    EXPECT_EQ(platform::ReadWholeFile(dir.File(name)).value_or(""), ":00000001FF\n") << name;
+  for (const char* name : {"BLINK.QMR", "release/BLINK-v1.QMR"})
+    EXPECT_EQ(platform::ReadWholeFile(dir.File(name)).value_or(""), "16F84,9,1,\r\n") << name;
+
+  // Once the other name is gone, the one name left is emptied and dated back.
+  std::filesystem::remove(dir.File("release/BLINK-v1.hex"));
+  EXPECT_FALSE(platform::HasOtherLinks(hex));
+  EXPECT_TRUE(platform::EmptyInPlace(hex));
+  EXPECT_EQ(platform::ReadWholeFile(hex).value_or("x"), "");
+  struct stat info {};
+  ASSERT_EQ(stat(hex.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 0);
+  EXPECT_TRUE(platform::SetFileDate(hex, true));
+  ASSERT_EQ(stat(hex.c_str(), &info), 0);
+  EXPECT_GT(info.st_mtime, 0);
 }
 
 TEST(Files, PrivateFolderGoesWithAllItHolds) {
@@ -178,8 +247,15 @@ TEST(Files, FileLockIsExclusiveAndItsWaitCanBeStopped) {
   rig::TempDir dir;
   const std::string path = dir.File(".PROG.tavrin-lock");
   platform::FileLock first;
-  ASSERT_TRUE(first.Acquire(path));
+  // Other users' compiles may open it whatever this user's mask.
+  const mode_t mask = umask(077);
+  const bool acquired = first.Acquire(path);
+  umask(mask);
+  ASSERT_TRUE(acquired);
   EXPECT_TRUE(platform::FileExists(path));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0444, 0444u);
   platform::FileLock second;
   int asked = 0;
   EXPECT_FALSE(second.Acquire(path, [&] { return ++asked >= 3; }));
@@ -188,17 +264,22 @@ TEST(Files, FileLockIsExclusiveAndItsWaitCanBeStopped) {
   EXPECT_FALSE(platform::FileExists(path));
   EXPECT_TRUE(second.Acquire(path, [] { return true; }));
   second.Release();
-  EXPECT_FALSE(platform::FileLock().Acquire(dir.File("missing/lock")));
+  platform::FileLock nowhere;
+  EXPECT_FALSE(nowhere.Acquire(dir.File("missing/lock")));
+  EXPECT_FALSE(nowhere.NoFileInItsPlace());
   ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
   std::string reason;
-  EXPECT_FALSE(platform::FileLock().Acquire(path, {}, &reason));
+  platform::FileLock onALink;
+  EXPECT_FALSE(onALink.Acquire(path, {}, &reason));
   EXPECT_EQ(reason, "a link is in its place");
+  EXPECT_TRUE(onALink.NoFileInItsPlace());
   EXPECT_FALSE(platform::FileExists(dir.File("elsewhere")));
   std::filesystem::create_directory(dir.File("folder"));
   platform::FileLock onAFolder;
   EXPECT_FALSE(onAFolder.Acquire(dir.File("folder"), {}, &reason));
   EXPECT_EQ(reason, "a folder is in its place");
   EXPECT_EQ(onAFolder.FailureError(), EISDIR);
+  EXPECT_TRUE(onAFolder.NoFileInItsPlace());
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
   EXPECT_FALSE(platform::FileLock().Acquire(dir.File("fifo"), {}, &reason));
   EXPECT_EQ(reason, "something other than a file is in its place");

@@ -64,8 +64,16 @@ std::string RandomProgram12::Destination() {
 std::string RandomProgram12::Assignment() { return Destination() + " = " + Expression() + "\n"; }
 
 std::string RandomProgram12::Statement(bool gosub) {
-  if (gosub) switch (Pick(7)) {
+  if (gosub) switch (Pick(8)) {
       case 0: return "GOSUB SUB" + std::to_string(Pick(2)) + "\n";
+      case 3: {
+        // A long jump table whose later entry calls a subroutine.
+        const std::string t = "TB" + std::to_string(++tables_);
+        const std::string list = t + "A, " + t + "B, " + t + "E";
+        return (Pick(2) ? "BRANCHL " + One(bytes_) + ", [" + list + "]\n" : "ON " + Expression() + " GOTOL " + list + "\n") +
+               Assignment() + "GOTO " + t + "E\n" + t + "A:\n" + Assignment() + "GOTO " + t + "E\n" + t +
+               "B:\nGOSUB SUB" + std::to_string(Pick(2)) + "\n" + t + "E:\n";
+      }
       case 1:
         return "FOR " + One(bytes_) + " = 0 TO " + Expression() + "\n" +
                (Pick(2) ? Assignment() : "GOSUB SUB" + std::to_string(Pick(2)) + "\n") + "NEXT\n";

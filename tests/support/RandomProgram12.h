@@ -2,8 +2,9 @@
 // A random 12-bit program over a few bytes of the program's own, so that the
 // compiler's own rows decide whether it fits: WORD and BYTE scalars and an
 // array, arithmetic with multiplies and divides, compares, FOR loops, DEC
-// output; with gosub also subroutines, FOR loops with computed ends and
-// SELECTs on expressions.
+// output; with gosub also subroutines, FOR loops with computed ends,
+// SELECTs on expressions and long jump tables (BRANCHL, ON ... GOTOL) whose
+// later entries call the subroutines.
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class RandomProgram12 {
   std::vector<std::string> words_, bytes_;
   bool arrayWord_ = false;
   int arrayLength_ = 2;
+  int tables_ = 0;
 };
 
 }  // namespace support

@@ -66,6 +66,10 @@ const MessageCase kCases[] = {
     {"SYMBOL NEG5 = -5\nIF W1 <= NEG5 THEN B = 1", {{6, "SIGN comparison on an unsigned variable", false}}},
     {"SELECT A\nCASE < 0 - 5\nB = 1\nENDSELECT", {{6, "SIGN comparison on an unsigned variable", false}}},
     {"IF A < ~2.5 THEN B = 1", {{5, "Cannot complement a FLOAT type value or variable", false}}},
+    // SELECT refuses what the IF of the same relation refuses: a signed
+    // constant as the operand too.
+    {"SELECT -3\nCASE > A\nB = 1\nENDSELECT", {{6, "SIGN comparison on an unsigned variable", false}}},
+    {"SELECT W1\nCASE -3 TO 5\nB = 1\nENDSELECT", {{6, "SIGN comparison on an unsigned variable", false}}},
     {"REPEAT : INC A : UNTIL A = 3 B", {{5, "General Syntax Error", false}}},
     // A statement refused inside a block on one line: its error alone, not
     // also the block's closing word, which the error left unread.
