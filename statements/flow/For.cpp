@@ -20,6 +20,7 @@
 #include "emit/Mnemonics.h"
 #include "emit/Moves.h"
 #include "expressions/Expression.h"
+#include "expressions/Float_interpreter.h"
 #include "expressions/Interpreter.h"
 #include "expressions/OperandLoader.h"
 #include "operators/Comparisons.h"
@@ -80,6 +81,19 @@ LoopOperand ConstantOperand(std::int64_t written, const LoopOperand& variable) {
 bool ConstantEnd(std::int64_t written, Loop& loop) {
   if (loop.variable.type == TC_DWORD && !DwordConstantInRange("LE", written)) return false;
   loop.end = ConstantOperand(written, loop.variable);
+  return true;
+}
+
+// A float constant as the end: its text (a '-' before it when negative),
+// negated when a '-' stood before its name. Beside a DWORD loop variable it
+// lies in the DWORD's range; false after reporting one outside.
+bool RealEnd(const std::string& text, bool negated, Loop& loop) {
+  const bool textNegative = !text.empty() && text[0] == '-';
+  const bool negative = textNegative != negated;
+  const std::string magnitude = textNegative ? text.substr(1) : text;
+  if (loop.variable.type == TC_DWORD && !DwordConstantInRange("LE", magnitude, negative ? '-' : ' ')) return false;
+  const double value = std::strtod(magnitude.c_str(), nullptr);
+  loop.realEnd = negative ? -value : value;
   return true;
 }
 
@@ -213,6 +227,13 @@ bool LoadForOperand(Loop& loop) {
       sb.cursor -= 1; // the evaluator reads one character ahead
       return ConstantEnd(folded.value, loop);
     }
+    if (st.Expr.Scan.floatFold) {
+      // A float constant expression ends the loop where its value is, as the
+      // float constant it comes to would.
+      EvaluateFloatConstantExpression();
+      sb.cursor -= 1;
+      return RealEnd(st.Resolved.text, false, loop);
+    }
     const std::uint8_t type = v.type == TC_DWORD || st.Expr.Scan.dwordOperand ? TC_DWORD : TC_WORD;
     const std::string temporary = AllocHeldTemporary(type);
     CompileExpression(type, temporary, 0);
@@ -245,14 +266,8 @@ bool LoadForOperand(Loop& loop) {
     }
     // Its text holds a sign written before a number, and a named constant's
     // own; a sign before a name is the token's.
-    const bool textNegative = !r.text.empty() && r.text[0] == '-';
     const bool negatedName = token->size() > 1 && (*token)[0] == '-' && IsNameStart((*token)[1]);
-    const bool negative = textNegative != negatedName;
-    const std::string magnitude = textNegative ? r.text.substr(1) : r.text;
-    if (v.type == TC_DWORD && !DwordConstantInRange("LE", magnitude, negative ? '-' : ' ')) return false;
-    const double value = std::strtod(magnitude.c_str(), nullptr);
-    loop.realEnd = negative ? -value : value;
-    return true;
+    return RealEnd(r.text, negatedName, loop);
   }
   case TC_FLOAT: return Fail("Floating point variables are not valid in FOR-NEXT. Try a REPEAT-UNTIL loop instead");
   case TC_BIT: return Fail(kNoBitValue);

@@ -120,6 +120,7 @@ const RangeCase kNamedCases[] = {
     {"FOR DV0 = 0 TO BIG : NEXT", "3000000000"},
     {"FOR DV0 = 0 TO 2147483647 + 1 : NEXT", "2147483648"},
     {"FOR DV0 = 0 TO 2147483647.5 : NEXT", "2147483647.5"},
+    {"FOR DV0 = 0 TO 3E9 * 1.0 : NEXT", "3E9"},
     // What fits: = and <> take the 32-bit pattern of a named constant, and a
     // named negative constant orders as itself.
     {"IF DV0 = BIG THEN B = 1\nIF DV0 <> SUM THEN B = 1\nIF DV0 < NEG5 THEN B = 1\nIF DV0 > -NEG5 THEN B = 1\n"
