@@ -277,6 +277,21 @@ int CompileWithTheOutputs(bool isSource, const std::string& unlocked) {
   return compiled == 1 && s.ResultSaved && echoed ? 0 : 1;
 }
 
+// Runs `compile`; an exception that ends it is reported as the compile's
+// result.
+template <class Compile>
+int ReportingFailures(Compile&& compile) {
+  try {
+    return compile();
+  } catch (const std::bad_alloc&) {
+    return ReportOutOfMemory();
+  } catch (const std::exception& failure) {
+    return ReportUnexpectedFailure(failure.what());
+  } catch (...) {
+    return ReportUnexpectedFailure("an unknown exception");
+  }
+}
+
 }  // namespace
 
 int RunCompiler() {
@@ -325,28 +340,10 @@ int RunCompiler() {
   }
   // An exception that ends the compile is reported while the lock is still
   // held: the report removes the program files and writes the result.
-  try {
-    return CompileWithTheOutputs(isSource, unlocked);
-  } catch (const std::bad_alloc&) {
-    return ReportOutOfMemory();
-  } catch (const std::exception& failure) {
-    return ReportUnexpectedFailure(failure.what());
-  } catch (...) {
-    return ReportUnexpectedFailure("an unknown exception");
-  }
+  return ReportingFailures([&] { return CompileWithTheOutputs(isSource, unlocked); });
 }
 
-int RunCompilerToTheEnd() {
-  try {
-    return RunCompiler();
-  } catch (const std::bad_alloc&) {
-    return ReportOutOfMemory();
-  } catch (const std::exception& failure) {
-    return ReportUnexpectedFailure(failure.what());
-  } catch (...) {
-    return ReportUnexpectedFailure("an unknown exception");
-  }
-}
+int RunCompilerToTheEnd() { return ReportingFailures(RunCompiler); }
 
 int ReportUnexpectedFailure(const std::string& what) {
   auto& s = State();

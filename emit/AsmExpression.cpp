@@ -1,5 +1,7 @@
 #include "emit/AsmExpression.h"
 
+#include "emit/AsmLineText.h"
+
 namespace {
 
 int Digit(char c) {
@@ -9,14 +11,8 @@ int Digit(char c) {
   return 99;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != lower[i]) return false;
-  return true;
-}
+using asm_text::Lower;
+using asm_text::SameWord;
 
 std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 

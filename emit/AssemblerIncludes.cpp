@@ -3,44 +3,17 @@
 #include <set>
 
 #include "core/TextFiles.h"
+#include "emit/AsmLineText.h"
 #include "platform/Assembler.h"
 #include "platform/Files.h"
 #include "state/CompilerState.h"
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool SameWord(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != lower[i]) return false;
-  return true;
-}
-
-// The line up to its comment: the first `;` outside a quoted string.
-std::string_view WithoutComment(std::string_view line) {
-  char quote = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quote) {
-      if (c == '\\' && i + 1 < line.size()) ++i;
-      else if (c == quote) quote = 0;
-    } else if (c == ';') {
-      return line.substr(0, i);
-    } else if (c == '"') {
-      quote = c;
-    }
-  }
-  return line;
-}
+using asm_text::IsBlank;
+using asm_text::Lower;
+using asm_text::SameWord;
+using asm_text::Trim;
 
 // The next blank-separated word of `rest`, taken off its front.
 std::string_view NextWord(std::string_view& rest) {
@@ -123,7 +96,7 @@ std::string IncludeOperandName(std::string_view operand) {
 
 AssemblerLineEffect ReadAssemblerLineEffect(std::string_view line) {
   AssemblerLineEffect effect;
-  std::string_view rest = WithoutComment(line);
+  std::string_view rest = line.substr(0, asm_text::CommentStart(line));
   // The directive first on the line, or after a label.
   for (int word = 0; word < 2; ++word) {
     const std::string_view directive = NextWord(rest);

@@ -9,6 +9,7 @@
 
 #include "core/TextFiles.h"
 #include "emit/AsmExpression.h"
+#include "emit/AsmLineText.h"
 #include "emit/AssemblerIncludes.h"
 #include "emit/MachineCode.h"
 #include "emit/WordTable.h"
@@ -27,49 +28,12 @@ constexpr int kMaxWhileRounds = 256;
 // Macro calls within macro calls, and #define texts within #define texts.
 constexpr std::size_t kMaxDepth = 200;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool SameWord(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != lower[i]) return false;
-  return true;
-}
-
-// Where a line's comment starts (its length when it has none): the first
-// `;` outside a quoted string or character.
-std::size_t CommentStart(std::string_view line) {
-  // The characters that matter here: `;` and the quotes.
-  struct Special {
-    bool is[256] = {};
-    constexpr Special() { is[int{';'}] = is[int{'"'}] = is[int{'\''}] = true; }
-  };
-  static constexpr Special kSpecial{};
-  char quote = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (!quote && !kSpecial.is[static_cast<unsigned char>(c)]) continue;
-    if (quote) {
-      if (c == '\\' && i + 1 < line.size()) ++i;
-      else if (c == quote) quote = 0;
-    } else if (c == ';') {
-      return i;
-    } else {
-      // A string, a character constant ('c', '\'') or the quote of H'1F':
-      // each closes.
-      quote = c;
-    }
-  }
-  return line.size();
-}
+using asm_text::CommentStart;
+using asm_text::IsBlank;
+using asm_text::Lower;
+using asm_text::SameWord;
+using asm_text::Trim;
+using asm_text::Upper;
 
 // The operands of a line split at its commas outside brackets and quotes.
 void SplitOperands(std::string_view text, std::vector<std::string_view>& out) {

@@ -116,15 +116,7 @@ void CompileRelation(const std::string& code, ConditionOperand left, ConditionOp
     return;
   }
   // A sign written before a constant belongs to that constant alone.
-  char signMark = ' ';
-  if (left.letter == 'C' && right.letter == 'C') {
-    ApplyConstantSign(left, 'C');
-    ApplyConstantSign(right, 'C');
-  } else if (left.letter == 'C') {
-    signMark = ApplyConstantSign(left, right.letter);
-  } else if (right.letter == 'C') {
-    signMark = ApplyConstantSign(right, left.letter);
-  }
+  const char signMark = ApplyConstantSigns(left, right);
   // A refused comparison ends the line like every error.
   const std::uint32_t before = State().Statement.cursor;
   CompileComparison(form, c.CompareKey, left.text, left.bit, right.text, right.bit, falseLabel, signMark);

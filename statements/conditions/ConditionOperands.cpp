@@ -78,14 +78,6 @@ std::uint8_t HoldingType(std::uint8_t type) {
 
 ConditionOperand InTemporary(std::uint8_t type, const std::string& name) { return {name, 0, LetterOf(type), ' '}; }
 
-// An integer constant of the value (negated when a '-' stands before it): its
-// magnitude, and '-' when it is negative. A '-' before a 0 is kept.
-ConditionOperand ConstantOperand(std::int64_t value, bool negated) {
-  const bool negative = negated != (value < 0);
-  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  return {std::to_string(magnitude), 0, 'C', negative ? '-' : ' ', negated ? -value : value};
-}
-
 bool Fail(ErrorCode code, std::string_view text = {}) {
   ReportError(code, text);
   return false;
@@ -185,21 +177,9 @@ bool SingleOperand(ConditionOperand& into) {
     return true;
   }
   case TC_CONST:
-    // A number or a named constant, by its value as written (a named one may
-    // be negative, or past 32 bits); '~' complements its 32-bit pattern at
-    // the other operand's width.
-    if (applied == '~') {
-      into = {std::to_string(ParseConstantValue(r.text)), 0, 'C', '~', -r.exactValue - 1};
-      return true;
-    }
-    into = ConstantOperand(r.exactValue, applied == '-');
-    return true;
   case TC_NEG_CONST:
-  case TC_COMPL_CONST: {
-    const std::int64_t m = r.literalMagnitude;
-    into = {std::to_string(m), 0, 'C', r.literalSign, r.literalSign == '-' ? -m : -m - 1};
-    return true;
-  }
+  case TC_COMPL_CONST:
+    return IntegerConstantOperand(r, applied, into);
   case TC_BYTE_ARRAY:
   case TC_WORD_ARRAY: {
     const bool words = r.type == TC_WORD_ARRAY;
@@ -301,4 +281,40 @@ char ApplyConstantSign(ConditionOperand& constant, char otherLetter) {
     return ' ';
   }
   return '-';
+}
+
+ConditionOperand ConstantOperand(std::int64_t value, bool negated) {
+  const bool negative = negated != (value < 0);
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return {std::to_string(magnitude), 0, 'C', negative ? '-' : ' ', negated ? -value : value};
+}
+
+bool IntegerConstantOperand(const ResolvedOperand& r, char sign, ConditionOperand& into) {
+  switch (r.type) {
+  case TC_CONST:
+    if (sign == '~') {
+      into = {std::to_string(ParseConstantValue(r.text)), 0, 'C', '~', -r.exactValue - 1};
+      return true;
+    }
+    into = ConstantOperand(r.exactValue, sign == '-');
+    return true;
+  case TC_NEG_CONST:
+  case TC_COMPL_CONST: {
+    const std::int64_t m = r.literalMagnitude;
+    into = {std::to_string(m), 0, 'C', r.literalSign, r.literalSign == '-' ? -m : -m - 1};
+    return true;
+  }
+  default: return false;
+  }
+}
+
+char ApplyConstantSigns(ConditionOperand& left, ConditionOperand& right) {
+  if (left.letter == 'C' && right.letter == 'C') {
+    ApplyConstantSign(left, 'C');
+    ApplyConstantSign(right, 'C');
+    return ' ';
+  }
+  if (left.letter == 'C') return ApplyConstantSign(left, right.letter);
+  if (right.letter == 'C') return ApplyConstantSign(right, left.letter);
+  return ' ';
 }

@@ -27,3 +27,19 @@ bool ReadConditionOperand(ConditionOperand& into);
 // sign mark the comparison dispatcher applies ('-'), or with a constant on
 // both sides the negative text itself.
 char ApplyConstantSign(ConditionOperand& constant, char otherLetter);
+
+// The signs of a relation's constants applied for their comparison: the
+// sign mark the comparison dispatcher applies, or ' '.
+char ApplyConstantSigns(ConditionOperand& left, ConditionOperand& right);
+
+// An integer constant of the value (negated when a '-' stands before it):
+// its magnitude, and the sign mark when it is negative. A '-' before a 0 is
+// kept.
+ConditionOperand ConstantOperand(std::int64_t value, bool negated);
+
+// An integer constant the resolver read (a number, a named constant, or one
+// written with its own sign), with the sign written before it ('-', '~' or
+// ' '): by its value as written (a named one may be negative, or past 32
+// bits); '~' complements its 32-bit pattern at the other operand's width.
+// False for an operand that is no integer constant.
+bool IntegerConstantOperand(const struct ResolvedOperand& r, char sign, ConditionOperand& into);

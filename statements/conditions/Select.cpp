@@ -95,14 +95,10 @@ std::string NewTemporary(bool isValue, std::uint8_t type) {
   return isValue ? AllocTemporary(type) : AllocHeldTemporary(type);
 }
 
-// An integer constant of the value (negated when a '-' stands before it):
-// its magnitude, and the sign mark when it is negative. A '-' before a 0 is
-// kept.
-SelectValue IntegerConstant(std::int64_t value, bool negated) {
-  const bool negative = negated != (value < 0);
-  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  SelectValue out{std::to_string(magnitude), TC_CONST, 0, negative ? '-' : ' '};
-  out.value = negated ? -value : value;
+// An integer constant as the conditions read it.
+SelectValue FromConstantOperand(const ConditionOperand& constant) {
+  SelectValue out{constant.text, TC_CONST, 0, constant.sign};
+  out.value = constant.value;
   return out;
 }
 
@@ -179,21 +175,11 @@ bool CompileSelectOperand(bool isValue, SelectValue& out) {
       }
       return true;
     case TC_CONST:
-      // A number or a named constant, by its value as written (a named one
-      // may be negative, or past 32 bits); '~' complements its 32-bit
-      // pattern at the width of the operand beside it.
-      if (sign == '~') {
-        out = {std::to_string(ParseConstantValue(r.text)), TC_CONST, 0, '~'};
-        out.value = -r.exactValue - 1;
-        return true;
-      }
-      out = IntegerConstant(r.exactValue, sign == '-');
-      return true;
     case TC_NEG_CONST:
     case TC_COMPL_CONST: {
-      const std::int64_t m = r.literalMagnitude;
-      out = {std::to_string(m), TC_CONST, 0, r.literalSign};
-      out.value = r.literalSign == '-' ? -m : -m - 1;
+      ConditionOperand constant;
+      IntegerConstantOperand(r, sign, constant);
+      out = FromConstantOperand(constant);
       return true;
     }
     case TC_BYTE: case TC_WORD: case TC_DWORD: case TC_FLOAT: case TC_BIT:
@@ -231,7 +217,7 @@ bool CompileSelectOperand(bool isValue, SelectValue& out) {
   if (st.Expr.Scan.integerFold) {
     const ExactConstant folded = EvaluateExactConstantExpression();
     sb.cursor -= 1;  // the evaluator reads one character ahead
-    out = IntegerConstant(folded.value, false);
+    out = FromConstantOperand(ConstantOperand(folded.value, false));
     return !sb.lineHasError;
   }
   return release(IntoTemporary(isValue, ExpressionType(), out));
@@ -289,15 +275,7 @@ void Compare(const SelectBlock& block, int form, const std::string& relation, co
     return ConditionOperand{v.text, v.bit, letter.empty() ? '?' : letter[0], v.sign};
   };
   ConditionOperand left = asCondition(block.operand), right = asCondition(value);
-  char signMark = ' ';
-  if (left.letter == 'C' && right.letter == 'C') {
-    ApplyConstantSign(left, 'C');
-    ApplyConstantSign(right, 'C');
-  } else if (left.letter == 'C') {
-    signMark = ApplyConstantSign(left, right.letter);
-  } else if (right.letter == 'C') {
-    signMark = ApplyConstantSign(right, left.letter);
-  }
+  const char signMark = ApplyConstantSigns(left, right);
   CompileComparison(form, cc.CompareKey, left.text, left.bit, right.text, right.bit, label, signMark);
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 
-extern char** environ;
 
 namespace {
 
@@ -32,28 +30,17 @@ enum class Output { File, Full, Closed };
 Outcome RunTavrin(const rig::TempDir& dir, const std::vector<std::string>& arguments, Output output = Output::File) {
   std::vector<std::string> words{"timeout", rig::kCompilerTimeLimitSeconds, rig::CompilerPath()};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (output == Output::File)
-    posix_spawn_file_actions_addopen(&actions, 1, dir.File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  else if (output == Output::Full)
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-  else
-    posix_spawn_file_actions_addclose(&actions, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, dir.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+  const rig::ChildStream out = output == Output::File   ? rig::WriteTo(dir.File("out.txt"))
+                               : output == Output::Full ? rig::WriteTo("/dev/full")
+                                                        : rig::Closed();
   Outcome outcome;
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  const pid_t pid =
+      rig::StartProcess(words, {rig::ReadFrom("/dev/null"), out, rig::WriteTo(dir.File("err.txt")), dir.Path()});
+  if (pid > 0) {
     int status = 0;
     waitpid(pid, &status, 0);
-    outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.exitStatus = rig::ExitStatusOf(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   outcome.out = platform::ReadWholeFile(dir.File("out.txt")).value_or("");
   outcome.err = platform::ReadWholeFile(dir.File("err.txt")).value_or("");
   return outcome;

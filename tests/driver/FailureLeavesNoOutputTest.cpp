@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,7 +24,6 @@
 #include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 
-extern char** environ;
 
 namespace {
 
@@ -143,31 +141,12 @@ int MakeQuestion(const rig::TempDir& dir) {
 
 // Starts the compiler in a process of its own, so that the test can signal it.
 pid_t StartCompiler(const rig::TempDir& dir, const Options& options) {
-  std::vector<std::string> command = Command(dir, options);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = rig::StartProcess(Command(dir, options), {{}, rig::WriteTo("/dev/null"), rig::AsStandardOutput(), {}});
+  EXPECT_GT(pid, 0);
   return pid;
 }
 
-std::optional<int> WaitAtMost(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return std::nullopt;
-}
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::seconds limit) { return rig::WaitOrKill(pid, limit); }
 
 void WaitForFile(const std::string& path) {
   for (int i = 0; i < 1000 && !platform::FileExists(path); ++i)

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -26,7 +25,6 @@
 #include "state/CompilerState.h"
 #include "tests/rig/Rig.h"
 
-extern char** environ;
 
 namespace {
 
@@ -209,32 +207,14 @@ TEST(DriverReliability, AnUnrunnableAssemblerIsNamedWithTheCause) {
 
 // Runs the compiler on its own, so that the test can press Ctrl-C.
 pid_t StartCompiler(const rig::TempDir& dir, const std::string& binFolder) {
-  std::vector<std::string> command = CompilerCommand(dir, binFolder, false);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, dir.File("console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = rig::StartProcess(CompilerCommand(dir, binFolder, false),
+                                      {{}, rig::WriteTo(dir.File("console.txt")), rig::AsStandardOutput(), {}});
+  EXPECT_GT(pid, 0);
   return pid;
 }
 
 // A status once the process has ended, waiting at most the given time.
-std::optional<int> WaitAtMost(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return std::nullopt;
-}
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::seconds limit) { return rig::WaitOrKill(pid, limit); }
 
 // An assembler that never returns is ended by Ctrl-C, with all it started.
 // Ctrl-C then cancels the compile as it does at any other time: the result

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -24,7 +23,6 @@
 #include "platform/Process.h"
 #include "tests/rig/Rig.h"
 
-extern char** environ;
 
 namespace {
 
@@ -34,24 +32,13 @@ pid_t StartCompile(const std::string& path, const std::string& binFolder = "") {
   std::vector<std::string> words;
   if (!binFolder.empty()) words = {"/usr/bin/env", "PATH=" + binFolder + ":/usr/bin:/bin"};
   for (const std::string& word : {rig::CompilerPath(), std::string("-q"), path}) words.push_back(word);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return rig::StartProcess(words, {rig::ReadFrom("/dev/null"), rig::WriteTo("/dev/null"), rig::WriteTo("/dev/null"), {}});
 }
 
 int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return rig::ExitStatusOf(status);
 }
 
 // A program that stores mark in A. The old program's mark is 250 and it

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +22,6 @@
 #include "platform/Process.h"
 #include "tests/rig/Rig.h"
 
-extern char** environ;
 
 namespace {
 
@@ -49,31 +47,15 @@ std::vector<std::string> CompileCommand(const std::string& source, const std::st
 
 // Starts a command, its screen output (both streams) to console.
 pid_t Start(const std::vector<std::string>& command, const std::string& console) {
-  std::vector<std::string> words = command;
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return rig::StartProcess(command, {rig::ReadFrom("/dev/null"), rig::WriteTo(console), rig::AsStandardOutput(), {}});
 }
 
 // The exit status once the process has ended (-1 for a signal), waiting at
 // most the limit; nothing when it is still running then.
 std::optional<int> WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  do {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < end);
-  return std::nullopt;
+  const std::optional<int> status = rig::WaitAtMost(pid, limit);
+  if (!status) return std::nullopt;
+  return rig::ExitStatusOf(*status);
 }
 
 int WaitToEnd(pid_t pid) {

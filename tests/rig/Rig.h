@@ -4,5 +4,6 @@
 #include "tests/rig/Assembly.h"
 #include "tests/rig/Compile.h"
 #include "tests/rig/MinimalLibrary.h"
+#include "tests/rig/Process.h"
 #include "tests/rig/Simulator.h"
 #include "tests/rig/TempDir.h"
