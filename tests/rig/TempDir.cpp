@@ -1,9 +1,12 @@
 #include "tests/rig/TempDir.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -44,9 +47,19 @@ TempDir::~TempDir() {
 
 std::string TempDir::Write(const std::string& name, const std::string& text) const {
   std::string path = File(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) ADD_FAILURE() << "cannot write " << path;
+  // Closed on exec: a process another thread of the test starts meanwhile
+  // must not hold the file open for writing (a compile waits for such a
+  // writer and then refuses the file).
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool written = fd >= 0;
+  for (std::size_t done = 0; written && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) written = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && close(fd) != 0) written = false;
+  if (!written) ADD_FAILURE() << "cannot write " << path;
   return path;
 }
 
