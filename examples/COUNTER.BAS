@@ -5,6 +5,12 @@
 ' It is written with PIC instructions as BASIC statements: their operands are
 ' the program's variables and constants, and DECFSZ (decrement, skip when
 ' zero) with GOTO builds the delay loops.
+'
+' Device and crystal: a 16F628A with a 4 MHz crystal on RA6 and RA7.
+' Wiring: eight LEDs, each with a 330 ohm resistor to ground, on RB0 to RB7
+' (pins 6 to 13).
+' What you should see: the LEDs count up in binary, RB0 the lowest bit, a
+' step about every 100 ms.
 DEVICE 16F628A
 DECLARE XTAL 4
 CONFIG XT_OSC, WDT_OFF, PWRTE_ON, LVP_OFF
