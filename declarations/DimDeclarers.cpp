@@ -326,8 +326,10 @@ void DeclareByteArray(const std::string& name, std::uint32_t count) { DeclareArr
 void DeclareWordArray(const std::string& name, std::uint32_t count) { DeclareArray(name, count, true); }
 
 void DeclareStringVariable(const std::string& name, std::uint32_t length) {
-  // The text of a STRING is kept in a BYTE array, which STR fills.
+  // The text of a STRING is kept in a BYTE array, which STR fills. A
+  // one-letter name is kept with a leading '_'; the advice names it as written.
+  const std::string written = name.size() == 2 && name[0] == '_' ? name.substr(1) : name;
   ReportError(ERR_TEXT, ErrorMessage(ERR_NOT_IN_THIS_VERSION, "STRING VARIABLE Declaration") +
-                            " (STRING variables are not built in this compiler: use a BYTE array, DIM " + name + "[" +
-                            std::to_string(length) + "] AS BYTE, with STR)");
+                            " (STRING variables are not built in this compiler: use a BYTE array, DIM " + written +
+                            "[" + std::to_string(length) + "] AS BYTE, with STR)");
 }
