@@ -320,11 +320,12 @@ bool ContextSaveNeeded() {
 
 }  // namespace
 
-std::string DeviceFilePath() {
-  const auto& s = State();
-  const bool bare = s.DeviceName == "RF509AF" || s.DeviceName == "RF509AG";
-  const std::string name = (bare ? "" : "P") + s.DeviceName + ".INF";
-  auto found = platform::FindFileNoCase(s.CompilerFolder + "/INC", name);
+std::string DeviceFilePath() { return DeviceFilePath(State().DeviceName); }
+
+std::string DeviceFilePath(const std::string& device) {
+  const bool bare = device == "RF509AF" || device == "RF509AG";
+  const std::string name = (bare ? "" : "P") + device + ".INF";
+  auto found = platform::FindFileNoCase(State().CompilerFolder + "/INC", name);
   return found ? *found : std::string();
 }
 

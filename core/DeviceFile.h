@@ -8,6 +8,8 @@
 // The path of the description file of DeviceName (found without regard to
 // case); empty when there is none.
 std::string DeviceFilePath();
+// The same for the device named.
+std::string DeviceFilePath(const std::string& device);
 
 // Reads the file of DeviceName into DeviceInfo. Returns 1 when it exists;
 // otherwise clears DeviceChosen and returns 0, DeviceInfo unchanged.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/DeviceFile.h"
 #include "platform/Files.h"
 #include "state/CompilerState.h"
 
@@ -65,7 +66,26 @@ std::vector<std::string> KnownDeviceNames() {
   return names;
 }
 
-std::vector<std::string> UnknownDeviceDetail(const std::string& name) {
+namespace {
+
+// The name without the leading PIC the data sheets write, or empty.
+std::string WithoutPic(const std::string& name) {
+  if (name.size() <= 3 || Upper(name.substr(0, 3)) != "PIC") return {};
+  return name.substr(3);
+}
+
+}  // namespace
+
+std::string DeviceMeant(const std::string& written) {
+  const std::string bare = WithoutPic(written);
+  if (bare.empty() || !DeviceFilePath(written).empty() || DeviceFilePath(bare).empty()) return written;
+  return bare;
+}
+
+std::vector<std::string> UnknownDeviceDetail(const std::string& written) {
+  // A name with the leading PIC is judged without it.
+  const std::string bare = WithoutPic(written);
+  const std::string& name = bare.empty() ? written : bare;
   if (const auto reason = LeftOutReason(name))
     return {"\t" + Upper(name) + " is left out: " + *reason + "."};
   // The nearest names, at most two edits away: the fewest edits first, then

@@ -13,3 +13,8 @@ std::vector<std::string> KnownDeviceNames();
 // compiler.": the reason the device is left out, or the INC folder and the
 // devices of a near name.
 std::vector<std::string> UnknownDeviceDetail(const std::string& name);
+
+// The device a DEVICE line names: a name written as the data sheets write
+// it, with a leading PIC (PIC16F877A), is the device without it when that is
+// described and the name as written is not.
+std::string DeviceMeant(const std::string& written);

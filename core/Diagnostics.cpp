@@ -237,9 +237,14 @@ void ReportWarning(ErrorCode code, std::string_view text) {
     st.MessageList.push_back("Warning! Line " + PositionedTail(WarningMessage(code, text)));
 }
 
+bool ReminderWouldBeListed() {
+  const CompilerState& st = State();
+  return st.Declare.REMINDERS != 0 && st.CompilePass == 4 && !st.Statement.lineHasError;
+}
+
 void ReportReminder(ErrorCode code, std::string_view text) {
   CompilerState& st = State();
-  if (st.Declare.REMINDERS == 0 || st.CompilePass != 4 || st.Statement.lineHasError) return;
+  if (!ReminderWouldBeListed()) return;
   if (code == ERR_FREE_TEXT)
     st.MessageList.push_back("\tReminder!\t*** " + std::string(text) + " ***");
   else

@@ -39,6 +39,9 @@ void ReportErrorCode(ErrorCode code);
 void ReportLateError(std::string_view text);
 void ReportWarning(ErrorCode code, std::string_view text);
 void ReportReminder(ErrorCode code, std::string_view text);
+// Whether a reminder reported now would be listed: pass 4, REMINDERS on and
+// the line without an error.
+bool ReminderWouldBeListed();
 // A keyword refused as the name a declaration gives (error 14): reported, and
 // kept for the rest of the compile, so that the lines that use the word do
 // not add errors of other causes that follow from it.

@@ -248,10 +248,11 @@ void AddLabel(const std::string& name) {
   CompilerState& st = State();
   LabelTable& labels = st.Labels;
   if (st.CompilePass == 1) {
+    LabelTable::Place place{st.CurrentFileName, st.CurrentLineNumber + 1};
     if (labels.Contains(name))
-      labels.AddDuplicateLine(st.CurrentLineNumber + 1);
+      labels.AddDuplicate(name, std::move(place));
     else
-      labels.Add(name); // past the capacity too: later passes report it
+      labels.Add(name, std::move(place)); // past the capacity too: later passes report it
     return;
   }
   if (FindVariable(false, name)) {

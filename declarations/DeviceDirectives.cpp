@@ -1,6 +1,7 @@
 #include "declarations/DeviceDirectives.h"
 
 #include "state/CompilerState.h"
+#include "core/DeviceNames.h"
 #include "core/Diagnostics.h"
 #include "core/Lists.h"
 #include "core/Scanner.h"
@@ -37,7 +38,7 @@ void CompileDevice() {
   s.DevicePlace = "\tat Line [" + std::to_string(s.CurrentLineNumber + 1) + "]\tIn file [" + s.CurrentFileName + "]";
   if (SkipBlanksPeekChar() == '=') ++s.Statement.cursor;
   ReadToken();
-  s.DeviceName = s.Statement.wordBuffer == "16X76" ? "16F76" : s.Statement.wordBuffer;
+  s.DeviceName = s.Statement.wordBuffer == "16X76" ? "16F76" : DeviceMeant(s.Statement.wordBuffer);
 }
 
 void CompileConfig() {

@@ -187,7 +187,7 @@ void DeclareString(const std::string& name) {
   else if (n == 0)
     ReportError(ERR_TEXT, "Too few elements in STRING '" + name + "' declaration. Minimum value is 1");
   else
-    DeclareStringVariable(name, n + 1);
+    DeclareStringVariable(name, n);
 }
 
 // The type word after AS and what follows; false when the item is not

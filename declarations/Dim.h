@@ -30,7 +30,8 @@ void DeclareBitVariable(const std::string& name);
 // Arrays of count elements (the caller has checked the count's limits).
 void DeclareByteArray(const std::string& name, std::uint32_t count);
 void DeclareWordArray(const std::string& name, std::uint32_t count);
-void DeclareStringVariable(const std::string& name, std::uint32_t size);
+// A STRING of length characters.
+void DeclareStringVariable(const std::string& name, std::uint32_t length);
 
 // name AS target: a variable, a constant that is no integer, or a label.
 void DeclareAlias(const std::string& name, const std::string& target);

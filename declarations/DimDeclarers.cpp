@@ -325,6 +325,11 @@ void DeclareBitVariable(const std::string& name) {
 void DeclareByteArray(const std::string& name, std::uint32_t count) { DeclareArray(name, count, false); }
 void DeclareWordArray(const std::string& name, std::uint32_t count) { DeclareArray(name, count, true); }
 
-void DeclareStringVariable(const std::string&, std::uint32_t) {
-  ReportError(ERR_NOT_IN_THIS_VERSION, "STRING VARIABLE Declaration");
+void DeclareStringVariable(const std::string& name, std::uint32_t length) {
+  // The text of a STRING is kept in a BYTE array, which STR fills. A
+  // one-letter name is kept with a leading '_'; the advice names it as written.
+  const std::string written = name.size() == 2 && name[0] == '_' ? name.substr(1) : name;
+  ReportError(ERR_TEXT, ErrorMessage(ERR_NOT_IN_THIS_VERSION, "STRING VARIABLE Declaration") +
+                            " (STRING variables are not built in this compiler: use a BYTE array, DIM " + written +
+                            "[" + std::to_string(length) + "] AS BYTE, with STR)");
 }

@@ -523,13 +523,18 @@ void RunChecks() {
     s.WarningsIssued = false;
     ++s.ErrorCount;
   }
-  const auto& duplicates = s.Labels.DuplicateLabelLines();
+  const auto& duplicates = s.Labels.Duplicates();
   if (!duplicates.empty()) {
     s.AsmText.clear();
     ++s.ErrorCount;
-    for (const std::uint32_t line : duplicates)
-      s.MessageList.push_back("Error at Line [" + std::to_string(line) + "]\tIn file [" + s.CurrentFileName +
-                              "]\t*** Duplicate Label Name Found! ***");
+    // Each names the label and its first definition (with the file, when
+    // that lies in another).
+    for (const LabelTable::Duplicate& d : duplicates) {
+      const std::string file = d.first.file == d.place.file ? std::string() : " of " + d.first.file;
+      s.MessageList.push_back("Error at Line [" + std::to_string(d.place.line) + "]\tIn file [" + d.place.file +
+                              "]\t*** Duplicate Label Name Found! (" + d.name + " is already a label at line " +
+                              std::to_string(d.first.line) + file + ") ***");
+    }
   }
 }
 

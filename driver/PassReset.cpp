@@ -77,6 +77,7 @@ void ResetPassState() {
   d.PendingDataByte.clear();
   d.CdataOddReminderShown = false;
   d.LdataOddReminderShown = false;
+  d.PwmPinsReminded.clear();
   s.Directives = DeviceDirectiveState{};
   s.Expr.Scan = ExpressionScan{};
   s.Dim = DimState{};

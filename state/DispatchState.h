@@ -2,6 +2,7 @@
 // What the statement dispatcher and the statement prologue keep between
 // statements (driver/Dispatcher.h).
 #include <cstdint>
+#include <set>
 #include <string>
 
 // State the dispatcher and the prologue keep between statements.
@@ -30,6 +31,8 @@ struct DispatchState {
                                      // so that the assembler pads nothing inside the table
   bool CdataOddReminderShown = false;
   bool LdataOddReminderShown = false;
+  // The HPWM modules and pins whose pin reminder has been given ("1 PORTB.2").
+  std::set<std::string> PwmPinsReminded;
 
   // The exit label of the statement being dispatched (for the compilers that
   // need it: IF, SELECT, BREAK, SBREAK, CASE).

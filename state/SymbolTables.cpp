@@ -104,21 +104,30 @@ void VariableTable::Clear() {
 
 // ---- LabelTable --------------------------------------------------------------
 
-bool LabelTable::Add(const std::string& name) {
+bool LabelTable::Add(const std::string& name, Place place) {
   if (Contains(name)) return true;
   index_->Entry(name).label = true;
   names_.push_back(name);
+  places_.push_back(std::move(place));
   return names_.size() <= kCapacity;
 }
 
-bool LabelTable::AddDuplicateLine(std::uint32_t line) {
+bool LabelTable::AddDuplicate(const std::string& name, Place place) {
   if (duplicates_.size() >= kDuplicateCapacity) return false;
-  duplicates_.push_back(line);
+  // Duplicates are few: the first definition is looked for along the names.
+  Place first;
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) {
+      first = places_[i];
+      break;
+    }
+  duplicates_.push_back(Duplicate{name, std::move(place), std::move(first)});
   return true;
 }
 
 void LabelTable::Clear() {
   names_.clear();
+  places_.clear();
   index_->ForgetLabels();
   duplicates_.clear();
 }

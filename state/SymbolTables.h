@@ -169,7 +169,21 @@ private:
   mutable bool indexStale_ = false;
 };
 
-// Program labels, collected in pass 1, with the line numbers of duplicates.
+// Where a label is defined: the file as the program or its INCLUDE names
+// it, and the line in it (counted from 1).
+struct LabelPlace {
+  std::string file;
+  std::uint32_t line = 0;
+};
+
+// A label defined again: where, and where it was first defined.
+struct DuplicateLabel {
+  std::string name;
+  LabelPlace place, first;
+};
+
+// Program labels, collected in pass 1, each with the place of its
+// definition, and the labels defined again with both places.
 // A program may have kCapacity labels. The table holds those past it as
 // well, so that the lines that name them find them and the one error is
 // the capacity's, at the first label too many (FirstBeyondCapacity).
@@ -185,24 +199,28 @@ public:
     const SymbolEntry* e = index_->Find(name);
     return e && e->label;
   }
-  // Adds a name not yet held; false when it lies past the capacity (it is
-  // held all the same).
-  bool Add(const std::string& name);
+  using Place = LabelPlace;
+  using Duplicate = DuplicateLabel;
+  // Adds a name not yet held, defined at the place given; false when it lies
+  // past the capacity (it is held all the same).
+  bool Add(const std::string& name, Place place = {});
   // The first label past the capacity, or null when the program's fit.
   const std::string* FirstBeyondCapacity() const {
     return names_.size() > kCapacity ? &names_[kCapacity] : nullptr;
   }
-  // Records the line (counted from 1) of a label met again; false when full.
-  bool AddDuplicateLine(std::uint32_t line);
-  const std::vector<std::uint32_t>& DuplicateLabelLines() const { return duplicates_; }
+  // Records a label met again at the place given, with the place of its
+  // first definition; false when full.
+  bool AddDuplicate(const std::string& name, Place place);
+  const std::vector<Duplicate>& Duplicates() const { return duplicates_; }
   void Clear();
   // Marks the labels in the given index from now on (an empty table only).
   void ShareIndex(std::shared_ptr<SymbolIndex> index) { index_ = std::move(index); }
 
 private:
   std::vector<std::string> names_;
+  std::vector<Place> places_;  // of the names, in the same order
   std::shared_ptr<SymbolIndex> index_ = std::make_shared<SymbolIndex>();
-  std::vector<std::uint32_t> duplicates_;
+  std::vector<Duplicate> duplicates_;
 };
 
 // One macro name with its return type and called flag.

@@ -290,10 +290,10 @@ bool LoadHpwmFrequency() {
 // HPWM drives the pin CCPn_PIN names (the default PORTB.2 and PORTC.1 on
 // every device); where the description knows the device's own CCP output and
 // the pin differs, the module's output stays an input and no PWM leaves the
-// chip. A reminder names the device's pin. A channel in a variable may be
-// either module.
+// chip. A reminder names the device's pin, once for each module and pin, at
+// the first HPWM that drives it. A channel in a variable may be either module.
 void RemindOfDevicePwmPin(const ResolvedOperand& channel) {
-  const CompilerState& st = State();
+  CompilerState& st = State();
   const PinSetting* declared = st.Declare.ccpPinsInProgram;
   for (int module = 1; module <= 2; ++module) {
     if (channel.type == TC_CONST && ParseConstantValue(channel.text) != static_cast<std::uint32_t>(module)) continue;
@@ -301,6 +301,8 @@ void RemindOfDevicePwmPin(const ResolvedOperand& channel) {
     const PinSetting& pin = declared[module - 1];
     const std::string used = pin.port + "." + std::to_string(pin.bit);
     if (own == st.Device.ccpPins.end() || own->second == used) continue;
+    if (!ReminderWouldBeListed()) continue;
+    if (!st.Dispatch.PwmPinsReminded.insert(std::to_string(module) + " " + used).second) continue;
     const std::string setting = "CCP" + std::to_string(module) + "_PIN";
     ReportReminder(ERR_TEXT, "HPWM " + std::to_string(module) + " makes " + used + " (" + setting +
                                  ") its output, but the CCP" + std::to_string(module) + " output of the " +

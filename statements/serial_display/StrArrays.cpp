@@ -11,7 +11,9 @@
 #include "statements/lists/OutputItems.h"
 
 #include <array>
+#include <cctype>
 #include <initializer_list>
+#include <optional>
 
 #include "state/CompilerState.h"
 #include "state/LibraryFlags.h"
@@ -128,17 +130,75 @@ std::string CharacterLiteral(char c) {
   return std::string("'") + c + "'";
 }
 
+const char* const kTooManyValuesText = "Too many values for the length of the assignment ARRAY";
+
+// The values STR's items give after the item at `at` (the rest of it
+// skipped) to the end of the statement: a quoted text one a character, any
+// other item one; nothing when a copy or an STR$ follows, whose length is
+// its own.
+std::optional<std::uint32_t> ValuesAfter(std::uint32_t at) {
+  const StatementBuffer& sb = State().Statement;
+  std::uint32_t values = 0;
+  while (true) {
+    // The item's own commas lie inside brackets or quotes.
+    int depth = 0;
+    for (char c = sb.Upper(at); at < sb.lineLength; c = sb.Upper(++at)) {
+      if (c == '"') {
+        const std::optional<std::uint32_t> end = QuotedTextEnd(at, QuoteRule::Plain);
+        if (!end) return values;
+        at = *end - 1;
+      } else if (c == '(' || c == '[') {
+        ++depth;
+      } else if ((c == ')' || c == ']') && depth > 0) {
+        --depth;
+      } else if (depth == 0 && (c == ',' || IsStatementEnd(c))) {
+        break;
+      }
+    }
+    if (sb.Upper(at) != ',') return values;
+    ++at;
+    while (IsBlankChar(sb.Upper(at))) ++at;
+    if (sb.Upper(at) == '"') {
+      std::string text;
+      const std::optional<std::uint32_t> end = QuotedTextEnd(at, QuoteRule::Plain, &text);
+      values += static_cast<std::uint32_t>(text.size());
+      if (!end) return values;
+      at = *end;
+      continue;
+    }
+    std::string word;
+    for (char c = sb.Upper(at); std::isalnum(static_cast<unsigned char>(c)) || c == '$'; c = sb.Upper(++at))
+      word += c;
+    if (word == "STR" || word == "STRN" || word == "STR$") return std::nullopt;
+    ++values;
+  }
+}
+
+// STR's error for a value beyond the array, with the array's length and the
+// values the statement gives (given before the rest, which starts at `rest`).
+bool TooManyValues(const std::string& name, const ArrayRef& array, std::uint32_t given, std::uint32_t rest) {
+  const std::optional<std::uint32_t> after = ValuesAfter(rest);
+  const std::string values = after ? std::to_string(given + *after) + " values given"
+                                   : "more than " + std::to_string(array.count) + " values given";
+  return Fail(ERR_TEXT, std::string(kTooManyValuesText) + " (" + name + " holds " + std::to_string(array.count) +
+                            (array.count == 1 ? " element; " : " elements; ") + values + ")");
+}
+
 // The quoted text at the cursor, one element each from position, at most
 // limit characters; false after an error (reported with the statement's word
-// and the too-long text).
+// and the too-long text; STR's, for the array named, with the values given).
 bool StoreQuotedText(const ArrayRef& array, std::uint32_t& position, std::uint32_t limit, const char* word,
-                     const char* tooLong) {
+                     const char* tooLong, const std::string* named = nullptr) {
   StatementBuffer& sb = State().Statement;
   sb.lastWasQuoted = false;  // the text is read here, not as a peeked word
   std::string text;
   const std::optional<std::uint32_t> end = QuotedTextEnd(sb.cursor, QuoteRule::Plain, &text);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (position >= limit) return Fail(ERR_TEXT, tooLong);
+    if (position >= limit) {
+      if (!named) return Fail(ERR_TEXT, tooLong);
+      const auto left = static_cast<std::uint32_t>(text.size() - i);
+      return TooManyValues(*named, array, position + left, end ? *end : sb.lineLength);
+    }
     if (i == 0 || text[i] != text[i - 1]) EmitMovlw(CharacterLiteral(text[i]));
     EmitMovwf(ElementName(array, position++));
   }
@@ -149,13 +209,13 @@ bool StoreQuotedText(const ArrayRef& array, std::uint32_t& position, std::uint32
 
 // One value into the element at position, by the value's type; a label or a
 // string stores nothing but takes its element.
-bool StoreValueItem(const ArrayRef& array, std::uint32_t& position) {
+bool StoreValueItem(const ArrayRef& array, const std::string& name, std::uint32_t& position) {
   CompilerState& st = State();
   StatementBuffer& sb = st.Statement;
   std::string token;
   ResolvedOperand value;
   if (!ReadListOperand(token, value)) return false;
-  if (position >= array.count) return Fail(ERR_TEXT, "Too many values for the length of the assignment ARRAY");
+  if (position >= array.count) return TooManyValues(name, array, position + 1, sb.cursor);
   const std::string element = ElementName(array, position++);
   switch (value.type) {
   case TC_CONST:
@@ -281,10 +341,9 @@ void CompileStr() {
       }
       ok = CompileStrDollar(array, name, position, true);
     } else if (first == '"') {
-      ok = StoreQuotedText(array, position, array.count, "STR",
-                           "Too many values for the length of the assignment ARRAY");
+      ok = StoreQuotedText(array, position, array.count, "STR", kTooManyValuesText, &name);
     } else {
-      ok = StoreValueItem(array, position);
+      ok = StoreValueItem(array, name, position);
     }
     if (!ok) return;
     // A comma at the line's end asks for another item (reported missing).

@@ -114,8 +114,10 @@ TEST(Labels, PassOneCollectsLaterPassesCheck) {
   State().CurrentLineNumber = 9;
   AddLabel("LOOP");
   EXPECT_EQ(State().Labels.Count(), 1u);
-  ASSERT_EQ(State().Labels.DuplicateLabelLines().size(), 1u);
-  EXPECT_EQ(State().Labels.DuplicateLabelLines()[0], 10u);
+  ASSERT_EQ(State().Labels.Duplicates().size(), 1u);
+  EXPECT_EQ(State().Labels.Duplicates()[0].name, "LOOP");
+  EXPECT_EQ(State().Labels.Duplicates()[0].place.line, 10u);
+  EXPECT_EQ(State().Labels.Duplicates()[0].first.line, 5u);
   EXPECT_EQ(FindLabel(true, "LOOP"), -1); // nothing is found in pass 1
 
   State().CompilePass = 3;

@@ -185,6 +185,30 @@ TEST(DriverStatements, Device16X76SelectsThe16F76) {
   EXPECT_EQ(c.statusLine.rfind("16F76,", 0), 0u) << c.ResultText();
 }
 
+// A device written as the data sheets write it, with PIC in front (in any
+// case, with or without '='), is the device without it: the program compiles
+// to the same .ASM, .hex and result as the one that names it so, on every core.
+TEST(DriverStatements, DeviceWrittenWithPicIsTheDevice) {
+  const char* const cases[][3] = {
+      {"DEVICE PIC16F877A", "DEVICE 16F877A", "HIGH PORTB.0\nDIM X AS BYTE\nX = X + 1\nSTOP\n"},
+      {"DEVICE pic16f877a", "DEVICE 16F877A", "HIGH PORTB.0\nSTOP\n"},
+      {"DEVICE = Pic18F452", "DEVICE = 18F452", "HIGH PORTB.0\nDIM X AS BYTE\nX = X + 1\nSTOP\n"},
+      {"DEVICE PIC12F509", "DEVICE 12F509", "HIGH GPIO.0\nDIM X AS BYTE\nX = X + 1\nSTOP\n"},
+  };
+  for (const auto& c : cases) {
+    rig::TempDir written, plain;
+    const rig::Compilation withPic = rig::CompileBasic(written, "PROG.BAS", std::string(c[0]) + "\n" + c[2]);
+    const rig::Compilation without = rig::CompileBasic(plain, "PROG.BAS", std::string(c[1]) + "\n" + c[2]);
+    ASSERT_TRUE(withPic.Succeeded()) << c[0] << "\n" << withPic.ResultText();
+    EXPECT_EQ(withPic.statusLine, without.statusLine);
+    for (const char* file : {"PROG.ASM", "PROG.hex"}) {
+      const auto mine = platform::ReadWholeFile(written.File(file));
+      ASSERT_TRUE(mine.has_value()) << c[0] << ": " << file;
+      EXPECT_EQ(mine, platform::ReadWholeFile(plain.File(file))) << c[0] << ": " << file;
+    }
+  }
+}
+
 // SET_OSCCAL's request flags, by core and program memory size.
 class SetOsccalTest : public ::testing::Test {
  protected:

@@ -227,7 +227,8 @@ TEST(DimStatement, EveryMessage) {
       {"12F509", "", "DIM F AS DWORD", "DWORD variables not supported with 12-bit core devices"},
       {"16F877A", "", "DIM S AS STRING * 10", "STRING variables only supported on 16-bit core devices"},
       {"18F452", "", "DIM S AS STRING * 10", "STRING VARIABLE Declaration is not supported in this version of the "
-                                             "compiler. Version 3.0 onwards only"},
+                                             "compiler. Version 3.0 onwards only (STRING variables are not built in "
+                                             "this compiler: use a BYTE array, DIM S[10] AS BYTE, with STR)"},
       {"18F452", "", "DIM S AS STRING 10", "Missing Asterisk after STRING declaration"},
       {"18F452", "", "DIM S AS STRING *", "Missing String size value"},
       {"18F452", "", "DIM TXT AS STRING * 256", "Too many elements in STRING 'TXT' declaration. Maximum value is 255"},

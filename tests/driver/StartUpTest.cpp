@@ -241,8 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ERROR", "Error at Line [2]\tIn file [<path>]\t*** Misplaced or Incorrect 'ENDM'. Also check "
                              "its corresponding MACRO Command! ***"}},
         ResultCase{"DuplicateLabel", "L1: @ nop\nL2:\nL1:\nL2::\n",
-                   {"ERROR", "Error at Line [3]\tIn file [<path>]\t*** Duplicate Label Name Found! ***",
-                    "Error at Line [4]\tIn file [<path>]\t*** Duplicate Label Name Found! ***"}}),
+                   {"ERROR",
+                    "Error at Line [3]\tIn file [<path>]\t*** Duplicate Label Name Found! (L1 is already a label at "
+                    "line 1) ***",
+                    "Error at Line [4]\tIn file [<path>]\t*** Duplicate Label Name Found! (L2 is already a label at "
+                    "line 2) ***"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DriverResults, AssemblerErrorsKeepEveryErrorLine) {

@@ -51,9 +51,9 @@ TEST(LabelAndMacroTables, KeepFirstSlotAndStopAtCapacity) {
   EXPECT_EQ(*labels.FirstBeyondCapacity(), "ONE_TOO_MANY");
   EXPECT_EQ(labels[5], "L5");
   for (std::size_t i = 0; i < LabelTable::kDuplicateCapacity; ++i)
-    ASSERT_TRUE(labels.AddDuplicateLine(static_cast<std::uint32_t>(i + 1)));
-  EXPECT_FALSE(labels.AddDuplicateLine(999));
-  EXPECT_EQ(labels.DuplicateLabelLines().size(), LabelTable::kDuplicateCapacity);
+    ASSERT_TRUE(labels.AddDuplicate("L5", {"PROG.BAS", static_cast<std::uint32_t>(i + 1)}));
+  EXPECT_FALSE(labels.AddDuplicate("L5", {"PROG.BAS", 999}));
+  EXPECT_EQ(labels.Duplicates().size(), LabelTable::kDuplicateCapacity);
 
   MacroTable macros;
   for (std::size_t i = 0; i < MacroTable::kCapacity; ++i)

@@ -158,6 +158,13 @@ TEST(PulsesText, HpwmOnAPinThatIsNotTheDevicesIsReminded) {
        {ccp1 + "16F877A is PORTC.2: DECLARE CCP1_PIN PORTC.2",
         "HPWM 2 makes PORTB.3 (CCP2_PIN) its output, but the CCP2 output of the 16F877A is PORTC.1: DECLARE "
         "CCP2_PIN PORTC.1"}},
+      // Once a program for each module and pin, at its first HPWM.
+      {"16F877A", "HPWM 1, 128, 5000\nHPWM 1, 64, 5000\nHPWM 2, 64, 5000\nHPWM 1, 32, 5000",
+       {ccp1 + "16F877A is PORTC.2: DECLARE CCP1_PIN PORTC.2"}},
+      {"16F877A", "DECLARE CCP2_PIN PORTB.3\nHPWM 2, 128, 5000\nHPWM B1, 128, 5000\nHPWM 1, 64, 5000",
+       {"HPWM 2 makes PORTB.3 (CCP2_PIN) its output, but the CCP2 output of the 16F877A is PORTC.1: DECLARE "
+        "CCP2_PIN PORTC.1",
+        ccp1 + "16F877A is PORTC.2: DECLARE CCP1_PIN PORTC.2"}},
       // The 16F88's CCP1 pin is chosen by a fuse: no pin is the device's own.
       {"16F88", "HPWM 1, 128, 5000", {}},
   };

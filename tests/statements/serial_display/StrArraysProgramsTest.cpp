@@ -292,8 +292,10 @@ TEST(StrAndStrnErrors, GoldenTexts) {
       {"STR D1 = STR SRC\\X", "Must be a constant value for STR length"},
       {"STR D1 = STR", "Array name is Missing"},
       {"STR D1 = STR SRC\\", "Variable or Value is Missing"},
-      {"STR D3 = \"ABCDE\"", "Too many values for the length of the assignment ARRAY"},
-      {"STR D3 = 1, 2, 3, 4, 5", "Too many values for the length of the assignment ARRAY"},
+      {"STR D3 = \"ABCDE\"", "Too many values for the length of the assignment ARRAY (D3 holds 4 elements; 5 values "
+                             "given)"},
+      {"STR D3 = 1, 2, 3, 4, 5", "Too many values for the length of the assignment ARRAY (D3 holds 4 elements; 5 values "
+                                 "given)"},
       {"STR D1 = \"AB", "'STR' Character String End Quote Missing"},
       {"STRN X = \"A\"", "Assignment Variable must be a BYTE array acting as a String"},
       {"STRN D3 = \"ABCD\"", "Too many characters for the length of the Destination String"},
