@@ -169,7 +169,12 @@ bool TooMany(const std::string& kind, const std::string& name, std::uint32_t cou
 // STRING * n: refused on every core (the 16-bit core's form is not built).
 void DeclareString(const std::string& name) {
   StatementBuffer& sb = Buffer();
-  if (RefusedOnCore("STRING variables", k16)) return;
+  if (!Core().In(k16)) {
+    // No core has them; the advice is the one the 16-bit core gives.
+    ReportError(ERR_TEXT, ErrorMessage(ERR_ONLY_CORE16, "STRING variables") +
+                              " (STRING variables are not built in this compiler: use a BYTE array with STR)");
+    return;
+  }
   if (SkipBlanksPeekChar() != '*') {
     ReportError(ERR_TEXT, "Missing Asterisk after STRING declaration");
     return;

@@ -225,7 +225,10 @@ TEST(DimStatement, EveryMessage) {
       {"16F877A", "", "DIM B[2] AS BIT", "BIT arrays not supported in this version of the compiler"},
       {"12F509", "", "DIM F AS FLOAT", "FLOAT variables not supported with 12-bit core devices"},
       {"12F509", "", "DIM F AS DWORD", "DWORD variables not supported with 12-bit core devices"},
-      {"16F877A", "", "DIM S AS STRING * 10", "STRING variables only supported on 16-bit core devices"},
+      {"16F877A", "", "DIM S AS STRING * 10", "STRING variables only supported on 16-bit core devices (STRING variables "
+                                              "are not built in this compiler: use a BYTE array with STR)"},
+      {"12F509", "", "DIM S AS STRING * 10", "STRING variables only supported on 16-bit core devices (STRING variables "
+                                             "are not built in this compiler: use a BYTE array with STR)"},
       {"18F452", "", "DIM S AS STRING * 10", "STRING VARIABLE Declaration is not supported in this version of the "
                                              "compiler. Version 3.0 onwards only (STRING variables are not built in "
                                              "this compiler: use a BYTE array, DIM S[10] AS BYTE, with STR)"},
