@@ -387,6 +387,12 @@ std::string WordList(std::span<const Choice> words) {
 }
 
 std::string TakesText(const Row& row) {
+  if (row.words.empty() && !row.takesNumbers) {
+    const std::uint32_t highest = row.highestForCore ? row.highestForCore() : row.highest;
+    const bool bounded = highest < (row.device ? static_cast<std::uint32_t>(INT32_MAX) : UINT32_MAX);
+    return " (" + std::string(row.name) + " takes a number" + (bounded ? ", 0 to " + std::to_string(highest) : "") +
+           ")";
+  }
   std::vector<std::string> items;
   for (const Choice& choice : row.words) items.emplace_back(choice.word);
   if (row.takesNumbers) {
@@ -417,6 +423,23 @@ void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t 
 }
 
 std::optional<std::uint32_t> ReadNumberInRange(const Row& row) {
+  // A switch's word where a number goes (SERIAL_BAUD FALSE), when the program
+  // has no name of its own so spelt: the message says what the setting takes.
+  CompilerState& st = State();
+  if (IsNameStart(SkipBlanksPeekChar())) {
+    PeekToken();
+    const std::string word = st.Statement.wordBuffer;
+    Row switchRow = row;
+    switchRow.words = kSwitchWords;
+    if (FindChoice(switchRow, word) != nullptr) {
+      st.Resolved.type = TC_NOT_FOUND;
+      ResolveOperand(false, word);
+      if (st.Resolved.type == TC_NOT_FOUND) {
+        ReportError(ERR_TEXT, " Variable ' " + word + " ' not found" + TakesText(row));
+        return std::nullopt;
+      }
+    }
+  }
   const std::uint32_t value = ReadNumber();
   const std::uint32_t highest = row.highestForCore ? row.highestForCore() : row.highest;
   if (value <= highest) return value;

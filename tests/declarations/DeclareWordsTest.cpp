@@ -3,8 +3,9 @@
 // another order or with an underscore more or less) is still a define for the
 // assembler, with a reminder naming the setting; a name near none is a define
 // without a word. A word a setting does not take is refused naming the words
-// it takes, read from the setting's own words; a number followed by a word
-// the expression cannot take names the text left.
+// it takes, read from the setting's own words (a switch's word where a number
+// goes, what the number may be); a number followed by a word the expression
+// cannot take names the text left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,10 @@ const WordCase kWords[] = {
     {"DECLARE ADIN_TAD 4_FOSC", "Unknown declare value (ADIN_TAD takes 2_FOSC, 8_FOSC, 32_FOSC, FRC or 0 to 7)"},
     {"DECLARE ADIN_TAD 9",
      "ADIN_TAD 9 is out of range (0 to 7) (ADIN_TAD takes 2_FOSC, 8_FOSC, 32_FOSC, FRC or 0 to 7)"},
+    {"DECLARE SERIAL_BAUD FALSE", " Variable ' FALSE ' not found (SERIAL_BAUD takes a number)"},
+    {"DECLARE RSOUT_PACE ON", " Variable ' ON ' not found (RSOUT_PACE takes a number, 0 to 65535)"},
+    {"DECLARE ADC_RESOLUTION TRUE", " Variable ' TRUE ' not found (ADC_RESOLUTION takes a number, 0 to 16)"},
+    {"DECLARE SERIAL_BAUD BAUDRATE", " Variable ' BAUDRATE ' not found"},
     {"DECLARE XTAL 20 MHZ", "Syntax error (text left after the setting: MHZ)"},
     {"DECLARE XTAL 20 MHz ' the board's crystal", "Syntax error (text left after the setting: MHZ)"},
     {"DECLARE HSERIAL_BAUD 9600 MBAUD", "Syntax error (text left after the setting: MBAUD)"},
@@ -183,6 +188,15 @@ TEST(DeclareWords, TheWordsKeepTheirValues) {
   EXPECT_EQ(d.BOOTLOADER, 1);
   EXPECT_EQ(d.BOOTLOADER_LOW_MEMORY, 1);
   EXPECT_EQ(State().ErrorCount, 1u) << Messages();
+}
+
+// A program's own constant of a switch word's spelling is a number.
+TEST(DeclareWords, AConstantOfTheProgramSpeltAsASwitchWordIsItsNumber) {
+  FreshWithPorts(3);
+  DeclareIntegerConstant("TRUE", 1200);
+  Declare("DECLARE SERIAL_BAUD TRUE");
+  EXPECT_EQ(State().Declare.SERIAL_BAUD, 1200u);
+  EXPECT_EQ(Messages(), "");
 }
 
 }  // namespace
