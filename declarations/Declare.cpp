@@ -361,15 +361,7 @@ std::string NearestSetting(std::string_view name) {
   return {};
 }
 
-} // namespace
-
-const Choice* FindChoice(const Row& row, std::string_view word) {
-  for (const Choice& choice : row.words)
-    if (choice.word == word) return &choice;
-  return nullptr;
-}
-
-namespace {
+// "A, B ... or Z".
 std::string JoinedList(const std::vector<std::string>& items) {
   std::string list;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -378,7 +370,14 @@ std::string JoinedList(const std::vector<std::string>& items) {
   }
   return list;
 }
+
 } // namespace
+
+const Choice* FindChoice(const Row& row, std::string_view word) {
+  for (const Choice& choice : row.words)
+    if (choice.word == word) return &choice;
+  return nullptr;
+}
 
 std::string WordList(std::span<const Choice> words) {
   std::vector<std::string> items;
@@ -388,6 +387,7 @@ std::string WordList(std::span<const Choice> words) {
 
 std::string TakesText(const Row& row) {
   if (row.words.empty() && !row.takesNumbers) {
+    // A range no narrower than the field's own is not worth naming.
     const std::uint32_t highest = row.highestForCore ? row.highestForCore() : row.highest;
     const bool bounded = highest < (row.device ? static_cast<std::uint32_t>(INT32_MAX) : UINT32_MAX);
     return " (" + std::string(row.name) + " takes a number" + (bounded ? ", 0 to " + std::to_string(highest) : "") +

@@ -62,8 +62,9 @@ struct Row {
 const Choice* FindChoice(const Row& row, std::string_view word);
 
 // " (NAME takes W1, W2 ... or Wn)": the row's words, then its numbers (each
-// of a range of three or fewer, else "0 to highest"); the cause a refusal of
-// a value appends to its text.
+// of a range of three or fewer, else "0 to highest"); for a row without
+// words " (NAME takes a number, 0 to highest)", the range left out where it
+// is the whole field's. The cause a refusal of a value appends to its text.
 std::string TakesText(const Row& row);
 
 // "W1, W2 ... or Wn" of the words alone.

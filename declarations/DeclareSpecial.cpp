@@ -239,13 +239,26 @@ bool PllReq(const Row& row) {
   return true;
 }
 
+// True when the word at the cursor is none of the row's words but a constant
+// the program declared: its number is the value.
+bool NamesAConstant(const Row& row) {
+  CompilerState& st = State();
+  PeekToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty() || FindChoice(row, word) != nullptr) return false;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, word);
+  return st.Resolved.type == TC_CONST;
+}
+
 // The row's words (TRUE, INVERTED, and for RSOUT OPEN: open drive, a 0
-// drives the pin low, a 1 lets it float) or their numbers. Another number is
-// refused with the range, another word with the words; neither is taken for
-// the mode the setting had.
+// drives the pin low, a 1 lets it float) or their numbers, a constant's
+// included. Another number is refused with the range, another word with the
+// words; neither is taken for the mode the setting had.
 bool SerialMode(const Row& row) {
   const char first = SkipBlanksPeekChar();
-  if (IsValueStart(first) || first == '-' || first == '~' || first == '(') {
+  if (IsValueStart(first) || first == '-' || first == '~' || first == '(' ||
+      (IsNameStart(first) && NamesAConstant(row))) {
     const std::uint32_t value = ReadNumber();
     if (value > row.highest) {
       const std::int64_t shown = value > INT32_MAX ? static_cast<std::int32_t>(value) : std::int64_t{value};

@@ -190,13 +190,18 @@ TEST(DeclareWords, TheWordsKeepTheirValues) {
   EXPECT_EQ(State().ErrorCount, 1u) << Messages();
 }
 
-// A program's own constant of a switch word's spelling is a number.
-TEST(DeclareWords, AConstantOfTheProgramSpeltAsASwitchWordIsItsNumber) {
+// A program's own constant, spelt as a switch word or not, is its number.
+TEST(DeclareWords, AConstantOfTheProgramIsItsNumber) {
   FreshWithPorts(3);
   DeclareIntegerConstant("TRUE", 1200);
   Declare("DECLARE SERIAL_BAUD TRUE");
   EXPECT_EQ(State().Declare.SERIAL_BAUD, 1200u);
+  DeclareIntegerConstant("MODE", 2);
+  Declare("DECLARE RSOUT_MODE MODE");
+  EXPECT_EQ(State().Declare.RSOUT_MODE, 2u);
   EXPECT_EQ(Messages(), "");
+  Declare("DECLARE RSIN_MODE MODE");
+  EXPECT_NE(Messages().find("RSIN_MODE 2 is out of range (0 to 1: TRUE or INVERTED)"), std::string::npos) << Messages();
 }
 
 }  // namespace
