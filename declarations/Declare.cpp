@@ -1,6 +1,7 @@
 // DECLARE: the table of setting names and the regular rules.
 #include "declarations/Declare.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -8,6 +9,7 @@
 #include "core/Diagnostics.h"
 #include "core/Operands.h"
 #include "core/Scanner.h"
+#include "core/Suggestions.h"
 #include "declarations/DeclareRules.h"
 #include "expressions/Interpreter.h"
 
@@ -25,7 +27,7 @@ constexpr std::uint32_t kWord = 65535;
 constexpr std::uint32_t kResolution = 16;
 
 bool SwitchSetting(const Row& row) {
-  State().Declare.*row.sw = ReadSwitch();
+  State().Declare.*row.sw = ReadSwitch(row);
   return true;
 }
 
@@ -82,13 +84,38 @@ std::uint32_t HighestDataAddress() { return ::Core().bankMask | ((1u << ::Core()
 std::uint32_t DataAddressCount() { return HighestDataAddress() + 1; }
 
 bool DeviceSwitch(const Row& row) {
-  State().Device.*row.device = ReadSwitch();
+  State().Device.*row.device = ReadSwitch(row);
   return true;
 }
 
+// The words of the settings that take words besides (or instead of) a switch.
+constexpr Choice kRsoutModes[] = {{"TRUE", 0}, {"INVERTED", 1}, {"OPEN", 2}};
+constexpr Choice kRsinModes[] = {{"TRUE", 0}, {"INVERTED", 1}};
+// A parity's value is 1 for even: the rule turns it into the port's own.
+constexpr Choice kParities[] = {{"EVEN", 1}, {"ODD", 0}, {"0", 0}, {"1", 1}};
+constexpr Choice kFloatDisplays[] = {{"STANDARD", 0}, {"LARGE", 1}, {"0", 1}, {"1", 0}};
+constexpr Choice kLcdTypes[] = {{"ALPHANUMERIC", 0}, {"ALPHA", 0}, {"ALNUM", 0}, {"GRAPHIC", 1}};
+// The converter clock's names; a number gives its clock bits whole.
+constexpr Choice kAdinClocks[] = {{"2_FOSC", 0}, {"8_FOSC", 1}, {"32_FOSC", 2}, {"FRC", 3}};
+// BOOTLOADER's values: 0 none, 1 in high memory, 2 in low memory.
+constexpr Choice kBootloaders[] = {{"LOW_MEMORY", 2}, {"LOW_MEM", 2},   {"LOW", 2},  {"HIGH_MEMORY", 1},
+                                   {"HIGH_MEM", 1},   {"HIGH", 1},      {"ON", 1},   {"OFF", 0},
+                                   {"TRUE", 1},       {"FALSE", 0},     {"0", 0},    {"1", 1}};
+
 // Rows of the settings, in the order of the settings tables.
 Row Sw(std::string_view name, int S::*field, bool F::*flag = nullptr) {
-  return Row{name, SwitchSetting, flag, Repeat::Refused, field};
+  Row row{name, SwitchSetting, flag, Repeat::Refused, field};
+  row.words = kSwitchWords;
+  return row;
+}
+// The words a row takes, and with numbersUpTo the numbers 0 to it as well.
+Row Words(Row row, std::span<const Choice> words, std::optional<std::uint32_t> numbersUpTo = std::nullopt) {
+  row.words = words;
+  if (numbersUpTo) {
+    row.takesNumbers = true;
+    row.highest = *numbersUpTo;
+  }
+  return row;
 }
 Row Num(std::string_view name, std::uint32_t S::*field, bool F::*flag, std::uint32_t highest = UINT32_MAX) {
   Row row{name, NumberSetting, flag};
@@ -112,6 +139,7 @@ Row Dev(std::string_view name, std::int32_t D::*field, bool F::*flag = nullptr, 
   Row row{name, rule, flag};
   row.device = field;
   row.highest = INT32_MAX;
+  if (rule == DeviceSwitch) row.words = kSwitchWords;
   return row;
 }
 Row CoreRange(Row row, std::uint32_t (*highestForCore)()) {
@@ -163,7 +191,7 @@ std::vector<Row> MakeRows() {
       Sw("DEBUG_REQ", &S::DEBUG_REQ, &F::DEBUG_REQ),
       Special("ICD_REQ", IcdReq, &F::ICD_REQ),
       {"WATCHDOG", SwitchSetting, &F::WATCHDOG, Repeat::Obeyed, &S::WATCHDOG},
-      Special("BOOTLOADER", Bootloader, &F::BOOTLOADER, Repeat::Obeyed),
+      Words(Special("BOOTLOADER", Bootloader, &F::BOOTLOADER, Repeat::Obeyed), kBootloaders),
       Special("XTAL", Xtal, &F::XTAL),
       Special("PLL_REQ", PllReq, &F::PLL_REQ, Repeat::Own),
       Special("STACK_SIZE", StackSize),
@@ -173,12 +201,12 @@ std::vector<Row> MakeRows() {
       Pin("RSOUT_PIN", &S::RSOUT_PIN, &F::RSOUT_PIN),
       Pin("RSIN_PIN", &S::RSIN_PIN, &F::RSIN_PIN),
       Num("SERIAL_BAUD", &S::SERIAL_BAUD, &F::SERIAL_BAUD),
-      WithNumber(Special("RSOUT_MODE", SerialMode, &F::RSOUT_MODE), &S::RSOUT_MODE),
-      WithNumber(Special("RSIN_MODE", SerialMode, &F::RSIN_MODE), &S::RSIN_MODE),
+      Words(WithNumber(Special("RSOUT_MODE", SerialMode, &F::RSOUT_MODE), &S::RSOUT_MODE), kRsoutModes, 2),
+      Words(WithNumber(Special("RSIN_MODE", SerialMode, &F::RSIN_MODE), &S::RSIN_MODE), kRsinModes, 1),
       Num("RSOUT_PACE", &S::RSOUT_PACE, &F::RSOUT_PACE, kWord),
       Num("RSIN_TIMEOUT", &S::RSIN_TIMEOUT, &F::RSIN_TIMEOUT, kWord),
       Special("SERIAL_DATA", SerialData, &F::SERIAL_DATA),
-      WithNumber(Special("SERIAL_PARITY", Parity, &F::SERIAL_PARITY), &S::SERIAL_PARITY),
+      Words(WithNumber(Special("SERIAL_PARITY", Parity, &F::SERIAL_PARITY), &S::SERIAL_PARITY), kParities),
       Pin("SDA_PIN", &S::SDA_PIN, &F::SDA_PIN),
       Pin("SCL_PIN", &S::SCL_PIN, &F::SCL_PIN),
       Special("BUS_DELAYMS", NothingRead, &F::BUS_DELAYMS),
@@ -202,7 +230,7 @@ std::vector<Row> MakeRows() {
       Pin("LCD_CS2PIN", &S::LCD_CS2PIN, &F::LCD_CS2PIN),
       Special("LCD_INTERFACE", LcdInterface, &F::LCD_INTERFACE),
       Special("LCD_LINES", LcdLines, &F::LCD_LINES),
-      Special("LCD_TYPE", LcdType, &F::LCD_TYPE),
+      Words(Special("LCD_TYPE", LcdType, &F::LCD_TYPE), kLcdTypes, 1),
       Special("INTERNAL_FONT", InternalFont, &F::INTERNAL_FONT),
       Special("FONT_ADDR", FontAddress, &F::FONT_ADDR),
       Sw("GLCD_CS_INVERT", &S::GLCD_CS_INVERT, &F::GLCD_CS_INVERT),
@@ -214,11 +242,11 @@ std::vector<Row> MakeRows() {
       Special("GLCD_Y_SIZE", GlcdSize, &F::GLCD_Y_SIZE),
       Special("GLCD_CHAR_WIDTH", GlcdSize, &F::GLCD_CHAR_WIDTH),
       Special("GLCD_CHAR_HEIGHT", GlcdSize, &F::GLCD_CHAR_HEIGHT),
-      Special("FLOAT_DISPLAY_TYPE", FloatDisplayType, &F::FLOAT_DISPLAY_TYPE),
+      Words(Special("FLOAT_DISPLAY_TYPE", FloatDisplayType, &F::FLOAT_DISPLAY_TYPE), kFloatDisplays),
       Port("KEYPAD_PORT", &S::KEYPAD_PORT, &F::KEYPAD_PORT),
       Num("BUTTON_DELAY", &S::BUTTON_DELAY, &F::BUTTON_DELAY, kWord),
       // A/D converter
-      Special("ADIN_TAD", AdinTad, &F::ADIN_TAD),
+      Words(Special("ADIN_TAD", AdinTad, &F::ADIN_TAD), kAdinClocks, 7),
       Num("ADIN_STIME", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
       Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
       Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES, kResolution),
@@ -233,8 +261,8 @@ std::vector<Row> MakeRows() {
       Num("HSERIAL2_RCSTA", &S::HSERIAL2_RCSTA, &F::HSERIAL2_RCSTA, kByte),
       Sw("HSERIAL_CLEAR", &S::HSERIAL_CLEAR, &F::HSERIAL_CLEAR),
       Sw("HSERIAL2_CLEAR", &S::HSERIAL2_CLEAR, &F::HSERIAL2_CLEAR),
-      WithNumber(Special("HSERIAL_PARITY", Parity, &F::HSERIAL_PARITY), &S::HSERIAL_PARITY),
-      WithNumber(Special("HSERIAL2_PARITY", Parity, &F::HSERIAL2_PARITY), &S::HSERIAL2_PARITY),
+      Words(WithNumber(Special("HSERIAL_PARITY", Parity, &F::HSERIAL_PARITY), &S::HSERIAL_PARITY), kParities),
+      Words(WithNumber(Special("HSERIAL2_PARITY", Parity, &F::HSERIAL2_PARITY), &S::HSERIAL2_PARITY), kParities),
       // USB
       Special("USB_DESCRIPTOR", UsbFileName, &F::USB_DESCRIPTOR, Repeat::Own),
       Special("USB_CLASS_FILE", UsbFileName, &F::USB_CLASS_FILE, Repeat::Own),
@@ -301,7 +329,81 @@ void RecordEarlyChoice(std::string_view name) {
   }
 }
 
+// The setting a name that is none was likely meant for: one a letter or two
+// away (as the misspelt statements are offered theirs), or one of the same
+// words in another order or with an underscore more or less (BAUD_HSERIAL,
+// HSERIALBAUD). Empty when none is near: such a name is a define of the
+// program's own.
+std::string NearestSetting(std::string_view name) {
+  std::vector<std::string_view> names;
+  names.reserve(Rows().size());
+  for (const Row& row : Rows()) names.push_back(row.name);
+  std::string nearest = NearestWord(name, names);
+  if (!nearest.empty()) return nearest;
+  std::string joined;
+  for (char c : name)
+    if (c != '_') joined += c;
+  for (const Row& row : Rows()) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at <= row.name.size();) {
+      const std::size_t end = std::min(row.name.find('_', at), row.name.size());
+      words.push_back(row.name.substr(at, end - at));
+      at = end + 1;
+    }
+    if (words.size() < 2) continue;
+    std::sort(words.begin(), words.end());
+    do {
+      std::string order;
+      for (std::string_view word : words) order += word;
+      if (order == joined) return std::string(row.name);
+    } while (std::next_permutation(words.begin(), words.end()));
+  }
+  return {};
+}
+
+// "A, B ... or Z".
+std::string JoinedList(const std::vector<std::string>& items) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? " or " : ", ";
+    list += items[i];
+  }
+  return list;
+}
+
 } // namespace
+
+const Choice* FindChoice(const Row& row, std::string_view word) {
+  for (const Choice& choice : row.words)
+    if (choice.word == word) return &choice;
+  return nullptr;
+}
+
+std::string WordList(std::span<const Choice> words) {
+  std::vector<std::string> items;
+  for (const Choice& choice : words) items.emplace_back(choice.word);
+  return JoinedList(items);
+}
+
+std::string TakesText(const Row& row) {
+  if (row.words.empty() && !row.takesNumbers) {
+    // A range no narrower than the field's own is not worth naming.
+    const std::uint32_t highest = row.highestForCore ? row.highestForCore() : row.highest;
+    const bool bounded = highest < (row.device ? static_cast<std::uint32_t>(INT32_MAX) : UINT32_MAX);
+    return " (" + std::string(row.name) + " takes a number" + (bounded ? ", 0 to " + std::to_string(highest) : "") +
+           ")";
+  }
+  std::vector<std::string> items;
+  for (const Choice& choice : row.words) items.emplace_back(choice.word);
+  if (row.takesNumbers) {
+    if (row.highest < 3) {
+      for (std::uint32_t n = 0; n <= row.highest; ++n) items.push_back(std::to_string(n));
+    } else {
+      items.push_back("0 to " + std::to_string(row.highest));
+    }
+  }
+  return " (" + std::string(row.name) + " takes " + JoinedList(items) + ")";
+}
 
 const Row* FindRow(std::string_view name) {
   static const auto index = [] {
@@ -313,13 +415,31 @@ const Row* FindRow(std::string_view name) {
   return it == index.end() ? nullptr : it->second;
 }
 
-void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest) {
+void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest,
+                      std::string_view cause) {
   const std::int64_t shown = value > INT32_MAX ? static_cast<std::int64_t>(static_cast<std::int32_t>(value)) : value;
   ReportError(ERR_TEXT, std::string(name) + " " + std::to_string(shown) + " is out of range (" + std::to_string(lowest) +
-                            " to " + std::to_string(highest) + ")");
+                            " to " + std::to_string(highest) + ")" + std::string(cause));
 }
 
 std::optional<std::uint32_t> ReadNumberInRange(const Row& row) {
+  // A switch's word where a number goes (SERIAL_BAUD FALSE), when the program
+  // has no name of its own so spelt: the message says what the setting takes.
+  CompilerState& st = State();
+  if (IsNameStart(SkipBlanksPeekChar())) {
+    PeekToken();
+    const std::string word = st.Statement.wordBuffer;
+    Row switchRow = row;
+    switchRow.words = kSwitchWords;
+    if (FindChoice(switchRow, word) != nullptr) {
+      st.Resolved.type = TC_NOT_FOUND;
+      ResolveOperand(false, word);
+      if (st.Resolved.type == TC_NOT_FOUND) {
+        ReportError(ERR_TEXT, " Variable ' " + word + " ' not found" + TakesText(row));
+        return std::nullopt;
+      }
+    }
+  }
   const std::uint32_t value = ReadNumber();
   const std::uint32_t highest = row.highestForCore ? row.highestForCore() : row.highest;
   if (value <= highest) return value;
@@ -327,8 +447,49 @@ std::optional<std::uint32_t> ReadNumberInRange(const Row& row) {
   return std::nullopt;
 }
 
+namespace {
+
+// The words the constant grammar takes between values: a word after a number
+// that begins as one of them (M, D, R) is read as an operator, and any other
+// such word only stops the grammar with its syntax error.
+bool BeginsAsWordOperator(std::string_view word) {
+  return !word.empty() && (word[0] == 'M' || word[0] == 'D' || word[0] == 'R') && word != "MAX" && word != "MIN" &&
+         word != "DIG" && word != "REV";
+}
+
+// A number written alone and followed by a word that is no operator (XTAL 20
+// MHZ): the text left after it, which the constant grammar would only call a
+// syntax error; empty otherwise.
+std::string WordAfterNumber() {
+  const StatementBuffer& sb = State().Statement;
+  std::uint32_t at = sb.cursor;
+  while (at < sb.lineLength && IsBlankChar(sb.Upper(at))) ++at;
+  if (at >= sb.lineLength || !IsDigit(sb.Upper(at))) return {};
+  while (at < sb.lineLength && (IsDigit(sb.Upper(at)) || sb.Upper(at) == '.')) ++at;
+  const std::uint32_t afterNumber = at;
+  while (at < sb.lineLength && IsBlankChar(sb.Upper(at))) ++at;
+  if (at == afterNumber || at >= sb.lineLength || !IsNameStart(sb.Upper(at))) return {};
+  std::string word;
+  for (std::uint32_t i = at; i < sb.lineLength && IsNameChar(sb.Upper(i)); ++i) word += sb.Upper(i);
+  if (!BeginsAsWordOperator(word)) return {};
+  std::string left;
+  for (std::uint32_t i = at; i < sb.lineLength; ++i) {
+    const char c = sb.Upper(i);
+    if (c == '\0' || c == ':' || c == ';' || c == '\'') break;
+    left += c;
+  }
+  while (!left.empty() && IsBlankChar(left.back())) left.pop_back();
+  return left;
+}
+
+} // namespace
+
 std::uint32_t ReadNumber() {
   CompilerState& st = State();
+  if (const std::string left = WordAfterNumber(); !left.empty()) {
+    ReportError(ERR_TEXT, "Syntax error (text left after the setting: " + left + ")");
+    return 0;
+  }
   const std::uint32_t value = EvaluateConstantExpression();
   if (st.Statement.cursor > 0) --st.Statement.cursor;
   return value;
@@ -339,7 +500,18 @@ const std::string& ReadWord() {
   return State().Statement.wordBuffer;
 }
 
-int ReadSwitch() { return ParseSwitchValue(ReadWord()); }
+int ReadSwitch(const Row& row) {
+  const std::string& word = ReadWord();
+  if (word.empty()) {
+    ReportErrorCode(ERR_MISSING_VALUE);
+    return 0;
+  }
+  Row switchRow = row;
+  if (switchRow.words.empty()) switchRow.words = kSwitchWords;
+  if (const Choice* choice = FindChoice(switchRow, word)) return static_cast<int>(choice->value);
+  ReportError(ERR_TEXT, "Invalid switch" + TakesText(switchRow));
+  return 0;
+}
 
 void WarnRepeat(std::string_view name) {
   ReportWarning(ERR_TEXT, "Declare '" + std::string(name) +
@@ -370,6 +542,13 @@ void CompileDeclare(int nameRead) {
     if (SkipBlanksPeekChar() == '=') ++st.Statement.cursor;
     ReadRestOfStatement();
     EmitLine("\t#Define " + name + " " + st.Statement.wordBuffer);
+    // A misspelt setting would otherwise leave its default in silence.
+    if (st.CompilePass == 4 && st.Declare.REMINDERS != 0 && !st.Statement.lineHasError) {
+      const std::string nearest = NearestSetting(name);
+      if (!nearest.empty())
+        ReportReminder(ERR_TEXT, name + " is no setting: it is passed to the assembler as #Define (did you mean " +
+                                     nearest + "?)");
+    }
     return;
   }
   if (row->flag != nullptr && st.Declare.declared.*row->flag) {

@@ -3,6 +3,7 @@
 // readers its rules use. Only the Declare*.cpp files include this.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@
 namespace declare {
 
 struct Row;
+
+// A word a setting takes and the value it stands for.
+struct Choice {
+  std::string_view word;
+  std::uint32_t value;
+};
+
+// The words of a switch: ON and OFF, TRUE and FALSE, 1 and 0.
+extern const std::span<const Choice> kSwitchWords;
 
 // A setting's rule: reads, checks and stores the value. Returns true when the
 // declared flag is to be set.
@@ -41,11 +51,30 @@ struct Row {
   // depends on the core gives it as a function instead.
   std::uint32_t highest = UINT32_MAX;
   std::uint32_t (*highestForCore)() = nullptr;
+  // The words a word setting takes, in the order its messages name them (a
+  // row that reads a switch and has none takes kSwitchWords); with
+  // takesNumbers it also takes the numbers 0 to highest.
+  std::span<const Choice> words{};
+  bool takesNumbers = false;
 };
 
+// The choice a word names among the row's words, or null.
+const Choice* FindChoice(const Row& row, std::string_view word);
+
+// " (NAME takes W1, W2 ... or Wn)": the row's words, then its numbers (each
+// of a range of three or fewer, else "0 to highest"); for a row without
+// words " (NAME takes a number, 0 to highest)", the range left out where it
+// is the whole field's. The cause a refusal of a value appends to its text.
+std::string TakesText(const Row& row);
+
+// "W1, W2 ... or Wn" of the words alone.
+std::string WordList(std::span<const Choice> words);
+
 // The error of a value beyond a setting's range: "NAME v is out of range
-// (lowest to highest)", a negative value shown as it was written.
-void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest);
+// (lowest to highest)", a negative value shown as it was written, then the
+// cause when one is given (TakesText).
+void ReportOutOfRange(std::string_view name, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest,
+                      std::string_view cause = {});
 
 // The setting's value read whole and checked against the row's range; nothing
 // after the error.
@@ -55,8 +84,12 @@ std::optional<std::uint32_t> ReadNumberInRange(const Row& row);
 const Row* FindRow(std::string_view name);
 
 // Readers at the cursor.
-std::uint32_t ReadNumber();   // a constant expression; the cursor ends after it
-int ReadSwitch();             // one word through ParseSwitchValue
+// A constant expression; the cursor ends after it. A number followed by a
+// word the expression cannot take (XTAL 20 MHZ) is refused with the text left.
+std::uint32_t ReadNumber();
+// One word of the row's switch words: 1 or 0; another is refused naming the
+// words the setting takes, and gives 0.
+int ReadSwitch(const Row& row);
 const std::string& ReadWord(); // one token, upper-cased
 
 // The repeat warning of a setting.

@@ -23,16 +23,6 @@ namespace {
 
 DeclareSettings& Settings() { return State().Declare; }
 
-template <typename T> bool IsOneOf(const T& value, std::initializer_list<T> values) {
-  for (const T& v : values)
-    if (v == value) return true;
-  return false;
-}
-
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
-  return IsOneOf<std::string_view>(word, words);
-}
-
 // Reads a word for a setting that takes one; an empty one is reported.
 const std::string* ReadRequiredWord() {
   const std::string& word = ReadWord();
@@ -55,19 +45,19 @@ bool MaxMacroParams(const Row&) {
   return true;
 }
 
-bool ShowSystemVariables(const Row&) {
+bool ShowSystemVariables(const Row& row) {
   if (Settings().SHOW_SYSTEM_VARIABLES == 1) return false;
-  Settings().SHOW_SYSTEM_VARIABLES = ReadSwitch();
+  Settings().SHOW_SYSTEM_VARIABLES = ReadSwitch(row);
   return false;
 }
 
-bool OptimiseBitTest(const Row&) {
+bool OptimiseBitTest(const Row& row) {
   if (IsCore12()) {
     ReportWarning(ERR_TEXT, "OPTIMISE_BIT_TEST option only applies to 14, and 16-bit core "
                             "devices. Declaration will be ignored");
     return false;
   }
-  const int value = ReadSwitch();
+  const int value = ReadSwitch(row);
   Settings().OPTIMISE_BIT_TEST = value;
   ReportWarning(ERR_TEXT, value ? "Using Optimised Comparison Testing. Please use with caution, "
                                   "as large programs spanning many BANKS may fail to organise "
@@ -76,8 +66,8 @@ bool OptimiseBitTest(const Row&) {
   return false;
 }
 
-bool ByteMath(const Row&) {
-  const int value = ReadSwitch();
+bool ByteMath(const Row& row) {
+  const int value = ReadSwitch(row);
   Settings().BYTE_MATH = value;
   ReportWarning(ERR_TEXT, value ? "Implementing BYTE Oriented Expressions. Please use with "
                                   "caution, as complex expressions may fail to give the correct "
@@ -86,8 +76,8 @@ bool ByteMath(const Row&) {
   return false;
 }
 
-bool LabelBankResets(const Row&) {
-  const int value = ReadSwitch();
+bool LabelBankResets(const Row& row) {
+  const int value = ReadSwitch(row);
   Settings().LABEL_BANK_RESETS = value;
   ReportReminder(ERR_TEXT, value ? "Enabling Bank Resets on Labels"
                                  : "Disabling Bank Resets on Labels");
@@ -103,17 +93,17 @@ bool QuirnCompatible(const Row& row) {
                                  std::string(function) + ". Declare ignored");
     return false;
   }
-  Settings().*row.sw = ReadSwitch();
+  Settings().*row.sw = ReadSwitch(row);
   return true;
 }
 
-bool IcdReq(const Row&) {
+bool IcdReq(const Row& row) {
   CompilerState& st = State();
   if (!st.Device.icdCapable) {
     ReportError(ERR_TEXT, "ICD not supported on this device");
     return false;
   }
-  st.Declare.ICD_REQ = ReadSwitch();
+  st.Declare.ICD_REQ = ReadSwitch(row);
   st.Declare.DEBUG_REQ = 1;
   if (IsCore16() && st.CompilePass == 4) {
     st.Device.ramTop -= 11;
@@ -122,18 +112,22 @@ bool IcdReq(const Row&) {
   return true;
 }
 
-bool Bootloader(const Row&) {
+// The row's words give 0 (none), 1 (high memory) or 2 (low memory); another
+// word is refused with them and leaves no boot loader.
+bool Bootloader(const Row& row) {
   DeclareSettings& d = Settings();
   const std::string word = ReadWord();
-  bool highMemory = false;
-  if (IsOneOf(word, {"LOW_MEMORY", "LOW_MEM", "LOW"})) {
+  const Choice* choice = FindChoice(row, word);
+  if (choice == nullptr) {
+    if (word.empty()) ReportErrorCode(ERR_MISSING_VALUE);
+    else ReportError(ERR_TEXT, "Invalid switch" + TakesText(row));
+  }
+  const std::uint32_t place = choice ? choice->value : 0;
+  const bool highMemory = place == 1;
+  if (place == 2) {
     d.BOOTLOADER = 1;
     d.BOOTLOADER_LOW_MEMORY = 1;
-  } else if (IsOneOf(word, {"HIGH_MEMORY", "HIGH_MEM", "HIGH"})) {
-    highMemory = true;
-  } else if (ParseSwitchValue(word) == 1) {
-    highMemory = true;
-  } else {
+  } else if (place == 0) {
     d.BOOTLOADER = 0;
   }
   if (highMemory) {
@@ -207,7 +201,7 @@ bool Xtal(const Row&) {
   return true;
 }
 
-bool PllReq(const Row&) {
+bool PllReq(const Row& row) {
   CompilerState& st = State();
   DeclareSettings& d = st.Declare;
   if (!IsCore16()) {
@@ -219,7 +213,7 @@ bool PllReq(const Row&) {
     WarnRepeat("PLL_REQ");
     return false;
   }
-  d.PLL_REQ = ReadSwitch();
+  d.PLL_REQ = ReadSwitch(row);
   if (d.PLL_REQ != 1) return true;
   // The crystal: the XTAL set in this pass, else the one an earlier pass
   // multiplied (XTAL already holds its product then).
@@ -245,19 +239,31 @@ bool PllReq(const Row&) {
   return true;
 }
 
-// TRUE or 0, INVERTED or 1, and for RSOUT OPEN or 2 (open drive: a 0 drives
-// the pin low, a 1 lets it float). Another number is refused with the range,
-// never taken for the mode the setting had; another word leaves it as it was.
+// True when the word at the cursor is none of the row's words but a constant
+// the program declared: its number is the value.
+bool NamesAConstant(const Row& row) {
+  CompilerState& st = State();
+  PeekToken();
+  const std::string word = st.Statement.wordBuffer;
+  if (word.empty() || FindChoice(row, word) != nullptr) return false;
+  st.Resolved.type = TC_NOT_FOUND;
+  ResolveOperand(false, word);
+  return st.Resolved.type == TC_CONST;
+}
+
+// The row's words (TRUE, INVERTED, and for RSOUT OPEN: open drive, a 0
+// drives the pin low, a 1 lets it float) or their numbers, a constant's
+// included. Another number is refused with the range, another word with the
+// words; neither is taken for the mode the setting had.
 bool SerialMode(const Row& row) {
-  const bool output = row.number == &DeclareSettings::RSOUT_MODE;
   const char first = SkipBlanksPeekChar();
-  if (IsValueStart(first) || first == '-' || first == '~' || first == '(') {
+  if (IsValueStart(first) || first == '-' || first == '~' || first == '(' ||
+      (IsNameStart(first) && NamesAConstant(row))) {
     const std::uint32_t value = ReadNumber();
-    const std::uint32_t highest = output ? 2 : 1;
-    if (value > highest) {
+    if (value > row.highest) {
       const std::int64_t shown = value > INT32_MAX ? static_cast<std::int32_t>(value) : std::int64_t{value};
       ReportError(ERR_TEXT, std::string(row.name) + " " + std::to_string(shown) + " is out of range (0 to " +
-                                std::to_string(highest) + (output ? ": TRUE, INVERTED or OPEN)" : ": TRUE or INVERTED)"));
+                                std::to_string(row.highest) + ": " + WordList(row.words) + ")");
       return false;
     }
     Settings().*row.number = value;
@@ -265,9 +271,12 @@ bool SerialMode(const Row& row) {
   }
   const std::string* word = ReadRequiredWord();
   if (word == nullptr) return false;
-  if (*word == "TRUE") Settings().*row.number = 0;
-  else if (*word == "INVERTED") Settings().*row.number = 1;
-  else if (output && *word == "OPEN") Settings().*row.number = 2;
+  const Choice* choice = FindChoice(row, *word);
+  if (choice == nullptr) {
+    ReportError(ERR_TEXT, "Unknown declare value" + TakesText(row));
+    return false;
+  }
+  Settings().*row.number = choice->value;
   return true;
 }
 
@@ -283,16 +292,13 @@ bool Parity(const Row& row) {
   const std::string* word = ReadRequiredWord();
   if (word == nullptr) return false;
   const std::uint32_t even = row.number == &DeclareSettings::SERIAL_PARITY ? 0 : 1;
-  if (IsOneOf(*word, {"EVEN", "1"})) {
-    Settings().*row.number = even;
-    return true;
+  const Choice* choice = FindChoice(row, *word);
+  if (choice == nullptr) {
+    ReportError(ERR_TEXT, "Unknown PARITY type" + TakesText(row));
+    return false;
   }
-  if (IsOneOf(*word, {"ODD", "0"})) {
-    Settings().*row.number = 1 - even;
-    return true;
-  }
-  ReportError(ERR_TEXT, "Unknown PARITY type");
-  return false;
+  Settings().*row.number = choice->value == 1 ? even : 1 - even;
+  return true;
 }
 
 // A rate the USART's divisors do not bring within the tolerance is refused
@@ -318,9 +324,9 @@ bool HserialBaud(const Row& row) {
 
 bool NothingRead(const Row&) { return true; }
 
-bool InternalBus(const Row&) {
+bool InternalBus(const Row& row) {
   DeclareSettings& d = Settings();
-  d.INTERNAL_BUS = ReadSwitch();
+  d.INTERNAL_BUS = ReadSwitch(row);
   d.SDA_PIN = {"PORTB", 6};
   d.SCL_PIN = {"PORTB", 7};
   return true;
@@ -369,23 +375,28 @@ bool LcdLines(const Row&) {
   return true;
 }
 
-bool LcdType(const Row&) {
+// One of the row's words or a number literal; a number beyond the types, or
+// a word that is neither, is refused with the words.
+bool LcdType(const Row& row) {
   const std::string* word = ReadRequiredWord();
   if (word == nullptr) return false;
-  std::uint32_t value = ParseConstantValue(*word);
-  if (*word == "GRAPHIC") value = 1;
-  if (IsOneOf(*word, {"ALNUM", "ALPHA", "ALPHANUMERIC"})) value = 0;
+  const Choice* choice = FindChoice(row, *word);
+  if (choice == nullptr && !IsValueStart((*word)[0])) {
+    ReportError(ERR_TEXT, "Invalid Display Type" + TakesText(row));
+    return false;
+  }
+  const std::uint32_t value = choice ? choice->value : ParseConstantValue(*word);
   Settings().LCD_TYPE = value;
-  if (value > 1) {
-    ReportError(ERR_TEXT, "Invalid Display Type");
+  if (value > row.highest) {
+    ReportError(ERR_TEXT, "Invalid Display Type" + TakesText(row));
     return false;
   }
   return true;
 }
 
-bool InternalFont(const Row&) {
+bool InternalFont(const Row& row) {
   CompilerState& st = State();
-  st.Declare.INTERNAL_FONT = ReadSwitch();
+  st.Declare.INTERNAL_FONT = ReadSwitch(row);
   if (st.Device.FLASH_CAPABLE == 0) {
     ReportError(ERR_TEXT, "Incompatible device for internal font");
     return false;
@@ -456,22 +467,23 @@ bool GlcdSize(const Row& row) {
   return true;
 }
 
-bool FloatDisplayType(const Row&) {
+bool FloatDisplayType(const Row& row) {
   const std::string* word = ReadRequiredWord();
   if (word == nullptr) return false;
-  if (IsOneOf(*word, {"STANDARD", "1"})) {
-    Settings().FLOAT_DISPLAY_TYPE = 0;
-    return true;
+  const Choice* choice = FindChoice(row, *word);
+  if (choice == nullptr) {
+    ReportError(ERR_TEXT, "Unknown declare value" + TakesText(row));
+    return false;
   }
-  if (IsOneOf(*word, {"LARGE", "0"})) {
-    Settings().FLOAT_DISPLAY_TYPE = 1;
-    return true;
-  }
-  ReportError(ERR_TEXT, "Unknown declare value");
-  return false;
+  Settings().FLOAT_DISPLAY_TYPE = choice->value;
+  return true;
 }
 
-bool AdinTad(const Row&) {
+// One of the row's clock names, or a number: the converter's clock bits
+// (ADCS2..ADCS0). A number beyond them would be cut to its low bits, another
+// clock than the one asked for; a name of another clock (16_FOSC) is none of
+// the names and no number either. Both are refused with what it takes.
+bool AdinTad(const Row& row) {
   CompilerState& st = State();
   PeekToken();
   const std::string word = st.Statement.wordBuffer;
@@ -479,19 +491,18 @@ bool AdinTad(const Row&) {
     ReportErrorCode(ERR_MISSING_VALUE);
     return false;
   }
-  static constexpr std::string_view kClocks[] = {"2_FOSC", "8_FOSC", "32_FOSC", "FRC"};
-  for (std::uint32_t i = 0; i < 4; ++i) {
-    if (word == kClocks[i]) {
-      ReadTokenWithDots();
-      st.Declare.ADIN_TAD = i;
-      return false;
-    }
+  if (const Choice* choice = FindChoice(row, word)) {
+    ReadTokenWithDots();
+    st.Declare.ADIN_TAD = choice->value;
+    return false;
   }
-  // A number names the converter's clock bits (ADCS2..ADCS0): one beyond
-  // them would be cut to its low bits, another clock than the one asked for.
+  if (IsDigit(word[0]) && word.find('_') != std::string::npos) {
+    ReportError(ERR_TEXT, "Unknown declare value" + TakesText(row));
+    return false;
+  }
   const std::uint32_t value = ReadNumber();
-  if (value > 7) {
-    ReportOutOfRange("ADIN_TAD", value, 0, 7);
+  if (value > row.highest) {
+    ReportOutOfRange(row.name, value, 0, row.highest, TakesText(row));
     return false;
   }
   st.Declare.ADIN_TAD = value;

@@ -9,14 +9,22 @@
 #include "core/Operands.h"
 #include "core/SystemVariables.h"
 #include "declarations/Declare.h"
+#include "declarations/DeclareRules.h"
+
+namespace declare {
+namespace {
+constexpr Choice kSwitches[] = {{"ON", 1}, {"OFF", 0}, {"TRUE", 1}, {"FALSE", 0}, {"0", 0}, {"1", 1}};
+} // namespace
+const std::span<const Choice> kSwitchWords = kSwitches;
+} // namespace declare
 
 int ParseSwitchValue(std::string_view word) {
   if (word.empty()) {
     ReportErrorCode(ERR_MISSING_VALUE);
     return 0;
   }
-  if (word == "ON" || word == "TRUE" || word == "1") return 1;
-  if (word == "OFF" || word == "FALSE" || word == "0") return 0;
+  for (const declare::Choice& choice : declare::kSwitchWords)
+    if (choice.word == word) return static_cast<int>(choice.value);
   ReportError(ERR_TEXT, "Invalid switch");
   return 0;
 }

@@ -65,6 +65,30 @@ TEST(DeclRig, RepeatWarningAndAssemblerDefine) {
   EXPECT_NE(asmText.find("\t#Define MY_LIMIT 5 + 2\r\n"), std::string::npos) << asmText;
 }
 
+// A misspelt setting still compiles, as the define it has always been, and
+// the result file names the setting it is near; the program's own define
+// beside it gets no word.
+TEST(DeclRig, MisspeltSettingIsADefineWithAReminder) {
+  rig::TempDir dir;
+  const rig::Compilation c = rig::CompileBasic(dir, "PROG.BAS",
+                                               "DEVICE 16F877A\n"
+                                               "DECLARE HSERIAL_BUAD 9600\n"
+                                               "DECLARE MY_LIMIT 5 + 2\n"
+                                               "HSEROUT [\"A\"]\n"
+                                               "STOP\n");
+  ASSERT_TRUE(c.Succeeded()) << c.ResultText();
+  std::vector<std::string> reminders;
+  for (const auto& m : c.messages)
+    if (m.rfind("Reminder!", 0) == 0) reminders.push_back(m);
+  ASSERT_EQ(reminders.size(), 1u) << c.ResultText();
+  EXPECT_EQ(reminders[0].rfind("Reminder! Line [2]\t", 0), 0u) << reminders[0];
+  EXPECT_EQ(reminders[0].substr(reminders[0].find("\t***")),
+            "\t*** HSERIAL_BUAD is no setting: it is passed to the assembler as #Define (did you mean HSERIAL_BAUD?)! ***");
+  const std::string asmText = FileText(platform::ChangeExtension(c.basPath, ".ASM"));
+  EXPECT_NE(asmText.find("\t#Define HSERIAL_BUAD 9600\r\n"), std::string::npos) << asmText;
+  EXPECT_NE(asmText.find("\t#Define MY_LIMIT 5 + 2\r\n"), std::string::npos) << asmText;
+}
+
 // The 18F452 programs compile with the library the compiler writes.
 TEST(DeclRig, StackAndReservedRamLowerTheAvailableRam) {
   auto possible = [](const std::string& source) {

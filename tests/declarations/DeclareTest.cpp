@@ -177,7 +177,7 @@ TEST(DeclDeclare, WordsAndSwitches) {
   Declare("DECLARE RSOUT_PIN PORTC.6");
   EXPECT_EQ(d.RSOUT_PIN.port, "PORTC");
   EXPECT_EQ(d.RSOUT_PIN.bit, 6);
-  Declare("DECLARE RSOUT_MODE NORMAL"); // unknown word: unchanged, no message
+  Declare("DECLARE RSOUT_MODE NORMAL"); // unknown word: refused, unchanged
   EXPECT_EQ(d.RSOUT_MODE, 1u);
   // BUS_SCL drives the clock high and leaves the bus where it is.
   Declare("DECLARE BUS_SCL ON");

@@ -187,6 +187,34 @@ TEST(Readme, TheLowestHpwmFrequencyIsTheCompilers) {
   EXPECT_NE(readme.find("*** " + reminder + "! ***"), std::string::npos) << reminder;
 }
 
+// The messages the settings section shows for a misspelt setting, a word a
+// setting does not take and a unit after the crystal are the compiler's.
+TEST(Readme, TheSettingMessagesAreTheCompilers) {
+  const std::string section = Flat(Section(Readme(), "Settings a first program uses"));
+  struct Shown {
+    const char* line;
+    const char* part;   // a part of the message that finds it in the result
+    const char* quote;  // how the README quotes it: "*** m! ***" or "`m`"
+  };
+  const Shown shown[] = {
+      {"DECLARE HSERIAL_BUAD 9600", "is no setting", "***"},
+      {"DECLARE RSOUT_MODE FALSE", "RSOUT_MODE takes", "`"},
+      {"DECLARE WATCHDOG YES", "WATCHDOG takes", "`"},
+      {"DECLARE ADIN_TAD 16_FOSC", "ADIN_TAD takes", "`"},
+      {"DECLARE XTAL 20 MHZ", "text left", "`"},
+  };
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.line);
+    EXPECT_NE(section.find(std::string("`") + s.line + "`"), std::string::npos);
+    rig::TempDir dir;
+    const std::string result = support::CompileHere(dir, "PROG.BAS", "DEVICE 16F877A\n" + std::string(s.line) + "\nSTOP\n");
+    const std::string message = MessageWith(result, s.part);
+    ASSERT_FALSE(message.empty()) << result;
+    const std::string quoted = std::string(s.quote) == "***" ? "*** " + message + "! ***" : "`" + message + "`";
+    EXPECT_NE(section.find(quoted), std::string::npos) << quoted;
+  }
+}
+
 // The operators between values are the symbols; the words join conditions.
 TEST(Readme, TheOperatorsAreTheSymbolsTheCompilerTakes) {
   const std::string readme = Flat(Readme());
