@@ -86,7 +86,7 @@ struct EntryLine {
   unsigned kind = 0;  // KindOf(op)
   std::vector<std::string> operands;
   std::optional<std::optional<long>> distance;  // RelativeDistance
-  // The cores on which the word in column 1 is an instruction (kCore12 ...),
+  // The cores on which the word in column 1 is an instruction (kCoreBits),
   // which the assembler takes as one there ("retfie" in an ASM block, written
   // as the program has it); on those the line is that instruction with the
   // words after it for operands, and no label.
