@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "state/CompilerState.h"
 #include "core/Diagnostics.h"
@@ -250,8 +251,17 @@ void CompileContext() {
     if (byProgram) {
       ContextSave16();
     } else {
+      // The interrupt's entry in the library saves the registers before it
+      // jumps to the handler; CONTEXT RESTORE is still the handler's return.
+      std::vector<std::string> names = {"W", "STATUS"};
+      if (st.Declare.FSR_CONTEXT_SAVE) names.emplace_back("FSR");
+      if (st.Device.PIC_PAGES >= 2) names.emplace_back("PCLATH");
+      std::string saved = names[0];
+      for (std::size_t n = 1; n < names.size(); ++n) saved += (n + 1 == names.size() ? " and " : ", ") + names[n];
       ReportReminder(ERR_TEXT, "CONTEXT saving is automatic on " + std::to_string(Core().kind) +
-                                   "-bit core devices. Command ignored");
+                                   "-bit core devices. Command ignored (the interrupt's entry saves " + saved +
+                                   " before the handler runs; end the handler with CONTEXT RESTORE, which puts "
+                                   "them back and returns)");
     }
     return;
   }

@@ -1011,7 +1011,7 @@ void RunOutputStage() {
     std::vector<MarkedLine> marked;
     const bool asmSaved = SaveShapedText(plan, marked);
     if (asmSaved && WriteLibrary()) {
-      if (!program.empty()) WarnOfInterruptSharing(program);
+      if (!program.empty()) WarnOfInterruptHandlers(program);
       if (s.ErrorCount > 0) {
         s.AssemblerRan = 0;
       } else if (s.RunTheAssembler) {

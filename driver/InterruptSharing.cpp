@@ -19,6 +19,10 @@
 
 namespace {
 
+constexpr char kNoReturn[] =
+    " can reach no return from the interrupt (CONTEXT RESTORE or RETFIE): the program hangs or restarts at the "
+    "first interrupt. End the handler with CONTEXT RESTORE (set a flag there, do the work in the main loop) ***";
+
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -147,10 +151,40 @@ bool HasHardwareInterruptHandler() {
                          !s.Dispatch.LowInterruptLabel.empty());
 }
 
-void WarnOfInterruptSharing(const TextList& asmText) {
+namespace {
+
+// The warning at the label of each hardware interrupt handler whose code
+// reaches no return from the interrupt.
+void WarnOfHandlersWithoutReturn(const ProgramFlow& flow, const std::vector<SourcePosition>& positions) {
+  CompilerState& s = State();
+  const DispatchState& d = s.Dispatch;
+  std::set<std::string> labels;
+  for (const std::string* label : {&d.InterruptHandlerLabel, &d.HighInterruptLabel, &d.LowInterruptLabel})
+    if (!label->empty()) labels.insert(Upper(*label));
+  for (const std::string& label : labels) {
+    const auto start = flow.Label(label);
+    if (!start) continue;
+    const std::size_t entry = flow.Lines()[*start].entry;
+    if (entry >= positions.size() || positions[entry].file == 0) continue;
+    bool returns = false;
+    for (const std::size_t at : flow.ReachWithoutCallees(*start))
+      if (flow.Lines()[at].op == "RETFIE") returns = true;
+    if (returns) continue;
+    s.MessageList.push_back("Warning! Line [" + std::to_string(positions[entry].line + 1) + "]\tIn file [" +
+                            s.FileNames.Get(positions[entry].file) + "]\t*** The interrupt handler " + label +
+                            kNoReturn);
+    s.WarningsIssued = true;
+  }
+}
+
+}  // namespace
+
+void WarnOfInterruptHandlers(const TextList& asmText) {
   CompilerState& s = State();
   if (!s.Declare.WARNINGS || !HasHardwareInterruptHandler()) return;
   const ProgramFlow flow(asmText, s.JumpTables);
+  const std::vector<SourcePosition> positions = EntryPositions(asmText.size(), s.AsmSourceMarks);
+  WarnOfHandlersWithoutReturn(flow, positions);
   // The high-priority handler (the only one on the 14-bit core) may
   // interrupt the low-priority one as well as the main code.
   const auto reach = [&](std::initializer_list<const std::string*> labels) {
@@ -181,7 +215,6 @@ void WarnOfInterruptSharing(const TextList& asmText) {
   // The handlers' lines by their statement, in the order of the source:
   // what the high-priority handler's share with the code under it, and
   // what the low-priority handler's alone share with the main code.
-  const std::vector<SourcePosition> positions = EntryPositions(asmText.size(), s.AsmSourceMarks);
   std::map<std::pair<std::uint32_t, std::uint32_t>, Use> statements;
   for (const std::set<std::size_t>* lines : {&high, &low})
     for (const std::size_t at : *lines) {

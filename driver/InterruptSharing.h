@@ -21,10 +21,16 @@
 // (routines::RoutineGraph), their work registers are those their rows
 // declare (LibraryBlockRow::registers). Polled handlers run between
 // statements and get none.
+//
+// A handler whose code reaches no Retfie at its own level (CONTEXT RESTORE,
+// a RESUME that writes one, the program's own RETFIE; what the subroutines
+// it calls hold does not count) never returns from the interrupt: it loops
+// there or runs on into other code, and the interrupted code never runs
+// again. Its label gets a warning saying so.
 #include "state/TextList.h"
 
 // Whether the program has a hardware interrupt handler (on a core that has
 // interrupts).
 bool HasHardwareInterruptHandler();
 // asmText: the program's text as the last pass wrote it.
-void WarnOfInterruptSharing(const TextList& asmText);
+void WarnOfInterruptHandlers(const TextList& asmText);

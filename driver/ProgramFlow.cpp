@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cctype>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "core/SystemVariables.h"
+#include "emit/MachineCode.h"
 #include "state/CompilerState.h"
 
 namespace {
@@ -84,7 +86,19 @@ struct EntryLine {
   unsigned kind = 0;  // KindOf(op)
   std::vector<std::string> operands;
   std::optional<std::optional<long>> distance;  // RelativeDistance
+  // The cores on which the word in column 1 is an instruction (kCoreBits),
+  // which the assembler takes as one there ("retfie" in an ASM block, written
+  // as the program has it); on those the line is that instruction with the
+  // words after it for operands, and no label.
+  std::uint8_t instructionFirstOn = 0;
+  unsigned instructionKind = 0;
+  std::vector<std::string> instructionOperands;
 };
+
+constexpr std::uint8_t kCoreBits[] = {1, 2, 4};  // 12-, 14- and 16-bit
+constexpr int kCores[] = {12, 14, 16};
+
+std::uint8_t CoreBit(int core) { return core == 12 ? kCoreBits[0] : core == 14 ? kCoreBits[1] : kCoreBits[2]; }
 
 std::vector<EntryLine> ReadEntry(std::string_view rest) {
   std::vector<EntryLine> read;
@@ -105,6 +119,12 @@ std::vector<EntryLine> ReadEntry(std::string_view rest) {
       line.labelled = true;
       line.label = words[0].word;
       next = 1;
+      for (std::size_t c = 0; c < std::size(kCores); ++c)
+        if (FindMachineForm(line.label, kCores[c])) line.instructionFirstOn |= kCoreBits[c];
+      if (line.instructionFirstOn) {
+        line.instructionKind = KindOf(line.label);
+        for (std::size_t n = 1; n < words.size(); ++n) line.instructionOperands.push_back(words[n].word);
+      }
     }
     if (next < words.size()) {
       line.op = words[next].word;
@@ -245,6 +265,10 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, const std::vec
   lines.reserve(asmText.size());
   std::vector<const EntryLine*> read;
   read.reserve(asmText.size());
+  // Each line's KindOf, as the device's core reads its first word.
+  std::vector<unsigned> kinds;
+  kinds.reserve(asmText.size());
+  const std::uint8_t core = CoreBit(Core().kind);
   // The first line of each entry (the lines' count for an empty one).
   std::vector<std::size_t> firstLine;
   firstLine.reserve(asmText.size());
@@ -257,11 +281,18 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, const std::vec
       ProgramFlow::Line& line = lines.emplace_back();
       line.entry = entry;
       read.push_back(&from);
+      kinds.push_back(from.kind);
       if (from.defined) continue;
-      if (from.labelled) labels.emplace(from.label, lines.size() - 1);
-      line.op = from.op;
-      line.call = (from.kind & kCall) != 0;
-      line.operands = ProgramFlow::Words(from.operands);
+      if (from.instructionFirstOn & core) {
+        line.op = from.label;
+        kinds.back() = from.instructionKind;
+        line.operands = ProgramFlow::Words(from.instructionOperands);
+      } else {
+        if (from.labelled) labels.emplace(from.label, lines.size() - 1);
+        line.op = from.op;
+        line.operands = ProgramFlow::Words(from.operands);
+      }
+      line.call = (kinds.back() & kCall) != 0;
     }
   }
   const std::vector<bool> recorded = PlaceTables(lines, firstLine, read, tables);
@@ -278,7 +309,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, const std::vec
     const std::string& op = line.op;
     if (recorded[k]) table = false;
     if (op.empty()) continue;
-    const unsigned kind = read[k]->kind;
+    const unsigned kind = kinds[k];
     if (kind & kOpens) {
       ++conditional;
       continue;
@@ -304,7 +335,7 @@ std::vector<ProgramFlow::Line> ReadLines(const TextList& asmText, const std::vec
   for (std::size_t k = 0; k < lines.size(); ++k) {
     ProgramFlow::Line& line = lines[k];
     const std::optional<std::optional<long>>& relative = read[k]->distance;
-    if (!relative || !(read[k]->kind & kJump)) continue;
+    if (!relative || !(kinds[k] & kJump)) continue;
     if (!*relative) {
       line.relativeUnread = true;
       continue;
@@ -364,6 +395,12 @@ void ProgramFlow::Walk(std::size_t start, bool intoCalls, Visit visit) const {
 std::set<std::size_t> ProgramFlow::Reach(std::size_t start) const {
   std::set<std::size_t> reached;
   Walk(start, true, [&](std::size_t at) { reached.insert(at); });
+  return reached;
+}
+
+std::set<std::size_t> ProgramFlow::ReachWithoutCallees(std::size_t start) const {
+  std::set<std::size_t> reached;
+  Walk(start, false, [&](std::size_t at) { reached.insert(at); });
   return reached;
 }
 

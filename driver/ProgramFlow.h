@@ -2,6 +2,10 @@
 // Where the program's code runs, read from the text of the last pass: which
 // lines a label reaches, and how deep its GOSUB and CALL chains nest.
 //
+// A line is read as the assembler reads it: a word in column 1 is a label,
+// unless it is an instruction of the device's core (the program's own
+// assembler lines stand from column 1), which is then the line's operation.
+//
 // A label's code is every line it reaches by falling through, skipping and
 // jumping (a label named in any operand counts as reached; a jump relative
 // to its own address reaches every line it may land on), up to the returns.
@@ -102,6 +106,9 @@ class ProgramFlow {
   // The lines run from `start` on, the code of the program labels it calls
   // included.
   std::set<std::size_t> Reach(std::size_t start) const;
+  // The lines run from `start` on at its own level: a call comes back after
+  // it, and the callee's lines (its returns) are not among them.
+  std::set<std::size_t> ReachWithoutCallees(std::size_t start) const;
   // The deepest chain of calls of program labels from `start` on; nullopt on
   // a chain that may reach itself or a call of an address.
   std::optional<int> CallDepth(std::size_t start) const;

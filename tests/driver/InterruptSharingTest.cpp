@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/rig/Rig.h"
+#include "tests/support/CompileHere.h"
 
 namespace {
 
@@ -190,6 +191,82 @@ TEST(InterruptSharing, HighPriorityHandlerMayInterruptTheLowOne) {
   EXPECT_NE(warnings[0].second.find(std::string(kShared) + "PRODL, PRODH with"), std::string::npos) << warnings[0].second;
   EXPECT_EQ(warnings[1].first, 13);
   EXPECT_NE(warnings[1].second.find("TBLPTRL, TBLPTRH, TBLPTRU, TABLAT"), std::string::npos) << warnings[1].second;
+}
+
+// A hardware interrupt handler whose code reaches no return from the
+// interrupt gets a warning at its label; one that reaches a Retfie by any
+// path of its own (CONTEXT RESTORE, shared by a jump or not, a RESUME that
+// writes one, the program's own RETFIE) gets none. A Retfie only in a
+// subroutine the handler calls returns to the handler, not from the
+// interrupt. Lines 1-5 are the header, the handler's label line 6 (unless
+// the case says otherwise).
+TEST(InterruptSharing, AHandlerThatCannotReturnIsWarnedOfAtItsLabel) {
+  const std::string kWarning =
+      "*** The interrupt handler %s can reach no return from the interrupt (CONTEXT RESTORE or RETFIE): the program "
+      "hangs or restarts at the first interrupt. End the handler with CONTEXT RESTORE (set a flag there, do the work "
+      "in the main loop) ***";
+  const std::string kMain = "MAIN:\nA = A + 1\nGOTO MAIN\n";
+  const struct {
+    const char* what;
+    std::string body;      // from line 6 on
+    int line;              // the warning's line; 0: none
+    const char* label;     // the handler it names
+    bool sixteenBitOnly;   // ON_LOW_INTERRUPT
+    bool software = false; // ON_SOFTWARE_INTERRUPT too (line 5 then declares it, MAIN's GOTO is line 6)
+  } kCases[] = {
+      {"no CONTEXT RESTORE: on into the main loop", "ISR:\nTICKS = TICKS + 1\nINTCON.2 = 0\n" + kMain, 6, "ISR", false},
+      {"a loop that never ends", "ISR:\nTICKS = TICKS + 1\nSPIN:\nGOTO SPIN\n" + kMain, 6, "ISR", false},
+      {"RESUME, which writes nothing here", "ISR:\nTICKS = TICKS + 1\nINTCON.2 = 0\nRESUME\n" + kMain, 6, "ISR", false},
+      {"off the program's end", kMain + "ISR:\nTICKS = TICKS + 1\n", 9, "ISR", false},
+      {"CONTEXT RESTORE only in a subroutine it calls",
+       "ISR:\nTICKS = TICKS + 1\nGOSUB FINISH\n" + kMain + "FINISH:\nCONTEXT RESTORE\n", 6, "ISR", false},
+      {"CONTEXT RESTORE", "ISR:\nCONTEXT SAVE\nTICKS = TICKS + 1\nINTCON.2 = 0\nCONTEXT RESTORE\n" + kMain, 0, "", false},
+      {"a GOTO to a shared CONTEXT RESTORE",
+       "ISR:\nCONTEXT SAVE\nIF TICKS = 0 THEN GOTO ISR_END\nTICKS = TICKS - 1\nGOTO ISR_END\n" + kMain +
+           "ISR_END:\nCONTEXT RESTORE\n",
+       0, "", false},
+      {"a CONTEXT RESTORE on one path of two", "ISR:\nCONTEXT SAVE\nIF TICKS = 0 THEN\nCONTEXT RESTORE\nENDIF\nSPIN:\nGOTO SPIN\n" + kMain,
+       0, "", false},
+      {"its own RETFIE in an ASM block", "ISR:\nTICKS = TICKS + 1\nASM\n  bcf INTCON,2\n  retfie\nENDASM\n" + kMain, 0, "",
+       false},
+      {"a RESUME that writes a RETFIE", "ISR:\nTICKS = TICKS + 1\nRESUME\nPOLL:\nRESUME\n" + kMain, 0, "", false, true},
+      {"the low-priority handler without a return",
+       "ISR:\nCONTEXT SAVE\nCONTEXT RESTORE\nLOWISR:\nCONTEXT SAVE\nTICKS = TICKS + 1\n" + kMain, 9, "LOWISR", true},
+  };
+  for (const char* device : {"16F877A", "18F452"})
+    for (const auto& c : kCases) {
+      if (c.sixteenBitOnly && device == std::string("16F877A")) continue;
+      std::string header = std::string("DEVICE ") + device + "\nDIM TICKS AS BYTE\nDIM A AS BYTE\nON_INTERRUPT GOTO ISR\n";
+      if (c.sixteenBitOnly) header = std::string("DEVICE ") + device + "\nDIM TICKS AS BYTE\nDIM A AS BYTE\n" +
+                                     "ON_INTERRUPT GOTO ISR\nON_LOW_INTERRUPT GOTO LOWISR\n";
+      if (c.software) header = std::string("DEVICE ") + device + "\nDIM TICKS AS BYTE\nDIM A AS BYTE\n" +
+                               "ON_INTERRUPT GOTO ISR\nON_SOFTWARE_INTERRUPT GOTO POLL\n";
+      // Line 5 (line 6 where the header has a fifth line): past the handler.
+      const std::string source = header + "GOTO MAIN\n" + c.body;
+      const int shift = c.sixteenBitOnly || c.software ? 1 : 0;
+      rig::TempDir dir;
+      const std::string result = support::CompileHere(dir, "PROG.BAS", source, true);
+      ASSERT_EQ(result.rfind(std::string(device) + ",", 0), 0u) << c.what << " on " << device << "\n" << result;
+      std::vector<std::string> found;
+      for (std::size_t at = result.find("can reach no return"); at != std::string::npos;
+           at = result.find("can reach no return", at + 1)) {
+        const std::size_t begin = result.rfind('\n', at) + 1;
+        std::string line = result.substr(begin, result.find('\n', at) - begin);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        found.push_back(line);
+      }
+      if (c.line == 0) {
+        EXPECT_TRUE(found.empty()) << c.what << " on " << device << "\n" << result;
+        continue;
+      }
+      ASSERT_EQ(found.size(), 1u) << c.what << " on " << device << "\n" << result;
+      std::string text = kWarning;
+      text.replace(text.find("%s"), 2, c.label);
+      const std::string& line = found[0];
+      EXPECT_EQ(line.rfind("Warning! Line [" + std::to_string(c.line + shift) + "]\tIn file [", 0), 0u)
+          << c.what << " on " << device << "\n" << line;
+      EXPECT_EQ(line.substr(line.find("]\t*** ") + 2), text) << c.what << " on " << device;
+    }
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST(ProgramFlowTables, LongEntriesOfTheTwelveBitCoreLeadToTheirOwnLabel) {
 // order or past the text) is left out: the flow is the text's own.
 TEST(ProgramFlowTables, ARecordThatDoesNotFitTheTextIsLeftOut) {
   support::FreshAtLine5(4, 12);
-  const TextList text = {"\taddwf PCL,F", "T1", "\tgoto A", "\tgoto B", "A\tgoto A", "B\tgoto B"};
+  // (A label named B would be the assembler's B instruction in column 1.)
+  const TextList text = {"\taddwf PCL,F", "T1", "\tgoto A", "\tgoto BX", "A\tgoto A", "BX\tgoto BX"};
   const std::size_t b = 5;
   struct Case {
     const char* what;
@@ -158,7 +159,7 @@ TEST(ProgramFlowTables, ARecordThatDoesNotFitTheTextIsLeftOut) {
   };
   for (const Case& c : cases) {
     const ProgramFlow flow(text, c.tables);
-    ASSERT_EQ(flow.Label("B"), b) << c.what;
+    ASSERT_EQ(flow.Label("BX"), b) << c.what;
     EXPECT_EQ(flow.Reach(flow.Start()).count(b) != 0, c.reachesB) << c.what;
   }
 }
