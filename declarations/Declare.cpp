@@ -249,7 +249,7 @@ std::vector<Row> MakeRows() {
       Words(Special("ADIN_TAD", AdinTad, &F::ADIN_TAD), kAdinClocks, 7),
       Num("ADIN_STIME", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
       Num("ADIN_DELAY", &S::ADIN_STIME, &F::ADIN_STIME, kWord),
-      Num("ADIN_RES", &S::ADIN_RES, &F::ADIN_RES, kResolution),
+      Highest(WithNumber(Special("ADIN_RES", AdinRes, &F::ADIN_RES), &S::ADIN_RES), kResolution),
       // hardware serial ports
       WithNumber(Special("HSERIAL_BAUD", HserialBaud, &F::HSERIAL_BAUD), &S::HSERIAL_BAUD),
       WithNumber(Special("HSERIAL2_BAUD", HserialBaud, &F::HSERIAL2_BAUD), &S::HSERIAL2_BAUD),

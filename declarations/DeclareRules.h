@@ -128,6 +128,7 @@ bool GlcdExternalPrint(const Row&);
 bool GlcdSize(const Row&);
 bool FloatDisplayType(const Row&);
 bool AdinTad(const Row&);
+bool AdinRes(const Row&);
 bool UsbFileName(const Row&);
 bool Core(const Row&);
 bool PicPages(const Row&);

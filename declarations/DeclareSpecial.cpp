@@ -16,6 +16,7 @@
 #include "declarations/Declare.h"
 #include "declarations/DeclareRules.h"
 #include "emit/AssemblerIncludes.h"
+#include "emit/Services.h"
 #include "platform/Files.h"
 
 namespace declare {
@@ -476,6 +477,35 @@ bool FloatDisplayType(const Row& row) {
     return false;
   }
   Settings().FLOAT_DISPLAY_TYPE = choice->value;
+  return true;
+}
+
+// ADIN_RES holds for the whole program: rd@ad, one routine, is written with
+// the last value, and on a converter with two result registers that value
+// decides which of them it reads (above 8 bits both, right-justified;
+// otherwise the high one). An ADIN compiled before this DECLARE stored the
+// routine's result at its own width, so a width of the other class would
+// leave it a wrong reading: refused. A width of the same class, or any on a
+// converter read the one way (8 bits, or the 12-bit core), is taken. 0, the
+// converter's own, keeps the width the ADIN statements took it as.
+bool AdinRes(const Row& row) {
+  const std::optional<std::uint32_t> value = ReadNumberInRange(row);
+  if (!value) return false;
+  DeclareSettings& d = Settings();
+  if (d.AdinReadWidth == 0) {
+    d.ADIN_RES = *value;
+    return true;
+  }
+  const std::uint32_t width = *value != 0 ? *value : static_cast<std::uint32_t>(State().Device.ADC_RESOLUTION);
+  const bool readByWidth = !IsCore12() && VariableExists("ADRESL");
+  if (readByWidth && (width > 8) != (d.AdinReadWidth > 8)) {
+    ReportError(ERR_TEXT, "ADIN_RES " + std::to_string(*value) + " after an ADIN read with " +
+                              std::to_string(d.AdinReadWidth) +
+                              " bits: one converter routine serves the whole program, so ADIN_RES is declared "
+                              "once, before the first ADIN");
+    return false;
+  }
+  d.ADIN_RES = *value != 0 ? *value : d.AdinReadWidth;
   return true;
 }
 

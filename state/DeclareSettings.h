@@ -147,6 +147,10 @@ struct DeclareSettings {
   std::uint32_t ADIN_TAD = 3;       // 0 2_FOSC, 1 8_FOSC, 2 32_FOSC, 3 FRC, or a number
   std::uint32_t ADIN_STIME = 50;    // also declared as ADIN_DELAY
   std::uint32_t ADIN_RES = 0;
+  // The width the ADIN statements of this pass stored their result at (0
+  // before the first): a DECLARE ADIN_RES below them must keep the one
+  // converter routine reading at it.
+  std::uint32_t AdinReadWidth = 0;
 
   // ---- hardware serial ports (1 = even parity) ----
   std::uint32_t HSERIAL_BAUD = 2400, HSERIAL2_BAUD = 2400;

@@ -61,6 +61,7 @@ void CompileAdin(int form, std::uint8_t kind, const std::string& name, std::uint
   }
   DeclareSettings& d = st.Declare;
   if (d.ADIN_RES == 0) d.ADIN_RES = static_cast<std::uint32_t>(st.Device.ADC_RESOLUTION);
+  d.AdinReadWidth = d.ADIN_RES;
   const bool wide = d.ADIN_RES > 8;
   RequestRoutine("rd@ad");
 

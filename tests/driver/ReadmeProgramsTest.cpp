@@ -93,10 +93,15 @@ TEST(ReadmePrograms, AdinReadsAsTheJustificationTheProgramSet) {
     const char* declare;
     const char* program;
   };
-  // ADIN_RES 8 stands in a program of its own.
+  // ADIN_RES 8 stands in a program of its own. A DECLARE below an ADIN that
+  // keeps the width above 8 bits (another width, or 0 again) leaves that
+  // ADIN its reading: the one routine still fetches both result registers.
   const Case cases[] = {
       {"", "DIM RIGHT AS WORD\nDIM LEFT AS WORD\nADCON1 = %10000000\nRIGHT = ADIN 0\nADCON1 = 0\nLEFT = ADIN 0\n"},
-      {"DECLARE ADIN_RES 8\n", "DIM TOP AS BYTE\nADCON1 = 0\nTOP = ADIN 0\n"},
+      {"DECLARE ADIN_RES 8\n", "DIM TOP AS BYTE\nDIM TOP2 AS BYTE\nADCON1 = 0\nTOP = ADIN 0\nADIN 0, TOP2\n"},
+      {"", "DIM RIGHT AS WORD\nDIM RIGHT2 AS WORD\nADCON1 = %10000000\nRIGHT = ADIN 0\nDECLARE ADIN_RES 12\n"
+           "RIGHT2 = ADIN 0\n"},
+      {"", "DIM RIGHT AS WORD\nADCON1 = %10000000\nRIGHT = ADIN 0\nDECLARE ADIN_RES 0\n"},
   };
   std::vector<rig::SimResult> runs;
   for (const Case& c : cases) {
@@ -116,9 +121,16 @@ TEST(ReadmePrograms, AdinReadsAsTheJustificationTheProgramSet) {
   EXPECT_EQ(runs[0].Word("RIGHT"), 409);
   EXPECT_EQ(runs[0].Word("LEFT"), 409 * 64);
   EXPECT_EQ(runs[1].Byte("TOP"), 102);
+  EXPECT_EQ(runs[1].Byte("TOP2"), 102);
+  EXPECT_EQ(runs[2].Word("RIGHT"), 409);
+  EXPECT_EQ(runs[2].Word("RIGHT2"), 409);
+  EXPECT_EQ(runs[3].Word("RIGHT"), 409);
   const std::string readme = FlatReadme();
   for (const char* claim : {"on a 16F877A, `ADCON1 = %10000000` sets ADFM and makes AN0 to AN7 analogue inputs",
-                            "a 10-bit ADIN reads the value x 64 (26176 at 2.0 V)", "the top eight bits, 102 at 2.0 V"})
+                            "a 10-bit ADIN reads the value x 64 (26176 at 2.0 V)", "the top eight bits, 102 at 2.0 V",
+                            "\"ADIN_RES 8 after an ADIN read with 10 bits: one converter routine serves the whole "
+                            "program, so ADIN_RES is declared once, before the first ADIN\"",
+                            "ADIN_RES holds for the whole program as well, and is declared once, before the first ADIN"})
     EXPECT_NE(readme.find(claim), std::string::npos) << claim;
 }
 

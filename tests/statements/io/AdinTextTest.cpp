@@ -67,6 +67,53 @@ TEST(AdinText, EachMessageOnItsLine) {
   }
 }
 
+// rd@ad is one routine, written with the program's last ADIN_RES: a DECLARE
+// below an ADIN that moves the width across 8 bits, where the routine reads
+// the result registers by it, is refused at the DECLARE; one that changes
+// nothing the routine reads is taken (a repeat is ignored with its warning).
+TEST(AdinText, ResolutionAcrossEightBitsAfterAnAdinIsRefused) {
+  struct Case {
+    const char* device;
+    const char* before; // after the declarations
+    const char* declare;
+    const char* message; // empty: compiles
+  };
+  const Case cases[] = {
+      {"16F877A", "W1 = ADIN 0\n", "DECLARE ADIN_RES 8",
+       "ADIN_RES 8 after an ADIN read with 10 bits: one converter routine serves the whole program, so ADIN_RES is "
+       "declared once, before the first ADIN"},
+      {"18F452", "ADIN 0, W1\n", "DECLARE ADIN_RES 8",
+       "ADIN_RES 8 after an ADIN read with 10 bits: one converter routine serves the whole program, so ADIN_RES is "
+       "declared once, before the first ADIN"},
+      {"16F877A", "DECLARE ADC_RESOLUTION 8\nA = ADIN 0\n", "DECLARE ADIN_RES 10",
+       "ADIN_RES 10 after an ADIN read with 8 bits: one converter routine serves the whole program, so ADIN_RES is "
+       "declared once, before the first ADIN"},
+      // The same value as the ADIN's, the same side of 8 bits, or 0 again.
+      {"16F877A", "W1 = ADIN 0\n", "DECLARE ADIN_RES 10", ""},
+      {"16F877A", "W1 = ADIN 0\n", "DECLARE ADIN_RES 12", ""},
+      {"16F877A", "W1 = ADIN 0\n", "DECLARE ADIN_RES 0", ""},
+      {"16F877A", "DECLARE ADIN_RES 8\nADIN 0, B1\n", "DECLARE ADIN_RES 8", ""},
+      // Declared, then declared again, before any ADIN.
+      {"16F877A", "DECLARE ADIN_RES 8\n", "DECLARE ADIN_RES 10", ""},
+      // One result register, read at any width.
+      {"16F72", "A = ADIN 0\n", "DECLARE ADIN_RES 10", ""},
+      {"12F510", "A = ADIN 0\n", "DECLARE ADIN_RES 10", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + ": " + c.before + c.declare);
+    const std::string before = "DEVICE " + std::string(c.device) + "\n" + kDeclarations + c.before;
+    const std::string after = "ADIN 0, W1\nSTOP\n";
+    std::string result;
+    if (*c.message != 0) {
+      EXPECT_TRUE(ReportsOnItsLine(before, c.declare, after, c.message, result)) << result;
+      continue;
+    }
+    rig::TempDir dir;
+    const rig::Compilation compiled = rig::CompileBasic(dir, "PROG.BAS", before + c.declare + "\n" + after);
+    EXPECT_TRUE(compiled.Succeeded()) << compiled.ResultText();
+  }
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
