@@ -14,6 +14,14 @@ step() {
   if [ -n "$step_name" ]; then echo "== $step_name"; fi
 }
 
+# TAVRIN_JOBS: how many compile processes run at once (default: the
+# processor count); on a shared machine give fewer.
+jobs=${TAVRIN_JOBS:-$(nproc)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "setup.sh: TAVRIN_JOBS must be a number of processes (1 or more), not \"$jobs\"" >&2
+  exit 2
+fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -30,7 +38,7 @@ step "Building the compiler"
 cxx=()
 if command -v clang++ >/dev/null 2>&1; then cxx=(-DCMAKE_CXX_COMPILER=clang++); fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cxx[@]}" >/dev/null
-cmake --build build -j"$(nproc)" --target tavrin inc_folder
+cmake --build build -j"$jobs" --target tavrin inc_folder
 test -x build/tavrin
 test -d build/INC
 

@@ -6,7 +6,13 @@
 # how long it took.
 set -uo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc)
+# TAVRIN_JOBS: how many compile and test processes run at once (default: the
+# processor count); on a shared machine give fewer.
+jobs=${TAVRIN_JOBS:-$(nproc)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: TAVRIN_JOBS must be a number of processes (1 or more), not \"$jobs\"" >&2
+  exit 2
+fi
 failures=()
 
 # Runs one stage; a failing stage is noted and the next one still runs.

@@ -276,4 +276,49 @@ TEST(Readme, TheTableOfWhatCompilesHolds) {
   }
 }
 
+// Both scripts take their processes at once from TAVRIN_JOBS, which the README
+// names: by default the processor count, and a value that is no count of
+// processes is refused before anything is built.
+TEST(Readme, TheScriptsTakeTheirParallelismFromTavrinJobs) {
+  EXPECT_NE(Section(Readme(), "Building and testing the compiler").find("`TAVRIN_JOBS`"), std::string::npos);
+  rig::TempDir dir;
+  for (const char* name : {"setup.sh", "test.sh"}) {
+    SCOPED_TRACE(name);
+    const std::string script =
+        platform::ReadWholeFile(std::string(TAVRIN_SOURCE_DIR) + "/" + name).value_or("");
+    const std::size_t begin = script.find("jobs=${TAVRIN_JOBS");
+    const std::size_t end = script.find("\nfi\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string lines = script.substr(begin, end + 4 - begin);
+    EXPECT_NE(script.find("cmake --build build -j\"$jobs\""), std::string::npos);
+    EXPECT_EQ(script.find("-j\"$(nproc)\""), std::string::npos);
+    struct Case {
+      const char* setting;  // empty: TAVRIN_JOBS unset
+      std::string output;   // what the lines print, or "refused"
+    };
+    const Case cases[] = {{"", "nproc"}, {"3", "3"}, {"12", "12"}, {"0", "refused"}, {"two", "refused"},
+                          {"-2", "refused"}, {"2 ", "refused"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("TAVRIN_JOBS=\"") + c.setting + "\"");
+      platform::ProcessRequest request;
+      request.program = "bash";
+      const std::string setting =
+          *c.setting ? std::string("export TAVRIN_JOBS='") + c.setting + "'\n" : "unset TAVRIN_JOBS\n";
+      request.arguments = {"-c", setting + lines + "\n[ \"$jobs\" = \"$(nproc)\" ] && [ -z \"${TAVRIN_JOBS:-}\" ] && "
+                                               "echo nproc || echo \"$jobs\"\n"};
+      request.workingDirectory = dir.Path();
+      request.outputFile = dir.File("out.txt");
+      const platform::ProcessResult run = platform::RunProcess(request);
+      const std::string out = platform::ReadWholeFile(dir.File("out.txt")).value_or("");
+      if (c.output == "refused") {
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(out.find("TAVRIN_JOBS must be a number of processes"), std::string::npos) << out;
+      } else {
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(out, c.output + "\n");
+      }
+    }
+  }
+}
+
 }  // namespace
