@@ -97,9 +97,9 @@ void ContextSave16() {
 
 void ContextRestore16() {
   const SaveBytes16& b = Save16();
-  const bool low = &b == &kLowSave;
-  if (State().CompilePass >= 3 && !(low ? savedThisPass.low || savedLastPass.low : savedThisPass.high || savedLastPass.high))
-    ReportWarning(ERR_TEXT, kRestoreWithoutSave);
+  const bool saved = &b == &kLowSave ? savedThisPass.low || savedLastPass.low
+                                     : savedThisPass.high || savedLastPass.high;
+  if (State().CompilePass >= 3 && !saved) ReportWarning(ERR_TEXT, kRestoreWithoutSave);
   EnsureSystemVariables({b.bsr, b.status, b.w});
   FsrCopies16(false);
   Movff(b.bsr, "BSR");
