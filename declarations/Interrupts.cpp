@@ -48,6 +48,18 @@ constexpr SaveBytes16 kLowSave = {"BSRSAVE#L", "SSAVE#L",   "WSAVE#L",  "FSR0SAV
 // The handler label the line loop placed last in this pass.
 std::string lastHandlerLabel;
 
+// 16-bit core: the save sets (high, low priority) a CONTEXT SAVE wrote in
+// this pass and in the pass before, so that a CONTEXT RESTORE is checked
+// against every save of the program, wherever it stands.
+struct SavedSets {
+  bool high = false, low = false;
+};
+SavedSets savedThisPass, savedLastPass;
+
+constexpr char kRestoreWithoutSave[] =
+    "CONTEXT RESTORE without a CONTEXT SAVE: on 16-bit core devices the handler begins with CONTEXT SAVE, or this "
+    "restores W, STATUS and BSR from bytes never written";
+
 // The copies of the handler whose code this is: the low-priority handler's
 // from its label to the next handler label.
 const SaveBytes16& Save16() {
@@ -74,6 +86,7 @@ void FsrCopies16(bool save) {
 // copies W with MOVFF, which needs no bank.
 void ContextSave16() {
   const SaveBytes16& b = Save16();
+  (&b == &kLowSave ? savedThisPass.low : savedThisPass.high) = true;
   EnsureSystemVariables({b.bsr, b.status, b.w});
   Movff("STATUS", b.status);
   if (&b == &kLowSave) EmitRaw("Movff", std::string("WREG,") + b.w);
@@ -84,6 +97,9 @@ void ContextSave16() {
 
 void ContextRestore16() {
   const SaveBytes16& b = Save16();
+  const bool saved = &b == &kLowSave ? savedThisPass.low || savedLastPass.low
+                                     : savedThisPass.high || savedLastPass.high;
+  if (State().CompilePass >= 3 && !saved) ReportWarning(ERR_TEXT, kRestoreWithoutSave);
   EnsureSystemVariables({b.bsr, b.status, b.w});
   FsrCopies16(false);
   Movff(b.bsr, "BSR");
@@ -174,7 +190,11 @@ void ContextRestoreIcd14() {
 
 void EnterInterruptHandler(const std::string& label) { lastHandlerLabel = label; }
 
-void ForgetInterruptHandler() { lastHandlerLabel.clear(); }
+void ForgetInterruptHandler() {
+  lastHandlerLabel.clear();
+  savedLastPass = savedThisPass;
+  savedThisPass = {};
+}
 
 void CompileOnInterrupt() {
   CompilerState& st = State();

@@ -17,6 +17,8 @@ void CompileContext();              // CONTEXT SAVE | RESTORE
 
 // The line loop places a hardware handler's label: the CONTEXT statements
 // that follow belong to that handler (on the 16-bit core the low-priority
-// handler keeps its own copies). Forgotten at the start of every pass.
+// handler keeps its own copies). Forgotten at the start of every pass; the
+// CONTEXT SAVEs of the pass before are kept, so that a CONTEXT RESTORE with
+// no CONTEXT SAVE of its handler anywhere in the program gets a warning.
 void EnterInterruptHandler(const std::string& label);
 void ForgetInterruptHandler();

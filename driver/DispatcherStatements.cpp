@@ -103,6 +103,7 @@ void CompileResume() {
   }
   EmitSourceLineLabel();
   ResetRamBank();
+  d.ResumeReturns.insert(State().AsmText.size());
   EmitRetfie();
 }
 

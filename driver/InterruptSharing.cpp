@@ -23,6 +23,10 @@ constexpr char kNoReturn[] =
     " can reach no return from the interrupt (CONTEXT RESTORE or RETFIE): the program hangs or restarts at the "
     "first interrupt. End the handler with CONTEXT RESTORE (set a flag there, do the work in the main loop) ***";
 
+constexpr char kResumeInHardwareHandler[] =
+    "RESUME ends the ON_SOFTWARE_INTERRUPT handler: in a hardware interrupt handler it returns without restoring "
+    "the registers saved on entry (end the handler with CONTEXT RESTORE)";
+
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -177,6 +181,31 @@ void WarnOfHandlersWithoutReturn(const ProgramFlow& flow, const std::vector<Sour
   }
 }
 
+// The warning at each RESUME whose Retfie a hardware handler reaches: RESUME
+// ends the polled handler, and in a hardware handler it returns without
+// putting back the registers saved on entry.
+void WarnOfResumeInHardwareHandlers(const ProgramFlow& flow, const std::vector<SourcePosition>& positions) {
+  CompilerState& s = State();
+  const DispatchState& d = s.Dispatch;
+  if (d.ResumeReturns.empty()) return;
+  std::set<std::size_t> warned;
+  for (const std::string* label : {&d.InterruptHandlerLabel, &d.HighInterruptLabel, &d.LowInterruptLabel}) {
+    if (label->empty()) continue;
+    const auto start = flow.Label(Upper(*label));
+    if (!start) continue;
+    for (const std::size_t at : flow.ReachWithoutCallees(*start)) {
+      const std::size_t entry = flow.Lines()[at].entry;
+      if (!d.ResumeReturns.contains(entry) || entry >= positions.size() || positions[entry].file == 0) continue;
+      warned.insert(entry);
+    }
+  }
+  for (const std::size_t entry : warned) {
+    s.MessageList.push_back("Warning! Line [" + std::to_string(positions[entry].line + 1) + "]\tIn file [" +
+                            s.FileNames.Get(positions[entry].file) + "]\t*** " + kResumeInHardwareHandler + " ***");
+    s.WarningsIssued = true;
+  }
+}
+
 }  // namespace
 
 void WarnOfInterruptHandlers(const TextList& asmText) {
@@ -185,6 +214,7 @@ void WarnOfInterruptHandlers(const TextList& asmText) {
   const ProgramFlow flow(asmText, s.JumpTables);
   const std::vector<SourcePosition> positions = EntryPositions(asmText.size(), s.AsmSourceMarks);
   WarnOfHandlersWithoutReturn(flow, positions);
+  WarnOfResumeInHardwareHandlers(flow, positions);
   // The high-priority handler (the only one on the 14-bit core) may
   // interrupt the low-priority one as well as the main code.
   const auto reach = [&](std::initializer_list<const std::string*> labels) {

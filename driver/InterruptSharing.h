@@ -26,7 +26,10 @@
 // a RESUME that writes one, the program's own RETFIE; what the subroutines
 // it calls hold does not count) never returns from the interrupt: it loops
 // there or runs on into other code, and the interrupted code never runs
-// again. Its label gets a warning saying so.
+// again. Its label gets a warning saying so. A RESUME's Retfie (written only
+// in a program with a polled handler) that a hardware handler reaches
+// returns without putting back the registers saved on entry: the RESUME
+// gets a warning.
 #include "state/TextList.h"
 
 // Whether the program has a hardware interrupt handler (on a core that has

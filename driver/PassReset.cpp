@@ -67,6 +67,7 @@ void ResetPassState() {
   auto& d = s.Dispatch;
   d.SoftwareInterruptDeclared = false;
   d.InterruptPollActive = false;
+  d.ResumeReturns.clear();
   d.InterruptHandlerLabel.clear();
   ForgetInterruptHandler();
   d.DataTableOpen = false;

@@ -14,6 +14,7 @@ struct DispatchState {
   bool InterruptPollActive = false;      // the poll routine is called before statements
   bool SoftwareInterruptDeclared = false; // a polled handler was declared in this pass
   std::string PollRoutineName = "INT@LBL1";
+  std::set<std::size_t> ResumeReturns;   // the AsmText entries of RESUME's Retfie (per pass)
 
   // Interrupt handlers.
   bool InterruptsOn = false;             // ON_INTERRUPT was given (per compile)

@@ -270,3 +270,70 @@ TEST(InterruptSharing, AHandlerThatCannotReturnIsWarnedOfAtItsLabel) {
 }
 
 }  // namespace
+
+// The two silent faults of a handler's end. On the 18F452 a CONTEXT RESTORE
+// puts back W, STATUS and BSR from its handler's save bytes, which only a
+// CONTEXT SAVE of that handler (high or low priority) writes, wherever in
+// the program it stands; on the 16F877A the vector saves them and a lone
+// CONTEXT RESTORE is right. A RESUME (a Retfie when the program has a polled
+// handler) reached by a hardware handler returns without restoring what
+// was saved. Lines 1-5 are the header, MAIN's GOTO line 6, the body from 7.
+TEST(InterruptSharing, AHandlerEndThatRestoresNothingSavedIsWarnedOf) {
+  const std::string kRestore =
+      "CONTEXT RESTORE without a CONTEXT SAVE: on 16-bit core devices the handler begins with CONTEXT SAVE, or this "
+      "restores W, STATUS and BSR from bytes never written";
+  const std::string kResume =
+      "RESUME ends the ON_SOFTWARE_INTERRUPT handler: in a hardware interrupt handler it returns without restoring "
+      "the registers saved on entry (end the handler with CONTEXT RESTORE)";
+  const std::string kMain = "MAIN:\nA = A + 1\nGOTO MAIN\n";
+  const std::string kSaved = "ISR:\nCONTEXT SAVE\nTICKS = TICKS + 1\nCONTEXT RESTORE\n";
+  enum Fifth { kNone, kLow, kSoftware };
+  const struct {
+    const char* what;
+    Fifth fifth;         // line 5: nothing, ON_LOW_INTERRUPT GOTO LOWISR, ON_SOFTWARE_INTERRUPT GOTO POLL
+    std::string body;    // from line 7 on
+    std::vector<std::pair<int, bool>> on18;  // the warnings on the 18F452: line, RESUME (else CONTEXT)
+    std::vector<std::pair<int, bool>> on16;  // on the 16F877A
+  } kCases[] = {
+      {"CONTEXT RESTORE alone", kNone, "ISR:\nTICKS = TICKS + 1\nCONTEXT RESTORE\n" + kMain, {{9, false}}, {}},
+      {"CONTEXT SAVE and RESTORE", kNone, kSaved + kMain, {}, {}},
+      {"a CONTEXT SAVE written after the RESTORE it pairs with", kNone,
+       "ISR:\nGOTO ISR_SAVE\nISR_BACK:\nCONTEXT RESTORE\nISR_SAVE:\nCONTEXT SAVE\nTICKS = TICKS + 1\nGOTO ISR_BACK\n" +
+           kMain,
+       {}, {}},
+      {"the low-priority handler without its CONTEXT SAVE", kLow,
+       kSaved + "LOWISR:\nTICKS = TICKS + 1\nCONTEXT RESTORE\n" + kMain, {{13, false}}, {}},
+      {"the high-priority handler without its CONTEXT SAVE", kLow,
+       "ISR:\nCONTEXT RESTORE\nLOWISR:\nCONTEXT SAVE\nTICKS = TICKS + 1\nCONTEXT RESTORE\n" + kMain, {{8, false}}, {}},
+      {"RESUME in the hardware handler", kSoftware,
+       "ISR:\nTICKS = TICKS + 1\nRESUME\nPOLL:\nA = 0\nRESUME\n" + kMain, {{9, true}}, {{9, true}}},
+      {"RESUME only in the polled handler", kSoftware, kSaved + "POLL:\nA = 0\nRESUME\n" + kMain, {}, {}},
+  };
+  for (const char* device : {"16F877A", "18F452"})
+    for (const auto& c : kCases) {
+      if (c.fifth == kLow && device == std::string("16F877A")) continue;
+      const char* fifth = c.fifth == kLow        ? "ON_LOW_INTERRUPT GOTO LOWISR\n"
+                          : c.fifth == kSoftware ? "ON_SOFTWARE_INTERRUPT GOTO POLL\n"
+                                                 : "'\n";
+      const std::string source = std::string("DEVICE ") + device +
+                                 "\nDIM TICKS AS BYTE\nDIM A AS BYTE\nON_INTERRUPT GOTO ISR\n" + fifth + "GOTO MAIN\n" +
+                                 c.body;
+      rig::TempDir dir;
+      const std::string result = support::CompileHere(dir, "PROG.BAS", source, true);
+      ASSERT_EQ(result.rfind(std::string(device) + ",", 0), 0u) << c.what << " on " << device << "\n" << result;
+      std::vector<std::string> found, expected;
+      std::size_t begin = 0;
+      while (begin < result.size()) {
+        std::size_t end = result.find('\n', begin);
+        if (end == std::string::npos) end = result.size();
+        std::string line = result.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find(kRestore) != std::string::npos || line.find(kResume) != std::string::npos) found.push_back(line);
+        begin = end + 1;
+      }
+      for (const auto& [line, resume] : device == std::string("18F452") ? c.on18 : c.on16)
+        expected.push_back("Warning! Line [" + std::to_string(line) + "]\tIn file [" + dir.File("PROG.BAS") + "]\t*** " +
+                           (resume ? kResume : kRestore + "!") + " ***");
+      EXPECT_EQ(found, expected) << c.what << " on " << device << "\n" << result;
+    }
+}
