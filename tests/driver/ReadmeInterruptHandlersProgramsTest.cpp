@@ -11,29 +11,16 @@
 #include "platform/Files.h"
 #include "tests/rig/Rig.h"
 #include "tests/support/Paths.h"
+#include "tests/support/ReadmeText.h"
 
 namespace {
 
-std::string Readme() {
-  return platform::ReadWholeFile(std::string(TAVRIN_SOURCE_DIR) + "/README.md").value_or("");
-}
-
-// The text with every run of blanks and line breaks made one space.
-std::string Flat(const std::string& text) {
-  std::string flat;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-    if (blank && (flat.empty() || flat.back() == ' ')) continue;
-    flat += blank ? ' ' : c;
-  }
-  return flat;
-}
+using support::Flat;
+using support::Readme;
 
 // The BASIC blocks of the section under "## Interrupt handlers".
 std::vector<std::string> HandlerPrograms(const std::string& readme) {
-  const std::size_t at = readme.find("\n## Interrupt handlers\n");
-  if (at == std::string::npos) return {};
-  const std::string section = readme.substr(at, readme.find("\n## ", at + 1) - at);
+  const std::string section = support::Section(readme, "Interrupt handlers");
   std::vector<std::string> blocks;
   const std::string open = "```basic\n";
   for (std::size_t from = section.find(open); from != std::string::npos; from = section.find(open, from)) {

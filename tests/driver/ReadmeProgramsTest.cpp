@@ -11,20 +11,12 @@
 #include "tests/rig/Rig.h"
 #include "tests/rig/SerialStimulus.h"
 #include "tests/support/Paths.h"
+#include "tests/support/ReadmeText.h"
 
 namespace {
 
 // The README with every run of blanks and line breaks made one space.
-std::string FlatReadme() {
-  const std::string text = platform::ReadWholeFile(std::string(TAVRIN_SOURCE_DIR) + "/README.md").value_or("");
-  std::string flat;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-    if (blank && (flat.empty() || flat.back() == ' ')) continue;
-    flat += blank ? ' ' : c;
-  }
-  return flat;
-}
+std::string FlatReadme() { return support::Flat(support::Readme()); }
 
 // A program that runs off its last line starts again from its first, its
 // variables as it left them; END sleeps and STOP loops where they stand.

@@ -18,32 +18,13 @@
 #include "tests/rig/Rig.h"
 #include "tests/support/CompileHere.h"
 #include "tests/support/Paths.h"
+#include "tests/support/ReadmeText.h"
 
 namespace {
 
-std::string Readme() {
-  return platform::ReadWholeFile(std::string(TAVRIN_SOURCE_DIR) + "/README.md").value_or("");
-}
-
-// The text with every run of blanks and line breaks made one space: the
-// README wraps its sentences anywhere.
-std::string Flat(const std::string& text) {
-  std::string flat;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-    if (blank && (flat.empty() || flat.back() == ' ')) continue;
-    flat += blank ? ' ' : c;
-  }
-  return flat;
-}
-
-// The section under a "## " heading, up to the next heading of that level.
-std::string Section(const std::string& readme, const std::string& heading) {
-  const std::size_t at = readme.find("\n## " + heading + "\n");
-  if (at == std::string::npos) return {};
-  const std::size_t end = readme.find("\n## ", at + 1);
-  return readme.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
+using support::Flat;
+using support::Readme;
+using support::Section;
 
 // The cells of each row of the first table in the text (the header and the
 // rule excluded), blanks around each cell removed.
